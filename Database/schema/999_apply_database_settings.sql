@@ -1,0 +1,1 @@
+SELECT nax_setup.apply_database_settings();

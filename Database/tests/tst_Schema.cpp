@@ -1,0 +1,136 @@
+#include "NaxTestDatabase.h"
+
+#include <libpq-fe.h>
+#include <memory>
+
+using namespace NaxTest;
+
+namespace {
+
+// A plain libpq connection: these tests check the server side on its own.
+class Connection {
+public:
+    explicit Connection(const ConnectionParameters& parameters)
+        : m_connection(PQconnectdb(parameters.conninfo().constData()), &PQfinish)
+    {
+        if (PQstatus(m_connection.get()) != CONNECTION_OK)
+            throw std::runtime_error(PQerrorMessage(m_connection.get()));
+    }
+
+    // The first column of every row, or the error's SQLSTATE prefixed with "ERROR ".
+    QStringList query(const QString& sql)
+    {
+        std::unique_ptr<PGresult, decltype(&PQclear)> result(PQexec(m_connection.get(), sql.toUtf8().constData()),
+                                                             &PQclear);
+        switch (PQresultStatus(result.get())) {
+        case PGRES_TUPLES_OK: {
+            QStringList rows;
+            for (int i = 0; i < PQntuples(result.get()); ++i)
+                rows << QString::fromUtf8(PQgetvalue(result.get(), i, 0));
+            return rows;
+        }
+        case PGRES_COMMAND_OK:
+            return {};
+        default:
+            return {QStringLiteral("ERROR ") + QString::fromUtf8(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE)),
+                    QString::fromUtf8(PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY))};
+        }
+    }
+
+    QString value(const QString& sql)
+    {
+        const auto rows = query(sql);
+        return rows.isEmpty() ? QString() : rows.first();
+    }
+
+private:
+    std::unique_ptr<PGconn, decltype(&PQfinish)> m_connection;
+};
+
+class SchemaTest : public DatabaseTest {};
+
+} // namespace
+
+TEST_F(SchemaTest, OracleCompatibilityComesBeforeTheCatalogue)
+{
+    Connection curator(database().as(kCurator));
+    const QString path = curator.value(QStringLiteral("SHOW search_path"));
+    EXPECT_LT(path.indexOf(QStringLiteral("oracle")), path.indexOf(QStringLiteral("pg_catalog"))) << qPrintable(path);
+    EXPECT_EQ(curator.value(QStringLiteral("SELECT dummy FROM dual")), QStringLiteral("X"));
+    // orafce's substr counts from the end for negative positions, as Oracle does.
+    EXPECT_EQ(curator.value(QStringLiteral("SELECT substr('museum', -3)")), QStringLiteral("eum"));
+}
+
+TEST_F(SchemaTest, DatesAreDayMonthYearAndNorwegianLettersSortLast)
+{
+    Connection curator(database().as(kCurator));
+    EXPECT_EQ(curator.value(QStringLiteral("SELECT '13.12.2026'::pg_catalog.date")), QStringLiteral("2026-12-13"));
+    // DATE is Oracle's, with a time of day.
+    EXPECT_EQ(curator.value(QStringLiteral("SELECT '13.12.2026 14:30'::date")), QStringLiteral("2026-12-13 14:30:00"));
+    EXPECT_EQ(curator.value(QStringLiteral("SELECT upper('æøå')")), QStringLiteral("ÆØÅ"));
+    EXPECT_EQ(curator.query(QStringLiteral("SELECT x FROM unnest(ARRAY['å','z','ø','a','æ']) x ORDER BY x")),
+              (QStringList{"a", "z", "æ", "ø", "å"}));
+}
+
+TEST_F(SchemaTest, SysContext)
+{
+    Connection curator(database().as(kCurator));
+    const QString pid = curator.value(QStringLiteral("SELECT pg_backend_pid()"));
+    struct Case {
+        const char* parameter;
+        QString expected;
+    } cases[] = {
+        {"session_user", QStringLiteral("KURATOR")},
+        {"SESSIONID", pid},
+        {"current_schema", curator.value(QStringLiteral("SELECT upper(current_schema())"))},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(curator.value(QStringLiteral("SELECT sys_context('userenv', '%1') FROM dual").arg(c.parameter)),
+                  c.expected)
+            << c.parameter;
+}
+
+TEST_F(SchemaTest, NaxRaiseCarriesTheOracleCodeInTheSqlstate)
+{
+    Connection curator(database().as(kCurator));
+    EXPECT_EQ(curator.query(QStringLiteral("SELECT nax_raise(-20001, 'Objektet er låst')")),
+              (QStringList{"ERROR NX001", "Objektet er låst"}));
+    EXPECT_EQ(curator.query(QStringLiteral("SELECT nax_raise(20999, 'x')")).first(), QStringLiteral("ERROR NX999"));
+    EXPECT_EQ(curator.query(QStringLiteral("SELECT nax_raise(1, 'x')")).first(), QStringLiteral("ERROR P0001"));
+}
+
+TEST_F(SchemaTest, EnabledRolesAreCheckedAgainstMembership)
+{
+    Connection curator(database().as(kCurator));
+    EXPECT_EQ(curator.query(QStringLiteral("SELECT role FROM session_roles")), QStringList());
+    curator.query(QStringLiteral("CALL nax_role_admin.enable_roles('NAXR_ETNOGRAFISK_REDIGER')"));
+    EXPECT_EQ(curator.query(QStringLiteral("SELECT role FROM session_roles")),
+              QStringList{QStringLiteral("NAXR_ETNOGRAFISK_REDIGER")});
+    EXPECT_EQ(curator.value(QStringLiteral("SELECT nax_role_admin.get_enabled_roles()")),
+              QStringLiteral("NAXR_ETNOGRAFISK_REDIGER"));
+
+    // A role the curator is not a member of is refused and changes nothing ...
+    EXPECT_EQ(curator.query(QStringLiteral("CALL nax_role_admin.enable_roles('naxr_etnografisk_rediger, developer')")).first(),
+              QStringLiteral("ERROR 42704"));
+    EXPECT_EQ(curator.query(QStringLiteral("SELECT role FROM session_roles")),
+              QStringList{QStringLiteral("NAXR_ETNOGRAFISK_REDIGER")});
+    // ... and setting the value by hand enables nothing beyond membership.
+    curator.query(QStringLiteral("SET nax.enabled_roles = 'developer,naxr_lokaladm,naxr_etnografisk_rediger'"));
+    EXPECT_EQ(curator.query(QStringLiteral("SELECT role FROM session_roles")),
+              QStringList{QStringLiteral("NAXR_ETNOGRAFISK_REDIGER")});
+
+    curator.query(QStringLiteral("CALL nax_role_admin.enable_roles('none')"));
+    EXPECT_EQ(curator.value(QStringLiteral("SELECT nax_role_admin.get_enabled_roles()")), QString());
+}
+
+TEST_F(SchemaTest, AdministratorMayEnableEveryClientRole)
+{
+    Connection administrator(database().as(kAdministrator));
+    administrator.query(QStringLiteral("CALL nax_role_admin.enable_roles('developer,naxr_lokaladm,naxr_etnografisk_rediger')"));
+    EXPECT_EQ(administrator.query(QStringLiteral("SELECT role FROM session_roles ORDER BY role")),
+              (QStringList{"DEVELOPER", "NAXR_ETNOGRAFISK_REDIGER", "NAXR_LOKALADM"}));
+
+    Connection guest(database().as(kGuest));
+    EXPECT_EQ(guest.query(QStringLiteral("CALL nax_role_admin.enable_roles('developer')")).first(),
+              QStringLiteral("ERROR 42704"));
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// Raises the internal error: a failure that is the program's own fault, worded for the user.
+// `place` is the running object's class name, a full stop and the method name, or empty.
+[[noreturn]] void RaiseInternalError(const QString& message, const QString& place = {});
+
+// Raises the silent abort "Operasjon avbrutt.", the cancel of a user operation.
+[[noreturn]] void RaiseOperationAborted();
+
+// Asks a Yes/No/Cancel question: Yes gives true, No false, Cancel (or Esc) aborts silently.
+bool ConfirmYesNoCancel(const QString& message);
+
+// The text of the internal error, as RaiseInternalError raises it.
+QString InternalErrorText(const QString& message, const QString& place);

@@ -1,0 +1,111 @@
+#include "ZyDebugWindow.h"
+
+#include "NaxException.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalSocket>
+
+namespace {
+// A trace window on this machine answers at once; waiting longer would slow every start.
+constexpr int kConnectTimeoutMs = 200;
+constexpr int kReplyTimeoutMs = 1000;
+} // namespace
+
+TZyDebugWindow::TZyDebugWindow(const QString& serverName)
+    : m_server(std::make_unique<QLocalSocket>())
+{
+    m_server->connectToServer(serverName);
+    if (!m_server->waitForConnected(kConnectTimeoutMs))
+        return;
+    m_active = true;
+    Print(QStringLiteral("Service running..."));
+    if (requestMajorVersion() < 2) {
+        const QString text = QStringLiteral("This version requires major version 2 of DebugWindow (or newer version).");
+        Print(text);
+        Warning(text);
+        m_active = false;
+    }
+}
+
+TZyDebugWindow::~TZyDebugWindow()
+{
+    m_active = false;
+}
+
+bool TZyDebugWindow::send(const QString& call, const QString& text)
+{
+    if (m_server->state() != QLocalSocket::ConnectedState)
+        return false;
+    const QJsonObject message{{QStringLiteral("call"), call}, {QStringLiteral("text"), text}};
+    const QByteArray line = QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n';
+    return m_server->write(line) == line.size() && m_server->flush();
+}
+
+void TZyDebugWindow::sendOrRaise(const QString& call, const QString& text)
+{
+    if (!send(call, text))
+        throw Exception(QStringLiteral("DebugWindow: %1 failed: %2").arg(call, m_server->errorString()));
+}
+
+void TZyDebugWindow::Print(const QString& text)
+{
+    if (IsActive())
+        send(QStringLiteral("Print"), text);
+}
+
+void TZyDebugWindow::Warning(const QString& text)
+{
+    if (IsActive())
+        send(QStringLiteral("Warning"), text + QStringLiteral("   [") + ApplicationTitle + QStringLiteral("]"));
+}
+
+void TZyDebugWindow::xBegin(const QString& text)
+{
+    if (IsActive())
+        sendOrRaise(QStringLiteral("xBegin"), text);
+}
+
+void TZyDebugWindow::xEnd(const QString& text)
+{
+    if (IsActive())
+        sendOrRaise(QStringLiteral("xEnd"), text);
+}
+
+int TZyDebugWindow::GetMajorVersionNr()
+{
+    return IsActive() ? requestMajorVersion() : 0;
+}
+
+int TZyDebugWindow::requestMajorVersion()
+{
+    if (!send(QStringLiteral("GetMajorVersionNr"), {}))
+        return 0;
+    while (!m_server->canReadLine()) {
+        if (!m_server->waitForReadyRead(kReplyTimeoutMs))
+            return 0;
+    }
+    bool ok = false;
+    const int version = m_server->readLine().trimmed().toInt(&ok);
+    return ok ? version : 0;
+}
+
+namespace {
+std::unique_ptr<TZyDebugWindow>& instanceSlot()
+{
+    static std::unique_ptr<TZyDebugWindow> instance;
+    return instance;
+}
+} // namespace
+
+TZyDebugWindow& ZyDebugWindow()
+{
+    auto& instance = instanceSlot();
+    if (!instance) {
+        instance = std::make_unique<TZyDebugWindow>();
+        // The socket must go while the application object still exists.
+        qAddPostRoutine([] { instanceSlot().reset(); });
+    }
+    return *instance;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class QLocalSocket;
+
+// The process-wide trace client. Trace lines go to an optional outside trace window, a
+// separate program listening on a local socket; without it (or with one older than major
+// version 2) every call returns at once and sends nothing, so trace calls stay in
+// production code at no cost.
+//
+// Each call is one line of JSON: {"call": "Print", "text": "..."}; GetMajorVersionNr is
+// answered by the server with one line holding the number.
+class TZyDebugWindow {
+public:
+    // The name the trace window listens on.
+    static inline const QString kDefaultServerName = QStringLiteral("NaxDebugWindow");
+
+    explicit TZyDebugWindow(const QString& serverName = kDefaultServerName);
+    ~TZyDebugWindow();
+    TZyDebugWindow(const TZyDebugWindow&) = delete;
+    TZyDebugWindow& operator=(const TZyDebugWindow&) = delete;
+
+    bool IsActive() const { return m_active && m_suspendCount == 0; }
+
+    // Errors are swallowed: tracing never disturbs the program.
+    void Print(const QString& text);
+    void Warning(const QString& text);
+
+    // Open and close a nested block of trace lines; a failure reaches the caller.
+    void xBegin(const QString& text);
+    void xEnd(const QString& text);
+
+    void Suspend() { ++m_suspendCount; }
+    void Resume() { --m_suspendCount; }
+
+    // The server's major version; 0 when inactive or on error.
+    int GetMajorVersionNr();
+
+    QString ApplicationTitle = QStringLiteral("Application unspecified");
+
+private:
+    bool send(const QString& call, const QString& text);
+    void sendOrRaise(const QString& call, const QString& text);
+    int requestMajorVersion();
+
+    std::unique_ptr<QLocalSocket> m_server;
+    bool m_active = false;
+    int m_suspendCount = 0;
+};
+
+// The process-wide instance, made on first use and freed with the application object.
+TZyDebugWindow& ZyDebugWindow();

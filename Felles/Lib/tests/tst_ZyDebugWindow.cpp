@@ -1,0 +1,165 @@
+#include "NaxException.h"
+#include "ZyDebugWindow.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QMutex>
+#include <QWaitCondition>
+#include <QThread>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A trace window on its own thread (the client waits synchronously for its answers):
+// records every call and answers the version question with the given number.
+class FakeTraceServer {
+public:
+    explicit FakeTraceServer(int majorVersion)
+        : m_name(QStringLiteral("nax-trace-test-") + QUuid::createUuid().toString(QUuid::Id128))
+    {
+        m_thread.reset(QThread::create([this, majorVersion] { serve(majorVersion); }));
+        m_thread->start();
+        QMutexLocker lock(&m_mutex);
+        while (!m_listening)
+            m_ready.wait(&m_mutex);
+    }
+    ~FakeTraceServer()
+    {
+        m_thread->requestInterruption();
+        m_thread->wait();
+    }
+
+    const QString& name() const { return m_name; }
+
+    // The calls received so far, as "call:text", after giving the server time to read.
+    QStringList calls()
+    {
+        QThread::msleep(100);
+        QMutexLocker lock(&m_mutex);
+        return m_calls;
+    }
+
+    void disconnectClient()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_dropClient = true;
+    }
+
+private:
+    void serve(int majorVersion)
+    {
+        QLocalServer server;
+        server.listen(m_name);
+        {
+            QMutexLocker lock(&m_mutex);
+            m_listening = true;
+            m_ready.wakeAll();
+        }
+        QLocalSocket* client = nullptr;
+        while (!m_thread->isInterruptionRequested()) {
+            if (!client) {
+                if (server.waitForNewConnection(20))
+                    client = server.nextPendingConnection();
+                continue;
+            }
+            {
+                QMutexLocker lock(&m_mutex);
+                if (m_dropClient) {
+                    client->abort();
+                    delete client;
+                    client = nullptr;
+                    m_dropClient = false;
+                    continue;
+                }
+            }
+            client->waitForReadyRead(20);
+            while (client->canReadLine()) {
+                const auto object = QJsonDocument::fromJson(client->readLine()).object();
+                const QString call = object.value(QStringLiteral("call")).toString();
+                if (call == QStringLiteral("GetMajorVersionNr")) {
+                    client->write(QByteArray::number(majorVersion) + '\n');
+                    client->flush();
+                }
+                QMutexLocker lock(&m_mutex);
+                m_calls << call + QLatin1Char(':') + object.value(QStringLiteral("text")).toString();
+            }
+        }
+        delete client;
+    }
+
+    QString m_name;
+    std::unique_ptr<QThread> m_thread;
+    QMutex m_mutex;
+    QWaitCondition m_ready;
+    bool m_listening = false;
+    bool m_dropClient = false;
+    QStringList m_calls;
+};
+
+} // namespace
+
+TEST(ZyDebugWindowTest, WithoutServerEveryCallIsSilent)
+{
+    TZyDebugWindow window(QStringLiteral("nax-trace-nobody-listens"));
+    EXPECT_FALSE(window.IsActive());
+    window.Print(QStringLiteral("a"));
+    window.Warning(QStringLiteral("b"));
+    EXPECT_NO_THROW(window.xBegin(QStringLiteral("c")));
+    EXPECT_NO_THROW(window.xEnd(QStringLiteral("c")));
+    EXPECT_EQ(window.GetMajorVersionNr(), 0);
+}
+
+TEST(ZyDebugWindowTest, CurrentServerReceivesCalls)
+{
+    FakeTraceServer server(2);
+    TZyDebugWindow window(server.name());
+    ASSERT_TRUE(window.IsActive());
+    window.ApplicationTitle = QStringLiteral("NAX");
+    window.Print(QStringLiteral("linje"));
+    window.Warning(QStringLiteral("advarsel"));
+    window.xBegin(QStringLiteral("blokk"));
+    window.xEnd(QStringLiteral("blokk"));
+    EXPECT_EQ(window.GetMajorVersionNr(), 2);
+    EXPECT_EQ(server.calls(), (QStringList{"Print:Service running...", "GetMajorVersionNr:", "Print:linje",
+                                           "Warning:advarsel   [NAX]", "xBegin:blokk", "xEnd:blokk",
+                                           "GetMajorVersionNr:"}));
+}
+
+TEST(ZyDebugWindowTest, OldServerGetsTheVersionLinesAndThenNothing)
+{
+    FakeTraceServer server(1);
+    TZyDebugWindow window(server.name());
+    EXPECT_FALSE(window.IsActive());
+    window.Print(QStringLiteral("ignored"));
+    const QString text = QStringLiteral("This version requires major version 2 of DebugWindow (or newer version).");
+    EXPECT_EQ(server.calls(), (QStringList{"Print:Service running...", "GetMajorVersionNr:", "Print:" + text,
+                                           "Warning:" + text + "   [Application unspecified]"}));
+}
+
+TEST(ZyDebugWindowTest, SuspendedTwiceResumedOnceSendsNothing)
+{
+    FakeTraceServer server(3);
+    TZyDebugWindow window(server.name());
+    window.Suspend();
+    window.Suspend();
+    window.Resume();
+    window.Print(QStringLiteral("hidden"));
+    EXPECT_FALSE(window.IsActive());
+    window.Resume();
+    window.Print(QStringLiteral("shown"));
+    EXPECT_EQ(server.calls().last(), QStringLiteral("Print:shown"));
+}
+
+TEST(ZyDebugWindowTest, LostServerFailsBlocksButNotPrint)
+{
+    FakeTraceServer server(2);
+    TZyDebugWindow window(server.name());
+    ASSERT_TRUE(window.IsActive());
+    server.disconnectClient();
+    server.calls(); // let the server drop the connection
+    EXPECT_NO_THROW(window.Print(QStringLiteral("lost")));
+    EXPECT_THROW(window.xBegin(QStringLiteral("lost")), Exception);
+}

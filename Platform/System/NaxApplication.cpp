@@ -1,0 +1,31 @@
+#include "NaxApplication.h"
+
+#include "MessageDlg.h"
+#include "NaxException.h"
+
+NaxApplication::NaxApplication(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+    setOrganizationName(QStringLiteral("NAX"));
+}
+
+bool NaxApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        ShowException(error);
+    } catch (...) {
+        ShowException(Exception(QStringLiteral("Unknown exception")));
+    }
+    return false;
+}
+
+void NaxApplication::ShowException(const std::exception& error)
+{
+    if (dynamic_cast<const EAbort*>(&error))
+        return;
+    const auto* own = dynamic_cast<const Exception*>(&error);
+    MessageDlg(own ? own->message() : QString::fromLocal8Bit(error.what()),
+               TMsgDlgType::mtError, TMsgDlgBtn::mbOK);
+}

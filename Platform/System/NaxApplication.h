@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QApplication>
+
+// The program's application object. Its event dispatch is the one place where exceptions
+// that escape an event handler are caught: each is shown in a message box, except the
+// silent abort, which only ends the operation that raised it.
+class NaxApplication : public QApplication {
+    Q_OBJECT
+public:
+    NaxApplication(int& argc, char** argv);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // Shows an exception as the event loop would; the silent abort shows nothing.
+    static void ShowException(const std::exception& error);
+};

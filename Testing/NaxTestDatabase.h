@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <gtest/gtest.h>
+
+// Connection to the test cluster that the test command starts (see tools/run-tests.sh):
+// it exports the socket folder, port, superuser and template database in NAX_TEST_*
+// variables and the cluster's password file in PGPASSFILE.
+namespace NaxTest {
+
+// The demo logins every cluster has.
+inline const QString kAdministrator = QStringLiteral("naxadmin");
+inline const QString kCurator = QStringLiteral("kurator");
+inline const QString kGuest = QStringLiteral("gjest");
+
+struct ConnectionParameters {
+    QString host;
+    int port = 0;
+    QString database;
+    QString user;
+
+    // A libpq connection string; the password comes from the password file.
+    QByteArray conninfo() const;
+};
+
+// A fresh database cloned from the template, dropped again when destroyed.
+class TestDatabase {
+public:
+    explicit TestDatabase(const QString& namePrefix);
+    ~TestDatabase();
+    TestDatabase(const TestDatabase&) = delete;
+    TestDatabase& operator=(const TestDatabase&) = delete;
+
+    const QString& name() const { return m_name; }
+    ConnectionParameters as(const QString& user) const;
+    ConnectionParameters asSuperuser() const;
+
+private:
+    QString m_name;
+};
+
+// The cluster-wide parameters, connected to the maintenance database. Fails the test with
+// a clear message when the test command did not start a cluster.
+ConnectionParameters clusterParameters();
+
+// Base of test suites that need the database: one fresh database per suite.
+class DatabaseTest : public ::testing::Test {
+public:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+
+protected:
+    static TestDatabase& database();
+};
+
+} // namespace NaxTest
