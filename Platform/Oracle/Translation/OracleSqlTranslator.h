@@ -1,0 +1,66 @@
+#pragma once
+
+#include "NaxException.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class TOracleCatalogSnapshot;
+
+// What kind of statement a text is, as the session's transaction handling needs to know.
+enum class TOracleStatementKind {
+    Query,          // a plain SELECT (or WITH ... SELECT): needs no transaction block
+    QueryForUpdate, // SELECT ... FOR UPDATE: opens the transaction block
+    Dml,            // INSERT, UPDATE, DELETE, MERGE
+    Block,          // an anonymous PL/SQL block
+    Ddl,            // CREATE, ALTER (but ALTER SESSION), DROP, GRANT, TRUNCATE ...
+    SessionControl, // ALTER SESSION, SET ROLE: changes session state
+    Transaction,    // COMMIT, ROLLBACK, SAVEPOINT
+};
+
+// One Oracle text as PostgreSQL runs it.
+struct TTranslatedStatement {
+    QString sql;            // PostgreSQL text; bind variables are $1 .. $n
+    QStringList bindNames;  // upper-case names of $1 .. $n, without the colon
+    TOracleStatementKind kind = TOracleStatementKind::Query;
+    // SELECT ... INTO :a, :b outside a block: the server gets the plain query, and the
+    // caller writes the columns of its one row into these variables, in this order.
+    QStringList intoBindNames;
+};
+
+// A text that cannot be translated: names the construct and where it stands (an offset
+// into the Oracle text, from 0).
+class ESqlTranslationError : public Exception {
+public:
+    ESqlTranslationError(const QString& construct, int position, const QString& sql);
+    const QString& construct() const { return m_construct; }
+    int position() const { return m_position; }
+    const QString& sql() const { return m_sql; }
+
+private:
+    QString m_construct;
+    int m_position;
+    QString m_sql;
+};
+
+// Turns the Oracle SQL the client sends into PostgreSQL. Pure apart from the catalogue
+// snapshot it is given; thread-safe; results are cached by text.
+// Without a snapshot, the rewrites that need the catalogue (calls of parameterless
+// functions without brackets, methods of object columns) are not made.
+class TOracleSqlTranslator {
+public:
+    explicit TOracleSqlTranslator(std::shared_ptr<const TOracleCatalogSnapshot> catalog = {});
+    ~TOracleSqlTranslator();
+    TOracleSqlTranslator(const TOracleSqlTranslator&) = delete;
+    TOracleSqlTranslator& operator=(const TOracleSqlTranslator&) = delete;
+
+    std::shared_ptr<const TTranslatedStatement> Translate(const QString& oracleSql) const;
+
+    // A refreshed snapshot: later translations use it, and the cache is emptied.
+    void SetCatalog(std::shared_ptr<const TOracleCatalogSnapshot> catalog);
+
+private:
+    class TCache;
+    std::unique_ptr<TCache> m_cache;
+};
