@@ -1,0 +1,24 @@
+#include "NAX_XDOM.h"
+
+#include "NaxException.h"
+
+QString XDomGetAttributeValue(const QDomElement& element, const QString& name, const QString& defaultValue)
+{
+    NAX_ASSERT(!element.isNull());
+    return element.hasAttribute(name) ? element.attribute(name) : defaultValue;
+}
+
+QString XDomGetTextContent(const QDomElement& element)
+{
+    NAX_ASSERT(!element.isNull());
+    QString text;
+    for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling())
+        text += child.isElement() ? XDomGetTextContent(child.toElement()) : child.nodeValue();
+    return text;
+}
+
+QDomElement XDomFindChildElement(const QDomElement& element, const QString& name)
+{
+    NAX_ASSERT(!element.isNull());
+    return element.firstChildElement(name);
+}
