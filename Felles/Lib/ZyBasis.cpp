@@ -23,6 +23,11 @@ bool ZyConfirmYesNoCancel(const QString& message)
     }
 }
 
+void ZyShowInfo(const QString& message)
+{
+    ShowMessage(message);
+}
+
 void ZyPrecondition(bool condition, const QString& place, const QString& text)
 {
     if (!condition)

@@ -11,6 +11,9 @@
 // default text.
 bool ZyConfirmYesNoCancel(const QString& message);
 
+// The information box with one OK button.
+void ZyShowInfo(const QString& message);
+
 // Does nothing when `condition` holds; otherwise reports the broken precondition.
 void ZyPrecondition(bool condition, const QString& place, const QString& text);
 

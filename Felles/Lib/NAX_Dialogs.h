@@ -1,0 +1,37 @@
+#pragma once
+
+#include "MessageDlg.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QDialog;
+
+// The registry key under which every caller remembers its hidden questions.
+inline const QString kHiddenMessagesKey = QStringLiteral("\\Software\\NAX\\HiddenMessages");
+
+// Asks a question with a row of named buttons and returns the 0-based index of the pressed
+// one. `message` is a format text (NaxFormat) filled with `arguments`. `cancelIndex` is the
+// button that Esc presses (none when out of range). With a registry key the dialog offers
+// "&Ikke vis denne meldingen igjen"; once ticked, the same question (same caption, type,
+// unformatted message, buttons and indexes) is not shown again and returns the button the
+// user pressed then.
+int ShowMessageDialogEx(const QString& caption, TMsgDlgType dialogType, const QString& message,
+                        const QStringList& arguments, const QStringList& buttonCaptions, int defaultIndex,
+                        int cancelIndex, const QString& registryKey);
+
+// Shows every hidden question of the key again. Refuses, deleting nothing, when the key holds
+// a value that is not a remembered question.
+void ResetHiddenMessages(const QString& registryKey);
+
+// A modal dialog with a text and a row of buttons, none of them default; returns the 0-based
+// index of the pressed button.
+int ShowButtonDialog(const QString& caption, const QString& text, const QStringList& buttonCaptions,
+                     int cancelIndex);
+
+// Replaces the modal run of the dialogs above: the hook receives each dialog, built and shown,
+// and answers it by clicking a button or rejecting it. Tests answer the dialogs this way.
+// Returns the hook it replaces; an empty hook restores the modal run.
+using TNaxDialogHook = std::function<void(QDialog& dialog)>;
+TNaxDialogHook SetNaxDialogHook(TNaxDialogHook hook);
