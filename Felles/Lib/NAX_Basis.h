@@ -14,3 +14,9 @@ bool ConfirmYesNoCancel(const QString& message);
 
 // The text of the internal error, as RaiseInternalError raises it.
 QString InternalErrorText(const QString& message, const QString& place);
+
+// "1" for true, "0" for false: how flags are stored in the database and in saved texts.
+inline QString BoolToFlagString(bool value)
+{
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}

@@ -65,12 +65,7 @@ public:
         // The width is fixed by the caller; the height follows the wrapped text.
         setFixedHeight(layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
                                                      : layout()->totalSizeHint().height());
-        if (const auto& hook = currentHook()) {
-            show();
-            hook(*this);
-            return result() - 1;
-        }
-        return exec() - 1;
+        return RunNaxDialog(*this) - 1;
     }
 
     void reject() override
@@ -235,6 +230,16 @@ int ShowButtonDialog(const QString& caption, const QString& text, const QStringL
     column->addWidget(label);
     column->addLayout(dialog.buttonRow());
     return dialog.run();
+}
+
+int RunNaxDialog(QDialog& dialog)
+{
+    if (const auto& hook = currentHook()) {
+        dialog.show();
+        hook(dialog);
+        return dialog.result();
+    }
+    return dialog.exec();
 }
 
 TNaxDialogHook SetNaxDialogHook(TNaxDialogHook hook)

@@ -30,8 +30,12 @@ void ResetHiddenMessages(const QString& registryKey);
 int ShowButtonDialog(const QString& caption, const QString& text, const QStringList& buttonCaptions,
                      int cancelIndex);
 
-// Replaces the modal run of the dialogs above: the hook receives each dialog, built and shown,
-// and answers it by clicking a button or rejecting it. Tests answer the dialogs this way.
+// Replaces the modal run of the framework's dialogs: the hook receives each dialog, built and
+// shown, and answers it by clicking a button, accepting or rejecting it. Tests answer the
+// dialogs this way.
 // Returns the hook it replaces; an empty hook restores the modal run.
 using TNaxDialogHook = std::function<void(QDialog& dialog)>;
 TNaxDialogHook SetNaxDialogHook(TNaxDialogHook hook);
+
+// Runs a dialog of the framework modally, or hands it to the hook; returns its result.
+int RunNaxDialog(QDialog& dialog);
