@@ -1,0 +1,47 @@
+#pragma once
+
+#include "NaxException.h"
+
+#include <QByteArray>
+#include <QString>
+
+typedef struct pg_conn PGconn;
+typedef struct pg_result PGresult;
+
+// A database error as the client knows it from Oracle: the Oracle error code it tests and
+// the message "ORA-nnnnn: text". The server's SQLSTATE and the statement stay with it for
+// the trace.
+class EOracleError : public Exception {
+public:
+    EOracleError(int errorCode, const QString& text, QByteArray sqlState = {}, QString statement = {});
+
+    int ErrorCode() const { return m_errorCode; }
+    const QString& Message() const { return message(); }
+    const QByteArray& SqlState() const { return m_sqlState; }
+    const QString& Statement() const { return m_statement; }
+
+private:
+    int m_errorCode;
+    QByteArray m_sqlState;
+    QString m_statement;
+};
+
+// Oracle codes this layer raises itself.
+namespace OracleErrorCode {
+constexpr int kLostContact = 3113;  // the connection broke during a call
+constexpr int kNotConnected = 3114; // a call on a session that is not connected
+constexpr int kBusy = 3127;         // a new operation while the session runs one
+constexpr int kNotAllBound = 1008;  // a bind variable that was never declared
+constexpr int kUnknownSavepoint = 1086;
+} // namespace OracleErrorCode
+
+// The Oracle code for a PostgreSQL SQLSTATE; 0 when Oracle has no counterpart that the
+// client tests. Application errors raised by nax_raise(code, text) arrive as SQLSTATE
+// 'NXnnn' and give 20nnn.
+int OracleErrorCodeForSqlState(const QByteArray& sqlState);
+
+// The one mapping point from a failed libpq result (or a failed connection when result is
+// null) to the error the client sees. A broken connection is ORA-03113 whatever the
+// server said last.
+// See https://www.postgresql.org/docs/15/errcodes-appendix.html
+EOracleError OracleErrorFromServer(const PGresult* result, const PGconn* connection, const QString& statement);

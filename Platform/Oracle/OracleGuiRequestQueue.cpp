@@ -1,0 +1,129 @@
+#include "OracleGuiRequestQueue.h"
+
+#include "OracleQuestionFilter.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+struct TOracleGuiRequestQueue::TPending {
+    TRequest request;
+    QVariant answer;
+    std::exception_ptr error;
+    bool done = false;
+};
+
+struct TOracleGuiRequestQueue::TState {
+    std::mutex mutex;
+    std::condition_variable answered;
+    std::deque<std::shared_ptr<TPending>> pending;
+    // Wakes a statement wait on the GUI thread when a question arrives.
+    int wakeUp = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    bool answering = false; // GUI thread only
+};
+
+namespace {
+
+bool OnGuiThread()
+{
+    const QCoreApplication* application = QCoreApplication::instance();
+    return application && QThread::currentThread() == application->thread();
+}
+
+} // namespace
+
+TOracleGuiRequestQueue::TOracleGuiRequestQueue()
+    : m_state(std::make_unique<TState>())
+{
+}
+
+TOracleGuiRequestQueue::~TOracleGuiRequestQueue()
+{
+    if (m_state->wakeUp >= 0)
+        close(m_state->wakeUp);
+}
+
+TOracleGuiRequestQueue& TOracleGuiRequestQueue::Instance()
+{
+    static TOracleGuiRequestQueue queue;
+    return queue;
+}
+
+QVariant TOracleGuiRequestQueue::Ask(TRequest request)
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application || OnGuiThread())
+        return request();
+    auto pending = std::make_shared<TPending>();
+    pending->request = std::move(request);
+    {
+        std::lock_guard lock(m_state->mutex);
+        m_state->pending.push_back(pending);
+    }
+    const uint64_t one = 1;
+    [[maybe_unused]] const auto written = write(m_state->wakeUp, &one, sizeof one);
+    QMetaObject::invokeMethod(application, [this] { AnswerPending(false); }, Qt::QueuedConnection);
+
+    std::unique_lock lock(m_state->mutex);
+    m_state->answered.wait(lock, [&] { return pending->done; });
+    if (pending->error)
+        std::rethrow_exception(pending->error);
+    return pending->answer;
+}
+
+void TOracleGuiRequestQueue::AnswerPending(bool insideStatement)
+{
+    // A question shows a dialog with its own event loop; questions that arrive meanwhile
+    // are answered after it, by the loop below.
+    if (m_state->answering)
+        return;
+    m_state->answering = true;
+    uint64_t count = 0;
+    [[maybe_unused]] const auto consumed = read(m_state->wakeUp, &count, sizeof count);
+    std::optional<TOracleQuestionFilter> filter;
+    for (;;) {
+        std::shared_ptr<TPending> next;
+        {
+            std::lock_guard lock(m_state->mutex);
+            if (m_state->pending.empty())
+                break;
+            next = m_state->pending.front();
+            m_state->pending.pop_front();
+        }
+        if (insideStatement && !filter)
+            filter.emplace();
+        try {
+            next->answer = next->request();
+        } catch (...) {
+            next->error = std::current_exception();
+        }
+        std::lock_guard lock(m_state->mutex);
+        next->done = true;
+        m_state->answered.notify_all();
+    }
+    m_state->answering = false;
+}
+
+void TOracleGuiRequestQueue::WaitForSocket(int socket, bool forWriting)
+{
+    const bool onGuiThread = OnGuiThread();
+    pollfd watched[2] = {{socket, short(POLLIN | (forWriting ? POLLOUT : 0)), 0}, {m_state->wakeUp, POLLIN, 0}};
+    for (;;) {
+        // While a question is answered, questions that come meanwhile wait for it to end.
+        const int ready = poll(watched, onGuiThread && !m_state->answering ? 2 : 1, -1);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0 || watched[0].revents)
+            return; // libpq reports what went wrong when it reads or writes
+        if (watched[1].revents)
+            AnswerPending(true);
+    }
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+// The process-wide queue of questions that other threads put to the GUI thread (the
+// session monitor's lock-wait question). The GUI thread answers them from its event loop
+// when idle, and from inside a database wait when a statement of its own is blocked: the
+// wait runs no event loop, so the queue is the only way in.
+class TOracleGuiRequestQueue {
+public:
+    using TRequest = std::function<QVariant()>;
+
+    static TOracleGuiRequestQueue& Instance();
+
+    // Runs the request on the GUI thread and returns its answer; the calling thread waits
+    // until it has run. An exception of the request passes to the caller. On the GUI
+    // thread the request runs at once.
+    QVariant Ask(TRequest request);
+
+    // Waits until the socket can be read (or written, when forWriting). On the GUI thread,
+    // questions that arrive meanwhile are answered while the statement still waits; the
+    // question filter keeps the rest of the program out of the busy session.
+    void WaitForSocket(int socket, bool forWriting);
+
+    TOracleGuiRequestQueue(const TOracleGuiRequestQueue&) = delete;
+    TOracleGuiRequestQueue& operator=(const TOracleGuiRequestQueue&) = delete;
+
+private:
+    struct TPending;
+    struct TState;
+
+    TOracleGuiRequestQueue();
+    ~TOracleGuiRequestQueue();
+    void AnswerPending(bool insideStatement);
+
+    std::unique_ptr<TState> m_state;
+};

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "OracleError.h"
+
+#include <QByteArray>
+#include <QString>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <vector>
+
+typedef struct pg_cancel PGcancel;
+
+// A parameter or field value in PostgreSQL's text form; empty when NULL.
+using TPgValue = std::optional<QByteArray>;
+
+// One command of an exchange. Parameters are sent untyped, so that the server gives them
+// the type their place in the statement asks for, as Oracle converts binds.
+struct TPgCommand {
+    QByteArray sql;
+    std::vector<TPgValue> parameters;
+    bool streamRows = false; // rows go to the row sink one by one (single-row mode)
+};
+
+// Receives the rows of a streamed command straight from libpq, so that a result is copied
+// once, into the storage of whoever reads it.
+class TPgRowSink {
+public:
+    virtual ~TPgRowSink() = default;
+    // The columns, once per streamed command, before its first row.
+    virtual void Describe(const PGresult* description) = 0;
+    // One row: row 0 of a single-row result.
+    virtual void AddRow(const PGresult* row) = 0;
+};
+
+struct TPgCommandResult {
+    bool executed = false; // false when an earlier failure made the server skip it
+    QByteArray commandTuples;
+    std::vector<std::vector<TPgValue>> rows; // commands that are not streamed
+};
+
+struct TPgExchange {
+    std::vector<TPgCommandResult> results;
+    std::optional<EOracleError> error; // the first failure; the commands after it were skipped
+};
+
+struct TPgLogon {
+    QString service; // a libpq service name (pg_service.conf)
+    QString user;
+    QString password; // empty: libpq's password file
+};
+
+// One libpq connection in pipeline mode: an exchange sends all its commands at once and
+// costs one round trip. Waiting goes through the GUI request queue, so a statement on the
+// GUI thread still lets questions of other threads be answered.
+// See https://www.postgresql.org/docs/15/libpq-pipeline-mode.html
+class TOraclePgConnection {
+public:
+    TOraclePgConnection() = default;
+    ~TOraclePgConnection();
+    TOraclePgConnection(const TOraclePgConnection&) = delete;
+    TOraclePgConnection& operator=(const TOraclePgConnection&) = delete;
+
+    // Connects; a refused logon raises EOracleError.
+    void Open(const TPgLogon& logon);
+    void Close();
+    bool IsOpen() const { return m_connection != nullptr; }
+    bool IsBroken() const;
+    int BackendPid() const;
+
+    // Sends the commands as one pipeline and collects every answer. A server error is
+    // returned, not raised; a broken connection raises ORA-03113 (ORA-03114 when it was
+    // broken before). A breakable exchange is the one that Break stops.
+    TPgExchange Exchange(std::span<const TPgCommand> commands, TPgRowSink* sink = nullptr, bool breakable = false);
+
+    // As Exchange, but raises the failure.
+    TPgExchange Run(std::span<const TPgCommand> commands);
+
+    // Cancels the breakable exchange that runs now, from any thread; does nothing when
+    // none runs, so a late break never reaches the next statement.
+    void Break();
+
+private:
+    [[noreturn]] void RaiseLost(const QByteArray& statement);
+    PGresult* NextResult(const QByteArray& statement);
+    void Flush(const QByteArray& statement);
+
+    PGconn* m_connection = nullptr;
+    PGcancel* m_cancel = nullptr;
+    std::mutex m_breakMutex;
+    bool m_breakable = false;
+};

@@ -1,0 +1,103 @@
+#include "OracleQuery.h"
+
+#include "OracleSession.h"
+
+TOracleQuery::TOracleQuery(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void TOracleQuery::SetSession(TOracleSession* session)
+{
+    Close();
+    m_session = session;
+}
+
+void TOracleQuery::SetSQL(const QString& sql)
+{
+    Close();
+    m_sql = sql;
+}
+
+void TOracleQuery::DeclareVariable(const QString& name, TOracleVariableType type)
+{
+    m_variables.Declare(name, type);
+}
+
+void TOracleQuery::DimPLSQLTable(const QString& name, int tableSize)
+{
+    m_variables.DimPLSQLTable(name, tableSize);
+}
+
+void TOracleQuery::Close()
+{
+    m_rows.Clear();
+    m_row = 0;
+    m_rowsProcessed = 0;
+}
+
+void TOracleQuery::Execute()
+{
+    NAX_ASSERT(m_session);
+    Close();
+    const auto execution = m_session->Execute(
+        m_sql, [this](const TTranslatedStatement& statement) { return m_variables.Parameters(statement.bindNames, m_sql); },
+        &m_rows);
+    const TTranslatedStatement& statement = *execution.statement;
+    const bool query = statement.kind == TOracleStatementKind::Query
+        || statement.kind == TOracleStatementKind::QueryForUpdate;
+    m_rowsProcessed = query ? m_rows.RowCount() : execution.rowsProcessed;
+    if (!query || !statement.intoBindNames.isEmpty())
+        TakeOutValues(statement);
+}
+
+void TOracleQuery::TakeOutValues(const TTranslatedStatement& statement)
+{
+    struct TCloseRows {
+        TOracleQuery& query;
+        ~TCloseRows() { query.m_rows.Clear(); }
+    } closeRows{*this};
+    if (!statement.intoBindNames.isEmpty()) {
+        // SELECT ... INTO wants exactly one row, as in PL/SQL.
+        if (m_rows.RowCount() == 0)
+            throw EOracleError(1403, QStringLiteral("no data found"), {}, m_sql);
+        if (m_rows.RowCount() > 1)
+            throw EOracleError(1422, QStringLiteral("exact fetch returns more than requested number of rows"), {}, m_sql);
+        for (int column = 0; column < statement.intoBindNames.size() && column < m_rows.ColumnCount(); ++column)
+            m_variables.SetFromServer(statement.intoBindNames[column], m_rows.ColumnType(column), m_rows.TextOrNull(0, column));
+        return;
+    }
+    for (int column = 0; m_rows.RowCount() > 0 && column < m_rows.ColumnCount(); ++column) {
+        if (m_variables.Contains(m_rows.ColumnName(column)))
+            m_variables.SetFromServer(m_rows.ColumnName(column), m_rows.ColumnType(column), m_rows.TextOrNull(0, column));
+    }
+}
+
+int TOracleQuery::RequireField(const QString& name) const
+{
+    const int index = m_rows.ColumnIndex(name);
+    if (index < 0)
+        throw EOracleError(904, QStringLiteral("\"%1\": invalid identifier").arg(name.toUpper()), {}, m_sql);
+    return index;
+}
+
+QVariant TOracleQuery::Field(int index) const
+{
+    return m_rows.Value(m_row, index);
+}
+
+bool TOracleQuery::FieldIsNull(int index) const
+{
+    return m_rows.IsNull(m_row, index);
+}
+
+QString TOracleQuery::FieldAsString(int index) const
+{
+    return QString::fromUtf8(m_rows.Text(m_row, index));
+}
+
+void TOracleQuery::Next()
+{
+    if (!Eof())
+        ++m_row;
+}

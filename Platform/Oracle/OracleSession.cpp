@@ -1,0 +1,205 @@
+#include "OracleSession.h"
+
+#include <libpq-fe.h>
+
+// Holds the session for one call; refuses re-entry and, unless the session is thread-safe,
+// a second thread.
+class TOracleSession::TUse {
+public:
+    explicit TUse(TOracleSession& session)
+        : m_session(session)
+    {
+        const auto self = std::this_thread::get_id();
+        if (session.m_user.load() == self || (!session.m_threadSafe && !session.m_use.try_lock()))
+            throw EOracleError(OracleErrorCode::kBusy, QStringLiteral("no new operations allowed until the active operation ends"));
+        if (session.m_threadSafe)
+            session.m_use.lock();
+        session.m_user = self;
+    }
+    ~TUse()
+    {
+        m_session.m_user = std::thread::id();
+        m_session.m_use.unlock();
+    }
+    TUse(const TUse&) = delete;
+    TUse& operator=(const TUse&) = delete;
+
+private:
+    TOracleSession& m_session;
+};
+
+namespace {
+
+void RequireConnected(bool connected, const QString& statement = {})
+{
+    if (!connected)
+        throw EOracleError(OracleErrorCode::kNotConnected, QStringLiteral("not connected to the database"), {}, statement);
+}
+
+} // namespace
+
+TOracleSession::TOracleSession(QObject* parent)
+    : QObject(parent)
+{
+}
+
+TOracleSession::~TOracleSession()
+{
+    if (!Connected())
+        return;
+    if (std::uncaught_exceptions() == 0 && !m_connection.IsBroken()) {
+        try {
+            m_transaction.Commit();
+        } catch (const EOracleError&) {
+            // The connection ends below whatever the commit answered; nobody is left to tell.
+        }
+    }
+    m_connection.Close();
+}
+
+void TOracleSession::NotifyChange(bool wasConnected, bool wasInTransaction)
+{
+    if (m_onChange && (wasConnected != Connected() || wasInTransaction != InTransaction()))
+        m_onChange(this);
+}
+
+void TOracleSession::Open()
+{
+    m_connection.Open(m_logon);
+    m_transaction.Forget();
+}
+
+void TOracleSession::SetConnected(bool connected)
+{
+    if (connected)
+        LogOn();
+    else
+        LogOff();
+}
+
+void TOracleSession::LogOn()
+{
+    if (Connected())
+        return;
+    if (m_beforeLogOn)
+        m_beforeLogOn(this);
+    {
+        TUse use(*this);
+        Open();
+    }
+    if (m_afterLogOn)
+        m_afterLogOn(this);
+    NotifyChange(false, false);
+}
+
+void TOracleSession::LogOff()
+{
+    if (!Connected())
+        return;
+    const bool wasInTransaction = InTransaction();
+    {
+        TUse use(*this);
+        struct TCloseAnyway {
+            TOracleSession& session;
+            ~TCloseAnyway()
+            {
+                session.m_connection.Close();
+                session.m_transaction.Forget();
+            }
+        } closeAnyway{*this};
+        if (!m_connection.IsBroken())
+            m_transaction.Commit();
+    }
+    NotifyChange(true, wasInTransaction);
+}
+
+void TOracleSession::Commit()
+{
+    const bool wasInTransaction = InTransaction();
+    {
+        TUse use(*this);
+        RequireConnected(Connected());
+        m_transaction.Commit();
+    }
+    NotifyChange(true, wasInTransaction);
+}
+
+void TOracleSession::Rollback()
+{
+    const bool wasInTransaction = InTransaction();
+    {
+        TUse use(*this);
+        RequireConnected(Connected());
+        m_transaction.Rollback();
+    }
+    NotifyChange(true, wasInTransaction);
+}
+
+void TOracleSession::Savepoint(const QString& name)
+{
+    TUse use(*this);
+    RequireConnected(Connected());
+    m_transaction.Savepoint(name);
+}
+
+void TOracleSession::RollbackToSavepoint(const QString& name)
+{
+    TUse use(*this);
+    RequireConnected(Connected());
+    m_transaction.RollbackToSavepoint(name);
+}
+
+TCheckConnectionResult TOracleSession::CheckConnection(bool reconnect)
+{
+    if (!Connected())
+        return TCheckConnectionResult::ccError;
+    const bool wasInTransaction = InTransaction();
+    {
+        TUse use(*this);
+        try {
+            const TPgCommand ping[] = {{"SELECT 1"}};
+            m_connection.Run(ping);
+            return TCheckConnectionResult::ccOK;
+        } catch (const EOracleError&) {
+            if (!reconnect)
+                return TCheckConnectionResult::ccError;
+        }
+        try {
+            Open();
+        } catch (const EOracleError&) {
+            m_transaction.Forget();
+            return TCheckConnectionResult::ccError;
+        }
+    }
+    if (m_afterLogOn)
+        m_afterLogOn(this);
+    NotifyChange(true, wasInTransaction);
+    return TCheckConnectionResult::ccReconnected;
+}
+
+void TOracleSession::BreakExecution()
+{
+    m_connection.Break();
+}
+
+TOracleSession::TExecution TOracleSession::Execute(const QString& oracleSql, const TPrepare& prepare, TPgRowSink* sink)
+{
+    const bool wasInTransaction = InTransaction();
+    TExecution execution;
+    {
+        TUse use(*this);
+        RequireConnected(Connected(), oracleSql);
+        execution.statement = m_translator.Translate(oracleSql);
+        const TTranslatedStatement& statement = *execution.statement;
+        if (statement.kind == TOracleStatementKind::Transaction) {
+            m_transaction.RunTransactionControl(statement.sql);
+        } else {
+            const TPgCommand command{statement.sql.toUtf8(), prepare(statement), true};
+            execution.rowsProcessed = m_transaction.RunOperation(command, statement.kind, sink).toLongLong();
+            if (m_autoCommit)
+                m_transaction.Commit();
+        }
+    }
+    NotifyChange(true, wasInTransaction);
+    return execution;
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "OraclePgConnection.h"
+#include "OracleTransaction.h"
+#include "OracleSqlTranslator.h"
+
+#include <QObject>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+enum class TConnectAs { caNormal, caSYSDBA, caSYSOPER };
+enum class TCheckConnectionResult { ccOK, ccError, ccReconnected };
+
+// One Oracle session: its logon, its connection and its transaction, as the client's code
+// knows the pack's session. The database is a libpq service name; an empty password means
+// libpq's password file. The session belongs to one thread at a time: a call while it runs
+// an operation is refused with ORA-03127, unless the session is thread-safe and the call
+// comes from another thread, which then waits its turn. BreakExecution may come from any
+// thread.
+class TOracleSession : public QObject {
+    Q_OBJECT
+public:
+    using TSessionEvent = std::function<void(TOracleSession*)>;
+
+    explicit TOracleSession(QObject* parent = nullptr);
+    // A clean destruction logs off, which commits; one during an exception, or after the
+    // connection broke, ends the connection and the server rolls back.
+    ~TOracleSession() override;
+
+    const QString& LogonUsername() const { return m_logon.user; }
+    void SetLogonUsername(const QString& user) { m_logon.user = user; }
+    const QString& LogonPassword() const { return m_logon.password; }
+    void SetLogonPassword(const QString& password) { m_logon.password = password; }
+    const QString& LogonDatabase() const { return m_logon.service; }
+    void SetLogonDatabase(const QString& database) { m_logon.service = database; }
+
+    // Kept for the clone step; they change nothing on this server.
+    TConnectAs ConnectAs() const { return m_connectAs; }
+    void SetConnectAs(TConnectAs connectAs) { m_connectAs = connectAs; }
+    int BytesPerCharacter() const { return m_bytesPerCharacter; }
+    void SetBytesPerCharacter(int bytes) { m_bytesPerCharacter = bytes; }
+
+    // Commit after every operation that wrote.
+    bool AutoCommit() const { return m_autoCommit; }
+    void SetAutoCommit(bool autoCommit) { m_autoCommit = autoCommit; }
+    bool ThreadSafe() const { return m_threadSafe; }
+    void SetThreadSafe(bool threadSafe) { m_threadSafe = threadSafe; }
+
+    const TSessionEvent& BeforeLogOn() const { return m_beforeLogOn; }
+    void SetBeforeLogOn(TSessionEvent handler) { m_beforeLogOn = std::move(handler); }
+    const TSessionEvent& AfterLogOn() const { return m_afterLogOn; }
+    void SetAfterLogOn(TSessionEvent handler) { m_afterLogOn = std::move(handler); }
+    // Called when Connected or InTransaction changes.
+    const TSessionEvent& OnChange() const { return m_onChange; }
+    void SetOnChange(TSessionEvent handler) { m_onChange = std::move(handler); }
+
+    bool Connected() const { return m_connection.IsOpen(); }
+    void SetConnected(bool connected);
+    void LogOn();
+    // Commits and ends the connection.
+    void LogOff();
+
+    void Commit();
+    void Rollback();
+    void Savepoint(const QString& name);
+    void RollbackToSavepoint(const QString& name);
+    // Something was written since the last commit or rollback.
+    bool InTransaction() const { return m_transaction.InTransaction(); }
+
+    // Asks the server whether the connection works; with reconnect, a broken one is made
+    // again (a fresh logon: session state is not carried over).
+    TCheckConnectionResult CheckConnection(bool reconnect);
+
+    // Stops the operation that runs now with ORA-01013; from any thread. A break that comes
+    // after the operation has ended does nothing.
+    void BreakExecution();
+
+    // The server's id of this session (its backend process id); 0 when not connected.
+    int SessionId() const { return m_connection.BackendPid(); }
+
+    // A session setting (under nax.) that server packages use for state Oracle keeps across
+    // rollbacks; the search path, the module name and the enabled roles are always kept.
+    void AddJournalSetting(const QString& name) { m_transaction.AddJournalSetting(name); }
+
+    // One client operation: the text is translated, prepare() gives the parameters for its
+    // bind names, and the statement runs with Oracle's transaction rules; its rows go to the
+    // sink. Returns the translation and the server's count of rows processed.
+    struct TExecution {
+        std::shared_ptr<const TTranslatedStatement> statement;
+        qint64 rowsProcessed = 0;
+    };
+    using TPrepare = std::function<std::vector<TPgValue>(const TTranslatedStatement&)>;
+    TExecution Execute(const QString& oracleSql, const TPrepare& prepare, TPgRowSink* sink);
+
+private:
+    class TUse;
+    void Open();
+    void Close();
+    void NotifyChange(bool wasConnected, bool wasInTransaction);
+
+    TPgLogon m_logon;
+    TConnectAs m_connectAs = TConnectAs::caNormal;
+    int m_bytesPerCharacter = 1;
+    bool m_autoCommit = false;
+    bool m_threadSafe = false;
+    TSessionEvent m_beforeLogOn;
+    TSessionEvent m_afterLogOn;
+    TSessionEvent m_onChange;
+
+    TOraclePgConnection m_connection;
+    TOracleTransaction m_transaction{m_connection};
+    TOracleSqlTranslator m_translator;
+
+    std::mutex m_use;
+    std::atomic<std::thread::id> m_user;
+};

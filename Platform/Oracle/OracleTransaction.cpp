@@ -1,0 +1,204 @@
+#include "OracleTransaction.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const TPgCommand kBegin{"BEGIN"};
+const TPgCommand kCommit{"COMMIT"};
+const TPgCommand kRollback{"ROLLBACK"};
+const TPgCommand kOperationSavepoint{"SAVEPOINT nax_operation"};
+const TPgCommand kReleaseOperation{"RELEASE SAVEPOINT nax_operation"};
+const TPgCommand kRollbackOperation{"ROLLBACK TO SAVEPOINT nax_operation"};
+// Read in the same round trip as the operation: has the transaction written anything?
+const TPgCommand kWritten{"SELECT pg_current_xact_id_if_assigned() IS NOT NULL"};
+
+QByteArray SavepointName(const QString& name)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_$#]{0,29}$"));
+    if (!identifier.match(name).hasMatch())
+        throw EOracleError(OracleErrorCode::kUnknownSavepoint,
+                           QStringLiteral("savepoint '%1' never established in this session or is invalid").arg(name));
+    return '"' + name.toLower().toUtf8() + '"';
+}
+
+} // namespace
+
+TOracleTransaction::TOracleTransaction(TOraclePgConnection& connection)
+    : m_connection(connection)
+    , m_journal{QStringLiteral("search_path"), QStringLiteral("application_name"), QStringLiteral("nax.enabled_roles")}
+{
+}
+
+void TOracleTransaction::Forget()
+{
+    m_blockOpen = false;
+    m_inTransaction = false;
+}
+
+void TOracleTransaction::AddJournalSetting(const QString& name)
+{
+    if (!m_journal.contains(name))
+        m_journal.append(name);
+}
+
+QByteArray TOracleTransaction::RunOperation(const TPgCommand& statement, TOracleStatementKind kind, TPgRowSink* sink)
+{
+    using Kind = TOracleStatementKind;
+    if (kind == Kind::Ddl) {
+        // Oracle commits before and after DDL, whether it succeeds or not.
+        Commit();
+        const TPgCommand commands[] = {statement};
+        TPgExchange exchange = m_connection.Exchange(commands, sink, true);
+        if (exchange.error)
+            throw *exchange.error;
+        return exchange.results[0].commandTuples;
+    }
+    const bool writes = kind == Kind::Dml || kind == Kind::Block || kind == Kind::QueryForUpdate;
+    if (!writes && !m_blockOpen) {
+        const TPgCommand commands[] = {statement};
+        TPgExchange exchange = m_connection.Exchange(commands, sink, true);
+        if (exchange.error)
+            throw *exchange.error;
+        return exchange.results[0].commandTuples;
+    }
+
+    const bool opening = !m_blockOpen;
+    std::vector<TPgCommand> commands;
+    if (opening)
+        commands.push_back(kBegin);
+    commands.push_back(kOperationSavepoint);
+    const size_t statementIndex = commands.size();
+    commands.push_back(statement);
+    commands.push_back(kReleaseOperation);
+    if (writes)
+        commands.push_back(kWritten);
+    m_blockOpen = true;
+    TPgExchange exchange;
+    try {
+        exchange = m_connection.Exchange(commands, sink, true);
+    } catch (const EOracleError&) {
+        Forget();
+        throw;
+    }
+    if (exchange.error) {
+        if (opening) {
+            // Nothing else is in the block: end it.
+            const TPgCommand rollback[] = {kRollback};
+            m_connection.Run(rollback);
+            Forget();
+        } else {
+            const TPgCommand undo[] = {kRollbackOperation, kReleaseOperation};
+            m_connection.Run(undo);
+        }
+        throw *exchange.error;
+    }
+    if (writes) {
+        const auto& rows = exchange.results.back().rows;
+        const bool written = !rows.empty() && rows[0][0] == QByteArray("t");
+        m_inTransaction = m_inTransaction || written;
+        if (opening && !m_inTransaction) {
+            // A block that wrote nothing ends at once; reads leave no transaction behind.
+            const TPgCommand commit[] = {kCommit};
+            m_connection.Run(commit);
+            m_blockOpen = false;
+        }
+    }
+    return exchange.results[statementIndex].commandTuples;
+}
+
+void TOracleTransaction::Commit()
+{
+    if (!m_blockOpen)
+        return;
+    // Whatever COMMIT answers, the server has ended the block.
+    Forget();
+    const TPgCommand commit[] = {kCommit};
+    m_connection.Run(commit);
+}
+
+QByteArray TOracleTransaction::ReadJournalSql() const
+{
+    QByteArray sql = "SELECT ";
+    for (qsizetype i = 0; i < m_journal.size(); ++i)
+        sql += (i ? ", " : "") + QByteArray("current_setting($") + QByteArray::number(i + 1) + ", true)";
+    return sql;
+}
+
+void TOracleTransaction::RollBackKeepingSessionState(const QByteArray& rollbackSql)
+{
+    std::vector<TPgValue> names;
+    for (const QString& name : std::as_const(m_journal))
+        names.emplace_back(name.toUtf8());
+    const TPgCommand read{ReadJournalSql(), names};
+    const TPgCommand commands[] = {read, {rollbackSql}, read};
+    const TPgExchange exchange = m_connection.Run(commands);
+    const auto& before = exchange.results[0].rows.at(0);
+    const auto& after = exchange.results[2].rows.at(0);
+
+    QByteArray restore;
+    std::vector<TPgValue> parameters;
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (before[i] == after[i] || !before[i])
+            continue;
+        restore += (restore.isEmpty() ? "SELECT " : ", ") + QByteArray("set_config($")
+            + QByteArray::number(parameters.size() + 1) + ", $" + QByteArray::number(parameters.size() + 2)
+            + ", false)";
+        parameters.push_back(names[i]);
+        parameters.push_back(before[i]);
+    }
+    if (!restore.isEmpty()) {
+        const TPgCommand apply[] = {{restore, parameters}};
+        m_connection.Run(apply);
+    }
+}
+
+void TOracleTransaction::Rollback()
+{
+    if (!m_blockOpen)
+        return;
+    Forget();
+    RollBackKeepingSessionState("ROLLBACK");
+}
+
+void TOracleTransaction::Savepoint(const QString& name)
+{
+    std::vector<TPgCommand> commands;
+    if (!m_blockOpen)
+        commands.push_back(kBegin);
+    commands.push_back({"SAVEPOINT " + SavepointName(name)});
+    m_connection.Run(commands);
+    m_blockOpen = true;
+}
+
+void TOracleTransaction::RollbackToSavepoint(const QString& name)
+{
+    const QByteArray quoted = SavepointName(name);
+    if (!m_blockOpen)
+        throw EOracleError(OracleErrorCode::kUnknownSavepoint,
+                           QStringLiteral("savepoint '%1' never established in this session or is invalid").arg(name));
+    RollBackKeepingSessionState("ROLLBACK TO SAVEPOINT " + quoted);
+}
+
+void TOracleTransaction::RunTransactionControl(const QString& sql)
+{
+    static const QRegularExpression commit(QStringLiteral("^\\s*commit(\\s+work)?\\s*;?\\s*$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression rollback(QStringLiteral("^\\s*rollback(\\s+work)?\\s*;?\\s*$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression savepoint(QStringLiteral("^\\s*savepoint\\s+(\\S+?)\\s*;?\\s*$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression rollbackTo(
+        QStringLiteral("^\\s*rollback(\\s+work)?\\s+to\\s+(savepoint\\s+)?(\\S+?)\\s*;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (commit.match(sql).hasMatch())
+        return Commit();
+    if (rollback.match(sql).hasMatch())
+        return Rollback();
+    if (const auto match = savepoint.match(sql); match.hasMatch())
+        return Savepoint(match.captured(1));
+    if (const auto match = rollbackTo.match(sql); match.hasMatch())
+        return RollbackToSavepoint(match.captured(3));
+    // ORA-00900: invalid SQL statement
+    throw EOracleError(900, QStringLiteral("invalid SQL statement"), {}, sql);
+}

@@ -1,0 +1,169 @@
+#include "OracleVariables.h"
+
+#include "OracleRowSet.h"
+
+#include <QDateTime>
+
+namespace {
+
+QString Key(const QString& name)
+{
+    return (name.startsWith(QLatin1Char(':')) ? name.mid(1) : name).toUpper();
+}
+
+QByteArray IntegerText(const QVariant& value)
+{
+    bool ok = false;
+    const qlonglong number = value.toLongLong(&ok);
+    return ok ? QByteArray::number(number) : value.toString().toUtf8();
+}
+
+QByteArray DateText(const QVariant& value)
+{
+    if (value.metaType().id() == QMetaType::QDate)
+        return value.toDate().toString(Qt::ISODate).toLatin1();
+    if (value.metaType().id() == QMetaType::QDateTime)
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+    return value.toString().toUtf8();
+}
+
+} // namespace
+
+TOracleVariables::TVariable* TOracleVariables::Find(const QString& name)
+{
+    const QString key = Key(name);
+    for (TVariable& variable : m_variables) {
+        if (variable.name == key)
+            return &variable;
+    }
+    return nullptr;
+}
+
+const TOracleVariables::TVariable* TOracleVariables::Find(const QString& name) const
+{
+    return const_cast<TOracleVariables*>(this)->Find(name);
+}
+
+TOracleVariables::TVariable& TOracleVariables::Require(const QString& name)
+{
+    TVariable* variable = Find(name);
+    if (!variable)
+        throw EOracleError(OracleErrorCode::kNotAllBound, QStringLiteral("not all variables bound (%1)").arg(Key(name)));
+    return *variable;
+}
+
+void TOracleVariables::Declare(const QString& name, TOracleVariableType type)
+{
+    if (TVariable* variable = Find(name)) {
+        *variable = {variable->name, type, 0, {}};
+        return;
+    }
+    m_variables.push_back({Key(name), type, 0, {}});
+}
+
+void TOracleVariables::DimPLSQLTable(const QString& name, int tableSize)
+{
+    TVariable& variable = Require(name);
+    NAX_ASSERT(variable.type == otInteger && tableSize > 0);
+    variable.tableSize = tableSize;
+}
+
+void TOracleVariables::Delete(const QString& name)
+{
+    const QString key = Key(name);
+    std::erase_if(m_variables, [&](const TVariable& variable) { return variable.name == key; });
+}
+
+void TOracleVariables::Set(const QString& name, const QVariant& value)
+{
+    Require(name).value = value;
+}
+
+QVariant TOracleVariables::Get(const QString& name) const
+{
+    return const_cast<TOracleVariables*>(this)->Require(name).value;
+}
+
+TPgValue TOracleVariables::ToParameter(const TVariable& variable)
+{
+    const QVariant& value = variable.value;
+    if (value.isNull())
+        return {};
+    if (variable.tableSize > 0) {
+        QByteArray text = "{";
+        const QVariantList elements = value.toList();
+        for (qsizetype i = 0; i < elements.size(); ++i)
+            text += (i ? "," : "") + (elements[i].isNull() ? QByteArray("NULL") : IntegerText(elements[i]));
+        return text + '}';
+    }
+    switch (variable.type) {
+    case otString: {
+        // Oracle knows no empty string: '' is NULL.
+        const QString text = value.toString();
+        return text.isEmpty() ? TPgValue() : TPgValue(text.toUtf8());
+    }
+    case otCLOB:
+        return value.toString().toUtf8();
+    case otInteger:
+        return IntegerText(value);
+    case otFloat: {
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        return ok ? QByteArray::number(number, 'g', QLocale::FloatingPointShortest) : value.toString().toUtf8();
+    }
+    case otDate:
+        return DateText(value);
+    case otBLOB:
+        return "\\x" + value.toByteArray().toHex();
+    }
+    return {};
+}
+
+std::vector<TPgValue> TOracleVariables::Parameters(const QStringList& bindNames, const QString& statement) const
+{
+    std::vector<TPgValue> parameters;
+    parameters.reserve(bindNames.size());
+    for (const QString& name : bindNames) {
+        const TVariable* variable = Find(name);
+        if (!variable)
+            throw EOracleError(OracleErrorCode::kNotAllBound, QStringLiteral("not all variables bound (%1)").arg(name), {},
+                               statement);
+        parameters.push_back(ToParameter(*variable));
+    }
+    return parameters;
+}
+
+void TOracleVariables::SetFromServer(const QString& name, unsigned type, const TPgValue& text)
+{
+    TVariable& variable = Require(name);
+    if (!text) {
+        variable.value = QVariant();
+        return;
+    }
+    if (variable.type == otString || variable.type == otCLOB) {
+        variable.value = QString::fromUtf8(*text);
+        return;
+    }
+    const QVariant value = OracleValueFromText(type, *text);
+    if (variable.tableSize > 0) {
+        variable.value = value;
+        return;
+    }
+    switch (variable.type) {
+    case otInteger:
+        variable.value = value.toLongLong();
+        break;
+    case otFloat:
+        variable.value = value.toDouble();
+        break;
+    case otDate:
+        variable.value = value.toDateTime();
+        break;
+    case otBLOB:
+        variable.value = value.toByteArray();
+        break;
+    case otString:
+    case otCLOB:
+        break;
+    }
+}

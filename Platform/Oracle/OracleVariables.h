@@ -1,0 +1,46 @@
+#pragma once
+
+#include "OraclePgConnection.h"
+
+#include <QString>
+#include <QVariant>
+#include <vector>
+
+// The types a bind variable is declared with, as the pack names them.
+enum TOracleVariableType { otString, otInteger, otFloat, otDate, otCLOB, otBLOB };
+
+// The bind variables of a query: declared by name (case-insensitive, a leading colon
+// ignored), set and read as QVariant, and turned into the text the server reads.
+class TOracleVariables {
+public:
+    void Declare(const QString& name, TOracleVariableType type);
+    // Makes a declared integer variable an array (a PL/SQL table) of up to tableSize values.
+    void DimPLSQLTable(const QString& name, int tableSize);
+    void Delete(const QString& name);
+    void DeleteAll() { m_variables.clear(); }
+    int Count() const { return int(m_variables.size()); }
+    bool Contains(const QString& name) const { return Find(name) != nullptr; }
+
+    void Set(const QString& name, const QVariant& value);
+    QVariant Get(const QString& name) const;
+
+    // The parameters for the statement's bind names; an undeclared one is ORA-01008.
+    std::vector<TPgValue> Parameters(const QStringList& bindNames, const QString& statement) const;
+
+    // An OUT value from the server's text of the given type oid; null text is NULL.
+    void SetFromServer(const QString& name, unsigned type, const TPgValue& text);
+
+private:
+    struct TVariable {
+        QString name; // upper case, without colon
+        TOracleVariableType type = otString;
+        int tableSize = 0; // > 0: an array
+        QVariant value;
+    };
+    TVariable* Find(const QString& name);
+    const TVariable* Find(const QString& name) const;
+    TVariable& Require(const QString& name);
+    static TPgValue ToParameter(const TVariable& variable);
+
+    std::vector<TVariable> m_variables;
+};

@@ -1,0 +1,129 @@
+#include "OracleTestSupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace OracleTest {
+
+namespace {
+
+std::unique_ptr<QTemporaryDir>& ServiceFolder()
+{
+    static std::unique_ptr<QTemporaryDir> folder;
+    return folder;
+}
+
+const char* const kSchema = R"SQL(
+CREATE SCHEMA oratest;
+GRANT USAGE ON SCHEMA oratest TO PUBLIC;
+CREATE TABLE oratest.t (id integer PRIMARY KEY, navn text, notat text);
+CREATE SEQUENCE oratest.s;
+GRANT ALL ON ALL TABLES IN SCHEMA oratest TO PUBLIC;
+GRANT ALL ON ALL SEQUENCES IN SCHEMA oratest TO PUBLIC;
+CREATE PROCEDURE oratest.read_only() LANGUAGE plpgsql AS $$
+DECLARE n integer;
+BEGIN
+  SELECT count(*) INTO n FROM oratest.t;
+END $$;
+CREATE PROCEDURE oratest.out_values(i_id integer, INOUT o_navn text, INOUT o_doubled integer[])
+LANGUAGE plpgsql AS $$
+BEGIN
+  SELECT navn INTO o_navn FROM oratest.t WHERE id = i_id;
+  o_doubled := ARRAY(SELECT x * 2 FROM unnest(o_doubled) x);
+END $$;
+CREATE FUNCTION oratest.strict_name(i_from integer) RETURNS text LANGUAGE plpgsql AS $$
+DECLARE r text;
+BEGIN
+  SELECT navn INTO STRICT r FROM oratest.t WHERE id >= i_from;
+  RETURN r;
+END $$;
+)SQL";
+
+} // namespace
+
+const QString OracleDatabaseTest::kService = QStringLiteral("nax_oracle_test");
+
+PgClient::PgClient(const NaxTest::ConnectionParameters& parameters)
+    : m_connection(PQconnectdb(parameters.conninfo().constData()), &PQfinish)
+{
+    if (PQstatus(m_connection.get()) != CONNECTION_OK)
+        throw std::runtime_error(PQerrorMessage(m_connection.get()));
+}
+
+QStringList PgClient::Query(const QString& sql)
+{
+    std::unique_ptr<PGresult, decltype(&PQclear)> result(PQexec(m_connection.get(), sql.toUtf8().constData()), &PQclear);
+    const auto status = PQresultStatus(result.get());
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+        ADD_FAILURE() << sql.toStdString() << ": " << PQerrorMessage(m_connection.get());
+        return {};
+    }
+    QStringList values;
+    for (int row = 0; row < PQntuples(result.get()); ++row)
+        values << QString::fromUtf8(PQgetvalue(result.get(), row, 0));
+    return values;
+}
+
+QString PgClient::Value(const QString& sql)
+{
+    const QStringList values = Query(sql);
+    return values.isEmpty() ? QString() : values.first();
+}
+
+void OracleDatabaseTest::SetUpTestSuite()
+{
+    DatabaseTest::SetUpTestSuite();
+    ServiceFolder() = std::make_unique<QTemporaryDir>();
+    const auto parameters = database().as(NaxTest::kCurator);
+    const QString path = ServiceFolder()->filePath(QStringLiteral("pg_service.conf"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write the test's service file");
+    file.write(QStringLiteral("[%1]\nhost=%2\nport=%3\ndbname=%4\n")
+                   .arg(kService, parameters.host)
+                   .arg(parameters.port)
+                   .arg(parameters.database)
+                   .toUtf8());
+    file.close();
+    qputenv("PGSERVICEFILE", path.toUtf8());
+    Superuser().Query(QString::fromUtf8(kSchema));
+}
+
+void OracleDatabaseTest::TearDownTestSuite()
+{
+    ServiceFolder().reset();
+    DatabaseTest::TearDownTestSuite();
+}
+
+void OracleDatabaseTest::SetUp()
+{
+    Superuser().Query(QStringLiteral("TRUNCATE oratest.t"));
+}
+
+std::unique_ptr<TOracleSession> OracleDatabaseTest::LogOn(const QString& user)
+{
+    auto session = std::make_unique<TOracleSession>();
+    session->SetLogonUsername(user);
+    session->SetLogonDatabase(kService);
+    session->LogOn();
+    return session;
+}
+
+QVariant OracleDatabaseTest::Select(TOracleSession& session, const QString& sql)
+{
+    TOracleQuery query;
+    query.SetSession(&session);
+    query.SetSQL(sql);
+    query.Execute();
+    return query.Eof() ? QVariant() : query.Field(0);
+}
+
+void OracleDatabaseTest::Exec(TOracleSession& session, const QString& sql)
+{
+    TOracleQuery query;
+    query.SetSession(&session);
+    query.SetSQL(sql);
+    query.Execute();
+}
+
+} // namespace OracleTest

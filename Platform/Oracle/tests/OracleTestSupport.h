@@ -1,0 +1,49 @@
+#pragma once
+
+#include "NaxTestDatabase.h"
+#include "OracleQuery.h"
+#include "OracleSession.h"
+
+#include <libpq-fe.h>
+#include <memory>
+
+namespace OracleTest {
+
+// A plain libpq connection beside the layer: it sets the test up, holds locks and looks at
+// the server from outside.
+class PgClient {
+public:
+    explicit PgClient(const NaxTest::ConnectionParameters& parameters);
+    // The first column of every row; a failure fails the test.
+    QStringList Query(const QString& sql);
+    QString Value(const QString& sql);
+    PGconn* Connection() const { return m_connection.get(); }
+
+private:
+    std::unique_ptr<PGconn, decltype(&PQfinish)> m_connection;
+};
+
+// Suites of the Oracle layer: a fresh database with the schema oratest, reached through a
+// libpq service written for the suite.
+class OracleDatabaseTest : public NaxTest::DatabaseTest {
+public:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+
+protected:
+    static const QString kService;
+
+    // Empties the test tables.
+    void SetUp() override;
+
+    static std::unique_ptr<TOracleSession> LogOn(const QString& user = NaxTest::kCurator);
+    static PgClient Superuser() { return PgClient(database().asSuperuser()); }
+    static PgClient Curator() { return PgClient(database().as(NaxTest::kCurator)); }
+
+    // Runs a statement on the session and returns the first column of its first row (empty
+    // when it has none).
+    static QVariant Select(TOracleSession& session, const QString& sql);
+    static void Exec(TOracleSession& session, const QString& sql);
+};
+
+} // namespace OracleTest

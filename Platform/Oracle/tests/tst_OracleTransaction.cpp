@@ -1,0 +1,167 @@
+#include "OracleTestSupport.h"
+
+#include <thread>
+
+using namespace OracleTest;
+using NaxTest::kCurator;
+
+namespace {
+
+class OracleTransactionTest : public OracleDatabaseTest {};
+
+int ErrorCodeOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const EOracleError& error) {
+        return error.ErrorCode();
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST_F(OracleTransactionTest, AFailedInsertUndoesOnlyItself)
+{
+    auto session = LogOn();
+    Exec(*session, "insert into oratest.t (id, navn) values (1, 'en')");
+    EXPECT_EQ(ErrorCodeOf([&] { Exec(*session, "insert into oratest.t (id, navn) values (1, 'igjen')"); }), 1);
+    Exec(*session, "insert into oratest.t (id, navn) values (2, 'to')");
+    EXPECT_TRUE(session->InTransaction());
+    EXPECT_EQ(Superuser().Query("SELECT count(*) FROM oratest.t"), QStringList{"0"});
+    session->Commit();
+    EXPECT_FALSE(session->InTransaction());
+    EXPECT_EQ(Superuser().Query("SELECT navn FROM oratest.t ORDER BY id"), (QStringList{"en", "to"}));
+}
+
+TEST_F(OracleTransactionTest, OnlyWritesMakeATransaction)
+{
+    auto session = LogOn();
+    const QString pid = QString::number(session->SessionId());
+    auto serverState = [&] {
+        return Superuser().Value("SELECT state FROM pg_stat_activity WHERE pid = " + pid);
+    };
+    struct Case {
+        const char* sql;
+        bool writes;
+    } cases[] = {
+        {"select count(*) from oratest.t", false},
+        {"select nextval('oratest.s') from dual", false},
+        {"call oratest.read_only()", false},
+        {"select id from oratest.t where id = 7 for update", false},
+        {"update oratest.t set navn = 'ingen' where id = 7", false},
+        {"insert into oratest.t (id, navn) values (1, 'en')", true},
+    };
+    for (const Case& c : cases) {
+        Exec(*session, c.sql);
+        EXPECT_EQ(session->InTransaction(), c.writes) << c.sql;
+        EXPECT_EQ(serverState(), c.writes ? "idle in transaction" : "idle") << c.sql;
+    }
+    session->Commit();
+    EXPECT_FALSE(session->InTransaction());
+    EXPECT_EQ(serverState(), "idle");
+}
+
+TEST_F(OracleTransactionTest, AFailedFirstWriteLeavesNoTransaction)
+{
+    auto session = LogOn();
+    EXPECT_EQ(ErrorCodeOf([&] { Exec(*session, "insert into oratest.t (id, ukjent) values (1, 'x')"); }), 904);
+    EXPECT_FALSE(session->InTransaction());
+    EXPECT_EQ(Superuser().Value("SELECT state FROM pg_stat_activity WHERE pid = " + QString::number(session->SessionId())),
+              "idle");
+    // A failed read inside a transaction leaves the transaction usable.
+    Exec(*session, "insert into oratest.t (id, navn) values (1, 'en')");
+    EXPECT_EQ(ErrorCodeOf([&] { Select(*session, "select ukjent from oratest.t"); }), 904);
+    EXPECT_EQ(Select(*session, "select navn from oratest.t where id = 1").toString(), "en");
+}
+
+TEST_F(OracleTransactionTest, CleanEndsCommitAndAnExceptionRollsBack)
+{
+    {
+        auto session = LogOn();
+        Exec(*session, "insert into oratest.t (id) values (1)");
+        session->LogOff();
+        EXPECT_FALSE(session->Connected());
+    }
+    {
+        auto session = LogOn();
+        Exec(*session, "insert into oratest.t (id) values (2)");
+        session->SetConnected(false);
+    }
+    {
+        auto session = LogOn();
+        Exec(*session, "insert into oratest.t (id) values (3)");
+    }
+    try {
+        auto session = LogOn();
+        Exec(*session, "insert into oratest.t (id) values (4)");
+        throw std::runtime_error("the operation fails");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(Superuser().Query("SELECT id FROM oratest.t ORDER BY id"), (QStringList{"1", "2", "3"}));
+}
+
+TEST_F(OracleTransactionTest, SessionStateSurvivesRollbacks)
+{
+    auto session = LogOn();
+    Exec(*session, "insert into oratest.t (id) values (1)");
+    Exec(*session, "call nax_role_admin.enable_roles('naxr_etnografisk_rediger')");
+    Exec(*session, "select set_config('search_path', 'oratest, ' || current_setting('search_path'), false) from dual");
+    session->Savepoint("etter_roller");
+    Exec(*session, "select set_config('search_path', 'public, nax_compat, oracle, pg_catalog', false) from dual");
+    session->RollbackToSavepoint("etter_roller");
+    EXPECT_EQ(Select(*session, "select current_schema() from dual").toString(), "public");
+    session->Rollback();
+    EXPECT_FALSE(session->InTransaction());
+    EXPECT_EQ(Select(*session, "select role from session_roles").toString(), "NAXR_ETNOGRAFISK_REDIGER");
+    EXPECT_EQ(Select(*session, "select current_schema() from dual").toString(), "public");
+    EXPECT_EQ(Superuser().Value("SELECT count(*) FROM oratest.t"), "0");
+}
+
+TEST_F(OracleTransactionTest, SavepointsUndoTheirPartOnly)
+{
+    auto session = LogOn();
+    Exec(*session, "insert into oratest.t (id) values (1)");
+    session->Savepoint("a");
+    Exec(*session, "insert into oratest.t (id) values (2)");
+    session->RollbackToSavepoint("A");
+    EXPECT_TRUE(session->InTransaction());
+    session->Commit();
+    EXPECT_EQ(Superuser().Query("SELECT id FROM oratest.t"), QStringList{"1"});
+    EXPECT_EQ(ErrorCodeOf([&] { session->RollbackToSavepoint("a"); }), OracleErrorCode::kUnknownSavepoint);
+}
+
+TEST_F(OracleTransactionTest, TransactionStatementsAsText)
+{
+    auto session = LogOn();
+    Exec(*session, "insert into oratest.t (id) values (1)");
+    Exec(*session, "savepoint s1");
+    Exec(*session, "insert into oratest.t (id) values (2)");
+    Exec(*session, "rollback to savepoint s1");
+    Exec(*session, "commit");
+    EXPECT_FALSE(session->InTransaction());
+    Exec(*session, "insert into oratest.t (id) values (3)");
+    Exec(*session, "rollback");
+    EXPECT_EQ(Superuser().Query("SELECT id FROM oratest.t"), QStringList{"1"});
+}
+
+TEST_F(OracleTransactionTest, AutoCommitAndChangeHandler)
+{
+    auto session = std::make_unique<TOracleSession>();
+    session->SetLogonUsername(kCurator);
+    session->SetLogonDatabase(kService);
+    QStringList events;
+    session->SetOnChange([&](TOracleSession* s) {
+        events << QStringLiteral("%1/%2").arg(s->Connected()).arg(s->InTransaction());
+    });
+    session->SetAfterLogOn([&](TOracleSession*) { events << "logged on"; });
+    session->LogOn();
+    Exec(*session, "insert into oratest.t (id) values (1)");
+    session->Commit();
+    session->SetAutoCommit(true);
+    Exec(*session, "insert into oratest.t (id) values (2)");
+    EXPECT_FALSE(session->InTransaction());
+    EXPECT_EQ(Superuser().Value("SELECT count(*) FROM oratest.t"), "2");
+    session->LogOff();
+    EXPECT_EQ(events, (QStringList{"logged on", "1/0", "1/1", "1/0", "0/0"}));
+}
