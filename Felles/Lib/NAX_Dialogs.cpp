@@ -13,6 +13,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace {
 
 constexpr int kMargin = 10;
@@ -91,9 +93,8 @@ QVBoxLayout* newColumn(QDialog* dialog)
     return column;
 }
 
-QStyle::StandardPixmap iconOf(TMsgDlgType type, bool& hasIcon)
+std::optional<QStyle::StandardPixmap> iconOf(TMsgDlgType type)
 {
-    hasIcon = true;
     switch (type) {
     case TMsgDlgType::mtWarning: return QStyle::SP_MessageBoxWarning;
     case TMsgDlgType::mtError: return QStyle::SP_MessageBoxCritical;
@@ -101,8 +102,7 @@ QStyle::StandardPixmap iconOf(TMsgDlgType type, bool& hasIcon)
     case TMsgDlgType::mtConfirmation: return QStyle::SP_MessageBoxQuestion;
     case TMsgDlgType::mtCustom: break;
     }
-    hasIcon = false;
-    return QStyle::SP_CustomBase;
+    return std::nullopt;
 }
 
 QString MessageDialogSignature(const QString& caption, TMsgDlgType dialogType, const QString& message,
@@ -173,12 +173,10 @@ int ShowMessageDialogEx(const QString& caption, TMsgDlgType dialogType, const QS
     auto* column = newColumn(&dialog);
     auto* messageRow = new QHBoxLayout;
     messageRow->setSpacing(kMargin + kMargin);
-    bool hasIcon = false;
-    const QStyle::StandardPixmap icon = iconOf(dialogType, hasIcon);
-    if (hasIcon) {
+    if (const auto icon = iconOf(dialogType)) {
         auto* image = new QLabel(&dialog);
         image->setObjectName(QStringLiteral("Image"));
-        image->setPixmap(dialog.style()->standardIcon(icon, nullptr, &dialog).pixmap(32, 32));
+        image->setPixmap(dialog.style()->standardIcon(*icon, nullptr, &dialog).pixmap(32, 32));
         image->setFixedSize(32, 32);
         messageRow->addWidget(image, 0, Qt::AlignTop);
     }
