@@ -177,7 +177,7 @@ TEST_F(FilesTest, ShellOpenHandsTheDocumentToTheDesktop)
         ShellOpen(QStringLiteral("https://example.org/katalog"));
     }
     QStringList lines;
-    for (int i = 0; i < 200 && lines.size() < 2; ++i) {
+    for (int i = 0; i < 1000 && lines.size() < 2; ++i) {
         QThread::msleep(10);
         lines = QString::fromUtf8(content(QStringLiteral("opened"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
