@@ -1,51 +1,9 @@
+#include "NaxTestConnection.h"
 #include "NaxTestDatabase.h"
-
-#include <libpq-fe.h>
-#include <memory>
 
 using namespace NaxTest;
 
 namespace {
-
-// A plain libpq connection: these tests check the server side on its own.
-class Connection {
-public:
-    explicit Connection(const ConnectionParameters& parameters)
-        : m_connection(PQconnectdb(parameters.conninfo().constData()), &PQfinish)
-    {
-        if (PQstatus(m_connection.get()) != CONNECTION_OK)
-            throw std::runtime_error(PQerrorMessage(m_connection.get()));
-    }
-
-    // The first column of every row, or the error's SQLSTATE prefixed with "ERROR ".
-    QStringList query(const QString& sql)
-    {
-        std::unique_ptr<PGresult, decltype(&PQclear)> result(PQexec(m_connection.get(), sql.toUtf8().constData()),
-                                                             &PQclear);
-        switch (PQresultStatus(result.get())) {
-        case PGRES_TUPLES_OK: {
-            QStringList rows;
-            for (int i = 0; i < PQntuples(result.get()); ++i)
-                rows << QString::fromUtf8(PQgetvalue(result.get(), i, 0));
-            return rows;
-        }
-        case PGRES_COMMAND_OK:
-            return {};
-        default:
-            return {QStringLiteral("ERROR ") + QString::fromUtf8(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE)),
-                    QString::fromUtf8(PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY))};
-        }
-    }
-
-    QString value(const QString& sql)
-    {
-        const auto rows = query(sql);
-        return rows.isEmpty() ? QString() : rows.first();
-    }
-
-private:
-    std::unique_ptr<PGconn, decltype(&PQfinish)> m_connection;
-};
 
 class SchemaTest : public DatabaseTest {};
 

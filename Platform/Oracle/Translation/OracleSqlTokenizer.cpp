@@ -75,7 +75,9 @@ public:
         TSqlTokens tokens;
         tokens.reserve(m_sql.size() / 4);
         while (skipBlanksAndComments(), m_at < m_sql.size()) {
+            const int start = m_at;
             TSqlToken token = next();
+            token.length = m_at - start;
             token.spaceBefore = m_spaceBefore;
             m_spaceBefore = false;
             tokens.push_back(std::move(token));

@@ -19,8 +19,10 @@ struct TSqlToken {
     // Whether whitespace or a comment stood before the token: kept so that the text the
     // server receives reads like the one the caller wrote.
     bool spaceBefore = false;
-    // Offset of the token in the Oracle text; -1 for tokens that a rewrite made.
+    // Offset and length of the token in the Oracle text; position is -1 for tokens that a
+    // rewrite made.
     int position = -1;
+    int length = 0;
     // What PostgreSQL receives (for a bind: its name, numbered when the text is written).
     QString text;
     // What rewrites compare: a word or bind name in upper case, a quoted name or a string's

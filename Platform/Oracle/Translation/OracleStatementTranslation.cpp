@@ -1,5 +1,8 @@
 #include "OracleStatementTranslation.h"
 
+#include "OracleSessionStatements.h"
+#include "OracleStatementRewriter.h"
+
 namespace {
 
 bool isWordLike(const TSqlToken& token)
@@ -73,13 +76,41 @@ void RenderPostgresSql(const TSqlTokens& tokens, TTranslatedStatement& statement
 
 TTranslatedStatement TranslateOracleStatement(const QString& oracleSql, const TOracleCatalogSnapshot* catalog)
 {
-    Q_UNUSED(catalog);
     TTranslatedStatement statement;
     try {
         TSqlTokens tokens = TokenizeOracleSql(oracleSql);
         statement.kind = ClassifyOracleStatement(tokens);
-        if (statement.kind != TOracleStatementKind::Block && !tokens.empty() && tokens.back().isSymbol(QLatin1StringView(";")))
+        // A statement may end in the semicolon that ends a block's statements.
+        if (statement.kind != TOracleStatementKind::Block && tokens.back().isSymbol(QLatin1StringView(";")))
             tokens.pop_back();
+        TStatementRewriter rewriter(oracleSql, tokens, catalog);
+        const TSqlRange all{0, tokens.size()};
+        switch (statement.kind) {
+        case TOracleStatementKind::Query:
+        case TOracleStatementKind::QueryForUpdate:
+            tokens = rewriter.query(all, true);
+            break;
+        case TOracleStatementKind::Dml:
+        case TOracleStatementKind::Ddl:
+            tokens = rewriter.dml(all);
+            break;
+        case TOracleStatementKind::SessionControl:
+            tokens = TranslateSessionStatement(tokens);
+            break;
+        case TOracleStatementKind::Block:
+            if (auto applicationInfo = TranslateApplicationInfoCall(tokens)) {
+                tokens = std::move(*applicationInfo);
+                statement.kind = TOracleStatementKind::SessionControl;
+            }
+            break;
+        case TOracleStatementKind::Transaction:
+            break;
+        }
+        statement.intoBindNames = rewriter.intoBindNames;
+        for (const TSqlToken& token : tokens) {
+            if (token.kind == TSqlToken::Kind::OuterJoin)
+                throw ESqlTranslationError(QStringLiteral("(+) outside the WHERE clause of a comma join"), token.position, QString());
+        }
         RenderPostgresSql(tokens, statement);
     } catch (const ESqlTranslationError& error) {
         if (!error.sql().isEmpty())

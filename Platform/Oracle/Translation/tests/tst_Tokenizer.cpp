@@ -24,13 +24,13 @@ TEST(OracleSqlTranslator, BindsBecomeNumberedParametersOnePerName)
          "delete from app__pakke_versjonar where pakke_id = $1 and versjon = $2; end;",
          {"PAKKE_ID", "VERSJON"}},
         // Not inside strings, comments or quoted names, not the type of a :: cast, not :=.
-        {"select ':a', \":b\" -- :c\n from t /* :d */ where x = :e::text",
-         "select ':a', \":b\" from t where x = $1::text", {"E"}},
+        {"select \":b\" -- :c\n from t /* :d */ where x = :e::text and y = ':a'",
+         "select \":b\" from t where x = $1::text and y = ':a'", {"E"}},
         {"begin :x := 1; end;", "begin $1 := 1; end;", {"X"}},
         // A doubled quote inside a string does not end it.
-        {"select 'it''s :not' from dual where y = :y", "select 'it''s :not' from dual where y = $1", {"Y"}},
-        {"select q'[it's :no]' from dual", "select 'it''s :no' from dual", {}},
-        {"select nq'{a}'||n'b' from dual where :1 = 1", "select 'a'||'b' from dual where $1 = 1", {"1"}},
+        {"select x from dual where 'it''s :not' = :y", "select x from dual where 'it''s :not' = $1", {"Y"}},
+        {"select x from dual where q'[it's :no]' = q'{a}'", "select x from dual where 'it''s :no' = 'a'", {}},
+        {"select x from dual where nq'<a>'=n'b' and :1 = Q'#c#'", "select x from dual where 'a'='b' and $1 = 'c'", {"1"}},
     };
     TOracleSqlTranslator translator;
     for (const auto& c : cases) {
@@ -44,13 +44,14 @@ TEST(OracleSqlTranslator, LexicalFormsPostgresReadsOtherwise)
 {
     const std::pair<const char*, const char*> cases[] = {
         // A number run into a key word.
-        {"select 1 from dual where 58=58and 1=1", "select 1 from dual where 58=58 and 1=1"},
-        {"select 1.5e3, .5, 2else from dual", "select 1.5e3, .5, 2 else from dual"},
+        {"select x from dual where 58=58and 1=1", "select x from dual where 58=58 and 1=1"},
+        {"select x from t where y in (1.5e3, .5, 1e-2, case when z=1 then 2else 3 end)",
+         "select x from t where y in (1.5e3, .5, 1e-2, case when z=1 then 2 else 3 end)"},
         // Names with # are quoted in lower case; quoted upper-case names are lower-cased.
         {"select logg#laast, \"NAVN\", \"Navn\", \"ORDER\" from t", "select \"logg#laast\", navn, \"Navn\", \"order\" from t"},
         // Oracle's empty string is NULL.
-        {"select nvl(x, '') from t", "select nvl(x, NULL) from t"},
-        {"select 1 from t where a ^= b", "select 1 from t where a <> b"},
+        {"select x from t where y = ''", "select x from t where y = NULL"},
+        {"select x from t where a ^= b", "select x from t where a <> b"},
     };
     TOracleSqlTranslator translator;
     for (const auto& [oracle, postgres] : cases)

@@ -1,0 +1,83 @@
+#include "OracleCatalogSnapshot.h"
+
+namespace {
+
+// Schemas of the server itself: nothing in them is an Oracle package or table.
+const char* const kUserSchemas = "n.nspname NOT IN ('pg_catalog', 'information_schema', 'pg_toast') "
+                                 "AND n.nspname NOT LIKE 'pg\\_%'";
+
+QString withUserSchemas(const char* sql)
+{
+    return QString::fromLatin1(sql).arg(QLatin1StringView(kUserSchemas));
+}
+
+} // namespace
+
+std::shared_ptr<TOracleCatalogSnapshot> TOracleCatalogSnapshot::Load(const TSelect& select)
+{
+    auto snapshot = std::make_shared<TOracleCatalogSnapshot>();
+    const auto functions = select(withUserSchemas(
+        "SELECT n.nspname, p.proname, "
+        "  CASE WHEN n.nspname = ANY (current_schemas(false)) AND NOT EXISTS ("
+        "    SELECT 1 FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid"
+        "    WHERE a.attname = p.proname AND a.attnum > 0 AND c.relkind IN ('r', 'v', 'm', 'p', 'f'))"
+        "  THEN '1' ELSE '0' END "
+        "FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+        "WHERE p.prokind = 'f' AND p.pronargs = p.pronargdefaults "
+        "AND p.prorettype NOT IN ('trigger'::regtype, 'event_trigger'::regtype) AND %1"));
+    for (const auto& row : functions)
+        snapshot->AddParameterlessFunction(row.value(0), row.value(1), row.value(2) == u"1");
+
+    const auto packages = select(withUserSchemas(
+        "SELECT DISTINCT n.nspname FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace WHERE %1"));
+    for (const auto& row : packages)
+        snapshot->AddPackage(row.value(0));
+
+    const auto objectColumns = select(withUserSchemas(
+        "SELECT n.nspname, c.relname, a.attname, tn.nspname, t.typname, "
+        "  CASE WHEN n.nspname = ANY (current_schemas(false)) THEN '1' ELSE '0' END "
+        "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+        "JOIN pg_namespace n ON n.oid = c.relnamespace "
+        "JOIN pg_type t ON t.oid = a.atttypid JOIN pg_namespace tn ON tn.oid = t.typnamespace "
+        "WHERE a.attnum > 0 AND NOT a.attisdropped AND c.relkind IN ('r', 'v', 'm', 'p', 'f') "
+        "AND t.typtype = 'c' AND %1"));
+    for (const auto& row : objectColumns) {
+        const TObjectType type{row.value(3), row.value(4)};
+        snapshot->AddObjectColumn(row.value(0) + QLatin1Char('.') + row.value(1), row.value(2), type);
+        if (row.value(5) == u"1")
+            snapshot->AddObjectColumn(row.value(1), row.value(2), type);
+    }
+
+    return snapshot;
+}
+
+void TOracleCatalogSnapshot::AddParameterlessFunction(const QString& schema, const QString& name, bool callableUnqualified)
+{
+    m_parameterlessFunctions.insert(schema + QLatin1Char('.') + name);
+    if (callableUnqualified)
+        m_parameterlessFunctions.insert(name);
+}
+
+void TOracleCatalogSnapshot::AddPackage(const QString& schema)
+{
+    m_packages.insert(schema);
+}
+
+void TOracleCatalogSnapshot::AddObjectColumn(const QString& relation, const QString& column, const TObjectType& type)
+{
+    m_objectColumns.insert(relation + QLatin1Char('.') + column, type);
+}
+
+bool TOracleCatalogSnapshot::IsParameterlessFunction(const QString& schema, const QString& name) const
+{
+    return m_parameterlessFunctions.contains(schema.isEmpty() ? name : schema + QLatin1Char('.') + name);
+}
+
+std::optional<TOracleCatalogSnapshot::TObjectType> TOracleCatalogSnapshot::ObjectColumnType(const QString& relation,
+                                                                                            const QString& column) const
+{
+    const auto it = m_objectColumns.constFind(relation + QLatin1Char('.') + column);
+    if (it == m_objectColumns.cend())
+        return std::nullopt;
+    return *it;
+}

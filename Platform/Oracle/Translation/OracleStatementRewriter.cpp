@@ -1,0 +1,871 @@
+#include "OracleStatementRewriter.h"
+
+#include "OracleCatalogSnapshot.h"
+#include "OracleSqlTranslator.h"
+
+#include <QSet>
+
+using namespace OracleSyntax;
+
+namespace {
+
+constexpr QLatin1StringView kOpen("(");
+constexpr QLatin1StringView kClose(")");
+constexpr QLatin1StringView kComma(",");
+constexpr QLatin1StringView kDot(".");
+
+void append(TSqlTokens& out, const TSqlTokens& more)
+{
+    out.insert(out.end(), more.begin(), more.end());
+}
+
+void appendRange(TSqlTokens& out, const TSqlTokens& tokens, TSqlRange range)
+{
+    out.insert(out.end(), tokens.begin() + range.begin, tokens.begin() + range.end);
+}
+
+// Tokens that a rewrite adds, spaced as a person would write them: a blank before a word,
+// except after an opening bracket, a dot or a cast.
+TSqlTokens words(std::initializer_list<const char*> texts)
+{
+    TSqlTokens out;
+    for (const char* text : texts) {
+        const QString t = QString::fromLatin1(text);
+        if (!t.at(0).isLetter()) {
+            out.push_back(TSqlToken::symbol(t));
+            continue;
+        }
+        const bool glued = !out.empty()
+            && (out.back().isSymbol(kOpen) || out.back().isSymbol(kDot) || out.back().isSymbol(QLatin1StringView("::")));
+        out.push_back(TSqlToken::word(t, !glued));
+    }
+    return out;
+}
+
+// The first token of a rewritten construct keeps the spacing of the one it replaces.
+TSqlTokens spacedLike(TSqlTokens tokens, const TSqlToken& original)
+{
+    if (!tokens.empty())
+        tokens.front().spaceBefore = original.spaceBefore;
+    return tokens;
+}
+
+bool isArithmetic(const TSqlTokens& item)
+{
+    if (item.size() != 1 || item.front().kind != TSqlToken::Kind::Symbol)
+        return false;
+    const QString& s = item.front().key;
+    return s == u"+" || s == u"-" || s == u"*" || s == u"/";
+}
+
+bool isSign(const TSqlTokens& item)
+{
+    return item.size() == 1 && (item.front().isSymbol(QLatin1StringView("+")) || item.front().isSymbol(QLatin1StringView("-")));
+}
+
+bool isConcatenation(const TSqlTokens& item)
+{
+    return item.size() == 1 && item.front().isSymbol(QLatin1StringView("||"));
+}
+
+bool isNullLiteral(const TSqlTokens& tokens)
+{
+    return tokens.size() == 1 && tokens.front().isWord(QLatin1StringView("NULL"));
+}
+
+// A literal that is never NULL: Oracle's empty string was made NULL by the tokenizer.
+bool isNonNullLiteral(const TSqlTokens& tokens)
+{
+    return tokens.size() == 1
+        && (tokens.front().kind == TSqlToken::Kind::String || tokens.front().kind == TSqlToken::Kind::Number);
+}
+
+bool containsOuterJoinMark(const TSqlTokens& tokens, TSqlRange range)
+{
+    for (std::size_t i = range.begin; i < range.end; ++i) {
+        if (tokens[i].kind == TSqlToken::Kind::OuterJoin)
+            return true;
+    }
+    return false;
+}
+
+bool isPureNameChain(const TSqlTokens& tokens, TSqlRange range)
+{
+    for (std::size_t i = range.begin; i < range.end; ++i) {
+        const bool namePosition = (i - range.begin) % 2 == 0;
+        if (namePosition ? !tokens[i].isName() || IsKeyword(tokens[i]) : !tokens[i].isSymbol(kDot))
+            return false;
+    }
+    return range.size() % 2 == 1;
+}
+
+bool sameTokens(const TSqlTokens& a, const TSqlTokens& b, TSqlRange range)
+{
+    if (a.size() != range.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].kind != b[range.begin + i].kind || a[i].text != b[range.begin + i].text)
+            return false;
+    }
+    return true;
+}
+
+// Oracle's own name of a name token: unquoted names in upper case, quoted ones as written.
+QString oracleName(const TSqlToken& name)
+{
+    return name.key;
+}
+
+// PostgreSQL keeps 63 bytes of a name (and says so in a notice): longer expression names
+// are cut to what the server would keep, without splitting a character.
+QString truncatedName(const QString& name)
+{
+    constexpr qsizetype kMaximumBytes = 63;
+    QString cut = name;
+    while (cut.toUtf8().size() > kMaximumBytes)
+        cut.chop(1);
+    return cut;
+}
+
+} // namespace
+
+QString ServerName(const TSqlToken& name)
+{
+    if (name.kind == TSqlToken::Kind::Word)
+        return name.key.toLower();
+    return name.key == name.key.toUpper() ? name.key.toLower() : name.key;
+}
+
+TStatementRewriter::TStatementRewriter(const QString& sql, const TSqlTokens& tokens, const TOracleCatalogSnapshot* catalog)
+    : m_sqlText(sql)
+    , m_in(tokens)
+    , m_catalog(catalog)
+{
+}
+
+void TStatementRewriter::fail(const QString& construct, std::size_t index) const
+{
+    throw ESqlTranslationError(construct, PositionAt(m_in, index), QString());
+}
+
+std::optional<QString> TStatementRewriter::relationOf(const QString& alias) const
+{
+    for (auto scope = m_scopes.rbegin(); scope != m_scopes.rend(); ++scope) {
+        if (const auto it = scope->constFind(alias); it != scope->cend())
+            return *it;
+    }
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------------------
+// Queries
+
+TSqlTokens TStatementRewriter::query(TSqlRange range, bool takeInto)
+{
+    TSqlTokens out;
+    std::size_t start = range.begin;
+    if (m_in[start].isWord(QLatin1StringView("WITH"))) {
+        const std::size_t select = FindKeyword(m_in, {start + 1, range.end}, {QLatin1StringView("SELECT")});
+        append(out, expression({start, select}));
+        start = select;
+    }
+    const auto isSetOperator = [](const TSqlToken& t, std::size_t) {
+        return t.isWord(QLatin1StringView("UNION")) || t.isWord(QLatin1StringView("INTERSECT"))
+            || t.isWord(QLatin1StringView("MINUS")) || t.isWord(QLatin1StringView("EXCEPT"));
+    };
+    for (;;) {
+        const std::size_t op = FindTopLevel(m_in, {start, range.end}, isSetOperator);
+        if (start >= op)
+            fail(QStringLiteral("query without SELECT"), start);
+        if (m_in[start].isSymbol(kOpen)) {
+            const std::size_t close = ClosingBracket(m_in, start, op);
+            append(out, bracketed(start, close));
+            append(out, expression({close + 1, op}));
+        } else if (m_in[start].isWord(QLatin1StringView("SELECT"))) {
+            append(out, queryBlock({start, op}, takeInto));
+        } else {
+            fail(QStringLiteral("query without SELECT"), start);
+        }
+        takeInto = false;
+        if (op == range.end)
+            return out;
+        TSqlToken setOperator = m_in[op];
+        if (setOperator.key == u"MINUS")
+            setOperator.text = QStringLiteral("EXCEPT");
+        out.push_back(setOperator);
+        start = op + 1;
+        if (start < range.end && m_in[start].isWord(QLatin1StringView("ALL")))
+            out.push_back(m_in[start++]);
+    }
+}
+
+TSqlTokens TStatementRewriter::queryBlock(TSqlRange range, bool takeInto)
+{
+    const std::size_t select = range.begin;
+    const std::size_t from = FindKeyword(m_in, {select + 1, range.end}, {QLatin1StringView("FROM")});
+    const std::size_t into = FindKeyword(m_in, {select + 1, from}, {QLatin1StringView("INTO")});
+    const auto clauseAfter = [&](std::size_t at) {
+        return FindKeyword(m_in, {at, range.end},
+                           {QLatin1StringView("GROUP"), QLatin1StringView("HAVING"), QLatin1StringView("ORDER"),
+                            QLatin1StringView("CONNECT"), QLatin1StringView("START"), QLatin1StringView("FOR")});
+    };
+    const std::size_t where = from == range.end ? range.end : FindKeyword(m_in, {from + 1, range.end}, {QLatin1StringView("WHERE")});
+    const std::size_t fromEnd = std::min(where, clauseAfter(from));
+    const std::size_t rest = where == range.end ? fromEnd : clauseAfter(where + 1);
+
+    std::vector<TFromItem> items = from == range.end ? std::vector<TFromItem>() : fromItems({from + 1, fromEnd});
+    TScope scope;
+    for (const auto& item : items) {
+        if (!item.alias.isEmpty())
+            scope.insert(item.alias, item.relation);
+    }
+    m_scopes.push_back(scope);
+
+    TSqlTokens out{m_in[select]};
+    append(out, selectList({select + 1, into}));
+    if (into != from) {
+        if (!takeInto)
+            fail(QStringLiteral("SELECT INTO"), into);
+        takeIntoClause({into + 1, from});
+    }
+    TSqlTokens condition = where == range.end ? TSqlTokens() : expression({where + 1, rest});
+    if (from != range.end) {
+        out.push_back(m_in[from]);
+        append(out, fromClause(items, condition));
+    }
+    if (!condition.empty()) {
+        out.push_back(m_in[where]);
+        append(out, condition);
+    }
+    const std::size_t forUpdate = FindKeyword(m_in, {rest, range.end}, {QLatin1StringView("FOR")});
+    append(out, expression({rest, forUpdate}));
+    if (forUpdate != range.end)
+        append(out, forUpdateClause({forUpdate, range.end}));
+    m_scopes.pop_back();
+    return out;
+}
+
+void TStatementRewriter::takeIntoClause(TSqlRange range)
+{
+    for (const TSqlRange target : SplitAtCommas(m_in, range)) {
+        if (target.size() != 1 || m_in[target.begin].kind != TSqlToken::Kind::Bind)
+            fail(QStringLiteral("INTO a target that is no bind variable"), target.begin);
+        intoBindNames << m_in[target.begin].key;
+    }
+}
+
+// FOR UPDATE OF names columns in Oracle and tables in PostgreSQL.
+TSqlTokens TStatementRewriter::forUpdateClause(TSqlRange range)
+{
+    TSqlTokens out;
+    std::size_t i = range.begin;
+    for (; i < range.end && !m_in[i].isWord(QLatin1StringView("OF")); ++i) {
+        if (m_in[i].isWord(QLatin1StringView("WAIT")))
+            fail(QStringLiteral("FOR UPDATE WAIT"), i);
+        out.push_back(m_in[i]);
+    }
+    if (i == range.end)
+        return out;
+    out.push_back(m_in[i]);
+    const std::size_t listEnd = FindKeyword(m_in, {i + 1, range.end},
+                                            {QLatin1StringView("NOWAIT"), QLatin1StringView("SKIP"), QLatin1StringView("WAIT")});
+    QStringList tables;
+    for (const TSqlRange column : SplitAtCommas(m_in, {i + 1, listEnd})) {
+        if (column.size() < 3 || !isPureNameChain(m_in, column))
+            fail(QStringLiteral("FOR UPDATE OF a column without its table"), column.begin);
+        const QString table = m_in[column.begin].text;
+        if (tables.contains(table))
+            continue;
+        if (!tables.isEmpty())
+            out.push_back(TSqlToken::symbol(QStringLiteral(",")));
+        TSqlToken alias = m_in[column.begin];
+        alias.spaceBefore = true;
+        out.push_back(alias);
+        tables << table;
+    }
+    if (listEnd < range.end && m_in[listEnd].isWord(QLatin1StringView("WAIT")))
+        fail(QStringLiteral("FOR UPDATE WAIT"), listEnd);
+    appendRange(out, m_in, {listEnd, range.end});
+    return out;
+}
+
+// Unaliased expressions get the name Oracle gives them (the text in upper case without
+// blanks, UPPER(NAVN)); a name that an earlier column of the list has already gets the
+// suffix _1, _2 ... (the first free one), so that every column can be found by name.
+TSqlTokens TStatementRewriter::selectList(TSqlRange range)
+{
+    TSqlTokens out;
+    std::size_t start = range.begin;
+    if (start < range.end && (m_in[start].isWord(QLatin1StringView("DISTINCT")) || m_in[start].isWord(QLatin1StringView("UNIQUE"))
+                              || m_in[start].isWord(QLatin1StringView("ALL")))) {
+        TSqlToken quantifier = m_in[start++];
+        if (quantifier.key == u"UNIQUE")
+            quantifier.text = QStringLiteral("DISTINCT");
+        out.push_back(quantifier);
+    }
+    QSet<QString> names;
+    bool first = true;
+    for (const TSqlRange item : SplitAtCommas(m_in, {start, range.end})) {
+        if (item.empty())
+            fail(QStringLiteral("empty select list item"), item.begin);
+        if (!first)
+            out.push_back(m_in[item.begin - 1]);
+        first = false;
+
+        // An alias: a name after something that ends an expression, or after AS.
+        std::size_t expressionEnd = item.end;
+        const TSqlToken& last = m_in[item.end - 1];
+        if (item.size() >= 2 && last.isName() && !IsKeyword(last)) {
+            const TSqlToken& before = m_in[item.end - 2];
+            const bool endsExpression = before.kind == TSqlToken::Kind::String || before.kind == TSqlToken::Kind::Number
+                || before.kind == TSqlToken::Kind::Bind || before.kind == TSqlToken::Kind::QuotedName
+                || before.isSymbol(kClose) || before.isWord(QLatin1StringView("END"))
+                || (before.kind == TSqlToken::Kind::Word && !IsKeyword(before));
+            if (before.isWord(QLatin1StringView("AS")))
+                expressionEnd = item.end - 2;
+            else if (endsExpression)
+                expressionEnd = item.end - 1;
+        }
+        const TSqlRange expressionRange{item.begin, expressionEnd};
+        const bool star = m_in[expressionEnd - 1].isSymbol(QLatin1StringView("*"));
+        QString name;
+        if (expressionEnd != item.end) {
+            name = oracleName(last);
+        } else if (isPureNameChain(m_in, expressionRange)) {
+            name = oracleName(m_in[expressionEnd - 1]);
+        } else if (!star) {
+            const int from = m_in[item.begin].position;
+            const int to = m_in[expressionEnd - 1].position + m_in[expressionEnd - 1].length;
+            name = m_sqlText.mid(from, to - from).toUpper();
+            name.removeIf([](QChar c) { return c.isSpace(); });
+        }
+
+        TSqlTokens rewritten = expression(expressionRange);
+        const bool named = expressionEnd != item.end;
+        bool needsAlias = !star && !named
+            && (!isPureNameChain(m_in, expressionRange) || !sameTokens(rewritten, m_in, expressionRange));
+        if (!name.isEmpty() && names.contains(name)) {
+            int suffix = 1;
+            while (names.contains(name + QLatin1Char('_') + QString::number(suffix)))
+                ++suffix;
+            name += QLatin1Char('_') + QString::number(suffix);
+            needsAlias = true;
+        }
+        if (!name.isEmpty())
+            names.insert(name);
+        append(out, rewritten);
+        if (needsAlias) {
+            out.push_back(TSqlToken::word(QStringLiteral("AS")));
+            out.push_back(TSqlToken::word(PostgresIdentifier(truncatedName(name))));
+        } else {
+            appendRange(out, m_in, {expressionEnd, item.end});
+        }
+    }
+    return out;
+}
+
+std::vector<TStatementRewriter::TFromItem> TStatementRewriter::fromItems(TSqlRange range) const
+{
+    std::vector<TFromItem> items;
+    for (const TSqlRange part : SplitAtCommas(m_in, range)) {
+        if (part.empty())
+            fail(QStringLiteral("empty FROM item"), part.begin);
+        TFromItem item;
+        item.range = part;
+        std::size_t end = part.begin;
+        if (m_in[part.begin].isSymbol(kOpen)) {
+            end = ClosingBracket(m_in, part.begin, part.end) + 1;
+        } else {
+            QStringList relation;
+            while (end < part.end && m_in[end].isName()) {
+                relation << ServerName(m_in[end]);
+                const bool qualified = end + 1 < part.end && m_in[end + 1].isSymbol(kDot);
+                end += qualified ? 2 : 1;
+                if (!qualified)
+                    break;
+            }
+            item.relation = relation.join(QLatin1Char('.'));
+            if (!relation.isEmpty())
+                item.alias = relation.last();
+        }
+        if (end < part.end && m_in[end].isWord(QLatin1StringView("AS")))
+            ++end;
+        if (end + 1 == part.end && m_in[end].isName() && !IsKeyword(m_in[end]))
+            item.alias = ServerName(m_in[end]);
+        else if (end != part.end)
+            item.alias.clear(); // a join or another form: rewritten as it stands
+        items.push_back(item);
+    }
+    return items;
+}
+
+// Oracle's (+) outer joins of a comma join become LEFT JOINs. A table marked (+) is joined
+// with all its (+) conditions as ON, once every table those conditions name is in the
+// join; the other tables stay in their order, joined by CROSS JOIN, with their
+// conditions left in WHERE, where they filter as they do in Oracle.
+TSqlTokens TStatementRewriter::fromClause(std::vector<TFromItem>& items, TSqlTokens& where)
+{
+    std::vector<TSqlTokens> rewritten;
+    for (const auto& item : items) {
+        TSqlTokens tokens;
+        if (m_in[item.range.begin].isSymbol(kOpen) && !item.alias.isEmpty()) {
+            const std::size_t close = ClosingBracket(m_in, item.range.begin, item.range.end);
+            tokens = bracketed(item.range.begin, close);
+            appendRange(tokens, m_in, {close + 1, item.range.end});
+        } else if (!item.relation.isEmpty() && !item.alias.isEmpty()) {
+            appendRange(tokens, m_in, item.range);
+        } else {
+            tokens = expression(item.range);
+        }
+        rewritten.push_back(spacedLike(tokens, TSqlToken::word(QString())));
+    }
+
+    if (!containsOuterJoinMark(where, {0, where.size()})) {
+        TSqlTokens out;
+        for (std::size_t i = 0; i < rewritten.size(); ++i) {
+            if (i > 0)
+                out.push_back(TSqlToken::symbol(QStringLiteral(",")));
+            append(out, rewritten[i]);
+        }
+        return out;
+    }
+
+    const auto itemIndex = [&items](const QString& alias) -> std::optional<std::size_t> {
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (!alias.isEmpty() && items[i].alias == alias)
+                return i;
+        }
+        return std::nullopt;
+    };
+
+    // Conditions in brackets of their own are conditions all the same.
+    std::vector<TSqlTokens> conditions;
+    std::function<void(const TSqlTokens&)> collect = [&](const TSqlTokens& condition) {
+        const std::size_t n = condition.size();
+        if (n >= 2 && condition.front().isSymbol(kOpen) && ClosingBracket(condition, 0, n) == n - 1
+            && containsOuterJoinMark(condition, {0, n})) {
+            for (const TSqlRange part : SplitConjunction(condition, {1, n - 1}))
+                collect(TSqlTokens(condition.begin() + part.begin, condition.begin() + part.end));
+            return;
+        }
+        const auto parts = SplitConjunction(condition, {0, n});
+        if (parts.size() == 1) {
+            conditions.push_back(condition);
+            return;
+        }
+        for (const TSqlRange part : parts)
+            collect(TSqlTokens(condition.begin() + part.begin, condition.begin() + part.end));
+    };
+    collect(where);
+
+    TSqlTokens remaining;
+    for (auto condition = conditions.begin(); condition != conditions.end(); ++condition) {
+        if (!containsOuterJoinMark(*condition, {0, condition->size()})) {
+            if (!remaining.empty())
+                remaining.push_back(TSqlToken::word(QStringLiteral("AND")));
+            append(remaining, spacedLike(*condition, TSqlToken::word(QString())));
+            continue;
+        }
+        const TSqlRange whole{0, condition->size()};
+        if (FindKeyword(*condition, whole, {QLatin1StringView("OR")}) != whole.end)
+            throw ESqlTranslationError(QStringLiteral("(+) outer join in a condition with OR"), PositionAt(*condition, 0),
+                                       QString());
+        std::optional<std::size_t> outer;
+        QSet<QString> named;
+        TSqlTokens on;
+        for (std::size_t i = 0; i < condition->size(); ++i) {
+            const TSqlToken& token = (*condition)[i];
+            if (token.kind == TSqlToken::Kind::OuterJoin) {
+                if (i < 3 || !(*condition)[i - 2].isSymbol(kDot) || !(*condition)[i - 3].isName())
+                    throw ESqlTranslationError(QStringLiteral("(+) on a column without its table"), token.position, QString());
+                const auto index = itemIndex(ServerName((*condition)[i - 3]));
+                if (!index)
+                    throw ESqlTranslationError(QStringLiteral("(+) on a table that is not in the FROM clause"),
+                                               token.position, QString());
+                if (outer && *outer != *index)
+                    throw ESqlTranslationError(QStringLiteral("(+) on two tables in one condition"), token.position, QString());
+                outer = index;
+                continue;
+            }
+            if (token.isName() && i + 1 < condition->size() && (*condition)[i + 1].isSymbol(kDot)
+                && (i == 0 || !(*condition)[i - 1].isSymbol(kDot)) && itemIndex(ServerName(token)))
+                named.insert(ServerName(token));
+            on.push_back(token);
+        }
+        TFromItem& item = items[*outer];
+        item.outer = true;
+        named.remove(item.alias);
+        item.dependsOn.unite(named);
+        if (!item.on.empty())
+            item.on.push_back(TSqlToken::word(QStringLiteral("AND")));
+        append(item.on, spacedLike(on, TSqlToken::word(QString())));
+    }
+
+    TSqlTokens out;
+    QSet<QString> placed;
+    std::vector<bool> done(items.size(), false);
+    const auto placeReadyOuterJoins = [&] {
+        for (bool progress = true; progress;) {
+            progress = false;
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                if (done[i] || !items[i].outer || !placed.contains(items[i].dependsOn))
+                    continue;
+                append(out, words({"LEFT", "JOIN"}));
+                append(out, rewritten[i]);
+                out.push_back(TSqlToken::word(QStringLiteral("ON")));
+                append(out, items[i].on);
+                placed.insert(items[i].alias);
+                done[i] = progress = true;
+            }
+        }
+    };
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].outer)
+            continue;
+        if (!out.empty())
+            append(out, words({"CROSS", "JOIN"}));
+        append(out, rewritten[i]);
+        placed.insert(items[i].alias);
+        done[i] = true;
+        placeReadyOuterJoins();
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (!done[i])
+            fail(items[i].dependsOn.isEmpty() || placed.isEmpty() ? QStringLiteral("(+) on every table of the FROM clause")
+                                                                  : QStringLiteral("(+) outer joins that depend on each other"),
+                 items[i].range.begin);
+    }
+    where = remaining;
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------
+// DML
+
+TSqlTokens TStatementRewriter::dml(TSqlRange range)
+{
+    TSqlTokens out;
+    std::size_t start = range.begin;
+    const TSqlToken& verb = m_in[start];
+    TScope scope;
+    if (verb.isWord(QLatin1StringView("DELETE")) || verb.isWord(QLatin1StringView("UPDATE"))) {
+        out.push_back(m_in[start++]);
+        if (verb.key == u"DELETE") {
+            if (start < range.end && m_in[start].isWord(QLatin1StringView("FROM")))
+                out.push_back(m_in[start++]);
+            else
+                out.push_back(TSqlToken::word(QStringLiteral("FROM")));
+        }
+        // The table and its alias, as a FROM clause names them.
+        const std::size_t tableEnd = FindKeyword(m_in, {start, range.end}, {QLatin1StringView("SET"), QLatin1StringView("WHERE"), QLatin1StringView("RETURNING")});
+        for (const auto& item : fromItems({start, tableEnd})) {
+            if (!item.alias.isEmpty())
+                scope.insert(item.alias, item.relation);
+        }
+        appendRange(out, m_in, {start, tableEnd});
+        start = tableEnd;
+    }
+    m_scopes.push_back(scope);
+    std::size_t end = range.end;
+    const std::size_t returning = FindKeyword(m_in, {start, range.end}, {QLatin1StringView("RETURNING")});
+    if (returning != range.end) {
+        const std::size_t into = FindKeyword(m_in, {returning, range.end}, {QLatin1StringView("INTO")});
+        if (into != range.end)
+            takeIntoClause({into + 1, range.end});
+        end = into;
+    }
+    const std::size_t select = FindKeyword(m_in, {start, end}, {QLatin1StringView("SELECT"), QLatin1StringView("WITH")});
+    append(out, expression({start, select}));
+    if (select != end)
+        append(out, query({select, end}));
+    m_scopes.pop_back();
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------
+// Expressions
+
+TSqlTokens TStatementRewriter::bracketed(std::size_t open, std::size_t close)
+{
+    TSqlTokens out{m_in[open]};
+    const TSqlRange inner{open + 1, close};
+    append(out, !inner.empty() && IsQuery(m_in, inner) ? query(inner) : expression(inner));
+    out.push_back(m_in[close]);
+    return out;
+}
+
+// Walks one bracket level. Every primary (literal, bind, name, call, bracket, CASE) becomes
+// one item, so that Oracle's || can be given its operands: Oracle skips NULL operands,
+// PostgreSQL's || makes the whole NULL.
+TSqlTokens TStatementRewriter::expression(TSqlRange range)
+{
+    struct TItem {
+        TSqlTokens tokens;
+        bool primary = false;
+    };
+    std::vector<TItem> items;
+    for (std::size_t i = range.begin; i < range.end; ++i) {
+        const TSqlToken& token = m_in[i];
+        if (token.isSymbol(kOpen)) {
+            const std::size_t close = ClosingBracket(m_in, i, range.end);
+            items.push_back({bracketed(i, close), true});
+            i = close;
+        } else if (token.isWord(QLatin1StringView("CASE"))) {
+            const std::size_t end = CaseEnd(m_in, i, range.end);
+            TSqlTokens tokens{token};
+            append(tokens, expression({i + 1, end}));
+            tokens.push_back(m_in[end]);
+            items.push_back({tokens, true});
+            i = end;
+        } else if (token.isName() && !IsKeyword(token) && !token.isWord(QLatin1StringView("NULL"))) {
+            items.push_back({nameChain(i, range.end), true});
+        } else {
+            const bool literal = token.kind == TSqlToken::Kind::String || token.kind == TSqlToken::Kind::Number
+                || token.kind == TSqlToken::Kind::Bind || token.isWord(QLatin1StringView("NULL"));
+            items.push_back({{token}, literal});
+        }
+    }
+
+    // Operands of || reach over the arithmetic operators next to them, as Oracle binds them.
+    const auto operandEnd = [&items](std::size_t at) {
+        std::size_t j = at;
+        for (;;) {
+            if (j < items.size() && isSign(items[j].tokens))
+                ++j;
+            if (j >= items.size() || !items[j].primary)
+                return j;
+            ++j;
+            if (j + 1 >= items.size() || !isArithmetic(items[j].tokens))
+                return j;
+            ++j;
+        }
+    };
+    std::vector<TItem> grouped;
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        if (!isConcatenation(items[k].tokens)) {
+            grouped.push_back(std::move(items[k]));
+            continue;
+        }
+        std::size_t leftStart = grouped.size();
+        if (leftStart == 0 || !grouped.back().primary)
+            fail(QStringLiteral("|| without a left operand"), range.begin);
+        --leftStart;
+        while (leftStart >= 1 && isArithmetic(grouped[leftStart - 1].tokens)) {
+            if (leftStart >= 2 && grouped[leftStart - 2].primary) {
+                leftStart -= 2;
+            } else {
+                --leftStart;
+                break;
+            }
+        }
+        std::vector<TSqlTokens> operands(1);
+        for (std::size_t j = leftStart; j < grouped.size(); ++j)
+            append(operands.back(), grouped[j].tokens);
+        const TSqlToken firstOriginal = operands.back().front();
+        grouped.resize(leftStart);
+        while (k < items.size() && isConcatenation(items[k].tokens)) {
+            const std::size_t end = operandEnd(k + 1);
+            if (end == k + 1)
+                fail(QStringLiteral("|| without a right operand"), range.begin);
+            operands.emplace_back();
+            for (std::size_t j = k + 1; j < end; ++j)
+                append(operands.back(), items[j].tokens);
+            k = end;
+        }
+        --k;
+
+        std::erase_if(operands, isNullLiteral);
+        TSqlTokens concatenated;
+        if (operands.empty()) {
+            concatenated = words({"NULL"});
+        } else {
+            const bool canBeEmpty = std::none_of(operands.begin(), operands.end(), isNonNullLiteral);
+            if (canBeEmpty)
+                append(concatenated, words({"nullif", "("}));
+            for (std::size_t j = 0; j < operands.size(); ++j) {
+                if (j > 0)
+                    concatenated.push_back(TSqlToken::symbol(QStringLiteral("||"), true));
+                if (isNonNullLiteral(operands[j])) {
+                    concatenated.push_back(spacedLike(operands[j], TSqlToken::word(QString())).front());
+                    continue;
+                }
+                append(concatenated, spacedLike(words({"coalesce", "(", "("}), TSqlToken::word(QString(), j > 0 || !canBeEmpty)));
+                append(concatenated, spacedLike(operands[j], TSqlToken::symbol(QString())));
+                append(concatenated, words({")", "::", "text", ","}));
+                concatenated.push_back(TSqlToken::string(QString()));
+                concatenated.push_back(TSqlToken::symbol(QStringLiteral(")")));
+            }
+            if (canBeEmpty) {
+                concatenated.push_back(TSqlToken::symbol(QStringLiteral(",")));
+                concatenated.push_back(TSqlToken::string(QString()));
+                concatenated.push_back(TSqlToken::symbol(QStringLiteral(")")));
+            }
+        }
+        grouped.push_back({spacedLike(concatenated, firstOriginal), true});
+    }
+
+    TSqlTokens out;
+    for (auto& item : grouped)
+        append(out, item.tokens);
+    return out;
+}
+
+// A name, possibly qualified, with its call brackets and its (+) mark; i ends on its last
+// token.
+TSqlTokens TStatementRewriter::nameChain(std::size_t& i, std::size_t end)
+{
+    std::vector<std::size_t> parts{i};
+    while (i + 2 < end && m_in[i + 1].isSymbol(kDot) && (m_in[i + 2].isName() || m_in[i + 2].isSymbol(QLatin1StringView("*")))) {
+        i += 2;
+        parts.push_back(i);
+        if (m_in[i].isSymbol(QLatin1StringView("*")))
+            break;
+    }
+    TSqlTokens out;
+    if (i + 1 < end && m_in[i + 1].isSymbol(kOpen)) {
+        const std::size_t close = ClosingBracket(m_in, i + 1, end);
+        out = functionCall(parts, i + 1, close);
+        i = close;
+    } else {
+        const TSqlToken& first = m_in[parts.front()];
+        const TSqlToken& last = m_in[parts.back()];
+        const std::size_t n = parts.size();
+        const auto chainOf = [this, &parts](std::size_t from) {
+            TSqlTokens chain;
+            appendRange(chain, m_in, {parts[from], parts.back() + 1});
+            return spacedLike(chain, m_in[parts.front()]);
+        };
+        const auto callable = [this](const QString& schema, const QString& name) {
+            return m_catalog && !relationOf(schema.isEmpty() ? name : schema) && m_catalog->IsParameterlessFunction(schema, name);
+        };
+        if (n >= 2 && (last.key == u"NEXTVAL" || last.key == u"CURRVAL")) {
+            QStringList sequence;
+            for (std::size_t k = 0; k + 1 < n; ++k)
+                sequence << PostgresIdentifier(m_in[parts[k]].key);
+            out = spacedLike(words({last.key == u"NEXTVAL" ? "nextval" : "currval", "("}), first);
+            out.push_back(TSqlToken::string(sequence.join(QLatin1Char('.')), false));
+            out.push_back(TSqlToken::symbol(QStringLiteral(")")));
+        } else if (n == 3 && relationOf(ServerName(first))) {
+            // alias.column.attribute of an object column
+            const auto type = m_catalog ? m_catalog->ObjectColumnType(*relationOf(ServerName(first)), ServerName(m_in[parts[1]]))
+                                        : std::nullopt;
+            if (type) {
+                // PostgreSQL reads a.b.c as schema.table.column: the object goes in brackets.
+                out = spacedLike({TSqlToken::symbol(QStringLiteral("("))}, first);
+                appendRange(out, m_in, {parts[0], parts[1] + 1});
+                out[1].spaceBefore = false;
+                out.push_back(TSqlToken::symbol(QStringLiteral(")")));
+                appendRange(out, m_in, {parts[1] + 1, parts[2] + 1});
+            } else {
+                out = chainOf(0);
+            }
+        } else if (n == 3 && m_catalog && m_catalog->IsPackage(ServerName(m_in[parts[1]]))) {
+            // owner.package.function: packages are schemas of their own
+            out = chainOf(1);
+            if (m_catalog->IsParameterlessFunction(ServerName(m_in[parts[1]]), ServerName(last)))
+                append(out, words({"(", ")"}));
+        } else if (n == 2 && callable(ServerName(first), ServerName(last))) {
+            out = chainOf(0);
+            append(out, words({"(", ")"}));
+        } else if (n == 1 && first.key == u"SYSDATE") {
+            // The server's local time, fixed for the statement, to the second as Oracle's DATE.
+            out = spacedLike(words({"CAST", "(", "date_trunc", "("}), first);
+            out.push_back(TSqlToken::string(QStringLiteral("second"), false));
+            append(out, words({",", "statement_timestamp", "(", ")", ")", "AS", "oracle", ".", "date", ")"}));
+        } else if (n == 1 && first.key == u"USER") {
+            out = spacedLike(words({"upper", "(", "session_user", ")"}), first);
+        } else if (n == 1 && callable(QString(), ServerName(first))) {
+            out = chainOf(0);
+            append(out, words({"(", ")"}));
+        } else {
+            out = chainOf(0);
+        }
+    }
+    if (i + 1 < end && m_in[i + 1].kind == TSqlToken::Kind::OuterJoin)
+        out.push_back(m_in[++i]);
+    return out;
+}
+
+TSqlTokens TStatementRewriter::functionCall(const std::vector<std::size_t>& parts, std::size_t open, std::size_t close)
+{
+    const TSqlToken& first = m_in[parts.front()];
+    const std::size_t n = parts.size();
+    const auto arguments = [&] {
+        std::vector<TSqlTokens> rewritten;
+        if (open + 1 == close)
+            return rewritten;
+        for (const TSqlRange argument : SplitAtCommas(m_in, {open + 1, close}))
+            rewritten.push_back(spacedLike(expression(argument), TSqlToken::word(QString())));
+        return rewritten;
+    };
+    const auto bracket = [](TSqlTokens tokens) {
+        TSqlTokens out{TSqlToken::symbol(QStringLiteral("("), true)};
+        append(out, spacedLike(std::move(tokens), TSqlToken::symbol(QString())));
+        out.push_back(TSqlToken::symbol(QStringLiteral(")")));
+        return out;
+    };
+    TSqlTokens out;
+    if (n == 1 && first.key == u"NVL") {
+        const auto args = arguments();
+        if (args.size() != 2)
+            fail(QStringLiteral("NVL without two arguments"), parts.front());
+        out = spacedLike(words({"coalesce", "("}), first);
+        append(out, spacedLike(args[0], TSqlToken::symbol(QString())));
+        out.push_back(TSqlToken::symbol(QStringLiteral(",")));
+        append(out, args[1]);
+        out.push_back(TSqlToken::symbol(QStringLiteral(")")));
+    } else if (n == 1 && first.key == u"NVL2") {
+        const auto args = arguments();
+        if (args.size() != 3)
+            fail(QStringLiteral("NVL2 without three arguments"), parts.front());
+        out = spacedLike(words({"CASE", "WHEN"}), first);
+        append(out, bracket(args[0]));
+        append(out, words({"IS", "NOT", "NULL", "THEN"}));
+        append(out, args[1]);
+        out.push_back(TSqlToken::word(QStringLiteral("ELSE")));
+        append(out, args[2]);
+        out.push_back(TSqlToken::word(QStringLiteral("END")));
+    } else if (n == 1 && first.key == u"DECODE") {
+        // Oracle's DECODE finds NULL as it finds any other value.
+        const auto args = arguments();
+        if (args.size() < 3)
+            fail(QStringLiteral("DECODE with fewer than three arguments"), parts.front());
+        out = spacedLike(words({"CASE"}), first);
+        std::size_t k = 1;
+        for (; k + 1 < args.size(); k += 2) {
+            out.push_back(TSqlToken::word(QStringLiteral("WHEN")));
+            append(out, bracket(args[0]));
+            append(out, words({"IS", "NOT", "DISTINCT", "FROM"}));
+            append(out, bracket(args[k]));
+            out.push_back(TSqlToken::word(QStringLiteral("THEN")));
+            append(out, args[k + 1]);
+        }
+        if (k < args.size()) {
+            out.push_back(TSqlToken::word(QStringLiteral("ELSE")));
+            append(out, args[k]);
+        }
+        out.push_back(TSqlToken::word(QStringLiteral("END")));
+    } else if (n == 3 && relationOf(ServerName(first))) {
+        // alias.column.method(...): a method of an object column, a function of its type
+        const QString relation = *relationOf(ServerName(first));
+        const auto type = m_catalog ? m_catalog->ObjectColumnType(relation, ServerName(m_in[parts[1]])) : std::nullopt;
+        if (!type)
+            fail(QStringLiteral("method call on a column that is no object column"), parts[1]);
+        out = spacedLike({TSqlToken::word(PostgresIdentifier(type->schema)), TSqlToken::symbol(QStringLiteral("."))}, first);
+        out.push_back(TSqlToken::word(PostgresIdentifier(m_in[parts[2]].key), false));
+        out.push_back(TSqlToken::symbol(QStringLiteral("(")));
+        appendRange(out, m_in, {parts[0], parts[1] + 1});
+        out[4].spaceBefore = false;
+        for (const auto& argument : arguments()) {
+            out.push_back(TSqlToken::symbol(QStringLiteral(",")));
+            append(out, argument);
+        }
+        out.push_back(TSqlToken::symbol(QStringLiteral(")")));
+    } else {
+        // owner.package.member(...): the owner goes, since packages are schemas of their own
+        appendRange(out, m_in, {parts[n == 3 ? 1 : 0], parts.back() + 1});
+        out = spacedLike(out, first);
+        append(out, bracketed(open, close));
+    }
+    return out;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "OracleSqlSyntax.h"
+
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+#include <optional>
+
+class TOracleCatalogSnapshot;
+
+// Rewrites the Oracle constructs of queries and DML statements into PostgreSQL, one
+// small rewrite per construct, over the light grammar of OracleSqlSyntax. Binds stay
+// named: they are numbered when the text is written.
+class TStatementRewriter {
+public:
+    // sql is the Oracle text that the tokens were read from.
+    TStatementRewriter(const QString& sql, const TSqlTokens& tokens, const TOracleCatalogSnapshot* catalog);
+
+    // A query: set operations, WITH, query blocks. With takeInto, a top-level
+    // "INTO :a, :b" is removed and its binds go to intoBindNames.
+    TSqlTokens query(TSqlRange range, bool takeInto = false);
+    // INSERT, UPDATE, DELETE and the rest: expressions and subqueries are rewritten.
+    TSqlTokens dml(TSqlRange range);
+
+    QStringList intoBindNames;
+
+private:
+    struct TFromItem {
+        TSqlRange range;   // the item in the Oracle tokens
+        QString alias;     // server name of its alias, or of the table when it has none
+        QString relation;  // "schema.table" or "table" as written; empty for a subquery
+        bool outer = false;
+        QSet<QString> dependsOn;  // aliases its (+) conditions name besides its own
+        TSqlTokens on;            // its (+) conditions, joined by AND
+    };
+    using TScope = QHash<QString, QString>; // alias -> relation
+
+    TSqlTokens queryBlock(TSqlRange range, bool takeInto);
+    TSqlTokens selectList(TSqlRange range);
+    std::vector<TFromItem> fromItems(TSqlRange range) const;
+    TSqlTokens fromClause(std::vector<TFromItem>& items, TSqlTokens& where);
+    void takeIntoClause(TSqlRange range);
+    TSqlTokens forUpdateClause(TSqlRange range);
+
+    TSqlTokens expression(TSqlRange range);
+    TSqlTokens expressionList(TSqlRange range);
+    TSqlTokens bracketed(std::size_t open, std::size_t close);
+    TSqlTokens nameChain(std::size_t& i, std::size_t end);
+    TSqlTokens functionCall(const std::vector<std::size_t>& parts, std::size_t open, std::size_t close);
+
+    std::optional<QString> relationOf(const QString& alias) const;
+    [[noreturn]] void fail(const QString& construct, std::size_t index) const;
+
+    const QString& m_sqlText;
+    const TSqlTokens& m_in;
+    const TOracleCatalogSnapshot* m_catalog;
+    std::vector<TScope> m_scopes;
+};
+
+// The server's name for an Oracle name token: unquoted names in lower case, quoted names
+// as written unless they are in upper case.
+QString ServerName(const TSqlToken& name);
