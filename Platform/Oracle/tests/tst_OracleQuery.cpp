@@ -1,0 +1,163 @@
+#include "OracleTestSupport.h"
+
+using namespace OracleTest;
+
+namespace {
+
+class OracleQueryTest : public OracleDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        OracleDatabaseTest::SetUp();
+        session = LogOn();
+        query.SetSession(session.get());
+    }
+
+    std::unique_ptr<TOracleSession> session;
+    TOracleQuery query;
+};
+
+} // namespace
+
+TEST_F(OracleQueryTest, FieldsOfTheRowsOfASelect)
+{
+    Superuser().Query("INSERT INTO oratest.t VALUES (1, 'en', NULL), (2, 'to', 'notat'), (3, 'tre', NULL)");
+    query.SetSQL("select id, navn as \"Navn\", notat, now()::timestamp as tid, 2.5 as halv from oratest.t "
+                 "where id >= :fra order by id");
+    query.DeclareVariable("fra", otInteger);
+    query.SetVariable(":FRA", 2);
+    query.Execute();
+    EXPECT_EQ(query.FieldCount(), 5);
+    EXPECT_EQ(query.FieldName(0), "ID");
+    EXPECT_EQ(query.FieldName(1), "NAVN");
+    EXPECT_EQ(query.RowCount(), 2);
+    EXPECT_EQ(query.RowsProcessed(), 2);
+    EXPECT_FALSE(query.Eof());
+    EXPECT_EQ(query.Field("Id"), QVariant(2LL));
+    EXPECT_EQ(query.FieldAsString("navn"), "to");
+    EXPECT_FALSE(query.FieldIsNull("NOTAT"));
+    EXPECT_TRUE(query.FieldAsDate("tid").isValid());
+    EXPECT_EQ(query.FieldAsFloat("halv"), 2.5);
+    query.Next();
+    EXPECT_EQ(query.FieldAsInteger(0), 3);
+    EXPECT_TRUE(query.FieldIsNull(2));
+    EXPECT_EQ(query.Field(2), QVariant());
+    query.Next();
+    EXPECT_TRUE(query.Eof());
+    EXPECT_THROW(query.Field("ukjent"), EOracleError);
+}
+
+TEST_F(OracleQueryTest, BindsOfEveryType)
+{
+    query.SetSQL("select :s as s, :s || 'x' as s2, :i + 1 as i, :f * 2.0 as f, :d as d, length(:c) as c, "
+                 "cast(:b as bytea) as b, :tom as tom from dual");
+    const QDateTime when(QDate(2026, 12, 13), QTime(14, 30, 5));
+    query.DeclareVariable("s", otString);
+    query.DeclareVariable("i", otInteger);
+    query.DeclareVariable("f", otFloat);
+    query.DeclareVariable("d", otDate);
+    query.DeclareVariable("c", otCLOB);
+    query.DeclareVariable("b", otBLOB);
+    query.DeclareVariable("tom", otString);
+    query.SetVariable("s", QString::fromUtf8("blåbær"));
+    query.SetVariable("i", 41);
+    query.SetVariable("f", 1.25);
+    query.SetVariable("d", when);
+    query.SetVariable("c", QString(100000, QLatin1Char('x')));
+    query.SetVariable("b", QByteArray("\x00\x01\xff", 3));
+    query.SetVariable("tom", QString(""));
+    query.Execute();
+    EXPECT_EQ(query.FieldAsString("s"), QString::fromUtf8("blåbær"));
+    EXPECT_EQ(query.FieldAsString("s2"), QString::fromUtf8("blåbærx"));
+    EXPECT_EQ(query.FieldAsInteger("i"), 42);
+    EXPECT_EQ(query.FieldAsFloat("f"), 2.5);
+    EXPECT_EQ(query.FieldAsDate("d"), when);
+    EXPECT_EQ(query.FieldAsInteger("c"), 100000);
+    EXPECT_EQ(query.Field("b"), QVariant(QByteArray("\x00\x01\xff", 3)));
+    // Oracle knows no empty string: it travels as NULL.
+    EXPECT_TRUE(query.FieldIsNull("tom"));
+}
+
+TEST_F(OracleQueryTest, ARepeatedBindIsOneVariableAndAMissingOneIsAnError)
+{
+    query.SetSQL("select :verdi as a, ':verdi' as b, :VERDI as c from dual -- :ikke");
+    query.DeclareVariable("Verdi", otString);
+    query.SetVariable("verdi", "v");
+    query.Execute();
+    EXPECT_EQ(query.FieldAsString("a"), "v");
+    EXPECT_EQ(query.FieldAsString("b"), ":verdi");
+    EXPECT_EQ(query.FieldAsString("c"), "v");
+    query.SetSQL("select :annen from dual");
+    try {
+        query.Execute();
+        FAIL() << "an undeclared bind must not run";
+    } catch (const EOracleError& error) {
+        EXPECT_EQ(error.ErrorCode(), OracleErrorCode::kNotAllBound);
+    }
+}
+
+TEST_F(OracleQueryTest, OutBindsAndIntegerArraysRoundTrip)
+{
+    Superuser().Query("INSERT INTO oratest.t VALUES (7, 'sju', NULL)");
+    query.SetSQL("call oratest.out_values(:id, :o_navn, :o_doubled)");
+    query.DeclareVariable("id", otInteger);
+    query.DeclareVariable("o_navn", otString);
+    query.DeclareVariable("o_doubled", otInteger);
+    query.DimPLSQLTable("o_doubled", 3);
+    query.SetVariable("id", 7);
+    query.SetVariable("o_doubled", QVariantList{1, 2, 3});
+    query.Execute();
+    EXPECT_EQ(query.GetVariable("o_navn"), QVariant("sju"));
+    EXPECT_EQ(query.GetVariable("o_doubled"), QVariant(QVariantList{2LL, 4LL, 6LL}));
+    EXPECT_EQ(query.FieldCount(), 0);
+    EXPECT_TRUE(query.Eof());
+    EXPECT_FALSE(session->InTransaction());
+
+    query.SetSQL("select count(*) from oratest.t where id = any(:ider)");
+    query.DeleteVariables();
+    query.DeclareVariable("ider", otInteger);
+    query.DimPLSQLTable("ider", 2);
+    query.SetVariable("ider", QVariantList{7, 8});
+    query.Execute();
+    EXPECT_EQ(query.FieldAsInteger(0), 1);
+}
+
+TEST_F(OracleQueryTest, AClobOfSeveralMegabytesReadsWhole)
+{
+    const QString text = QString(3'000'000, QLatin1Char('a')) + QString::fromUtf8("æøå");
+    query.SetSQL("insert into oratest.t (id, notat) values (1, :notat)");
+    query.DeclareVariable("notat", otCLOB);
+    query.SetVariable("notat", text);
+    query.Execute();
+    EXPECT_EQ(query.RowsProcessed(), 1);
+    query.SetSQL("select notat || notat as dobbel from oratest.t where id = 1");
+    query.Execute();
+    EXPECT_EQ(query.FieldAsString("dobbel"), text + text);
+}
+
+TEST_F(OracleQueryTest, RowsProcessedByDml)
+{
+    Superuser().Query("INSERT INTO oratest.t VALUES (1, 'a', NULL), (2, 'b', NULL), (3, 'c', NULL)");
+    query.SetSQL("update oratest.t set notat = 'n' where id <> 2");
+    query.Execute();
+    EXPECT_EQ(query.RowsProcessed(), 2);
+    EXPECT_EQ(query.FieldCount(), 0);
+}
+
+TEST_F(OracleQueryTest, AQueryMovesToAnotherSession)
+{
+    // The clone step: read on one session, clear the variables, go on on another.
+    auto other = LogOn();
+    query.SetSQL("select :x as x, pg_backend_pid() as pid from dual");
+    query.DeclareVariable("x", otString);
+    query.SetVariable("x", "først");
+    query.Execute();
+    EXPECT_EQ(query.FieldAsInteger("pid"), session->SessionId());
+    query.SetSession(other.get());
+    EXPECT_EQ(query.FieldCount(), 0);
+    query.DeleteVariables();
+    EXPECT_EQ(query.VariableCount(), 0);
+    query.SetSQL("select pg_backend_pid() as pid from dual");
+    query.Execute();
+    EXPECT_EQ(query.FieldAsInteger("pid"), other->SessionId());
+}
