@@ -67,6 +67,9 @@ public:
     bool IsOpen() const { return m_connection != nullptr; }
     bool IsBroken() const;
     int BackendPid() const;
+    // The libpq connection, for what exchanges do not cover (waiting for notifications,
+    // quoting, hashing a password); only between exchanges, on the thread that runs them.
+    PGconn* Handle() const { return m_connection; }
 
     // Sends the commands as one pipeline and collects every answer. A server error is
     // returned, not raised; a broken connection raises ORA-03113 (ORA-03114 when it was
