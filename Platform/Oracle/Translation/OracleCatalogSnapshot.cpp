@@ -21,6 +21,7 @@ std::shared_ptr<TOracleCatalogSnapshot> TOracleCatalogSnapshot::Load(const TSele
         "  CASE WHEN n.nspname = ANY (current_schemas(false)) AND NOT EXISTS ("
         "    SELECT 1 FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid"
         "    WHERE a.attname = p.proname AND a.attnum > 0 AND c.relkind IN ('r', 'v', 'm', 'p', 'f'))"
+        "  AND NOT EXISTS (SELECT 1 FROM pg_class c WHERE c.relname = p.proname)"
         "  THEN '1' ELSE '0' END "
         "FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
         "WHERE p.prokind = 'f' AND p.pronargs = p.pronargdefaults "
@@ -53,19 +54,19 @@ std::shared_ptr<TOracleCatalogSnapshot> TOracleCatalogSnapshot::Load(const TSele
 
 void TOracleCatalogSnapshot::AddParameterlessFunction(const QString& schema, const QString& name, bool callableUnqualified)
 {
-    m_parameterlessFunctions.insert(schema + QLatin1Char('.') + name);
+    m_parameterlessFunctions.insert((schema + QLatin1Char('.') + name).toUpper());
     if (callableUnqualified)
-        m_parameterlessFunctions.insert(name);
+        m_parameterlessFunctions.insert(name.toUpper());
 }
 
 void TOracleCatalogSnapshot::AddPackage(const QString& schema)
 {
-    m_packages.insert(schema);
+    m_packages.insert(schema.toUpper());
 }
 
 void TOracleCatalogSnapshot::AddObjectColumn(const QString& relation, const QString& column, const TObjectType& type)
 {
-    m_objectColumns.insert(relation + QLatin1Char('.') + column, type);
+    m_objectColumns.insert((relation + QLatin1Char('.') + column).toUpper(), type);
 }
 
 bool TOracleCatalogSnapshot::IsParameterlessFunction(const QString& schema, const QString& name) const

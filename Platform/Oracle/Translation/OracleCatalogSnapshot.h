@@ -9,7 +9,9 @@
 #include <optional>
 
 // What the translator needs to know of the server catalogue, read once per session and
-// refreshed on demand. All names are the server's (lower case).
+// refreshed on demand. Names are added as the server has them (lower case) and looked up
+// as Oracle names them (upper case unless quoted), so that the translator never folds
+// the case of a name just to look it up.
 class TOracleCatalogSnapshot {
 public:
     // Runs one plain SELECT without binds and returns its rows, every value as text.
@@ -27,20 +29,23 @@ public:
 
     // A function that Oracle SQL may call without brackets (it takes no argument, or
     // defaults them all). Unqualified calls are recognised only for functions on the
-    // search path whose name is no column's name, since Oracle reads such a name as
-    // the column.
+    // search path whose name is no column's or table's name, since Oracle reads such a
+    // name as the column or table.
     void AddParameterlessFunction(const QString& schema, const QString& name, bool callableUnqualified);
     // A schema that holds functions or procedures: an Oracle package.
     void AddPackage(const QString& schema);
-    // relation may be written with or without its schema, as FROM clauses name it.
+    // relation may be written with or without its schema, as FROM clauses name it
+    // ("schema.table" or "table").
     void AddObjectColumn(const QString& relation, const QString& column, const TObjectType& type);
 
+    // Oracle's names: schema empty for an unqualified call.
     bool IsParameterlessFunction(const QString& schema, const QString& name) const;
     bool IsPackage(const QString& schema) const { return m_packages.contains(schema); }
     std::optional<TObjectType> ObjectColumnType(const QString& relation, const QString& column) const;
 
 private:
-    QSet<QString> m_parameterlessFunctions; // "schema.name", and "name" for unqualified calls
+    // In upper case, as Oracle names them:
+    QSet<QString> m_parameterlessFunctions; // "SCHEMA.NAME", and "NAME" for unqualified calls
     QSet<QString> m_packages;
-    QHash<QString, TObjectType> m_objectColumns; // "relation.column"
+    QHash<QString, TObjectType> m_objectColumns; // "RELATION.COLUMN"
 };

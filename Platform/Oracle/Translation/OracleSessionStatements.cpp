@@ -2,11 +2,17 @@
 
 #include "OracleSqlSyntax.h"
 #include "OracleSqlTranslator.h"
-#include "OracleStatementRewriter.h"
 
 using namespace OracleSyntax;
 
 namespace {
+
+// The server's name for an Oracle name: unquoted names in lower case, quoted names as
+// written unless they are in upper case.
+QString serverName(const TSqlToken& name)
+{
+    return name.key == name.key.toUpper() ? name.key.toLower() : name.key;
+}
 
 [[noreturn]] void fail(const QString& construct, const TSqlTokens& tokens, std::size_t index)
 {
@@ -36,7 +42,7 @@ TSqlTokens alterSession(const TSqlTokens& tokens)
     if (parameter == u"CURRENT_SCHEMA") {
         if (!value.isName())
             fail(QStringLiteral("ALTER SESSION SET CURRENT_SCHEMA"), tokens, 5);
-        return call("nax_compat.set_current_schema", ServerName(value));
+        return call("nax_compat.set_current_schema", serverName(value));
     }
     // Messages come from the server's own language settings; the client's choice is kept
     // where server code can read it, and changes nothing else.
@@ -60,7 +66,7 @@ TSqlTokens setRole(const TSqlTokens& tokens)
             fail(QStringLiteral("SET ROLE"), tokens, role.begin);
         if (tokens[role.begin].isWord(QLatin1StringView("ALL")))
             fail(QStringLiteral("SET ROLE ALL"), tokens, role.begin);
-        roles << ServerName(tokens[role.begin]);
+        roles << serverName(tokens[role.begin]);
     }
     TSqlTokens out = call("nax_role_admin.enable_roles", roles.join(QLatin1Char(',')));
     out.front().text = QStringLiteral("CALL");

@@ -3,6 +3,7 @@
 #include "OracleSqlTranslator.h"
 
 #include <QSet>
+#include <array>
 
 namespace {
 
@@ -46,6 +47,22 @@ QChar closingQuoteDelimiter(QChar open)
     case u'<': return u'>';
     default: return open;
     }
+}
+
+// Symbols are most of the tokens: the ASCII ones share one string each.
+const QString& singleCharacterSymbol(QChar c)
+{
+    static const auto symbols = [] {
+        std::array<QString, 128> all;
+        for (char16_t i = 0; i < 128; ++i)
+            all[i] = QString(QChar(i));
+        return all;
+    }();
+    if (c.unicode() < symbols.size())
+        return symbols[c.unicode()];
+    static thread_local QString other;
+    other = QString(c);
+    return other;
 }
 
 // PostgreSQL's reserved key words: an identifier spelled like one must be quoted.
@@ -218,7 +235,12 @@ private:
         while (m_at < m_sql.size() && isWordPart(m_sql.at(m_at)))
             ++m_at;
         const QString written = m_sql.mid(start, m_at - start);
-        QString key = written.toUpper();
+        // Most texts of the query builder are in upper case already: the key then shares
+        // the text.
+        bool upper = true;
+        for (const QChar c : written)
+            upper = upper && !c.isLower();
+        QString key = upper ? written : written.toUpper();
         bool plain = true;
         for (const QChar c : written)
             plain = plain && (isAsciiLetter(c) || isDigit(c) || c == u'_' || c == u'$');
@@ -290,7 +312,8 @@ private:
             }
         }
         ++m_at;
-        return make(TSqlToken::Kind::Symbol, start, QString(c), QString(c));
+        const QString& text = singleCharacterSymbol(c);
+        return make(TSqlToken::Kind::Symbol, start, text, text);
     }
 
     const QString& m_sql;

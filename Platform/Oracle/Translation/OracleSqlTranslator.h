@@ -12,10 +12,13 @@ class TOracleCatalogSnapshot;
 enum class TOracleStatementKind {
     Query,          // a plain SELECT (or WITH ... SELECT): needs no transaction block
     QueryForUpdate, // SELECT ... FOR UPDATE: opens the transaction block
-    Dml,            // INSERT, UPDATE, DELETE, MERGE
-    Block,          // an anonymous PL/SQL block
+    Dml,            // INSERT, UPDATE, DELETE, MERGE, LOCK TABLE
+    Block,          // an anonymous PL/SQL block or CALL (for now only its binds are mapped)
     Ddl,            // CREATE, ALTER (but ALTER SESSION), DROP, GRANT, TRUNCATE ...
-    SessionControl, // ALTER SESSION, SET ROLE: changes session state
+    // ALTER SESSION, SET ROLE, a block that only sets dbms_application_info's module:
+    // changes session state, which the session journals (search path, nax.* settings,
+    // enabled roles, application_name) to apply it again after a rollback
+    SessionControl,
     Transaction,    // COMMIT, ROLLBACK, SAVEPOINT
 };
 
@@ -24,8 +27,9 @@ struct TTranslatedStatement {
     QString sql;            // PostgreSQL text; bind variables are $1 .. $n
     QStringList bindNames;  // upper-case names of $1 .. $n, without the colon
     TOracleStatementKind kind = TOracleStatementKind::Query;
-    // SELECT ... INTO :a, :b outside a block: the server gets the plain query, and the
-    // caller writes the columns of its one row into these variables, in this order.
+    // SELECT ... INTO :a, :b and DML ... RETURNING x INTO :a outside a block: the server
+    // gets the plain statement (RETURNING kept), and the caller writes the columns of its
+    // one row into these variables, in this order. A name may also be one of bindNames.
     QStringList intoBindNames;
 };
 

@@ -19,6 +19,11 @@ void append(TSqlTokens& out, const TSqlTokens& more)
     out.insert(out.end(), more.begin(), more.end());
 }
 
+void append(TSqlTokens& out, TSqlTokens&& more)
+{
+    out.insert(out.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+}
+
 void appendRange(TSqlTokens& out, const TSqlTokens& tokens, TSqlRange range)
 {
     out.insert(out.end(), tokens.begin() + range.begin, tokens.begin() + range.end);
@@ -127,14 +132,39 @@ QString truncatedName(const QString& name)
     return cut;
 }
 
-} // namespace
-
-QString ServerName(const TSqlToken& name)
+// a || b || c as PostgreSQL: NULL operands count as empty strings, and an empty result is
+// NULL, which is what Oracle's empty string is.
+TSqlTokens concatenated(std::vector<TSqlTokens> operands)
 {
-    if (name.kind == TSqlToken::Kind::Word)
-        return name.key.toLower();
-    return name.key == name.key.toUpper() ? name.key.toLower() : name.key;
+    std::erase_if(operands, isNullLiteral);
+    if (operands.empty())
+        return words({"NULL"});
+    TSqlTokens out;
+    const bool canBeEmpty = std::none_of(operands.begin(), operands.end(), isNonNullLiteral);
+    if (canBeEmpty)
+        append(out, words({"nullif", "("}));
+    for (std::size_t j = 0; j < operands.size(); ++j) {
+        if (j > 0)
+            out.push_back(TSqlToken::symbol(QStringLiteral("||"), true));
+        if (isNonNullLiteral(operands[j])) {
+            out.push_back(spacedLike(operands[j], TSqlToken::word(QString())).front());
+            continue;
+        }
+        append(out, spacedLike(words({"coalesce", "(", "("}), TSqlToken::word(QString(), j > 0 || !canBeEmpty)));
+        append(out, spacedLike(std::move(operands[j]), TSqlToken::symbol(QString())));
+        append(out, words({")", "::", "text", ","}));
+        out.push_back(TSqlToken::string(QString()));
+        out.push_back(TSqlToken::symbol(QStringLiteral(")")));
+    }
+    if (canBeEmpty) {
+        out.push_back(TSqlToken::symbol(QStringLiteral(",")));
+        out.push_back(TSqlToken::string(QString()));
+        out.push_back(TSqlToken::symbol(QStringLiteral(")")));
+    }
+    return out;
 }
+
+} // namespace
 
 TStatementRewriter::TStatementRewriter(const QString& sql, const TSqlTokens& tokens, const TOracleCatalogSnapshot* catalog)
     : m_sqlText(sql)
@@ -378,7 +408,7 @@ std::vector<TStatementRewriter::TFromItem> TStatementRewriter::fromItems(TSqlRan
         } else {
             QStringList relation;
             while (end < part.end && m_in[end].isName()) {
-                relation << ServerName(m_in[end]);
+                relation << m_in[end].key;
                 const bool qualified = end + 1 < part.end && m_in[end + 1].isSymbol(kDot);
                 end += qualified ? 2 : 1;
                 if (!qualified)
@@ -391,7 +421,7 @@ std::vector<TStatementRewriter::TFromItem> TStatementRewriter::fromItems(TSqlRan
         if (end < part.end && m_in[end].isWord(QLatin1StringView("AS")))
             ++end;
         if (end + 1 == part.end && m_in[end].isName() && !IsKeyword(m_in[end]))
-            item.alias = ServerName(m_in[end]);
+            item.alias = m_in[end].key;
         else if (end != part.end)
             item.alias.clear(); // a join or another form: rewritten as it stands
         items.push_back(item);
@@ -478,7 +508,7 @@ TSqlTokens TStatementRewriter::fromClause(std::vector<TFromItem>& items, TSqlTok
             if (token.kind == TSqlToken::Kind::OuterJoin) {
                 if (i < 3 || !(*condition)[i - 2].isSymbol(kDot) || !(*condition)[i - 3].isName())
                     throw ESqlTranslationError(QStringLiteral("(+) on a column without its table"), token.position, QString());
-                const auto index = itemIndex(ServerName((*condition)[i - 3]));
+                const auto index = itemIndex((*condition)[i - 3].key);
                 if (!index)
                     throw ESqlTranslationError(QStringLiteral("(+) on a table that is not in the FROM clause"),
                                                token.position, QString());
@@ -488,8 +518,8 @@ TSqlTokens TStatementRewriter::fromClause(std::vector<TFromItem>& items, TSqlTok
                 continue;
             }
             if (token.isName() && i + 1 < condition->size() && (*condition)[i + 1].isSymbol(kDot)
-                && (i == 0 || !(*condition)[i - 1].isSymbol(kDot)) && itemIndex(ServerName(token)))
-                named.insert(ServerName(token));
+                && (i == 0 || !(*condition)[i - 1].isSymbol(kDot)) && itemIndex(token.key))
+                named.insert(token.key);
             on.push_back(token);
         }
         TFromItem& item = items[*outer];
@@ -594,39 +624,63 @@ TSqlTokens TStatementRewriter::bracketed(std::size_t open, std::size_t close)
     return out;
 }
 
-// Walks one bracket level. Every primary (literal, bind, name, call, bracket, CASE) becomes
-// one item, so that Oracle's || can be given its operands: Oracle skips NULL operands,
+// Appends the rewritten primary (literal, bind, name, call, bracket, CASE) or other token
+// at i to out; i ends on its last token. Returns whether it was a primary.
+bool TStatementRewriter::term(std::size_t& i, std::size_t end, TSqlTokens& out)
+{
+    const TSqlToken& token = m_in[i];
+    if (token.isSymbol(kOpen)) {
+        const std::size_t close = ClosingBracket(m_in, i, end);
+        append(out, bracketed(i, close));
+        i = close;
+        return true;
+    }
+    if (token.isWord(QLatin1StringView("CASE"))) {
+        const std::size_t caseEnd = CaseEnd(m_in, i, end);
+        out.push_back(token);
+        append(out, expression({i + 1, caseEnd}));
+        out.push_back(m_in[caseEnd]);
+        i = caseEnd;
+        return true;
+    }
+    if (token.isName() && !IsKeyword(token) && !token.isWord(QLatin1StringView("NULL"))) {
+        append(out, nameChain(i, end));
+        return true;
+    }
+    out.push_back(token);
+    return token.kind == TSqlToken::Kind::String || token.kind == TSqlToken::Kind::Number
+        || token.kind == TSqlToken::Kind::Bind || token.isWord(QLatin1StringView("NULL"));
+}
+
+// Walks one bracket level. Oracle's || needs its operands: Oracle skips NULL operands,
 // PostgreSQL's || makes the whole NULL.
 TSqlTokens TStatementRewriter::expression(TSqlRange range)
 {
-    struct TItem {
-        TSqlTokens tokens;
-        bool primary = false;
-    };
-    std::vector<TItem> items;
-    for (std::size_t i = range.begin; i < range.end; ++i) {
-        const TSqlToken& token = m_in[i];
-        if (token.isSymbol(kOpen)) {
-            const std::size_t close = ClosingBracket(m_in, i, range.end);
-            items.push_back({bracketed(i, close), true});
-            i = close;
-        } else if (token.isWord(QLatin1StringView("CASE"))) {
-            const std::size_t end = CaseEnd(m_in, i, range.end);
-            TSqlTokens tokens{token};
-            append(tokens, expression({i + 1, end}));
-            tokens.push_back(m_in[end]);
-            items.push_back({tokens, true});
-            i = end;
-        } else if (token.isName() && !IsKeyword(token) && !token.isWord(QLatin1StringView("NULL"))) {
-            items.push_back({nameChain(i, range.end), true});
-        } else {
-            const bool literal = token.kind == TSqlToken::Kind::String || token.kind == TSqlToken::Kind::Number
-                || token.kind == TSqlToken::Kind::Bind || token.isWord(QLatin1StringView("NULL"));
-            items.push_back({{token}, literal});
-        }
+    TSqlTokens out;
+    out.reserve(range.size());
+    const bool concatenates = FindTopLevel(m_in, range, [](const TSqlToken& t, std::size_t) {
+                                  return t.isSymbol(QLatin1StringView("||"));
+                              }) != range.end;
+    if (!concatenates) {
+        for (std::size_t i = range.begin; i < range.end; ++i)
+            term(i, range.end, out);
+        return out;
     }
+    std::vector<TExpressionItem> items;
+    for (std::size_t i = range.begin; i < range.end; ++i) {
+        TExpressionItem item;
+        item.primary = term(i, range.end, item.tokens);
+        items.push_back(std::move(item));
+    }
+    for (auto& item : concatenations(std::move(items)))
+        append(out, std::move(item.tokens));
+    return out;
+}
 
-    // Operands of || reach over the arithmetic operators next to them, as Oracle binds them.
+// Every primary is one item, so that || can be given its operands, which reach over the
+// arithmetic operators next to them, as Oracle binds them.
+std::vector<TStatementRewriter::TExpressionItem> TStatementRewriter::concatenations(std::vector<TExpressionItem> items) const
+{
     const auto operandEnd = [&items](std::size_t at) {
         std::size_t j = at;
         for (;;) {
@@ -640,7 +694,10 @@ TSqlTokens TStatementRewriter::expression(TSqlRange range)
             ++j;
         }
     };
-    std::vector<TItem> grouped;
+    const auto failAt = [](const TSqlTokens& tokens, const char* construct) {
+        throw ESqlTranslationError(QString::fromLatin1(construct), PositionAt(tokens, 0), QString());
+    };
+    std::vector<TExpressionItem> grouped;
     for (std::size_t k = 0; k < items.size(); ++k) {
         if (!isConcatenation(items[k].tokens)) {
             grouped.push_back(std::move(items[k]));
@@ -648,7 +705,7 @@ TSqlTokens TStatementRewriter::expression(TSqlRange range)
         }
         std::size_t leftStart = grouped.size();
         if (leftStart == 0 || !grouped.back().primary)
-            fail(QStringLiteral("|| without a left operand"), range.begin);
+            failAt(items[k].tokens, "|| without a left operand");
         --leftStart;
         while (leftStart >= 1 && isArithmetic(grouped[leftStart - 1].tokens)) {
             if (leftStart >= 2 && grouped[leftStart - 2].primary) {
@@ -660,54 +717,22 @@ TSqlTokens TStatementRewriter::expression(TSqlRange range)
         }
         std::vector<TSqlTokens> operands(1);
         for (std::size_t j = leftStart; j < grouped.size(); ++j)
-            append(operands.back(), grouped[j].tokens);
+            append(operands.back(), std::move(grouped[j].tokens));
         const TSqlToken firstOriginal = operands.back().front();
         grouped.resize(leftStart);
         while (k < items.size() && isConcatenation(items[k].tokens)) {
             const std::size_t end = operandEnd(k + 1);
             if (end == k + 1)
-                fail(QStringLiteral("|| without a right operand"), range.begin);
+                failAt(items[k].tokens, "|| without a right operand");
             operands.emplace_back();
             for (std::size_t j = k + 1; j < end; ++j)
-                append(operands.back(), items[j].tokens);
+                append(operands.back(), std::move(items[j].tokens));
             k = end;
         }
         --k;
-
-        std::erase_if(operands, isNullLiteral);
-        TSqlTokens concatenated;
-        if (operands.empty()) {
-            concatenated = words({"NULL"});
-        } else {
-            const bool canBeEmpty = std::none_of(operands.begin(), operands.end(), isNonNullLiteral);
-            if (canBeEmpty)
-                append(concatenated, words({"nullif", "("}));
-            for (std::size_t j = 0; j < operands.size(); ++j) {
-                if (j > 0)
-                    concatenated.push_back(TSqlToken::symbol(QStringLiteral("||"), true));
-                if (isNonNullLiteral(operands[j])) {
-                    concatenated.push_back(spacedLike(operands[j], TSqlToken::word(QString())).front());
-                    continue;
-                }
-                append(concatenated, spacedLike(words({"coalesce", "(", "("}), TSqlToken::word(QString(), j > 0 || !canBeEmpty)));
-                append(concatenated, spacedLike(operands[j], TSqlToken::symbol(QString())));
-                append(concatenated, words({")", "::", "text", ","}));
-                concatenated.push_back(TSqlToken::string(QString()));
-                concatenated.push_back(TSqlToken::symbol(QStringLiteral(")")));
-            }
-            if (canBeEmpty) {
-                concatenated.push_back(TSqlToken::symbol(QStringLiteral(",")));
-                concatenated.push_back(TSqlToken::string(QString()));
-                concatenated.push_back(TSqlToken::symbol(QStringLiteral(")")));
-            }
-        }
-        grouped.push_back({spacedLike(concatenated, firstOriginal), true});
+        grouped.push_back({spacedLike(concatenated(std::move(operands)), firstOriginal), true});
     }
-
-    TSqlTokens out;
-    for (auto& item : grouped)
-        append(out, item.tokens);
-    return out;
+    return grouped;
 }
 
 // A name, possibly qualified, with its call brackets and its (+) mark; i ends on its last
@@ -745,9 +770,9 @@ TSqlTokens TStatementRewriter::nameChain(std::size_t& i, std::size_t end)
             out = spacedLike(words({last.key == u"NEXTVAL" ? "nextval" : "currval", "("}), first);
             out.push_back(TSqlToken::string(sequence.join(QLatin1Char('.')), false));
             out.push_back(TSqlToken::symbol(QStringLiteral(")")));
-        } else if (n == 3 && relationOf(ServerName(first))) {
+        } else if (n == 3 && relationOf(first.key)) {
             // alias.column.attribute of an object column
-            const auto type = m_catalog ? m_catalog->ObjectColumnType(*relationOf(ServerName(first)), ServerName(m_in[parts[1]]))
+            const auto type = m_catalog ? m_catalog->ObjectColumnType(*relationOf(first.key), m_in[parts[1]].key)
                                         : std::nullopt;
             if (type) {
                 // PostgreSQL reads a.b.c as schema.table.column: the object goes in brackets.
@@ -759,12 +784,12 @@ TSqlTokens TStatementRewriter::nameChain(std::size_t& i, std::size_t end)
             } else {
                 out = chainOf(0);
             }
-        } else if (n == 3 && m_catalog && m_catalog->IsPackage(ServerName(m_in[parts[1]]))) {
+        } else if (n == 3 && m_catalog && m_catalog->IsPackage(m_in[parts[1]].key)) {
             // owner.package.function: packages are schemas of their own
             out = chainOf(1);
-            if (m_catalog->IsParameterlessFunction(ServerName(m_in[parts[1]]), ServerName(last)))
+            if (m_catalog->IsParameterlessFunction(m_in[parts[1]].key, last.key))
                 append(out, words({"(", ")"}));
-        } else if (n == 2 && callable(ServerName(first), ServerName(last))) {
+        } else if (n == 2 && callable(first.key, last.key)) {
             out = chainOf(0);
             append(out, words({"(", ")"}));
         } else if (n == 1 && first.key == u"SYSDATE") {
@@ -774,7 +799,7 @@ TSqlTokens TStatementRewriter::nameChain(std::size_t& i, std::size_t end)
             append(out, words({",", "statement_timestamp", "(", ")", ")", "AS", "oracle", ".", "date", ")"}));
         } else if (n == 1 && first.key == u"USER") {
             out = spacedLike(words({"upper", "(", "session_user", ")"}), first);
-        } else if (n == 1 && callable(QString(), ServerName(first))) {
+        } else if (n == 1 && callable(QString(), first.key)) {
             out = chainOf(0);
             append(out, words({"(", ")"}));
         } else {
@@ -845,10 +870,10 @@ TSqlTokens TStatementRewriter::functionCall(const std::vector<std::size_t>& part
             append(out, args[k]);
         }
         out.push_back(TSqlToken::word(QStringLiteral("END")));
-    } else if (n == 3 && relationOf(ServerName(first))) {
+    } else if (n == 3 && relationOf(first.key)) {
         // alias.column.method(...): a method of an object column, a function of its type
-        const QString relation = *relationOf(ServerName(first));
-        const auto type = m_catalog ? m_catalog->ObjectColumnType(relation, ServerName(m_in[parts[1]])) : std::nullopt;
+        const QString relation = *relationOf(first.key);
+        const auto type = m_catalog ? m_catalog->ObjectColumnType(relation, m_in[parts[1]].key) : std::nullopt;
         if (!type)
             fail(QStringLiteral("method call on a column that is no object column"), parts[1]);
         out = spacedLike({TSqlToken::word(PostgresIdentifier(type->schema)), TSqlToken::symbol(QStringLiteral("."))}, first);

@@ -28,13 +28,13 @@ public:
 private:
     struct TFromItem {
         TSqlRange range;   // the item in the Oracle tokens
-        QString alias;     // server name of its alias, or of the table when it has none
-        QString relation;  // "schema.table" or "table" as written; empty for a subquery
+        QString alias;     // Oracle's name of its alias, or of the table when it has none
+        QString relation;  // Oracle's "SCHEMA.TABLE" or "TABLE" as written; empty for a subquery
         bool outer = false;
         QSet<QString> dependsOn;  // aliases its (+) conditions name besides its own
         TSqlTokens on;            // its (+) conditions, joined by AND
     };
-    using TScope = QHash<QString, QString>; // alias -> relation
+    using TScope = QHash<QString, QString>; // Oracle's names: alias -> relation
 
     TSqlTokens queryBlock(TSqlRange range, bool takeInto);
     TSqlTokens selectList(TSqlRange range);
@@ -43,8 +43,13 @@ private:
     void takeIntoClause(TSqlRange range);
     TSqlTokens forUpdateClause(TSqlRange range);
 
+    struct TExpressionItem {
+        TSqlTokens tokens;
+        bool primary = false;
+    };
     TSqlTokens expression(TSqlRange range);
-    TSqlTokens expressionList(TSqlRange range);
+    bool term(std::size_t& i, std::size_t end, TSqlTokens& out);
+    std::vector<TExpressionItem> concatenations(std::vector<TExpressionItem> items) const;
     TSqlTokens bracketed(std::size_t open, std::size_t close);
     TSqlTokens nameChain(std::size_t& i, std::size_t end);
     TSqlTokens functionCall(const std::vector<std::size_t>& parts, std::size_t open, std::size_t close);
@@ -57,7 +62,3 @@ private:
     const TOracleCatalogSnapshot* m_catalog;
     std::vector<TScope> m_scopes;
 };
-
-// The server's name for an Oracle name token: unquoted names in lower case, quoted names
-// as written unless they are in upper case.
-QString ServerName(const TSqlToken& name);

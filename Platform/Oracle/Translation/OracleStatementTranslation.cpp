@@ -55,6 +55,7 @@ TOracleStatementKind ClassifyOracleStatement(const TSqlTokens& tokens)
 void RenderPostgresSql(const TSqlTokens& tokens, TTranslatedStatement& statement)
 {
     QString& sql = statement.sql;
+    sql.reserve(tokens.size() * 8);
     const TSqlToken* previous = nullptr;
     for (const TSqlToken& token : tokens) {
         // A number run into a key word (58and) must not run into it on the server.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 struct TBindCase {
@@ -85,30 +88,6 @@ TEST(OracleSqlTranslator, StatementKinds)
         EXPECT_EQ(translator.Translate(QString::fromUtf8(oracle))->kind, kind) << oracle;
 }
 
-TEST(OracleSqlTranslator, UntranslatableTextsNameConstructAndPosition)
-{
-    const std::tuple<const char*, const char*, int> cases[] = {
-        {"select 'abc from dual", "unterminated string", 7},
-        {"select \"abc from dual", "unterminated quoted identifier", 7},
-        {"select 1 /* from dual", "unterminated comment", 9},
-        {"select q'[abc from dual", "unterminated string", 7},
-        {"select \"\" from dual", "empty quoted identifier", 7},
-        {"  ", "statement", 0},
-        {"explain plan for select 1 from dual", "statement EXPLAIN", 0},
-    };
-    TOracleSqlTranslator translator;
-    for (const auto& [oracle, construct, position] : cases) {
-        try {
-            translator.Translate(QString::fromUtf8(oracle));
-            ADD_FAILURE() << "translated: " << oracle;
-        } catch (const ESqlTranslationError& error) {
-            EXPECT_EQ(error.construct(), QString::fromUtf8(construct)) << oracle;
-            EXPECT_EQ(error.position(), position) << oracle;
-            EXPECT_EQ(error.sql(), QString::fromUtf8(oracle));
-        }
-    }
-}
-
 TEST(OracleSqlTranslator, CachedTranslationIsTheSameObject)
 {
     TOracleSqlTranslator translator;
@@ -116,4 +95,81 @@ TEST(OracleSqlTranslator, CachedTranslationIsTheSameObject)
     EXPECT_EQ(translator.Translate(QStringLiteral("select :a from dual")), first);
     translator.SetCatalog(nullptr);
     EXPECT_NE(translator.Translate(QStringLiteral("select :a from dual")), first);
+}
+
+TEST(OracleSqlTranslator, ConstructsWithoutTranslationAreRefusedWhereTheyStand)
+{
+    // The text, the construct named, and the text at the position named.
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"select 'abc from dual", "unterminated string", "'abc"},
+        {"select \"abc from dual", "unterminated quoted identifier", "\"abc"},
+        {"select 1 /* from dual", "unterminated comment", "/*"},
+        {"select q'[abc from dual", "unterminated string", "q'["},
+        {"select \"\" from dual", "empty quoted identifier", "\"\""},
+        {"  ", "statement", "  "},
+        {"explain plan for select 1 from dual", "statement EXPLAIN", "explain"},
+        {"select a.x from t a, u b where a.id = b.id(+) or a.y = 1", "(+) outer join in a condition with OR", "a.id"},
+        {"select a.x from t a, u b, v c where a.id = b.id and c.id(+) = b.id(+)", "(+) on two tables in one condition", "(+)"},
+        {"select x from t, u where id(+) = 1", "(+) on a column without its table", "(+)"},
+        {"select a.x from t a, u b, v c where b.id(+) = c.id and c.id(+) = b.id and a.x = 1",
+         "(+) outer joins that depend on each other", "u b"},
+        {"select a.x from t a, u b where a.id(+) = b.id and b.id(+) = a.id", "(+) on every table of the FROM clause", "t a"},
+        {"select a.x(+) from t a", "(+) outside the WHERE clause of a comma join", "(+)"},
+        {"select nvl(x) from t", "NVL without two arguments", "nvl"},
+        {"select decode(x, 1) from t", "DECODE with fewer than three arguments", "decode"},
+        {"select x from t for update wait 5", "FOR UPDATE WAIT", "wait"},
+        {"select x from t for update of x", "FOR UPDATE OF a column without its table", "x"},
+        {"select x from (select y into :y from t)", "SELECT INTO", "into"},
+        {"select x into y from t", "INTO a target that is no bind variable", "y from"},
+        {"select a.b.c() from t a", "method call on a column that is no object column", "b.c"},
+        {"select x from t where a = (select 1 from dual", "unbalanced brackets", "(select"},
+        {"select case when x = 1 then 2 from t", "CASE without END", "case"},
+        {"set role all", "SET ROLE ALL", "all"},
+        {"alter session set nls_language = ", "ALTER SESSION SET NLS_LANGUAGE without a value", "="},
+        {"alter session set nls_language = ''", "ALTER SESSION SET NLS_LANGUAGE without a value", "''"},
+        {"alter session set nls_date_format = 'DD.MM.YYYY'", "ALTER SESSION SET NLS_DATE_FORMAT", "nls_date_format"},
+        {"begin dbms_application_info.set_module(upper(:m), null); end;",
+         "dbms_application_info.set_module with a module name that is no literal or bind", "upper"},
+    };
+    TOracleSqlTranslator translator;
+    for (const auto& [oracle, construct, at] : cases) {
+        try {
+            translator.Translate(QString::fromUtf8(oracle));
+            ADD_FAILURE() << "translated: " << oracle;
+        } catch (const ESqlTranslationError& error) {
+            EXPECT_EQ(error.construct(), QString::fromUtf8(construct)) << oracle;
+            EXPECT_TRUE(QString::fromUtf8(oracle).mid(error.position()).startsWith(QString::fromUtf8(at)))
+                << oracle << " at " << error.position();
+            EXPECT_EQ(error.sql(), QString::fromUtf8(oracle));
+        }
+    }
+}
+
+TEST(OracleSqlTranslator, TranslatesFromSeveralThreadsAtOnce)
+{
+    // More texts than one cache generation holds, from eight threads at once.
+    TOracleSqlTranslator translator;
+    const auto text = [](int n) {
+        return QStringLiteral("select navn || :suffix from lister__liste where liste_id = %1 and usr = user").arg(n);
+    };
+    const auto expected = [](int n) {
+        return QStringLiteral("select nullif(coalesce((navn)::text, '') || coalesce(($1)::text, ''), '') AS \"navn||:suffix\" "
+                              "from lister__liste where liste_id = %1 and usr = upper(session_user)").arg(n);
+    };
+    std::atomic<int> wrong = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 2; ++round) {
+                for (int n = 0; n < 1000; ++n) {
+                    const int number = (n * 8 + t) % 5000;
+                    if (translator.Translate(text(number))->sql != expected(number))
+                        ++wrong;
+                }
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong, 0);
 }

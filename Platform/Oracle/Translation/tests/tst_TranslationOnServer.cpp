@@ -33,6 +33,8 @@ CREATE SCHEMA test_media_utilities;
 CREATE FUNCTION test_media_utilities.get_mediagruppe_tittel(id integer) RETURNS text
   LANGUAGE sql STABLE AS $$ SELECT 'Gruppe ' || id $$;
 CREATE FUNCTION test_app.database_versjon() RETURNS text LANGUAGE sql STABLE AS $$ SELECT '4.1' $$;
+-- Named like a column: Oracle reads the name as the column.
+CREATE FUNCTION test_app.namn() RETURNS text LANGUAGE sql STABLE AS $$ SELECT 'funksjon' $$;
 
 CREATE TABLE felles__mediagruppe_enhet (rowid bigint, mediagruppe_enhets_id integer, tittel varchar(100),
   filmnr_negativnr varchar(20), frimerkebilde test_ordsys.ordimage);
@@ -86,6 +88,7 @@ GRANT USAGE ON ALL SEQUENCES IN SCHEMA test_app, test_felles TO PUBLIC;
 const QHash<QString, QString> kBindValues{
     {"PAKKE_ID", "FOTO"}, {"VERSJON", "3"}, {"LES_ROLLE", "NAXR_LOKALADM"}, {"DIRECTORY_ID", "1"},
     {"ID", "7"}, {"MEDIAFIL_ID", "12"}, {"MEDIAGRUPPE_ENHETS_ID", "7"}, {"NAVN", "Tromsø"}, {"NAMN", "Ny"},
+    {"MODULE", "NAX Fotoregistrering"},
 };
 
 struct TCase {
@@ -116,19 +119,25 @@ protected:
             }));
     }
 
-    // Translates the text, checks the translation and runs it in a transaction that is
-    // rolled back; returns the rows, columns joined by "|", NULL written as <null>.
-    QStringList run(const char* oracle, const char* expectedPostgres)
+    // Translates the text and runs it with the binds' values.
+    Connection::Result execute(const QString& oracle)
     {
-        const auto translated = m_translator->Translate(QString::fromUtf8(oracle));
-        EXPECT_EQ(translated->sql, QString::fromUtf8(expectedPostgres)) << oracle;
+        const auto translated = m_translator->Translate(oracle);
         QStringList values;
         for (const QString& name : translated->bindNames) {
             EXPECT_TRUE(kBindValues.contains(name)) << qPrintable(name);
             values << kBindValues.value(name);
         }
+        return m_curator->execute(translated->sql, values);
+    }
+
+    // Translates the text, checks the translation and runs it in a transaction that is
+    // rolled back; returns the rows, columns joined by "|", NULL written as <null>.
+    QStringList run(const char* oracle, const char* expectedPostgres)
+    {
+        EXPECT_EQ(m_translator->Translate(QString::fromUtf8(oracle))->sql, QString::fromUtf8(expectedPostgres)) << oracle;
         m_curator->execute(QStringLiteral("BEGIN"));
-        const auto result = m_curator->execute(translated->sql, values);
+        const auto result = execute(QString::fromUtf8(oracle));
         m_curator->execute(QStringLiteral("ROLLBACK"));
         EXPECT_EQ(result.error, QString()) << oracle;
         QStringList rows;
@@ -215,9 +224,12 @@ TEST_F(TranslationOnServerTest, TextsOfTheClientReturnTheRowsOracleWould)
          "WHERE MEDIAFIL_ID=13", {"<null>|<null>"}},
         {"select mf.bilde.width, mf.bilde.getsourcename() from test_felles.media_fil mf where mediafil_id = 12", "select (mf.bilde).width AS width, test_ordsys.getsourcename(mf.bilde) AS \"mf.bilde.getsourcename()\" "
          "from test_felles.media_fil mf where mediafil_id = 12", {"640|kniv.jpg"}},
-        // Parameterless functions without brackets.
-        {"select database_versjon, nax_metadata.nax_role_admin.get_enabled_roles from dual", "select database_versjon() AS database_versjon, nax_role_admin.get_enabled_roles() AS "
-         "get_enabled_roles from dual", {"4.1|"}},
+        // Parameterless functions without brackets, but not where a column has the name.
+        {"select database_versjon, nax_metadata.nax_role_admin.get_enabled_roles from dual",
+         "select database_versjon() AS database_versjon, nax_role_admin.get_enabled_roles() AS get_enabled_roles from dual",
+         {"4.1|"}},
+        {"select namn from lister__katalog where katalog_id = 1", "select namn from lister__katalog where katalog_id = 1",
+         {"Rot"}},
         // A number run into a key word; Oracle's empty string is NULL.
         {"select navn from test_samling.gjenstand where gjenstand_id=1and navn like 'K%'", "select navn from test_samling.gjenstand where gjenstand_id=1 and navn like 'K%'", {"Kniv"}},
         {"select count(*) from felles__sted where nvl(nasjon, '') is null", "select count(*) AS \"count(*)\" from felles__sted where coalesce(nasjon, NULL) is null", {"2"}},
@@ -271,4 +283,57 @@ TEST_F(TranslationOnServerTest, TextsOfTheClientReturnTheRowsOracleWould)
          "INSERT INTO lister__katalog (katalog_id, forelder_id, namn, usr) VALUES "
          "(nextval('skjema__felt_oppsett_seq'), 1, $1, upper(session_user))", {"1 rows"}},
     });
+}
+
+TEST_F(TranslationOnServerTest, ColumnsAreNamedAsOracleNamesThem)
+{
+    const std::pair<const char*, QStringList> cases[] = {
+        {"select tabell_id, upper(skjema), upper(navn) from skjema__tabell", {"tabell_id", "upper(skjema)", "upper(navn)"}},
+        {"select sysdate, user, skjema__felt_oppsett_seq.nextval, count(*) from dual",
+         {"sysdate", "user", "nextval", "count(*)"}},
+        // The later of two columns of one name gets a suffix.
+        {"SELECT GJENSTAND.rowid, GJENSTAND.GJENSTAND_ID, STED.NAVN, FYLKE.NAVN, PERSON.NAVN FROM TEST_SAMLING.GJENSTAND "
+         "GJENSTAND, TEST_SAMLING.STED STED, TEST_SAMLING.FYLKE FYLKE, TEST_SAMLING.PERSON PERSON WHERE "
+         "GJENSTAND.STED_ID=STED.STED_ID(+) AND STED.FYLKE_ID=FYLKE.FYLKE_ID(+) AND GJENSTAND.INNSAMLER_ID=PERSON.PERSON_ID(+)",
+         {"rowid", "gjenstand_id", "navn", "navn_1", "navn_2"}},
+        {"select t1.namn namn, t1.tabell_id tabell_id, t2.namn from lister__liste t1, lister__katalog t2 "
+         "where t1.katalog_id = t2.katalog_id",
+         {"namn", "tabell_id", "namn_1"}},
+    };
+    for (const auto& [oracle, columns] : cases) {
+        const auto result = execute(QString::fromUtf8(oracle));
+        EXPECT_EQ(result.error, QString()) << oracle;
+        EXPECT_EQ(result.columns, columns) << oracle;
+    }
+}
+
+TEST_F(TranslationOnServerTest, SessionStatementsChangeTheSession)
+{
+    const auto sessionControl = [this](const char* oracle) {
+        EXPECT_EQ(m_translator->Translate(QString::fromUtf8(oracle))->kind, TOracleStatementKind::SessionControl) << oracle;
+        return execute(QString::fromUtf8(oracle)).error;
+    };
+    EXPECT_EQ(sessionControl("alter session set current_schema = TEST_SAMLING"), QString());
+    EXPECT_EQ(m_curator->value(QStringLiteral("SHOW search_path")),
+              QStringLiteral("test_samling, nax_compat, oracle, pg_catalog, public"));
+    EXPECT_EQ(execute(QStringLiteral("select navn from gjenstand where gjenstand_id = 1")).rows,
+              QList<QStringList>{{"Kniv"}});
+    EXPECT_TRUE(sessionControl("alter session set current_schema = UKJENT").startsWith(QStringLiteral("3F000")));
+
+    EXPECT_EQ(sessionControl("alter session set nls_language = NORWEGIAN"), QString());
+    EXPECT_EQ(m_curator->value(QStringLiteral("SHOW nax.nls_language")), QStringLiteral("NORWEGIAN"));
+
+    EXPECT_EQ(sessionControl("set role NAXR_ETNOGRAFISK_REDIGER"), QString());
+    EXPECT_EQ(execute(QStringLiteral("select role from session_roles")).rows,
+              QList<QStringList>{{"NAXR_ETNOGRAFISK_REDIGER"}});
+    EXPECT_EQ(sessionControl("set role none"), QString());
+    EXPECT_EQ(execute(QStringLiteral("select role from session_roles")).rows, QList<QStringList>());
+    // A role the curator was not granted is refused by the server.
+    EXPECT_TRUE(sessionControl("set role developer").startsWith(QStringLiteral("42704")));
+
+    EXPECT_EQ(sessionControl("begin dbms_application_info.set_module(:module, null); end;"), QString());
+    EXPECT_EQ(m_curator->value(QStringLiteral("SHOW application_name")), QStringLiteral("NAX Fotoregistrering"));
+    EXPECT_EQ(sessionControl("begin DBMS_APPLICATION_INFO.SET_MODULE(action_name => null, module_name => 'NAX'); end;"),
+              QString());
+    EXPECT_EQ(m_curator->value(QStringLiteral("SHOW application_name")), QStringLiteral("NAX"));
 }

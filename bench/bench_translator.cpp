@@ -1,0 +1,86 @@
+#include "OracleCatalogSnapshot.h"
+#include "OracleSqlTranslator.h"
+#include "OracleStatementTranslation.h"
+
+#include <QHash>
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+
+// A query-builder select with five joins (one inner, four outer), constraints, an object
+// column and ORDER BY: the typical text of a search.
+static const QString kSearch = QStringLiteral(
+    "SELECT GJENSTAND.rowid, GJENSTAND.GJENSTAND_ID, GJENSTAND.NAVN, STED.NAVN, FYLKE.NAVN, PERSON.NAVN, "
+    "MATERIALE.NAVN, BILDE.BILDE.GetBFile() FROM SAMLING.STED STED, SAMLING.GJENSTAND GJENSTAND, "
+    "SAMLING.FYLKE FYLKE, SAMLING.PERSON PERSON, SAMLING.MATERIALE MATERIALE, SAMLING.BILDE BILDE "
+    "WHERE GJENSTAND.STED_ID=STED.STED_ID AND STED.FYLKE_ID=FYLKE.FYLKE_ID(+) AND "
+    "GJENSTAND.INNSAMLER_ID=PERSON.PERSON_ID(+) AND GJENSTAND.MATERIALE_ID=MATERIALE.MATERIALE_ID(+) AND "
+    "GJENSTAND.GJENSTAND_ID=BILDE.GJENSTAND_ID(+) AND upper(STED.NAVN) LIKE 'TROMS%' AND "
+    "GJENSTAND.REGISTRERT BETWEEN 1990 AND 2000 ORDER BY GJENSTAND.GJENSTAND_ID");
+
+// A short text of the kind built by hand in many places.
+static const QString kShort = QStringLiteral(
+    "select katalog_id, namn from lister__katalog where forelder_id = :directory_id and katalog_id <> forelder_id");
+
+static std::shared_ptr<const TOracleCatalogSnapshot> catalog()
+{
+    auto snapshot = std::make_shared<TOracleCatalogSnapshot>();
+    snapshot->AddObjectColumn(QStringLiteral("samling.bilde"), QStringLiteral("bilde"),
+                              {QStringLiteral("ordsys"), QStringLiteral("ordimage")});
+    snapshot->AddPackage(QStringLiteral("nax_role_admin"));
+    return snapshot;
+}
+
+static void BM_TranslateCachedText(benchmark::State& state)
+{
+    TOracleSqlTranslator translator(catalog());
+    translator.Translate(kSearch);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(translator.Translate(kSearch));
+}
+BENCHMARK(BM_TranslateCachedText);
+
+// The bare library: one look-up of the same text in a hash.
+static void BM_BareHashLookup(benchmark::State& state)
+{
+    QHash<QString, std::shared_ptr<const TTranslatedStatement>> hash;
+    hash.insert(kSearch, std::make_shared<const TTranslatedStatement>());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(hash.value(kSearch));
+}
+BENCHMARK(BM_BareHashLookup);
+
+static void BM_TranslateNewText(benchmark::State& state)
+{
+    const auto snapshot = catalog();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TranslateOracleStatement(kSearch, snapshot.get()));
+}
+BENCHMARK(BM_TranslateNewText);
+
+static void BM_TranslateNewShortText(benchmark::State& state)
+{
+    const auto snapshot = catalog();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TranslateOracleStatement(kShort, snapshot.get()));
+}
+BENCHMARK(BM_TranslateNewShortText);
+
+// The bare library: one round trip of the smallest query to the server named by the
+// environment's NAX_BENCH_CONNINFO (a libpq connection string; the password comes from
+// the password file), which is what a new text is weighed against.
+static void BM_ServerRoundTrip(benchmark::State& state)
+{
+    const QByteArray conninfo = qgetenv("NAX_BENCH_CONNINFO");
+    if (conninfo.isEmpty()) {
+        state.SkipWithError("NAX_BENCH_CONNINFO is not set");
+        return;
+    }
+    std::unique_ptr<PGconn, decltype(&PQfinish)> connection(PQconnectdb(conninfo.constData()), &PQfinish);
+    if (PQstatus(connection.get()) != CONNECTION_OK) {
+        state.SkipWithError(PQerrorMessage(connection.get()));
+        return;
+    }
+    for (auto _ : state)
+        PQclear(PQexec(connection.get(), "SELECT 1"));
+}
+BENCHMARK(BM_ServerRoundTrip);
