@@ -39,7 +39,9 @@ void TOracleQuery::Close()
 void TOracleQuery::Execute()
 {
     NAX_ASSERT(m_session);
-    Close();
+    m_rows.Reset();
+    m_row = 0;
+    m_rowsProcessed = 0;
     const auto execution = m_session->Execute(
         m_sql, [this](const TTranslatedStatement& statement) { return m_variables.Parameters(statement.bindNames, m_sql); },
         &m_rows);
@@ -93,7 +95,7 @@ bool TOracleQuery::FieldIsNull(int index) const
 
 QString TOracleQuery::FieldAsString(int index) const
 {
-    return QString::fromUtf8(m_rows.Text(m_row, index));
+    return QString::fromUtf8(m_rows.TextView(m_row, index));
 }
 
 void TOracleQuery::Next()

@@ -23,17 +23,18 @@ enum : unsigned {
     kNumeric = 1700,
 };
 
-QDateTime TimestampFromText(QByteArray text)
+QDateTime TimestampFromText(QByteArrayView view)
 {
+    QByteArray text = view.toByteArray();
     if (text.size() > 10 && text[10] == ' ')
         text[10] = 'T';
     return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODateWithMs);
 }
 
-QVariant IntegerArrayFromText(const QByteArray& text)
+QVariant IntegerArrayFromText(QByteArrayView text)
 {
     QVariantList values;
-    const QByteArray inner = text.mid(1, text.size() - 2);
+    const QByteArray inner = text.sliced(1, text.size() - 2).toByteArray();
     if (inner.isEmpty())
         return values;
     for (const QByteArray& element : inner.split(','))
@@ -43,7 +44,7 @@ QVariant IntegerArrayFromText(const QByteArray& text)
 
 } // namespace
 
-QVariant OracleValueFromText(unsigned type, const QByteArray& text)
+QVariant OracleValueFromText(unsigned type, QByteArrayView text)
 {
     switch (type) {
     case kBool:
@@ -62,12 +63,12 @@ QVariant OracleValueFromText(unsigned type, const QByteArray& text)
         return integral ? QVariant(value) : QVariant(text.toDouble());
     }
     case kDate:
-        return QDateTime(QDate::fromString(QString::fromLatin1(text), Qt::ISODate), QTime(0, 0));
+        return QDateTime(QDate::fromString(QString::fromLatin1(text.toByteArray()), Qt::ISODate), QTime(0, 0));
     case kTimestamp:
     case kTimestampTz:
         return TimestampFromText(text);
     case kBytea:
-        return QByteArray::fromHex(text.mid(2));
+        return QByteArray::fromHex(text.sliced(2).toByteArray());
     case kInt4Array:
     case kInt8Array:
         return IntegerArrayFromText(text);
@@ -78,16 +79,24 @@ QVariant OracleValueFromText(unsigned type, const QByteArray& text)
 
 void TOracleRowSet::Clear()
 {
+    Reset();
+    m_ends = {};
+    m_data = {};
+}
+
+void TOracleRowSet::Reset()
+{
     m_names.clear();
     m_types.clear();
     m_columns = 0;
-    std::vector<TCell>().swap(m_cells);
-    std::vector<char>().swap(m_data);
+    m_rowCount = 0;
+    m_ends.resize(0);
+    m_data.resize(0);
 }
 
 void TOracleRowSet::Describe(const PGresult* description)
 {
-    Clear();
+    Reset();
     m_columns = PQnfields(description);
     for (int column = 0; column < int(m_columns); ++column) {
         m_names << QString::fromUtf8(PQfname(description, column)).toUpper();
@@ -99,14 +108,13 @@ void TOracleRowSet::AddRow(const PGresult* row)
 {
     for (int column = 0; column < int(m_columns); ++column) {
         if (PQgetisnull(row, 0, column)) {
-            m_cells.push_back({});
+            m_ends.append(-m_data.size() - 1);
             continue;
         }
-        const int length = PQgetlength(row, 0, column);
-        m_cells.push_back({qsizetype(m_data.size()), length});
-        const char* value = PQgetvalue(row, 0, column);
-        m_data.insert(m_data.end(), value, value + length);
+        m_data.append(PQgetvalue(row, 0, column), PQgetlength(row, 0, column));
+        m_ends.append(m_data.size());
     }
+    ++m_rowCount;
 }
 
 int TOracleRowSet::ColumnIndex(const QString& name) const
@@ -118,16 +126,20 @@ int TOracleRowSet::ColumnIndex(const QString& name) const
     return -1;
 }
 
-const TOracleRowSet::TCell& TOracleRowSet::Cell(int row, int column) const
+qsizetype TOracleRowSet::Cell(int row, int column) const
 {
-    NAX_ASSERT(row >= 0 && row < RowCount() && column >= 0 && column < ColumnCount());
-    return m_cells[size_t(row) * m_columns + size_t(column)];
+    NAX_ASSERT(row >= 0 && row < m_rowCount && column >= 0 && column < int(m_columns));
+    return qsizetype(row) * qsizetype(m_columns) + column;
 }
 
-QByteArray TOracleRowSet::Text(int row, int column) const
+QByteArrayView TOracleRowSet::TextView(int row, int column) const
 {
-    const TCell& cell = Cell(row, column);
-    return cell.length < 0 ? QByteArray() : QByteArray(m_data.data() + cell.start, cell.length);
+    const qsizetype cell = Cell(row, column);
+    if (m_ends[cell] < 0)
+        return {};
+    const qsizetype previous = cell ? m_ends[cell - 1] : 0;
+    const qsizetype start = previous < 0 ? -previous - 1 : previous;
+    return QByteArrayView(m_data.constData() + start, m_ends[cell] - start);
 }
 
 TPgValue TOracleRowSet::TextOrNull(int row, int column) const
@@ -139,5 +151,5 @@ QVariant TOracleRowSet::Value(int row, int column) const
 {
     if (IsNull(row, column))
         return {};
-    return OracleValueFromText(m_types[column], Text(row, column));
+    return OracleValueFromText(m_types[column], TextView(row, column));
 }

@@ -4,7 +4,6 @@
 
 #include <QStringList>
 #include <QVariant>
-#include <vector>
 
 // The rows of one result, fetched whole: every value is copied once, as the server's text,
 // into one buffer, and converted when it is read.
@@ -12,10 +11,12 @@ class TOracleRowSet : public TPgRowSink {
 public:
     void Describe(const PGresult* description) override;
     void AddRow(const PGresult* row) override;
+    // Forgets the rows; Reset keeps the memory for the next result of the same query.
     void Clear();
+    void Reset();
 
     int ColumnCount() const { return int(m_names.size()); }
-    int RowCount() const { return m_columns ? int(m_cells.size() / m_columns) : 0; }
+    int RowCount() const { return m_rowCount; }
     // Upper case, as Oracle reports unquoted names.
     const QString& ColumnName(int column) const { return m_names.at(column); }
     // -1 when there is no such column; the name is compared without regard to case.
@@ -23,8 +24,10 @@ public:
 
     unsigned ColumnType(int column) const { return m_types.at(column); }
 
-    bool IsNull(int row, int column) const { return Cell(row, column).length < 0; }
-    QByteArray Text(int row, int column) const;
+    bool IsNull(int row, int column) const { return m_ends[Cell(row, column)] < 0; }
+    QByteArray Text(int row, int column) const { return TextView(row, column).toByteArray(); }
+    // Valid until the row set changes.
+    QByteArrayView TextView(int row, int column) const;
     TPgValue TextOrNull(int row, int column) const;
     // The value as its column type suggests: integers as qlonglong, other numbers as double,
     // dates and timestamps as QDateTime, bytea as QByteArray, integer arrays as a
@@ -32,18 +35,17 @@ public:
     QVariant Value(int row, int column) const;
 
 private:
-    struct TCell {
-        qsizetype start = 0;
-        int length = -1; // -1: NULL
-    };
-    const TCell& Cell(int row, int column) const;
+    qsizetype Cell(int row, int column) const;
 
     QStringList m_names;
     std::vector<unsigned> m_types;
     size_t m_columns = 0;
-    std::vector<TCell> m_cells;
-    std::vector<char> m_data;
+    int m_rowCount = 0;
+    // Values follow each other in m_data; a cell holds where its value ends, negated and
+    // less one for NULL. Both grow by realloc, which moves large blocks without copying.
+    QList<qsizetype> m_ends;
+    QByteArray m_data;
 };
 
 // PostgreSQL text of a given type as a QVariant; shared by fields and OUT variables.
-QVariant OracleValueFromText(unsigned type, const QByteArray& text);
+QVariant OracleValueFromText(unsigned type, QByteArrayView text);

@@ -63,15 +63,18 @@ QByteArray TOracleTransaction::RunOperation(const TPgCommand& statement, TOracle
         return exchange.results[0].commandTuples;
     }
 
+    // The operation that opens the block needs no savepoint of its own: when it fails,
+    // the whole block goes. Once something is written the answer cannot change before the
+    // transaction ends, so the server is asked only until then.
     const bool opening = !m_blockOpen;
+    const bool askWritten = writes && !m_inTransaction;
     std::vector<TPgCommand> commands;
-    if (opening)
-        commands.push_back(kBegin);
-    commands.push_back(kOperationSavepoint);
+    commands.push_back(opening ? kBegin : kOperationSavepoint);
     const size_t statementIndex = commands.size();
     commands.push_back(statement);
-    commands.push_back(kReleaseOperation);
-    if (writes)
+    if (!opening)
+        commands.push_back(kReleaseOperation);
+    if (askWritten)
         commands.push_back(kWritten);
     m_blockOpen = true;
     TPgExchange exchange;
@@ -93,7 +96,7 @@ QByteArray TOracleTransaction::RunOperation(const TPgCommand& statement, TOracle
         }
         throw *exchange.error;
     }
-    if (writes) {
+    if (askWritten) {
         const auto& rows = exchange.results.back().rows;
         const bool written = !rows.empty() && rows[0][0] == QByteArray("t");
         m_inTransaction = m_inTransaction || written;
