@@ -1,0 +1,466 @@
+#include "NaxTestDatabase.h"
+
+#include <QMap>
+#include <algorithm>
+#include <QRegularExpression>
+#include <libpq-fe.h>
+#include <memory>
+
+using namespace NaxTest;
+
+namespace {
+
+using Row = QMap<QString, QString>;
+
+// A libpq session that reads whole results by column name. Failures are reported as the
+// SQLSTATE, so that a test can expect a refusal.
+class Session {
+public:
+    explicit Session(const ConnectionParameters& parameters)
+        : m_connection(PQconnectdb(parameters.conninfo().constData()), &PQfinish)
+    {
+        if (PQstatus(m_connection.get()) != CONNECTION_OK)
+            throw std::runtime_error(PQerrorMessage(m_connection.get()));
+    }
+
+    struct Result {
+        QString sqlState; // empty on success
+        QString message;
+        QList<Row> rows;
+    };
+
+    Result run(const QString& sql)
+    {
+        std::unique_ptr<PGresult, decltype(&PQclear)> result(PQexec(m_connection.get(), sql.toUtf8().constData()),
+                                                             &PQclear);
+        Result out;
+        const auto status = PQresultStatus(result.get());
+        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+            out.sqlState = QString::fromUtf8(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE));
+            out.message = QString::fromUtf8(PQresultErrorMessage(result.get()));
+            return out;
+        }
+        for (int r = 0; r < PQntuples(result.get()); ++r) {
+            Row row;
+            for (int c = 0; c < PQnfields(result.get()); ++c)
+                row.insert(QString::fromUtf8(PQfname(result.get(), c)),
+                           PQgetisnull(result.get(), r, c) ? QString() : QString::fromUtf8(PQgetvalue(result.get(), r, c)));
+            out.rows << row;
+        }
+        return out;
+    }
+
+    // The rows of a statement that must succeed.
+    QList<Row> rows(const QString& sql)
+    {
+        Result result = run(sql);
+        if (!result.sqlState.isEmpty())
+            ADD_FAILURE() << qPrintable(sql) << "\n" << qPrintable(result.message);
+        return result.rows;
+    }
+
+    QString value(const QString& sql)
+    {
+        const auto result = rows(sql);
+        return result.isEmpty() || result.first().isEmpty() ? QString() : result.first().first();
+    }
+
+    QStringList column(const QString& sql)
+    {
+        QStringList values;
+        for (const Row& row : rows(sql))
+            values << row.first();
+        return values;
+    }
+
+private:
+    std::unique_ptr<PGconn, decltype(&PQfinish)> m_connection;
+};
+
+class CollectionSchemaTest : public DatabaseTest {};
+
+// Tables and views with the columns that the client's SQL names, as the curator finds them
+// through the search path (names are lower case on the server).
+struct Relation {
+    const char* name;
+    const char* columns;
+};
+
+const Relation kRelations[] = {
+    {"gjenstand",
+     "rowid gjenstandid museumsnr unr museumsnr_tall unr_tall museumsnr_hid mediagruppe_enhets_id klassifikasjon_hid "
+     "maal_hid tilstandskode tilstandskommentar tilstandskommentar_hid behandling_hid gjenstandsbeskrivelse_hid "
+     "gjenstandsbeskrivelse totalvurderings_hid vurdering mottaksnr_hid currentplace_hid currentplace deponerings_hid "
+     "laane_hid utlaan_hid status strekkodeid emisk antall observasjoner observasjon_hid faktisk_bruk_hid "
+     "typisk_bruk_hid produksjon_hid"},
+    {"hendelser", "rowid hid avsluttet del_av start_dato saksnr has_note"},
+    {"hendelse_hendelsestyper", "hid hendelsestypeid"},
+    {"hendelsestyper", "hendelsestypeid hendelsestype"},
+    {"rolle_for_hendelsestype", "hendelsestypeid rolleid"},
+    {"gjeldenderoller_gjenstand_hend", "hendelsestypeid rolleid"},
+    {"rolle", "rolleid rolle"},
+    {"gjenstand_hendelse_rolle", "rowid gjenstandid hid rolleid skjule"},
+    {"hendelse_aktor_rolle", "rowid hidaktorrolleid hid aktorid rolleid"},
+    {"hendelse_sted_rolle", "rowid hid stedid rolleid"},
+    {"hendelse_tid_rolle", "rowid hid tidid rolleid"},
+    {"tid", "tidid date_start date_slutt string_start string_slutt periode"},
+    {"person", "aktorid navn username adresse telefon"},
+    {"organisasjoner", "aktorid orgnavn"},
+    {"folkegrupper", "aktorid folkegruppe normert_term gml_term kaste_ugr owc kladd original_term"},
+    {"kjalder", "aktorid kjaldertekst"},
+    {"sted",
+     "stedid stedtekst del_av stedstype er_toppnode lokalitet by_bygd landsdel nasjon region1 region2 spraak_etn "
+     "owc_spraak_etn owc_kode omraade originaltsted strekkodeid strekkodeid_hid engelsk_stedtekst"},
+    {"identifyassignment", "hid nummer unr nrtype"},
+    {"attributter", "rowid attributtid hid attributtnavn attributtverdi"},
+    {"kommentar_tag", "navn beskrivelse sorteringsnr"},
+    {"klassifikasjon", "hid has_note"},
+    {"innkomster", "hid innkomsttyper saksnr has_note provenience"},
+    {"deponering", "hid deponeringsnr saksnr"},
+    {"laan", "hid laanenr saksnr"},
+    {"utlaan", "hid utlaansnr saksnr has_note forfallsdato"},
+    {"utstilling", "hid saksnr has_note utstillingsnavn"},
+    {"rapport", "hid saksnr has_note rapporten"},
+    {"notat", "hid saksnr has_note notatet"},
+    {"flytting", "hid saksnr has_note"},
+    {"tilbakelevering", "hid saksnr has_note"},
+    {"fotograferinger", "hid saksnr has_note"},
+    {"konservering", "hid saksnr has_note"},
+    {"maal", "hid lengde bredde høyde tykkelse stl stb sth stt diameter stm tvm vekt annetmaal has_note"},
+    {"gjenstandsbeskrivelser", "hid beskrivelse"},
+    {"annen_beskrivelse", "hid tilstandskode tilstandskommentar gjenstandsbeskrivelse"},
+    {"produksjoner", "hid has_note"},
+    {"typisk_bruk", "hid has_note"},
+    {"faktisk_bruk", "hid has_note"},
+    {"totalvurdering", "hid vurdering"},
+    {"observasjoner", "hid tilstede"},
+    {"ukjent_tilknytning", "hid"},
+    {"ukjent_tilknytning_senr", "hid senr"},
+    {"ukjent_tilknytning_jnoref", "hid jnoref"},
+    {"ukjent_tilknytning_tilhorer", "hid tilhorer"},
+    {"gjenstand_gjterm", "gjenstandid hid gjenstandstermid klasshid"},
+    {"gjenstandstermer", "gjenstandstermid gjenstandsterm engelsk_term skjule"},
+    {"gjenstand_gjenstandstype", "gjenstandid hid gjtypeid"},
+    {"gjenstandstyper", "gjtypeid gjtype engelsk_type skjule"},
+    {"gjenstand_ocm", "gjenstandid hid ocmid"},
+    {"ocm", "ocmid ocmkode ocmtekst skjule"},
+    {"gjenstand_tilstand", "gjenstandid hid tilstandsbeskrid"},
+    {"tilstandsbeskrivelser", "tilstandsbeskrid tilstandsbeskrivelse skjule"},
+    {"gjenstand_behandling", "gjenstandid hid behandlingid"},
+    {"behandlinger", "behandlingid behandling"},
+    {"gjenstand_materiale", "gjenstandid hid matrid"},
+    {"materialer",
+     "matrid materiale materialtype materialelement skjule engelsk_materiale engelsk_materialtype "
+     "engelsk_materialelement"},
+    {"gjenstand_variant", "gjenstandid hid variantid"},
+    {"varianter", "variantid variant engelsk_variant"},
+    {"gjenstand_farge", "gjenstandid hid farge"},
+    {"gjenstand_gjenstandemisk", "id gjenstandid hid gjenstandemisk"},
+    {"gjenstand_matremisk", "id gjenstandid hid matremisk"},
+    {"gjenstand_epokestil", "id gjenstandid hid epokestil"},
+    {"gjenstand_sign", "id gjenstandid hid sign"},
+    {"gjenstand_religion", "id gjenstandid hid religion"},
+    {"gjenstand_spraak", "id gjenstandid hid spraak"},
+    {"gjenstandens_innkomst", "gjenstandid hid skjule"},
+    {"gjenstandens_klassifikasjon", "gjenstandid hid skjule"},
+    {"gjenstandens_maal", "gjenstandid hid skjule"},
+    {"gjenstandens_annen_beskr", "gjenstandid hid skjule"},
+    {"gjenstandens_identify", "gjenstandid hid skjule"},
+    {"gjenstandens_typisk_bruk", "gjenstandid hid skjule"},
+    {"gjenstandens_faktisk_bruk", "gjenstandid hid skjule"},
+    {"gjenstandens_konservering", "gjenstandid hid skjule"},
+    {"gjenstandens_ukjenttilkn", "gjenstandid hid skjule"},
+    {"gjenstandens_deponering", "gjenstandid hid skjule"},
+    {"gjenstandens_observasjon", "gjenstandid hid skjule"},
+    {"klassifikasjon_gjterm", "hid gjenstandstermid"},
+    {"klassifikasjon_gjenstandstype", "hid gjtypeid"},
+    {"klassifikasjon_ocm", "hid ocmid"},
+    {"annen_beskrivelse_tilstand", "hid tilstandsbeskrid"},
+    {"konservering_behandling", "hid behandlingid"},
+    {"annen_beskrivelse_materiale", "hid matrid"},
+    {"dokumenter", "rowid dokid doktype tittel oppbevaringssted"},
+    {"dokument_hendelse_rolle", "rowid dokhidrolleid dokid hid rolleid"},
+    {"gjenstandens_dokumenter", "gjenstandid dokid"},
+    {"view_etno_magasinrevisjon",
+     "rowid gjenstandid museumsnr unr gjenstandsterm materiale_trippel gjenstandstype ocmkode ocmtekst tilstandskode "
+     "tilstandsbeskrivelse behandling mag_bygning mag_boks mag_omraade mag_magasin mag_seksjon mag_reol mag_hylle"},
+    {"v_app_objekt_gyldig_sted",
+     "rowid gjenstandid owc nasjon region1 region2 feil strekkode stedtekst hendtype stedsrolle bruksid stedid"},
+    {"v_app_objekt_gyldig_folk", "rowid gjenstandid folkegruppe feil strekkode aktorrolle hid aktorid"},
+    {"vgjenstand_etno", "rowid gjenstandid museumsnr unr gjenstandsterm"},
+    {"dwh_klassifikasjon_etno",
+     "objectid museumsnr unr gjenstandsterm materiale_trippel gjenstandstype ocmkode tilstandskode "
+     "tilstandsbeskrivelse behandling mag_plassering"},
+    {"lister__katalog",
+     "rowid katalog_id forelder_id namn usr gruppe_id modus ekspandert katalogtype oppretta endra"},
+    {"lister__rotkatalogar", "rowid katalog_id forelder_id namn usr gruppe_id modus ekspandert katalogtype"},
+    {"lister__liste",
+     "rowid liste_id katalog_id namn usr gruppe_id modus tabell_id sporring kommentar snarvegtype "
+     "snarveg_til_liste_id snarveg_til_katalog_id oppretta endra brukardata"},
+    {"lister__listedata", "liste_id tabell_id objekt_id usr gruppe_id modus sortering xpos ypos"},
+    {"lister__brukarar", "usr namn"},
+    {"lister__grupper", "gruppe_id gruppe"},
+    {"lister__brukar_gruppe", "gruppe_id usr"},
+    {"lister__modus", "modus_id modus"},
+    {"lister__katalogtyper", "katalogtype"},
+    {"rapporter__rapport", "item_id folder_id item_name skjema_navn tabell_navn usr modus gruppe_id"},
+    {"felles__person", "person_id navn adresse museums_id"},
+    {"v_nax_trans_strings", "rowid id default_lang_code category owner exception_number creator"},
+    {"v_nax_trans_translations", "rowid id lang_code string creator"},
+    {"v_nax_trans_languages", "lang_code lang_name_id display"},
+    {"v_nax_trans_string_categories", "category"},
+    {"v_bibliografi", "rowid bibl_id forfattar_tittel logg#laast logg#bruker logg#dato"},
+    {"v_bibl_litt_felt", "rowid bibl_id feltkode lpnr_felt ind1 ind2 feltnamn"},
+    {"v_bibl_litt_felt_kp", "rowid bibl_id feltkode lpnr_felt ind1 ind2 feltnamn"},
+    {"v_bibl_litt_delfelt", "rowid bibl_id feltkode lpnr_felt delfeltkode grpnr_delfelt delfelt_tekst"},
+    {"v_bibl_litt_delfelt_forste", "bibl_id feltkode lpnr_felt delfelt_tekst"},
+    {"v_bibl_litt_linjeformat", "bibl_id feltkode lpnr_felt linjeformat"},
+    {"v_bibl_normarc_feltkode", "feltkode feltnamn sortering"},
+    {"v_bibl_normarc_delfeltkode", "feltkode delfeltkode feltnamn sortering"},
+    {"v_bibl_normarc_indikator1", "feltkode indikator indikator_forklaring"},
+    {"v_bibl_normarc_indikator2", "feltkode indikator indikator_forklaring"},
+    {"systemsak",
+     "rowid saksnr beskrivelse forslag losning prioritering status innmeldtdato losningsdato statusdato kategori "
+     "ansvarlig variant_av kommentar_bruker kommentar_faglig kommentar_utvikler kommentar_bruker_dato "
+     "kommentar_faglig_dato kommentar_utvikler_dato objekter"},
+    {"nax_zorvafotoadm.fotoark", "rowid fotoark_id filmnr"},
+};
+
+TEST_F(CollectionSchemaTest, TablesAndViewsHaveTheColumnsTheClientNames)
+{
+    Session curator(database().as(kCurator));
+    for (const Relation& relation : kRelations) {
+        const QString name = QString::fromUtf8(relation.name);
+        const QStringList present = curator.column(
+            QStringLiteral("SELECT attname FROM pg_attribute WHERE attrelid = to_regclass('%1') "
+                           "AND attnum > 0 AND NOT attisdropped")
+                .arg(name));
+        ASSERT_FALSE(present.isEmpty()) << "missing: " << qPrintable(name);
+        for (const QString& column : QString::fromUtf8(relation.columns).split(QLatin1Char(' ')))
+            EXPECT_TRUE(present.contains(column)) << qPrintable(name) << "." << qPrintable(column);
+    }
+    // The sequences that the client and the server packages take keys from.
+    for (const char* sequence : {"object_seq", "hendelser_seq", "hendaktorrolle_seq", "sted_id_seq",
+                                 "nax_felles.person_seq", "nax_zorvafotoadm.fotoark_id_seq"})
+        EXPECT_EQ(curator.value(QStringLiteral("SELECT relkind FROM pg_class WHERE oid = to_regclass('%1')")
+                                    .arg(QString::fromUtf8(sequence))),
+                  QStringLiteral("S"))
+            << sequence;
+}
+
+TEST_F(CollectionSchemaTest, EveryTableHasAStableRowidFromTheSharedSequence)
+{
+    Session administrator(database().asSuperuser());
+    EXPECT_EQ(administrator.column(QStringLiteral(
+                  "SELECT c.oid::regclass::text FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                  "WHERE c.relkind = 'r' AND n.nspname IN ('nax_etno_gjenstand_o', 'nax_felles', 'nax_zorvafotoadm') "
+                  "AND NOT EXISTS (SELECT 1 FROM pg_attribute a "
+                  "JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
+                  "JOIN pg_depend dep ON dep.classid = 'pg_attrdef'::regclass AND dep.objid = d.oid "
+                  "WHERE a.attrelid = c.oid AND a.attname = 'rowid' AND a.attnotnull "
+                  "AND dep.refobjid = 'nax_compat.rowid_seq'::regclass)")),
+              QStringList());
+    // One sequence for all: no row id names rows of two tables.
+    EXPECT_EQ(administrator.value(QStringLiteral(
+                  "SELECT count(*) FROM (SELECT rowid FROM gjenstand UNION ALL SELECT rowid FROM hendelser "
+                  "UNION ALL SELECT rowid FROM sted) r GROUP BY rowid HAVING count(*) > 1")),
+              QString());
+
+    Session curator(database().as(kCurator));
+    curator.rows(QStringLiteral("BEGIN"));
+    const QString hid = curator.value(QStringLiteral("SELECT nextval('hendelser_seq')"));
+    curator.rows(QStringLiteral("INSERT INTO hendelser (hid, saksnr) VALUES (%1, '2026/1')").arg(hid));
+    const QString rowid = curator.value(QStringLiteral("SELECT rowid FROM hendelser WHERE hid = %1").arg(hid));
+    EXPECT_FALSE(rowid.isEmpty());
+    // An update keeps the row id; a dataset that tries to change it is refused.
+    curator.rows(QStringLiteral("UPDATE hendelser SET avsluttet = '1' WHERE rowid = %1").arg(rowid));
+    EXPECT_EQ(curator.value(QStringLiteral("SELECT rowid FROM hendelser WHERE hid = %1").arg(hid)), rowid);
+    EXPECT_EQ(curator.run(QStringLiteral("UPDATE hendelser SET rowid = rowid + 1 WHERE hid = %1").arg(hid)).sqlState,
+              QStringLiteral("42501"));
+    curator.rows(QStringLiteral("ROLLBACK"));
+    // A view shows the row id of the row it shows.
+    EXPECT_EQ(curator.value(QStringLiteral("SELECT count(*) FROM view_etno_magasinrevisjon v JOIN gjenstand g "
+                                           "ON g.gjenstandid = v.gjenstandid WHERE g.rowid <> v.rowid")),
+              QStringLiteral("0"));
+}
+
+TEST_F(CollectionSchemaTest, EveryoneReadsOnlyTheEditingRoleWrites)
+{
+    Session guest(database().as(kGuest));
+    EXPECT_EQ(guest.value(QStringLiteral("SELECT count(*) > 0 FROM gjenstand")), QStringLiteral("t"));
+    EXPECT_EQ(guest.value(QStringLiteral("SELECT count(*) > 0 FROM view_etno_magasinrevisjon")), QStringLiteral("t"));
+    EXPECT_EQ(guest.run(QStringLiteral("UPDATE gjenstand SET status = 'annet'")).sqlState, QStringLiteral("42501"));
+    EXPECT_EQ(guest.run(QStringLiteral("SELECT nextval('object_seq')")).sqlState, QStringLiteral("42501"));
+
+    Session curator(database().as(kCurator));
+    curator.rows(QStringLiteral("BEGIN"));
+    EXPECT_TRUE(curator.run(QStringLiteral("INSERT INTO gjenstand (gjenstandid) VALUES (nextval('object_seq'))"))
+                    .sqlState.isEmpty());
+    EXPECT_TRUE(curator.run(QStringLiteral("DELETE FROM lister__listedata WHERE liste_id = 1")).sqlState.isEmpty());
+    curator.rows(QStringLiteral("ROLLBACK"));
+}
+
+TEST_F(CollectionSchemaTest, DemoDataHoldsWhatTheViewersLookUpByName)
+{
+    Session curator(database().as(kCurator));
+    // A person per demo login, found by the upper-case user name.
+    EXPECT_EQ(curator.column(QStringLiteral("SELECT username FROM person WHERE username IS NOT NULL ORDER BY 1")),
+              (QStringList{"GJEST", "KURATOR", "NAXADMIN"}));
+    EXPECT_EQ(curator.value(QStringLiteral("SELECT namn FROM lister__brukarar WHERE usr = 'KURATOR'")),
+              curator.value(QStringLiteral("SELECT navn FROM person WHERE username = 'KURATOR'")));
+    // The reception desk and the storage building (the place of new boxes) under it.
+    EXPECT_EQ(curator.value(QStringLiteral(
+                  "SELECT b.stedstype FROM sted d JOIN sted b ON b.stedid = d.del_av WHERE d.stedtekst = 'mottaksdesken' "
+                  "AND b.stedtekst = (SELECT verdi FROM etno_oppsett WHERE navn = 'magasinbygning')")),
+              QStringLiteral("BYGNING"));
+    // Every object has its museum number event and stands somewhere.
+    EXPECT_EQ(curator.value(QStringLiteral(
+                  "SELECT count(*) FROM gjenstand g LEFT JOIN identifyassignment i ON i.hid = g.museumsnr_hid "
+                  "WHERE i.nummer IS DISTINCT FROM g.museumsnr OR g.currentplace IS NULL")),
+              QStringLiteral("0"));
+    // Boxes and moving containers are what the storage tree lets the staff drag.
+    EXPECT_EQ(curator.column(QStringLiteral("SELECT DISTINCT stedstype FROM sted WHERE stedstype IN "
+                                            "('BOKS', 'FLYTTEKONTAINER') ORDER BY 1")),
+              (QStringList{"BOKS", "FLYTTEKONTAINER"}));
+    // The warehouse texts carry the place types of the storage path.
+    EXPECT_EQ(curator.value(QStringLiteral("SELECT count(*) > 0 FROM dwh_klassifikasjon_etno "
+                                           "WHERE mag_plassering LIKE '%,BYGNING/%,HYLLE%'")),
+              QStringLiteral("t"));
+}
+
+// The client's own statements, with the bind values of a demo row that has what the
+// statement reads; each must return rows.
+struct ClientStatement {
+    const char* what;
+    const char* pick; // one row whose columns are the bind values
+    const char* sql;
+};
+
+const ClientStatement kStatements[] = {
+    {"object terms of the revision", "SELECT gjenstandid AS id, klassifikasjon_hid AS hid FROM gjenstand LIMIT 1",
+     "select g.rowid,gjenstandsterm,gjenstandid,g.gjenstandstermid\nfrom gjenstand_gjterm g, gjenstandstermer gt\n"
+     "where gjenstandid=:id\nand g.hid=:hid\nand g.gjenstandstermid=gt.gjenstandstermid"},
+    {"measurements", "SELECT gjenstandid AS id, maal_hid AS hid FROM gjenstand WHERE maal_hid IS NOT NULL LIMIT 1",
+     "select m.rowid,gjenstandid,lengde,bredde,høyde,tykkelse,stl,stb,sth,stt,diameter,stm,tvm,vekt,annetmaal,hid\n"
+     "from maal m,gjenstand g\nwhere gjenstandid=:id \nand maal_hid=:hid\nand maal_hid=m.hid"},
+    {"condition descriptions",
+     "SELECT gjenstandid AS id, hid FROM gjenstand_tilstand LIMIT 1",
+     "select gt.rowid,tilstandsbeskrivelse,gjenstandid,gt.tilstandsbeskrid, hid\n"
+     "from gjenstand_tilstand gt, tilstandsbeskrivelser tb\nwhere gjenstandid=:id\nand gt.hid=:hid\n"
+     "and gt.tilstandsbeskrid=tb.tilstandsbeskrId"},
+    {"materials", "SELECT gjenstandid AS id, hid FROM gjenstand_materiale LIMIT 1",
+     "select gm.rowid,gm.matrid,gm.hid,materiale,materialtype,materialelement\n"
+     "from  materialer m, gjenstand_materiale gm\nwhere gm.gjenstandid=:id\nand gm.hid=:hid\nand gm.matrid = m.matrid"},
+    {"revisers", "SELECT g.gjenstandid, 1 AS hid FROM gjenstand g JOIN hendelser h ON h.hid = g.klassifikasjon_hid "
+                 "WHERE h.del_av = 1 LIMIT 1",
+     "select ha.rowid,t2.navn,ha.aktorid,r.rolle,h.start_dato\n"
+     "from gjenstand_hendelse_rolle gh, hendelser h,person t2, hendelse_aktor_rolle ha, rolle r\n"
+     "where gh.gjenstandid=:gjenstandid\nand h.del_av=:hid\nand gh.hid=h.hid\nand gh.hid=ha.hid\n"
+     "and ha.rolleid=r.rolleid\nand ha.aktorid=t2.aktorid\norder by start_dato desc"},
+    {"objects of the same museum number", "SELECT quote_literal(museumsnr) AS mnr FROM gjenstand WHERE unr = '2' LIMIT 1",
+     "select t.gjenstandid,museumsnr,unr,mediagruppe_enhets_id,gjenstandsterm from gjenstand t, gjenstand_gjterm gg,  "
+     "gjenstandstermer gt  where museumsnr like :mnr and t.gjenstandid = gg.gjenstandid and gg.gjenstandstermid = "
+     "gt.gjenstandstermid"},
+    {"places of use", "SELECT gjenstandid AS id FROM v_app_objekt_gyldig_sted LIMIT 1",
+     "select * from v_app_objekt_gyldig_sted t where gjenstandid=:id"},
+    {"comment tags", "SELECT 1 AS x", "SELECT navn, beskrivelse from nax_etno_gjenstand_o.kommentar_tag order by sorteringsnr"},
+    {"to-place of a move", "SELECT hid FROM flytting LIMIT 1",
+     "select h.stedid from hendelse_sted_rolle h,sted s where h.hid = :hid and h.stedid = s.stedid  and h.rolleid = "
+     "(select rolleid from rolle where rolle = 'til sted')"},
+    {"accession", "SELECT hid FROM innkomster LIMIT 1", "SELECT ROWID,hid,innkomsttyper,saksnr\nFROM  innkomster\nWHERE  hid = :HID"},
+    {"receivers of an accession", "SELECT hid FROM hendelse_aktor_rolle WHERE rolleid = 127 LIMIT 1",
+     "select h.rowid,h.aktorid,navn,hid  from person p,hendelse_aktor_rolle h  where h.hid= :hid and "
+     "h.aktorid=p.aktorid  and h.rolleid = 127"},
+    {"accession documents", "SELECT hid FROM dokument_hendelse_rolle LIMIT 1",
+     "select dh.rowid,dh.dokid,doktype,hid,dokHidRolleID,tittel,oppbevaringssted\nfrom dokument_hendelse_rolle "
+     "dh,dokumenter d\nwhere dh.dokid=d.dokid\nand dh.hid=:hid\nand doktype in "
+     "('brev','foto','liste','løs lapp','notis','spesialkatalog','video')"},
+    {"condition code and comment", "SELECT gjenstandid FROM gjenstand WHERE tilstandskommentar_hid IS NOT NULL LIMIT 1",
+     "select a.rowid,a.tilstandskode,a.tilstandskommentar,a.hid\nfrom annen_beskrivelse a,gjenstand ga\n"
+     "where ga.gjenstandid =:gjenstandid\nand ga.tilstandskommentar_hid=a.hid"},
+    {"event type", "SELECT hid FROM utlaan LIMIT 1",
+     "select h.hid,ht.hendelsestype, ht.hendelsestypeid\nfrom hendelse_hendelsestyper h,hendelsestyper ht\n"
+     "where h.hid=:hid\nand h.hendelsestypeid = ht.hendelsestypeid"},
+    {"loan destination", "SELECT hid FROM utlaan LIMIT 1",
+     "select he.rowid, he.hid,he.rolleid,rolle,stedtekst,he.stedid\nfrom hendelse_sted_rolle he,rolle,sted \n"
+     "where he.hid=:hID\nand he.rolleid = rolle.rolleid\nand rolle.rolle = 'til sted'\nand he.stedid = sted.stedid"},
+    {"link roles of an event type", "SELECT 20 AS type",
+     "select rolle, gj.rolleid from rolle r, gjeldenderoller_gjenstand_hend gj  where gj.hendelsestypeid = :type and "
+     "gj.rolleid = r.rolleid "},
+    {"other objects of the accession", "SELECT hid FROM innkomster LIMIT 1",
+     "select g.gjenstandid,i.nummer,i.unr\nfrom gjenstand_hendelse_rolle g,gjenstandens_identify gi,identifyassignment "
+     "i\nwhere g.hid=:hid\nand g.gjenstandid = gi.gjenstandid\nand gi.hid=i.hid\nand gi.skjule is null"},
+    {"management history", "SELECT gjenstandid FROM gjenstand LIMIT 1",
+     "select h.hendelsestype, he.hid,hd.start_dato, h.hendelsestypeid\nfrom gjenstand_hendelse_rolle g, hendelser "
+     "hd,hendelse_hendelsestyper he,hendelsestyper h\nwhere gjenstandid=:gjenstandid\nand g.hid= hd.hid\n"
+     "and hd.hid=he.hid\nand he.hendelsestypeid=h.hendelsestypeid\norder by hid desc"},
+    {"current loan", "SELECT gjenstandid FROM gjenstand WHERE utlaan_hid IS NOT NULL LIMIT 1",
+     "select u.hid,u.saksnr,forfallsdato,start_dato utlaansdato,utlaansnr\nfrom gjenstand g, utlaan u,hendelser h\n"
+     "where g.gjenstandid=:gjenstandid\nand g.utlaan_hid=u.hid\nand u.hid=h.hid"},
+    {"actual use", "SELECT gjenstandid FROM gjenstand WHERE faktisk_bruk_hid IS NOT NULL LIMIT 1",
+     "select t.rowid, t.* from faktisk_bruk t, gjenstand g where g.gjenstandid =:gjenstandid and "
+     "g.faktisk_bruk_hid=t.hid"},
+    {"people groups of production", "SELECT produksjon_hid AS hid FROM gjenstand WHERE produksjon_hid IS NOT NULL LIMIT 1",
+     "select h.rowid, h.*, a.normert_term, a.owc from  hendelse_aktor_rolle h, Folkegrupper a where "
+     "h.aktorid=a.aktorid and hid=:hid"},
+    {"object type lookup", "SELECT quote_literal('red%') AS q",
+     "select * from gjenstandstyper t where lower(GJType)  like :q and ((skjule is null) or (skjule<>'1')) order by "
+     "GJType"},
+    {"material lookup", "SELECT quote_literal('%') AS q",
+     "select materiale, materialtype,materialelement, matrid  from materialer where  (materiale like lower(:q) or "
+     " materialtype like lower(:q) or  materialelement like lower(:q)) and (skjule is null or skjule=0) order by "
+     "materiale"},
+    {"storage search", "SELECT 1 AS x",
+     "select gjenstandid from view_etno_magasinrevisjon v where v.gjenstandid in (select objectid from "
+     "dwh_klassifikasjon_etno  where lower(mag_plassering) like lower('Hylle 1,HYLLE') or lower(mag_plassering) like "
+     "lower('Hylle 1,HYLLE/%') or lower(mag_plassering) like lower('%/Hylle 1,HYLLE') or lower(mag_plassering) like "
+     "lower('%/Hylle 1,HYLLE/%'))"},
+    {"own root directory", "SELECT quote_literal('KURATOR') AS u",
+     "select katalog_id from lister__rotkatalogar where usr = :u"},
+    {"bibliography card", "SELECT min(bibl_id) AS id FROM v_bibliografi",
+     "select bibl_id, forfattar_tittel from v_bibliografi where bibl_id = :id"},
+};
+
+TEST_F(CollectionSchemaTest, TheClientsStatementsFindDemoRows)
+{
+    Session administrator(database().asSuperuser());
+    Session curator(database().as(kCurator));
+    for (const ClientStatement& statement : kStatements) {
+        const auto picked = administrator.rows(QString::fromUtf8(statement.pick));
+        ASSERT_EQ(picked.size(), 1) << statement.what;
+        QString sql = QString::fromUtf8(statement.sql);
+        // Longest names first, so that :gjenstandid is not taken for :id.
+        QStringList binds = picked.first().keys();
+        std::sort(binds.begin(), binds.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+        for (const QString& bind : binds)
+            sql.replace(QRegularExpression(QStringLiteral(":%1\\b").arg(bind),
+                                           QRegularExpression::CaseInsensitiveOption),
+                        picked.first().value(bind));
+        const auto result = curator.run(sql);
+        EXPECT_TRUE(result.sqlState.isEmpty()) << statement.what << ": " << qPrintable(result.message);
+        EXPECT_FALSE(result.rows.isEmpty()) << statement.what;
+    }
+}
+
+class DemoGeneratorTest : public DatabaseTest {};
+
+TEST_F(DemoGeneratorTest, TheSameSeedGivesTheSameCollection)
+{
+    Session administrator(database().asSuperuser());
+    EXPECT_EQ(administrator.column(QStringLiteral("SELECT skranke FROM nax_demo.brutte_fremmednokler()")), QStringList());
+    const Row made = administrator.rows(QStringLiteral("SELECT storrelse, fro FROM nax_demo.generering")).value(0);
+    ASSERT_EQ(made.value(QStringLiteral("storrelse")), QStringLiteral("small"));
+    const QString checksum = administrator.value(QStringLiteral("SELECT nax_demo.sjekksum()"));
+
+    const auto regenerate = [&](const QString& seed) {
+        administrator.rows(QStringLiteral("CALL nax_demo.tom()"));
+        administrator.rows(QStringLiteral("CALL nax_demo.generer('small', %1)").arg(seed));
+        return administrator.value(QStringLiteral("SELECT nax_demo.sjekksum()"));
+    };
+    EXPECT_EQ(regenerate(made.value(QStringLiteral("fro"))), checksum);
+    EXPECT_NE(regenerate(QStringLiteral("77")), checksum);
+    // The generator chose every key itself; its references hold.
+    EXPECT_EQ(administrator.column(QStringLiteral("SELECT skranke FROM nax_demo.brutte_fremmednokler()")), QStringList());
+}
+
+} // namespace
