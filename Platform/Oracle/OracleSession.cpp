@@ -1,5 +1,7 @@
 #include "OracleSession.h"
 
+#include "OracleCatalogSnapshot.h"
+
 #include <libpq-fe.h>
 
 // Holds the session for one call; refuses re-entry and, unless the session is thread-safe,
@@ -36,6 +38,20 @@ void RequireConnected(bool connected, const QString& statement = {})
         throw EOracleError(OracleErrorCode::kNotConnected, QStringLiteral("not connected to the database"), {}, statement);
 }
 
+// The rows of a catalogue read, as text.
+class TTextRows : public TPgRowSink {
+public:
+    void Describe(const PGresult*) override {}
+    void AddRow(const PGresult* row) override
+    {
+        QStringList values;
+        for (int column = 0; column < PQnfields(row); ++column)
+            values << QString::fromUtf8(PQgetvalue(row, 0, column), PQgetlength(row, 0, column));
+        rows << values;
+    }
+    QList<QStringList> rows;
+};
+
 } // namespace
 
 TOracleSession::TOracleSession(QObject* parent)
@@ -67,6 +83,7 @@ void TOracleSession::Open()
 {
     m_connection.Open(m_logon);
     m_transaction.Forget();
+    m_catalogLoaded = false;
 }
 
 void TOracleSession::SetConnected(bool connected)
@@ -182,6 +199,23 @@ void TOracleSession::BreakExecution()
     m_connection.Break();
 }
 
+void TOracleSession::LoadCatalog()
+{
+    m_translator.SetCatalog(TOracleCatalogSnapshot::Load([this](const QString& sql) {
+        TTextRows rows;
+        m_transaction.RunOperation({sql.toUtf8(), {}, true}, TOracleStatementKind::Query, &rows);
+        return rows.rows;
+    }));
+    m_catalogLoaded = true;
+}
+
+void TOracleSession::RefreshCatalog()
+{
+    TUse use(*this);
+    RequireConnected(Connected());
+    LoadCatalog();
+}
+
 TOracleSession::TExecution TOracleSession::Execute(const QString& oracleSql, const TPrepare& prepare, TPgRowSink* sink)
 {
     const bool wasInTransaction = InTransaction();
@@ -189,6 +223,8 @@ TOracleSession::TExecution TOracleSession::Execute(const QString& oracleSql, con
     {
         TUse use(*this);
         RequireConnected(Connected(), oracleSql);
+        if (!m_catalogLoaded)
+            LoadCatalog();
         execution.statement = m_translator.Translate(oracleSql);
         const TTranslatedStatement& statement = *execution.statement;
         if (statement.kind == TOracleStatementKind::Transaction) {

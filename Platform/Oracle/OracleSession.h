@@ -85,6 +85,10 @@ public:
     // rollbacks; the search path, the module name and the enabled roles are always kept.
     void AddJournalSetting(const QString& name) { m_transaction.AddJournalSetting(name); }
 
+    // Reads the translator's catalogue snapshot again, after the schema has changed. The
+    // first statement of a connection reads it.
+    void RefreshCatalog();
+
     // One client operation: the text is translated, prepare() gives the parameters for its
     // bind names, and the statement runs with Oracle's transaction rules; its rows go to the
     // sink. Returns the translation and the server's count of rows processed.
@@ -100,6 +104,7 @@ private:
     void Open();
     void Close();
     void NotifyChange(bool wasConnected, bool wasInTransaction);
+    void LoadCatalog();
 
     TPgLogon m_logon;
     TConnectAs m_connectAs = TConnectAs::caNormal;
@@ -113,6 +118,7 @@ private:
     TOraclePgConnection m_connection;
     TOracleTransaction m_transaction{m_connection};
     TOracleSqlTranslator m_translator;
+    bool m_catalogLoaded = false;
 
     std::mutex m_use;
     std::atomic<std::thread::id> m_user;

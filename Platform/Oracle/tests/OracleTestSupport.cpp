@@ -15,7 +15,7 @@ std::unique_ptr<QTemporaryDir>& ServiceFolder()
 
 const char* const kSchema = R"SQL(
 CREATE SCHEMA oratest;
-GRANT USAGE ON SCHEMA oratest TO PUBLIC;
+GRANT USAGE, CREATE ON SCHEMA oratest TO PUBLIC;
 CREATE TABLE oratest.t (id integer PRIMARY KEY, navn text, notat text);
 CREATE SEQUENCE oratest.s;
 GRANT ALL ON ALL TABLES IN SCHEMA oratest TO PUBLIC;

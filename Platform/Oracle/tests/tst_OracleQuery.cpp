@@ -122,6 +122,47 @@ TEST_F(OracleQueryTest, OutBindsAndIntegerArraysRoundTrip)
     EXPECT_EQ(query.FieldAsInteger(0), 1);
 }
 
+TEST_F(OracleQueryTest, SelectIntoSetsVariablesFromItsOneRow)
+{
+    Superuser().Query("INSERT INTO oratest.t VALUES (1, 'en', NULL), (2, 'to', NULL)");
+    query.SetSQL("select navn, id * 10 into :navn, :tall from oratest.t where id = :id");
+    query.DeclareVariable("navn", otString);
+    query.DeclareVariable("tall", otInteger);
+    query.DeclareVariable("id", otInteger);
+    query.SetVariable("id", 2);
+    query.Execute();
+    EXPECT_EQ(query.GetVariable("navn"), QVariant("to"));
+    EXPECT_EQ(query.GetVariable("tall"), QVariant(20LL));
+    struct Case {
+        int id;
+        int code;
+    } cases[] = {{3, 1403}, {-1, 1422}};
+    query.SetSQL("select navn into :navn from oratest.t where id = :id or :id = -1");
+    for (const Case& c : cases) {
+        query.SetVariable("id", c.id);
+        try {
+            query.Execute();
+            ADD_FAILURE() << "no error for " << c.id;
+        } catch (const EOracleError& error) {
+            EXPECT_EQ(error.ErrorCode(), c.code);
+        }
+    }
+}
+
+TEST_F(OracleQueryTest, TheCatalogueIsReadOnceAndOnDemand)
+{
+    query.SetSQL("select 1 from dual");
+    query.Execute();
+    Superuser().Query("CREATE FUNCTION oratest.svar() RETURNS integer LANGUAGE sql AS 'SELECT 42'");
+    // Oracle calls a function without arguments without brackets; the translator knows
+    // only the functions of its snapshot.
+    query.SetSQL("select oratest.svar from dual");
+    EXPECT_THROW(query.Execute(), EOracleError);
+    session->RefreshCatalog();
+    query.Execute();
+    EXPECT_EQ(query.FieldAsInteger(0), 42);
+}
+
 TEST_F(OracleQueryTest, AClobOfSeveralMegabytesReadsWhole)
 {
     const QString text = QString(3'000'000, QLatin1Char('a')) + QString::fromUtf8("æøå");

@@ -1,5 +1,6 @@
 #include "OracleTestSupport.h"
 
+#include <future>
 #include <thread>
 
 using namespace OracleTest;
@@ -164,4 +165,34 @@ TEST_F(OracleTransactionTest, AutoCommitAndChangeHandler)
     EXPECT_EQ(Superuser().Value("SELECT count(*) FROM oratest.t"), "2");
     session->LogOff();
     EXPECT_EQ(events, (QStringList{"logged on", "1/0", "1/1", "1/0", "0/0"}));
+}
+
+TEST_F(OracleTransactionTest, DdlCommitsAsInOracle)
+{
+    auto session = LogOn();
+    Exec(*session, "insert into oratest.t (id) values (1)");
+    Exec(*session, "create table oratest.ny (id integer)");
+    EXPECT_FALSE(session->InTransaction());
+    EXPECT_EQ(Superuser().Value("SELECT count(*) FROM oratest.t"), "1");
+    Exec(*session, "drop table oratest.ny");
+}
+
+TEST_F(OracleTransactionTest, AThreadSafeSessionMakesOtherThreadsWait)
+{
+    auto session = LogOn();
+    auto runInOtherThread = [&] {
+        auto other = std::async(std::launch::async, [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            try {
+                return Select(*session, "select 'annen' from dual").toString();
+            } catch (const EOracleError& error) {
+                return QString::number(error.ErrorCode());
+            }
+        });
+        Exec(*session, "select pg_sleep(0.4) from dual");
+        return other.get();
+    };
+    EXPECT_EQ(runInOtherThread(), QString::number(OracleErrorCode::kBusy));
+    session->SetThreadSafe(true);
+    EXPECT_EQ(runInOtherThread(), "annen");
 }
