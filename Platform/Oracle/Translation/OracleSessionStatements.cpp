@@ -11,7 +11,8 @@ namespace {
 // written unless they are in upper case.
 QString serverName(const TSqlToken& name)
 {
-    return name.key == name.key.toUpper() ? name.key.toLower() : name.key;
+    const QString oracleName = name.oracleName();
+    return oracleName == oracleName.toUpper() ? oracleName.toLower() : oracleName;
 }
 
 [[noreturn]] void fail(const QString& construct, const TSqlTokens& tokens, std::size_t index)
@@ -19,18 +20,18 @@ QString serverName(const TSqlToken& name)
     throw ESqlTranslationError(construct, PositionAt(tokens, index), QString());
 }
 
-TSqlTokens call(const char* function, const QString& argument)
+TSqlTokens call(QStringView verb, QStringView function, const QString& argument, TSqlArena& arena)
 {
-    return {TSqlToken::word(QStringLiteral("SELECT")), TSqlToken::word(QString::fromLatin1(function)),
-            TSqlToken::symbol(QStringLiteral("(")), TSqlToken::string(argument, false), TSqlToken::symbol(QStringLiteral(")"))};
+    return {TSqlToken::word(verb), TSqlToken::word(function), TSqlToken::symbol(u"("),
+            TSqlToken::string(arena, argument, false), TSqlToken::symbol(u")")};
 }
 
 // ALTER SESSION SET parameter = value
-TSqlTokens alterSession(const TSqlTokens& tokens)
+TSqlTokens alterSession(const TSqlTokens& tokens, TSqlArena& arena)
 {
     if (tokens.size() < 4 || !tokens[2].isWord(QLatin1StringView("SET")) || tokens[3].kind != TSqlToken::Kind::Word)
         fail(QStringLiteral("ALTER SESSION"), tokens, 2);
-    const QString parameter = tokens[3].key;
+    const QString parameter = tokens[3].oracleName();
     const bool hasValue = tokens.size() == 6 && tokens[4].isSymbol(QLatin1StringView("="))
         && (tokens[5].isName() || tokens[5].kind == TSqlToken::Kind::String) && !tokens[5].isWord(QLatin1StringView("NULL"));
     if (!hasValue) {
@@ -42,21 +43,20 @@ TSqlTokens alterSession(const TSqlTokens& tokens)
     if (parameter == u"CURRENT_SCHEMA") {
         if (!value.isName())
             fail(QStringLiteral("ALTER SESSION SET CURRENT_SCHEMA"), tokens, 5);
-        return call("nax_compat.set_current_schema", serverName(value));
+        return call(u"SELECT", u"nax_compat.set_current_schema", serverName(value), arena);
     }
     // Messages come from the server's own language settings; the client's choice is kept
     // where server code can read it, and changes nothing else.
     if (parameter == u"NLS_LANGUAGE" || parameter == u"NLS_TERRITORY") {
-        TSqlTokens out{TSqlToken::word(QStringLiteral("SET")), TSqlToken::word(QStringLiteral("nax.") + parameter.toLower()),
-                       TSqlToken::symbol(QStringLiteral("="), true), TSqlToken::string(value.key.toUpper())};
-        return out;
+        return {TSqlToken::word(u"SET"), TSqlToken::word(arena.keep(QStringLiteral("nax.") + parameter.toLower())),
+                TSqlToken::symbol(u"=", true), TSqlToken::string(arena, value.key.toString().toUpper())};
     }
     fail(QStringLiteral("ALTER SESSION SET %1").arg(parameter), tokens, 3);
 }
 
 // SET ROLE a, b | NONE: the enabled roles are kept by the server package (roles of a
 // PostgreSQL session cannot be several at once).
-TSqlTokens setRole(const TSqlTokens& tokens)
+TSqlTokens setRole(const TSqlTokens& tokens, TSqlArena& arena)
 {
     if (tokens.size() < 3)
         fail(QStringLiteral("SET ROLE without a role"), tokens, tokens.size() - 1);
@@ -68,21 +68,19 @@ TSqlTokens setRole(const TSqlTokens& tokens)
             fail(QStringLiteral("SET ROLE ALL"), tokens, role.begin);
         roles << serverName(tokens[role.begin]);
     }
-    TSqlTokens out = call("nax_role_admin.enable_roles", roles.join(QLatin1Char(',')));
-    out.front().text = QStringLiteral("CALL");
-    return out;
+    return call(u"CALL", u"nax_role_admin.enable_roles", roles.join(QLatin1Char(',')), arena);
 }
 
 } // namespace
 
-TSqlTokens TranslateSessionStatement(const TSqlTokens& tokens)
+TSqlTokens TranslateSessionStatement(const TSqlTokens& tokens, TSqlArena& arena)
 {
     if (tokens[0].isWord(QLatin1StringView("ALTER")))
-        return alterSession(tokens);
-    return setRole(tokens);
+        return alterSession(tokens, arena);
+    return setRole(tokens, arena);
 }
 
-std::optional<TSqlTokens> TranslateApplicationInfoCall(const TSqlTokens& tokens)
+std::optional<TSqlTokens> TranslateApplicationInfoCall(const TSqlTokens& tokens, TSqlArena& arena)
 {
     std::size_t begin = 1;
     std::size_t end = tokens.size();
@@ -121,12 +119,11 @@ std::optional<TSqlTokens> TranslateApplicationInfoCall(const TSqlTokens& tokens)
     if (!module)
         fail(QStringLiteral("dbms_application_info.set_module without a module name"), tokens, begin);
     module->spaceBefore = true;
-    TSqlTokens out{TSqlToken::word(QStringLiteral("SELECT")), TSqlToken::word(QStringLiteral("set_config")),
-                   TSqlToken::symbol(QStringLiteral("(")), TSqlToken::string(QStringLiteral("application_name"), false),
-                   TSqlToken::symbol(QStringLiteral(",")), TSqlToken::word(QStringLiteral("coalesce")),
-                   TSqlToken::symbol(QStringLiteral("(")), *module, TSqlToken::symbol(QStringLiteral(",")),
-                   TSqlToken::string(QString()), TSqlToken::symbol(QStringLiteral(")")), TSqlToken::symbol(QStringLiteral(",")),
-                   TSqlToken::word(QStringLiteral("false")), TSqlToken::symbol(QStringLiteral(")"))};
+    TSqlTokens out{TSqlToken::word(u"SELECT"), TSqlToken::word(u"set_config"), TSqlToken::symbol(u"("),
+                   TSqlToken::string(arena, QStringLiteral("application_name"), false), TSqlToken::symbol(u","),
+                   TSqlToken::word(u"coalesce"), TSqlToken::symbol(u"("), *module, TSqlToken::symbol(u","),
+                   TSqlToken::string(arena, QString()), TSqlToken::symbol(u")"), TSqlToken::symbol(u","),
+                   TSqlToken::word(u"false"), TSqlToken::symbol(u")")};
     out[7].spaceBefore = false;
     return out;
 }

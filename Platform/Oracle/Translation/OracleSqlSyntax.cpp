@@ -2,7 +2,7 @@
 
 #include "OracleSqlTranslator.h"
 
-#include <QSet>
+#include <algorithm>
 
 namespace OracleSyntax {
 
@@ -78,7 +78,7 @@ std::size_t FindKeyword(const TSqlTokens& tokens, TSqlRange range, std::initiali
         if (token.kind != TSqlToken::Kind::Word)
             return false;
         for (const auto& word : words) {
-            if (token.key == word)
+            if (token.isWord(word))
                 return true;
         }
         return false;
@@ -87,13 +87,28 @@ std::size_t FindKeyword(const TSqlTokens& tokens, TSqlRange range, std::initiali
 
 bool IsKeyword(const TSqlToken& token)
 {
-    static const QSet<QString> keywords{
-        "ALL", "AND", "ANY", "AS", "ASC", "BETWEEN", "BY", "CASE", "CONNECT", "CROSS", "DELETE", "DESC", "DISTINCT",
-        "ELSE", "END", "ESCAPE", "EXCEPT", "EXISTS", "FOR", "FROM", "FULL", "GROUP", "HAVING", "IN", "INNER",
-        "INSERT", "INTERSECT", "INTO", "IS", "JOIN", "LEFT", "LIKE", "MINUS", "NOT", "NOWAIT", "OF", "ON", "OR",
-        "ORDER", "OUTER", "PRIOR", "RETURNING", "RIGHT", "SELECT", "SET", "SOME", "START", "THEN", "UNION",
-        "UNIQUE", "UPDATE", "USING", "VALUES", "WHEN", "WHERE", "WITH"};
-    return token.kind == TSqlToken::Kind::Word && keywords.contains(token.key);
+    static const QLatin1StringView keywords[] = {
+        QLatin1StringView("ALL"), QLatin1StringView("AND"), QLatin1StringView("ANY"), QLatin1StringView("AS"),
+        QLatin1StringView("ASC"), QLatin1StringView("BETWEEN"), QLatin1StringView("BY"), QLatin1StringView("CASE"),
+        QLatin1StringView("CONNECT"), QLatin1StringView("CROSS"), QLatin1StringView("DELETE"), QLatin1StringView("DESC"),
+        QLatin1StringView("DISTINCT"), QLatin1StringView("ELSE"), QLatin1StringView("END"), QLatin1StringView("ESCAPE"),
+        QLatin1StringView("EXCEPT"), QLatin1StringView("EXISTS"), QLatin1StringView("FOR"), QLatin1StringView("FROM"),
+        QLatin1StringView("FULL"), QLatin1StringView("GROUP"), QLatin1StringView("HAVING"), QLatin1StringView("IN"),
+        QLatin1StringView("INNER"), QLatin1StringView("INSERT"), QLatin1StringView("INTERSECT"), QLatin1StringView("INTO"),
+        QLatin1StringView("IS"), QLatin1StringView("JOIN"), QLatin1StringView("LEFT"), QLatin1StringView("LIKE"),
+        QLatin1StringView("MINUS"), QLatin1StringView("NOT"), QLatin1StringView("NOWAIT"), QLatin1StringView("OF"),
+        QLatin1StringView("ON"), QLatin1StringView("OR"), QLatin1StringView("ORDER"), QLatin1StringView("OUTER"),
+        QLatin1StringView("PRIOR"), QLatin1StringView("RETURNING"), QLatin1StringView("RIGHT"), QLatin1StringView("SELECT"),
+        QLatin1StringView("SET"), QLatin1StringView("SOME"), QLatin1StringView("START"), QLatin1StringView("THEN"),
+        QLatin1StringView("UNION"), QLatin1StringView("UNIQUE"), QLatin1StringView("UPDATE"), QLatin1StringView("USING"),
+        QLatin1StringView("VALUES"), QLatin1StringView("WHEN"), QLatin1StringView("WHERE"), QLatin1StringView("WITH")};
+    if (token.kind != TSqlToken::Kind::Word || token.key.size() > 9)
+        return false;
+    for (const auto keyword : keywords) {
+        if (token.isWord(keyword))
+            return true;
+    }
+    return false;
 }
 
 bool IsQuery(const TSqlTokens& tokens, TSqlRange range)

@@ -3,17 +3,16 @@
 #include "OracleSqlTranslator.h"
 
 #include <QSet>
-#include <array>
 
 namespace {
 
-TSqlToken madeToken(TSqlToken::Kind kind, QString text, QString key, bool spaceBefore)
+TSqlToken madeToken(TSqlToken::Kind kind, QStringView text, QStringView key, bool spaceBefore)
 {
     TSqlToken token;
     token.kind = kind;
     token.spaceBefore = spaceBefore;
-    token.text = std::move(text);
-    token.key = std::move(key);
+    token.text = text;
+    token.key = key;
     return token;
 }
 
@@ -49,22 +48,6 @@ QChar closingQuoteDelimiter(QChar open)
     }
 }
 
-// Symbols are most of the tokens: the ASCII ones share one string each.
-const QString& singleCharacterSymbol(QChar c)
-{
-    static const auto symbols = [] {
-        std::array<QString, 128> all;
-        for (char16_t i = 0; i < 128; ++i)
-            all[i] = QString(QChar(i));
-        return all;
-    }();
-    if (c.unicode() < symbols.size())
-        return symbols[c.unicode()];
-    static thread_local QString other;
-    other = QString(c);
-    return other;
-}
-
 // PostgreSQL's reserved key words: an identifier spelled like one must be quoted.
 const QSet<QString>& reservedWords()
 {
@@ -85,7 +68,7 @@ const QSet<QString>& reservedWords()
 
 class TTokenizer {
 public:
-    explicit TTokenizer(const QString& sql) : m_sql(sql) {}
+    TTokenizer(const QString& sql, TSqlArena& arena) : m_sql(sql), m_arena(arena) {}
 
     TSqlTokens run()
     {
@@ -131,12 +114,14 @@ private:
         }
     }
 
-    TSqlToken make(TSqlToken::Kind kind, int start, QString text, QString key)
+    TSqlToken make(TSqlToken::Kind kind, int start, QStringView text, QStringView key)
     {
-        TSqlToken token = madeToken(kind, std::move(text), std::move(key), false);
+        TSqlToken token = madeToken(kind, text, key, false);
         token.position = start;
         return token;
     }
+
+    QStringView slice(int from, int to) const { return QStringView(m_sql).mid(from, to - from); }
 
     TSqlToken next()
     {
@@ -184,39 +169,42 @@ private:
             ++end;
         if (end >= m_sql.size())
             fail("unterminated string", start);
-        const QString value = m_sql.mid(m_at + 2, end - m_at - 2);
+        const QStringView value = slice(m_at + 2, end);
         m_at = end + 2;
-        return stringToken(start, value);
+        return stringToken(start, value, m_arena.keep(PostgresStringLiteral(value.toString())));
     }
 
     // A string or quoted identifier whose content starts at contentStart; a doubled quote
-    // character stands for one.
+    // character stands for one. Its value is viewed in the text unless it has doubled
+    // quotes.
     TSqlToken quotedString(int start, int contentStart, QChar quote)
     {
-        QString value;
         int i = contentStart;
+        bool doubled = false;
         for (;;) {
             const int end = m_sql.indexOf(quote, i);
             if (end < 0)
                 fail(quote == u'\'' ? "unterminated string" : "unterminated quoted identifier", start);
-            value += QStringView(m_sql).mid(i, end - i);
-            if (at(end + 1) == quote) {
-                value += quote;
-                i = end + 2;
-            } else {
+            if (at(end + 1) != quote) {
                 m_at = end + 1;
                 break;
             }
+            doubled = true;
+            i = end + 2;
         }
-        return stringToken(start, value);
+        const QStringView written = slice(contentStart, m_at - 1);
+        const QStringView value = doubled ? m_arena.keep(written.toString().replace(QString(2, quote), QString(quote))) : written;
+        // A plain Oracle string is already the PostgreSQL literal.
+        const QStringView literal = quote == u'\'' && contentStart == start + 1 ? slice(start, m_at) : QStringView();
+        return stringToken(start, value, literal.isNull() ? m_arena.keep(PostgresStringLiteral(value.toString())) : literal);
     }
 
-    TSqlToken stringToken(int start, const QString& value)
+    TSqlToken stringToken(int start, QStringView value, QStringView literal)
     {
         // Oracle reads the empty string as NULL.
         if (value.isEmpty())
-            return make(TSqlToken::Kind::Word, start, QStringLiteral("NULL"), QStringLiteral("NULL"));
-        return make(TSqlToken::Kind::String, start, PostgresStringLiteral(value), value);
+            return make(TSqlToken::Kind::Word, start, u"NULL", u"NULL");
+        return make(TSqlToken::Kind::String, start, literal, value);
     }
 
     TSqlToken quotedName(int start)
@@ -225,8 +213,9 @@ private:
         if (token.kind != TSqlToken::Kind::String)
             fail("empty quoted identifier", start);
         token.kind = TSqlToken::Kind::QuotedName;
-        token.text = token.key == token.key.toUpper() ? PostgresIdentifier(token.key)
-                                                      : QLatin1Char('"') + QString(token.key).replace(u'"', QLatin1StringView("\"\"")) + QLatin1Char('"');
+        const QString name = token.key.toString();
+        token.text = m_arena.keep(name == name.toUpper() ? PostgresIdentifier(name)
+                                                         : QLatin1Char('"') + QString(name).replace(u'"', QLatin1StringView("\"\"")) + QLatin1Char('"'));
         return token;
     }
 
@@ -234,20 +223,14 @@ private:
     {
         while (m_at < m_sql.size() && isWordPart(m_sql.at(m_at)))
             ++m_at;
-        const QString written = m_sql.mid(start, m_at - start);
-        // Most texts of the query builder are in upper case already: the key then shares
-        // the text.
-        bool upper = true;
-        for (const QChar c : written)
-            upper = upper && !c.isLower();
-        QString key = upper ? written : written.toUpper();
+        const QStringView written = slice(start, m_at);
         bool plain = true;
         for (const QChar c : written)
             plain = plain && (isAsciiLetter(c) || isDigit(c) || c == u'_' || c == u'$');
         // PostgreSQL reads # as an operator and folds only ASCII letters: such names are
         // written quoted, in the lower case the server's names have.
-        QString text = plain ? written : PostgresIdentifier(key);
-        return make(TSqlToken::Kind::Word, start, std::move(text), std::move(key));
+        const QStringView text = plain ? written : m_arena.keep(PostgresIdentifier(written.toString().toUpper()));
+        return make(TSqlToken::Kind::Word, start, text, written);
     }
 
     TSqlToken number(int start)
@@ -270,7 +253,7 @@ private:
                     ++m_at;
             }
         }
-        const QString text = m_sql.mid(start, m_at - start);
+        const QStringView text = slice(start, m_at);
         return make(TSqlToken::Kind::Number, start, text, text);
     }
 
@@ -279,7 +262,7 @@ private:
         ++m_at;
         while (m_at < m_sql.size() && isWordPart(m_sql.at(m_at)))
             ++m_at;
-        const QString name = m_sql.mid(start + 1, m_at - start - 1).toUpper();
+        const QStringView name = slice(start + 1, m_at);
         return make(TSqlToken::Kind::Bind, start, name, name);
     }
 
@@ -297,7 +280,7 @@ private:
                     ++i;
                 if (at(i) == u')') {
                     m_at = i + 1;
-                    return make(TSqlToken::Kind::OuterJoin, start, QString(), QStringLiteral("(+)"));
+                    return make(TSqlToken::Kind::OuterJoin, start, QStringView(), u"(+)");
                 }
             }
         }
@@ -306,46 +289,42 @@ private:
         for (const char* pair : pairs) {
             if (c == QLatin1Char(pair[0]) && at(m_at + 1) == QLatin1Char(pair[1])) {
                 m_at += 2;
-                const QString text = QString::fromLatin1(pair, 2);
+                const QStringView text = slice(start, m_at);
                 // Oracle's ^= is PostgreSQL's <>.
-                return make(TSqlToken::Kind::Symbol, start, text == u"^=" ? QStringLiteral("<>") : text, text);
+                return make(TSqlToken::Kind::Symbol, start, text == u"^=" ? QStringView(u"<>") : text, text);
             }
         }
-        ++m_at;
-        const QString& text = singleCharacterSymbol(c);
+        const QStringView text = slice(start, ++m_at);
         return make(TSqlToken::Kind::Symbol, start, text, text);
     }
 
     const QString& m_sql;
+    TSqlArena& m_arena;
     int m_at = 0;
     bool m_spaceBefore = false;
 };
 
 } // namespace
 
-TSqlToken TSqlToken::word(const QString& text, bool spaceBefore)
+TSqlToken TSqlToken::word(QStringView text, bool spaceBefore)
 {
-    return madeToken(Kind::Word, text, text.toUpper(), spaceBefore);
+    return madeToken(Kind::Word, text, text, spaceBefore);
 }
 
-TSqlToken TSqlToken::symbol(const QString& text, bool spaceBefore)
+TSqlToken TSqlToken::symbol(QStringView text, bool spaceBefore)
 {
     return madeToken(Kind::Symbol, text, text, spaceBefore);
 }
 
-TSqlToken TSqlToken::string(const QString& value, bool spaceBefore)
+TSqlToken TSqlToken::string(TSqlArena& arena, const QString& value, bool spaceBefore)
 {
-    return madeToken(Kind::String, PostgresStringLiteral(value), value, spaceBefore);
+    const QStringView kept = arena.keep(value);
+    return madeToken(Kind::String, arena.keep(PostgresStringLiteral(value)), kept, spaceBefore);
 }
 
-TSqlToken TSqlToken::quotedName(const QString& name, bool spaceBefore)
+TSqlTokens TokenizeOracleSql(const QString& sql, TSqlArena& arena)
 {
-    return madeToken(Kind::QuotedName, PostgresIdentifier(name), name, spaceBefore);
-}
-
-TSqlTokens TokenizeOracleSql(const QString& sql)
-{
-    return TTokenizer(sql).run();
+    return TTokenizer(sql, arena).run();
 }
 
 QString PostgresIdentifier(const QString& oracleName)

@@ -31,11 +31,10 @@ void appendRange(TSqlTokens& out, const TSqlTokens& tokens, TSqlRange range)
 
 // Tokens that a rewrite adds, spaced as a person would write them: a blank before a word,
 // except after an opening bracket, a dot or a cast.
-TSqlTokens words(std::initializer_list<const char*> texts)
+TSqlTokens words(std::initializer_list<QStringView> texts)
 {
     TSqlTokens out;
-    for (const char* text : texts) {
-        const QString t = QString::fromLatin1(text);
+    for (const QStringView t : texts) {
         if (!t.at(0).isLetter()) {
             out.push_back(TSqlToken::symbol(t));
             continue;
@@ -59,7 +58,7 @@ bool isArithmetic(const TSqlTokens& item)
 {
     if (item.size() != 1 || item.front().kind != TSqlToken::Kind::Symbol)
         return false;
-    const QString& s = item.front().key;
+    const QStringView s = item.front().key;
     return s == u"+" || s == u"-" || s == u"*" || s == u"/";
 }
 
@@ -115,10 +114,13 @@ bool sameTokens(const TSqlTokens& a, const TSqlTokens& b, TSqlRange range)
     return true;
 }
 
-// Oracle's own name of a name token: unquoted names in upper case, quoted ones as written.
-QString oracleName(const TSqlToken& name)
+// The empty string literal, which rewrites write where Oracle's NULL-skipping needs it.
+TSqlToken emptyString()
 {
-    return name.key;
+    TSqlToken token = TSqlToken::word(u"''");
+    token.kind = TSqlToken::Kind::String;
+    token.key = QStringView(u"");
+    return token;
 }
 
 // PostgreSQL keeps 63 bytes of a name (and says so in a notice): longer expression names
@@ -138,38 +140,40 @@ TSqlTokens concatenated(std::vector<TSqlTokens> operands)
 {
     std::erase_if(operands, isNullLiteral);
     if (operands.empty())
-        return words({"NULL"});
+        return words({u"NULL"});
     TSqlTokens out;
     const bool canBeEmpty = std::none_of(operands.begin(), operands.end(), isNonNullLiteral);
     if (canBeEmpty)
-        append(out, words({"nullif", "("}));
+        append(out, words({u"nullif", u"("}));
     for (std::size_t j = 0; j < operands.size(); ++j) {
         if (j > 0)
-            out.push_back(TSqlToken::symbol(QStringLiteral("||"), true));
+            out.push_back(TSqlToken::symbol(u"||", true));
         if (isNonNullLiteral(operands[j])) {
-            out.push_back(spacedLike(operands[j], TSqlToken::word(QString())).front());
+            out.push_back(spacedLike(operands[j], TSqlToken::word(QStringView())).front());
             continue;
         }
-        append(out, spacedLike(words({"coalesce", "(", "("}), TSqlToken::word(QString(), j > 0 || !canBeEmpty)));
-        append(out, spacedLike(std::move(operands[j]), TSqlToken::symbol(QString())));
-        append(out, words({")", "::", "text", ","}));
-        out.push_back(TSqlToken::string(QString()));
-        out.push_back(TSqlToken::symbol(QStringLiteral(")")));
+        append(out, spacedLike(words({u"coalesce", u"(", u"("}), TSqlToken::word(QStringView(), j > 0 || !canBeEmpty)));
+        append(out, spacedLike(std::move(operands[j]), TSqlToken::symbol(QStringView())));
+        append(out, words({u")", u"::", u"text", u","}));
+        out.push_back(emptyString());
+        out.push_back(TSqlToken::symbol(u")"));
     }
     if (canBeEmpty) {
-        out.push_back(TSqlToken::symbol(QStringLiteral(",")));
-        out.push_back(TSqlToken::string(QString()));
-        out.push_back(TSqlToken::symbol(QStringLiteral(")")));
+        out.push_back(TSqlToken::symbol(u","));
+        out.push_back(emptyString());
+        out.push_back(TSqlToken::symbol(u")"));
     }
     return out;
 }
 
 } // namespace
 
-TStatementRewriter::TStatementRewriter(const QString& sql, const TSqlTokens& tokens, const TOracleCatalogSnapshot* catalog)
+TStatementRewriter::TStatementRewriter(const QString& sql, const TSqlTokens& tokens, const TOracleCatalogSnapshot* catalog,
+                                       TSqlArena& arena)
     : m_sqlText(sql)
     , m_in(tokens)
     , m_catalog(catalog)
+    , m_arena(arena)
 {
 }
 
@@ -178,11 +182,13 @@ void TStatementRewriter::fail(const QString& construct, std::size_t index) const
     throw ESqlTranslationError(construct, PositionAt(m_in, index), QString());
 }
 
-std::optional<QString> TStatementRewriter::relationOf(const QString& alias) const
+std::optional<QString> TStatementRewriter::relationOf(const TSqlToken& alias) const
 {
     for (auto scope = m_scopes.rbegin(); scope != m_scopes.rend(); ++scope) {
-        if (const auto it = scope->constFind(alias); it != scope->cend())
-            return *it;
+        for (const auto& [name, relation] : *scope) {
+            if (alias.names(name))
+                return relation;
+        }
     }
     return std::nullopt;
 }
@@ -220,8 +226,8 @@ TSqlTokens TStatementRewriter::query(TSqlRange range, bool takeInto)
         if (op == range.end)
             return out;
         TSqlToken setOperator = m_in[op];
-        if (setOperator.key == u"MINUS")
-            setOperator.text = QStringLiteral("EXCEPT");
+        if (setOperator.isWord(QLatin1StringView("MINUS")))
+            setOperator.text = u"EXCEPT";
         out.push_back(setOperator);
         start = op + 1;
         if (start < range.end && m_in[start].isWord(QLatin1StringView("ALL")))
@@ -247,7 +253,7 @@ TSqlTokens TStatementRewriter::queryBlock(TSqlRange range, bool takeInto)
     TScope scope;
     for (const auto& item : items) {
         if (!item.alias.isEmpty())
-            scope.insert(item.alias, item.relation);
+            scope.emplace_back(item.alias, item.relation);
     }
     m_scopes.push_back(scope);
 
@@ -280,7 +286,7 @@ void TStatementRewriter::takeIntoClause(TSqlRange range)
     for (const TSqlRange target : SplitAtCommas(m_in, range)) {
         if (target.size() != 1 || m_in[target.begin].kind != TSqlToken::Kind::Bind)
             fail(QStringLiteral("INTO a target that is no bind variable"), target.begin);
-        intoBindNames << m_in[target.begin].key;
+        intoBindNames << m_in[target.begin].key.toString().toUpper();
     }
 }
 
@@ -303,11 +309,11 @@ TSqlTokens TStatementRewriter::forUpdateClause(TSqlRange range)
     for (const TSqlRange column : SplitAtCommas(m_in, {i + 1, listEnd})) {
         if (column.size() < 3 || !isPureNameChain(m_in, column))
             fail(QStringLiteral("FOR UPDATE OF a column without its table"), column.begin);
-        const QString table = m_in[column.begin].text;
+        const QString table = m_in[column.begin].oracleName();
         if (tables.contains(table))
             continue;
         if (!tables.isEmpty())
-            out.push_back(TSqlToken::symbol(QStringLiteral(",")));
+            out.push_back(TSqlToken::symbol(u","));
         TSqlToken alias = m_in[column.begin];
         alias.spaceBefore = true;
         out.push_back(alias);
@@ -329,8 +335,8 @@ TSqlTokens TStatementRewriter::selectList(TSqlRange range)
     if (start < range.end && (m_in[start].isWord(QLatin1StringView("DISTINCT")) || m_in[start].isWord(QLatin1StringView("UNIQUE"))
                               || m_in[start].isWord(QLatin1StringView("ALL")))) {
         TSqlToken quantifier = m_in[start++];
-        if (quantifier.key == u"UNIQUE")
-            quantifier.text = QStringLiteral("DISTINCT");
+        if (quantifier.isWord(QLatin1StringView("UNIQUE")))
+            quantifier.text = u"DISTINCT";
         out.push_back(quantifier);
     }
     QSet<QString> names;
@@ -360,9 +366,9 @@ TSqlTokens TStatementRewriter::selectList(TSqlRange range)
         const bool star = m_in[expressionEnd - 1].isSymbol(QLatin1StringView("*"));
         QString name;
         if (expressionEnd != item.end) {
-            name = oracleName(last);
+            name = last.oracleName();
         } else if (isPureNameChain(m_in, expressionRange)) {
-            name = oracleName(m_in[expressionEnd - 1]);
+            name = m_in[expressionEnd - 1].oracleName();
         } else if (!star) {
             const int from = m_in[item.begin].position;
             const int to = m_in[expressionEnd - 1].position + m_in[expressionEnd - 1].length;
@@ -385,8 +391,8 @@ TSqlTokens TStatementRewriter::selectList(TSqlRange range)
             names.insert(name);
         append(out, rewritten);
         if (needsAlias) {
-            out.push_back(TSqlToken::word(QStringLiteral("AS")));
-            out.push_back(TSqlToken::word(PostgresIdentifier(truncatedName(name))));
+            out.push_back(TSqlToken::word(u"AS"));
+            out.push_back(TSqlToken::word(m_arena.keep(PostgresIdentifier(truncatedName(name)))));
         } else {
             appendRange(out, m_in, {expressionEnd, item.end});
         }
@@ -408,7 +414,7 @@ std::vector<TStatementRewriter::TFromItem> TStatementRewriter::fromItems(TSqlRan
         } else {
             QStringList relation;
             while (end < part.end && m_in[end].isName()) {
-                relation << m_in[end].key;
+                relation << m_in[end].oracleName();
                 const bool qualified = end + 1 < part.end && m_in[end + 1].isSymbol(kDot);
                 end += qualified ? 2 : 1;
                 if (!qualified)
@@ -421,7 +427,7 @@ std::vector<TStatementRewriter::TFromItem> TStatementRewriter::fromItems(TSqlRan
         if (end < part.end && m_in[end].isWord(QLatin1StringView("AS")))
             ++end;
         if (end + 1 == part.end && m_in[end].isName() && !IsKeyword(m_in[end]))
-            item.alias = m_in[end].key;
+            item.alias = m_in[end].oracleName();
         else if (end != part.end)
             item.alias.clear(); // a join or another form: rewritten as it stands
         items.push_back(item);
@@ -447,22 +453,22 @@ TSqlTokens TStatementRewriter::fromClause(std::vector<TFromItem>& items, TSqlTok
         } else {
             tokens = expression(item.range);
         }
-        rewritten.push_back(spacedLike(tokens, TSqlToken::word(QString())));
+        rewritten.push_back(spacedLike(tokens, TSqlToken::word(QStringView())));
     }
 
     if (!containsOuterJoinMark(where, {0, where.size()})) {
         TSqlTokens out;
         for (std::size_t i = 0; i < rewritten.size(); ++i) {
             if (i > 0)
-                out.push_back(TSqlToken::symbol(QStringLiteral(",")));
+                out.push_back(TSqlToken::symbol(u","));
             append(out, rewritten[i]);
         }
         return out;
     }
 
-    const auto itemIndex = [&items](const QString& alias) -> std::optional<std::size_t> {
+    const auto itemIndex = [&items](const TSqlToken& alias) -> std::optional<std::size_t> {
         for (std::size_t i = 0; i < items.size(); ++i) {
-            if (!alias.isEmpty() && items[i].alias == alias)
+            if (!items[i].alias.isEmpty() && alias.names(items[i].alias))
                 return i;
         }
         return std::nullopt;
@@ -492,8 +498,8 @@ TSqlTokens TStatementRewriter::fromClause(std::vector<TFromItem>& items, TSqlTok
     for (auto condition = conditions.begin(); condition != conditions.end(); ++condition) {
         if (!containsOuterJoinMark(*condition, {0, condition->size()})) {
             if (!remaining.empty())
-                remaining.push_back(TSqlToken::word(QStringLiteral("AND")));
-            append(remaining, spacedLike(*condition, TSqlToken::word(QString())));
+                remaining.push_back(TSqlToken::word(u"AND"));
+            append(remaining, spacedLike(*condition, TSqlToken::word(QStringView())));
             continue;
         }
         const TSqlRange whole{0, condition->size()};
@@ -508,7 +514,7 @@ TSqlTokens TStatementRewriter::fromClause(std::vector<TFromItem>& items, TSqlTok
             if (token.kind == TSqlToken::Kind::OuterJoin) {
                 if (i < 3 || !(*condition)[i - 2].isSymbol(kDot) || !(*condition)[i - 3].isName())
                     throw ESqlTranslationError(QStringLiteral("(+) on a column without its table"), token.position, QString());
-                const auto index = itemIndex((*condition)[i - 3].key);
+                const auto index = itemIndex((*condition)[i - 3]);
                 if (!index)
                     throw ESqlTranslationError(QStringLiteral("(+) on a table that is not in the FROM clause"),
                                                token.position, QString());
@@ -518,8 +524,10 @@ TSqlTokens TStatementRewriter::fromClause(std::vector<TFromItem>& items, TSqlTok
                 continue;
             }
             if (token.isName() && i + 1 < condition->size() && (*condition)[i + 1].isSymbol(kDot)
-                && (i == 0 || !(*condition)[i - 1].isSymbol(kDot)) && itemIndex(token.key))
-                named.insert(token.key);
+                && (i == 0 || !(*condition)[i - 1].isSymbol(kDot))) {
+                if (const auto index = itemIndex(token))
+                    named.insert(items[*index].alias);
+            }
             on.push_back(token);
         }
         TFromItem& item = items[*outer];
@@ -527,8 +535,8 @@ TSqlTokens TStatementRewriter::fromClause(std::vector<TFromItem>& items, TSqlTok
         named.remove(item.alias);
         item.dependsOn.unite(named);
         if (!item.on.empty())
-            item.on.push_back(TSqlToken::word(QStringLiteral("AND")));
-        append(item.on, spacedLike(on, TSqlToken::word(QString())));
+            item.on.push_back(TSqlToken::word(u"AND"));
+        append(item.on, spacedLike(on, TSqlToken::word(QStringView())));
     }
 
     TSqlTokens out;
@@ -540,9 +548,9 @@ TSqlTokens TStatementRewriter::fromClause(std::vector<TFromItem>& items, TSqlTok
             for (std::size_t i = 0; i < items.size(); ++i) {
                 if (done[i] || !items[i].outer || !placed.contains(items[i].dependsOn))
                     continue;
-                append(out, words({"LEFT", "JOIN"}));
+                append(out, words({u"LEFT", u"JOIN"}));
                 append(out, rewritten[i]);
-                out.push_back(TSqlToken::word(QStringLiteral("ON")));
+                out.push_back(TSqlToken::word(u"ON"));
                 append(out, items[i].on);
                 placed.insert(items[i].alias);
                 done[i] = progress = true;
@@ -553,7 +561,7 @@ TSqlTokens TStatementRewriter::fromClause(std::vector<TFromItem>& items, TSqlTok
         if (items[i].outer)
             continue;
         if (!out.empty())
-            append(out, words({"CROSS", "JOIN"}));
+            append(out, words({u"CROSS", u"JOIN"}));
         append(out, rewritten[i]);
         placed.insert(items[i].alias);
         done[i] = true;
@@ -580,17 +588,17 @@ TSqlTokens TStatementRewriter::dml(TSqlRange range)
     TScope scope;
     if (verb.isWord(QLatin1StringView("DELETE")) || verb.isWord(QLatin1StringView("UPDATE"))) {
         out.push_back(m_in[start++]);
-        if (verb.key == u"DELETE") {
+        if (verb.isWord(QLatin1StringView("DELETE"))) {
             if (start < range.end && m_in[start].isWord(QLatin1StringView("FROM")))
                 out.push_back(m_in[start++]);
             else
-                out.push_back(TSqlToken::word(QStringLiteral("FROM")));
+                out.push_back(TSqlToken::word(u"FROM"));
         }
         // The table and its alias, as a FROM clause names them.
         const std::size_t tableEnd = FindKeyword(m_in, {start, range.end}, {QLatin1StringView("SET"), QLatin1StringView("WHERE"), QLatin1StringView("RETURNING")});
         for (const auto& item : fromItems({start, tableEnd})) {
             if (!item.alias.isEmpty())
-                scope.insert(item.alias, item.relation);
+                scope.emplace_back(item.alias, item.relation);
         }
         appendRange(out, m_in, {start, tableEnd});
         start = tableEnd;
@@ -760,48 +768,49 @@ TSqlTokens TStatementRewriter::nameChain(std::size_t& i, std::size_t end)
             appendRange(chain, m_in, {parts[from], parts.back() + 1});
             return spacedLike(chain, m_in[parts.front()]);
         };
-        const auto callable = [this](const QString& schema, const QString& name) {
-            return m_catalog && !relationOf(schema.isEmpty() ? name : schema) && m_catalog->IsParameterlessFunction(schema, name);
+        const auto callable = [this](const TSqlToken* schema, const TSqlToken& name) {
+            return m_catalog && !relationOf(schema ? *schema : name)
+                && m_catalog->IsParameterlessFunction(schema ? schema->oracleName() : QString(), name.oracleName());
         };
-        if (n >= 2 && (last.key == u"NEXTVAL" || last.key == u"CURRVAL")) {
+        if (n >= 2 && (last.isWord(QLatin1StringView("NEXTVAL")) || last.isWord(QLatin1StringView("CURRVAL")))) {
             QStringList sequence;
             for (std::size_t k = 0; k + 1 < n; ++k)
-                sequence << PostgresIdentifier(m_in[parts[k]].key);
-            out = spacedLike(words({last.key == u"NEXTVAL" ? "nextval" : "currval", "("}), first);
-            out.push_back(TSqlToken::string(sequence.join(QLatin1Char('.')), false));
-            out.push_back(TSqlToken::symbol(QStringLiteral(")")));
-        } else if (n == 3 && relationOf(first.key)) {
+                sequence << PostgresIdentifier(m_in[parts[k]].oracleName());
+            out = spacedLike(words({last.isWord(QLatin1StringView("NEXTVAL")) ? QStringView(u"nextval") : QStringView(u"currval"), u"("}), first);
+            out.push_back(TSqlToken::string(m_arena, sequence.join(QLatin1Char('.')), false));
+            out.push_back(TSqlToken::symbol(u")"));
+        } else if (n == 3 && relationOf(first)) {
             // alias.column.attribute of an object column
-            const auto type = m_catalog ? m_catalog->ObjectColumnType(*relationOf(first.key), m_in[parts[1]].key)
+            const auto type = m_catalog ? m_catalog->ObjectColumnType(*relationOf(first), m_in[parts[1]].oracleName())
                                         : std::nullopt;
             if (type) {
                 // PostgreSQL reads a.b.c as schema.table.column: the object goes in brackets.
-                out = spacedLike({TSqlToken::symbol(QStringLiteral("("))}, first);
+                out = spacedLike({TSqlToken::symbol(u"(")}, first);
                 appendRange(out, m_in, {parts[0], parts[1] + 1});
                 out[1].spaceBefore = false;
-                out.push_back(TSqlToken::symbol(QStringLiteral(")")));
+                out.push_back(TSqlToken::symbol(u")"));
                 appendRange(out, m_in, {parts[1] + 1, parts[2] + 1});
             } else {
                 out = chainOf(0);
             }
-        } else if (n == 3 && m_catalog && m_catalog->IsPackage(m_in[parts[1]].key)) {
+        } else if (n == 3 && m_catalog && m_catalog->IsPackage(m_in[parts[1]].oracleName())) {
             // owner.package.function: packages are schemas of their own
             out = chainOf(1);
-            if (m_catalog->IsParameterlessFunction(m_in[parts[1]].key, last.key))
-                append(out, words({"(", ")"}));
-        } else if (n == 2 && callable(first.key, last.key)) {
+            if (m_catalog->IsParameterlessFunction(m_in[parts[1]].oracleName(), last.oracleName()))
+                append(out, words({u"(", u")"}));
+        } else if (n == 2 && callable(&first, last)) {
             out = chainOf(0);
-            append(out, words({"(", ")"}));
-        } else if (n == 1 && first.key == u"SYSDATE") {
+            append(out, words({u"(", u")"}));
+        } else if (n == 1 && first.isWord(QLatin1StringView("SYSDATE"))) {
             // The server's local time, fixed for the statement, to the second as Oracle's DATE.
-            out = spacedLike(words({"CAST", "(", "date_trunc", "("}), first);
-            out.push_back(TSqlToken::string(QStringLiteral("second"), false));
-            append(out, words({",", "statement_timestamp", "(", ")", ")", "AS", "oracle", ".", "date", ")"}));
-        } else if (n == 1 && first.key == u"USER") {
-            out = spacedLike(words({"upper", "(", "session_user", ")"}), first);
-        } else if (n == 1 && callable(QString(), first.key)) {
+            out = spacedLike(words({u"CAST", u"(", u"date_trunc", u"("}), first);
+            out.push_back(TSqlToken::string(m_arena, QStringLiteral("second"), false));
+            append(out, words({u",", u"statement_timestamp", u"(", u")", u")", u"AS", u"oracle", u".", u"date", u")"}));
+        } else if (n == 1 && first.isWord(QLatin1StringView("USER"))) {
+            out = spacedLike(words({u"upper", u"(", u"session_user", u")"}), first);
+        } else if (n == 1 && callable(nullptr, first)) {
             out = chainOf(0);
-            append(out, words({"(", ")"}));
+            append(out, words({u"(", u")"}));
         } else {
             out = chainOf(0);
         }
@@ -820,72 +829,72 @@ TSqlTokens TStatementRewriter::functionCall(const std::vector<std::size_t>& part
         if (open + 1 == close)
             return rewritten;
         for (const TSqlRange argument : SplitAtCommas(m_in, {open + 1, close}))
-            rewritten.push_back(spacedLike(expression(argument), TSqlToken::word(QString())));
+            rewritten.push_back(spacedLike(expression(argument), TSqlToken::word(QStringView())));
         return rewritten;
     };
     const auto bracket = [](TSqlTokens tokens) {
-        TSqlTokens out{TSqlToken::symbol(QStringLiteral("("), true)};
-        append(out, spacedLike(std::move(tokens), TSqlToken::symbol(QString())));
-        out.push_back(TSqlToken::symbol(QStringLiteral(")")));
+        TSqlTokens out{TSqlToken::symbol(u"(", true)};
+        append(out, spacedLike(std::move(tokens), TSqlToken::symbol(QStringView())));
+        out.push_back(TSqlToken::symbol(u")"));
         return out;
     };
     TSqlTokens out;
-    if (n == 1 && first.key == u"NVL") {
+    if (n == 1 && first.isWord(QLatin1StringView("NVL"))) {
         const auto args = arguments();
         if (args.size() != 2)
             fail(QStringLiteral("NVL without two arguments"), parts.front());
-        out = spacedLike(words({"coalesce", "("}), first);
-        append(out, spacedLike(args[0], TSqlToken::symbol(QString())));
-        out.push_back(TSqlToken::symbol(QStringLiteral(",")));
+        out = spacedLike(words({u"coalesce", u"("}), first);
+        append(out, spacedLike(args[0], TSqlToken::symbol(QStringView())));
+        out.push_back(TSqlToken::symbol(u","));
         append(out, args[1]);
-        out.push_back(TSqlToken::symbol(QStringLiteral(")")));
-    } else if (n == 1 && first.key == u"NVL2") {
+        out.push_back(TSqlToken::symbol(u")"));
+    } else if (n == 1 && first.isWord(QLatin1StringView("NVL2"))) {
         const auto args = arguments();
         if (args.size() != 3)
             fail(QStringLiteral("NVL2 without three arguments"), parts.front());
-        out = spacedLike(words({"CASE", "WHEN"}), first);
+        out = spacedLike(words({u"CASE", u"WHEN"}), first);
         append(out, bracket(args[0]));
-        append(out, words({"IS", "NOT", "NULL", "THEN"}));
+        append(out, words({u"IS", u"NOT", u"NULL", u"THEN"}));
         append(out, args[1]);
-        out.push_back(TSqlToken::word(QStringLiteral("ELSE")));
+        out.push_back(TSqlToken::word(u"ELSE"));
         append(out, args[2]);
-        out.push_back(TSqlToken::word(QStringLiteral("END")));
-    } else if (n == 1 && first.key == u"DECODE") {
+        out.push_back(TSqlToken::word(u"END"));
+    } else if (n == 1 && first.isWord(QLatin1StringView("DECODE"))) {
         // Oracle's DECODE finds NULL as it finds any other value.
         const auto args = arguments();
         if (args.size() < 3)
             fail(QStringLiteral("DECODE with fewer than three arguments"), parts.front());
-        out = spacedLike(words({"CASE"}), first);
+        out = spacedLike(words({u"CASE"}), first);
         std::size_t k = 1;
         for (; k + 1 < args.size(); k += 2) {
-            out.push_back(TSqlToken::word(QStringLiteral("WHEN")));
+            out.push_back(TSqlToken::word(u"WHEN"));
             append(out, bracket(args[0]));
-            append(out, words({"IS", "NOT", "DISTINCT", "FROM"}));
+            append(out, words({u"IS", u"NOT", u"DISTINCT", u"FROM"}));
             append(out, bracket(args[k]));
-            out.push_back(TSqlToken::word(QStringLiteral("THEN")));
+            out.push_back(TSqlToken::word(u"THEN"));
             append(out, args[k + 1]);
         }
         if (k < args.size()) {
-            out.push_back(TSqlToken::word(QStringLiteral("ELSE")));
+            out.push_back(TSqlToken::word(u"ELSE"));
             append(out, args[k]);
         }
-        out.push_back(TSqlToken::word(QStringLiteral("END")));
-    } else if (n == 3 && relationOf(first.key)) {
+        out.push_back(TSqlToken::word(u"END"));
+    } else if (n == 3 && relationOf(first)) {
         // alias.column.method(...): a method of an object column, a function of its type
-        const QString relation = *relationOf(first.key);
-        const auto type = m_catalog ? m_catalog->ObjectColumnType(relation, m_in[parts[1]].key) : std::nullopt;
+        const QString relation = *relationOf(first);
+        const auto type = m_catalog ? m_catalog->ObjectColumnType(relation, m_in[parts[1]].oracleName()) : std::nullopt;
         if (!type)
             fail(QStringLiteral("method call on a column that is no object column"), parts[1]);
-        out = spacedLike({TSqlToken::word(PostgresIdentifier(type->schema)), TSqlToken::symbol(QStringLiteral("."))}, first);
-        out.push_back(TSqlToken::word(PostgresIdentifier(m_in[parts[2]].key), false));
-        out.push_back(TSqlToken::symbol(QStringLiteral("(")));
+        out = spacedLike({TSqlToken::word(m_arena.keep(PostgresIdentifier(type->schema))), TSqlToken::symbol(u".")}, first);
+        out.push_back(TSqlToken::word(m_arena.keep(PostgresIdentifier(m_in[parts[2]].oracleName())), false));
+        out.push_back(TSqlToken::symbol(u"("));
         appendRange(out, m_in, {parts[0], parts[1] + 1});
         out[4].spaceBefore = false;
         for (const auto& argument : arguments()) {
-            out.push_back(TSqlToken::symbol(QStringLiteral(",")));
+            out.push_back(TSqlToken::symbol(u","));
             append(out, argument);
         }
-        out.push_back(TSqlToken::symbol(QStringLiteral(")")));
+        out.push_back(TSqlToken::symbol(u")"));
     } else {
         // owner.package.member(...): the owner goes, since packages are schemas of their own
         appendRange(out, m_in, {parts[n == 3 ? 1 : 0], parts.back() + 1});

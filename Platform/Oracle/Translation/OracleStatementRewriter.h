@@ -15,7 +15,7 @@ class TOracleCatalogSnapshot;
 class TStatementRewriter {
 public:
     // sql is the Oracle text that the tokens were read from.
-    TStatementRewriter(const QString& sql, const TSqlTokens& tokens, const TOracleCatalogSnapshot* catalog);
+    TStatementRewriter(const QString& sql, const TSqlTokens& tokens, const TOracleCatalogSnapshot* catalog, TSqlArena& arena);
 
     // A query: set operations, WITH, query blocks. With takeInto, a top-level
     // "INTO :a, :b" is removed and its binds go to intoBindNames.
@@ -34,7 +34,7 @@ private:
         QSet<QString> dependsOn;  // aliases its (+) conditions name besides its own
         TSqlTokens on;            // its (+) conditions, joined by AND
     };
-    using TScope = QHash<QString, QString>; // Oracle's names: alias -> relation
+    using TScope = std::vector<std::pair<QString, QString>>; // Oracle's names: alias, relation
 
     TSqlTokens queryBlock(TSqlRange range, bool takeInto);
     TSqlTokens selectList(TSqlRange range);
@@ -54,11 +54,12 @@ private:
     TSqlTokens nameChain(std::size_t& i, std::size_t end);
     TSqlTokens functionCall(const std::vector<std::size_t>& parts, std::size_t open, std::size_t close);
 
-    std::optional<QString> relationOf(const QString& alias) const;
+    std::optional<QString> relationOf(const TSqlToken& alias) const;
     [[noreturn]] void fail(const QString& construct, std::size_t index) const;
 
     const QString& m_sqlText;
     const TSqlTokens& m_in;
     const TOracleCatalogSnapshot* m_catalog;
+    TSqlArena& m_arena;
     std::vector<TScope> m_scopes;
 };

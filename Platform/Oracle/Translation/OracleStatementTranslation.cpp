@@ -3,6 +3,8 @@
 #include "OracleSessionStatements.h"
 #include "OracleStatementRewriter.h"
 
+#include <algorithm>
+
 namespace {
 
 bool isWordLike(const TSqlToken& token)
@@ -34,22 +36,26 @@ TOracleStatementKind ClassifyOracleStatement(const TSqlTokens& tokens)
         ++first;
     if (first == tokens.size() || tokens[first].kind != TSqlToken::Kind::Word)
         throw ESqlTranslationError(QStringLiteral("statement"), first < tokens.size() ? tokens[first].position : 0, QString());
-    const QString& word = tokens[first].key;
-    const QString second = first + 1 < tokens.size() ? tokens[first + 1].key : QString();
-    if (word == u"SELECT" || word == u"WITH")
+    const TSqlToken& word = tokens[first];
+    const auto second = [&tokens, first](const char* expected) {
+        return first + 1 < tokens.size() && tokens[first + 1].isWord(QLatin1StringView(expected));
+    };
+    const auto isOneOf = [&word](std::initializer_list<const char*> words) {
+        return std::any_of(words.begin(), words.end(), [&word](const char* w) { return word.isWord(QLatin1StringView(w)); });
+    };
+    if (isOneOf({"SELECT", "WITH"}))
         return hasForUpdate(tokens) ? TOracleStatementKind::QueryForUpdate : TOracleStatementKind::Query;
-    if (word == u"INSERT" || word == u"UPDATE" || word == u"DELETE" || word == u"MERGE" || word == u"LOCK")
+    if (isOneOf({"INSERT", "UPDATE", "DELETE", "MERGE", "LOCK"}))
         return TOracleStatementKind::Dml;
-    if (word == u"BEGIN" || word == u"DECLARE" || word == u"CALL")
+    if (isOneOf({"BEGIN", "DECLARE", "CALL"}))
         return TOracleStatementKind::Block;
-    if ((word == u"ALTER" && second == u"SESSION") || (word == u"SET" && second == u"ROLE"))
+    if ((word.isWord(QLatin1StringView("ALTER")) && second("SESSION")) || (word.isWord(QLatin1StringView("SET")) && second("ROLE")))
         return TOracleStatementKind::SessionControl;
-    if (word == u"COMMIT" || word == u"ROLLBACK" || word == u"SAVEPOINT")
+    if (isOneOf({"COMMIT", "ROLLBACK", "SAVEPOINT"}))
         return TOracleStatementKind::Transaction;
-    static const QStringList ddl{"CREATE", "ALTER", "DROP", "GRANT", "REVOKE", "TRUNCATE", "COMMENT", "RENAME", "ANALYZE"};
-    if (ddl.contains(word))
+    if (isOneOf({"CREATE", "ALTER", "DROP", "GRANT", "REVOKE", "TRUNCATE", "COMMENT", "RENAME", "ANALYZE"}))
         return TOracleStatementKind::Ddl;
-    throw ESqlTranslationError(QStringLiteral("statement ") + word, tokens[first].position, QString());
+    throw ESqlTranslationError(QStringLiteral("statement ") + word.oracleName(), word.position, QString());
 }
 
 void RenderPostgresSql(const TSqlTokens& tokens, TTranslatedStatement& statement)
@@ -62,9 +68,10 @@ void RenderPostgresSql(const TSqlTokens& tokens, TTranslatedStatement& statement
         if (previous && (token.spaceBefore || (isWordLike(*previous) && isWordLike(token))))
             sql += QLatin1Char(' ');
         if (token.kind == TSqlToken::Kind::Bind) {
-            qsizetype index = statement.bindNames.indexOf(token.key);
+            const QString name = token.key.toString().toUpper();
+            qsizetype index = statement.bindNames.indexOf(name);
             if (index < 0) {
-                statement.bindNames.append(token.key);
+                statement.bindNames.append(name);
                 index = statement.bindNames.size() - 1;
             }
             sql += QLatin1Char('$') + QString::number(index + 1);
@@ -79,12 +86,13 @@ TTranslatedStatement TranslateOracleStatement(const QString& oracleSql, const TO
 {
     TTranslatedStatement statement;
     try {
-        TSqlTokens tokens = TokenizeOracleSql(oracleSql);
+        TSqlArena arena;
+        TSqlTokens tokens = TokenizeOracleSql(oracleSql, arena);
         statement.kind = ClassifyOracleStatement(tokens);
         // A statement may end in the semicolon that ends a block's statements.
         if (statement.kind != TOracleStatementKind::Block && tokens.back().isSymbol(QLatin1StringView(";")))
             tokens.pop_back();
-        TStatementRewriter rewriter(oracleSql, tokens, catalog);
+        TStatementRewriter rewriter(oracleSql, tokens, catalog, arena);
         const TSqlRange all{0, tokens.size()};
         switch (statement.kind) {
         case TOracleStatementKind::Query:
@@ -96,10 +104,10 @@ TTranslatedStatement TranslateOracleStatement(const QString& oracleSql, const TO
             tokens = rewriter.dml(all);
             break;
         case TOracleStatementKind::SessionControl:
-            tokens = TranslateSessionStatement(tokens);
+            tokens = TranslateSessionStatement(tokens, arena);
             break;
         case TOracleStatementKind::Block:
-            if (auto applicationInfo = TranslateApplicationInfoCall(tokens)) {
+            if (auto applicationInfo = TranslateApplicationInfoCall(tokens, arena)) {
                 tokens = std::move(*applicationInfo);
                 statement.kind = TOracleStatementKind::SessionControl;
             }
