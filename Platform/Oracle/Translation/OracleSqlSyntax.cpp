@@ -87,28 +87,16 @@ std::size_t FindKeyword(const TSqlTokens& tokens, TSqlRange range, std::initiali
 
 bool IsKeyword(const TSqlToken& token)
 {
-    static const QLatin1StringView keywords[] = {
-        QLatin1StringView("ALL"), QLatin1StringView("AND"), QLatin1StringView("ANY"), QLatin1StringView("AS"),
-        QLatin1StringView("ASC"), QLatin1StringView("BETWEEN"), QLatin1StringView("BY"), QLatin1StringView("CASE"),
-        QLatin1StringView("CONNECT"), QLatin1StringView("CROSS"), QLatin1StringView("DELETE"), QLatin1StringView("DESC"),
-        QLatin1StringView("DISTINCT"), QLatin1StringView("ELSE"), QLatin1StringView("END"), QLatin1StringView("ESCAPE"),
-        QLatin1StringView("EXCEPT"), QLatin1StringView("EXISTS"), QLatin1StringView("FOR"), QLatin1StringView("FROM"),
-        QLatin1StringView("FULL"), QLatin1StringView("GROUP"), QLatin1StringView("HAVING"), QLatin1StringView("IN"),
-        QLatin1StringView("INNER"), QLatin1StringView("INSERT"), QLatin1StringView("INTERSECT"), QLatin1StringView("INTO"),
-        QLatin1StringView("IS"), QLatin1StringView("JOIN"), QLatin1StringView("LEFT"), QLatin1StringView("LIKE"),
-        QLatin1StringView("MINUS"), QLatin1StringView("NOT"), QLatin1StringView("NOWAIT"), QLatin1StringView("OF"),
-        QLatin1StringView("ON"), QLatin1StringView("OR"), QLatin1StringView("ORDER"), QLatin1StringView("OUTER"),
-        QLatin1StringView("PRIOR"), QLatin1StringView("RETURNING"), QLatin1StringView("RIGHT"), QLatin1StringView("SELECT"),
-        QLatin1StringView("SET"), QLatin1StringView("SOME"), QLatin1StringView("START"), QLatin1StringView("THEN"),
-        QLatin1StringView("UNION"), QLatin1StringView("UNIQUE"), QLatin1StringView("UPDATE"), QLatin1StringView("USING"),
-        QLatin1StringView("VALUES"), QLatin1StringView("WHEN"), QLatin1StringView("WHERE"), QLatin1StringView("WITH")};
+    static const char* const keywords[] = {
+        "ALL", "AND", "ANY", "AS", "ASC", "BETWEEN", "BY", "CASE", "CONNECT", "CROSS", "DELETE", "DESC",
+        "DISTINCT", "ELSE", "END", "ESCAPE", "EXCEPT", "EXISTS", "FOR", "FROM", "FULL", "GROUP", "HAVING",
+        "IN", "INNER", "INSERT", "INTERSECT", "INTO", "IS", "JOIN", "LEFT", "LIKE", "MINUS", "NOT", "NOWAIT",
+        "OF", "ON", "OR", "ORDER", "OUTER", "PRIOR", "RETURNING", "RIGHT", "SELECT", "SET", "SOME", "START",
+        "THEN", "UNION", "UNIQUE", "UPDATE", "USING", "VALUES", "WHEN", "WHERE", "WITH"};
     if (token.kind != TSqlToken::Kind::Word || token.key.size() > 9)
         return false;
-    for (const auto keyword : keywords) {
-        if (token.isWord(keyword))
-            return true;
-    }
-    return false;
+    return std::any_of(std::begin(keywords), std::end(keywords),
+                       [&token](const char* keyword) { return token.isWord(QLatin1StringView(keyword)); });
 }
 
 bool IsQuery(const TSqlTokens& tokens, TSqlRange range)
