@@ -189,7 +189,7 @@ TEST_F(OracleQueryTest, AQueryMovesToAnotherSession)
 {
     // The clone step: read on one session, clear the variables, go on on another.
     auto other = LogOn();
-    query.SetSQL("select :x as x, pg_backend_pid() as pid from dual");
+    query.SetSQL("select :x as x, sys_context('userenv', 'sessionid') as pid from dual");
     query.DeclareVariable("x", otString);
     query.SetVariable("x", "først");
     query.Execute();

@@ -48,6 +48,7 @@ TEST_F(OracleTransactionTest, OnlyWritesMakeATransaction)
     } cases[] = {
         {"select count(*) from oratest.t", false},
         {"select nextval('oratest.s') from dual", false},
+        {"select oratest.s.nextval from dual", false},
         {"call oratest.read_only()", false},
         {"select id from oratest.t where id = 7 for update", false},
         {"update oratest.t set navn = 'ingen' where id = 7", false},
