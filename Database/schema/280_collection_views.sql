@@ -97,6 +97,41 @@ CREATE VIEW v_nax_trans_strings AS
 CREATE VIEW v_nax_trans_translations AS
   SELECT rowid, id, lang_code, string, creator FROM nax_trans_translations;
 
+-- Media. The client names some media tables with and some without the felles__ prefix.
+CREATE VIEW personrolle AS
+  SELECT rowid, personrolle_id, navn, er_prosess_relatert FROM felles__personrolle;
+CREATE VIEW media_fil AS
+  SELECT rowid, mediafil_id, media_objekt_id, filnavn, innholdstype, "høyde", bredde, storrelse, filformat, mediatype
+    FROM felles__media_fil;
+
+-- The rows a media group shows, as the photo frame of a record reads them.
+CREATE VIEW v_mediagruppe_eksterntobjekt AS
+  SELECT rowid, mediagruppe_enhets_id, tabell_id AS tabell_id_beskrivelse, rad_id AS rad_id_beskrivelse,
+         kildetype, er_default
+    FROM felles__mediagruppe_eobjekt;
+
+-- Everybody who took part in making a photograph: in its recordings and in its versions.
+CREATE VIEW v_mediagruppe_person AS
+  SELECT o.mediagruppe_enhets_id, p.person_id, p.navn, r.navn AS rolle, op.dato, op.periode, op.kommentar,
+         'opptak'::varchar(20) AS gjelder
+    FROM felles__opptak o JOIN felles__opptak_person op ON op.opptaks_id = o.opptaks_id
+    JOIN felles__person p ON p.person_id = op.person_id JOIN felles__personrolle r ON r.personrolle_id = op.personrolle_id
+  UNION ALL
+  SELECT o.mediagruppe_enhets_id, p.person_id, p.navn, r.navn, mp.dato, mp.periode, mp.kommentar, 'mediaobjekt'
+    FROM felles__opptak o JOIN felles__media_objekt m ON m.opptaks_id = o.opptaks_id
+    JOIN felles__objekt_person mp ON mp.media_objekt_id = m.media_objekt_id
+    JOIN felles__person p ON p.person_id = mp.person_id JOIN felles__personrolle r ON r.personrolle_id = mp.personrolle_id;
+
+-- The files of a photograph with their recording and version.
+CREATE VIEW v_opptak_media_objekt_fil AS
+  SELECT f.rowid, o.mediagruppe_enhets_id, o.opptaks_id, m.media_objekt_id, f.mediafil_id,
+         (SELECT string_agg(p.navn, ', ' ORDER BY p.navn) FROM felles__opptak_person op
+            JOIN felles__person p ON p.person_id = op.person_id WHERE op.opptaks_id = o.opptaks_id) AS personer,
+         o.opptaksdato, f.innholdstype, f."høyde", f.bredde, f.storrelse, f.filformat, f.mediatype, o.opptaksenhet,
+         m.er_kopi, f.filnavn
+    FROM felles__opptak o JOIN felles__media_objekt m ON m.opptaks_id = o.opptaks_id
+    JOIN felles__media_fil f ON f.media_objekt_id = m.media_objekt_id;
+
 -- Bibliography cards. The views are the client's way in: they take inserts, updates and
 -- deletes of the columns that come from their table.
 CREATE VIEW v_bibl_normarc_feltkode AS

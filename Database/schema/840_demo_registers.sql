@@ -140,6 +140,39 @@ BEGIN
     (4, 'Flytting av flyttekontainer tar lang tid.', 'Undersøk indekser.', NULL, 3, 'Under arbeid',
      dato - interval '12 days', NULL, dato - interval '5 days', 'Ytelse', 'Eirik Lunde', NULL, NULL, NULL);
 
+  -- Photographs of about one object in twenty: a TIFF original and a JPEG copy each.
+  INSERT INTO felles__personrolle (personrolle_id, navn, er_prosess_relatert) VALUES
+    (1, 'fotograf', '1'), (2, 'assistent', '1'), (3, 'skanner', '1'), (4, 'motiv', '0'), (5, 'rettighetshaver', '0');
+  INSERT INTO basemateriale (navn) VALUES ('acetat'), ('polyester'), ('glass'), ('papir');
+  INSERT INTO bildeform (navn) VALUES ('negativ'), ('dias'), ('papirkopi'), ('glassplate');
+  INSERT INTO filmformat (navn, enhets_type) VALUES
+    ('35 mm', 1), ('6x6 cm', 1), ('4x5 tommer', 1), ('13x18 cm', 2), ('10x15 cm', 2);
+  CREATE TEMP TABLE demo_foto ON COMMIT DROP AS
+  SELECT gjenstandid AS id, museumsnr, unr FROM gjenstand WHERE nax_demo.r(s, gjenstandid, 113) < 0.05;
+  INSERT INTO felles__mediagruppe_enhet (mediagruppe_enhets_id, tittel, filmnr_negativnr, sidenr)
+  SELECT id, 'Museumsnr. ' || museumsnr || coalesce('/' || unr, ''), 'DIG-' || lpad(id::text, 6, '0'), NULL FROM demo_foto;
+  INSERT INTO felles__opptak (opptaks_id, mediagruppe_enhets_id, opptaksdato, opptaksenhet, enhetsinnstillinger, programvare)
+  SELECT id, id, timestamp '2019-02-04 10:00' + (nax_demo.r(s, id, 114) * 2000)::integer * interval '1 day',
+         'Digitalt mellomformatkamera', 'ISO 100, f/11, 1/125', 'Fremkallingsprogrammet 12' FROM demo_foto;
+  INSERT INTO felles__opptak_person (opptaks_id, person_id, personrolle_id, dato)
+  SELECT id, 3 + nax_demo.velg(s, id, 115, 37), 1, NULL FROM demo_foto;
+  INSERT INTO felles__media_objekt (media_objekt_id, opptaks_id, er_kopi, format, tittel)
+  SELECT 2 * id - 1 + k, id, k::text, CASE k WHEN 0 THEN 'TIFF' ELSE 'JPEG' END,
+         CASE k WHEN 0 THEN 'Digital original' ELSE 'Visningskopi' END
+    FROM demo_foto, generate_series(0, 1) k;
+  INSERT INTO felles__media_fil (mediafil_id, media_objekt_id, filnavn, innholdstype, "høyde", bredde, storrelse,
+                                 filformat, mediatype)
+  SELECT m.media_objekt_id, m.media_objekt_id,
+         'etno/' || lpad(m.opptaks_id::text, 6, '0') || CASE m.er_kopi WHEN '0' THEN '.tif' ELSE '.jpg' END,
+         'bilde', CASE m.er_kopi WHEN '0' THEN 5304 ELSE 1200 END, CASE m.er_kopi WHEN '0' THEN 7952 ELSE 1800 END,
+         CASE m.er_kopi WHEN '0' THEN 126500000 ELSE 412000 + m.opptaks_id % 90000 END,
+         m.format, CASE m.er_kopi WHEN '0' THEN 'image/tiff' ELSE 'image/jpeg' END
+    FROM felles__media_objekt m;
+  UPDATE felles__mediagruppe_enhet SET fremvisnings_mediafil_id = 2 * mediagruppe_enhets_id;
+  INSERT INTO felles__mediagruppe_eobjekt (mediagruppe_enhets_id, tabell_id, rad_id, kildetype, er_default)
+  SELECT id, 1, id, 'original', '1' FROM demo_foto;
+  UPDATE gjenstand g SET mediagruppe_enhets_id = f.id FROM demo_foto f WHERE f.id = g.gjenstandid;
+
   INSERT INTO nax_zorvafotoadm.fotoark (fotoark_id, filmnr, motivbeskrivelse, sted_id)
   SELECT f, 'F-2019-' || lpad(f::text, 3, '0'),
          (ARRAY['Markedsdag', 'Båter på stranden', 'Veving i landsbyen', 'Seremoni ved høvdingens hus',

@@ -224,6 +224,22 @@ const Relation kRelations[] = {
      "ansvarlig variant_av kommentar_bruker kommentar_faglig kommentar_utvikler kommentar_bruker_dato "
      "kommentar_faglig_dato kommentar_utvikler_dato objekter"},
     {"nax_zorvafotoadm.fotoark", "rowid fotoark_id filmnr"},
+    {"felles__mediagruppe_enhet", "rowid mediagruppe_enhets_id tittel filmnr_negativnr sidenr fremvisnings_mediafil_id"},
+    {"v_mediagruppe_eksterntobjekt", "mediagruppe_enhets_id tabell_id_beskrivelse rad_id_beskrivelse"},
+    {"v_mediagruppe_person", "mediagruppe_enhets_id"},
+    {"v_opptak_media_objekt_fil", "mediagruppe_enhets_id opptaks_id media_objekt_id mediafil_id"},
+    {"felles__opptak", "rowid opptaks_id opptaksdato opptaksenhet enhetsinnstillinger programvare"},
+    {"felles__opptak_person", "rowid opptaks_id person_id personrolle_id"},
+    {"felles__media_objekt", "rowid media_objekt_id"},
+    {"felles__objekt_person", "rowid media_objekt_id person_id personrolle_id"},
+    {"felles__personrolle", "personrolle_id navn"},
+    {"personrolle", "personrolle_id navn er_prosess_relatert"},
+    {"felles__media_fil", "rowid mediafil_id"},
+    {"media_fil", "rowid mediafil_id"},
+    {"analog_foto", "rowid analog_foto_id"},
+    {"basemateriale", "navn"},
+    {"bildeform", "navn"},
+    {"filmformat", "navn enhets_type"},
 };
 
 TEST_F(CollectionSchemaTest, TablesAndViewsHaveTheColumnsTheClientNames)
@@ -417,6 +433,13 @@ const ClientStatement kStatements[] = {
      "lower('%/Hylle 1,HYLLE/%'))"},
     {"own root directory", "SELECT quote_literal('KURATOR') AS u",
      "select katalog_id from lister__rotkatalogar where usr = :u"},
+    {"photograph of a record", "SELECT mediagruppe_enhets_id AS id FROM gjenstand WHERE mediagruppe_enhets_id IS NOT NULL LIMIT 1",
+     "select me.rowid, me.TITTEL, me.FILMNR_NEGATIVNR from felles__mediagruppe_enhet me where "
+     "me.mediagruppe_enhets_ID=:id"},
+    {"files of a photograph", "SELECT mediagruppe_enhets_id AS id FROM gjenstand WHERE mediagruppe_enhets_id IS NOT NULL LIMIT 1",
+     "select * from nax_felles.v_opptak_media_objekt_fil where MEDIAGRUPPE_ENHETS_ID = :id"},
+    {"process roles", "SELECT 1 AS x", "select personrolle_id, navn from nax_felles.personrolle  where er_prosess_relatert='1'"},
+    {"film formats", "SELECT 1 AS x", "select navn from nax_felles.filmformat where enhets_type in (1,2) order by enhets_type, navn"},
     {"bibliography card", "SELECT min(bibl_id) AS id FROM v_bibliografi",
      "select bibl_id, forfattar_tittel from v_bibliografi where bibl_id = :id"},
 };
