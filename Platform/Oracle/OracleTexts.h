@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+
+// The texts the pack shows users itself: its logon and change-password dialogs and the
+// dataset's messages about records other sessions hold. Each role's text can be replaced.
+enum class TOracleTextRole {
+    LogonCaption,
+    ChangePasswordCaption,
+    ConfirmLabel,
+    UsernameLabel,
+    PasswordLabel,
+    DatabaseLabel,
+    NewPasswordLabel,
+    OldPasswordLabel,
+    VerifyLabel,
+    VerificationFailed,
+    ChangePasswordQuestion,
+    PasswordExpired,
+    OkButton,
+    CancelButton,
+    LogonHistoryLabel,
+    RecordLocked,
+    RecordChanged,
+    RecordDeleted,
+};
+
+// The text of a role. The first call chooses the texts once, after the locale the system
+// reported when the program started (see SetOracleTextsForLocale).
+QString OracleText(TOracleTextRole role);
+
+void SetOracleText(TOracleTextRole role, const QString& text);
+
+// Every role's text for a locale: bokmål or nynorsk for the two Norwegian languages, the
+// pack's own English texts for any other.
+void SetOracleTextsForLocale(const QLocale& locale);

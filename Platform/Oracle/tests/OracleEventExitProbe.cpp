@@ -1,0 +1,31 @@
+// A program that ends while listeners of every kind still wait on the server: one owned by
+// the application object, two that are never freed. It must end at once.
+#include "NaxApplication.h"
+#include "OracleEvent.h"
+#include "OracleSession.h"
+
+#include <QTimer>
+
+int main(int argc, char** argv)
+{
+    NaxApplication application(argc, argv);
+    if (argc != 3)
+        return 2;
+    TOracleSession session;
+    session.SetLogonDatabase(QString::fromLocal8Bit(argv[1]));
+    session.SetLogonUsername(QString::fromLocal8Bit(argv[2]));
+    const auto listen = [&](QObject* owner, TOracleEventObjectType type, bool synchronized) {
+        auto* event = new TOracleEvent(owner);
+        event->SetSession(&session);
+        event->SetObjectType(type);
+        event->SetObjectNames(QStringLiteral("nax_exit_probe"));
+        event->SetSynchronized(synchronized);
+        event->SetOnEvent([](TOracleEvent*, const QString&, const QVariantList&) {});
+        event->Start();
+    };
+    listen(&application, TOracleEventObjectType::otAlert, true);
+    listen(nullptr, TOracleEventObjectType::otPipe, false);
+    listen(nullptr, TOracleEventObjectType::otAlert, false);
+    QTimer::singleShot(300, &application, &QCoreApplication::quit);
+    return application.exec();
+}

@@ -1,0 +1,293 @@
+#include "NaxMessageRecorder.h"
+#include "OracleEvent.h"
+#include "OracleGuiRequestQueue.h"
+#include "OracleTestSupport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
+#include <QThread>
+#include <QUuid>
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+using namespace OracleTest;
+
+namespace {
+
+struct TReceived {
+    QString name;
+    QVariantList info;
+    bool onGuiThread = false;
+};
+
+// What the handlers got, from whichever thread they ran on.
+class TRecorder {
+public:
+    TOracleEvent::TEventHandler Handler()
+    {
+        return [this](TOracleEvent*, const QString& name, const QVariantList& info) {
+            std::lock_guard lock(m_mutex);
+            m_received.push_back({name, info, QThread::currentThread() == qApp->thread()});
+        };
+    }
+    std::vector<TReceived> Received()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_received;
+    }
+    // Waits, running the event loop, until count events have come.
+    bool WaitFor(size_t count, int milliseconds = 5000)
+    {
+        return QTest::qWaitFor([&] { return Received().size() >= count; }, milliseconds);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<TReceived> m_received;
+};
+
+class OracleEventsTest : public OracleDatabaseTest {
+protected:
+    static std::unique_ptr<TOracleEvent> Listen(TOracleSession& session, TOracleEventObjectType type,
+                                                const QString& names, bool synchronized, TRecorder& recorder)
+    {
+        auto event = std::make_unique<TOracleEvent>();
+        event->SetSession(&session);
+        event->SetObjectType(type);
+        event->SetObjectNames(names);
+        event->SetSynchronized(synchronized);
+        event->SetOnEvent(recorder.Handler());
+        event->Start();
+        return event;
+    }
+};
+
+class OracleEventsDeliveryTest : public OracleEventsTest, public ::testing::WithParamInterface<bool> {};
+
+// Pipes belong to the whole cluster, which other test programs share, and the server may
+// still hold a stopped listener's receive for up to a second: each test has pipes of its own.
+QString PipeName(const char* name)
+{
+    return QString::fromLatin1(name) + QUuid::createUuid().toString(QUuid::Id128).left(8);
+}
+
+QDateTime At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second));
+}
+
+} // namespace
+
+TEST_P(OracleEventsDeliveryTest, AnAlertArrivesWhenTheSenderCommitsAndNeverAfterARollback)
+{
+    const bool synchronized = GetParam();
+    auto session = LogOn();
+    TRecorder recorder;
+    auto listener = Listen(*session, TOracleEventObjectType::otAlert, " Nax_Test ; Andre", synchronized, recorder);
+
+    PgClient sender = Curator();
+    sender.Query("BEGIN");
+    sender.Query("CALL nax_alert.signal('NAX_TEST', 'hallo')");
+    QTest::qWait(300);
+    EXPECT_TRUE(recorder.Received().empty());
+    sender.Query("COMMIT");
+    ASSERT_TRUE(recorder.WaitFor(1));
+    TReceived first = recorder.Received()[0];
+    EXPECT_EQ(first.name, "Nax_Test");
+    EXPECT_EQ(first.info, QVariantList{"hallo"});
+    EXPECT_EQ(first.onGuiThread, synchronized);
+
+    sender.Query("BEGIN");
+    sender.Query("CALL nax_alert.signal('andre', 'borte')");
+    sender.Query("ROLLBACK");
+    sender.Query("CALL nax_alert.signal('ANDRE', '')");
+    ASSERT_TRUE(recorder.WaitFor(2));
+    QTest::qWait(100);
+    const auto received = recorder.Received();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[1].name, "Andre");
+    EXPECT_EQ(received[1].info, QVariantList{""});
+}
+
+TEST_P(OracleEventsDeliveryTest, APipeMessageArrivesAtOnceWithAllItsItems)
+{
+    const bool synchronized = GetParam();
+    auto session = LogOn();
+    TRecorder recorder;
+    const QString pipe = PipeName("nax_test_pipe");
+    auto listener = Listen(*session, TOracleEventObjectType::otPipe, pipe, synchronized, recorder);
+
+    // The job's transaction stays open: pipes do not wait for commits.
+    PgClient job = Curator();
+    job.Query("BEGIN");
+    job.Query("INSERT INTO oratest.t (id) VALUES (1)");
+    job.Query("SELECT dbms_pipe.pack_message(1), dbms_pipe.pack_message(42.5), "
+              "dbms_pipe.pack_message('status'::text), dbms_pipe.pack_message(pg_catalog.date '2026-12-13'), "
+              "dbms_pipe.pack_message(timestamptz '2026-12-13 14:30:15'), dbms_pipe.pack_message('\\x0aff'::bytea)");
+    job.Query("SELECT dbms_pipe.send_message('" + pipe + "')");
+    job.Query("SELECT dbms_pipe.pack_message(2), dbms_pipe.pack_message('neste'::text)");
+    job.Query("SELECT dbms_pipe.send_message('" + pipe + "')");
+    ASSERT_TRUE(recorder.WaitFor(2, 3000));
+    const auto received = recorder.Received();
+    EXPECT_EQ(received[0].name, pipe);
+    EXPECT_EQ(received[0].info, (QVariantList{1LL, 42.5, "status", At(2026, 12, 13), At(2026, 12, 13, 14, 30, 15),
+                                              QByteArray("\x0a\xff")}));
+    EXPECT_EQ(received[0].onGuiThread, synchronized);
+    EXPECT_EQ(received[1].info, (QVariantList{2LL, "neste"}));
+    job.Query("ROLLBACK");
+}
+
+INSTANTIATE_TEST_SUITE_P(Synchronized, OracleEventsDeliveryTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Synchronized" : "OnListenerThread"; });
+
+TEST_F(OracleEventsTest, EachPipeOfAListenerIsHeard)
+{
+    auto session = LogOn();
+    TRecorder recorder;
+    const QString a = PipeName("nax_pipe_a");
+    const QString b = PipeName("nax_pipe_b");
+    auto listener = Listen(*session, TOracleEventObjectType::otPipe, a + ";" + b, true, recorder);
+    PgClient job = Curator();
+    job.Query("SELECT dbms_pipe.pack_message('b'::text), dbms_pipe.send_message('" + b + "')");
+    job.Query("SELECT dbms_pipe.pack_message('a'::text), dbms_pipe.send_message('" + a + "')");
+    ASSERT_TRUE(recorder.WaitFor(2, 3000));
+    QStringList heard;
+    for (const TReceived& received : recorder.Received())
+        heard << received.name + "=" + received.info.value(0).toString();
+    heard.sort();
+    EXPECT_EQ(heard, (QStringList{a + "=a", b + "=b"}));
+}
+
+TEST_F(OracleEventsTest, AListenerStopsWithinASecondWhileItWaits)
+{
+    auto session = LogOn();
+    for (const auto type : {TOracleEventObjectType::otAlert, TOracleEventObjectType::otPipe}) {
+        TRecorder recorder;
+        auto listener = Listen(*session, type, PipeName("nax_waiting"), false, recorder);
+        // Well inside the server's wait for a pipe message by now.
+        QTest::qWait(400);
+        QElapsedTimer clock;
+        clock.start();
+        listener->Stop();
+        EXPECT_LT(clock.elapsed(), 1000) << (type == TOracleEventObjectType::otPipe ? "pipe" : "alert");
+        EXPECT_FALSE(listener->Started());
+    }
+}
+
+TEST_F(OracleEventsTest, NothingArrivesAfterAStop)
+{
+    auto session = LogOn();
+    TRecorder recorder;
+    auto listener = Listen(*session, TOracleEventObjectType::otAlert, "nax_test", true, recorder);
+    Curator().Query("CALL nax_alert.signal('nax_test', 'kommer')");
+    // Without the event loop: the alert now waits as a queued call for the GUI thread.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    listener->Stop();
+    Curator().Query("CALL nax_alert.signal('nax_test', 'for sent')");
+    QTest::qWait(300);
+    EXPECT_TRUE(recorder.Received().empty());
+}
+
+TEST_F(OracleEventsTest, AListenerKeepsListeningAfterItsSessionIsFreed)
+{
+    auto session = LogOn();
+    TRecorder recorder;
+    auto listener = Listen(*session, TOracleEventObjectType::otAlert, "nax_test", true, recorder);
+    session.reset();
+    Curator().Query("CALL nax_alert.signal('nax_test', 'fortsatt her')");
+    ASSERT_TRUE(recorder.WaitFor(1));
+    EXPECT_EQ(recorder.Received()[0].info, QVariantList{"fortsatt her"});
+}
+
+TEST_F(OracleEventsTest, AnAlertListenerListensAgainAfterItsConnectionWasLost)
+{
+    auto session = LogOn();
+    TRecorder recorder;
+    auto listener = Listen(*session, TOracleEventObjectType::otAlert, "nax_test", false, recorder);
+    PgClient superuser = Superuser();
+    ASSERT_NE(superuser.Value("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                              "WHERE datname = current_database() AND query LIKE 'LISTEN%'"),
+              "0");
+    // Alerts signalled while no connection listens are lost, as NOTIFY's are.
+    PgClient sender = Curator();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            sender.Query("CALL nax_alert.signal('nax_test', 'igjen')");
+            return recorder.WaitFor(1, 200);
+        },
+        8000));
+    EXPECT_EQ(recorder.Received()[0].info, QVariantList{"igjen"});
+}
+
+TEST_F(OracleEventsTest, ARefusedLogonRaisesAtStart)
+{
+    TOracleSession session;
+    session.SetLogonUsername(NaxTest::kCurator);
+    session.SetLogonPassword("ikke-passordet");
+    session.SetLogonDatabase(kService);
+    TOracleEvent listener;
+    listener.SetSession(&session);
+    listener.SetObjectNames("nax_test");
+    try {
+        listener.Start();
+        FAIL() << "the listener started with a wrong password";
+    } catch (const EOracleError& error) {
+        EXPECT_EQ(error.ErrorCode(), 1017);
+    }
+    EXPECT_FALSE(listener.Started());
+}
+
+TEST_F(OracleEventsTest, AHandlerErrorOnTheListenerThreadIsShownByTheApplication)
+{
+    auto session = LogOn();
+    NaxTest::MessageRecorder messages;
+    TOracleEvent listener;
+    listener.SetSession(session.get());
+    listener.SetObjectNames("nax_test");
+    listener.SetSynchronized(false);
+    listener.SetOnEvent([](TOracleEvent*, const QString&, const QVariantList& info) {
+        throw Exception("feil i handleren: " + info.value(0).toString());
+    });
+    listener.Start();
+    Curator().Query("CALL nax_alert.signal('nax_test', 'x')");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.texts.isEmpty(); }, 5000));
+    EXPECT_EQ(messages.texts, QStringList{"feil i handleren: x"});
+}
+
+TEST_F(OracleEventsTest, AStopOnTheGuiThreadAnswersTheQuestionAHandlerIsWaitingFor)
+{
+    auto session = LogOn();
+    TOracleEvent listener;
+    listener.SetSession(session.get());
+    listener.SetObjectNames("nax_test");
+    listener.SetSynchronized(false);
+    std::atomic<int> answered = 0;
+    listener.SetOnEvent([&](TOracleEvent*, const QString&, const QVariantList&) {
+        answered = TOracleGuiRequestQueue::Instance().Ask([] { return QVariant(1); }).toInt();
+    });
+    listener.Start();
+    Curator().Query("CALL nax_alert.signal('nax_test', 'spør')");
+    // Without the event loop: the handler now waits for the GUI thread.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    QElapsedTimer clock;
+    clock.start();
+    listener.Stop();
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(answered, 1);
+}
+
+TEST_F(OracleEventsTest, TheProgramEndsAtOnceWithListenersRunning)
+{
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    QElapsedTimer clock;
+    clock.start();
+    program.start(QStringLiteral(NAX_EVENT_EXIT_PROBE), {kService, NaxTest::kCurator});
+    ASSERT_TRUE(program.waitForFinished(15000)) << "the program hangs at its end";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_LT(clock.elapsed(), 5000);
+}
