@@ -3,6 +3,7 @@
 #include "OracleSqlTranslator.h"
 
 #include <algorithm>
+#include <array>
 
 namespace OracleSyntax {
 
@@ -87,16 +88,26 @@ std::size_t FindKeyword(const TSqlTokens& tokens, TSqlRange range, std::initiali
 
 bool IsKeyword(const TSqlToken& token)
 {
-    static const char* const keywords[] = {
+    static const char* const keywordTexts[] = {
         "ALL", "AND", "ANY", "AS", "ASC", "BETWEEN", "BY", "CASE", "CONNECT", "CROSS", "DELETE", "DESC",
         "DISTINCT", "ELSE", "END", "ESCAPE", "EXCEPT", "EXISTS", "FOR", "FROM", "FULL", "GROUP", "HAVING",
         "IN", "INNER", "INSERT", "INTERSECT", "INTO", "IS", "JOIN", "LEFT", "LIKE", "MINUS", "NOT", "NOWAIT",
         "OF", "ON", "OR", "ORDER", "OUTER", "PRIOR", "RETURNING", "RIGHT", "SELECT", "SET", "SOME", "START",
         "THEN", "UNION", "UNIQUE", "UPDATE", "USING", "VALUES", "WHEN", "WHERE", "WITH"};
+    // By first letter: nearly every name is tested, and few key words share a letter.
+    static const auto keywords = [] {
+        std::array<std::vector<QLatin1StringView>, 26> byLetter;
+        for (const char* text : keywordTexts)
+            byLetter[text[0] - 'A'].emplace_back(text);
+        return byLetter;
+    }();
     if (token.kind != TSqlToken::Kind::Word || token.key.size() > 9)
         return false;
-    return std::any_of(std::begin(keywords), std::end(keywords),
-                       [&token](const char* keyword) { return token.isWord(QLatin1StringView(keyword)); });
+    const char16_t first = token.key.front().unicode() & ~char16_t(0x20);
+    if (first < u'A' || first > u'Z')
+        return false;
+    const auto& candidates = keywords[first - u'A'];
+    return std::any_of(candidates.begin(), candidates.end(), [&token](QLatin1StringView keyword) { return token.isWord(keyword); });
 }
 
 bool IsQuery(const TSqlTokens& tokens, TSqlRange range)

@@ -68,7 +68,17 @@ struct TSqlToken {
     QStringView key;
 
     bool isWord(QLatin1StringView upperCaseWord) const { return kind == Kind::Word && SameOracleName(key, upperCaseWord); }
-    bool isSymbol(QLatin1StringView symbol) const { return kind == Kind::Symbol && key == symbol; }
+    bool isSymbol(QLatin1StringView symbol) const
+    {
+        // Symbols are one or two characters: compared here without a call.
+        if (kind != Kind::Symbol || key.size() != symbol.size())
+            return false;
+        for (qsizetype i = 0; i < key.size(); ++i) {
+            if (key[i].unicode() != symbol[i].unicode())
+                return false;
+        }
+        return true;
+    }
     // A name: a word or a quoted identifier.
     bool isName() const { return kind == Kind::Word || kind == Kind::QuotedName; }
     // Oracle's own name of a name token: upper case unless quoted.
