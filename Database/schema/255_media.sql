@@ -48,15 +48,18 @@ CREATE TABLE felles__opptak (
 );
 CREATE INDEX felles__opptak_gruppe_idx ON felles__opptak (mediagruppe_enhets_id);
 
-CREATE TABLE felles__opptak_person (
-  opptaks_id bigint REFERENCES felles__opptak ON DELETE CASCADE,
-  person_id bigint REFERENCES felles__person,
-  personrolle_id integer REFERENCES felles__personrolle,
-  dato timestamp(0),
-  periode varchar(100),
-  kommentar varchar(400),
-  PRIMARY KEY (opptaks_id, person_id, personrolle_id)
-);
+-- The persons, with their role, of a recording or a media object.
+CREATE PROCEDURE pg_temp.create_person_link(name text, parent text, key_column text)
+LANGUAGE plpgsql AS $$
+BEGIN
+  EXECUTE format('CREATE TABLE %I (%I bigint REFERENCES %I ON DELETE CASCADE, '
+                 'person_id bigint REFERENCES felles__person, personrolle_id integer REFERENCES felles__personrolle, '
+                 'dato timestamp(0), periode varchar(100), kommentar varchar(400), '
+                 'PRIMARY KEY (%I, person_id, personrolle_id))', name, key_column, parent, key_column);
+END
+$$;
+
+CALL pg_temp.create_person_link('felles__opptak_person', 'felles__opptak', 'opptaks_id');
 
 -- A copy or version made by a recording (the digital original among them).
 CREATE TABLE felles__media_objekt (
@@ -75,15 +78,7 @@ CREATE TABLE felles__media_objekt (
 );
 CREATE INDEX felles__media_objekt_opptak_idx ON felles__media_objekt (opptaks_id);
 
-CREATE TABLE felles__objekt_person (
-  media_objekt_id bigint REFERENCES felles__media_objekt ON DELETE CASCADE,
-  person_id bigint REFERENCES felles__person,
-  personrolle_id integer REFERENCES felles__personrolle,
-  dato timestamp(0),
-  periode varchar(100),
-  kommentar varchar(400),
-  PRIMARY KEY (media_objekt_id, person_id, personrolle_id)
-);
+CALL pg_temp.create_person_link('felles__objekt_person', 'felles__media_objekt', 'media_objekt_id');
 
 -- A file of a media object, in the database or on the server's media store (filnavn).
 CREATE TABLE felles__media_fil (
