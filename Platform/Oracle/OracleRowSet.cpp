@@ -107,11 +107,13 @@ void TOracleRowSet::Describe(const PGresult* description)
 void TOracleRowSet::AddRow(const PGresult* row)
 {
     for (int column = 0; column < int(m_columns); ++column) {
-        if (PQgetisnull(row, 0, column)) {
+        // Only an empty value can be NULL.
+        const int length = PQgetlength(row, 0, column);
+        if (length == 0 && PQgetisnull(row, 0, column)) {
             m_ends.append(-m_data.size() - 1);
             continue;
         }
-        m_data.append(PQgetvalue(row, 0, column), PQgetlength(row, 0, column));
+        m_data.append(PQgetvalue(row, 0, column), length);
         m_ends.append(m_data.size());
     }
     ++m_rowCount;
