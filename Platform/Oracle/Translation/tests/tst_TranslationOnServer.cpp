@@ -314,8 +314,10 @@ TEST_F(TranslationOnServerTest, SessionStatementsChangeTheSession)
         return execute(QString::fromUtf8(oracle)).error;
     };
     EXPECT_EQ(sessionControl("alter session set current_schema = TEST_SAMLING"), QString());
-    EXPECT_EQ(m_curator->value(QStringLiteral("SHOW search_path")),
-              QStringLiteral("test_samling, nax_compat, oracle, pg_catalog, public"));
+    // The database's path follows, with the compatibility schemas last.
+    const QString path = m_curator->value(QStringLiteral("SHOW search_path"));
+    EXPECT_TRUE(path.startsWith(QStringLiteral("test_samling, "))) << qPrintable(path);
+    EXPECT_TRUE(path.endsWith(QStringLiteral("nax_compat, oracle, pg_catalog, public"))) << qPrintable(path);
     EXPECT_EQ(execute(QStringLiteral("select navn from gjenstand where gjenstand_id = 1")).rows,
               QList<QStringList>{{"Kniv"}});
     EXPECT_TRUE(sessionControl("alter session set current_schema = UKJENT").startsWith(QStringLiteral("3F000")));
