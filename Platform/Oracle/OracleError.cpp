@@ -27,6 +27,13 @@ EOracleError::EOracleError(int errorCode, const QString& text, QByteArray sqlSta
 {
 }
 
+EOracleError EOracleError::WithStatement(QString statement) const
+{
+    EOracleError copy(*this);
+    copy.m_statement = std::move(statement);
+    return copy;
+}
+
 int OracleErrorCodeForSqlState(const QByteArray& sqlState)
 {
     static const QHash<QByteArray, int> codes{

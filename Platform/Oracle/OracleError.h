@@ -20,6 +20,9 @@ public:
     const QByteArray& SqlState() const { return m_sqlState; }
     const QString& Statement() const { return m_statement; }
 
+    // The same error, naming the statement as the caller wrote it.
+    EOracleError WithStatement(QString statement) const;
+
 private:
     int m_errorCode;
     QByteArray m_sqlState;

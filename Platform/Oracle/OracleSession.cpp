@@ -231,7 +231,11 @@ TOracleSession::TExecution TOracleSession::Execute(const QString& oracleSql, con
             m_transaction.RunTransactionControl(statement.sql);
         } else {
             const TPgCommand command{statement.sql.toUtf8(), prepare(statement), true};
-            execution.rowsProcessed = m_transaction.RunOperation(command, statement.kind, sink).toLongLong();
+            try {
+                execution.rowsProcessed = m_transaction.RunOperation(command, statement.kind, sink).toLongLong();
+            } catch (const EOracleError& error) {
+                throw error.WithStatement(oracleSql);
+            }
             if (m_autoCommit)
                 m_transaction.Commit();
         }

@@ -48,6 +48,7 @@ TEST_F(OracleErrorTest, ServerErrorsBecomeTheOracleCodes)
         const EOracleError error = ErrorOf([&] { Exec(*session, c.sql); });
         EXPECT_EQ(error.ErrorCode(), c.code) << c.sql;
         EXPECT_TRUE(error.Message().startsWith(QString::fromUtf8(c.message))) << error.Message().toStdString();
+        EXPECT_EQ(error.Statement(), QString::fromUtf8(c.sql));
     }
 }
 
