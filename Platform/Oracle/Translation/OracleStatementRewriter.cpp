@@ -273,6 +273,10 @@ TSqlTokens TStatementRewriter::queryBlock(TSqlRange range, bool takeInto)
         out.push_back(m_in[where]);
         append(out, condition);
     }
+    // Hierarchical queries would need a recursive query of their own: refused, not guessed.
+    if (const std::size_t connect = FindKeyword(m_in, {rest, range.end}, {QLatin1StringView("CONNECT"), QLatin1StringView("START")});
+        connect != range.end)
+        fail(QStringLiteral("CONNECT BY"), connect);
     const std::size_t forUpdate = FindKeyword(m_in, {rest, range.end}, {QLatin1StringView("FOR")});
     append(out, expression({rest, forUpdate}));
     if (forUpdate != range.end)
@@ -806,6 +810,8 @@ TSqlTokens TStatementRewriter::nameChain(std::size_t& i, std::size_t end)
             out = spacedLike(words({u"CAST", u"(", u"date_trunc", u"("}), first);
             out.push_back(TSqlToken::string(m_arena, QStringLiteral("second"), false));
             append(out, words({u",", u"statement_timestamp", u"(", u")", u")", u"AS", u"oracle", u".", u"date", u")"}));
+        } else if (n == 1 && (first.isWord(QLatin1StringView("ROWNUM")) || first.isWord(QLatin1StringView("LEVEL")))) {
+            fail(first.oracleName(), parts.front());
         } else if (n == 1 && first.isWord(QLatin1StringView("USER"))) {
             out = spacedLike(words({u"upper", u"(", u"session_user", u")"}), first);
         } else if (n == 1 && callable(nullptr, first)) {
