@@ -19,8 +19,9 @@ $$;
 GRANT naxr_samling_les TO developer, naxr_lokaladm, naxr_etnografisk_rediger;
 
 -- Oracle's ROWID: one sequence for every table, so that a row id never names a row of
--- another table; the value is set on insert and never changes.
-CREATE SEQUENCE nax_compat.rowid_seq;
+-- another table; the value is set on insert and never changes. Ids carry no order, so each
+-- session may take them in blocks, which spares the bulk loads a lock per row.
+CREATE SEQUENCE nax_compat.rowid_seq CACHE 32;
 GRANT USAGE ON SEQUENCE nax_compat.rowid_seq TO naxr_etnografisk_rediger;
 
 CREATE FUNCTION nax_compat.refuse_rowid_change() RETURNS trigger
