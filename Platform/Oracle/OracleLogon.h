@@ -17,8 +17,8 @@ Q_DECLARE_FLAGS(TOracleLogonOptions, TOracleLogonOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TOracleLogonOptions)
 
 // The pack's logon component bound to a session: its logon dialog with history, and its
-// change-password dialog for the session's user. A failed logon shows the server's message
-// and the dialog again, Retries times. The history is kept in the organisation's settings
+// change-password dialog for the session's user. An empty password means libpq's password
+// file. A failed logon shows the server's message and the dialog again, Retries times. The history is kept in the organisation's settings
 // under "LogonHistory" (the registry key Software\NAX\LogonHistory), as "user@database",
 // most recent first.
 class TOracleLogon : public QObject {

@@ -36,6 +36,7 @@ QLineEdit* PasswordEdit()
 QFormLayout* FormWithButtons(QDialog* dialog, TOracleTextRole caption)
 {
     dialog->setWindowTitle(OracleText(caption));
+    dialog->setMinimumWidth(340);
     auto* layout = new QVBoxLayout(dialog);
     auto* form = new QFormLayout;
     layout->addLayout(form);
