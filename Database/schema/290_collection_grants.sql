@@ -16,3 +16,13 @@ BEGIN
   END IF;
 END
 $$;
+
+-- Tables and sequences that later files add to these schemas get the same rights.
+ALTER DEFAULT PRIVILEGES IN SCHEMA nax_etno_gjenstand_o, nax_felles, nax_zorvafotoadm
+  GRANT SELECT ON TABLES TO naxr_samling_les;
+ALTER DEFAULT PRIVILEGES IN SCHEMA nax_etno_gjenstand_o, nax_felles, nax_zorvafotoadm
+  GRANT INSERT, UPDATE, DELETE ON TABLES TO naxr_etnografisk_rediger;
+ALTER DEFAULT PRIVILEGES IN SCHEMA nax_etno_gjenstand_o, nax_felles, nax_zorvafotoadm
+  GRANT SELECT ON SEQUENCES TO naxr_samling_les;
+ALTER DEFAULT PRIVILEGES IN SCHEMA nax_etno_gjenstand_o, nax_felles, nax_zorvafotoadm
+  GRANT USAGE ON SEQUENCES TO naxr_etnografisk_rediger;
