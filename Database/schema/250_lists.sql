@@ -1,5 +1,6 @@
 -- Saved object lists, their directories and shortcuts, and the reports filed among them.
--- Owners (usr) are upper-case database user names, as Oracle reports them.
+-- Owners (usr) are upper-case database user names, as Oracle reports them; any user may
+-- own lists, lister__brukarar only names the users offered as new owners.
 SET search_path = nax_felles;
 
 CREATE TABLE lister__brukarar (
@@ -36,7 +37,7 @@ CREATE TABLE lister__katalog (
   katalog_id integer PRIMARY KEY DEFAULT nextval('lister__katalog_seq'),
   forelder_id integer NOT NULL REFERENCES lister__katalog,
   namn varchar(200) NOT NULL,
-  usr varchar(30) REFERENCES lister__brukarar,
+  usr varchar(30),
   gruppe_id integer REFERENCES lister__grupper,
   modus integer REFERENCES lister__modus,
   ekspandert varchar(1) CHECK (ekspandert IN ('Y', 'N')),
@@ -52,7 +53,7 @@ CREATE TABLE lister__liste (
   liste_id integer PRIMARY KEY DEFAULT nextval('lister__liste_seq'),
   katalog_id integer NOT NULL REFERENCES lister__katalog ON DELETE CASCADE,
   namn varchar(200) NOT NULL,
-  usr varchar(30) REFERENCES lister__brukarar,
+  usr varchar(30),
   gruppe_id integer REFERENCES lister__grupper,
   modus integer REFERENCES lister__modus,
   tabell_id integer,
