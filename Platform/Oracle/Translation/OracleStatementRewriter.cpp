@@ -446,30 +446,68 @@ std::vector<TStatementRewriter::TFromItem> TStatementRewriter::fromItems(TSqlRan
 TSqlTokens TStatementRewriter::fromClause(std::vector<TFromItem>& items, TSqlTokens& where)
 {
     std::vector<TSqlTokens> rewritten;
-    for (const auto& item : items) {
-        TSqlTokens tokens;
-        if (m_in[item.range.begin].isSymbol(kOpen) && !item.alias.isEmpty()) {
-            const std::size_t close = ClosingBracket(m_in, item.range.begin, item.range.end);
-            tokens = bracketed(item.range.begin, close);
-            appendRange(tokens, m_in, {close + 1, item.range.end});
-        } else if (!item.relation.isEmpty() && !item.alias.isEmpty()) {
-            appendRange(tokens, m_in, item.range);
-        } else {
-            tokens = expression(item.range);
-        }
-        rewritten.push_back(spacedLike(tokens, TSqlToken::word(QStringView())));
-    }
-
+    for (const auto& item : items)
+        rewritten.push_back(fromItem(item));
     if (!containsOuterJoinMark(where, {0, where.size()})) {
         TSqlTokens out;
         for (std::size_t i = 0; i < rewritten.size(); ++i) {
             if (i > 0)
                 out.push_back(TSqlToken::symbol(u","));
-            append(out, rewritten[i]);
+            append(out, std::move(rewritten[i]));
         }
         return out;
     }
+    TSqlTokens remaining;
+    for (const TSqlRange condition : joinConditions(where, {0, where.size()})) {
+        if (containsOuterJoinMark(where, condition)) {
+            takeOuterJoinCondition(items, where, condition);
+            continue;
+        }
+        if (!remaining.empty())
+            remaining.push_back(TSqlToken::word(u"AND"));
+        appendRange(remaining, where, condition);
+        remaining[remaining.size() - condition.size()].spaceBefore = true;
+    }
+    where = std::move(remaining);
+    return leftJoined(items, rewritten);
+}
 
+TSqlTokens TStatementRewriter::fromItem(const TFromItem& item)
+{
+    TSqlTokens tokens;
+    if (m_in[item.range.begin].isSymbol(kOpen) && !item.alias.isEmpty()) {
+        const std::size_t close = ClosingBracket(m_in, item.range.begin, item.range.end);
+        tokens = bracketed(item.range.begin, close);
+        appendRange(tokens, m_in, {close + 1, item.range.end});
+    } else if (!item.relation.isEmpty() && !item.alias.isEmpty()) {
+        appendRange(tokens, m_in, item.range);
+    } else {
+        tokens = expression(item.range);
+    }
+    return spacedLike(std::move(tokens), TSqlToken::word(QStringView()));
+}
+
+// The conditions joined by AND; conditions in brackets of their own are conditions all
+// the same when they hold a (+).
+std::vector<TSqlRange> TStatementRewriter::joinConditions(const TSqlTokens& where, TSqlRange range)
+{
+    if (range.size() >= 2 && where[range.begin].isSymbol(kOpen) && ClosingBracket(where, range.begin, range.end) == range.end - 1
+        && containsOuterJoinMark(where, range))
+        return joinConditions(where, {range.begin + 1, range.end - 1});
+    const auto parts = SplitConjunction(where, range);
+    if (parts.size() == 1)
+        return parts;
+    std::vector<TSqlRange> conditions;
+    for (const TSqlRange part : parts) {
+        const auto inner = joinConditions(where, part);
+        conditions.insert(conditions.end(), inner.begin(), inner.end());
+    }
+    return conditions;
+}
+
+// A condition with (+): it joins the table the marks name, after the other tables it names.
+void TStatementRewriter::takeOuterJoinCondition(std::vector<TFromItem>& items, const TSqlTokens& where, TSqlRange condition)
+{
     const auto itemIndex = [&items](const TSqlToken& alias) -> std::optional<std::size_t> {
         for (std::size_t i = 0; i < items.size(); ++i) {
             if (!items[i].alias.isEmpty() && alias.names(items[i].alias))
@@ -477,72 +515,45 @@ TSqlTokens TStatementRewriter::fromClause(std::vector<TFromItem>& items, TSqlTok
         }
         return std::nullopt;
     };
-
-    // Conditions in brackets of their own are conditions all the same.
-    std::vector<TSqlTokens> conditions;
-    std::function<void(const TSqlTokens&)> collect = [&](const TSqlTokens& condition) {
-        const std::size_t n = condition.size();
-        if (n >= 2 && condition.front().isSymbol(kOpen) && ClosingBracket(condition, 0, n) == n - 1
-            && containsOuterJoinMark(condition, {0, n})) {
-            for (const TSqlRange part : SplitConjunction(condition, {1, n - 1}))
-                collect(TSqlTokens(condition.begin() + part.begin, condition.begin() + part.end));
-            return;
-        }
-        const auto parts = SplitConjunction(condition, {0, n});
-        if (parts.size() == 1) {
-            conditions.push_back(condition);
-            return;
-        }
-        for (const TSqlRange part : parts)
-            collect(TSqlTokens(condition.begin() + part.begin, condition.begin() + part.end));
+    const auto failAt = [&where](const char* construct, std::size_t index) {
+        throw ESqlTranslationError(QString::fromLatin1(construct), PositionAt(where, index), QString());
     };
-    collect(where);
-
-    TSqlTokens remaining;
-    for (auto condition = conditions.begin(); condition != conditions.end(); ++condition) {
-        if (!containsOuterJoinMark(*condition, {0, condition->size()})) {
-            if (!remaining.empty())
-                remaining.push_back(TSqlToken::word(u"AND"));
-            append(remaining, spacedLike(*condition, TSqlToken::word(QStringView())));
+    if (FindKeyword(where, condition, {QLatin1StringView("OR")}) != condition.end)
+        failAt("(+) outer join in a condition with OR", condition.begin);
+    std::optional<std::size_t> outer;
+    QSet<QString> named;
+    TSqlTokens on;
+    for (std::size_t i = condition.begin; i < condition.end; ++i) {
+        const TSqlToken& token = where[i];
+        if (token.kind == TSqlToken::Kind::OuterJoin) {
+            if (i < condition.begin + 3 || !where[i - 2].isSymbol(kDot) || !where[i - 3].isName())
+                failAt("(+) on a column without its table", i);
+            const auto index = itemIndex(where[i - 3]);
+            if (!index)
+                failAt("(+) on a table that is not in the FROM clause", i);
+            if (outer && *outer != *index)
+                failAt("(+) on two tables in one condition", i);
+            outer = index;
             continue;
         }
-        const TSqlRange whole{0, condition->size()};
-        if (FindKeyword(*condition, whole, {QLatin1StringView("OR")}) != whole.end)
-            throw ESqlTranslationError(QStringLiteral("(+) outer join in a condition with OR"), PositionAt(*condition, 0),
-                                       QString());
-        std::optional<std::size_t> outer;
-        QSet<QString> named;
-        TSqlTokens on;
-        for (std::size_t i = 0; i < condition->size(); ++i) {
-            const TSqlToken& token = (*condition)[i];
-            if (token.kind == TSqlToken::Kind::OuterJoin) {
-                if (i < 3 || !(*condition)[i - 2].isSymbol(kDot) || !(*condition)[i - 3].isName())
-                    throw ESqlTranslationError(QStringLiteral("(+) on a column without its table"), token.position, QString());
-                const auto index = itemIndex((*condition)[i - 3]);
-                if (!index)
-                    throw ESqlTranslationError(QStringLiteral("(+) on a table that is not in the FROM clause"),
-                                               token.position, QString());
-                if (outer && *outer != *index)
-                    throw ESqlTranslationError(QStringLiteral("(+) on two tables in one condition"), token.position, QString());
-                outer = index;
-                continue;
-            }
-            if (token.isName() && i + 1 < condition->size() && (*condition)[i + 1].isSymbol(kDot)
-                && (i == 0 || !(*condition)[i - 1].isSymbol(kDot))) {
-                if (const auto index = itemIndex(token))
-                    named.insert(items[*index].alias);
-            }
-            on.push_back(token);
+        if (token.isName() && i + 1 < condition.end && where[i + 1].isSymbol(kDot) && (i == condition.begin || !where[i - 1].isSymbol(kDot))) {
+            if (const auto index = itemIndex(token))
+                named.insert(items[*index].alias);
         }
-        TFromItem& item = items[*outer];
-        item.outer = true;
-        named.remove(item.alias);
-        item.dependsOn.unite(named);
-        if (!item.on.empty())
-            item.on.push_back(TSqlToken::word(u"AND"));
-        append(item.on, spacedLike(on, TSqlToken::word(QStringView())));
+        on.push_back(token);
     }
+    TFromItem& item = items[*outer];
+    item.outer = true;
+    named.remove(item.alias);
+    item.dependsOn.unite(named);
+    if (!item.on.empty())
+        item.on.push_back(TSqlToken::word(u"AND"));
+    append(item.on, spacedLike(std::move(on), TSqlToken::word(QStringView())));
+}
 
+// The tables in their order, each outer table as soon as the tables it depends on are in.
+TSqlTokens TStatementRewriter::leftJoined(const std::vector<TFromItem>& items, std::vector<TSqlTokens>& rewritten) const
+{
     TSqlTokens out;
     QSet<QString> placed;
     std::vector<bool> done(items.size(), false);
@@ -553,7 +564,7 @@ TSqlTokens TStatementRewriter::fromClause(std::vector<TFromItem>& items, TSqlTok
                 if (done[i] || !items[i].outer || !placed.contains(items[i].dependsOn))
                     continue;
                 append(out, words({u"LEFT", u"JOIN"}));
-                append(out, rewritten[i]);
+                append(out, std::move(rewritten[i]));
                 out.push_back(TSqlToken::word(u"ON"));
                 append(out, items[i].on);
                 placed.insert(items[i].alias);
@@ -566,7 +577,7 @@ TSqlTokens TStatementRewriter::fromClause(std::vector<TFromItem>& items, TSqlTok
             continue;
         if (!out.empty())
             append(out, words({u"CROSS", u"JOIN"}));
-        append(out, rewritten[i]);
+        append(out, std::move(rewritten[i]));
         placed.insert(items[i].alias);
         done[i] = true;
         placeReadyOuterJoins();
@@ -577,7 +588,6 @@ TSqlTokens TStatementRewriter::fromClause(std::vector<TFromItem>& items, TSqlTok
                                                                   : QStringLiteral("(+) outer joins that depend on each other"),
                  items[i].range.begin);
     }
-    where = remaining;
     return out;
 }
 
@@ -656,7 +666,7 @@ bool TStatementRewriter::term(std::size_t& i, std::size_t end, TSqlTokens& out)
         return true;
     }
     if (token.isName() && !IsKeyword(token) && !token.isWord(QLatin1StringView("NULL"))) {
-        append(out, nameChain(i, end));
+        nameChain(i, end, out);
         return true;
     }
     out.push_back(token);
@@ -749,29 +759,25 @@ std::vector<TStatementRewriter::TExpressionItem> TStatementRewriter::concatenati
 
 // A name, possibly qualified, with its call brackets and its (+) mark; i ends on its last
 // token.
-TSqlTokens TStatementRewriter::nameChain(std::size_t& i, std::size_t end)
+void TStatementRewriter::nameChain(std::size_t& i, std::size_t end, TSqlTokens& out)
 {
-    std::vector<std::size_t> parts{i};
+    TNameParts parts{i};
     while (i + 2 < end && m_in[i + 1].isSymbol(kDot) && (m_in[i + 2].isName() || m_in[i + 2].isSymbol(QLatin1StringView("*")))) {
         i += 2;
         parts.push_back(i);
         if (m_in[i].isSymbol(QLatin1StringView("*")))
             break;
     }
-    TSqlTokens out;
+    const std::size_t start = out.size();
     if (i + 1 < end && m_in[i + 1].isSymbol(kOpen)) {
         const std::size_t close = ClosingBracket(m_in, i + 1, end);
-        out = functionCall(parts, i + 1, close);
+        functionCall(parts, i + 1, close, out);
         i = close;
     } else {
         const TSqlToken& first = m_in[parts.front()];
         const TSqlToken& last = m_in[parts.back()];
         const std::size_t n = parts.size();
-        const auto chainOf = [this, &parts](std::size_t from) {
-            TSqlTokens chain;
-            appendRange(chain, m_in, {parts[from], parts.back() + 1});
-            return spacedLike(chain, m_in[parts.front()]);
-        };
+        const auto chainOf = [this, &parts, &out](std::size_t from) { appendRange(out, m_in, {parts[from], parts.back() + 1}); };
         const auto callable = [this](const TSqlToken* schema, const TSqlToken& name) {
             return m_catalog && !relationOf(schema ? *schema : name)
                 && m_catalog->IsParameterlessFunction(schema ? schema->oracleName() : QString(), name.oracleName());
@@ -780,7 +786,7 @@ TSqlTokens TStatementRewriter::nameChain(std::size_t& i, std::size_t end)
             QStringList sequence;
             for (std::size_t k = 0; k + 1 < n; ++k)
                 sequence << PostgresIdentifier(m_in[parts[k]].oracleName());
-            out = spacedLike(words({last.isWord(QLatin1StringView("NEXTVAL")) ? QStringView(u"nextval") : QStringView(u"currval"), u"("}), first);
+            append(out, words({last.isWord(QLatin1StringView("NEXTVAL")) ? QStringView(u"nextval") : QStringView(u"currval"), u"("}));
             out.push_back(TSqlToken::string(m_arena, sequence.join(QLatin1Char('.')), false));
             out.push_back(TSqlToken::symbol(u")"));
         } else if (n == 3 && relationOf(first)) {
@@ -789,44 +795,44 @@ TSqlTokens TStatementRewriter::nameChain(std::size_t& i, std::size_t end)
                                         : std::nullopt;
             if (type) {
                 // PostgreSQL reads a.b.c as schema.table.column: the object goes in brackets.
-                out = spacedLike({TSqlToken::symbol(u"(")}, first);
+                out.push_back(TSqlToken::symbol(u"("));
                 appendRange(out, m_in, {parts[0], parts[1] + 1});
-                out[1].spaceBefore = false;
+                out[start + 1].spaceBefore = false;
                 out.push_back(TSqlToken::symbol(u")"));
                 appendRange(out, m_in, {parts[1] + 1, parts[2] + 1});
             } else {
-                out = chainOf(0);
+                chainOf(0);
             }
         } else if (n == 3 && m_catalog && m_catalog->IsPackage(m_in[parts[1]].oracleName())) {
             // owner.package.function: packages are schemas of their own
-            out = chainOf(1);
+            chainOf(1);
             if (m_catalog->IsParameterlessFunction(m_in[parts[1]].oracleName(), last.oracleName()))
                 append(out, words({u"(", u")"}));
         } else if (n == 2 && callable(&first, last)) {
-            out = chainOf(0);
+            chainOf(0);
             append(out, words({u"(", u")"}));
         } else if (n == 1 && first.isWord(QLatin1StringView("SYSDATE"))) {
             // The server's local time, fixed for the statement, to the second as Oracle's DATE.
-            out = spacedLike(words({u"CAST", u"(", u"date_trunc", u"("}), first);
+            append(out, words({u"CAST", u"(", u"date_trunc", u"("}));
             out.push_back(TSqlToken::string(m_arena, QStringLiteral("second"), false));
             append(out, words({u",", u"statement_timestamp", u"(", u")", u")", u"AS", u"oracle", u".", u"date", u")"}));
         } else if (n == 1 && (first.isWord(QLatin1StringView("ROWNUM")) || first.isWord(QLatin1StringView("LEVEL")))) {
             fail(first.oracleName(), parts.front());
         } else if (n == 1 && first.isWord(QLatin1StringView("USER"))) {
-            out = spacedLike(words({u"upper", u"(", u"session_user", u")"}), first);
+            append(out, words({u"upper", u"(", u"session_user", u")"}));
         } else if (n == 1 && callable(nullptr, first)) {
-            out = chainOf(0);
+            chainOf(0);
             append(out, words({u"(", u")"}));
         } else {
-            out = chainOf(0);
+            chainOf(0);
         }
     }
+    out[start].spaceBefore = m_in[parts.front()].spaceBefore;
     if (i + 1 < end && m_in[i + 1].kind == TSqlToken::Kind::OuterJoin)
         out.push_back(m_in[++i]);
-    return out;
 }
 
-TSqlTokens TStatementRewriter::functionCall(const std::vector<std::size_t>& parts, std::size_t open, std::size_t close)
+void TStatementRewriter::functionCall(const TNameParts& parts, std::size_t open, std::size_t close, TSqlTokens& out)
 {
     const TSqlToken& first = m_in[parts.front()];
     const std::size_t n = parts.size();
@@ -839,17 +845,17 @@ TSqlTokens TStatementRewriter::functionCall(const std::vector<std::size_t>& part
         return rewritten;
     };
     const auto bracket = [](TSqlTokens tokens) {
-        TSqlTokens out{TSqlToken::symbol(u"(", true)};
-        append(out, spacedLike(std::move(tokens), TSqlToken::symbol(QStringView())));
-        out.push_back(TSqlToken::symbol(u")"));
-        return out;
+        TSqlTokens inBrackets{TSqlToken::symbol(u"(", true)};
+        append(inBrackets, spacedLike(std::move(tokens), TSqlToken::symbol(QStringView())));
+        inBrackets.push_back(TSqlToken::symbol(u")"));
+        return inBrackets;
     };
-    TSqlTokens out;
+    const std::size_t start = out.size();
     if (n == 1 && first.isWord(QLatin1StringView("NVL"))) {
         const auto args = arguments();
         if (args.size() != 2)
             fail(QStringLiteral("NVL without two arguments"), parts.front());
-        out = spacedLike(words({u"coalesce", u"("}), first);
+        append(out, words({u"coalesce", u"("}));
         append(out, spacedLike(args[0], TSqlToken::symbol(QStringView())));
         out.push_back(TSqlToken::symbol(u","));
         append(out, args[1]);
@@ -858,7 +864,7 @@ TSqlTokens TStatementRewriter::functionCall(const std::vector<std::size_t>& part
         const auto args = arguments();
         if (args.size() != 3)
             fail(QStringLiteral("NVL2 without three arguments"), parts.front());
-        out = spacedLike(words({u"CASE", u"WHEN"}), first);
+        append(out, words({u"CASE", u"WHEN"}));
         append(out, bracket(args[0]));
         append(out, words({u"IS", u"NOT", u"NULL", u"THEN"}));
         append(out, args[1]);
@@ -870,7 +876,7 @@ TSqlTokens TStatementRewriter::functionCall(const std::vector<std::size_t>& part
         const auto args = arguments();
         if (args.size() < 3)
             fail(QStringLiteral("DECODE with fewer than three arguments"), parts.front());
-        out = spacedLike(words({u"CASE"}), first);
+        append(out, words({u"CASE"}));
         std::size_t k = 1;
         for (; k + 1 < args.size(); k += 2) {
             out.push_back(TSqlToken::word(u"WHEN"));
@@ -891,11 +897,12 @@ TSqlTokens TStatementRewriter::functionCall(const std::vector<std::size_t>& part
         const auto type = m_catalog ? m_catalog->ObjectColumnType(relation, m_in[parts[1]].oracleName()) : std::nullopt;
         if (!type)
             fail(QStringLiteral("method call on a column that is no object column"), parts[1]);
-        out = spacedLike({TSqlToken::word(m_arena.keep(PostgresIdentifier(type->schema))), TSqlToken::symbol(u".")}, first);
+        out.push_back(TSqlToken::word(m_arena.keep(PostgresIdentifier(type->schema))));
+        out.push_back(TSqlToken::symbol(u"."));
         out.push_back(TSqlToken::word(m_arena.keep(PostgresIdentifier(m_in[parts[2]].oracleName())), false));
         out.push_back(TSqlToken::symbol(u"("));
         appendRange(out, m_in, {parts[0], parts[1] + 1});
-        out[4].spaceBefore = false;
+        out[start + 4].spaceBefore = false;
         for (const auto& argument : arguments()) {
             out.push_back(TSqlToken::symbol(u","));
             append(out, argument);
@@ -904,8 +911,7 @@ TSqlTokens TStatementRewriter::functionCall(const std::vector<std::size_t>& part
     } else {
         // owner.package.member(...): the owner goes, since packages are schemas of their own
         appendRange(out, m_in, {parts[n == 3 ? 1 : 0], parts.back() + 1});
-        out = spacedLike(out, first);
         append(out, bracketed(open, close));
     }
-    return out;
+    out[start].spaceBefore = first.spaceBefore;
 }

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QSet>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <optional>
 
 class TOracleCatalogSnapshot;
@@ -40,6 +41,10 @@ private:
     TSqlTokens selectList(TSqlRange range);
     std::vector<TFromItem> fromItems(TSqlRange range) const;
     TSqlTokens fromClause(std::vector<TFromItem>& items, TSqlTokens& where);
+    TSqlTokens fromItem(const TFromItem& item);
+    static std::vector<TSqlRange> joinConditions(const TSqlTokens& where, TSqlRange range);
+    void takeOuterJoinCondition(std::vector<TFromItem>& items, const TSqlTokens& where, TSqlRange condition);
+    TSqlTokens leftJoined(const std::vector<TFromItem>& items, std::vector<TSqlTokens>& rewritten) const;
     void takeIntoClause(TSqlRange range);
     TSqlTokens forUpdateClause(TSqlRange range);
 
@@ -51,8 +56,10 @@ private:
     bool term(std::size_t& i, std::size_t end, TSqlTokens& out);
     std::vector<TExpressionItem> concatenations(std::vector<TExpressionItem> items) const;
     TSqlTokens bracketed(std::size_t open, std::size_t close);
-    TSqlTokens nameChain(std::size_t& i, std::size_t end);
-    TSqlTokens functionCall(const std::vector<std::size_t>& parts, std::size_t open, std::size_t close);
+    // The tokens of a name's parts (a.b.c), without the dots.
+    using TNameParts = QVarLengthArray<std::size_t, 4>;
+    void nameChain(std::size_t& i, std::size_t end, TSqlTokens& out);
+    void functionCall(const TNameParts& parts, std::size_t open, std::size_t close, TSqlTokens& out);
 
     std::optional<QString> relationOf(const TSqlToken& alias) const;
     [[noreturn]] void fail(const QString& construct, std::size_t index) const;
