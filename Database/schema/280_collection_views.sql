@@ -2,7 +2,7 @@
 -- that a dataset over a view writes that table.
 SET search_path = nax_etno_gjenstand_o;
 
--- The n-th place of a storage path text ("Magasinveien 12,BYGNING/Magasin 1,MAGASIN/...")
+-- The place of a storage path text ("Magasinveien 12,BYGNING/Magasin 1,MAGASIN/...")
 -- that has the given place type, without the type.
 CREATE FUNCTION magasin_del(plassering text, stedstype text) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$

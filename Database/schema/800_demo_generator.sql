@@ -17,7 +17,7 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
   SELECT 1 + floor(nax_demo.r(seed, i, salt) * n)::integer
 $$;
 
--- The tables the generator fills, in an order that respects their foreign keys.
+-- The tables of the collection, which the generator fills.
 CREATE FUNCTION nax_demo.samlingstabeller() RETURNS SETOF regclass
 LANGUAGE sql STABLE AS $$
   SELECT c.oid::regclass FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
