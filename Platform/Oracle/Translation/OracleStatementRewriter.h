@@ -2,7 +2,6 @@
 
 #include "OracleSqlSyntax.h"
 
-#include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <QVarLengthArray>
