@@ -82,7 +82,8 @@ public:
     int SessionId() const { return m_connection.BackendPid(); }
 
     // A session setting (under nax.) that server packages use for state Oracle keeps across
-    // rollbacks; the search path, the module name and the enabled roles are always kept.
+    // rollbacks; the search path, the module name, the enabled roles and the language are
+    // always kept.
     void AddJournalSetting(const QString& name) { m_transaction.AddJournalSetting(name); }
 
     // Reads the translator's catalogue snapshot again, after the schema has changed. The

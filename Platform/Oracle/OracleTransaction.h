@@ -33,8 +33,9 @@ public:
     // The connection is gone or new: the server has ended any block.
     void Forget();
 
-    // Settings kept across rollbacks besides the search path, the module name and
-    // nax.enabled_roles; server packages keep their state in such nax. settings.
+    // Settings kept across rollbacks besides the search path, the module name, the
+    // enabled roles and the session's language; server packages keep their state in such
+    // nax. settings.
     void AddJournalSetting(const QString& name);
 
 private:

@@ -107,16 +107,22 @@ TEST_F(OracleTransactionTest, SessionStateSurvivesRollbacks)
 {
     auto session = LogOn();
     Exec(*session, "insert into oratest.t (id) values (1)");
-    Exec(*session, "call nax_role_admin.enable_roles('naxr_etnografisk_rediger')");
-    Exec(*session, "select set_config('search_path', 'oratest, ' || current_setting('search_path'), false) from dual");
+    Exec(*session, "set role naxr_etnografisk_rediger");
+    Exec(*session, "begin dbms_application_info.set_module('Gjenstander', null); end;");
     session->Savepoint("etter_roller");
-    Exec(*session, "select set_config('search_path', 'public, nax_compat, oracle, pg_catalog', false) from dual");
+    Exec(*session, "alter session set current_schema = oratest");
+    Exec(*session, "alter session set nls_language = norwegian");
     session->RollbackToSavepoint("etter_roller");
-    EXPECT_EQ(Select(*session, "select current_schema() from dual").toString(), "public");
+    EXPECT_EQ(Select(*session, "select sys_context('userenv', 'current_schema') from dual").toString(), "ORATEST");
     session->Rollback();
     EXPECT_FALSE(session->InTransaction());
     EXPECT_EQ(Select(*session, "select role from session_roles").toString(), "NAXR_ETNOGRAFISK_REDIGER");
-    EXPECT_EQ(Select(*session, "select current_schema() from dual").toString(), "public");
+    EXPECT_EQ(Select(*session, "select sys_context('userenv', 'current_schema') from dual").toString(), "ORATEST");
+    EXPECT_EQ(Select(*session, "select sys_context('userenv', 'module') from dual").toString(), "Gjenstander");
+    EXPECT_EQ(Select(*session, "select current_setting('nax.nls_language') from dual").toString(), "NORWEGIAN");
+    // Unqualified names still find what they found before.
+    EXPECT_EQ(Select(*session, "select count(*) from t").toLongLong(), 0);
+    EXPECT_EQ(Select(*session, "select dummy from dual").toString(), "X");
     EXPECT_EQ(Superuser().Value("SELECT count(*) FROM oratest.t"), "0");
 }
 
