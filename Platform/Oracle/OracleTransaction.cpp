@@ -47,24 +47,20 @@ void TOracleTransaction::AddJournalSetting(const QString& name)
 
 QByteArray TOracleTransaction::RunOperation(const TPgCommand& statement, TOracleStatementKind kind, TPgRowSink* sink)
 {
-    return RunOperation(std::span(&statement, 1), kind, sink);
-}
-
-QByteArray TOracleTransaction::RunOperation(std::span<const TPgCommand> statements, TOracleStatementKind kind,
-                                            TPgRowSink* sink)
-{
     using Kind = TOracleStatementKind;
     if (kind == Kind::Ddl) {
         // Oracle commits before and after DDL, whether it succeeds or not.
         Commit();
-        TPgExchange exchange = m_connection.Exchange(statements, sink, true);
+        const TPgCommand commands[] = {statement};
+        TPgExchange exchange = m_connection.Exchange(commands, sink, true);
         if (exchange.error)
             throw *exchange.error;
         return exchange.results[0].commandTuples;
     }
     const bool writes = kind == Kind::Dml || kind == Kind::Block || kind == Kind::QueryForUpdate;
     if (!writes && !m_blockOpen) {
-        TPgExchange exchange = m_connection.Exchange(statements, sink, true);
+        const TPgCommand commands[] = {statement};
+        TPgExchange exchange = m_connection.Exchange(commands, sink, true);
         if (exchange.error)
             throw *exchange.error;
         return exchange.results[0].commandTuples;
@@ -79,7 +75,7 @@ QByteArray TOracleTransaction::RunOperation(std::span<const TPgCommand> statemen
     commands.reserve(4);
     commands.push_back(opening ? kBegin : kOperationSavepoint);
     const size_t statementIndex = commands.size();
-    commands.insert(commands.end(), statements.begin(), statements.end());
+    commands.push_back(statement);
     if (!opening)
         commands.push_back(kReleaseOperation);
     if (askWritten)
