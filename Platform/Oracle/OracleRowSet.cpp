@@ -1,27 +1,13 @@
 #include "OracleRowSet.h"
 
+#include "OraclePgTypeOids.h"
+
 #include <QDateTime>
 #include <libpq-fe.h>
 
 namespace {
 
-// Built-in type oids (pg_type.dat); they never change.
-enum : unsigned {
-    kBool = 16,
-    kBytea = 17,
-    kInt8 = 20,
-    kInt2 = 21,
-    kInt4 = 23,
-    kOid = 26,
-    kFloat4 = 700,
-    kFloat8 = 701,
-    kInt4Array = 1007,
-    kInt8Array = 1016,
-    kDate = 1082,
-    kTimestamp = 1114,
-    kTimestampTz = 1184,
-    kNumeric = 1700,
-};
+using namespace OraclePgType;
 
 QDateTime TimestampFromText(QByteArrayView view)
 {
@@ -88,6 +74,7 @@ void TOracleRowSet::Reset()
 {
     m_names.clear();
     m_types.clear();
+    m_origins.clear();
     m_columns = 0;
     m_rowCount = 0;
     m_ends.resize(0);
@@ -101,6 +88,7 @@ void TOracleRowSet::Describe(const PGresult* description)
     for (int column = 0; column < int(m_columns); ++column) {
         m_names << QString::fromUtf8(PQfname(description, column)).toUpper();
         m_types.push_back(PQftype(description, column));
+        m_origins.push_back({PQftable(description, column), PQftablecol(description, column), PQfmod(description, column)});
     }
 }
 

@@ -23,6 +23,11 @@ public:
     int ColumnIndex(const QString& name) const;
 
     unsigned ColumnType(int column) const { return m_types.at(column); }
+    // Where a column comes from, as the server describes it: the table's oid and the
+    // column's number in it (0 for expressions), and the type modifier (-1 when none).
+    unsigned ColumnTable(int column) const { return m_origins.at(column).table; }
+    int ColumnTableColumn(int column) const { return m_origins.at(column).tableColumn; }
+    int ColumnModifier(int column) const { return m_origins.at(column).modifier; }
 
     bool IsNull(int row, int column) const { return m_ends[Cell(row, column)] < 0; }
     QByteArray Text(int row, int column) const { return TextView(row, column).toByteArray(); }
@@ -39,6 +44,12 @@ private:
 
     QStringList m_names;
     std::vector<unsigned> m_types;
+    struct TOrigin {
+        unsigned table = 0;
+        int tableColumn = 0;
+        int modifier = -1;
+    };
+    std::vector<TOrigin> m_origins;
     size_t m_columns = 0;
     int m_rowCount = 0;
     // Values follow each other in m_data; a cell holds where its value ends, negated and

@@ -1,0 +1,673 @@
+#include "OracleDataSet.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace {
+
+const QString kWriteSavepoint = QStringLiteral("NAX_DATASET");
+
+// The translator names the second and later columns called ROWID (those of a T.* after an
+// explicit ROWID) ROWID_1, ROWID_2 ...
+bool IsRowIdColumn(const QString& name, bool rowIdSeen)
+{
+    static const QRegularExpression copy(QStringLiteral("^ROWID_[0-9]+$"));
+    return name == QLatin1String("ROWID") || (rowIdSeen && copy.match(name).hasMatch());
+}
+
+QStringList FieldList(const QString& fields)
+{
+    QStringList names;
+    for (const QString& name : fields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        names << name.trimmed();
+    return names;
+}
+
+} // namespace
+
+TOracleDataSet::TOracleDataSet(QObject* parent)
+    : QObject(parent)
+{
+}
+
+TOracleDataSet::~TOracleDataSet()
+{
+    if (m_master)
+        m_master->m_details.removeAll(this);
+    for (const QPointer<TOracleDataSet>& detail : std::as_const(m_details)) {
+        if (detail)
+            detail->m_master = nullptr;
+    }
+}
+
+void TOracleDataSet::SetSession(TOracleSession* session)
+{
+    Close();
+    m_session = session;
+}
+
+void TOracleDataSet::SetSQL(const QString& sql)
+{
+    Close();
+    m_sql = sql;
+}
+
+void TOracleDataSet::SetUpdatingTable(const QString& table)
+{
+    m_updatingTable = table;
+    m_writer.SetUpdatingTable(table);
+}
+
+void TOracleDataSet::SetCachedUpdates(bool cached)
+{
+    NAX_ASSERT(cached || !UpdatesPending());
+    m_cachedUpdates = cached;
+}
+
+void TOracleDataSet::SetMaster(TOracleDataSet* master)
+{
+    NAX_ASSERT(master != this);
+    if (m_master)
+        m_master->m_details.removeAll(this);
+    m_master = master;
+    if (master)
+        master->m_details.append(this);
+}
+
+QList<TOracleDataSet*> TOracleDataSet::Details() const
+{
+    QList<TOracleDataSet*> details;
+    for (const QPointer<TOracleDataSet>& detail : m_details) {
+        if (detail)
+            details << detail.data();
+    }
+    return details;
+}
+
+void TOracleDataSet::Raise(TDataSetEvent event)
+{
+    if (const TDataSetNotify& handler = m_events[size_t(event)])
+        handler(this);
+}
+
+void TOracleDataSet::RequireActive() const
+{
+    if (!Active())
+        throw Exception(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(objectName()));
+}
+
+void TOracleDataSet::RequireWritable() const
+{
+    if (m_readOnly)
+        throw Exception(QStringLiteral("%1: Cannot modify a read-only dataset").arg(objectName()));
+}
+
+void TOracleDataSet::SetActive(bool active)
+{
+    if (active)
+        Open();
+    else
+        Close();
+}
+
+void TOracleDataSet::BindMaster()
+{
+    if (!m_master)
+        return;
+    const QStringList masterFields = FieldList(m_masterFields);
+    const QStringList detailFields = m_detailFields.isEmpty() ? masterFields : FieldList(m_detailFields);
+    NAX_ASSERT(masterFields.size() == detailFields.size());
+    const bool masterHasRow = m_master->Active() && !m_master->IsEmpty();
+    for (qsizetype index = 0; index < masterFields.size(); ++index) {
+        const TOracleField* field = masterHasRow ? m_master->FieldByName(masterFields[index]) : nullptr;
+        if (!m_variables.Contains(detailFields[index]))
+            m_variables.Declare(detailFields[index], field ? OracleVariableTypeFor(field->DataType()) : otString);
+        m_variables.Set(detailFields[index], field ? field->Value() : QVariant());
+    }
+}
+
+void TOracleDataSet::Fetch()
+{
+    NAX_ASSERT(m_session);
+    BindMaster();
+    m_fields.clear();
+    m_rowIdColumn = -1;
+    TOracleRowSet& rows = m_store.Rows();
+    try {
+        m_session->Execute(
+            m_sql, [this](const TTranslatedStatement& statement) { return m_variables.Parameters(statement.bindNames, m_sql); },
+            &rows);
+    } catch (...) {
+        m_store.Clear();
+        throw;
+    }
+    m_store.Reset();
+    std::vector<TOracleVariableType> types;
+    std::vector<bool> hidden;
+    for (int column = 0; column < rows.ColumnCount(); ++column) {
+        const QString& name = rows.ColumnName(column);
+        const TFieldType type = OracleFieldType(rows.ColumnType(column), rows.ColumnTable(column) != 0);
+        const bool rowId = IsRowIdColumn(name, m_rowIdColumn >= 0);
+        types.push_back(OracleVariableTypeFor(type));
+        hidden.push_back(rowId);
+        if (rowId) {
+            if (m_rowIdColumn < 0)
+                m_rowIdColumn = column;
+            continue;
+        }
+        m_fields.push_back(std::make_unique<TOracleField>(*this, column, name, type,
+                                                          OracleFieldSize(rows.ColumnType(column), rows.ColumnModifier(column))));
+    }
+    m_writer.Describe(rows, std::move(types), std::move(hidden), m_rowIdColumn);
+}
+
+void TOracleDataSet::Open()
+{
+    if (Active())
+        return;
+    Raise(TDataSetEvent::BeforeOpen);
+    Fetch();
+    m_state = dsBrowse;
+    m_current = IsEmpty() ? -1 : 0;
+    m_bof = true;
+    m_eof = IsEmpty();
+    m_modified = false;
+    Raise(TDataSetEvent::AfterOpen);
+    Raise(TDataSetEvent::AfterScroll);
+    ReopenDetails();
+}
+
+void TOracleDataSet::Close()
+{
+    if (!Active())
+        return;
+    Raise(TDataSetEvent::BeforeClose);
+    for (TOracleDataSet* detail : Details())
+        detail->Close();
+    m_state = dsInactive;
+    m_buffer.clear();
+    m_modified = false;
+    m_fields.clear();
+    m_store.Clear();
+    m_current = -1;
+    m_bof = m_eof = true;
+    Raise(TDataSetEvent::AfterClose);
+}
+
+void TOracleDataSet::Refresh()
+{
+    RequireActive();
+    CheckBrowseMode();
+    const QString rowId = RowId();
+    const int current = m_current;
+    try {
+        Fetch();
+    } catch (...) {
+        Close();
+        throw;
+    }
+    m_current = IsEmpty() ? -1 : std::min(std::max(current, 0), RecordCount() - 1);
+    if (m_rowIdColumn >= 0 && !rowId.isEmpty()) {
+        for (int visible = 0; visible < RecordCount(); ++visible) {
+            if (m_store.Value(m_store.RecordAt(visible), m_rowIdColumn).toString() == rowId) {
+                m_current = visible;
+                break;
+            }
+        }
+    }
+    m_bof = m_current <= 0;
+    m_eof = IsEmpty();
+    Raise(TDataSetEvent::AfterScroll);
+    ReopenDetails();
+}
+
+void TOracleDataSet::ReopenDetails()
+{
+    for (TOracleDataSet* detail : Details()) {
+        if (detail->Active()) {
+            detail->Close();
+            detail->Open();
+        }
+    }
+}
+
+TOracleField* TOracleDataSet::FindField(const QString& name) const
+{
+    for (const auto& field : m_fields) {
+        if (field->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+            return field.get();
+    }
+    return nullptr;
+}
+
+TOracleField* TOracleDataSet::FieldByName(const QString& name) const
+{
+    if (TOracleField* field = FindField(name))
+        return field;
+    throw Exception(QStringLiteral("%1: Field '%2' not found").arg(objectName(), name));
+}
+
+int TOracleDataSet::CurrentRecord() const
+{
+    return m_current >= 0 && m_current < RecordCount() ? m_store.RecordAt(m_current) : -1;
+}
+
+QVariant TOracleDataSet::FieldValue(int column) const
+{
+    if (m_applying >= 0)
+        return m_store.Value(m_applying, column);
+    if (m_state == dsEdit || m_state == dsInsert)
+        return m_buffer.at(size_t(column));
+    const int record = CurrentRecord();
+    return record < 0 ? QVariant() : m_store.Value(record, column);
+}
+
+QVariant TOracleDataSet::FieldOldValue(int column) const
+{
+    if (m_applying >= 0)
+        return m_store.OldValue(m_applying, column);
+    const int record = CurrentRecord();
+    return m_state == dsInsert || record < 0 ? QVariant() : m_store.OldValue(record, column);
+}
+
+void TOracleDataSet::SetFieldValue(const TOracleField& field, const QVariant& value)
+{
+    if (m_state != dsEdit && m_state != dsInsert)
+        throw Exception(QStringLiteral("%1: Dataset not in edit or insert mode").arg(objectName()));
+    m_buffer.at(size_t(field.Column())) = OracleFieldValue(field.DataType(), field.FieldName(), value);
+    m_modified = true;
+}
+
+QString TOracleDataSet::RowId() const
+{
+    return m_rowIdColumn < 0 || !Active() ? QString() : FieldValue(m_rowIdColumn).toString();
+}
+
+void TOracleDataSet::CheckBrowseMode()
+{
+    if (m_state != dsEdit && m_state != dsInsert)
+        return;
+    if (m_modified)
+        Post();
+    else
+        Cancel();
+}
+
+void TOracleDataSet::MoveTo(int visible)
+{
+    RequireActive();
+    CheckBrowseMode();
+    m_bof = m_eof = IsEmpty();
+    if (IsEmpty())
+        return;
+    const int target = std::clamp(visible, 0, RecordCount() - 1);
+    if (target == m_current)
+        return;
+    Raise(TDataSetEvent::BeforeScroll);
+    m_current = target;
+    Raise(TDataSetEvent::AfterScroll);
+    ReopenDetails();
+}
+
+void TOracleDataSet::First()
+{
+    MoveTo(0);
+    m_bof = true;
+}
+
+void TOracleDataSet::Last()
+{
+    MoveTo(RecordCount() - 1);
+    m_eof = true;
+}
+
+int TOracleDataSet::MoveBy(int distance)
+{
+    const int from = m_current;
+    MoveTo(m_current + distance);
+    const int moved = m_current - from;
+    if (moved != distance) {
+        m_bof = m_bof || distance < 0;
+        m_eof = m_eof || distance > 0;
+    }
+    return moved;
+}
+
+void TOracleDataSet::Next()
+{
+    MoveBy(1);
+}
+
+void TOracleDataSet::Prior()
+{
+    MoveBy(-1);
+}
+
+bool TOracleDataSet::Locate(const QString& fields, const QVariant& values, bool caseInsensitive)
+{
+    RequireActive();
+    CheckBrowseMode();
+    const QStringList names = FieldList(fields);
+    const QVariantList wanted = names.size() == 1 ? QVariantList{values} : values.toList();
+    NAX_ASSERT(!names.isEmpty() && wanted.size() == names.size());
+    std::vector<std::pair<int, QVariant>> conditions;
+    for (qsizetype index = 0; index < names.size(); ++index) {
+        const TOracleField* field = FieldByName(names[index]);
+        conditions.emplace_back(field->Column(), OracleFieldValue(field->DataType(), field->FieldName(), wanted[index]));
+    }
+    const Qt::CaseSensitivity sensitivity = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    for (int visible = 0; visible < RecordCount(); ++visible) {
+        const int record = m_store.RecordAt(visible);
+        const bool found = std::all_of(conditions.begin(), conditions.end(), [&](const auto& condition) {
+            const QVariant value = m_store.Value(record, condition.first);
+            if (value.isNull() || condition.second.isNull())
+                return value.isNull() && condition.second.isNull();
+            if (value.typeId() == QMetaType::QString)
+                return value.toString().compare(condition.second.toString(), sensitivity) == 0;
+            return value == condition.second;
+        });
+        if (found) {
+            MoveTo(visible);
+            return true;
+        }
+    }
+    return false;
+}
+
+TOracleDataSet::TBookmark TOracleDataSet::GetBookmark() const
+{
+    RequireActive();
+    const int record = CurrentRecord();
+    return record < 0 ? -1 : m_store.Serial(record);
+}
+
+bool TOracleDataSet::BookmarkValid(TBookmark bookmark) const
+{
+    return Active() && bookmark >= 0 && m_store.FindSerial(bookmark) >= 0;
+}
+
+void TOracleDataSet::GotoBookmark(TBookmark bookmark)
+{
+    RequireActive();
+    const int record = bookmark < 0 ? -1 : m_store.FindSerial(bookmark);
+    if (record < 0)
+        throw Exception(QStringLiteral("%1: Record not found").arg(objectName()));
+    MoveTo(m_store.VisibleIndex(record));
+}
+
+std::vector<QVariant> TOracleDataSet::OldValues(int record) const
+{
+    std::vector<QVariant> old(size_t(m_store.ColumnCount()));
+    for (int column = 0; column < m_store.ColumnCount(); ++column)
+        old[size_t(column)] = m_store.OldValue(record, column);
+    return old;
+}
+
+void TOracleDataSet::Write(const std::function<void()>& operation)
+{
+    NAX_ASSERT(m_session);
+    m_session->Savepoint(kWriteSavepoint);
+    try {
+        operation();
+    } catch (...) {
+        m_session->RollbackToSavepoint(kWriteSavepoint);
+        throw;
+    }
+}
+
+void TOracleDataSet::ApplyRecord(QChar action, int record, std::vector<QVariant>& values, const std::vector<QVariant>& old)
+{
+    NAX_ASSERT(m_session);
+    struct TApplying {
+        int& applying;
+        int previous;
+        ~TApplying() { applying = previous; }
+    } applying{m_applying, m_applying};
+    m_applying = record;
+    bool applied = false;
+    const QString givenRowId = m_rowIdColumn >= 0 ? values[size_t(m_rowIdColumn)].toString() : QString();
+    QString rowId = givenRowId;
+    if (m_onApplyRecord)
+        m_onApplyRecord(this, action, applied, rowId);
+    if (applied) {
+        if (m_rowIdColumn >= 0 && rowId != givenRowId && (action == QLatin1Char('I') || action == QLatin1Char('U')))
+            values[size_t(m_rowIdColumn)] = OracleFieldValue(ftInteger, QStringLiteral("ROWID"), rowId);
+        return;
+    }
+    switch (action.unicode()) {
+    case 'I':
+        m_writer.Insert(*m_session, values);
+        break;
+    case 'U':
+        m_writer.Update(*m_session, old, values);
+        break;
+    case 'D':
+        m_writer.Delete(*m_session, old);
+        break;
+    case 'L':
+        m_writer.Lock(*m_session, old);
+        break;
+    default:
+        NAX_ASSERT(!"an apply action is I, U, D or L");
+    }
+}
+
+void TOracleDataSet::Edit()
+{
+    RequireActive();
+    if (m_state != dsBrowse)
+        return;
+    RequireWritable();
+    if (IsEmpty()) {
+        Insert();
+        return;
+    }
+    Raise(TDataSetEvent::BeforeEdit);
+    const int record = CurrentRecord();
+    if (m_lockingMode == lmCheckImmediate && m_store.Status(record) != TUpdateStatus::usInserted) {
+        std::vector<QVariant> values = m_store.Values(record);
+        ApplyRecord(QLatin1Char('L'), record, values, OldValues(record));
+    }
+    m_buffer = m_store.Values(record);
+    m_state = dsEdit;
+    m_modified = false;
+    Raise(TDataSetEvent::AfterEdit);
+}
+
+void TOracleDataSet::StartInsert(int position)
+{
+    RequireActive();
+    CheckBrowseMode();
+    RequireWritable();
+    Raise(TDataSetEvent::BeforeInsert);
+    m_buffer.assign(size_t(m_store.ColumnCount()), QVariant());
+    m_insertPosition = position;
+    m_state = dsInsert;
+    m_modified = false;
+    Raise(TDataSetEvent::OnNewRecord);
+    Raise(TDataSetEvent::AfterInsert);
+}
+
+void TOracleDataSet::Insert()
+{
+    StartInsert(std::max(m_current, 0));
+}
+
+void TOracleDataSet::Append()
+{
+    StartInsert(RecordCount());
+}
+
+void TOracleDataSet::Post()
+{
+    RequireActive();
+    if (m_state != dsEdit && m_state != dsInsert)
+        return;
+    Raise(TDataSetEvent::BeforePost);
+    int record = CurrentRecord();
+    if (m_state == dsInsert) {
+        if (!m_cachedUpdates)
+            Write([this] { ApplyRecord(QLatin1Char('I'), -1, m_buffer, {}); });
+        record = m_store.Insert(m_insertPosition, m_buffer, m_cachedUpdates);
+    } else if (m_modified) {
+        if (!m_cachedUpdates) {
+            const std::vector<QVariant> old = m_store.Values(record);
+            Write([this, &old] { ApplyRecord(QLatin1Char('U'), -1, m_buffer, old); });
+        }
+        m_store.Modify(record, m_buffer, m_cachedUpdates);
+    }
+    const bool inserted = m_state == dsInsert;
+    m_state = dsBrowse;
+    m_buffer.clear();
+    m_modified = false;
+    m_current = m_store.VisibleIndex(record);
+    m_bof = m_eof = false;
+    Raise(TDataSetEvent::AfterPost);
+    if (inserted) {
+        Raise(TDataSetEvent::AfterScroll);
+        ReopenDetails();
+    }
+}
+
+void TOracleDataSet::Cancel()
+{
+    if (m_state != dsEdit && m_state != dsInsert)
+        return;
+    Raise(TDataSetEvent::BeforeCancel);
+    m_state = dsBrowse;
+    m_buffer.clear();
+    m_modified = false;
+    Raise(TDataSetEvent::AfterCancel);
+}
+
+void TOracleDataSet::Delete()
+{
+    RequireActive();
+    if (m_state == dsInsert) {
+        Cancel();
+        return;
+    }
+    Cancel();
+    RequireWritable();
+    if (IsEmpty())
+        throw Exception(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(objectName()));
+    Raise(TDataSetEvent::BeforeDelete);
+    const int record = CurrentRecord();
+    if (!m_cachedUpdates) {
+        std::vector<QVariant> values = m_store.Values(record);
+        const std::vector<QVariant> old = OldValues(record);
+        Write([&] { ApplyRecord(QLatin1Char('D'), record, values, old); });
+    }
+    m_store.Delete(record, m_cachedUpdates);
+    m_current = std::min(m_current, RecordCount() - 1);
+    m_bof = m_current <= 0;
+    m_eof = IsEmpty();
+    Raise(TDataSetEvent::AfterDelete);
+    Raise(TDataSetEvent::AfterScroll);
+    ReopenDetails();
+}
+
+void TOracleDataSet::RefreshRecord()
+{
+    RequireActive();
+    CheckBrowseMode();
+    const int record = CurrentRecord();
+    if (record < 0)
+        return;
+    NAX_ASSERT(m_session);
+    const TOracleRowWriter::TIdentity& identity = m_writer.Identity(*m_session);
+    if (identity.columns.empty())
+        throw Exception(QStringLiteral("%1: The dataset selects neither a rowid nor a primary key to find its row by")
+                            .arg(objectName()));
+    // The dataset's own select, narrowed to the row, gives the record exactly as Open
+    // would, joined columns and expressions included.
+    TOracleVariables variables = m_variables;
+    QStringList terms;
+    for (size_t key = 0; key < identity.columns.size(); ++key) {
+        const int column = identity.columns[key];
+        const QString bind = QStringLiteral("NAX_KEY%1").arg(key);
+        variables.Declare(bind, OracleVariableTypeFor(OracleFieldType(m_store.Rows().ColumnType(column), true)));
+        variables.Set(bind, m_store.Value(record, column));
+        terms << QStringLiteral("nax_record.nax_c%1 = :%2").arg(column).arg(bind);
+    }
+    // The columns are renamed by place, since a select may name two columns alike (the
+    // ROWID of T.* after an explicit ROWID).
+    QStringList columns;
+    for (int column = 0; column < m_store.ColumnCount(); ++column)
+        columns << QStringLiteral("nax_c%1").arg(column);
+    const QString sql = QStringLiteral("select * from (%1) nax_record (%2) where %3")
+                            .arg(m_sql, columns.join(QLatin1String(", ")), terms.join(QLatin1String(" and ")));
+    TOracleRowSet rows;
+    m_session->Execute(
+        sql, [&](const TTranslatedStatement& statement) { return variables.Parameters(statement.bindNames, sql); }, &rows);
+    if (rows.RowCount() == 0) {
+        m_store.Delete(record, false);
+        m_current = std::min(m_current, RecordCount() - 1);
+    } else {
+        NAX_ASSERT(rows.ColumnCount() == m_store.ColumnCount());
+        std::vector<QVariant> values(size_t(rows.ColumnCount()));
+        for (int column = 0; column < rows.ColumnCount(); ++column)
+            values[size_t(column)] = rows.Value(0, column);
+        m_store.Modify(record, std::move(values), false);
+    }
+    m_eof = IsEmpty();
+    Raise(TDataSetEvent::AfterScroll);
+    ReopenDetails();
+}
+
+TUpdateStatus TOracleDataSet::UpdateStatus() const
+{
+    const int record = Active() ? CurrentRecord() : -1;
+    return record < 0 ? TUpdateStatus::usUnmodified : m_store.Status(record);
+}
+
+void TOracleDataSet::ApplyUpdates()
+{
+    RequireActive();
+    CheckBrowseMode();
+    const std::vector<int> pending = m_store.PendingRecords();
+    if (pending.empty())
+        return;
+    Write([&] {
+        for (const int record : pending) {
+            std::vector<QVariant> values = m_store.Values(record);
+            const std::vector<QVariant> old = OldValues(record);
+            switch (m_store.Status(record)) {
+            case TUpdateStatus::usInserted:
+                ApplyRecord(QLatin1Char('I'), record, values, old);
+                // The new row's identity, from the server or from the handler.
+                m_store.Modify(record, std::move(values), true);
+                break;
+            case TUpdateStatus::usModified:
+                ApplyRecord(QLatin1Char('U'), record, values, old);
+                m_store.Modify(record, std::move(values), true);
+                break;
+            case TUpdateStatus::usDeleted:
+                ApplyRecord(QLatin1Char('D'), record, values, old);
+                break;
+            case TUpdateStatus::usUnmodified:
+                break;
+            }
+        }
+    });
+}
+
+void TOracleDataSet::CommitUpdates()
+{
+    m_store.CommitUpdates();
+}
+
+void TOracleDataSet::CancelUpdates()
+{
+    Cancel();
+    if (!m_store.UpdatesPending())
+        return;
+    m_store.CancelUpdates();
+    m_current = IsEmpty() ? -1 : std::clamp(m_current, 0, RecordCount() - 1);
+    m_bof = m_current <= 0;
+    m_eof = IsEmpty();
+    if (Active()) {
+        Raise(TDataSetEvent::AfterScroll);
+        ReopenDetails();
+    }
+}

@@ -1,0 +1,205 @@
+#pragma once
+
+#include "OracleDataSetField.h"
+#include "OracleRecordStore.h"
+#include "OracleRowWriter.h"
+#include "OracleSession.h"
+#include "OracleVariables.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
+
+// Whether Edit first locks the row and checks that nobody changed it since it was read.
+enum TLockingMode { lmNone, lmCheckImmediate };
+
+enum class TDataSetEvent {
+    BeforeOpen,
+    AfterOpen,
+    BeforeClose,
+    AfterClose,
+    BeforeScroll,
+    AfterScroll,
+    BeforeEdit,
+    AfterEdit,
+    BeforeInsert,
+    AfterInsert,
+    BeforePost,
+    AfterPost,
+    BeforeCancel,
+    AfterCancel,
+    BeforeDelete,
+    AfterDelete,
+    OnNewRecord,
+};
+
+// The pack's dataset: a select with :name binds on a session, its rows fetched whole into
+// the dataset when it opens, fields, a current record, and editing that writes by row
+// identity (see TOracleRowWriter). Every column named ROWID is hidden and never written.
+// Nothing here commits: each post, delete or ApplyUpdates is one operation of the session
+// under its own savepoint, so a failure undoes only that operation and leaves the dataset
+// as it was before it.
+class TOracleDataSet : public QObject {
+    Q_OBJECT
+public:
+    using TDataSetNotify = std::function<void(TOracleDataSet*)>;
+    // Raised for every row to be written: action 'I', 'U', 'D' or 'L' (the lock check of
+    // Edit). A handler that writes the row itself sets applied; for 'I' and 'U' it may give
+    // the row's new row id. During the event the fields read the record being applied.
+    using TApplyRecordEvent = std::function<void(TOracleDataSet*, QChar action, bool& applied, QString& newRowId)>;
+
+    explicit TOracleDataSet(QObject* parent = nullptr);
+    ~TOracleDataSet() override;
+
+    TOracleSession* Session() const { return m_session; }
+    void SetSession(TOracleSession* session);
+    const QString& SQL() const { return m_sql; }
+    // A new text closes the dataset.
+    void SetSQL(const QString& sql);
+
+    void DeclareVariable(const QString& name, TOracleVariableType type) { m_variables.Declare(name, type); }
+    void SetVariable(const QString& name, const QVariant& value) { m_variables.Set(name, value); }
+    QVariant GetVariable(const QString& name) const { return m_variables.Get(name); }
+    void DeleteVariables() { m_variables.DeleteAll(); }
+
+    // The table to write, when not the one whose rowid the select names.
+    const QString& UpdatingTable() const { return m_updatingTable; }
+    void SetUpdatingTable(const QString& table);
+    bool ReadOnly() const { return m_readOnly; }
+    void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool CachedUpdates() const { return m_cachedUpdates; }
+    // Switching off forgets nothing: pending changes must be applied or cancelled first.
+    void SetCachedUpdates(bool cached);
+    TLockingMode LockingMode() const { return m_lockingMode; }
+    void SetLockingMode(TLockingMode mode) { m_lockingMode = mode; }
+
+    // Master/detail: the detail's variables named in DetailFields (by default the names of
+    // MasterFields; both separated by ';') take the master's current field values, and an
+    // active detail opens again when the master opens, scrolls or refreshes.
+    TOracleDataSet* Master() const { return m_master; }
+    void SetMaster(TOracleDataSet* master);
+    const QString& MasterFields() const { return m_masterFields; }
+    void SetMasterFields(const QString& fields) { m_masterFields = fields; }
+    const QString& DetailFields() const { return m_detailFields; }
+    void SetDetailFields(const QString& fields) { m_detailFields = fields; }
+    QList<TOracleDataSet*> Details() const;
+
+    bool Active() const { return m_state != dsInactive; }
+    void SetActive(bool active);
+    void Open();
+    void Close();
+    // Queries again and stays on the same row where it still exists.
+    void Refresh();
+
+    TDataSetState State() const { return m_state; }
+    // A field changed since Edit or Insert.
+    bool Modified() const { return m_modified; }
+
+    int FieldCount() const { return int(m_fields.size()); }
+    TOracleField* Fields(int index) const { return m_fields.at(size_t(index)).get(); }
+    // Case-insensitive; nullptr, or for FieldByName an error, when there is none.
+    TOracleField* FindField(const QString& name) const;
+    TOracleField* FieldByName(const QString& name) const;
+    // The current record's row id as text; empty when it has none.
+    QString RowId() const;
+
+    int RecordCount() const { return m_store.Count(); }
+    bool IsEmpty() const { return RecordCount() == 0; }
+    // 1 for the first record; 0 when there is none.
+    int RecNo() const { return m_current + 1; }
+    void SetRecNo(int recNo) { MoveTo(recNo - 1); }
+    bool Bof() const { return m_bof; }
+    bool Eof() const { return m_eof; }
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    // Returns how many records it moved.
+    int MoveBy(int distance);
+    // The first record whose fields (separated by ';') hold the values (one value, or a
+    // list with one per field); strings compare as given or without regard to case.
+    bool Locate(const QString& fields, const QVariant& values, bool caseInsensitive = false);
+    using TBookmark = qint64;
+    TBookmark GetBookmark() const;
+    bool BookmarkValid(TBookmark bookmark) const;
+    void GotoBookmark(TBookmark bookmark);
+
+    void Edit();
+    void Insert();
+    void Append();
+    void Post();
+    void Cancel();
+    void Delete();
+    // Reads the current record again from the database; a row that is gone leaves the
+    // dataset.
+    void RefreshRecord();
+
+    TUpdateStatus UpdateStatus() const;
+    bool UpdatesPending() const { return m_store.UpdatesPending(); }
+    // Writes the pending changes, all under one savepoint. They stay pending (the rows
+    // keep their old values) until CommitUpdates, so that after a rollback CancelUpdates
+    // still restores the rows; a failure writes none of them.
+    void ApplyUpdates();
+    void CommitUpdates();
+    void CancelUpdates();
+
+    void SetEvent(TDataSetEvent event, TDataSetNotify handler) { m_events[size_t(event)] = std::move(handler); }
+    void SetOnApplyRecord(TApplyRecordEvent handler) { m_onApplyRecord = std::move(handler); }
+
+private:
+    friend class TOracleField;
+    QVariant FieldValue(int column) const;
+    QVariant FieldOldValue(int column) const;
+    void SetFieldValue(const TOracleField& field, const QVariant& value);
+
+    void Raise(TDataSetEvent event);
+    void RequireActive() const;
+    void RequireWritable() const;
+    void CheckBrowseMode();
+    void MoveTo(int visible);
+    void Fetch();
+    void BindMaster();
+    void ReopenDetails();
+    void StartInsert(int position);
+    int CurrentRecord() const;
+    void Write(const std::function<void()>& operation);
+    // The apply event, then the default write when no handler applied the row.
+    void ApplyRecord(QChar action, int record, std::vector<QVariant>& values, const std::vector<QVariant>& old);
+    std::vector<QVariant> OldValues(int record) const;
+
+    QPointer<TOracleSession> m_session;
+    QString m_sql;
+    TOracleVariables m_variables;
+    QString m_updatingTable;
+    bool m_readOnly = false;
+    bool m_cachedUpdates = false;
+    TLockingMode m_lockingMode = lmCheckImmediate;
+
+    QPointer<TOracleDataSet> m_master;
+    QString m_masterFields;
+    QString m_detailFields;
+    QList<QPointer<TOracleDataSet>> m_details;
+
+    TOracleRecordStore m_store;
+    TOracleRowWriter m_writer;
+    std::vector<std::unique_ptr<TOracleField>> m_fields;
+    int m_rowIdColumn = -1;
+
+    TDataSetState m_state = dsInactive;
+    int m_current = -1; // visible index
+    bool m_bof = true;
+    bool m_eof = true;
+    bool m_modified = false;
+    std::vector<QVariant> m_buffer; // the record in edit or insert state
+    int m_insertPosition = 0;
+    int m_applying = -1; // the record the apply event is about
+
+    std::array<TDataSetNotify, size_t(TDataSetEvent::OnNewRecord) + 1> m_events;
+    TApplyRecordEvent m_onApplyRecord;
+};

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "OracleRowSet.h"
+
+#include <memory>
+#include <vector>
+
+enum class TUpdateStatus { usUnmodified, usModified, usInserted, usDeleted };
+
+// The records of a dataset: the rows as fetched, kept in the row set's compact form, and
+// beside them only the records that changed, with the values they had when read. A record
+// is addressed by its place among all records (deleted ones kept for applying them); the
+// visible records, those not deleted, are counted apart. Fetching 100 000 rows must cost
+// little more than the fetch, so an unchanged record is two integers.
+class TOracleRecordStore {
+public:
+    // Where the rows of a select are fetched; Reset makes them the records.
+    TOracleRowSet& Rows() { return m_rows; }
+    const TOracleRowSet& Rows() const { return m_rows; }
+    void Reset();
+    void Clear();
+
+    int ColumnCount() const { return m_rows.ColumnCount(); }
+    // Visible records.
+    int Count() const { return int(m_records.size()) - m_deletedCount; }
+    // The record at a visible position, and back.
+    int RecordAt(int visible) const;
+    int VisibleIndex(int record) const;
+
+    QVariant Value(int record, int column) const;
+    QVariant OldValue(int record, int column) const;
+    std::vector<QVariant> Values(int record) const;
+    TUpdateStatus Status(int record) const;
+    // A number that names the record as long as it exists.
+    qint64 Serial(int record) const { return m_records.at(record).serial; }
+    int FindSerial(qint64 serial) const;
+
+    // New values of a record. With keepOld the change stays pending (cached updates) and
+    // the record remembers the values it had when read; without, the values become what
+    // the record holds in the database.
+    void Modify(int record, std::vector<QVariant> values, bool keepOld);
+    // A new record before the visible position (Count() appends); returns its record.
+    int Insert(int visible, std::vector<QVariant> values, bool pending);
+    // Without keep the record is gone; with keep it waits, hidden, for ApplyUpdates.
+    void Delete(int record, bool keep);
+
+    // The records with pending changes, in record order.
+    std::vector<int> PendingRecords() const;
+    bool UpdatesPending() const;
+    // The pending changes are in the database: deleted records go, the others hold what
+    // they hold now as read.
+    void CommitUpdates();
+    // The records as they were read: inserted ones go, deleted ones come back.
+    void CancelUpdates();
+
+private:
+    struct TChange {
+        std::vector<QVariant> values;
+        std::vector<QVariant> old; // empty: as the values
+        TUpdateStatus status = TUpdateStatus::usUnmodified;
+    };
+    struct TRecord {
+        int fetched = -1; // the row in the row set; -1 for a record made here
+        qint64 serial = 0;
+        std::unique_ptr<TChange> change;
+    };
+    TChange& ChangeOf(int record);
+    void RebuildVisible();
+
+    TOracleRowSet m_rows;
+    std::vector<TRecord> m_records;
+    // The visible records' places; empty while nothing is deleted, as then they are the same.
+    std::vector<int> m_visible;
+    int m_deletedCount = 0;
+    qint64 m_nextSerial = 0;
+};

@@ -1,0 +1,402 @@
+#include "OracleDataSet.h"
+#include "OracleTestSupport.h"
+#include "OracleTexts.h"
+
+using namespace OracleTest;
+
+namespace {
+
+// Goods with order lines: both tables have row ids from the shared sequence; the key-only
+// table has none, so it is written by its primary key.
+const char* const kTables = R"SQL(
+CREATE SCHEMA IF NOT EXISTS dstest;
+GRANT USAGE ON SCHEMA dstest TO PUBLIC;
+CREATE TABLE IF NOT EXISTS dstest.vare (id integer PRIMARY KEY, navn varchar(40) NOT NULL, pris numeric,
+                                        levert date);
+CREATE TABLE IF NOT EXISTS dstest.linje (id integer PRIMARY KEY, vareid integer REFERENCES dstest.vare,
+                                         tekst varchar(20));
+CREATE TABLE IF NOT EXISTS dstest.nokkel (id integer PRIMARY KEY, navn text);
+DO $$ BEGIN
+  IF NOT EXISTS (SELECT 1 FROM pg_attribute WHERE attrelid = 'dstest.vare'::regclass AND attname = 'rowid') THEN
+    CALL nax_compat.add_rowid('dstest.vare');
+    CALL nax_compat.add_rowid('dstest.linje');
+  END IF;
+END $$;
+GRANT ALL ON ALL TABLES IN SCHEMA dstest TO PUBLIC;
+GRANT USAGE ON SEQUENCE nax_compat.rowid_seq TO PUBLIC;
+)SQL";
+
+// The message of the error that the action raises.
+QString ThrownMessage(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const Exception& error) {
+        return error.message();
+    }
+    return QStringLiteral("(nothing raised)");
+}
+
+class OracleDataSetTest : public OracleDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        OracleDatabaseTest::SetUp();
+        Superuser().Query(QString::fromUtf8(kTables));
+        Superuser().Query("TRUNCATE dstest.linje, dstest.vare, dstest.nokkel");
+        Superuser().Query("INSERT INTO dstest.vare (id, navn, pris, levert) VALUES "
+                          "(1, 'Ask', 10.5, '2026-01-02'), (2, 'Bjørk', NULL, NULL), (3, 'Eik', 30, '2026-03-04')");
+        Superuser().Query("INSERT INTO dstest.linje (id, vareid, tekst) VALUES (1, 1, 'a1'), (2, 1, 'a2'), (3, 3, 'e1')");
+        Superuser().Query("INSERT INTO dstest.nokkel VALUES (1, 'en'), (2, 'to')");
+        SetOracleTextsForLocale(QLocale(QLocale::NorwegianBokmal));
+        session = LogOn();
+        dataSet.setObjectName("dataSet");
+        dataSet.SetSession(session.get());
+    }
+
+    void OpenGoods(const QString& sql = QStringLiteral("select rowid, id, navn, pris, levert from dstest.vare order by id"))
+    {
+        dataSet.SetSQL(sql);
+        dataSet.Open();
+    }
+
+    // From the first record: Ask becomes Alm, Bjørk goes and Lønn comes.
+    void RenameDeleteAndAppend()
+    {
+        dataSet.Edit();
+        dataSet.FieldByName("navn")->SetAsString("Alm");
+        dataSet.Post();
+        EXPECT_EQ(dataSet.UpdateStatus(), dataSet.CachedUpdates() ? TUpdateStatus::usModified : TUpdateStatus::usUnmodified);
+        dataSet.Next();
+        dataSet.Delete();
+        dataSet.Append();
+        dataSet.FieldByName("id")->SetAsInteger(4);
+        dataSet.FieldByName("navn")->SetAsString("Lønn");
+        dataSet.Post();
+    }
+
+    static QString Server(const QString& sql) { return Superuser().Value(sql); }
+
+    std::unique_ptr<TOracleSession> session;
+    TOracleDataSet dataSet;
+};
+
+} // namespace
+
+TEST_F(OracleDataSetTest, FieldsNavigationLocateAndBookmarks)
+{
+    OpenGoods();
+    ASSERT_EQ(dataSet.FieldCount(), 4); // ROWID is hidden
+    EXPECT_EQ(dataSet.FindField("rowid"), nullptr);
+    EXPECT_EQ(dataSet.Fields(1)->FieldName(), "NAVN");
+    EXPECT_EQ(dataSet.FieldByName("navn")->DataType(), ftString);
+    EXPECT_EQ(dataSet.FieldByName("navn")->Size(), 40);
+    EXPECT_EQ(dataSet.FieldByName("id")->DataType(), ftInteger);
+    EXPECT_EQ(dataSet.FieldByName("pris")->DataType(), ftFloat);
+    EXPECT_EQ(dataSet.FieldByName("levert")->DataType(), ftDate);
+    EXPECT_THROW(dataSet.FieldByName("ukjent"), Exception);
+    EXPECT_EQ(dataSet.RowId(), Server("SELECT rowid FROM dstest.vare WHERE id = 1"));
+
+    EXPECT_EQ(dataSet.RecordCount(), 3);
+    EXPECT_EQ(dataSet.RecNo(), 1);
+    EXPECT_TRUE(dataSet.Bof());
+    EXPECT_EQ(dataSet.FieldByName("pris")->AsFloat(), 10.5);
+    EXPECT_EQ(dataSet.FieldByName("levert")->AsDateTime(), QDateTime(QDate(2026, 1, 2), QTime(0, 0)));
+    dataSet.Next();
+    EXPECT_FALSE(dataSet.Bof());
+    EXPECT_TRUE(dataSet.FieldByName("pris")->IsNull());
+    EXPECT_EQ(dataSet.FieldByName("pris")->AsString(), "");
+    dataSet.Next();
+    EXPECT_FALSE(dataSet.Eof());
+    dataSet.Next();
+    EXPECT_TRUE(dataSet.Eof());
+    EXPECT_EQ(dataSet.RecNo(), 3);
+    EXPECT_EQ(dataSet.MoveBy(-5), -2);
+    EXPECT_TRUE(dataSet.Bof());
+    dataSet.Last();
+    EXPECT_TRUE(dataSet.Eof());
+
+    EXPECT_TRUE(dataSet.Locate("NAVN", "bjørk", true));
+    EXPECT_EQ(dataSet.FieldByName("id")->AsInteger(), 2);
+    EXPECT_FALSE(dataSet.Locate("navn", "bjørk"));
+    EXPECT_TRUE(dataSet.Locate("id;navn", QVariantList{"3", "Eik"}));
+    const auto bookmark = dataSet.GetBookmark();
+    dataSet.First();
+    dataSet.GotoBookmark(bookmark);
+    EXPECT_EQ(dataSet.FieldByName("navn")->AsString(), "Eik");
+
+    std::vector<QString> scrolls;
+    dataSet.SetEvent(TDataSetEvent::AfterScroll, [&](TOracleDataSet* d) { scrolls.push_back(d->FieldByName("navn")->AsString()); });
+    dataSet.First();
+    dataSet.First();
+    EXPECT_EQ(scrolls, std::vector<QString>{"Ask"});
+}
+
+TEST_F(OracleDataSetTest, PostAndDeleteWriteAtOnceWithoutCommitting)
+{
+    OpenGoods();
+    const QString rowId = dataSet.RowId();
+    dataSet.Edit();
+    EXPECT_EQ(dataSet.State(), dsEdit);
+    dataSet.FieldByName("navn")->SetAsString("Alm");
+    dataSet.FieldByName("pris")->SetAsString("12,25");
+    EXPECT_TRUE(dataSet.Modified());
+    EXPECT_EQ(dataSet.FieldByName("navn")->OldValue(), QVariant("Ask"));
+    dataSet.Post();
+    EXPECT_EQ(dataSet.State(), dsBrowse);
+    // The row id survives the update.
+    EXPECT_EQ(dataSet.RowId(), rowId);
+    EXPECT_EQ(Select(*session, "select navn || '/' || pris from dstest.vare where rowid = " + rowId).toString(), "Alm/12.25");
+    EXPECT_TRUE(session->InTransaction());
+    EXPECT_EQ(Server("SELECT navn FROM dstest.vare WHERE id = 1"), "Ask"); // not committed
+
+    dataSet.Append();
+    dataSet.FieldByName("id")->SetAsInteger(4);
+    dataSet.FieldByName("navn")->SetValue("Lønn");
+    dataSet.Post();
+    EXPECT_EQ(dataSet.RecordCount(), 4);
+    EXPECT_EQ(dataSet.RecNo(), 4);
+    EXPECT_FALSE(dataSet.RowId().isEmpty());
+    EXPECT_EQ(Select(*session, "select navn from dstest.vare where rowid = " + dataSet.RowId()).toString(), "Lønn");
+
+    dataSet.First();
+    dataSet.Next();
+    dataSet.Delete();
+    EXPECT_EQ(dataSet.RecordCount(), 3);
+    EXPECT_EQ(dataSet.FieldByName("navn")->AsString(), "Eik");
+    EXPECT_EQ(Select(*session, "select count(*) from dstest.vare where id = 2").toInt(), 0);
+    session->Commit();
+    EXPECT_EQ(Server("SELECT string_agg(navn, ',' ORDER BY id) FROM dstest.vare"), "Alm,Eik,Lønn");
+}
+
+TEST_F(OracleDataSetTest, ReadOnlyAndBrowseStateRefuseChanges)
+{
+    OpenGoods();
+    EXPECT_THROW(dataSet.FieldByName("navn")->SetAsString("x"), Exception);
+    dataSet.SetReadOnly(true);
+    EXPECT_THROW(dataSet.Edit(), Exception);
+    EXPECT_THROW(dataSet.Append(), Exception);
+    EXPECT_THROW(dataSet.Delete(), Exception);
+    dataSet.SetReadOnly(false);
+    dataSet.Edit();
+    EXPECT_THROW(dataSet.FieldByName("pris")->SetAsString("mye"), Exception);
+    dataSet.Cancel();
+}
+
+TEST_F(OracleDataSetTest, CachedUpdatesWaitForApplyAndCancelRestores)
+{
+    dataSet.SetCachedUpdates(true);
+    OpenGoods();
+    RenameDeleteAndAppend();
+    EXPECT_TRUE(dataSet.UpdatesPending());
+    EXPECT_EQ(dataSet.RecordCount(), 3);
+    EXPECT_EQ(Select(*session, "select string_agg(navn, ',' order by id) from dstest.vare").toString(), "Ask,Bjørk,Eik");
+
+    dataSet.CancelUpdates();
+    EXPECT_FALSE(dataSet.UpdatesPending());
+    ASSERT_EQ(dataSet.RecordCount(), 3);
+    QStringList names;
+    for (dataSet.First(); !dataSet.Eof(); dataSet.Next())
+        names << dataSet.FieldByName("navn")->AsString();
+    EXPECT_EQ(names, QStringList({"Ask", "Bjørk", "Eik"}));
+
+    dataSet.First();
+    RenameDeleteAndAppend();
+    dataSet.ApplyUpdates();
+    EXPECT_FALSE(dataSet.RowId().isEmpty());
+    EXPECT_EQ(Select(*session, "select string_agg(navn, ',' order by id) from dstest.vare").toString(), "Alm,Eik,Lønn");
+    EXPECT_TRUE(dataSet.UpdatesPending());
+    dataSet.CommitUpdates();
+    EXPECT_FALSE(dataSet.UpdatesPending());
+    dataSet.First();
+    EXPECT_EQ(dataSet.FieldByName("navn")->OldValue(), QVariant("Alm"));
+}
+
+TEST_F(OracleDataSetTest, ApplyEventHandledOrLeftToTheDataSet)
+{
+    dataSet.SetCachedUpdates(true);
+    OpenGoods("select v.rowid, v.id, v.navn from dstest.vare v order by v.id");
+    QStringList actions;
+    dataSet.SetOnApplyRecord([&](TOracleDataSet* d, QChar action, bool& applied, QString& newRowId) {
+        actions << QString(action) + d->FieldByName("navn")->AsString();
+        if (action != QLatin1Char('I'))
+            return;
+        // The handler writes the row its own way and tells the dataset its row id.
+        Exec(*session, QStringLiteral("insert into dstest.vare (id, navn) values (%1, upper('%2'))")
+                           .arg(d->FieldByName("id")->AsInteger())
+                           .arg(d->FieldByName("navn")->AsString()));
+        newRowId = Select(*session, "select rowid from dstest.vare where id = " + d->FieldByName("id")->AsString()).toString();
+        applied = true;
+    });
+    dataSet.Edit();
+    dataSet.FieldByName("navn")->SetAsString("Alm");
+    dataSet.Post();
+    dataSet.Append();
+    dataSet.FieldByName("id")->SetAsInteger(9);
+    dataSet.FieldByName("navn")->SetAsString("Rogn");
+    dataSet.Post();
+    dataSet.ApplyUpdates();
+    EXPECT_EQ(actions, QStringList({"LAsk", "UAlm", "IRogn"}));
+    EXPECT_EQ(dataSet.RowId(), Select(*session, "select rowid from dstest.vare where navn = 'ROGN'").toString());
+    EXPECT_EQ(Select(*session, "select navn from dstest.vare where id = 1").toString(), "Alm");
+}
+
+TEST_F(OracleDataSetTest, AFailedWriteKeepsTheDataSetTheTransactionAndEarlierWrites)
+{
+    OpenGoods();
+    dataSet.Edit();
+    dataSet.FieldByName("navn")->SetAsString("Alm");
+    dataSet.Post();
+    dataSet.Append();
+    dataSet.FieldByName("id")->SetAsInteger(2); // taken
+    dataSet.FieldByName("navn")->SetAsString("Lønn");
+    try {
+        dataSet.Post();
+        FAIL() << "a duplicate key was posted";
+    } catch (const EOracleError& error) {
+        EXPECT_EQ(error.ErrorCode(), 1);
+    }
+    EXPECT_EQ(dataSet.State(), dsInsert);
+    dataSet.FieldByName("id")->SetAsInteger(4);
+    dataSet.Post();
+    EXPECT_EQ(Select(*session, "select string_agg(navn, ',' order by id) from dstest.vare").toString(), "Alm,Bjørk,Eik,Lønn");
+
+    // A cached apply that fails half-way writes nothing and keeps its changes pending.
+    TOracleDataSet cached;
+    cached.SetSession(session.get());
+    cached.SetCachedUpdates(true);
+    cached.SetSQL("select rowid, id, navn from dstest.vare order by id");
+    cached.Open();
+    cached.Edit();
+    cached.FieldByName("navn")->SetAsString("Alm 2");
+    cached.Post();
+    cached.Next();
+    cached.Edit();
+    cached.FieldByName("navn")->SetValue(QVariant());
+    cached.Post();
+    EXPECT_THROW(cached.ApplyUpdates(), EOracleError); // navn is NOT NULL
+    EXPECT_TRUE(cached.UpdatesPending());
+    EXPECT_EQ(Select(*session, "select string_agg(navn, ',' order by id) from dstest.vare").toString(), "Alm,Bjørk,Eik,Lønn");
+    cached.Edit();
+    cached.FieldByName("navn")->SetAsString("Bjørk 2");
+    cached.Post();
+    cached.ApplyUpdates();
+    EXPECT_EQ(Select(*session, "select string_agg(navn, ',' order by id) from dstest.vare").toString(),
+              "Alm 2,Bjørk 2,Eik,Lønn");
+}
+
+TEST_F(OracleDataSetTest, EditChecksTheRowAgainstOtherSessions)
+{
+    OpenGoods();
+    auto other = LogOn();
+    Exec(*other, "select id from dstest.vare where id = 1 for update");
+    EXPECT_EQ(ThrownMessage([&] { dataSet.Edit(); }), "Posten er låst av en annen bruker");
+    EXPECT_EQ(dataSet.State(), dsBrowse);
+    other->Rollback();
+
+    Superuser().Query("UPDATE dstest.vare SET pris = 11 WHERE id = 1");
+    EXPECT_EQ(ThrownMessage([&] { dataSet.Edit(); }), "Posten er endret av en annen bruker");
+    Superuser().Query("DELETE FROM dstest.vare WHERE id = 2");
+    dataSet.Next();
+    EXPECT_EQ(ThrownMessage([&] { dataSet.Edit(); }), "Posten er slettet av en annen bruker");
+
+    dataSet.Last();
+    dataSet.Edit();
+    EXPECT_EQ(dataSet.State(), dsEdit);
+    // The row stays locked for this session until it ends its transaction.
+    EXPECT_THROW(Exec(*other, "select id from dstest.vare where id = 3 for update nowait"), EOracleError);
+}
+
+TEST_F(OracleDataSetTest, DetailOpensAgainWhenTheMasterMoves)
+{
+    OpenGoods();
+    TOracleDataSet detail;
+    detail.SetSession(session.get());
+    detail.SetSQL("select rowid, id, vareid, tekst from dstest.linje where vareid = :id order by id");
+    detail.SetMaster(&dataSet);
+    detail.SetMasterFields("ID");
+    detail.Open();
+    EXPECT_EQ(dataSet.Details(), QList<TOracleDataSet*>{&detail});
+    EXPECT_EQ(detail.RecordCount(), 2);
+    dataSet.Next();
+    EXPECT_EQ(detail.RecordCount(), 0);
+    dataSet.Next();
+    ASSERT_EQ(detail.RecordCount(), 1);
+    EXPECT_EQ(detail.FieldByName("tekst")->AsString(), "e1");
+    Superuser().Query("INSERT INTO dstest.linje (id, vareid, tekst) VALUES (4, 3, 'e2')");
+    dataSet.Refresh();
+    EXPECT_EQ(dataSet.FieldByName("id")->AsInteger(), 3);
+    EXPECT_EQ(detail.RecordCount(), 2);
+    dataSet.Close();
+    EXPECT_FALSE(detail.Active());
+}
+
+TEST_F(OracleDataSetTest, RefreshRecordReadsTheRowAgain)
+{
+    OpenGoods("select rowid, id, navn, pris * 2 as dobbel from dstest.vare order by id");
+    Superuser().Query("UPDATE dstest.vare SET navn = 'Ask 2', pris = 1 WHERE id = 1");
+    Superuser().Query("UPDATE dstest.vare SET navn = 'Bjørk 2' WHERE id = 2");
+    dataSet.RefreshRecord();
+    EXPECT_EQ(dataSet.FieldByName("navn")->AsString(), "Ask 2");
+    EXPECT_EQ(dataSet.FieldByName("dobbel")->AsInteger(), 2);
+    dataSet.Next();
+    EXPECT_EQ(dataSet.FieldByName("navn")->AsString(), "Bjørk"); // only the current record
+    Superuser().Query("DELETE FROM dstest.vare WHERE id = 2");
+    dataSet.RefreshRecord();
+    EXPECT_EQ(dataSet.RecordCount(), 2);
+    EXPECT_EQ(dataSet.FieldByName("navn")->AsString(), "Eik");
+}
+
+TEST_F(OracleDataSetTest, TableWithoutRowIdIsWrittenByItsPrimaryKey)
+{
+    OpenGoods("select id, navn from dstest.nokkel order by id");
+    dataSet.Edit();
+    dataSet.FieldByName("id")->SetAsInteger(10);
+    dataSet.FieldByName("navn")->SetAsString("ti");
+    dataSet.Post();
+    dataSet.RefreshRecord();
+    EXPECT_EQ(dataSet.FieldByName("navn")->AsString(), "ti");
+    dataSet.Next();
+    dataSet.Delete();
+    EXPECT_EQ(Select(*session, "select string_agg(id || navn, ',' order by id) from dstest.nokkel").toString(), "10ti");
+}
+
+TEST_F(OracleDataSetTest, StarSelectAfterRowIdShowsNoRowIdAndInsertsWithoutOne)
+{
+    OpenGoods("SELECT ROWID, T.* FROM dstest.vare T ORDER BY T.id");
+    QStringList names;
+    for (int index = 0; index < dataSet.FieldCount(); ++index)
+        names << dataSet.Fields(index)->FieldName();
+    EXPECT_EQ(names, QStringList({"ID", "NAVN", "PRIS", "LEVERT"}));
+    dataSet.Append();
+    dataSet.FieldByName("id")->SetAsInteger(5);
+    dataSet.FieldByName("navn")->SetAsString("Hegg");
+    dataSet.Post();
+    EXPECT_EQ(dataSet.RowId(), Select(*session, "select rowid from dstest.vare where id = 5").toString());
+    dataSet.RefreshRecord();
+    EXPECT_EQ(dataSet.FieldByName("navn")->AsString(), "Hegg");
+}
+
+TEST_F(OracleDataSetTest, JoinedSelectUpdatesOnlyTheTableWhoseRowIdItSelects)
+{
+    const QString object = Server("SELECT gjenstandid FROM nax_etno_gjenstand_o.gjenstand_materiale "
+                                  "GROUP BY gjenstandid HAVING count(*) = 1 LIMIT 1");
+    ASSERT_FALSE(object.isEmpty());
+    const QString other = Server("SELECT min(matrid) FROM nax_etno_gjenstand_o.materialer WHERE matrid NOT IN "
+                                 "(SELECT matrid FROM nax_etno_gjenstand_o.gjenstand_materiale WHERE gjenstandid = " + object + ")");
+    const QString terms = Server("SELECT md5(string_agg(m::text, ',' ORDER BY matrid)) FROM nax_etno_gjenstand_o.materialer m");
+    dataSet.SetSQL("select gm.rowid,gm.matrid,gm.hid,materiale,materialtype,materialelement "
+                   "from  materialer m, gjenstand_materiale gm where gm.gjenstandid=:id and gm.matrid = m.matrid");
+    dataSet.DeclareVariable("id", otInteger);
+    dataSet.SetVariable("id", object.toLongLong());
+    dataSet.Open();
+    ASSERT_EQ(dataSet.RecordCount(), 1);
+    const QString rowId = dataSet.RowId();
+    dataSet.Edit();
+    dataSet.FieldByName("matrid")->SetAsString(other);
+    dataSet.FieldByName("materiale")->SetAsString("ikke skrevet");
+    dataSet.Post();
+    session->Commit();
+    EXPECT_EQ(Server("SELECT matrid FROM nax_etno_gjenstand_o.gjenstand_materiale WHERE rowid = " + rowId), other);
+    EXPECT_EQ(Server("SELECT md5(string_agg(m::text, ',' ORDER BY matrid)) FROM nax_etno_gjenstand_o.materialer m"), terms);
+}
