@@ -91,7 +91,7 @@ SELECT 2, tabell_id FROM skjema__tabell
  WHERE tabell_id BETWEEN 1 AND 22 AND tabell_id <> 20 OR tabell_id BETWEEN 32 AND 35;
 
 -- The fields come from the catalogue; the display names, widths and flags below are the
--- museum's own choices.
+-- museum's own choices (the rest keep the name made from the column's).
 DO $$
 DECLARE
   t integer;
@@ -101,6 +101,16 @@ BEGIN
   END LOOP;
 END
 $$;
+
+-- Names that mean the same in every table.
+UPDATE skjema__felt f SET display_navn = v.display_navn
+  FROM (VALUES ('HID', 'HID'), ('HAS_NOTE', 'Merknad'), ('SAKSNR', 'Saksnr.'), ('SKJULE', 'Skjult'),
+               ('AKTORID', 'Aktør-ID'), ('ADRESSE', 'Adresse'), ('TELEFON', 'Telefon'),
+               ('ENGELSK_TERM', 'Engelsk term'), ('DEL_AV', 'Del av'), ('KOMMENTAR', 'Kommentar'),
+               ('MUSEUMS_ID', 'Museum'), ('GJENSTANDID', 'Gjenstands-ID'), ('STEDID', 'Steds-ID'),
+               ('MEDIAGRUPPE_ENHETS_ID', 'Fotografi-ID'), ('MEDIAFIL_ID', 'Mediafil-ID'),
+               ('MEDIA_OBJEKT_ID', 'Mediaobjekt-ID'), ('OPPTAKS_ID', 'Opptaks-ID')) v (navn, display_navn)
+ WHERE f.navn = v.navn;
 
 CREATE TEMP TABLE felt_valg (tabell_id integer, navn text, display_navn text, default_bredde integer,
                              er_obligatorisk text, ignorer text, bokstav_type integer, default_soeke_type integer,

@@ -201,6 +201,9 @@ TEST_F(MetadataSchemaTest, ACuratorStoresLayoutsAndDefaultsAndTheGuestOnlyReads)
                    "skjema__soeke_oppsett_seq.nextval, 'Enkelt', 1, '<SearchTreeLayout/>')");
     const auto setups = Rows(*session, "SELECT SOEKE_OPPSETT_ID, NAVN FROM SKJEMA__SOEKE_OPPSETT WHERE TYPE_ID=1");
     ASSERT_EQ(setups.size(), 1);
+    const auto edited = Rows(*session, "SELECT ROWID, SKJEMA__SOEKE_OPPSETT.* from SKJEMA__SOEKE_OPPSETT WHERE TYPE_ID=1");
+    ASSERT_EQ(edited.size(), 1);
+    EXPECT_FALSE(edited[0].value("ROWID").isNull());
     EXPECT_EQ(Rows(*session, "SELECT SOEKE_OPPSETT_INNHOLD FROM SKJEMA__SOEKE_OPPSETT WHERE SOEKE_OPPSETT_ID="
                                  + setups[0].value("SOEKE_OPPSETT_ID").toString())
                   .value(0)
