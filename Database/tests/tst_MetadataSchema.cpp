@@ -286,6 +286,23 @@ INSERT INTO oracle_type VALUES ('character varying', 'VARCHAR2'), ('smallint', '
         EXPECT_EQ(server.query(QString::fromLatin1(check.offending)), QStringList()) << check.what;
 }
 
+// The query builder selects a table's fields by their NAVN under the table's alias, and an
+// image field by its file accessor.
+TEST_F(MetadataSchemaTest, EveryTableSelectsItsFieldsAsTheQueryBuilderWritesThem)
+{
+    auto session = LogOn(NaxTest::kGuest);
+    const auto selects = Server().execute(
+        "SELECT t.navn, 'SELECT ' || string_agg('T1.' || f.navn || CASE f.data_type WHEN 'ORDIMAGE' THEN '.GetBFile()' ELSE '' END, "
+        "', ' ORDER BY f.sorteringsnr, f.display_navn) || ' FROM ' || t.skjema || '.' || t.navn || ' T1' "
+        "FROM nax_metadata.skjema__tabell t JOIN nax_metadata.skjema__felt f USING (tabell_id) GROUP BY t.tabell_id");
+    ASSERT_EQ(selects.error, QString());
+    EXPECT_EQ(selects.rows.size(), 36);
+    for (const QStringList& select : selects.rows) {
+        SCOPED_TRACE(select[1].toStdString());
+        EXPECT_NO_THROW(Rows(*session, select[1]));
+    }
+}
+
 TEST_F(MetadataSchemaTest, ListAndPickListQueriesRunAsTheClientSendsThem)
 {
     auto session = LogOn(NaxTest::kGuest);
