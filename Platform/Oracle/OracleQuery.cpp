@@ -44,7 +44,7 @@ void TOracleQuery::Execute()
     m_rowsProcessed = 0;
     const auto execution = m_session->Execute(
         m_sql, [this](const TTranslatedStatement& statement) { return m_variables.Parameters(statement.bindNames, m_sql); },
-        &m_rows);
+        &m_rows, [this](const QString& name) { return m_variables.SqlType(name); });
     const TTranslatedStatement& statement = *execution.statement;
     const bool query = statement.kind == TOracleStatementKind::Query
         || statement.kind == TOracleStatementKind::QueryForUpdate;

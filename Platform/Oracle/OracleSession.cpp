@@ -216,7 +216,51 @@ void TOracleSession::RefreshCatalog()
     LoadCatalog();
 }
 
-TOracleSession::TExecution TOracleSession::Execute(const QString& oracleSql, const TPrepare& prepare, TPgRowSink* sink)
+namespace {
+
+QByteArray QuotedLiteral(const QByteArray& value)
+{
+    return '\'' + QByteArray(value).replace('\'', "''") + '\'';
+}
+
+// A block that runs as DO, and the reads of what it hands back, for one round trip: the
+// caller's variables are declared in front of its body with their values written in,
+// and the settings it leaves are read and emptied after it.
+std::vector<TPgCommand> DoBlockCommands(const TTranslatedStatement& statement, const std::vector<TPgValue>& values,
+                                        const TOracleSession::TBindType& bindType)
+{
+    QByteArray body = "DECLARE\n";
+    std::vector<QByteArray> types;
+    for (qsizetype i = 0; i < statement.bindNames.size(); ++i) {
+        const QString known = statement.bindTypes.value(i);
+        types.push_back(!known.isEmpty() ? known.toUtf8() : bindType ? bindType(statement.bindNames[i]) : QByteArray("text"));
+        const TPgValue& value = values[size_t(i)];
+        body += "  nax_b" + QByteArray::number(i + 1) + ' ' + types.back() + " := "
+            + (value ? QuotedLiteral(*value) : QByteArray("NULL")) + "::" + types.back() + ";\n";
+    }
+    body += statement.sql.toUtf8();
+    std::vector<TPgCommand> commands{{"DO " + QuotedLiteral(body)}};
+    if (statement.outBindIndexes.isEmpty())
+        return commands;
+    QByteArray read = "SELECT ";
+    QByteArray clear = "SELECT ";
+    for (qsizetype i = 0; i < statement.outBindIndexes.size(); ++i) {
+        const int index = statement.outBindIndexes[i];
+        const QByteArray setting = "'nax.out_" + QByteArray::number(index) + '\'';
+        const QByteArray name = statement.bindNames[index - 1].toLower().toUtf8().replace('"', "\"\"");
+        read += (i ? ", " : "") + QByteArray("CAST(substr(nullif(current_setting(") + setting + ", true), ''), 2) AS "
+            + types[size_t(index - 1)] + ") AS \"" + name + '"';
+        clear += (i ? ", " : "") + QByteArray("set_config(") + setting + ", '', false)";
+    }
+    commands.push_back({read, {}, true});
+    commands.push_back({clear});
+    return commands;
+}
+
+} // namespace
+
+TOracleSession::TExecution TOracleSession::Execute(const QString& oracleSql, const TPrepare& prepare, TPgRowSink* sink,
+                                                   const TBindType& bindType)
 {
     const bool wasInTransaction = InTransaction();
     TExecution execution;
@@ -230,9 +274,11 @@ TOracleSession::TExecution TOracleSession::Execute(const QString& oracleSql, con
         if (statement.kind == TOracleStatementKind::Transaction) {
             m_transaction.RunTransactionControl(statement.sql);
         } else {
-            const TPgCommand command{statement.sql.toUtf8(), prepare(statement), true};
+            const std::vector<TPgCommand> commands = statement.runsAsDo
+                ? DoBlockCommands(statement, prepare(statement), bindType)
+                : std::vector<TPgCommand>{{statement.sql.toUtf8(), prepare(statement), true}};
             try {
-                execution.rowsProcessed = m_transaction.RunOperation(command, statement.kind, sink).toLongLong();
+                execution.rowsProcessed = m_transaction.RunOperation(commands, statement.kind, sink).toLongLong();
             } catch (const EOracleError& error) {
                 throw error.WithStatement(oracleSql);
             }

@@ -98,7 +98,11 @@ public:
         qint64 rowsProcessed = 0;
     };
     using TPrepare = std::function<std::vector<TPgValue>(const TTranslatedStatement&)>;
-    TExecution Execute(const QString& oracleSql, const TPrepare& prepare, TPgRowSink* sink);
+    // The PostgreSQL type of a bind, for a block that runs as DO: its IN value is written
+    // into the block as a literal of this type, and its OUT value read back as one. Without
+    // it binds are text.
+    using TBindType = std::function<QByteArray(const QString& bindName)>;
+    TExecution Execute(const QString& oracleSql, const TPrepare& prepare, TPgRowSink* sink, const TBindType& bindType = {});
 
 private:
     class TUse;

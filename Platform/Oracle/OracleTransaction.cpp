@@ -47,20 +47,24 @@ void TOracleTransaction::AddJournalSetting(const QString& name)
 
 QByteArray TOracleTransaction::RunOperation(const TPgCommand& statement, TOracleStatementKind kind, TPgRowSink* sink)
 {
+    return RunOperation(std::span(&statement, 1), kind, sink);
+}
+
+QByteArray TOracleTransaction::RunOperation(std::span<const TPgCommand> statements, TOracleStatementKind kind,
+                                            TPgRowSink* sink)
+{
     using Kind = TOracleStatementKind;
     if (kind == Kind::Ddl) {
         // Oracle commits before and after DDL, whether it succeeds or not.
         Commit();
-        const TPgCommand commands[] = {statement};
-        TPgExchange exchange = m_connection.Exchange(commands, sink, true);
+        TPgExchange exchange = m_connection.Exchange(statements, sink, true);
         if (exchange.error)
             throw *exchange.error;
         return exchange.results[0].commandTuples;
     }
     const bool writes = kind == Kind::Dml || kind == Kind::Block || kind == Kind::QueryForUpdate;
     if (!writes && !m_blockOpen) {
-        const TPgCommand commands[] = {statement};
-        TPgExchange exchange = m_connection.Exchange(commands, sink, true);
+        TPgExchange exchange = m_connection.Exchange(statements, sink, true);
         if (exchange.error)
             throw *exchange.error;
         return exchange.results[0].commandTuples;
@@ -75,7 +79,7 @@ QByteArray TOracleTransaction::RunOperation(const TPgCommand& statement, TOracle
     commands.reserve(4);
     commands.push_back(opening ? kBegin : kOperationSavepoint);
     const size_t statementIndex = commands.size();
-    commands.push_back(statement);
+    commands.insert(commands.end(), statements.begin(), statements.end());
     if (!opening)
         commands.push_back(kReleaseOperation);
     if (askWritten)

@@ -1,5 +1,6 @@
 #include "OracleVariables.h"
 
+#include "OracleLob.h"
 #include "OracleRowSet.h"
 
 #include <QDateTime>
@@ -16,6 +17,11 @@ QByteArray IntegerText(const QVariant& value)
     bool ok = false;
     const qlonglong number = value.toLongLong(&ok);
     return ok ? QByteArray::number(number) : value.toString().toUtf8();
+}
+
+TLOBLocator* Locator(const QVariant& value)
+{
+    return value.metaType() == QMetaType::fromType<TLOBLocator*>() ? value.value<TLOBLocator*>() : nullptr;
 }
 
 QByteArray DateText(const QVariant& value)
@@ -87,6 +93,8 @@ QVariant TOracleVariables::Get(const QString& name) const
 TPgValue TOracleVariables::ToParameter(const TVariable& variable)
 {
     const QVariant& value = variable.value;
+    if (const TLOBLocator* locator = Locator(value))
+        return locator->BindValue();
     if (value.isNull())
         return {};
     if (variable.tableSize > 0) {
@@ -133,9 +141,36 @@ std::vector<TPgValue> TOracleVariables::Parameters(const QStringList& bindNames,
     return parameters;
 }
 
+QByteArray TOracleVariables::SqlType(const QString& name) const
+{
+    const TVariable& variable = const_cast<TOracleVariables*>(this)->Require(name);
+    if (const TLOBLocator* locator = Locator(variable.value))
+        return locator->SqlType();
+    if (variable.tableSize > 0)
+        return "bigint[]";
+    switch (variable.type) {
+    case otString:
+    case otCLOB:
+        return "text";
+    case otInteger:
+        return "bigint";
+    case otFloat:
+        return "numeric";
+    case otDate:
+        return "timestamp";
+    case otBLOB:
+        return "bytea";
+    }
+    return "text";
+}
+
 void TOracleVariables::SetFromServer(const QString& name, unsigned type, const TPgValue& text)
 {
     TVariable& variable = Require(name);
+    if (TLOBLocator* locator = Locator(variable.value)) {
+        locator->SetFromServer(text);
+        return;
+    }
     if (!text) {
         variable.value = QVariant();
         return;

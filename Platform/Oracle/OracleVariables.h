@@ -27,7 +27,11 @@ public:
     // The parameters for the statement's bind names; an undeclared one is ORA-01008.
     std::vector<TPgValue> Parameters(const QStringList& bindNames, const QString& statement) const;
 
-    // An OUT value from the server's text of the given type oid; null text is NULL.
+    // The PostgreSQL type of a bind, for blocks that write its value in as a literal.
+    QByteArray SqlType(const QString& name) const;
+
+    // An OUT value from the server's text of the given type oid; null text is NULL. A
+    // variable that holds a LOB locator hands the value to the locator.
     void SetFromServer(const QString& name, unsigned type, const TPgValue& text);
 
 private:

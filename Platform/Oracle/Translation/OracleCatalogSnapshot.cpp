@@ -29,6 +29,16 @@ std::shared_ptr<TOracleCatalogSnapshot> TOracleCatalogSnapshot::Load(const TSele
     for (const auto& row : functions)
         snapshot->AddParameterlessFunction(row.value(0), row.value(1), row.value(2) == u"1");
 
+    const auto procedures = select(withUserSchemas(
+        "SELECT n.nspname, p.proname, CASE WHEN n.nspname = ANY (current_schemas(false)) THEN '1' ELSE '0' END, "
+        "  array_to_string(ARRAY(SELECT format_type(t, NULL) FROM unnest(coalesce(p.proallargtypes, p.proargtypes::oid[])) WITH ORDINALITY u(t, i) "
+        "    ORDER BY i), ';') "
+        "FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace WHERE p.prokind = 'p' AND %1"));
+    for (const auto& row : procedures) {
+        snapshot->AddProcedure(row.value(0), row.value(1), row.value(2) == u"1",
+                               row.value(3).isEmpty() ? QStringList() : row.value(3).split(QLatin1Char(';')));
+    }
+
     const auto packages = select(withUserSchemas(
         "SELECT DISTINCT n.nspname FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace WHERE %1"));
     for (const auto& row : packages)
@@ -57,6 +67,31 @@ void TOracleCatalogSnapshot::AddParameterlessFunction(const QString& schema, con
     m_parameterlessFunctions.insert((schema + QLatin1Char('.') + name).toUpper());
     if (callableUnqualified)
         m_parameterlessFunctions.insert(name.toUpper());
+}
+
+void TOracleCatalogSnapshot::AddProcedure(const QString& schema, const QString& name, bool callableUnqualified,
+                                          const QStringList& parameterTypes)
+{
+    const QString suffix = QLatin1Char('/') + QString::number(parameterTypes.size());
+    for (const QString& key : {(schema + QLatin1Char('.') + name).toUpper(), name.toUpper()}) {
+        if (key == name.toUpper() && !callableUnqualified)
+            continue;
+        m_procedures.insert(key);
+        // Overloads of one arity: the server chooses, so no types are known.
+        const auto known = m_procedureTypes.constFind(key + suffix);
+        m_procedureTypes.insert(key + suffix, known == m_procedureTypes.cend() ? parameterTypes : QStringList());
+    }
+}
+
+QStringList TOracleCatalogSnapshot::ProcedureParameterTypes(const QString& schema, const QString& name, int count) const
+{
+    return m_procedureTypes.value((schema.isEmpty() ? name : schema + QLatin1Char('.') + name) + QLatin1Char('/')
+                                  + QString::number(count));
+}
+
+bool TOracleCatalogSnapshot::IsProcedure(const QString& schema, const QString& name) const
+{
+    return m_procedures.contains(schema.isEmpty() ? name : schema + QLatin1Char('.') + name);
 }
 
 void TOracleCatalogSnapshot::AddPackage(const QString& schema)

@@ -32,6 +32,10 @@ public:
     // search path whose name is no column's or table's name, since Oracle reads such a
     // name as the column or table.
     void AddParameterlessFunction(const QString& schema, const QString& name, bool callableUnqualified);
+    // A procedure: a block calls it with CALL, where it calls a function with PERFORM.
+    // Its parameters' types (OUT ones included), as the server names them: a variable
+    // passed for an OUT parameter must have the parameter's type.
+    void AddProcedure(const QString& schema, const QString& name, bool callableUnqualified, const QStringList& parameterTypes);
     // A schema that holds functions or procedures: an Oracle package.
     void AddPackage(const QString& schema);
     // relation may be written with or without its schema, as FROM clauses name it
@@ -40,12 +44,18 @@ public:
 
     // Oracle's names: schema empty for an unqualified call.
     bool IsParameterlessFunction(const QString& schema, const QString& name) const;
+    bool IsProcedure(const QString& schema, const QString& name) const;
+    // The parameter types of the one procedure of that name with that many parameters;
+    // empty when there is none or several.
+    QStringList ProcedureParameterTypes(const QString& schema, const QString& name, int count) const;
     bool IsPackage(const QString& schema) const { return m_packages.contains(schema); }
     std::optional<TObjectType> ObjectColumnType(const QString& relation, const QString& column) const;
 
 private:
     // In upper case, as Oracle names them:
     QSet<QString> m_parameterlessFunctions; // "SCHEMA.NAME", and "NAME" for unqualified calls
+    QSet<QString> m_procedures;             // as m_parameterlessFunctions
+    QHash<QString, QStringList> m_procedureTypes; // "SCHEMA.NAME/count"; empty when overloaded
     QSet<QString> m_packages;
     QHash<QString, TObjectType> m_objectColumns; // "RELATION.COLUMN"
 };

@@ -13,7 +13,7 @@ enum class TOracleStatementKind {
     Query,          // a plain SELECT (or WITH ... SELECT): needs no transaction block
     QueryForUpdate, // SELECT ... FOR UPDATE: opens the transaction block
     Dml,            // INSERT, UPDATE, DELETE, MERGE, LOCK TABLE
-    Block,          // an anonymous PL/SQL block or CALL (for now only its binds are mapped)
+    Block,          // an anonymous PL/SQL block or CALL
     Ddl,            // CREATE, ALTER (but ALTER SESSION), DROP, GRANT, TRUNCATE ...
     // ALTER SESSION, SET ROLE, a block that only sets dbms_application_info's module:
     // changes session state, which the session journals (search path, nax.* settings,
@@ -31,6 +31,16 @@ struct TTranslatedStatement {
     // gets the plain statement (RETURNING kept), and the caller writes the columns of its
     // one row into these variables, in this order. A name may also be one of bindNames.
     QStringList intoBindNames;
+    // A block that runs as DO: sql is its body, BEGIN ... END, and binds are its variables
+    // nax_b1 .. nax_bn (bindNames in that order). The caller declares them in front of the
+    // body with their IN values written in as typed literals, and after the DO reads the
+    // settings nax.out_<i> of the variables it assigned (outBindIndexes, from 1): empty when
+    // NULL, else "v" followed by the value.
+    bool runsAsDo = false;
+    QList<int> outBindIndexes;
+    // The server's type of a bind where the block passes it for a parameter of known type
+    // (an OUT argument must be a variable of the parameter's type); empty elsewhere.
+    QStringList bindTypes;
 };
 
 // A text that cannot be translated: names the construct and where it stands (an offset

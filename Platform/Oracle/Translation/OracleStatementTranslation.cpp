@@ -1,5 +1,6 @@
 #include "OracleStatementTranslation.h"
 
+#include "OracleBlockTranslation.h"
 #include "OracleSessionStatements.h"
 #include "OracleStatementRewriter.h"
 
@@ -110,6 +111,9 @@ TTranslatedStatement TranslateOracleStatement(const QString& oracleSql, const TO
             if (auto applicationInfo = TranslateApplicationInfoCall(tokens, arena)) {
                 tokens = std::move(*applicationInfo);
                 statement.kind = TOracleStatementKind::SessionControl;
+            } else if (!tokens.front().isWord(QLatin1StringView("CALL"))) {
+                TranslateOracleBlock(tokens, oracleSql, catalog, arena, statement);
+                return statement;
             }
             break;
         case TOracleStatementKind::Transaction:

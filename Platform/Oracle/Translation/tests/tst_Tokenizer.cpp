@@ -23,13 +23,16 @@ TEST(OracleSqlTranslator, BindsBecomeNumberedParametersOnePerName)
         // One parameter per name, whatever its case.
         {"begin delete from app__pakke_versjonar_kopling where pakke_id = :pakke_id and versjon = :versjon; "
          "delete from app__pakke_versjonar where pakke_id = :Pakke_Id and versjon = :VERSJON; end;",
-         "begin delete from app__pakke_versjonar_kopling where pakke_id = $1 and versjon = $2; "
-         "delete from app__pakke_versjonar where pakke_id = $1 and versjon = $2; end;",
+         "BEGIN begin delete from app__pakke_versjonar_kopling where pakke_id = nax_b1 and versjon = nax_b2; "
+         "delete from app__pakke_versjonar where pakke_id = nax_b1 and versjon = nax_b2; end; END",
          {"PAKKE_ID", "VERSJON"}},
         // Not inside strings, comments or quoted names, not the type of a :: cast, not :=.
         {"select \":b\" -- :c\n from t /* :d */ where x = :e::text and y = ':a'",
          "select \":b\" from t where x = $1::text and y = ':a'", {"E"}},
-        {"begin :x := 1; end;", "begin $1 := 1; end;", {"X"}},
+        // A block's binds are its variables; what it assigns is handed back.
+        {"begin :x := 1; end;",
+         "BEGIN begin nax_b1 := 1; end; PERFORM set_config('nax.out_1', coalesce('v' || nax_b1::text, ''), false); END",
+         {"X"}},
         // A doubled quote inside a string does not end it.
         {"select x from dual where 'it''s :not' = :y", "select x from dual where 'it''s :not' = $1", {"Y"}},
         {"select x from dual where q'[it's :no]' = q'{a}'", "select x from dual where 'it''s :no' = 'a'", {}},

@@ -1,0 +1,154 @@
+#include "OracleLob.h"
+
+#include "OracleQuery.h"
+#include "OracleSession.h"
+
+TLOBLocator::TLOBLocator(TOracleSession* session, TOracleVariableType type, QObject* parent)
+    : QIODevice(parent)
+    , m_session(session)
+    , m_type(type)
+{
+    NAX_ASSERT(type == otCLOB || type == otBLOB);
+    open(QIODevice::ReadWrite | QIODevice::Unbuffered);
+}
+
+TLOBLocator::~TLOBLocator()
+{
+    if (!m_temporary || m_oid == 0 || !m_session || !m_session->Connected())
+        return;
+    try {
+        ServerValue(QStringLiteral("select lo_unlink(:loid) from dual"), {{QStringLiteral("loid"), m_oid}});
+    } catch (const EOracleError&) {
+        // A temporary object the server could not unlink ends with nobody to tell; it holds
+        // no data anyone reads.
+    }
+}
+
+TLOBLocator* TLOBLocator::CreateTemporary(TOracleSession* session, TOracleVariableType type, QObject* parent)
+{
+    auto* locator = new TLOBLocator(session, type, parent);
+    if (type == otCLOB) {
+        locator->SetFromServer(QByteArray());
+        return locator;
+    }
+    try {
+        locator->SetFromServer(locator->ServerValue(QStringLiteral("select empty_blob() as loid from dual"), {}).toByteArray());
+    } catch (...) {
+        delete locator;
+        throw;
+    }
+    locator->m_temporary = true;
+    return locator;
+}
+
+QVariant TLOBLocator::ServerValue(const QString& sql, const QVariantMap& values) const
+{
+    NAX_ASSERT(m_session);
+    TOracleQuery query;
+    query.SetSession(m_session);
+    query.SetSQL(sql);
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        query.DeclareVariable(it.key(), it.value().metaType().id() == QMetaType::QByteArray ? otBLOB : otInteger);
+        query.SetVariable(it.key(), it.value());
+    }
+    query.Execute();
+    return query.FieldCount() > 0 && !query.Eof() ? query.Field(0) : QVariant();
+}
+
+void TLOBLocator::RequireValue()
+{
+    if (m_null)
+        throw EOracleError(22275, QStringLiteral("invalid LOB locator specified"));
+}
+
+TPgValue TLOBLocator::BindValue() const
+{
+    if (m_null)
+        return {};
+    return m_type == otBLOB ? QByteArray::number(m_oid) : m_text;
+}
+
+void TLOBLocator::SetFromServer(const TPgValue& value)
+{
+    m_null = !value;
+    m_text = m_type == otCLOB && value ? *value : QByteArray();
+    m_oid = m_type == otBLOB && value ? value->toUInt() : 0;
+    seek(0);
+}
+
+QString TLOBLocator::AsString()
+{
+    if (m_type == otCLOB)
+        return QString::fromUtf8(m_text);
+    seek(0);
+    return QString::fromUtf8(readAll());
+}
+
+void TLOBLocator::SetAsString(const QString& text)
+{
+    if (m_type == otCLOB) {
+        m_null = false;
+        m_text = text.toUtf8();
+        seek(0);
+        return;
+    }
+    Trim(0);
+    seek(0);
+    write(text.toUtf8());
+}
+
+qint64 TLOBLocator::size() const
+{
+    if (m_null)
+        return 0;
+    if (m_type == otCLOB)
+        return m_text.size();
+    // Asked each time: another session may have changed the object since.
+    return ServerValue(QStringLiteral("select nax_compat.lob_size(:loid) from dual"), {{QStringLiteral("loid"), m_oid}})
+        .toLongLong();
+}
+
+void TLOBLocator::Trim(qint64 newSize)
+{
+    RequireValue();
+    if (m_type == otCLOB) {
+        m_text.truncate(newSize);
+    } else {
+        ServerValue(QStringLiteral("call nax_compat.lob_trim(:loid, :len)"),
+                    {{QStringLiteral("loid"), m_oid}, {QStringLiteral("len"), newSize}});
+    }
+    if (pos() > newSize)
+        seek(newSize);
+}
+
+qint64 TLOBLocator::readData(char* data, qint64 maxSize)
+{
+    RequireValue();
+    QByteArray chunk;
+    if (m_type == otCLOB) {
+        chunk = m_text.mid(pos(), maxSize);
+    } else {
+        // One round trip per read: callers read in chunks of their choosing.
+        const qint64 count = std::min<qint64>(maxSize, 64 * 1024 * 1024);
+        chunk = ServerValue(QStringLiteral("select lo_get(:loid, :pos, :len) from dual"),
+                            {{QStringLiteral("loid"), m_oid}, {QStringLiteral("pos"), pos()}, {QStringLiteral("len"), count}})
+                    .toByteArray();
+    }
+    std::copy(chunk.cbegin(), chunk.cend(), data);
+    return chunk.size();
+}
+
+qint64 TLOBLocator::writeData(const char* data, qint64 maxSize)
+{
+    RequireValue();
+    const QByteArray bytes(data, maxSize);
+    if (m_type == otCLOB) {
+        if (m_text.size() < pos())
+            m_text.resize(pos(), '\0');
+        m_text.replace(pos(), std::min<qint64>(maxSize, m_text.size() - pos()), bytes);
+        return maxSize;
+    }
+    ServerValue(QStringLiteral("call nax_compat.lob_write(:loid, :pos, :data)"),
+                {{QStringLiteral("loid"), m_oid}, {QStringLiteral("pos"), pos()}, {QStringLiteral("data"), bytes}});
+    return maxSize;
+}

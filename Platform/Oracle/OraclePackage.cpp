@@ -1,0 +1,299 @@
+#include "OraclePackage.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const QString kFunctionResult = QStringLiteral("function_result");
+
+TOracleVariableType BindType(TPlsqlType type)
+{
+    switch (type) {
+    case TPlsqlType::Number:
+        return otFloat;
+    case TPlsqlType::String:
+        return otString;
+    case TPlsqlType::Date:
+        return otDate;
+    case TPlsqlType::Boolean:
+    case TPlsqlType::Integer:
+        return otInteger;
+    case TPlsqlType::Clob:
+        return otCLOB;
+    }
+    return otString;
+}
+
+QString BindName(const TPackageParameter& parameter, size_t index)
+{
+    return parameter.name.isEmpty() ? QStringLiteral("P%1").arg(index + 1) : parameter.name;
+}
+
+// Names are written into the block's text: only identifiers, quoted or not, pass.
+void RequireName(const QString& name, bool dotted)
+{
+    static const QRegularExpression part(QStringLiteral(R"(^(?:"[^"]+"|[A-Za-z][A-Za-z0-9_$#]*)$)"));
+    static const QRegularExpression chain(
+        QStringLiteral(R"(^(?:"[^"]+"|[A-Za-z][A-Za-z0-9_$#]*)(?:\.(?:"[^"]+"|[A-Za-z][A-Za-z0-9_$#]*)){0,2}$)"));
+    if (!(dotted ? chain : part).match(name).hasMatch())
+        throw EOracleError(6550, QStringLiteral("identifier '%1' must be declared").arg(name));
+}
+
+} // namespace
+
+QString OraclePackageCallBlock(const QString& package, const QString& routine,
+                               const std::vector<TPackageParameter>& parameters, std::optional<TPlsqlType> result)
+{
+    const bool booleanResult = result == TPlsqlType::Boolean;
+    QStringList lines;
+    QStringList booleans;
+    bool anyBoolean = booleanResult;
+    for (size_t i = 0; i < parameters.size(); ++i) {
+        if (parameters[i].type == TPlsqlType::Boolean) {
+            booleans << BindName(parameters[i], i);
+            anyBoolean = true;
+        }
+    }
+    if (anyBoolean) {
+        lines << QStringLiteral("declare");
+        if (booleanResult)
+            lines << QStringLiteral("  function_result boolean;");
+        for (const QString& name : std::as_const(booleans))
+            lines << QStringLiteral("  %1 boolean;").arg(name);
+    }
+    lines << QStringLiteral("begin");
+    for (size_t i = 0; i < parameters.size(); ++i) {
+        if (parameters[i].type == TPlsqlType::Boolean && !parameters[i].out)
+            lines << QStringLiteral("  %1 := sys.diutil.int_to_bool(:%1);").arg(BindName(parameters[i], i));
+    }
+    QString call = QStringLiteral("  ");
+    if (booleanResult)
+        call += QStringLiteral("function_result := ");
+    else if (result)
+        call += QStringLiteral(":function_result := ");
+    call += package + QLatin1Char('.') + routine;
+    QStringList arguments;
+    for (size_t i = 0; i < parameters.size(); ++i) {
+        const TPackageParameter& parameter = parameters[i];
+        const QString bind = BindName(parameter, i);
+        const QString value = parameter.type == TPlsqlType::Boolean ? bind : QLatin1Char(':') + bind;
+        arguments << (parameter.name.isEmpty() ? value : parameter.name + QStringLiteral(" => ") + value);
+    }
+    if (arguments.size() == 1) {
+        call += QLatin1Char('(') + arguments.front() + QStringLiteral(");");
+        lines << call;
+    } else if (arguments.size() > 1) {
+        lines << call + QLatin1Char('(');
+        for (qsizetype i = 0; i < arguments.size(); ++i)
+            lines << QStringLiteral("    ") + arguments[i] + (i + 1 < arguments.size() ? QStringLiteral(",") : QStringLiteral(");"));
+    } else {
+        lines << call + QLatin1Char(';');
+    }
+    if (booleanResult)
+        lines << QStringLiteral("  :function_result := sys.diutil.bool_to_int(function_result);");
+    for (size_t i = 0; i < parameters.size(); ++i) {
+        if (parameters[i].type == TPlsqlType::Boolean && parameters[i].out)
+            lines << QStringLiteral("  :%1 := sys.diutil.bool_to_int(%1);").arg(BindName(parameters[i], i));
+    }
+    lines << QStringLiteral("end;");
+    return lines.join(QLatin1Char('\n'));
+}
+
+QVariant RunOraclePackageCall(TOracleQuery& query, const QString& package, const QString& routine,
+                              std::vector<TPackageParameter>& parameters, std::optional<TPlsqlType> result,
+                              TLOBLocator* resultClob)
+{
+    query.DeleteVariables();
+    query.SetSQL(OraclePackageCallBlock(package, routine, parameters, result));
+    if (result) {
+        query.DeclareVariable(kFunctionResult, BindType(*result));
+        if (*result == TPlsqlType::Clob) {
+            NAX_ASSERT(resultClob);
+            query.SetVariable(kFunctionResult, QVariant::fromValue(resultClob));
+        }
+    }
+    for (size_t i = 0; i < parameters.size(); ++i) {
+        TPackageParameter& parameter = parameters[i];
+        const QString bind = BindName(parameter, i);
+        query.DeclareVariable(bind, BindType(parameter.type));
+        if (parameter.type == TPlsqlType::Clob) {
+            NAX_ASSERT(parameter.clob);
+            query.SetVariable(bind, QVariant::fromValue(parameter.clob));
+        } else if (parameter.out) {
+            parameter.value = QVariant();
+        } else if (parameter.type == TPlsqlType::Boolean && !parameter.value.isNull()) {
+            query.SetVariable(bind, parameter.value.toBool() ? 1 : 0);
+        } else {
+            query.SetVariable(bind, parameter.value);
+        }
+    }
+    query.Execute();
+    const auto read = [&query](const QString& bind, TPlsqlType type) {
+        const QVariant value = query.GetVariable(bind);
+        return type == TPlsqlType::Boolean && !value.isNull() ? QVariant(value.toLongLong() != 0) : value;
+    };
+    for (size_t i = 0; i < parameters.size(); ++i) {
+        if (parameters[i].out && parameters[i].type != TPlsqlType::Clob)
+            parameters[i].value = read(BindName(parameters[i], i), parameters[i].type);
+    }
+    return result && *result != TPlsqlType::Clob ? read(kFunctionResult, *result) : QVariant();
+}
+
+TOraclePackage::TOraclePackage(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void TOraclePackage::SetPackageName(const QString& name)
+{
+    RequireName(name, true);
+    m_packageName = name;
+}
+
+QVariant TOraclePackage::Call(const QString& name, const QVariantList& values, std::optional<TPlsqlType> result)
+{
+    RequireName(name, false);
+    m_parameters.clear();
+    const bool named = m_parameterMode == pmNamed;
+    NAX_ASSERT(!named || values.size() % 2 == 0);
+    for (qsizetype i = 0; i < values.size(); i += named ? 2 : 1) {
+        TPackageParameter parameter;
+        const QVariant& value = values[named ? i + 1 : i];
+        if (named) {
+            parameter.name = values[i].toString().toUpper();
+            RequireName(parameter.name, false);
+        }
+        if (value.metaType() == QMetaType::fromType<TOracleOut>()) {
+            parameter.out = true;
+            parameter.type = value.value<TOracleOut>().type;
+        } else {
+            parameter.value = value;
+            switch (value.metaType().id()) {
+            case QMetaType::Bool:
+                parameter.type = TPlsqlType::Boolean;
+                break;
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::UInt:
+            case QMetaType::ULongLong:
+                parameter.type = TPlsqlType::Integer;
+                break;
+            case QMetaType::Double:
+                parameter.type = TPlsqlType::Number;
+                break;
+            case QMetaType::QDate:
+            case QMetaType::QDateTime:
+                parameter.type = TPlsqlType::Date;
+                break;
+            default:
+                parameter.type = TPlsqlType::String;
+            }
+        }
+        m_parameters.push_back(parameter);
+    }
+    return RunOraclePackageCall(m_query, m_packageName, name, m_parameters, result);
+}
+
+void TOraclePackage::CallProcedure(const QString& name, const QVariantList& parameters)
+{
+    Call(name, parameters, std::nullopt);
+}
+
+qint64 TOraclePackage::CallIntegerFunction(const QString& name, const QVariantList& parameters)
+{
+    return Call(name, parameters, TPlsqlType::Integer).toLongLong();
+}
+
+double TOraclePackage::CallFloatFunction(const QString& name, const QVariantList& parameters)
+{
+    return Call(name, parameters, TPlsqlType::Number).toDouble();
+}
+
+QString TOraclePackage::CallStringFunction(const QString& name, const QVariantList& parameters)
+{
+    return Call(name, parameters, TPlsqlType::String).toString();
+}
+
+bool TOraclePackage::CallBooleanFunction(const QString& name, const QVariantList& parameters)
+{
+    return Call(name, parameters, TPlsqlType::Boolean).toBool();
+}
+
+QVariant TOraclePackage::GetParameter(int index) const
+{
+    const int position = m_parameterMode == pmNamed ? index / 2 : index;
+    NAX_ASSERT(position >= 0 && size_t(position) < m_parameters.size());
+    return m_parameters[size_t(position)].value;
+}
+
+TOracleCustomPackage::TOracleCustomPackage(const QString& schema, const QString& package, QObject* parent)
+    : QObject(parent)
+    , m_packageName((schema.isEmpty() ? QString() : QLatin1Char('"') + schema + QStringLiteral("\".")) + QLatin1Char('"')
+                    + package + QLatin1Char('"'))
+{
+    RequireName(m_packageName, true);
+}
+
+TPackageParameter TOracleCustomPackage::In(const QString& name, TPlsqlType type, const QVariant& value)
+{
+    return {name, type, false, value, nullptr};
+}
+
+TPackageParameter TOracleCustomPackage::InClob(const QString& name, TLOBLocator* locator)
+{
+    return {name, TPlsqlType::Clob, false, {}, locator};
+}
+
+TPackageParameter TOracleCustomPackage::Out(const QString& name, TPlsqlType type)
+{
+    return {name, type, true, {}, nullptr};
+}
+
+TPackageParameter TOracleCustomPackage::OutClob(const QString& name)
+{
+    return {name, TPlsqlType::Clob, true, {}, nullptr};
+}
+
+std::unique_ptr<TLOBLocator> TOracleCustomPackage::TakeClob(TPackageParameter& parameter)
+{
+    NAX_ASSERT(parameter.out && parameter.type == TPlsqlType::Clob);
+    return std::unique_ptr<TLOBLocator>(std::exchange(parameter.clob, nullptr));
+}
+
+QVariant TOracleCustomPackage::Run(const QString& routine, std::optional<TPlsqlType> result,
+                                   std::vector<TPackageParameter>& parameters, TLOBLocator* resultClob)
+{
+    RequireName(QLatin1Char('"') + routine + QLatin1Char('"'), false);
+    std::vector<std::unique_ptr<TLOBLocator>> created;
+    for (TPackageParameter& parameter : parameters) {
+        if (parameter.out && parameter.type == TPlsqlType::Clob) {
+            created.emplace_back(TLOBLocator::CreateTemporary(Session(), otCLOB));
+            parameter.clob = created.back().get();
+        }
+    }
+    const QVariant value
+        = RunOraclePackageCall(m_query, m_packageName, QLatin1Char('"') + routine + QLatin1Char('"'), parameters, result, resultClob);
+    // The call succeeded: the OUT CLOBs are the caller's now.
+    for (auto& locator : created)
+        locator.release();
+    return value;
+}
+
+void TOracleCustomPackage::CallProcedure(const QString& routine, std::vector<TPackageParameter>& parameters)
+{
+    Run(routine, std::nullopt, parameters);
+}
+
+QVariant TOracleCustomPackage::CallFunction(const QString& routine, TPlsqlType result, std::vector<TPackageParameter>& parameters)
+{
+    NAX_ASSERT(result != TPlsqlType::Clob);
+    return Run(routine, result, parameters);
+}
+
+std::unique_ptr<TLOBLocator> TOracleCustomPackage::CallClobFunction(const QString& routine,
+                                                                    std::vector<TPackageParameter>& parameters)
+{
+    std::unique_ptr<TLOBLocator> locator(TLOBLocator::CreateTemporary(Session(), otCLOB));
+    Run(routine, TPlsqlType::Clob, parameters, locator.get());
+    return locator;
+}

@@ -1,0 +1,570 @@
+#include "OracleBlockTranslation.h"
+
+#include "OracleCatalogSnapshot.h"
+#include "OracleRewriteTokens.h"
+#include "OracleStatementRewriter.h"
+#include "OracleStatementTranslation.h"
+
+#include <QHash>
+#include <QSet>
+
+using namespace OracleRewrite;
+using namespace OracleSyntax;
+
+namespace {
+
+constexpr QLatin1StringView kSemicolon(";");
+constexpr QLatin1StringView kAssign(":=");
+constexpr QLatin1StringView kArrow("=>");
+constexpr QLatin1StringView kComma(",");
+
+// sys.diutil.<function>( at i.
+bool isDiutilCall(const TSqlTokens& t, std::size_t i, std::size_t end, QLatin1StringView function)
+{
+    return i + 5 < end && t[i].isWord(QLatin1StringView("SYS")) && t[i + 1].isSymbol(kDot)
+        && t[i + 2].isWord(QLatin1StringView("DIUTIL")) && t[i + 3].isSymbol(kDot) && t[i + 4].isWord(function)
+        && t[i + 5].isSymbol(kOpen);
+}
+
+// A bind's name as the caller's variables know it.
+QString bindName(const TSqlToken& token)
+{
+    return token.key.toString().toUpper();
+}
+
+// The routine's name as PostgreSQL calls it: a package is a schema, so an owner in front
+// of the package is dropped.
+struct TRoutineName {
+    QString sql;
+    QString package; // Oracle's name; empty without one
+    QString routine;
+};
+
+TRoutineName routineName(const TSqlTokens& t, std::size_t begin, std::size_t end)
+{
+    TRoutineName name;
+    std::vector<std::size_t> parts;
+    for (std::size_t i = begin; i < end; i += 2)
+        parts.push_back(i);
+    if (parts.size() > 2)
+        parts.erase(parts.begin(), parts.end() - 2);
+    for (const std::size_t part : parts)
+        name.sql += (name.sql.isEmpty() ? QString() : QStringLiteral(".")) + PostgresIdentifier(t[part].oracleName());
+    name.routine = t[parts.back()].oracleName();
+    if (parts.size() == 2)
+        name.package = t[parts.front()].oracleName();
+    return name;
+}
+
+// The end of a name chain a.b.c starting at i (a name, then dot and name pairs).
+std::size_t nameChainEnd(const TSqlTokens& t, std::size_t i, std::size_t end)
+{
+    if (i >= end || !t[i].isName())
+        return i;
+    ++i;
+    while (i + 1 < end && t[i].isSymbol(kDot) && t[i + 1].isName())
+        i += 2;
+    return i;
+}
+
+bool isProcedure(const TOracleCatalogSnapshot* catalog, const TRoutineName& name)
+{
+    // Without a catalogue a call statement is taken for a procedure, as Oracle's are.
+    return !catalog || catalog->IsProcedure(name.package, name.routine);
+}
+
+// The block of a generated package call:
+//   [declare  B boolean; ...] begin  [B := sys.diutil.int_to_bool(:B); ...]
+//   [:R := | F := ] name[(P => :P | P => B, ...)];  [:R := sys.diutil.bool_to_int(F);]  end;
+// becomes one CALL or SELECT with real parameters; false for any other block.
+bool translateDirectCall(const TSqlTokens& t, const TOracleCatalogSnapshot* catalog, TTranslatedStatement& statement)
+{
+    std::size_t end = t.size();
+    if (end > 0 && t[end - 1].isSymbol(kSemicolon))
+        --end;
+    std::size_t i = 0;
+    QSet<QString> booleans;
+    if (t[i].isWord(QLatin1StringView("DECLARE"))) {
+        for (++i; i + 2 < end && t[i].isName() && t[i + 1].isWord(QLatin1StringView("BOOLEAN")) && t[i + 2].isSymbol(kSemicolon); i += 3)
+            booleans.insert(t[i].oracleName());
+    }
+    if (i >= end || !t[i].isWord(QLatin1StringView("BEGIN")))
+        return false;
+    ++i;
+    QHash<QString, QString> booleanBinds; // local -> bind
+    while (i + 10 < end && t[i].isName() && booleans.contains(t[i].oracleName()) && t[i + 1].isSymbol(kAssign)
+           && isDiutilCall(t, i + 2, end, QLatin1StringView("INT_TO_BOOL")) && t[i + 8].kind == TSqlToken::Kind::Bind
+           && t[i + 9].isSymbol(kClose) && t[i + 10].isSymbol(kSemicolon)) {
+        booleanBinds.insert(t[i].oracleName(), bindName(t[i + 8]));
+        i += 11;
+    }
+    QString resultBind;
+    QString booleanResult;
+    if (i + 1 < end && t[i + 1].isSymbol(kAssign)) {
+        if (t[i].kind == TSqlToken::Kind::Bind)
+            resultBind = bindName(t[i]);
+        else if (t[i].isName() && booleans.contains(t[i].oracleName()))
+            booleanResult = t[i].oracleName();
+        else
+            return false;
+        i += 2;
+    }
+    const std::size_t nameEnd = nameChainEnd(t, i, end);
+    if (nameEnd == i || nameEnd - i > 5)
+        return false;
+    const TRoutineName name = routineName(t, i, nameEnd);
+    i = nameEnd;
+
+    QStringList arguments;
+    if (i < end && t[i].isSymbol(kOpen)) {
+        const std::size_t close = ClosingBracket(t, i, end);
+        for (const TSqlRange argument : SplitAtCommas(t, {i + 1, close})) {
+            const std::size_t a = argument.begin;
+            if (argument.size() < 3 || !t[a].isName() || !t[a + 1].isSymbol(kArrow))
+                return false;
+            const QString parameter = t[a].oracleName();
+            QString bind;
+            bool boolean = false;
+            if (argument.size() == 3 && t[a + 2].kind == TSqlToken::Kind::Bind) {
+                bind = bindName(t[a + 2]);
+            } else if (argument.size() == 3 && t[a + 2].isName()) {
+                bind = booleanBinds.value(t[a + 2].oracleName());
+                boolean = true;
+            } else if (argument.size() == 9 && isDiutilCall(t, a + 2, argument.end, QLatin1StringView("INT_TO_BOOL"))
+                       && t[a + 8].kind == TSqlToken::Kind::Bind) {
+                bind = bindName(t[a + 8]);
+                boolean = true;
+            }
+            // OUT values come back as columns named like the parameters.
+            if (bind != parameter)
+                return false;
+            statement.bindNames << bind;
+            const QString value = QLatin1Char('$') + QString::number(statement.bindNames.size());
+            arguments << PostgresIdentifier(parameter) + QStringLiteral(" => ")
+                    + (boolean ? QStringLiteral("CAST(CAST(%1 AS integer) AS boolean)").arg(value) : value);
+        }
+        i = close + 1;
+    }
+    if (i >= end || !t[i].isSymbol(kSemicolon))
+        return false;
+    ++i;
+    if (!booleanResult.isEmpty()) {
+        if (!(i + 11 < end && t[i].kind == TSqlToken::Kind::Bind && t[i + 1].isSymbol(kAssign)
+              && isDiutilCall(t, i + 2, end, QLatin1StringView("BOOL_TO_INT")) && t[i + 8].names(booleanResult)
+              && t[i + 9].isSymbol(kClose) && t[i + 10].isSymbol(kSemicolon)))
+            return false;
+        resultBind = bindName(t[i]);
+        i += 11;
+    }
+    if (i + 1 != end || !t[i].isWord(QLatin1StringView("END")))
+        return false;
+
+    const QString call = name.sql + QLatin1Char('(') + arguments.join(QStringLiteral(", ")) + QLatin1Char(')');
+    if (resultBind.isEmpty()) {
+        statement.sql = (isProcedure(catalog, name) ? QStringLiteral("CALL ") : QStringLiteral("SELECT ")) + call;
+    } else {
+        statement.sql = QStringLiteral("SELECT ")
+            + (booleanResult.isEmpty() ? call : QStringLiteral("CAST(%1 AS integer)").arg(call)) + QStringLiteral(" AS ")
+            + PostgresIdentifier(resultBind);
+    }
+    return true;
+}
+
+// Any other block, as the body of a DO block.
+class TDoBlockTranslator {
+public:
+    TDoBlockTranslator(const QString& sql, const TOracleCatalogSnapshot* catalog, TSqlArena& arena)
+        : m_sql(sql), m_catalog(catalog), m_arena(arena)
+    {
+    }
+
+    void translate(const TSqlTokens& tokens, TTranslatedStatement& statement)
+    {
+        m_t = localBinds(withoutDiutil(tokens), statement.bindNames);
+        std::size_t i = 0;
+        TSqlTokens body = block(i);
+        if (i < m_t.size())
+            fail(QStringLiteral("text after the block's END"), i);
+        // The caller's variables are handed back after the block, also when its own
+        // exception handler ended it.
+        TSqlTokens out = words({u"BEGIN"});
+        append(out, std::move(body));
+        QList<int> assigned(m_assigned.begin(), m_assigned.end());
+        std::sort(assigned.begin(), assigned.end());
+        for (const int index : std::as_const(assigned)) {
+            const QString setting = QStringLiteral("'nax.out_%1'").arg(index);
+            const QString local = QStringLiteral("nax_b%1").arg(index);
+            out.push_back(TSqlToken::word(m_arena.keep(QStringLiteral("PERFORM set_config(%1, coalesce('v' || %2::text, ''), false);")
+                                                           .arg(setting, local))));
+        }
+        append(out, words({u"END"}));
+        RenderPostgresSql(out, statement);
+        statement.runsAsDo = true;
+        statement.outBindIndexes = assigned;
+        for (qsizetype i = 0; i < statement.bindNames.size(); ++i)
+            statement.bindTypes << m_types.value(int(i + 1));
+    }
+
+private:
+    [[noreturn]] void fail(const QString& construct, std::size_t index) const
+    {
+        throw ESqlTranslationError(construct, PositionAt(m_t, std::min(index, m_t.size() - 1)), m_sql);
+    }
+
+    bool isWord(std::size_t i, const char* word) const { return i < m_t.size() && m_t[i].isWord(QLatin1StringView(word)); }
+
+    void expect(std::size_t& i, const char* word, TSqlTokens& out)
+    {
+        if (!isWord(i, word))
+            fail(QStringLiteral("%1 expected in the block").arg(QLatin1StringView(word)), i);
+        out.push_back(m_t[i++]);
+    }
+
+    void expectSemicolon(std::size_t& i, TSqlTokens& out)
+    {
+        if (i >= m_t.size() || !m_t[i].isSymbol(kSemicolon))
+            fail(QStringLiteral("; expected in the block"), i);
+        out.push_back(m_t[i++]);
+    }
+
+    // Booleans are native: sys.diutil's conversions become plain expressions.
+    TSqlTokens withoutDiutil(const TSqlTokens& in) const
+    {
+        TSqlTokens out;
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            const bool toBool = isDiutilCall(in, i, in.size(), QLatin1StringView("INT_TO_BOOL"));
+            if (!toBool && !isDiutilCall(in, i, in.size(), QLatin1StringView("BOOL_TO_INT"))) {
+                out.push_back(in[i]);
+                continue;
+            }
+            const std::size_t close = ClosingBracket(in, i + 5, in.size());
+            TSqlTokens operand = words({u"("});
+            appendRange(operand, in, {i + 6, close});
+            append(operand, words({u")"}));
+            TSqlTokens converted;
+            if (toBool) {
+                converted = words({u"("});
+                append(converted, operand);
+                append(converted, words({u"<>", u"0", u")"}));
+            } else {
+                converted = words({u"CASE", u"WHEN"});
+                append(converted, operand);
+                append(converted, words({u"THEN", u"1", u"WHEN", u"NOT"}));
+                append(converted, operand);
+                append(converted, words({u"THEN", u"0", u"END"}));
+            }
+            append(out, spacedLike(std::move(converted), in[i]));
+            i = close;
+        }
+        return out;
+    }
+
+    // Binds become the DO block's variables nax_b1 .. nax_bn.
+    TSqlTokens localBinds(TSqlTokens tokens, QStringList& bindNames)
+    {
+        for (TSqlToken& token : tokens) {
+            if (token.kind != TSqlToken::Kind::Bind)
+                continue;
+            const QString name = bindName(token);
+            qsizetype index = bindNames.indexOf(name);
+            if (index < 0) {
+                bindNames << name;
+                index = bindNames.size() - 1;
+            }
+            const QStringView local = m_arena.keep(QStringLiteral("nax_b%1").arg(index + 1));
+            m_locals.insert(local.toString(), int(index + 1));
+            TSqlToken word = TSqlToken::word(local, token.spaceBefore);
+            word.position = token.position;
+            word.length = token.length;
+            token = word;
+        }
+        return tokens;
+    }
+
+    // A target the block assigns: handed back when it is one of the caller's variables.
+    void assigned(TSqlRange targets)
+    {
+        for (std::size_t i = targets.begin; i < targets.end; ++i) {
+            if (m_t[i].kind == TSqlToken::Kind::Word) {
+                if (const auto local = m_locals.constFind(m_t[i].text.toString()); local != m_locals.cend())
+                    m_assigned.insert(*local);
+            }
+        }
+    }
+
+    TSqlTokens block(std::size_t& i)
+    {
+        TSqlTokens out;
+        if (isWord(i, "DECLARE")) {
+            out.push_back(m_t[i++]);
+            while (i < m_t.size() && !isWord(i, "BEGIN"))
+                declaration(i, out);
+        }
+        expect(i, "BEGIN", out);
+        statements(i, out, {"END", "EXCEPTION"});
+        if (isWord(i, "EXCEPTION")) {
+            out.push_back(m_t[i++]);
+            while (isWord(i, "WHEN")) {
+                out.push_back(m_t[i++]);
+                for (; i < m_t.size() && !isWord(i, "THEN"); ++i)
+                    out.push_back(exceptionName(m_t[i]));
+                expect(i, "THEN", out);
+                statements(i, out, {"WHEN", "END"});
+            }
+        }
+        expect(i, "END", out);
+        if (i < m_t.size() && m_t[i].isName() && !m_t[i].isSymbol(kSemicolon))
+            ++i; // the block's label
+        if (i < m_t.size())
+            expectSemicolon(i, out);
+        else
+            out.push_back(TSqlToken::symbol(u";"));
+        return out;
+    }
+
+    static TSqlToken exceptionName(const TSqlToken& token)
+    {
+        if (token.isWord(QLatin1StringView("DUP_VAL_ON_INDEX")))
+            return TSqlToken::word(u"unique_violation", token.spaceBefore);
+        return token;
+    }
+
+    // name type [NOT NULL] [:= | DEFAULT expression];
+    void declaration(std::size_t& i, TSqlTokens& out)
+    {
+        const std::size_t semicolon = FindTopLevel(m_t, {i, m_t.size()}, [](const TSqlToken& t, std::size_t) { return t.isSymbol(kSemicolon); });
+        if (semicolon == m_t.size() || !m_t[i].isName() || semicolon < i + 2)
+            fail(QStringLiteral("declaration"), i);
+        if (isWord(i, "CURSOR") || isWord(i, "TYPE") || isWord(i, "PRAGMA") || isWord(i + 1, "EXCEPTION"))
+            fail(QStringLiteral("%1 in a block").arg(m_t[i + (isWord(i + 1, "EXCEPTION") ? 1 : 0)].oracleName()), i);
+        out.push_back(m_t[i]);
+        std::size_t typeEnd = FindTopLevel(m_t, {i + 1, semicolon}, [](const TSqlToken& t, std::size_t) {
+            return t.isSymbol(kAssign) || t.isWord(QLatin1StringView("DEFAULT")) || t.isWord(QLatin1StringView("NOT"));
+        });
+        append(out, type({i + 1, typeEnd}));
+        const std::size_t value = FindTopLevel(m_t, {typeEnd, semicolon}, [](const TSqlToken& t, std::size_t) {
+            return t.isSymbol(kAssign) || t.isWord(QLatin1StringView("DEFAULT"));
+        });
+        appendRange(out, m_t, {typeEnd, value});
+        if (value != semicolon) {
+            out.push_back(m_t[value]);
+            append(out, rewritten({value + 1, semicolon}, false));
+        }
+        out.push_back(m_t[semicolon]);
+        i = semicolon + 1;
+    }
+
+    // PL/SQL's scalar types as PostgreSQL names them; other types (%TYPE among them) pass.
+    TSqlTokens type(TSqlRange range) const
+    {
+        const TSqlToken& first = m_t[range.begin];
+        const auto as = [&first](const char16_t* name) { return spacedLike(words({name}), first); };
+        for (const char* word : {"VARCHAR2", "NVARCHAR2", "VARCHAR", "CLOB", "NCLOB", "LONG", "STRING"}) {
+            if (first.isWord(QLatin1StringView(word)))
+                return as(u"text");
+        }
+        for (const char* word : {"PLS_INTEGER", "BINARY_INTEGER", "NATURAL", "POSITIVE", "SIMPLE_INTEGER"}) {
+            if (first.isWord(QLatin1StringView(word)))
+                return as(u"integer");
+        }
+        if (first.isWord(QLatin1StringView("BLOB")))
+            return as(u"oid");
+        if (first.isWord(QLatin1StringView("NUMBER"))) {
+            TSqlTokens out = as(u"numeric");
+            appendRange(out, m_t, {range.begin + 1, range.end});
+            return out;
+        }
+        TSqlTokens out;
+        appendRange(out, m_t, range);
+        return out;
+    }
+
+    void statements(std::size_t& i, TSqlTokens& out, std::initializer_list<const char*> stops)
+    {
+        while (i < m_t.size()) {
+            for (const char* stop : stops) {
+                if (isWord(i, stop))
+                    return;
+            }
+            statement(i, out);
+        }
+    }
+
+    void statement(std::size_t& i, TSqlTokens& out)
+    {
+        if (isWord(i, "BEGIN") || isWord(i, "DECLARE")) {
+            append(out, block(i));
+            return;
+        }
+        if (isWord(i, "IF")) {
+            ifStatement(i, out);
+            return;
+        }
+        for (const char* refused : {"LOOP", "WHILE", "FOR", "FORALL", "OPEN", "FETCH", "CLOSE", "GOTO", "EXIT", "EXECUTE"}) {
+            if (isWord(i, refused))
+                fail(QStringLiteral("%1 in a block").arg(QLatin1StringView(refused)), i);
+        }
+        const std::size_t semicolon = FindTopLevel(m_t, {i, m_t.size()}, [](const TSqlToken& t, std::size_t) { return t.isSymbol(kSemicolon); });
+        if (semicolon == m_t.size())
+            fail(QStringLiteral("statement without ;"), i);
+        append(out, simpleStatement({i, semicolon}));
+        out.push_back(m_t[semicolon]);
+        i = semicolon + 1;
+    }
+
+    void ifStatement(std::size_t& i, TSqlTokens& out)
+    {
+        while (isWord(i, "IF") || isWord(i, "ELSIF")) {
+            out.push_back(m_t[i]);
+            const std::size_t then = FindKeyword(m_t, {i + 1, m_t.size()}, {QLatin1StringView("THEN")});
+            if (then == m_t.size())
+                fail(QStringLiteral("IF without THEN"), i);
+            append(out, rewritten({i + 1, then}, false));
+            out.push_back(m_t[then]);
+            i = then + 1;
+            statements(i, out, {"ELSIF", "ELSE", "END"});
+        }
+        if (isWord(i, "ELSE")) {
+            out.push_back(m_t[i++]);
+            statements(i, out, {"END"});
+        }
+        expect(i, "END", out);
+        expect(i, "IF", out);
+        expectSemicolon(i, out);
+    }
+
+    TSqlTokens simpleStatement(TSqlRange range)
+    {
+        const std::size_t b = range.begin;
+        const std::size_t targetEnd = nameChainEnd(m_t, b, range.end);
+        if (targetEnd > b && targetEnd < range.end && m_t[targetEnd].isSymbol(kAssign)) {
+            assigned({b, targetEnd});
+            TSqlTokens out;
+            appendRange(out, m_t, {b, targetEnd + 1});
+            append(out, rewritten({targetEnd + 1, range.end}, false));
+            return out;
+        }
+        if (isWord(b, "SELECT") || isWord(b, "WITH"))
+            return withInto(range, FindKeyword(m_t, range, {QLatin1StringView("INTO")}), QLatin1StringView("FROM"), true);
+        if (isWord(b, "INSERT") || isWord(b, "UPDATE") || isWord(b, "DELETE") || isWord(b, "MERGE")) {
+            const std::size_t returning = FindKeyword(m_t, range, {QLatin1StringView("RETURNING"), QLatin1StringView("RETURN")});
+            const std::size_t into = returning == range.end ? range.end : FindKeyword(m_t, {returning, range.end}, {QLatin1StringView("INTO")});
+            return withInto(range, into, QLatin1StringView(), false);
+        }
+        for (const char* plain : {"NULL", "RETURN", "RAISE", "COMMIT", "ROLLBACK"}) {
+            if (isWord(b, plain)) {
+                TSqlTokens out;
+                appendRange(out, m_t, range);
+                return out;
+            }
+        }
+        if (targetEnd > b && (targetEnd == range.end || m_t[targetEnd].isSymbol(kOpen)))
+            return call(range, targetEnd);
+        fail(QStringLiteral("statement in a block"), b);
+    }
+
+    // A SELECT ... INTO or DML ... RETURNING ... INTO: the statement is rewritten without
+    // its INTO, which PL/pgSQL takes at the end. A SELECT INTO wants exactly one row.
+    TSqlTokens withInto(TSqlRange range, std::size_t into, QLatin1StringView intoEndWord, bool strict)
+    {
+        const bool query = isWord(range.begin, "SELECT") || isWord(range.begin, "WITH");
+        if (into == range.end)
+            return rewritten(range, query);
+        const std::size_t intoEnd = intoEndWord.isEmpty() ? range.end : FindKeyword(m_t, {into, range.end}, {intoEndWord});
+        assigned({into + 1, intoEnd});
+        TSqlTokens statement;
+        appendRange(statement, m_t, {range.begin, into});
+        appendRange(statement, m_t, {intoEnd, range.end});
+        TSqlTokens out = rewrite(statement, query);
+        out.push_back(TSqlToken::word(u"INTO"));
+        if (strict)
+            out.push_back(TSqlToken::word(u"STRICT"));
+        appendRange(out, m_t, {into + 1, intoEnd});
+        return out;
+    }
+
+    // A procedure is called with CALL, a function's result is thrown away with PERFORM;
+    // raise_application_error is the server's nax_raise.
+    TSqlTokens call(TSqlRange range, std::size_t nameEnd)
+    {
+        TSqlTokens statement;
+        TSqlTokens out;
+        const TRoutineName name = routineName(m_t, range.begin, nameEnd);
+        if (name.package.isEmpty() && name.routine == u"RAISE_APPLICATION_ERROR") {
+            out = words({u"PERFORM"});
+            append(statement, words({u"nax_compat", u".", u"nax_raise"}));
+            appendRange(statement, m_t, {nameEnd, range.end});
+            append(out, rewrite(statement, false));
+            return out;
+        }
+        if (nameEnd < range.end) {
+            const std::size_t close = ClosingBracket(m_t, nameEnd, range.end);
+            const std::vector<TSqlRange> arguments = SplitAtCommas(m_t, {nameEnd + 1, close});
+            const QStringList types = m_catalog && close > nameEnd + 1
+                ? m_catalog->ProcedureParameterTypes(name.package, name.routine, int(arguments.size()))
+                : QStringList();
+            // OUT arguments: a variable passed on its own may come back changed.
+            for (std::size_t k = 0; k < arguments.size(); ++k) {
+                const TSqlRange argument = arguments[k];
+                const bool named = argument.size() == 3 && m_t[argument.begin + 1].isSymbol(kArrow);
+                const std::size_t value = named ? argument.begin + 2 : argument.begin;
+                if (value + 1 != argument.end)
+                    continue;
+                assigned({value, value + 1});
+                const auto local = m_locals.constFind(m_t[value].text.toString());
+                if (!named && !types.isEmpty() && local != m_locals.cend())
+                    m_types.insert(*local, types[qsizetype(k)]);
+            }
+        }
+        appendRange(statement, m_t, range);
+        if (!isProcedure(m_catalog, name)) {
+            out = words({u"PERFORM"});
+            append(out, rewrite(statement, false));
+            return out;
+        }
+        out = words({u"CALL"});
+        append(out, rewrite(statement, false));
+        if (nameEnd == range.end)
+            append(out, words({u"(", u")"}));
+        return out;
+    }
+
+    TSqlTokens rewritten(TSqlRange range, bool query)
+    {
+        TSqlTokens statement;
+        appendRange(statement, m_t, range);
+        return rewrite(statement, query);
+    }
+
+    TSqlTokens rewrite(const TSqlTokens& statement, bool query) const
+    {
+        if (statement.empty())
+            return {};
+        TStatementRewriter rewriter(m_sql, statement, m_catalog, m_arena);
+        TSqlTokens out = query ? rewriter.query({0, statement.size()}) : rewriter.dml({0, statement.size()});
+        for (const TSqlToken& token : out) {
+            if (token.kind == TSqlToken::Kind::OuterJoin)
+                throw ESqlTranslationError(QStringLiteral("(+) outside the WHERE clause of a comma join"), token.position, m_sql);
+        }
+        return out;
+    }
+
+    const QString& m_sql;
+    const TOracleCatalogSnapshot* m_catalog;
+    TSqlArena& m_arena;
+    TSqlTokens m_t;
+    QHash<QString, int> m_locals; // nax_bN -> N
+    QSet<int> m_assigned;
+    QHash<int, QString> m_types; // nax_bN -> the server's type
+};
+
+} // namespace
+
+void TranslateOracleBlock(const TSqlTokens& tokens, const QString& oracleSql, const TOracleCatalogSnapshot* catalog,
+                          TSqlArena& arena, TTranslatedStatement& statement)
+{
+    if (translateDirectCall(tokens, catalog, statement))
+        return;
+    statement.bindNames.clear();
+    TDoBlockTranslator(oracleSql, catalog, arena).translate(tokens, statement);
+}

@@ -1,0 +1,431 @@
+#include "OracleLob.h"
+#include "OraclePackage.h"
+#include "OracleTestSupport.h"
+
+#include <QRandomGenerator>
+
+using namespace OracleTest;
+
+namespace {
+
+// Server packages of the shapes the package clients call: a package is a schema.
+const char* const kPackages = R"SQL(
+CREATE SCHEMA laghendelser;
+CREATE SCHEMA gyldigrevitapakke;
+GRANT USAGE ON SCHEMA laghendelser, gyldigrevitapakke TO PUBLIC;
+CREATE TABLE oratest.hendelse (hid numeric PRIMARY KEY, del_av numeric, avsluttet boolean NOT NULL DEFAULT false,
+                               saksnr text, notat text, dato timestamp);
+CREATE TABLE oratest.versjon (id integer PRIMARY KEY, binkode lo, bytes integer);
+GRANT ALL ON oratest.hendelse, oratest.versjon TO PUBLIC;
+ALTER TABLE oratest.t ADD CONSTRAINT navn_ok CHECK (navn IS DISTINCT FROM 'feil');
+CREATE PROCEDURE laghendelser.avslutthendelse(i_hid numeric) LANGUAGE sql
+  AS 'UPDATE oratest.hendelse SET avsluttet = true WHERE hid = i_hid';
+CREATE PROCEDURE laghendelser.delavhendelse(i_delavhid numeric, i_inneholderhid numeric) LANGUAGE sql
+  AS 'UPDATE oratest.hendelse SET del_av = i_inneholderhid WHERE hid = i_delavhid';
+CREATE FUNCTION laghendelser.eravsluttet(i_hid numeric) RETURNS boolean LANGUAGE sql
+  AS 'SELECT avsluttet FROM oratest.hendelse WHERE hid = i_hid';
+CREATE PROCEDURE laghendelser.hentsaksnroghasnote(i_hid numeric, i_hendtypeid numeric, OUT o_saksnr text,
+                                                  OUT o_hasnote text) LANGUAGE sql
+  AS 'SELECT saksnr, notat FROM oratest.hendelse WHERE hid = i_hid';
+CREATE FUNCTION laghendelser.nyinnkomst(i_hid text, i_hendtype text) RETURNS text LANGUAGE plpgsql AS $$
+BEGIN
+  INSERT INTO oratest.hendelse (hid, saksnr) VALUES (i_hid::numeric, i_hendtype);
+  RETURN i_hid || '-' || i_hendtype;
+END $$;
+CREATE FUNCTION laghendelser.dato(i_hid numeric, i_dato timestamp) RETURNS timestamp LANGUAGE sql
+  AS 'UPDATE oratest.hendelse SET dato = i_dato WHERE hid = i_hid RETURNING dato + interval ''1 day''';
+CREATE FUNCTION laghendelser.notat(i_xml text) RETURNS text LANGUAGE sql AS 'SELECT upper(i_xml)';
+CREATE PROCEDURE laghendelser.apply_stylesheet1(i_xml text, i_stylesheeturl text, OUT o_result text) LANGUAGE sql
+  AS 'SELECT repeat(i_xml, 2) || i_stylesheeturl';
+CREATE FUNCTION gyldigrevitapakke.nykonserveringshid() RETURNS numeric LANGUAGE sql
+  AS 'SELECT nextval(''oratest.s'')';
+CREATE PROCEDURE gyldigrevitapakke.flyttobject(i_oid numeric, i_frastedid numeric, i_tilstedid numeric, i_sted boolean)
+  LANGUAGE sql AS 'INSERT INTO oratest.hendelse (hid, saksnr) VALUES (i_oid, i_frastedid || ''>'' || i_tilstedid || '':'' || coalesce(i_sted::text, ''null''))';
+-- Overloads by arity, and package state that outlives a rollback.
+CREATE FUNCTION gyldigrevitapakke.sum(a numeric) RETURNS numeric LANGUAGE sql AS 'SELECT a';
+CREATE FUNCTION gyldigrevitapakke.sum(a numeric, b numeric) RETURNS numeric LANGUAGE sql AS 'SELECT a + b';
+CREATE PROCEDURE gyldigrevitapakke.del(a numeric, b numeric, OUT kvotient numeric, OUT rest numeric) LANGUAGE sql
+  AS 'SELECT trunc(a / b), mod(a, b)';
+CREATE PROCEDURE gyldigrevitapakke.husk(verdi text) LANGUAGE sql
+  AS 'SELECT set_config(''nax.gyldigrevitapakke_husk'', verdi, false)';
+CREATE FUNCTION gyldigrevitapakke.husket() RETURNS text LANGUAGE sql
+  AS 'SELECT current_setting(''nax.gyldigrevitapakke_husk'', true)';
+)SQL";
+
+// A package client as the system writes them.
+class TLaghendelser : public TOracleCustomPackage {
+public:
+    TLaghendelser()
+        : TOracleCustomPackage(QStringLiteral("NAX_ETNO_GJENSTAND_O"), QStringLiteral("LAGHENDELSER"))
+    {
+    }
+    void AVSLUTTHENDELSE(const QVariant& I_HID)
+    {
+        std::vector<TPackageParameter> p{In("I_HID", TPlsqlType::Number, I_HID)};
+        CallProcedure("AVSLUTTHENDELSE", p);
+    }
+    void DELAVHENDELSE(const QVariant& I_DELAVHID, const QVariant& I_INNEHOLDERHID)
+    {
+        std::vector<TPackageParameter> p{In("I_DELAVHID", TPlsqlType::Number, I_DELAVHID),
+                                         In("I_INNEHOLDERHID", TPlsqlType::Number, I_INNEHOLDERHID)};
+        CallProcedure("DELAVHENDELSE", p);
+    }
+    QVariant ERAVSLUTTET(const QVariant& I_HID)
+    {
+        std::vector<TPackageParameter> p{In("I_HID", TPlsqlType::Number, I_HID)};
+        return CallFunction("ERAVSLUTTET", TPlsqlType::Boolean, p);
+    }
+    void HENTSAKSNROGHASNOTE(const QVariant& I_HID, const QVariant& I_HENDTYPEID, QVariant& O_SAKSNR,
+                             std::unique_ptr<TLOBLocator>& O_HASNOTE)
+    {
+        std::vector<TPackageParameter> p{In("I_HID", TPlsqlType::Number, I_HID),
+                                         In("I_HENDTYPEID", TPlsqlType::Number, I_HENDTYPEID),
+                                         Out("O_SAKSNR", TPlsqlType::String), OutClob("O_HASNOTE")};
+        O_SAKSNR = QVariant();
+        CallProcedure("HENTSAKSNROGHASNOTE", p);
+        O_SAKSNR = p[2].value;
+        O_HASNOTE = TakeClob(p[3]);
+    }
+    QVariant NYINNKOMST(const QVariant& I_HID, const QVariant& I_HENDTYPE)
+    {
+        std::vector<TPackageParameter> p{In("I_HID", TPlsqlType::String, I_HID), In("I_HENDTYPE", TPlsqlType::String, I_HENDTYPE)};
+        return CallFunction("NYINNKOMST", TPlsqlType::String, p);
+    }
+    QVariant DATO(const QVariant& I_HID, const QVariant& I_DATO)
+    {
+        std::vector<TPackageParameter> p{In("I_HID", TPlsqlType::Number, I_HID), In("I_DATO", TPlsqlType::Date, I_DATO)};
+        return CallFunction("DATO", TPlsqlType::Date, p);
+    }
+    std::unique_ptr<TLOBLocator> NOTAT(TLOBLocator* I_XML)
+    {
+        std::vector<TPackageParameter> p{InClob("I_XML", I_XML)};
+        return CallClobFunction("NOTAT", p);
+    }
+    void APPLY_STYLESHEET1(TLOBLocator* I_XML, const QVariant& I_STYLESHEETURL, std::unique_ptr<TLOBLocator>& O_RESULT)
+    {
+        std::vector<TPackageParameter> p{InClob("I_XML", I_XML), In("I_STYLESHEETURL", TPlsqlType::String, I_STYLESHEETURL),
+                                         OutClob("O_RESULT")};
+        CallProcedure("APPLY_STYLESHEET1", p);
+        O_RESULT = TakeClob(p[2]);
+    }
+};
+
+class TGyldigrevitapakke : public TOracleCustomPackage {
+public:
+    TGyldigrevitapakke()
+        : TOracleCustomPackage(QString(), QStringLiteral("GYLDIGREVITAPAKKE"))
+    {
+    }
+    QVariant NYKONSERVERINGSHID()
+    {
+        std::vector<TPackageParameter> p;
+        return CallFunction("NYKONSERVERINGSHID", TPlsqlType::Number, p);
+    }
+    void FLYTTOBJECT(const QVariant& I_OID, const QVariant& I_FRASTEDID, const QVariant& I_TILSTEDID, const QVariant& I_STED)
+    {
+        std::vector<TPackageParameter> p{In("I_OID", TPlsqlType::Number, I_OID), In("I_FRASTEDID", TPlsqlType::Number, I_FRASTEDID),
+                                         In("I_TILSTEDID", TPlsqlType::Number, I_TILSTEDID),
+                                         In("I_STED", TPlsqlType::Boolean, I_STED)};
+        CallProcedure("FLYTTOBJECT", p);
+    }
+};
+
+class OraclePackageTest : public OracleDatabaseTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        OracleDatabaseTest::SetUpTestSuite();
+        Superuser().Query(QString::fromUtf8(kPackages));
+    }
+
+    void SetUp() override
+    {
+        OracleDatabaseTest::SetUp();
+        Superuser().Query(QStringLiteral("TRUNCATE oratest.hendelse, oratest.versjon"));
+        session = LogOn();
+        query.SetSession(session.get());
+        laghendelser.SetSession(session.get());
+        gyldig.SetSession(session.get());
+    }
+
+    QString Saksnr(int hid) { return Superuser().Value(QStringLiteral("SELECT saksnr FROM oratest.hendelse WHERE hid = %1").arg(hid)); }
+
+    std::unique_ptr<TOracleSession> session;
+    TOracleQuery query;
+    TLaghendelser laghendelser;
+    TGyldigrevitapakke gyldig;
+};
+
+} // namespace
+
+TEST(OraclePackageBlock, GeneratedBlocksReadLineByLine)
+{
+    const QString package = QStringLiteral("\"NAX_ETNO_GJENSTAND_O\".\"LAGHENDELSER\"");
+    const std::vector<TPackageParameter> flytt{{"I_OID", TPlsqlType::Number}, {"I_FRASTEDID", TPlsqlType::Number},
+                                               {"I_TILSTEDID", TPlsqlType::Number}, {"I_STED", TPlsqlType::Boolean}};
+    EXPECT_EQ(OraclePackageCallBlock(QStringLiteral("\"GYLDIGREVITAPAKKE\""), QStringLiteral("\"FLYTTOBJECT\""), flytt, std::nullopt),
+              "declare\n  I_STED boolean;\nbegin\n  I_STED := sys.diutil.int_to_bool(:I_STED);\n"
+              "  \"GYLDIGREVITAPAKKE\".\"FLYTTOBJECT\"(\n    I_OID => :I_OID,\n    I_FRASTEDID => :I_FRASTEDID,\n"
+              "    I_TILSTEDID => :I_TILSTEDID,\n    I_STED => I_STED);\nend;");
+    EXPECT_EQ(OraclePackageCallBlock(package, QStringLiteral("\"ERAVSLUTTET\""), {{"I_HID", TPlsqlType::Number}}, TPlsqlType::Boolean),
+              "declare\n  function_result boolean;\nbegin\n"
+              "  function_result := \"NAX_ETNO_GJENSTAND_O\".\"LAGHENDELSER\".\"ERAVSLUTTET\"(I_HID => :I_HID);\n"
+              "  :function_result := sys.diutil.bool_to_int(function_result);\nend;");
+    EXPECT_EQ(OraclePackageCallBlock(QStringLiteral("\"GYLDIGREVITAPAKKE\""), QStringLiteral("\"NYKONSERVERINGSHID\""), {},
+                                     TPlsqlType::Number),
+              "begin\n  :function_result := \"GYLDIGREVITAPAKKE\".\"NYKONSERVERINGSHID\";\nend;");
+}
+
+TEST(OraclePackageBlock, GeneratedCallsBecomeDirectCallsAndOtherBlocksDoBlocks)
+{
+    TOracleSqlTranslator translator;
+    struct Case {
+        const char* oracle;
+        const char* postgres;
+        bool runsAsDo;
+    } cases[] = {
+        {"begin\r\n  \"NAX_ETNO_GJENSTAND_O\".\"LAGHENDELSER\".\"DELAVHENDELSE\"(\r\n    I_DELAVHID => :I_DELAVHID,\r\n"
+         "    I_INNEHOLDERHID => :I_INNEHOLDERHID);\r\nend;",
+         "CALL laghendelser.delavhendelse(i_delavhid => $1, i_inneholderhid => $2)", false},
+        {"DECLARE function_result boolean; BEGIN function_result := \"LAGHENDELSER\".\"ERAVSLUTTET\"(I_HID => :I_HID); "
+         ":function_result := sys.diutil.bool_to_int(function_result); END;",
+         "SELECT CAST(laghendelser.eravsluttet(i_hid => $1) AS integer) AS function_result", false},
+        {"begin\n  :function_result := \"GYLDIGREVITAPAKKE\".\"NYKONSERVERINGSHID\";\nend;",
+         "SELECT gyldigrevitapakke.nykonserveringshid() AS function_result", false},
+        {"begin lister__pakke.liste_ta_ut (:p_listId, :p_tableId, :p_objectId); end;",
+         "BEGIN begin CALL lister__pakke.liste_ta_ut (nax_b1, nax_b2, nax_b3); end; PERFORM set_config('nax.out_1', "
+         "coalesce('v' || nax_b1::text, ''), false); PERFORM set_config('nax.out_2', coalesce('v' || nax_b2::text, ''), false); "
+         "PERFORM set_config('nax.out_3', coalesce('v' || nax_b3::text, ''), false); END",
+         true},
+    };
+    for (const Case& c : cases) {
+        const auto statement = translator.Translate(QString::fromUtf8(c.oracle));
+        EXPECT_EQ(statement->sql, QString::fromUtf8(c.postgres)) << c.oracle;
+        EXPECT_EQ(statement->runsAsDo, c.runsAsDo) << c.oracle;
+    }
+    EXPECT_THROW(translator.Translate("begin for r in (select 1 from dual) loop null; end loop; end;"), ESqlTranslationError);
+}
+
+TEST_F(OraclePackageTest, GeneratedPackageCallsOfEveryShape)
+{
+    Superuser().Query("INSERT INTO oratest.hendelse (hid, saksnr, notat) VALUES (1, 'S-1', 'notat'), (2, NULL, NULL), (3, 'S-3', NULL)");
+    laghendelser.AVSLUTTHENDELSE(1);
+    laghendelser.DELAVHENDELSE(2, 1);
+    EXPECT_EQ(laghendelser.ERAVSLUTTET(1), QVariant(true));
+    EXPECT_EQ(laghendelser.ERAVSLUTTET(2), QVariant(false));
+    // No such event: a null boolean, not false.
+    EXPECT_TRUE(laghendelser.ERAVSLUTTET(99).isNull());
+    EXPECT_TRUE(session->InTransaction());
+    EXPECT_EQ(Select(*session, "select del_av from oratest.hendelse where hid = 2").toInt(), 1);
+
+    QVariant saksnr;
+    std::unique_ptr<TLOBLocator> note;
+    laghendelser.HENTSAKSNROGHASNOTE(1, 7, saksnr, note);
+    EXPECT_EQ(saksnr, QVariant("S-1"));
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->AsString(), "notat");
+    laghendelser.HENTSAKSNROGHASNOTE(2, 7, saksnr, note);
+    EXPECT_TRUE(saksnr.isNull());
+    EXPECT_TRUE(note->IsNull());
+
+    EXPECT_EQ(laghendelser.NYINNKOMST("10", "innkomst"), QVariant("10-innkomst"));
+    const QDateTime when(QDate(2024, 3, 1), QTime(13, 45, 10));
+    EXPECT_EQ(laghendelser.DATO(10, when).toDateTime(), when.addDays(1));
+    EXPECT_TRUE(laghendelser.DATO(10, QVariant()).isNull());
+
+    const qint64 first = gyldig.NYKONSERVERINGSHID().toLongLong();
+    EXPECT_EQ(gyldig.NYKONSERVERINGSHID().toLongLong(), first + 1);
+    gyldig.FLYTTOBJECT(20, 4, 5, true);
+    gyldig.FLYTTOBJECT(21, 4, 5, false);
+    gyldig.FLYTTOBJECT(22, 4, 5, QVariant());
+    EXPECT_EQ(Saksnr(20), QString()) << "not committed yet";
+    session->Commit();
+    EXPECT_EQ(Saksnr(20), "4>5:true");
+    EXPECT_EQ(Saksnr(21), "4>5:false");
+    EXPECT_EQ(Saksnr(22), "4>5:null");
+}
+
+TEST_F(OraclePackageTest, ClobsInAndOutOfPackageCalls)
+{
+    const QString megabyte = QString(1'000'000, QLatin1Char('x')) + QString::fromUtf8("æøå");
+    std::unique_ptr<TLOBLocator> xml(TLOBLocator::CreateTemporary(session.get(), otCLOB));
+    xml->SetAsString(megabyte);
+    std::unique_ptr<TLOBLocator> result;
+    laghendelser.APPLY_STYLESHEET1(xml.get(), "stil.xsl", result);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->AsString(), megabyte + megabyte + "stil.xsl");
+    EXPECT_EQ(laghendelser.NOTAT(xml.get())->AsString(), megabyte.toUpper());
+}
+
+TEST_F(OraclePackageTest, AFailedCallLeavesNothingBehindAndTheNextWorks)
+{
+    Superuser().Query("INSERT INTO oratest.hendelse (hid) VALUES (1)");
+    laghendelser.AVSLUTTHENDELSE(1);
+    // A duplicate key: the call fails alone, the transaction's earlier work stays.
+    EXPECT_THROW(laghendelser.NYINNKOMST("1", "x"), EOracleError);
+    try {
+        laghendelser.NYINNKOMST("1", "x");
+    } catch (const EOracleError& error) {
+        EXPECT_EQ(error.ErrorCode(), 1);
+    }
+    EXPECT_EQ(laghendelser.ERAVSLUTTET(1), QVariant(true));
+    EXPECT_EQ(laghendelser.NYINNKOMST("2", "y"), QVariant("2-y"));
+}
+
+TEST_F(OraclePackageTest, ThePacksPackagePositionalNamedOverloadsAndOutMarkers)
+{
+    TOraclePackage package;
+    package.SetSession(session.get());
+    package.SetPackageName("gyldigrevitapakke");
+    EXPECT_EQ(package.CallFloatFunction("sum", {2.5}), 2.5);
+    EXPECT_EQ(package.CallIntegerFunction("sum", {2, 3}), 5);
+    package.CallProcedure("del", {17, 5, parInteger, parInteger});
+    EXPECT_EQ(package.GetParameter(2).toLongLong(), 3);
+    EXPECT_EQ(package.GetParameter(3).toLongLong(), 2);
+    package.SetParameterMode(pmNamed);
+    package.CallProcedure("del", {"b", 4, "a", 10, "kvotient", parFloat, "rest", parFloat});
+    EXPECT_EQ(package.GetParameter(5).toDouble(), 2.0);
+    EXPECT_EQ(package.GetParameter(7).toDouble(), 2.0);
+    package.SetPackageName("\"NAX_ETNO_GJENSTAND_O\".\"LAGHENDELSER\"");
+    Superuser().Query("INSERT INTO oratest.hendelse (hid, avsluttet) VALUES (5, true)");
+    EXPECT_TRUE(package.CallBooleanFunction("eravsluttet", {"i_hid", 5}));
+    EXPECT_EQ(package.CallStringFunction("nyinnkomst", {"i_hid", "6", "i_hendtype", "t"}), "6-t");
+    EXPECT_THROW(package.SetPackageName("x; drop table y"), EOracleError);
+}
+
+TEST_F(OraclePackageTest, PackageStateInNaxSettingsOutlivesARollback)
+{
+    session->AddJournalSetting("nax.gyldigrevitapakke_husk");
+    TOraclePackage package;
+    package.SetSession(session.get());
+    package.SetPackageName("gyldigrevitapakke");
+    Superuser().Query("INSERT INTO oratest.hendelse (hid) VALUES (1)");
+    laghendelser.AVSLUTTHENDELSE(1);
+    package.CallProcedure("husk", {"verdi"});
+    session->Rollback();
+    EXPECT_EQ(package.CallStringFunction("husket", {}), "verdi");
+}
+
+TEST_F(OraclePackageTest, BlocksOfTheClientRunWithTheirBinds)
+{
+    // The clone step reads the roles and the current schema in one block.
+    query.SetSQL("begin :enabled_roles := nax_role_admin.get_enabled_roles; select sys_context('userenv', "
+                 "'current_schema') into :current_schema from dual; end;");
+    query.DeclareVariable("enabled_roles", otString);
+    query.DeclareVariable("current_schema", otString);
+    query.Execute();
+    EXPECT_EQ(query.GetVariable("current_schema").toString(), Select(*session, "select sys_context('userenv', 'current_schema') from dual").toString());
+    EXPECT_FALSE(session->InTransaction()) << "a block that only reads";
+
+    // A new card: the next free id, read into a bind and used again in the same block.
+    Superuser().Query("INSERT INTO oratest.t (id, navn) VALUES (4, 'fire')");
+    query.SetSQL("BEGIN\r\n  select nvl(max(id)+1, 0) into :ID from oratest.t;\r\n  insert into oratest.t (id, navn) values (:ID, :navn);\r\nEND;");
+    query.DeleteVariables();
+    query.DeclareVariable("ID", otInteger);
+    query.DeclareVariable("navn", otString);
+    query.SetVariable("navn", "it's \"quoted\" $$ and \\ backslashed");
+    query.Execute();
+    EXPECT_EQ(query.GetVariable("ID"), QVariant(5LL));
+    EXPECT_TRUE(session->InTransaction());
+    // The same block again, after a failed run, after a rollback.
+    query.Execute();
+    EXPECT_EQ(query.GetVariable("ID"), QVariant(6LL));
+    query.SetVariable("navn", "feil");
+    EXPECT_THROW(query.Execute(), EOracleError);
+    EXPECT_EQ(Select(*session, "select count(*) from oratest.t where id in (5, 6)").toInt(), 2) << "earlier work stays";
+    session->Rollback();
+    query.SetVariable("navn", "etter");
+    query.Execute();
+    EXPECT_EQ(query.GetVariable("ID"), QVariant(5LL));
+    session->Commit();
+    EXPECT_EQ(Superuser().Value("SELECT navn FROM oratest.t WHERE id = 5"), "etter");
+    EXPECT_EQ(Superuser().Value("SELECT count(*) FROM oratest.t"), "2");
+}
+
+TEST_F(OraclePackageTest, SelectIntoInABlockWantsExactlyOneRow)
+{
+    Superuser().Query("INSERT INTO oratest.t (id, navn) VALUES (1, 'en'), (2, 'to')");
+    query.SetSQL("declare n varchar2(20); antall pls_integer; ok boolean := true; begin select navn into n from oratest.t "
+                 "where id >= :fra; :navn := n; end;");
+    query.DeclareVariable("fra", otInteger);
+    query.DeclareVariable("navn", otString);
+    struct Case {
+        int from;
+        int code;
+    } cases[] = {{2, 0}, {3, 1403}, {1, 1422}};
+    for (const Case& c : cases) {
+        query.SetVariable("fra", c.from);
+        try {
+            query.Execute();
+            EXPECT_EQ(c.code, 0);
+            EXPECT_EQ(query.GetVariable("navn"), QVariant("to"));
+        } catch (const EOracleError& error) {
+            EXPECT_EQ(error.ErrorCode(), c.code) << error.what();
+        }
+    }
+    // Oracle's own exception names, and raise_application_error.
+    query.SetSQL("begin select navn into :navn from oratest.t where id = :fra; exception when no_data_found then "
+                 ":navn := 'ingen'; when too_many_rows then raise_application_error(-20001, 'for mange'); end;");
+    query.SetVariable("fra", 9);
+    query.Execute();
+    EXPECT_EQ(query.GetVariable("navn"), QVariant("ingen"));
+}
+
+TEST_F(OraclePackageTest, ABlobOfTwentyMegabytesThroughItsLocator)
+{
+    query.SetSQL("begin insert into oratest.versjon (id, binkode, bytes) values (:id, empty_blob(), :bytes) "
+                 "returning binkode into :binkode; end;");
+    query.DeclareVariable("id", otInteger);
+    query.DeclareVariable("bytes", otInteger);
+    query.DeclareVariable("binkode", otBLOB);
+    TLOBLocator blob(session.get(), otBLOB);
+    query.SetVariable("id", 1);
+    query.SetVariable("bytes", 20 << 20);
+    query.SetVariable("binkode", QVariant::fromValue(&blob));
+    query.Execute();
+    ASSERT_FALSE(blob.IsNull());
+    QByteArray data(20 << 20, Qt::Uninitialized);
+    QRandomGenerator generator(5);
+    generator.fillRange(reinterpret_cast<quint32*>(data.data()), data.size() / 4);
+    for (qsizetype at = 0; at < data.size(); at += 1 << 20)
+        ASSERT_EQ(blob.write(data.mid(at, 1 << 20)), 1 << 20);
+    session->Commit();
+
+    // Another session, another user with the table's rights, reads it back.
+    auto reader = LogOn(NaxTest::kAdministrator);
+    TOracleQuery select;
+    select.SetSession(reader.get());
+    select.SetSQL("begin select binkode into :bincode from oratest.versjon where id = :id; end;");
+    select.DeclareVariable("id", otInteger);
+    select.DeclareVariable("bincode", otBLOB);
+    TLOBLocator read(reader.get(), otBLOB);
+    select.SetVariable("id", 1);
+    select.SetVariable("bincode", QVariant::fromValue(&read));
+    select.Execute();
+    EXPECT_EQ(read.size(), data.size());
+    QByteArray back;
+    for (QByteArray chunk = read.read(8192); !chunk.isEmpty(); chunk = read.read(1 << 20))
+        back += chunk;
+    EXPECT_TRUE(back == data);
+
+    // Seek, overwrite, trim; a locator from SELECT ... FOR UPDATE written back.
+    TOracleQuery lock;
+    lock.SetSession(session.get());
+    lock.SetSQL("select binkode from oratest.versjon where id = 1 for update");
+    lock.Execute();
+    TLOBLocator locked(session.get(), otBLOB);
+    locked.SetFromServer(lock.FieldAsString(0).toUtf8());
+    ASSERT_TRUE(locked.seek(10));
+    locked.write("abc");
+    locked.Trim(20);
+    session->Commit();
+    EXPECT_EQ(read.size(), 20) << "another session sees the committed object";
+    read.seek(0);
+    EXPECT_EQ(read.readAll(), data.left(10) + "abc" + data.mid(13, 7));
+
+    // The object goes with its row.
+    const QString oid = QString::number(locked.Oid());
+    Exec(*session, "delete from oratest.versjon where id = 1");
+    session->Commit();
+    EXPECT_EQ(Superuser().Value("SELECT count(*) FROM pg_largeobject_metadata WHERE oid = " + oid), "0");
+}
