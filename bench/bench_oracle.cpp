@@ -1,64 +1,20 @@
 #include "OracleQuery.h"
-#include "OracleSession.h"
+#include "bench_oracle_support.h"
 
 #include <benchmark/benchmark.h>
-#include <libpq-fe.h>
-#include <memory>
 
-// The Oracle layer against bare libpq on the same statements and the same server. The
-// database is a libpq service (NAX_BENCH_SERVICE, default nax_demo, the local demo
-// database), the login NAX_BENCH_USER (default kurator) with its password in the password
-// file. The bare side does what the layer must do for the same result: a small select
+// The Oracle layer against bare libpq on the same statements and the same server (the
+// database: bench_oracle_support.h). The bare side does what the layer must do for the same result: a small select
 // with a parameter; a large one fetched whole, every value read (in single-row mode, as the
 // layer fetches, and as one result); and
 // inserts in a transaction, each under its own savepoint, sent as one pipeline.
 
 namespace {
 
-QString Setting(const char* name, const char* fallback)
-{
-    const QString value = qEnvironmentVariable(name);
-    return value.isEmpty() ? QString::fromLatin1(fallback) : value;
-}
-
-QString Service()
-{
-    return Setting("NAX_BENCH_SERVICE", "nax_demo");
-}
-
-QString User()
-{
-    return Setting("NAX_BENCH_USER", "kurator");
-}
-
-std::unique_ptr<TOracleSession> LayerSession()
-{
-    auto session = std::make_unique<TOracleSession>();
-    session->SetLogonDatabase(Service());
-    session->SetLogonUsername(User());
-    session->LogOn();
-    return session;
-}
-
-struct TBareConnection {
-    TBareConnection()
-    {
-        const QByteArray service = Service().toUtf8();
-        const QByteArray user = User().toUtf8();
-        const char* keywords[] = {"service", "user", nullptr};
-        const char* values[] = {service.constData(), user.constData(), nullptr};
-        connection = PQconnectdbParams(keywords, values, 0);
-        if (PQstatus(connection) != CONNECTION_OK)
-            throw std::runtime_error(PQerrorMessage(connection));
-    }
-    ~TBareConnection() { PQfinish(connection); }
-    void Exec(const char* sql) { PQclear(PQexec(connection, sql)); }
-    PGconn* connection;
-};
+using namespace BenchOracle;
 
 const char* const kSmallSelect = "select relname, relkind from pg_class where relname = :navn";
 const char* const kSmallSelectBare = "select relname, relkind from pg_class where relname = $1";
-const char* const kLargeSelect = "select g, 'gjenstand ' || g, g * 1.5 from generate_series(1, 100000) g";
 const char* const kCreateTable = "create temporary table bench_t (id integer primary key, navn text)";
 
 void BM_Layer_SmallSelect(benchmark::State& state)
@@ -109,19 +65,8 @@ BENCHMARK(BM_Layer_LargeSelect)->Unit(benchmark::kMillisecond);
 void BM_Bare_LargeSelect(benchmark::State& state)
 {
     TBareConnection bare;
-    for (auto _ : state) {
-        PQsendQueryParams(bare.connection, kLargeSelect, 0, nullptr, nullptr, nullptr, nullptr, 0);
-        PQsetSingleRowMode(bare.connection);
-        qsizetype length = 0;
-        while (PGresult* result = PQgetResult(bare.connection)) {
-            if (PQresultStatus(result) == PGRES_SINGLE_TUPLE) {
-                for (int column = 0; column < 3; ++column)
-                    length += QString::fromUtf8(PQgetvalue(result, 0, column), PQgetlength(result, 0, column)).size();
-            }
-            PQclear(result);
-        }
-        benchmark::DoNotOptimize(length);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BareFetchSingleRow(bare.connection, kLargeSelect, 3));
 }
 BENCHMARK(BM_Bare_LargeSelect)->Unit(benchmark::kMillisecond);
 

@@ -223,6 +223,9 @@ void TOracleDataSet::Refresh()
 
 void TOracleDataSet::ReopenDetails()
 {
+    // Called on every scroll: no list is built while there are no details.
+    if (m_details.isEmpty())
+        return;
     for (TOracleDataSet* detail : Details()) {
         if (detail->Active()) {
             detail->Close();
@@ -260,6 +263,32 @@ QVariant TOracleDataSet::FieldValue(int column) const
         return m_buffer.at(size_t(column));
     const int record = CurrentRecord();
     return record < 0 ? QVariant() : m_store.Value(record, column);
+}
+
+QString TOracleDataSet::FieldText(const TOracleField& field) const
+{
+    // Dates, and numbers that the server does not write as text the client shows, are
+    // shown as the client formats them.
+    static constexpr TFieldType kServerText[] = {ftString, ftFixedChar, ftWideString, ftMemo, ftFmtMemo,
+                                                 ftOraClob, ftSmallint, ftInteger};
+    const int record = m_applying < 0 && m_state == dsBrowse ? CurrentRecord() : -1;
+    const std::optional<QByteArrayView> text = record >= 0 ? m_store.FetchedText(record, field.Column()) : std::nullopt;
+    if (text && std::find(std::begin(kServerText), std::end(kServerText), field.DataType()) != std::end(kServerText))
+        return QString::fromUtf8(*text);
+    // The server writes a decimal number exactly, with the zeros of its scale, which Oracle
+    // does not show; converting it through a double would cost more and could lose digits.
+    if (text && field.DataType() == ftFloat && text->contains('.') && !text->contains('e') && !text->contains('E')) {
+        QByteArrayView digits = *text;
+        while (digits.endsWith('0'))
+            digits.chop(1);
+        if (digits.endsWith('.'))
+            digits.chop(1);
+        return QString::fromUtf8(digits);
+    }
+    const QVariant value = FieldValue(field.Column());
+    if (value.typeId() == QMetaType::Double)
+        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    return value.toString();
 }
 
 QVariant TOracleDataSet::FieldOldValue(int column) const

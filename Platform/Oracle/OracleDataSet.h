@@ -156,6 +156,9 @@ private:
     friend class TOracleField;
     QVariant FieldValue(int column) const;
     QVariant FieldOldValue(int column) const;
+    // A field's value as text, without a detour through QVariant where the text is the
+    // server's.
+    QString FieldText(const TOracleField& field) const;
     void SetFieldValue(const TOracleField& field, const QVariant& value);
 
     void Raise(TDataSetEvent event);

@@ -197,10 +197,7 @@ QVariant TOracleField::OldValue() const
 
 QString TOracleField::AsString() const
 {
-    const QVariant value = Value();
-    if (value.typeId() == QMetaType::Double)
-        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-    return value.toString();
+    return m_dataSet.FieldText(*this);
 }
 
 bool TOracleField::AsBoolean() const

@@ -58,6 +58,14 @@ QVariant TOracleRecordStore::OldValue(int record, int column) const
     return Value(record, column);
 }
 
+std::optional<QByteArrayView> TOracleRecordStore::FetchedText(int record, int column) const
+{
+    const TRecord& stored = m_records.at(size_t(record));
+    if (stored.change)
+        return std::nullopt;
+    return m_rows.TextView(stored.fetched, column);
+}
+
 std::vector<QVariant> TOracleRecordStore::Values(int record) const
 {
     std::vector<QVariant> values(static_cast<size_t>(m_rows.ColumnCount()));

@@ -3,6 +3,7 @@
 #include "OracleRowSet.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 enum class TUpdateStatus { usUnmodified, usModified, usInserted, usDeleted };
@@ -30,6 +31,9 @@ public:
     QVariant Value(int record, int column) const;
     QVariant OldValue(int record, int column) const;
     std::vector<QVariant> Values(int record) const;
+    // The server's text of a value of a record that holds what was fetched (empty for
+    // NULL), so that reading text costs no conversion; nothing for a changed record.
+    std::optional<QByteArrayView> FetchedText(int record, int column) const;
     TUpdateStatus Status(int record) const;
     // A number that names the record as long as it exists.
     qint64 Serial(int record) const { return m_records.at(record).serial; }

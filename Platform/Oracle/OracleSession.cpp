@@ -2,6 +2,7 @@
 
 #include "OracleCatalogSnapshot.h"
 
+#include <QRegularExpression>
 #include <libpq-fe.h>
 
 // Holds the session for one call; refuses re-entry and, unless the session is thread-safe,
@@ -223,22 +224,44 @@ QByteArray QuotedLiteral(const QByteArray& value)
     return '\'' + QByteArray(value).replace('\'', "''") + '\'';
 }
 
+// A bind's value as a literal of the block: text without a type, so that its place decides
+// it as for a bind sent untyped; a number as a number; anything else cast to its type.
+QByteArray BindLiteral(const TPgValue& value, const QByteArray& type)
+{
+    static const QRegularExpression number(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?([eE][-+]?[0-9]+)?$"));
+    if (!value)
+        return "NULL";
+    if (type == "text")
+        return QuotedLiteral(*value);
+    if ((type == "bigint" || type == "numeric") && number.match(QString::fromLatin1(*value)).hasMatch())
+        return '(' + *value + ')';
+    return "CAST(" + QuotedLiteral(*value) + " AS " + type + ')';
+}
+
 // A block that runs as DO, and the reads of what it hands back, for one round trip: the
-// caller's variables are declared in front of its body with their values written in,
-// and the settings it leaves are read and emptied after it.
+// values it only reads are written into its body, the variables it assigns are declared in
+// front of it with their values, and the settings it leaves are read and emptied after it.
 std::vector<TPgCommand> DoBlockCommands(const TTranslatedStatement& statement, const std::vector<TPgValue>& values,
                                         const TOracleSession::TBindType& bindType)
 {
-    QByteArray body = "DECLARE\n";
     std::vector<QByteArray> types;
     for (qsizetype i = 0; i < statement.bindNames.size(); ++i) {
         const QString known = statement.bindTypes.value(i);
         types.push_back(!known.isEmpty() ? known.toUtf8() : bindType ? bindType(statement.bindNames[i]) : QByteArray("text"));
-        const TPgValue& value = values[size_t(i)];
-        body += "  nax_b" + QByteArray::number(i + 1) + ' ' + types.back() + " := "
-            + (value ? QuotedLiteral(*value) : QByteArray("NULL")) + "::" + types.back() + ";\n";
     }
-    body += statement.sql.toUtf8();
+    QByteArray body = "DECLARE\n";
+    for (const int index : statement.outBindIndexes) {
+        const TPgValue& value = values[size_t(index - 1)];
+        const QByteArray& type = types[size_t(index - 1)];
+        body += "  nax_b" + QByteArray::number(index) + ' ' + type + " := "
+            + (value ? "CAST(" + QuotedLiteral(*value) + " AS " + type + ')' : QByteArray("NULL")) + ";\n";
+    }
+    body += statement.doBodyPieces.front().toUtf8();
+    for (qsizetype i = 0; i < statement.doBodyBinds.size(); ++i) {
+        const int index = statement.doBodyBinds[i];
+        body += ' ' + BindLiteral(values[size_t(index - 1)], types[size_t(index - 1)]) + ' '
+            + statement.doBodyPieces[i + 1].toUtf8();
+    }
     std::vector<TPgCommand> commands{{"DO " + QuotedLiteral(body)}};
     if (statement.outBindIndexes.isEmpty())
         return commands;

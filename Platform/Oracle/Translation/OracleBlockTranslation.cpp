@@ -198,7 +198,7 @@ public:
                                                            .arg(setting, local))));
         }
         append(out, words({u"END"}));
-        RenderPostgresSql(out, statement);
+        render(out, statement);
         statement.runsAsDo = true;
         statement.outBindIndexes = assigned;
         for (qsizetype i = 0; i < statement.bindNames.size(); ++i)
@@ -206,6 +206,33 @@ public:
     }
 
 private:
+    // The body in pieces between the places of the binds it only reads: their values are
+    // written in there, so that the server gives them the type their place asks for, as
+    // Oracle converts binds. The text shows those places as $n.
+    void render(const TSqlTokens& out, TTranslatedStatement& statement) const
+    {
+        TSqlTokens piece;
+        const auto endPiece = [&statement, &piece]() {
+            TTranslatedStatement rendered;
+            RenderPostgresSql(piece, rendered);
+            statement.doBodyPieces << rendered.sql;
+            piece.clear();
+        };
+        for (const TSqlToken& token : out) {
+            const auto local = token.kind == TSqlToken::Kind::Word ? m_locals.constFind(token.text.toString()) : m_locals.cend();
+            if (local == m_locals.cend() || m_assigned.contains(*local)) {
+                piece.push_back(token);
+                continue;
+            }
+            endPiece();
+            statement.doBodyBinds << *local;
+        }
+        endPiece();
+        statement.sql = statement.doBodyPieces.front();
+        for (qsizetype i = 0; i < statement.doBodyBinds.size(); ++i)
+            statement.sql += QStringLiteral(" $%1 ").arg(statement.doBodyBinds[i]) + statement.doBodyPieces[i + 1];
+    }
+
     [[noreturn]] void fail(const QString& construct, std::size_t index) const
     {
         throw ESqlTranslationError(construct, PositionAt(m_t, std::min(index, m_t.size() - 1)), m_sql);

@@ -31,12 +31,15 @@ struct TTranslatedStatement {
     // gets the plain statement (RETURNING kept), and the caller writes the columns of its
     // one row into these variables, in this order. A name may also be one of bindNames.
     QStringList intoBindNames;
-    // A block that runs as DO: sql is its body, BEGIN ... END, and binds are its variables
-    // nax_b1 .. nax_bn (bindNames in that order). The caller declares them in front of the
-    // body with their IN values written in as typed literals, and after the DO reads the
-    // settings nax.out_<i> of the variables it assigned (outBindIndexes, from 1): empty when
+    // A block that runs as DO: its body, BEGIN ... END, is doBodyPieces with the values of
+    // the binds doBodyBinds (indexes into bindNames, from 1) written in between them as
+    // literals; sql shows them as $n. The binds the block assigns (outBindIndexes, from 1)
+    // are its variables nax_b<i>, which the caller declares in front of the body with their
+    // IN values, and after the DO reads back from the settings nax.out_<i>: empty when
     // NULL, else "v" followed by the value.
     bool runsAsDo = false;
+    QStringList doBodyPieces;
+    QList<int> doBodyBinds;
     QList<int> outBindIndexes;
     // The server's type of a bind where the block passes it for a parameter of known type
     // (an OUT argument must be a variable of the parameter's type); empty elsewhere.

@@ -125,6 +125,17 @@ TEST_F(OracleDataSetTest, FieldsNavigationLocateAndBookmarks)
     dataSet.GotoBookmark(bookmark);
     EXPECT_EQ(dataSet.FieldByName("navn")->AsString(), "Eik");
 
+    // Numbers read as text the way Oracle shows them, without the zeros of a scale.
+    TOracleDataSet numbers;
+    numbers.SetSession(session.get());
+    numbers.SetSQL("select cast(12.50 as numeric(10,2)) as a, cast(3 as numeric(10,2)) as b, "
+                   "cast(0.5 as double precision) as c, cast(-0.25 as numeric) as d from dual");
+    numbers.Open();
+    EXPECT_EQ(numbers.Fields(0)->AsString(), "12.5");
+    EXPECT_EQ(numbers.Fields(1)->AsString(), "3");
+    EXPECT_EQ(numbers.Fields(2)->AsString(), "0.5");
+    EXPECT_EQ(numbers.Fields(3)->AsString(), "-0.25");
+
     std::vector<QString> scrolls;
     dataSet.SetEvent(TDataSetEvent::AfterScroll, [&](TOracleDataSet* d) { scrolls.push_back(d->FieldByName("navn")->AsString()); });
     dataSet.First();

@@ -48,6 +48,15 @@ CREATE PROCEDURE gyldigrevitapakke.del(a numeric, b numeric, OUT kvotient numeri
   AS 'SELECT trunc(a / b), mod(a, b)';
 CREATE PROCEDURE gyldigrevitapakke.husk(verdi text) LANGUAGE sql
   AS 'SELECT set_config(''nax.gyldigrevitapakke_husk'', verdi, false)';
+CREATE SCHEMA nax_session_info;
+GRANT USAGE ON SCHEMA nax_session_info TO PUBLIC;
+CREATE FUNCTION nax_session_info.get_blocking_signal_name() RETURNS text LANGUAGE sql AS 'SELECT ''nax_blocking''';
+CREATE FUNCTION nax_session_info.username_of_blocking_session(pid integer) RETURNS text LANGUAGE sql
+  AS 'SELECT usename::text FROM pg_stat_activity WHERE pid = $1';
+CREATE PROCEDURE nax_session_info.send_broadcast_message(msg text) LANGUAGE sql
+  AS 'INSERT INTO oratest.t (id, navn) VALUES (100, msg)';
+CREATE PROCEDURE nax_session_info.enable_roles_for_meta_appl() LANGUAGE sql
+  AS 'SELECT set_config(''nax.meta_roles'', ''på'', false)';
 CREATE FUNCTION gyldigrevitapakke.husket() RETURNS text LANGUAGE sql
   AS 'SELECT current_setting(''nax.gyldigrevitapakke_husk'', true)';
 )SQL";
@@ -340,6 +349,54 @@ TEST_F(OraclePackageTest, BlocksOfTheClientRunWithTheirBinds)
     session->Commit();
     EXPECT_EQ(Superuser().Value("SELECT navn FROM oratest.t WHERE id = 5"), "etter");
     EXPECT_EQ(Superuser().Value("SELECT count(*) FROM oratest.t"), "2");
+}
+
+TEST_F(OraclePackageTest, BlocksQuotedByTheirCallers)
+{
+    // Owner, package and a function called without brackets; a session id written in.
+    query.SetSQL("begin select nax.nax_session_info.get_blocking_signal_name into :signal_name from dual; end;");
+    query.DeclareVariable("signal_name", otString);
+    query.Execute();
+    EXPECT_EQ(query.GetVariable("signal_name"), QVariant("nax_blocking"));
+    query.SetSQL(QStringLiteral("begin select nax.nax_session_info.username_of_blocking_session(%1) into :blocking_user "
+                                "from dual; end;").arg(session->SessionId()));
+    query.DeclareVariable("blocking_user", otString);
+    query.Execute();
+    EXPECT_EQ(query.GetVariable("blocking_user"), QVariant(NaxTest::kCurator));
+    EXPECT_FALSE(session->InTransaction());
+
+    // A procedure without arguments, and one with a literal argument.
+    Exec(*session, "begin nax_metadata.nax_session_info.enable_roles_for_meta_appl;end;");
+    EXPECT_EQ(Select(*session, "select current_setting('nax.meta_roles') from dual"), QVariant("på"));
+    Exec(*session, "begin nax.nax_session_info.send_broadcast_message('Lunsj ''nå''');end;");
+    EXPECT_EQ(Select(*session, "select navn from oratest.t where id = 100"), QVariant("Lunsj 'nå'"));
+
+    // An id bound as text where the column is a number, a date read back.
+    Superuser().Query("INSERT INTO oratest.hendelse (hid, dato) VALUES (10, '2024-05-17 12:30:00')");
+    query.SetSQL("begin select dato into :endra from oratest.hendelse where hid = :id; end;");
+    query.DeleteVariables();
+    query.DeclareVariable("endra", otDate);
+    query.DeclareVariable("id", otString);
+    query.SetVariable("id", "10");
+    query.Execute();
+    EXPECT_EQ(query.GetVariable("endra").toDateTime(), QDateTime(QDate(2024, 5, 17), QTime(12, 30)));
+
+    // Integer arrays in and out, a RETURNING into a bind used again in the block.
+    query.SetSQL("begin :p_addedIDs := :p_addIDs; insert into oratest.t (id, navn) values (:n, 'ny') returning id * 2 "
+                 "into :dobbel; update oratest.t set notat = to_char(:dobbel) where id = :n; end;");
+    query.DeleteVariables();
+    query.DeclareVariable("p_addIDs", otInteger);
+    query.DimPLSQLTable("p_addIDs", 3);
+    query.DeclareVariable("p_addedIDs", otInteger);
+    query.DimPLSQLTable("p_addedIDs", 3);
+    query.DeclareVariable("n", otInteger);
+    query.DeclareVariable("dobbel", otFloat);
+    query.SetVariable("p_addIDs", QVariantList{4, 5, 6});
+    query.SetVariable("n", 21);
+    query.Execute();
+    EXPECT_EQ(query.GetVariable("p_addedIDs"), QVariant(QVariantList{4LL, 5LL, 6LL}));
+    EXPECT_EQ(query.GetVariable("dobbel"), QVariant(42.0));
+    EXPECT_EQ(Select(*session, "select notat from oratest.t where id = 21"), QVariant("42"));
 }
 
 TEST_F(OraclePackageTest, SelectIntoInABlockWantsExactlyOneRow)

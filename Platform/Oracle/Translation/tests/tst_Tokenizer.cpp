@@ -23,8 +23,8 @@ TEST(OracleSqlTranslator, BindsBecomeNumberedParametersOnePerName)
         // One parameter per name, whatever its case.
         {"begin delete from app__pakke_versjonar_kopling where pakke_id = :pakke_id and versjon = :versjon; "
          "delete from app__pakke_versjonar where pakke_id = :Pakke_Id and versjon = :VERSJON; end;",
-         "BEGIN begin delete from app__pakke_versjonar_kopling where pakke_id = nax_b1 and versjon = nax_b2; "
-         "delete from app__pakke_versjonar where pakke_id = nax_b1 and versjon = nax_b2; end; END",
+         "BEGIN begin delete from app__pakke_versjonar_kopling where pakke_id = $1 and versjon = $2 ; "
+         "delete from app__pakke_versjonar where pakke_id = $1 and versjon = $2 ; end; END",
          {"PAKKE_ID", "VERSJON"}},
         // Not inside strings, comments or quoted names, not the type of a :: cast, not :=.
         {"select \":b\" -- :c\n from t /* :d */ where x = :e::text and y = ':a'",

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "OracleSession.h"
+
+#include <QString>
+#include <libpq-fe.h>
+#include <memory>
+
+// What the Oracle layer's benchmarks share: the database they measure on is a libpq service
+// (NAX_BENCH_SERVICE, default nax_demo, the local demo database), the login NAX_BENCH_USER
+// (default kurator) with its password in the password file.
+namespace BenchOracle {
+
+std::unique_ptr<TOracleSession> LayerSession();
+
+// A bare libpq connection to the same database.
+struct TBareConnection {
+    TBareConnection();
+    ~TBareConnection();
+    TBareConnection(const TBareConnection&) = delete;
+    TBareConnection& operator=(const TBareConnection&) = delete;
+    void Exec(const char* sql) { PQclear(PQexec(connection, sql)); }
+    PGconn* connection;
+};
+
+// The large select of both benchmarks: 100 000 rows of an integer, a text and a number.
+inline const char* const kLargeSelect = "select g, 'gjenstand ' || g, g * 1.5 from generate_series(1, 100000) g";
+
+// What the layer must do at the least for a select fetched whole: the rows in single-row
+// mode, every value read as a QString. Returns the length of all the texts.
+qsizetype BareFetchSingleRow(PGconn* connection, const char* sql, int columns);
+
+} // namespace BenchOracle
