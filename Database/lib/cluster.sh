@@ -140,11 +140,27 @@ nax_database_create() {
   nax_schema_apply "$root" "$port" "$name" "$size"
 }
 
-# Applies every file of Database/schema in name order, then the database settings.
+# Applies every file of Database/schema in name order, then records which files built the
+# database (see nax_schema_current).
 nax_schema_apply() {
   local root=$1 port=$2 db=$3 size=$4 file
   for file in "$NAX_DATABASE_DIR"/schema/*.sql; do
     nax_psql_super "$root" "$port" "$db" -q -v demo_size="$size" -f "$file" >/dev/null 2>"$root/apply.err" ||
       { cat "$root/apply.err" >&2; nax_die "applying $(basename "$file") to $db failed"; }
   done
+  printf "COMMENT ON DATABASE %s IS 'nax schema %s';\n" "$db" "$(nax_schema_stamp)" |
+    nax_psql_super "$root" "$port" "$db" -q >/dev/null
+}
+
+# A fingerprint of the schema files as they are in this checkout.
+nax_schema_stamp() {
+  cat "$NAX_DATABASE_DIR"/schema/*.sql | sha256sum | cut -c1-16
+}
+
+# Whether database DB was built from the schema files of this checkout.
+nax_schema_current() {
+  local root=$1 port=$2 db=$3 built
+  built=$(nax_psql_super "$root" "$port" "$db" -At -c \
+    "SELECT shobj_description(oid, 'pg_database') FROM pg_database WHERE datname = current_database()")
+  [ "$built" = "nax schema $(nax_schema_stamp)" ]
 }
