@@ -440,8 +440,20 @@ void TOracleDataSet::Write(const std::function<void()>& operation)
         operation();
     } catch (...) {
         m_session->RollbackToSavepoint(kWriteSavepoint);
+        m_session->ReleaseSavepoint(kWriteSavepoint);
         throw;
     }
+    m_session->ReleaseSavepoint(kWriteSavepoint);
+}
+
+void TOracleDataSet::WriteRecord(const std::function<void()>& operation)
+{
+    // The dataset's own write is one statement, which is one operation of the session
+    // already; a handler may make several calls, which must fail together.
+    if (m_onApplyRecord)
+        Write(operation);
+    else
+        operation();
 }
 
 void TOracleDataSet::ApplyRecord(QChar action, int record, std::vector<QVariant>& values, const std::vector<QVariant>& old)
@@ -536,12 +548,12 @@ void TOracleDataSet::Post()
     int record = CurrentRecord();
     if (m_state == dsInsert) {
         if (!m_cachedUpdates)
-            Write([this] { ApplyRecord(QLatin1Char('I'), -1, m_buffer, {}); });
+            WriteRecord([this] { ApplyRecord(QLatin1Char('I'), -1, m_buffer, {}); });
         record = m_store.Insert(m_insertPosition, m_buffer, m_cachedUpdates);
     } else if (m_modified) {
         if (!m_cachedUpdates) {
             const std::vector<QVariant> old = m_store.Values(record);
-            Write([this, &old] { ApplyRecord(QLatin1Char('U'), -1, m_buffer, old); });
+            WriteRecord([this, &old] { ApplyRecord(QLatin1Char('U'), -1, m_buffer, old); });
         }
         m_store.Modify(record, m_buffer, m_cachedUpdates);
     }
@@ -585,7 +597,7 @@ void TOracleDataSet::Delete()
     if (!m_cachedUpdates) {
         std::vector<QVariant> values = m_store.Values(record);
         const std::vector<QVariant> old = OldValues(record);
-        Write([&] { ApplyRecord(QLatin1Char('D'), record, values, old); });
+        WriteRecord([&] { ApplyRecord(QLatin1Char('D'), record, values, old); });
     }
     m_store.Delete(record, m_cachedUpdates);
     m_current = std::min(m_current, RecordCount() - 1);

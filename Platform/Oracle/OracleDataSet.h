@@ -171,7 +171,10 @@ private:
     void ReopenDetails();
     void StartInsert(int position);
     int CurrentRecord() const;
+    // Runs the writes under one savepoint: a failure undoes them all.
     void Write(const std::function<void()>& operation);
+    // The write of one posted or deleted record.
+    void WriteRecord(const std::function<void()>& operation);
     // The apply event, then the default write when no handler applied the row.
     void ApplyRecord(QChar action, int record, std::vector<QVariant>& values, const std::vector<QVariant>& old);
     std::vector<QVariant> OldValues(int record) const;

@@ -167,6 +167,13 @@ void TOracleSession::RollbackToSavepoint(const QString& name)
     m_transaction.RollbackToSavepoint(name);
 }
 
+void TOracleSession::ReleaseSavepoint(const QString& name)
+{
+    TUse use(*this);
+    RequireConnected(Connected());
+    m_transaction.ReleaseSavepoint(name);
+}
+
 TCheckConnectionResult TOracleSession::CheckConnection(bool reconnect)
 {
     if (!Connected())

@@ -67,6 +67,7 @@ public:
     void Rollback();
     void Savepoint(const QString& name);
     void RollbackToSavepoint(const QString& name);
+    void ReleaseSavepoint(const QString& name);
     // Something was written since the last commit or rollback.
     bool InTransaction() const { return m_transaction.InTransaction(); }
 

@@ -182,13 +182,24 @@ void TOracleTransaction::Savepoint(const QString& name)
     m_blockOpen = true;
 }
 
-void TOracleTransaction::RollbackToSavepoint(const QString& name)
+QByteArray TOracleTransaction::EstablishedSavepoint(const QString& name) const
 {
     const QByteArray quoted = SavepointName(name);
     if (!m_blockOpen)
         throw EOracleError(OracleErrorCode::kUnknownSavepoint,
                            QStringLiteral("savepoint '%1' never established in this session or is invalid").arg(name));
-    RollBackKeepingSessionState("ROLLBACK TO SAVEPOINT " + quoted);
+    return quoted;
+}
+
+void TOracleTransaction::RollbackToSavepoint(const QString& name)
+{
+    RollBackKeepingSessionState("ROLLBACK TO SAVEPOINT " + EstablishedSavepoint(name));
+}
+
+void TOracleTransaction::ReleaseSavepoint(const QString& name)
+{
+    const TPgCommand release[] = {{"RELEASE SAVEPOINT " + EstablishedSavepoint(name)}};
+    m_connection.Run(release);
 }
 
 void TOracleTransaction::RunTransactionControl(const QString& sql)

@@ -30,6 +30,9 @@ public:
     void Rollback();
     void Savepoint(const QString& name);
     void RollbackToSavepoint(const QString& name);
+    // Ends the savepoint, keeping what was done since; a later savepoint of the same name
+    // then does not nest inside it (Oracle replaces a savepoint of the same name).
+    void ReleaseSavepoint(const QString& name);
 
     // Something was written since the last commit or rollback.
     bool InTransaction() const { return m_inTransaction; }
@@ -44,6 +47,8 @@ public:
 
 private:
     QByteArray ReadJournalSql() const;
+    // The quoted name of a savepoint that the open block may hold.
+    QByteArray EstablishedSavepoint(const QString& name) const;
     void RollBackKeepingSessionState(const QByteArray& rollbackSql);
 
     TOraclePgConnection& m_connection;
