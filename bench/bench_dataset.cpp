@@ -4,8 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
-// The dataset against bare libpq: opening a large select into the dataset and reading
-// every value, against fetching the same rows in single-row mode; and applying 1 000
+// The dataset against bare libpq: opening a large select into a new dataset, or refreshing
+// it, and reading every value, against fetching the same rows in single-row mode; and applying 1 000
 // cached updates by row id, against the same updates sent one by one in a transaction.
 
 namespace {
@@ -36,6 +36,27 @@ void BM_DataSet_OpenLargeSelect(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DataSet_OpenLargeSelect)->Unit(benchmark::kMillisecond);
+
+// Refresh fetches into the storage of the rows it replaces, as a detail does when its
+// master moves.
+void BM_DataSet_RefreshLargeSelect(benchmark::State& state)
+{
+    auto session = LayerSession();
+    TOracleDataSet dataSet;
+    dataSet.SetSession(session.get());
+    dataSet.SetSQL(kLargeSelect);
+    dataSet.Open();
+    for (auto _ : state) {
+        dataSet.Refresh();
+        qsizetype length = 0;
+        for (dataSet.First(); !dataSet.Eof(); dataSet.Next()) {
+            for (int field = 0; field < 3; ++field)
+                length += dataSet.Fields(field)->AsString().size();
+        }
+        benchmark::DoNotOptimize(length);
+    }
+}
+BENCHMARK(BM_DataSet_RefreshLargeSelect)->Unit(benchmark::kMillisecond);
 
 void BM_Bare_OpenLargeSelect(benchmark::State& state)
 {

@@ -196,10 +196,15 @@ void TOracleDataSet::Close()
 
 void TOracleDataSet::Refresh()
 {
+    Requery(true);
+}
+
+void TOracleDataSet::Requery(bool keepRow)
+{
     RequireActive();
     CheckBrowseMode();
-    const QString rowId = RowId();
-    const int current = m_current;
+    const QString rowId = keepRow ? RowId() : QString();
+    const int current = keepRow ? m_current : 0;
     try {
         Fetch();
     } catch (...) {
@@ -226,11 +231,11 @@ void TOracleDataSet::ReopenDetails()
     // Called on every scroll: no list is built while there are no details.
     if (m_details.isEmpty())
         return;
+    // Queried again in place, so that the rows' storage is reused from one master row to
+    // the next.
     for (TOracleDataSet* detail : Details()) {
-        if (detail->Active()) {
-            detail->Close();
-            detail->Open();
-        }
+        if (detail->Active())
+            detail->Requery(false);
     }
 }
 

@@ -168,6 +168,8 @@ private:
     void MoveTo(int visible);
     void Fetch();
     void BindMaster();
+    // Fetches again while open: on the same row (by row id, else by number), or on the first.
+    void Requery(bool keepRow);
     void ReopenDetails();
     void StartInsert(int position);
     int CurrentRecord() const;
