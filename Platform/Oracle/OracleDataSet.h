@@ -136,6 +136,8 @@ public:
     void Post();
     void Cancel();
     void Delete();
+    // Leaves edit or insert state: a modified record is posted, an unmodified one dropped.
+    void CheckBrowseMode();
     // Reads the current record again from the database; a row that is gone leaves the
     // dataset.
     void RefreshRecord();
@@ -164,7 +166,6 @@ private:
     void Raise(TDataSetEvent event);
     void RequireActive() const;
     void RequireWritable() const;
-    void CheckBrowseMode();
     void MoveTo(int visible);
     void Fetch();
     void BindMaster();
