@@ -1,7 +1,9 @@
 #include "NaxTestDatabase.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QUuid>
 #include <libpq-fe.h>
@@ -110,5 +112,23 @@ TestDatabase& DatabaseTest::database()
         throw std::runtime_error("no test database: the suite's SetUpTestSuite did not run");
     return *suiteDatabase();
 }
+
+ServiceFile::ServiceFile(const QString& service, const ConnectionParameters& parameters)
+    : m_folder(std::make_unique<QTemporaryDir>())
+{
+    const QString path = m_folder->filePath(QStringLiteral("pg_service.conf"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write the test's service file");
+    file.write(QStringLiteral("[%1]\nhost=%2\nport=%3\ndbname=%4\n")
+                   .arg(service, parameters.host)
+                   .arg(parameters.port)
+                   .arg(parameters.database)
+                   .toUtf8());
+    file.close();
+    qputenv("PGSERVICEFILE", path.toUtf8());
+}
+
+ServiceFile::~ServiceFile() = default;
 
 } // namespace NaxTest

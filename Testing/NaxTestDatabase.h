@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <gtest/gtest.h>
+#include <memory>
+
+class QTemporaryDir;
 
 // Connection to the test cluster that the test command starts (see tools/run-tests.sh):
 // it exports the socket folder, port, superuser and template database in NAX_TEST_*
@@ -51,6 +54,20 @@ public:
 
 protected:
     static TestDatabase& database();
+};
+
+// A libpq service naming a test database, in a service file of its own that PGSERVICEFILE
+// points to while it lives; programs log on to the service as the client does, by name.
+// The user is not part of the service: the logon names it.
+class ServiceFile {
+public:
+    ServiceFile(const QString& service, const ConnectionParameters& parameters);
+    ~ServiceFile();
+    ServiceFile(const ServiceFile&) = delete;
+    ServiceFile& operator=(const ServiceFile&) = delete;
+
+private:
+    std::unique_ptr<QTemporaryDir> m_folder;
 };
 
 } // namespace NaxTest

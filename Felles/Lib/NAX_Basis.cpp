@@ -35,3 +35,17 @@ bool ConfirmYesNoCancel(const QString& message)
     default: RaiseOperationAborted();
     }
 }
+
+TNaxWaitManager::TNaxWaitManager()
+    : TNaxWaitCount([] {
+          throw EAssertionFailed(QStringLiteral("TNaxWaitManager.TurnOff, unbalanced On Off\r\n(Too many offs)"),
+                                 __FILE__, __LINE__);
+      })
+{
+}
+
+TNaxWaitManager& NaxWaitManager()
+{
+    static TNaxWaitManager manager;
+    return manager;
+}

@@ -20,3 +20,18 @@ inline QString BoolToFlagString(bool value)
 {
     return value ? QStringLiteral("1") : QStringLiteral("0");
 }
+
+#include "NaxWaitCount.h"
+
+// A held reference to the hourglass of TNaxWaitManager; each copy counts.
+using INaxWait = TNaxWaitGuard;
+
+// The process-wide hourglass of the framework, used around database work: hold the guard of
+// CreateWait while the work runs. A turn-off without a turn-on is an assertion failure.
+class TNaxWaitManager : public TNaxWaitCount {
+public:
+    TNaxWaitManager();
+    INaxWait CreateWait() { return INaxWait(*this); }
+};
+
+TNaxWaitManager& NaxWaitManager();

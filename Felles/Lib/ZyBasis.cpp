@@ -57,3 +57,17 @@ void ZyRaiseNotImplemented(const QString& className, const QString& methodName)
                     + kCrlf + methodName + kCrlf + kCrlf + QStringLiteral("This is a bug!") + kCrlf + kCrlf
                     + QStringLiteral("Contact support!"));
 }
+
+TZyWaitCursor::TZyWaitCursor()
+    : TNaxWaitCount([] {
+          ZyPrecondition(false, QStringLiteral("TZyWaitCursor.TurnOff"),
+                         QStringLiteral("unbalanced On Off") + kCrlf + QStringLiteral("(Too many offs)"));
+      })
+{
+}
+
+TZyWaitCursor& ZyWaitCursor()
+{
+    static TZyWaitCursor cursor;
+    return cursor;
+}

@@ -22,3 +22,18 @@ void ZyPrecondition(bool condition, const QString& place, const QString& text);
 
 [[noreturn]] void ZyNotImplemented(const QString& className, const QString& methodName);
 [[noreturn]] void ZyRaiseNotImplemented(const QString& className, const QString& methodName);
+
+#include "NaxWaitCount.h"
+
+// A held reference to the hourglass of TZyWaitCursor; each copy counts.
+using IZyWaitCursorProcess = TNaxWaitGuard;
+
+// The in-house library's process-wide hourglass; its count is independent of the
+// framework's. A turn-off without a turn-on is a broken precondition (box and exception).
+class TZyWaitCursor : public TNaxWaitCount {
+public:
+    TZyWaitCursor();
+    IZyWaitCursorProcess CreateWaitProcess() { return IZyWaitCursorProcess(*this); }
+};
+
+TZyWaitCursor& ZyWaitCursor();

@@ -1,16 +1,13 @@
 #include "OracleTestSupport.h"
 
-#include <QFile>
-#include <QTemporaryDir>
-
 namespace OracleTest {
 
 namespace {
 
-std::unique_ptr<QTemporaryDir>& ServiceFolder()
+std::unique_ptr<NaxTest::ServiceFile>& Service()
 {
-    static std::unique_ptr<QTemporaryDir> folder;
-    return folder;
+    static std::unique_ptr<NaxTest::ServiceFile> service;
+    return service;
 }
 
 const char* const kSchema = R"SQL(
@@ -73,25 +70,13 @@ QString PgClient::Value(const QString& sql)
 void OracleDatabaseTest::SetUpTestSuite()
 {
     DatabaseTest::SetUpTestSuite();
-    ServiceFolder() = std::make_unique<QTemporaryDir>();
-    const auto parameters = database().as(NaxTest::kCurator);
-    const QString path = ServiceFolder()->filePath(QStringLiteral("pg_service.conf"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error("cannot write the test's service file");
-    file.write(QStringLiteral("[%1]\nhost=%2\nport=%3\ndbname=%4\n")
-                   .arg(kService, parameters.host)
-                   .arg(parameters.port)
-                   .arg(parameters.database)
-                   .toUtf8());
-    file.close();
-    qputenv("PGSERVICEFILE", path.toUtf8());
+    Service() = std::make_unique<NaxTest::ServiceFile>(kService, database().as(NaxTest::kCurator));
     Superuser().Query(QString::fromUtf8(kSchema));
 }
 
 void OracleDatabaseTest::TearDownTestSuite()
 {
-    ServiceFolder().reset();
+    Service().reset();
     DatabaseTest::TearDownTestSuite();
 }
 

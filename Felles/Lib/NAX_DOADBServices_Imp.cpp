@@ -1,0 +1,448 @@
+#include "NAX_DOADBServices_Imp.h"
+
+#include "NAX_Basis.h"
+#include "NAX_Dialogs.h"
+#include "NAX_SessionHooks.h"
+#include "NaxException.h"
+#include "OracleDataSet.h"
+#include "OracleEvent.h"
+#include "OracleLogon.h"
+#include "OraclePackage.h"
+#include "OracleQuery.h"
+#include "OracleSession.h"
+#include "ZyDBMisc.h"
+#include "Zymisc.h"
+
+#include <QCoreApplication>
+#include <optional>
+
+namespace {
+
+const QString kAlterCurrentSchema = QStringLiteral("alter session set current_schema = ");
+
+// Visits the root and everything it owns, depth first in creation order, until the visitor
+// answers true.
+bool AnyInTree(QObject* root, const std::function<bool(QObject*)>& visit)
+{
+    if (visit(root))
+        return true;
+    for (QObject* child : root->children())
+        if (AnyInTree(child, visit))
+            return true;
+    return false;
+}
+
+void ForEachInTree(QObject* root, const std::function<void(QObject*)>& visit)
+{
+    AnyInTree(root, [&visit](QObject* component) {
+        visit(component);
+        return false;
+    });
+}
+
+bool InEditOrInsert(const TOracleDataSet& dataSet)
+{
+    return dataSet.State() == dsEdit || dataSet.State() == dsInsert;
+}
+
+// Session component of a bindable kind, in the order the pack tests them.
+template <typename T>
+bool TryBind(QObject* component, TOracleSession* session)
+{
+    if (auto* bindable = qobject_cast<T*>(component)) {
+        bindable->SetSession(session);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TNAXDOADBServices::TNAXDOADBServices(TOracleSession* session, bool ownsSession)
+    : m_session(session)
+    , m_ownsSession(ownsSession)
+{
+    NAX_ASSERT(session);
+    RegisterOracleSession(session);
+}
+
+TNAXDOADBServices::~TNAXDOADBServices()
+{
+    if (m_ownsSession)
+        delete m_session.data();
+}
+
+std::shared_ptr<TNAXDOADBServices> TNAXDOADBServices::CreateClone(TOracleSession* sourceSession,
+                                                                  TOracleSession* newSession, bool ownsSession)
+{
+    NAX_ASSERT(sourceSession);
+    NAX_ASSERT(newSession);
+    auto services = std::make_shared<TNAXDOADBServices>(newSession, ownsSession);
+    CopyOracleLogon(sourceSession, newSession);
+    ReregisterOracleSession(newSession);
+    return services;
+}
+
+std::unique_ptr<TOracleQuery> TNAXDOADBServices::ExecuteQuery(const QString& sql, bool showWait,
+                                                              const QVariantMap& stringBinds)
+{
+    RequireConnected();
+    std::optional<INaxWait> wait;
+    if (showWait)
+        wait.emplace(NaxWaitManager().CreateWait());
+    return ZyExecuteNewQuery(m_session, sql, stringBinds);
+}
+
+void TNAXDOADBServices::RequireConnected() const
+{
+    NAX_ASSERT(m_session);
+    NAX_ASSERT(m_session->Connected());
+}
+
+bool TNAXDOADBServices::IsOwnDataSet(QObject* component) const
+{
+    const auto* dataSet = qobject_cast<TOracleDataSet*>(component);
+    return dataSet && dataSet->Session() == m_session;
+}
+
+void TNAXDOADBServices::CancelPendingEdits(QObject* root)
+{
+    NAX_ASSERT(root);
+    NAX_ASSERT(m_session);
+    // Details first, so that a master's cancel does not meet a detail still in edit.
+    const std::function<void(TOracleDataSet*)> cancel = [&](TOracleDataSet* dataSet) {
+        for (TOracleDataSet* detail : dataSet->Details())
+            if (IsOwnDataSet(detail))
+                cancel(detail);
+        if (InEditOrInsert(*dataSet))
+            dataSet->Cancel();
+    };
+    ForEachInTree(root, [&](QObject* component) {
+        if (IsOwnDataSet(component))
+            cancel(static_cast<TOracleDataSet*>(component));
+    });
+}
+
+void TNAXDOADBServices::PostPendingEdits(QObject* root)
+{
+    NAX_ASSERT(root);
+    ForEachInTree(root, [&](QObject* component) {
+        if (!IsOwnDataSet(component))
+            return;
+        auto* dataSet = static_cast<TOracleDataSet*>(component);
+        // Applied but not committed: the rows stay pending until the caller's commit.
+        if (dataSet->CachedUpdates())
+            dataSet->ApplyUpdates();
+        else if (InEditOrInsert(*dataSet))
+            dataSet->Post();
+    });
+}
+
+void TNAXDOADBServices::ExecSQL(const QString& sql, bool showWait)
+{
+    ExecuteQuery(sql, showWait);
+}
+
+qint64 TNAXDOADBServices::ExecSQLRowsProcessed(const QString& sql)
+{
+    return ExecuteQuery(sql, true)->RowsProcessed();
+}
+
+void TNAXDOADBServices::StartBackgroundJob(std::shared_ptr<INaxDBBackgroundThread> job)
+{
+    NaxBackgroundJobStarter(ClassName() + QStringLiteral(".StartBackgroundJob")).StartJob(shared_from_this(), std::move(job));
+}
+
+void TNAXDOADBServices::StartBackgroundSQLJob(const QString& sql, const QString& name, const QString& description)
+{
+    NaxBackgroundJobStarter(ClassName() + QStringLiteral(".StartBackgroundSQLJob"))
+        .StartSQLJob(shared_from_this(), sql, name, description);
+}
+
+bool TNAXDOADBServices::HasPendingChanges(QObject* root, bool alsoOpenTransaction)
+{
+    if (alsoOpenTransaction && m_session && m_session->InTransaction())
+        return true;
+    NAX_ASSERT(root);
+    return AnyInTree(root, [&](QObject* component) {
+        if (!IsOwnDataSet(component))
+            return false;
+        const auto* dataSet = static_cast<TOracleDataSet*>(component);
+        if (dataSet->CachedUpdates())
+            return dataSet->UpdatesPending();
+        return InEditOrInsert(*dataSet) || (dataSet->Modified() && dataSet->State() != dsBrowse);
+    });
+}
+
+void TNAXDOADBServices::AssignConnectionToAll(QObject* root)
+{
+    NAX_ASSERT(root);
+    ForEachInTree(root, [&](QObject* component) { TryAssignConnectionTo(component); });
+}
+
+void TNAXDOADBServices::AssignConnectionTo(QObject* component)
+{
+    NAX_ASSERT(component);
+    if (!TryAssignConnectionTo(component))
+        RaiseInternalError(QStringLiteral("Klarte ikke tilordne TOracleSession til objekt med klasse: ")
+                               + QString::fromLatin1(component->metaObject()->className()),
+                           ClassName() + QStringLiteral(".AssignConnectionTo"));
+}
+
+bool TNAXDOADBServices::TryAssignConnectionTo(QObject* component)
+{
+    return TryBind<TOracleDataSet>(component, m_session) || TryBind<TOraclePackage>(component, m_session)
+        || TryBind<TOracleQuery>(component, m_session) || TryBind<TOracleCustomPackage>(component, m_session)
+        || TryBind<TOracleEvent>(component, m_session);
+}
+
+qint64 TNAXDOADBServices::SelectInteger(const QString& sql, qint64 defaultValue)
+{
+    const auto query = ExecuteQuery(sql, true);
+    return query->Eof() || query->FieldIsNull(0) ? defaultValue : query->FieldAsInteger(0);
+}
+
+QString TNAXDOADBServices::SelectString(const QString& sql, const QString& defaultValue)
+{
+    // A CLOB column arrives whole as its text.
+    const auto query = ExecuteQuery(sql, true);
+    return query->Eof() || query->FieldIsNull(0) ? defaultValue : query->FieldAsString(0);
+}
+
+QVariant TNAXDOADBServices::SelectVariant(const QString& sql, const QVariant& defaultValue)
+{
+    const auto query = ExecuteQuery(sql, true);
+    return query->Eof() || query->FieldIsNull(0) ? defaultValue : query->Field(0);
+}
+
+QVariant TNAXDOADBServices::SelectRow(const QString& sql)
+{
+    const auto query = ExecuteQuery(sql, true);
+    if (query->Eof())
+        return {};
+    QVariantList row;
+    for (int column = 0; column < query->FieldCount(); ++column)
+        row.append(query->Field(column));
+    query->Next();
+    if (!query->Eof())
+        throw Exception(QStringLiteral("Spørring returnerer mer enn en rad"));
+    return row;
+}
+
+std::unique_ptr<TOracleDataSet> TNAXDOADBServices::OpenDataSet(const QString& sql)
+{
+    auto dataSet = std::make_unique<TOracleDataSet>();
+    dataSet->SetSession(m_session);
+    dataSet->SetSQL(sql);
+    const INaxWait wait = NaxWaitManager().CreateWait();
+    dataSet->Open();
+    return dataSet;
+}
+
+int TNAXDOADBServices::FillStrings(const QString& sql, QStringList& strings, QList<qint64>* objects,
+                                   qint64 defaultObject)
+{
+    const auto query = ExecuteQuery(sql, true);
+    int rows = 0;
+    for (; !query->Eof(); query->Next(), ++rows) {
+        strings.append(query->FieldAsString(0));
+        if (objects)
+            objects->append(query->FieldIsNull(1) ? defaultObject : query->FieldAsInteger(1));
+    }
+    return rows;
+}
+
+void TNAXDOADBServices::Commit()
+{
+    RequireConnected();
+    m_session->Commit();
+}
+
+void TNAXDOADBServices::Rollback()
+{
+    RequireConnected();
+    m_session->Rollback();
+}
+
+void TNAXDOADBServices::Savepoint(const QString& name)
+{
+    RequireConnected();
+    m_session->Savepoint(name);
+}
+
+void TNAXDOADBServices::RollbackToSavepoint(const QString& name)
+{
+    RequireConnected();
+    m_session->RollbackToSavepoint(name);
+}
+
+bool TNAXDOADBServices::HasRole(const QString& role)
+{
+    // The role travels as a bind, never as part of the statement.
+    return !ExecuteQuery(QStringLiteral("select role from session_roles where role = upper(:role)"), true,
+                         {{QStringLiteral("role"), role}})
+                ->Eof();
+}
+
+QString TNAXDOADBServices::GetRoles()
+{
+    QStringList roles;
+    FillStrings(QStringLiteral("select role from session_roles"), roles, nullptr, 0);
+    return roles.join(QStringLiteral(", "));
+}
+
+std::shared_ptr<INaxDBServices> TNAXDOADBServices::Clone()
+{
+    // Owned by the clone from its construction on, so that a failed copy frees it.
+    return CreateClone(m_session, new TOracleSession, true);
+}
+
+QString TNAXDOADBServices::GetLogonUsername()
+{
+    return m_session->LogonUsername();
+}
+
+QString TNAXDOADBServices::GetLogonPassword()
+{
+    return m_session->LogonPassword();
+}
+
+QString TNAXDOADBServices::GetLogonDatabase()
+{
+    return m_session->LogonDatabase();
+}
+
+void TNAXDOADBServices::ShowChangePasswordDialog()
+{
+    TOracleLogon logon;
+    logon.SetSession(m_session);
+    logon.ChangePassword();
+}
+
+bool TNAXDOADBServices::CheckConnection()
+{
+    if (!m_session)
+        return false;
+    try {
+        return m_session->CheckConnection(false) == TCheckConnectionResult::ccOK;
+    } catch (...) {
+        return false;
+    }
+}
+
+void TNAXDOADBServices::SetConnected(bool connected)
+{
+    m_session->SetConnected(connected);
+    ReregisterOracleSession(m_session);
+}
+
+void TNAXDOADBServices::SetCurrentSchema(const QString& schema)
+{
+    ExecSQL(kAlterCurrentSchema + schema, true);
+}
+
+QString TNAXDOADBServices::GetCurrentSchema()
+{
+    return SelectString(QStringLiteral("select sys_context('userenv', 'current_schema') from dual"), QString());
+}
+
+qint64 TNAXDOADBServices::GetSessionID()
+{
+    const qint64 id = SelectInteger(QStringLiteral("select sys_context('userenv', 'sessionid') from dual"), -1);
+    if (id == -1)
+        RaiseInternalError(QStringLiteral("Klarte ikke finne session ID"), ClassName() + QStringLiteral(".GetSessionID"));
+    return id;
+}
+
+qint64 TNAXDOADBServices::GetNextSequenceValue(const QString& sequenceName)
+{
+    const qint64 value = SelectInteger(QStringLiteral("SELECT ") + sequenceName + QStringLiteral(".NextVal FROM DUAL"), -1);
+    if (value == -1)
+        RaiseInternalError(QStringLiteral("Klarte ikke finne verdi for sekvens: ") + sequenceName,
+                           ClassName() + QStringLiteral(".GetNextSequenceValue"));
+    return value;
+}
+
+std::unique_ptr<TOracleQuery> TNAXDOADBServices::OpenQuery(const QString& sql, bool showWait)
+{
+    return ExecuteQuery(sql, showWait);
+}
+
+void CopyOracleLogon(TOracleSession* source, TOracleSession* target)
+{
+    NAX_ASSERT(source);
+    NAX_ASSERT(target);
+    target->SetConnectAs(source->ConnectAs());
+    target->SetLogonDatabase(source->LogonDatabase());
+    target->SetLogonPassword(source->LogonPassword());
+    target->SetLogonUsername(source->LogonUsername());
+    target->SetAfterLogOn(source->AfterLogOn());
+    target->SetBeforeLogOn(source->BeforeLogOn());
+    target->SetOnChange(source->OnChange());
+    target->SetAutoCommit(source->AutoCommit());
+    target->SetThreadSafe(source->ThreadSafe());
+    target->SetBytesPerCharacter(source->BytesPerCharacter());
+    target->SetConnected(source->Connected());
+    while (source->Connected() && !target->Connected()) {
+        const int answer = ShowMessageDialogEx(QStringLiteral("Pålogging feilet"), TMsgDlgType::mtError,
+                                               QStringLiteral("Klarte ikke å opprette ny kobling til databasen."), {},
+                                               {QStringLiteral("&Prøv på nytt"), QStringLiteral("&Avbryt")}, 0, 1, {});
+        if (answer != 0)
+            RaiseOperationAborted();
+        target->SetConnected(true);
+    }
+    if (target->Connected()) {
+        TOracleQuery query;
+        query.SetSession(source);
+        query.SetSQL(QStringLiteral("begin :enabled_roles := nax_metadata.nax_role_admin.get_enabled_roles; "
+                                    "select sys_context('userenv', 'current_schema') into :current_schema from dual; end;"));
+        query.DeclareVariable(QStringLiteral("enabled_roles"), otString);
+        query.DeclareVariable(QStringLiteral("current_schema"), otString);
+        query.Execute();
+        const QString roles = query.GetVariable(QStringLiteral("enabled_roles")).toString();
+        const QString schema = query.GetVariable(QStringLiteral("current_schema")).toString();
+        query.SetSession(target);
+        query.DeleteVariables();
+        query.SetSQL(kAlterCurrentSchema + schema);
+        query.Execute();
+        if (!roles.isEmpty()) {
+            query.SetSQL(QStringLiteral("set role ") + roles);
+            query.Execute();
+        }
+    }
+    ReregisterOracleSession(target);
+}
+
+bool SetLogonFromCmdLine(TOracleSession* session, const QString& switchName, const QString& switchChars,
+                         bool ignoreCase, const QStringList& parameters)
+{
+    const QString value = GetCmdLineSwitchValue(switchName, switchChars, ignoreCase, parameters);
+    const qsizetype slash = value.indexOf(QLatin1Char('/'));
+    const qsizetype at = value.indexOf(QLatin1Char('@'));
+    if (slash < 0 || at < 0 || at < slash)
+        return false;
+    session->SetLogonUsername(value.left(slash));
+    session->SetLogonPassword(value.mid(slash + 1, at - slash - 1));
+    session->SetLogonDatabase(value.mid(at + 1));
+    return true;
+}
+
+bool SetLogonFromCmdLine(TOracleSession* session, const QString& switchName, const QString& switchChars,
+                         bool ignoreCase)
+{
+    return SetLogonFromCmdLine(session, switchName, switchChars, ignoreCase, QCoreApplication::arguments());
+}
+
+QString GetLogonString(const TOracleSession* session)
+{
+    return session->LogonUsername() + QLatin1Char('/') + session->LogonPassword() + QLatin1Char('@')
+        + session->LogonDatabase();
+}
+
+TNaxOracleQueryHolder::TNaxOracleQueryHolder(std::unique_ptr<TOracleQuery> query)
+    : m_query(std::move(query))
+{
+    NAX_ASSERT(m_query);
+}
+
+TNaxOracleQueryHolder::~TNaxOracleQueryHolder() = default;

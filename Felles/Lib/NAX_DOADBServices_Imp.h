@@ -1,0 +1,99 @@
+#pragma once
+
+#include "NAX_DBServices.h"
+#include "OracleSession.h"
+
+#include <QPointer>
+
+// The database services over one session of the Oracle layer.
+class TNAXDOADBServices : public INaxOracleDOADBServices, public std::enable_shared_from_this<TNAXDOADBServices> {
+public:
+    // Registers the session with the session monitor. With ownsSession the session is
+    // destroyed with the services, which ends its connection.
+    TNAXDOADBServices(TOracleSession* session, bool ownsSession);
+    ~TNAXDOADBServices() override;
+    TNAXDOADBServices(const TNAXDOADBServices&) = delete;
+    TNAXDOADBServices& operator=(const TNAXDOADBServices&) = delete;
+
+    // Services over newSession that carry sourceSession's logon, enabled roles and schema.
+    static std::shared_ptr<TNAXDOADBServices> CreateClone(TOracleSession* sourceSession, TOracleSession* newSession,
+                                                          bool ownsSession);
+
+    void CancelPendingEdits(QObject* root) override;
+    void PostPendingEdits(QObject* root) override;
+    void ExecSQL(const QString& sql, bool showWait) override;
+    qint64 ExecSQLRowsProcessed(const QString& sql) override;
+    void StartBackgroundJob(std::shared_ptr<INaxDBBackgroundThread> job) override;
+    void StartBackgroundSQLJob(const QString& sql, const QString& name, const QString& description) override;
+    bool HasPendingChanges(QObject* root, bool alsoOpenTransaction) override;
+    void AssignConnectionToAll(QObject* root) override;
+    void AssignConnectionTo(QObject* component) override;
+    qint64 SelectInteger(const QString& sql, qint64 defaultValue) override;
+    QString SelectString(const QString& sql, const QString& defaultValue) override;
+    QVariant SelectVariant(const QString& sql, const QVariant& defaultValue) override;
+    QVariant SelectRow(const QString& sql) override;
+    std::unique_ptr<TOracleDataSet> OpenDataSet(const QString& sql) override;
+    int FillStrings(const QString& sql, QStringList& strings, QList<qint64>* objects, qint64 defaultObject) override;
+    void Commit() override;
+    void Rollback() override;
+    void Savepoint(const QString& name) override;
+    void RollbackToSavepoint(const QString& name) override;
+    bool HasRole(const QString& role) override;
+    QString GetRoles() override;
+    std::shared_ptr<INaxDBServices> Clone() override;
+    QString GetLogonUsername() override;
+    QString GetLogonPassword() override;
+    QString GetLogonDatabase() override;
+    void ShowChangePasswordDialog() override;
+    bool CheckConnection() override;
+    void SetConnected(bool connected) override;
+
+    void SetCurrentSchema(const QString& schema) override;
+    QString GetCurrentSchema() override;
+    qint64 GetSessionID() override;
+    qint64 GetNextSequenceValue(const QString& sequenceName) override;
+
+    TOracleSession* GetSession() override { return m_session; }
+    std::unique_ptr<TOracleQuery> OpenQuery(const QString& sql, bool showWait) override;
+
+    // Binds a dataset, package, query, custom package or event to the session; false for
+    // anything else.
+    bool TryAssignConnectionTo(QObject* component);
+
+protected:
+    // The class name that places internal errors.
+    virtual QString ClassName() const { return QStringLiteral("TNAXDOADBServices"); }
+
+private:
+    std::unique_ptr<TOracleQuery> ExecuteQuery(const QString& sql, bool showWait, const QVariantMap& stringBinds = {});
+    void RequireConnected() const;
+    bool IsOwnDataSet(QObject* component) const;
+
+    QPointer<TOracleSession> m_session;
+    bool m_ownsSession;
+};
+
+// Copies the logon of source to target, connects target when source is connected (asking
+// to retry while it fails), and gives it source's enabled roles and current schema.
+void CopyOracleLogon(TOracleSession* source, TOracleSession* target);
+
+// Sets the session's logon from the switch value user/password@database; false, leaving the
+// session as it was, when the switch is missing or the value lacks a "/" before its first "@".
+bool SetLogonFromCmdLine(TOracleSession* session, const QString& switchName, const QString& switchChars,
+                         bool ignoreCase);
+// The same over a given parameter list (the program's path first).
+bool SetLogonFromCmdLine(TOracleSession* session, const QString& switchName, const QString& switchChars,
+                         bool ignoreCase, const QStringList& parameters);
+
+// user/password@database. It holds the password: never put it on a command line or in a log.
+QString GetLogonString(const TOracleSession* session);
+
+class TNaxOracleQueryHolder : public INaxOracleQueryHolder {
+public:
+    explicit TNaxOracleQueryHolder(std::unique_ptr<TOracleQuery> query);
+    ~TNaxOracleQueryHolder() override;
+    TOracleQuery* GetQuery() override { return m_query.get(); }
+
+private:
+    std::unique_ptr<TOracleQuery> m_query;
+};

@@ -1,0 +1,95 @@
+#include "NAX_DragControlObject.h"
+
+#include <QGuiApplication>
+#include <memory>
+
+namespace {
+
+// The last drag object lives until the next drag starts, or until the program ends.
+struct TCurrentDragObject {
+    TNaxDragControlObject* object = nullptr;
+    ~TCurrentDragObject() { delete object; }
+};
+TCurrentDragObject g_current;
+
+} // namespace
+
+quint8 GetCurrentShiftState()
+{
+    const Qt::KeyboardModifiers keys = QGuiApplication::queryKeyboardModifiers();
+    // Qt reports the buttons as the user has mapped them: left is the primary one.
+    const Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
+    quint8 state = 0;
+    if (keys & Qt::ShiftModifier)
+        state |= ssShift;
+    if (keys & Qt::AltModifier)
+        state |= ssAlt;
+    if (keys & Qt::ControlModifier)
+        state |= ssCtrl;
+    if (buttons & Qt::LeftButton)
+        state |= ssLeft;
+    if (buttons & Qt::RightButton)
+        state |= ssRight;
+    if (buttons & Qt::MiddleButton)
+        state |= ssMiddle;
+    return state;
+}
+
+TNaxDragControlObject::TNaxDragControlObject(QWidget* control)
+    : CtrlCursor(Qt::DragMoveCursor)
+    , ShiftCursor(Qt::DragMoveCursor)
+    , ShiftCtrlCursor(Qt::DragMoveCursor)
+    , m_control(control)
+{
+    delete g_current.object;
+    g_current.object = this;
+}
+
+TNaxDragControlObject::~TNaxDragControlObject()
+{
+    if (g_current.object == this)
+        g_current.object = nullptr;
+}
+
+TNaxDragControlObject* TNaxDragControlObject::Current()
+{
+    return g_current.object;
+}
+
+int TNaxDragControlObject::GetDragModeFromKeys()
+{
+    const quint8 state = GetCurrentShiftState();
+    const bool shift = state & ssShift;
+    const bool ctrl = state & ssCtrl;
+    return shift && ctrl ? 4 : ctrl ? 3 : shift ? 2 : 1;
+}
+
+QCursor TNaxDragControlObject::GetDragCursor(bool accepted, int x, int y)
+{
+    if (!accepted) {
+        if (OnDragModeChange && m_dragMode != 0) {
+            bool ignored = false;
+            OnDragModeChange(this, m_dropTarget, x, y, 0, ignored);
+        }
+        m_dragMode = 0;
+        return QCursor(Qt::ForbiddenCursor);
+    }
+    const int newMode = m_dropTarget && AllowKeyModes ? GetDragModeFromKeys() : 0;
+    if (OnDragModeChange && newMode != m_dragMode) {
+        bool accept = false;
+        OnDragModeChange(this, m_dropTarget, x, y, newMode, accept);
+        if (accept)
+            m_dragMode = newMode;
+    } else {
+        m_dragMode = newMode;
+    }
+    m_dropTarget = nullptr;
+    switch (m_dragMode) {
+    case 0:
+    case 1: return QCursor(Qt::DragMoveCursor);
+    case 2: return ShiftCursor;
+    case 3: return CtrlCursor;
+    case 4: return ShiftCtrlCursor;
+    default: return QCursor(Qt::ForbiddenCursor);
+    }
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QtGlobal>
+#include <memory>
+
+class QWidget;
+class INAXObjectViewerArgument;
+class INAXObjectViewerBrowser;
+
+// A viewer frame as its host sees it. Viewers are widgets, owned by their Qt parent; hosts
+// hold them by plain pointer.
+class INAXObjectViewer {
+public:
+    virtual ~INAXObjectViewer() = default;
+    virtual void ShowObject(qint64 id, std::shared_ptr<INAXObjectViewerArgument> argument) = 0;
+    virtual void ClearObject(bool createNew) = 0;
+    // closeAction: 2 the host may close, 0 refused.
+    virtual void CloseViewer(int& closeAction) = 0;
+    virtual QWidget* GetControl() = 0;
+    // Nothing before the host has set one.
+    virtual std::shared_ptr<INAXObjectViewerBrowser> GetBrowser() = 0;
+    virtual void SetBrowser(std::shared_ptr<INAXObjectViewerBrowser> browser) = 0;
+    // False when there is no next (previous) object; the viewer then keeps its object.
+    virtual bool NextObject() = 0;
+    virtual bool PreviousObject() = 0;
+};
