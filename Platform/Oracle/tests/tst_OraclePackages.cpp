@@ -304,6 +304,7 @@ TEST_F(OraclePackageTest, ThePacksPackagePositionalNamedOverloadsAndOutMarkers)
 
 TEST_F(OraclePackageTest, PackageStateInNaxSettingsOutlivesARollback)
 {
+    // PostgreSQL cannot list a session's custom settings, so a package's setting is named.
     session->AddJournalSetting("nax.gyldigrevitapakke_husk");
     TOraclePackage package;
     package.SetSession(session.get());
@@ -397,6 +398,15 @@ TEST_F(OraclePackageTest, BlocksQuotedByTheirCallers)
     EXPECT_EQ(query.GetVariable("p_addedIDs"), QVariant(QVariantList{4LL, 5LL, 6LL}));
     EXPECT_EQ(query.GetVariable("dobbel"), QVariant(42.0));
     EXPECT_EQ(Select(*session, "select notat from oratest.t where id = 21"), QVariant("42"));
+
+    // Named notation in a block of another shape.
+    query.SetSQL("begin :s := gyldigrevitapakke.sum(b => :x, a => 2); end;");
+    query.DeleteVariables();
+    query.DeclareVariable("s", otFloat);
+    query.DeclareVariable("x", otFloat);
+    query.SetVariable("x", 1.5);
+    query.Execute();
+    EXPECT_EQ(query.GetVariable("s"), QVariant(3.5));
 }
 
 TEST_F(OraclePackageTest, SelectIntoInABlockWantsExactlyOneRow)
