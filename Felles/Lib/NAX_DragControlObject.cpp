@@ -1,7 +1,8 @@
 #include "NAX_DragControlObject.h"
 
+#include <QDropEvent>
 #include <QGuiApplication>
-#include <memory>
+#include <QMimeData>
 
 namespace {
 
@@ -11,6 +12,9 @@ struct TCurrentDragObject {
     ~TCurrentDragObject() { delete object; }
 };
 TCurrentDragObject g_current;
+
+// Names the drag object of a drag by its serial number; only the current one can be named.
+const QString kDragObjectFormat = QStringLiteral("application/x-nax-drag-control-object");
 
 } // namespace
 
@@ -41,6 +45,8 @@ TNaxDragControlObject::TNaxDragControlObject(QWidget* control)
     , ShiftCtrlCursor(Qt::DragMoveCursor)
     , m_control(control)
 {
+    static quint64 serials = 0;
+    m_serial = ++serials;
     delete g_current.object;
     g_current.object = this;
 }
@@ -54,6 +60,36 @@ TNaxDragControlObject::~TNaxDragControlObject()
 TNaxDragControlObject* TNaxDragControlObject::Current()
 {
     return g_current.object;
+}
+
+QDrag* TNaxDragControlObject::CreateDrag()
+{
+    delete m_drag;
+    m_drag = new QDrag(this);
+    auto* data = new QMimeData;
+    data->setData(kDragObjectFormat, QByteArray::number(m_serial));
+    m_drag->setMimeData(data);
+    return m_drag;
+}
+
+TNaxDragControlObject* TNaxDragControlObject::FromMimeData(const QMimeData* data)
+{
+    if (!data || !g_current.object || !data->hasFormat(kDragObjectFormat))
+        return nullptr;
+    return data->data(kDragObjectFormat) == QByteArray::number(g_current.object->m_serial) ? g_current.object : nullptr;
+}
+
+void TNaxDragControlObject::DragOver(QDropEvent& event, bool accepted)
+{
+    const QPoint position = event.position().toPoint();
+    const QCursor cursor = GetDragCursor(accepted, position.x(), position.y());
+    // Qt draws the drag's cursor by drop action; an empty pixmap gives back its own.
+    if (m_drag)
+        m_drag->setDragCursor(cursor.pixmap(), event.dropAction());
+    if (accepted)
+        event.acceptProposedAction();
+    else
+        event.ignore();
 }
 
 int TNaxDragControlObject::GetDragModeFromKeys()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCursor>
+#include <QDrag>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -23,6 +24,9 @@ quint8 GetCurrentShiftState();
 // Shift, 3 with Ctrl, 4 with Shift and Ctrl. Shift and Ctrl select a mode only over a target
 // that declared itself with SetDropTarget, and only when AllowKeyModes is set.
 // One drag object is current at a time: making one frees the one before.
+class QDropEvent;
+class QMimeData;
+
 class TNaxDragControlObject : public QObject {
     Q_OBJECT
 public:
@@ -50,6 +54,15 @@ public:
     void SetDropTarget(QWidget* control) { m_dropTarget = control; }
     QWidget* DropTarget() const { return m_dropTarget; }
 
+    // The Qt drag of the source control, owned by the drag object; its mime data names this
+    // object, so that a drop target finds it with FromMimeData.
+    QDrag* CreateDrag();
+    // The drag object a drag carries; nothing for drags of others, or when it is gone.
+    static TNaxDragControlObject* FromMimeData(const QMimeData* data);
+    // For a drop target's drag-enter and drag-move handlers, after it has called SetDropTarget
+    // when it takes this drag: accepts or ignores the event and shows the mode's cursor.
+    void DragOver(QDropEvent& event, bool accepted);
+
     static int GetDragModeFromKeys();
     // Called while the mouse moves over a possible target; sets the mode and gives its cursor.
     QCursor GetDragCursor(bool accepted, int x, int y);
@@ -58,4 +71,6 @@ private:
     QPointer<QWidget> m_control;
     int m_dragMode = 0;
     QPointer<QWidget> m_dropTarget;
+    QPointer<QDrag> m_drag;
+    quint64 m_serial = 0;
 };

@@ -10,6 +10,8 @@
 #include "ZyBasis.h"
 
 #include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -219,6 +221,37 @@ TEST_F(DragControlObject, TheCallbackDecidesAChangeOfMode)
     auto* next = new TNaxDragControlObject(target);
     EXPECT_TRUE(previous.isNull()) << "a new drag object frees the one before";
     EXPECT_EQ(TNaxDragControlObject::Current(), next);
+}
+
+TEST_F(DragControlObject, AQtDragCarriesTheObjectAndShowsTheModesCursor)
+{
+    auto* drag = new TNaxDragControlObject(target);
+    drag->AllowKeyModes = true;
+    drag->CtrlCursor = NaxScreenCursor(crNaxDragPlus);
+    QDrag* qtDrag = drag->CreateDrag();
+    EXPECT_EQ(TNaxDragControlObject::FromMimeData(qtDrag->mimeData()), drag);
+    QMimeData foreign;
+    foreign.setText("tekst");
+    EXPECT_EQ(TNaxDragControlObject::FromMimeData(&foreign), nullptr);
+
+    HoldKeys(Qt::ControlModifier);
+    QDragMoveEvent move(QPoint(3, 4), Qt::CopyAction | Qt::MoveAction, qtDrag->mimeData(), Qt::LeftButton, Qt::ControlModifier);
+    drag->SetDropTarget(target);
+    drag->DragOver(move, true);
+    EXPECT_TRUE(move.isAccepted());
+    EXPECT_EQ(drag->DragMode(), 3);
+    EXPECT_EQ(qtDrag->dragCursor(move.dropAction()).cacheKey(), NaxScreenCursor(crNaxDragPlus).pixmap().cacheKey());
+    drag->DragOver(move, false);
+    EXPECT_FALSE(move.isAccepted());
+    EXPECT_EQ(drag->DragMode(), 0);
+
+    QPointer<QDrag> previousQtDrag(qtDrag);
+    const QByteArray carried = qtDrag->mimeData()->data("application/x-nax-drag-control-object");
+    new TNaxDragControlObject(target);
+    EXPECT_TRUE(previousQtDrag.isNull()) << "the drag goes with its object";
+    QMimeData stale;
+    stale.setData("application/x-nax-drag-control-object", carried);
+    EXPECT_EQ(TNaxDragControlObject::FromMimeData(&stale), nullptr) << "a drag object that is gone";
 }
 
 namespace {
