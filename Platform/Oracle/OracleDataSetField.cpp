@@ -26,6 +26,9 @@ QVariant IntegerValue(const QString& fieldName, const QVariant& value)
             RaiseInvalidValue(fieldName, value);
         return integer;
     }
+    // Row ids and keys are 64-bit: they must not pass through a double.
+    if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int || value.typeId() == QMetaType::UInt)
+        return value.toLongLong();
     const double number = value.toDouble(&ok);
     if (!ok)
         RaiseInvalidValue(fieldName, value);

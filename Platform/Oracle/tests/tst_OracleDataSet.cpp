@@ -411,3 +411,33 @@ TEST_F(OracleDataSetTest, JoinedSelectUpdatesOnlyTheTableWhoseRowIdItSelects)
     EXPECT_EQ(Server("SELECT matrid FROM nax_etno_gjenstand_o.gjenstand_materiale WHERE rowid = " + rowId), other);
     EXPECT_EQ(Server("SELECT md5(string_agg(m::text, ',' ORDER BY matrid)) FROM nax_etno_gjenstand_o.materialer m"), terms);
 }
+
+TEST(OracleFieldValueTest, ValuesTakeTheFieldsType)
+{
+    struct TCase {
+        TFieldType type;
+        QVariant given;
+        QVariant stored;
+    };
+    const TCase cases[] = {
+        {ftInteger, "12", 12LL},
+        {ftInteger, 2.6, 3LL},
+        {ftInteger, 9007199254740993LL, 9007199254740993LL},
+        {ftInteger, "", QVariant()},
+        {ftFloat, "12,25", 12.25},
+        {ftFloat, 7, 7LL},
+        {ftBoolean, "J", true},
+        {ftBoolean, "0", false},
+        {ftDate, "2026-01-02", QDateTime(QDate(2026, 1, 2), QTime(0, 0))},
+        {ftDate, QDate(2026, 1, 2), QDateTime(QDate(2026, 1, 2), QTime(0, 0))},
+        {ftString, 5, "5"},
+    };
+    for (const TCase& c : cases) {
+        const QVariant stored = OracleFieldValue(c.type, "F", c.given);
+        EXPECT_EQ(stored, c.stored) << c.given.toString().toStdString();
+        EXPECT_EQ(stored.typeId(), c.stored.typeId()) << c.given.toString().toStdString();
+    }
+    EXPECT_THROW(OracleFieldValue(ftFloat, "PRIS", "mye"), Exception);
+    EXPECT_THROW(OracleFieldValue(ftBoolean, "AKTIV", "kanskje"), Exception);
+    EXPECT_THROW(OracleFieldValue(ftDate, "DATO", "i går"), Exception);
+}
