@@ -253,6 +253,31 @@ TEST_F(DBServicesTest, PendingChangesOfTheSessionsDatasetsAndItsTransaction)
     other->Cancel();
 }
 
+TEST_F(DBServicesTest, CancellingReachesDetailsOutsideTheTree)
+{
+    QWidget form;
+    auto* master = new TOracleDataSet(&form);
+    TOracleDataSet detail; // owned elsewhere, linked to a dataset of the form
+    services->AssignConnectionToAll(&form);
+    services->AssignConnectionTo(&detail);
+    master->SetSQL("select rowid, id, navn from svtest.ting order by id");
+    detail.SetSQL("select rowid, id, notat from svtest.ting where id = :id");
+    detail.SetMaster(master);
+    detail.SetMasterFields("ID");
+    master->Open();
+    detail.Open();
+    detail.Edit();
+    detail.FieldByName("notat")->SetAsString("endret");
+    EXPECT_TRUE(services->HasPendingChanges(&detail, false));
+    EXPECT_FALSE(services->HasPendingChanges(&form, false)) << "the test looks at the tree only";
+    master->Edit();
+    services->CancelPendingEdits(&form);
+    EXPECT_EQ(detail.State(), dsBrowse);
+    EXPECT_EQ(master->State(), dsBrowse);
+    EXPECT_EQ(detail.FieldByName("notat")->AsString().size(), 110000);
+    services->Rollback();
+}
+
 TEST_F(DBServicesTest, ACloneCarriesLogonRolesAndSchemaAndIsRegistered)
 {
     RecordingRegistry registry;
