@@ -130,9 +130,14 @@ void TNAXDOADBServices::PostPendingEdits(QObject* root)
         if (!IsOwnDataSet(component))
             return;
         auto* dataSet = static_cast<TOracleDataSet*>(component);
-        // Applied but not committed: the rows stay pending until the caller's commit.
-        if (dataSet->CachedUpdates())
+        // The applied rows are in the open transaction, which the caller commits or rolls
+        // back; they are no longer pending, or the next post (a viewer's save posts once
+        // before asking and once when saving) would write them a second time. After a
+        // rollback the viewer reads its object again.
+        if (dataSet->CachedUpdates()) {
             dataSet->ApplyUpdates();
+            dataSet->CommitUpdates();
+        }
         else if (InEditOrInsert(*dataSet))
             dataSet->Post();
     });

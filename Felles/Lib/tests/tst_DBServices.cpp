@@ -244,12 +244,20 @@ TEST_F(DBServicesTest, PendingChangesOfTheSessionsDatasetsAndItsTransaction)
     master->Edit();
     master->FieldByName("navn")->SetAsString("Lind");
     master->Post();
-    EXPECT_TRUE(services->HasPendingChanges(&form, false)) << "a cached update";
+    master->Append();
+    master->FieldByName("id")->SetAsInteger(77);
+    master->FieldByName("navn")->SetAsString("Hassel");
+    master->Post();
+    EXPECT_TRUE(services->HasPendingChanges(&form, false)) << "cached updates";
+    // An editing viewer's save posts once before it asks and once more when it saves:
+    // what the first post wrote must not be written again.
     services->PostPendingEdits(&form);
-    EXPECT_TRUE(services->GetSession()->InTransaction()) << "applied without commit";
+    services->PostPendingEdits(&form);
+    EXPECT_FALSE(services->HasPendingChanges(&form, false)) << "nothing left to write";
+    EXPECT_TRUE(services->HasPendingChanges(&form, true)) << "applied without commit";
     services->Commit();
-    master->CommitUpdates();
     EXPECT_EQ(Superuser("SELECT navn FROM svtest.ting WHERE id = 1"), "Lind");
+    EXPECT_EQ(Superuser("SELECT string_agg(navn, ',') FROM svtest.ting WHERE id = 77"), "Hassel");
     other->Cancel();
 }
 
