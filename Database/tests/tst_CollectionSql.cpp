@@ -1,0 +1,147 @@
+#include "OracleTestSupport.h"
+
+#include <QMap>
+
+using namespace OracleTest;
+
+namespace {
+
+using Row = QMap<QString, QVariant>;
+
+// A text the viewers send to read the collection, as they send it. Its bind values come from
+// the first row of a plain query on the demo data, so that the text is tried on rows that
+// exist: each column of that row binds the variable of the same name, except the column
+// named in `appended`, whose value the viewer appends to the text instead.
+struct ReadingCase {
+    const char* name;
+    QString sql;
+    QString seed;
+    QString appended = {};
+};
+
+// A dataset's text is a list of lines; the layer receives them joined by line breaks.
+QString Lines(std::initializer_list<const char*> lines)
+{
+    QStringList joined;
+    for (const char* line : lines)
+        joined << QString::fromUtf8(line);
+    return joined.join('\n');
+}
+
+class CollectionSqlTest : public OracleDatabaseTest {
+protected:
+    static QList<Row> Rows(TOracleSession& session, const QString& sql, const Row& binds = {})
+    {
+        TOracleQuery query;
+        query.SetSession(&session);
+        query.SetSQL(sql);
+        for (auto it = binds.cbegin(); it != binds.cend(); ++it) {
+            query.DeclareVariable(it.key(), it.value().typeId() == QMetaType::QString ? otString : otInteger);
+            query.SetVariable(it.key(), it.value());
+        }
+        query.Execute();
+        QList<Row> rows;
+        for (; !query.Eof(); query.Next()) {
+            Row row;
+            for (int c = 0; c < query.FieldCount(); ++c)
+                row.insert(query.FieldName(c), query.Field(c));
+            rows << row;
+        }
+        return rows;
+    }
+};
+
+} // namespace
+
+TEST_F(CollectionSqlTest, TheViewersReadingTextsReturnRowsOfTheDemoData)
+{
+    const QList<ReadingCase> cases = {
+        {"object terms of the revision",
+         Lines({"select g.rowid,gjenstandsterm,gjenstandid,g.gjenstandstermid", "from gjenstand_gjterm g, gjenstandstermer gt",
+                "where gjenstandid=:id", "and g.hid=:hid", "and g.gjenstandstermid=gt.gjenstandstermid"}),
+         "select gjenstandid id, hid from gjenstand_gjterm"},
+        {"measurements",
+         Lines({"select m.rowid,gjenstandid,lengde,bredde,høyde,tykkelse,stl,stb,sth,stt,diameter,stm,tvm,vekt,annetmaal,hid",
+                "from maal m,gjenstand g", "where gjenstandid=:id ", "and maal_hid=:hid", "and maal_hid=m.hid"}),
+         "select gjenstandid id, maal_hid hid from gjenstand where maal_hid is not null"},
+        {"condition descriptions",
+         Lines({"select gt.rowid,tilstandsbeskrivelse,gjenstandid,gt.tilstandsbeskrid, hid",
+                "from gjenstand_tilstand gt, tilstandsbeskrivelser tb", "where gjenstandid=:id", "and gt.hid=:hid",
+                "and gt.tilstandsbeskrid=tb.tilstandsbeskrId"}),
+         "select gjenstandid id, hid from gjenstand_tilstand"},
+        {"materials",
+         Lines({"select gm.rowid,gm.matrid,gm.hid,materiale,materialtype,materialelement",
+                "from  materialer m, gjenstand_materiale gm", "where gm.gjenstandid=:id", "and gm.hid=:hid",
+                "and gm.matrid = m.matrid"}),
+         "select gjenstandid id, hid from gjenstand_materiale"},
+        {"classification note flag", Lines({"select rowid,has_note", "from klassifikasjon", "where hid=:hid"}),
+         "select hid from klassifikasjon"},
+        {"object description",
+         Lines({"select a.rowid,a.beskrivelse,a.hid", "from gjenstandsbeskrivelser a,gjenstand ga",
+                "where ga.gjenstandid =:gjenstandid", "and ga.gjenstandsbeskrivelse_hid=a.hid"}),
+         "select gjenstandid from gjenstand where gjenstandsbeskrivelse_hid is not null"},
+        {"revisers",
+         Lines({"select ha.rowid,t2.navn,ha.aktorid,r.rolle,h.start_dato",
+                "from gjenstand_hendelse_rolle gh, hendelser h,person t2, hendelse_aktor_rolle ha, rolle r",
+                "where gh.gjenstandid=:gjenstandid", "and h.del_av=:hid", "and gh.hid=h.hid", "and gh.hid=ha.hid",
+                "and ha.rolleid=r.rolleid", "and ha.aktorid=t2.aktorid", "order by start_dato desc"}),
+         "select gh.gjenstandid, h.del_av hid from gjenstand_hendelse_rolle gh, hendelser h, hendelse_aktor_rolle ha, "
+         "person p where gh.hid = h.hid and ha.hid = h.hid and ha.aktorid = p.aktorid and h.del_av is not null"},
+        {"valid places of use", "select * from v_app_objekt_gyldig_sted t where gjenstandid=",
+         "select gjenstandid from v_app_objekt_gyldig_sted", "GJENSTANDID"},
+        {"valid people groups", "select * from v_app_objekt_gyldig_folk t where gjenstandid=",
+         "select gjenstandid from v_app_objekt_gyldig_folk", "GJENSTANDID"},
+        {"object header",
+         Lines({"SELECT rowid,museumsnr,unr,strekkodeid,emisk, gjenstandid,antall,status,currentplace,currentplace_hid, "
+                "maal_hid, gjenstandsbeskrivelse_hid",
+                "FROM  gjenstand", "where gjenstandid=:gjenstandid"}),
+         "select gjenstandid from gjenstand"},
+        {"date of the current placement",
+         Lines({"select start_dato", "from hendelser h,gjenstand g", "where g.gjenstandid=:gjenstandid",
+                "and g.currentplace_hid = h.hid"}),
+         "select gjenstandid from gjenstand where currentplace_hid is not null"},
+        {"current loan",
+         Lines({"select u.hid,u.saksnr,forfallsdato,start_dato utlaansdato,utlaansnr", "from gjenstand g, utlaan u,hendelser h",
+                "where g.gjenstandid=:gjenstandid", "and g.utlaan_hid=u.hid", "and u.hid=h.hid"}),
+         "select gjenstandid from gjenstand where utlaan_hid is not null"},
+        {"management history",
+         Lines({"select h.hendelsestype, he.hid,hd.start_dato, h.hendelsestypeid",
+                "from gjenstand_hendelse_rolle g, hendelser hd,hendelse_hendelsestyper he,hendelsestyper h",
+                "where gjenstandid=:gjenstandid", "and g.hid= hd.hid", "and hd.hid=he.hid",
+                "and he.hendelsestypeid=h.hendelsestypeid", "order by hid desc"}),
+         "select g.gjenstandid from gjenstand_hendelse_rolle g, hendelse_hendelsestyper he where g.hid = he.hid"},
+        {"actors of an event",
+         Lines({"select ha.rowid,ha.hid,navn,rolle", "from hendelse_aktor_rolle ha,person p, rolle r", "where ha.hid=:hid",
+                "and ha.rolleid=r.rolleid", "and ha.aktorid=p.aktorid"}),
+         "select ha.hid from hendelse_aktor_rolle ha, person p where ha.aktorid = p.aktorid"},
+        {"places of an event",
+         Lines({"select he.hid,rolle,stedtekst", "from hendelse_sted_rolle he,rolle,sted ", "where he.hid=:hID",
+                "and he.rolleid = rolle.rolleid", "and rolle.rolle = 'til sted'", "and he.stedid = sted.stedid"}),
+         "select he.hid from hendelse_sted_rolle he, rolle r where he.rolleid = r.rolleid and r.rolle = 'til sted'"},
+        {"date of an event",
+         Lines({"select he.rowid,he.tidid,date_start", "from tid  t,hendelse_tid_rolle he", "where hid =:HID",
+                "and he.tidid=t.tidid"}),
+         "select hid from hendelse_tid_rolle"},
+        {"closed flag of an event", Lines({"select rowid,hid,avsluttet", "from hendelser", "where hid=:hid"}),
+         "select hid from hendelser"},
+    };
+
+    auto session = LogOn(NaxTest::kCurator);
+    for (const ReadingCase& reading : cases) {
+        SCOPED_TRACE(reading.name);
+        try {
+            const QList<Row> seeds = Rows(*session, reading.seed);
+            if (seeds.isEmpty()) {
+                ADD_FAILURE() << "no demo rows for " << qPrintable(reading.seed);
+                continue;
+            }
+            Row binds = seeds.first();
+            QString sql = reading.sql;
+            if (!reading.appended.isEmpty())
+                sql += binds.take(reading.appended).toString();
+            EXPECT_FALSE(Rows(*session, sql, binds).isEmpty());
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
+}
