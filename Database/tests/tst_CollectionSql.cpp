@@ -1,12 +1,9 @@
 #include "OracleTestSupport.h"
 
-#include <QMap>
 
 using namespace OracleTest;
 
 namespace {
-
-using Row = QMap<QString, QVariant>;
 
 // A text the viewers send to read the collection, as they send it. Its bind values come from
 // the first row of a plain query on the demo data, so that the text is tried on rows that
@@ -28,28 +25,7 @@ QString Lines(std::initializer_list<const char*> lines)
     return joined.join('\n');
 }
 
-class CollectionSqlTest : public OracleDatabaseTest {
-protected:
-    static QList<Row> Rows(TOracleSession& session, const QString& sql, const Row& binds = {})
-    {
-        TOracleQuery query;
-        query.SetSession(&session);
-        query.SetSQL(sql);
-        for (auto it = binds.cbegin(); it != binds.cend(); ++it) {
-            query.DeclareVariable(it.key(), it.value().typeId() == QMetaType::QString ? otString : otInteger);
-            query.SetVariable(it.key(), it.value());
-        }
-        query.Execute();
-        QList<Row> rows;
-        for (; !query.Eof(); query.Next()) {
-            Row row;
-            for (int c = 0; c < query.FieldCount(); ++c)
-                row.insert(query.FieldName(c), query.Field(c));
-            rows << row;
-        }
-        return rows;
-    }
-};
+class CollectionSqlTest : public OracleDatabaseTest {};
 
 } // namespace
 
@@ -130,7 +106,7 @@ TEST_F(CollectionSqlTest, TheViewersReadingTextsReturnRowsOfTheDemoData)
     for (const ReadingCase& reading : cases) {
         SCOPED_TRACE(reading.name);
         try {
-            const QList<Row> seeds = Rows(*session, reading.seed);
+            const QList<Row> seeds = QueryRows(*session, reading.seed);
             if (seeds.isEmpty()) {
                 ADD_FAILURE() << "no demo rows for " << qPrintable(reading.seed);
                 continue;
@@ -139,7 +115,7 @@ TEST_F(CollectionSqlTest, TheViewersReadingTextsReturnRowsOfTheDemoData)
             QString sql = reading.sql;
             if (!reading.appended.isEmpty())
                 sql += binds.take(reading.appended).toString();
-            EXPECT_FALSE(Rows(*session, sql, binds).isEmpty());
+            EXPECT_FALSE(QueryRows(*session, sql, binds).isEmpty());
         } catch (const std::exception& e) {
             ADD_FAILURE() << e.what();
         }

@@ -2,38 +2,14 @@
 #include "OracleError.h"
 #include "OracleTestSupport.h"
 
-#include <QMap>
 #include <algorithm>
 
 using namespace OracleTest;
 
 namespace {
 
-using Row = QMap<QString, QVariant>;
-
 class MetadataSchemaTest : public OracleDatabaseTest {
 protected:
-    // The rows of a text run through the Oracle layer, by upper-case column name.
-    static QList<Row> Rows(TOracleSession& session, const QString& sql, const Row& binds = {})
-    {
-        TOracleQuery query;
-        query.SetSession(&session);
-        query.SetSQL(sql);
-        for (auto it = binds.cbegin(); it != binds.cend(); ++it) {
-            query.DeclareVariable(it.key(), it.value().typeId() == QMetaType::QString ? otString : otInteger);
-            query.SetVariable(it.key(), it.value());
-        }
-        query.Execute();
-        QList<Row> rows;
-        for (; !query.Eof(); query.Next()) {
-            Row row;
-            for (int c = 0; c < query.FieldCount(); ++c)
-                row.insert(query.FieldName(c), query.Field(c));
-            rows << row;
-        }
-        return rows;
-    }
-
     static QStringList Column(const QList<Row>& rows, const QString& name)
     {
         QStringList values;
@@ -67,7 +43,7 @@ TEST_F(MetadataSchemaTest, TheBuildsTextsReturnTheDemoMetadataOfBothApplications
         SCOPED_TRACE(application.id);
         const QString id = QString::number(application.id);
 
-        const auto tables = Rows(*session,
+        const auto tables = QueryRows(*session,
             "SELECT TABELL_ID, NAVN, DISPLAY_NAVN, TABELL_TYPE, PRIMAER_NOKKEL_FELT, NORMALISERING, DEFAULT_FELT_OPPSETT_ID, "
             "KATEGORI_ID, LISTE_QUERY, SKJEMA, SEKVENS, DEFAULT_SOEKE_OPPSETT_ID,  SORTERINGSNR, OBJEKTVISER_FLAPP_TITTEL, "
             "BESKRIVELSE_KORT, PRIMAER_SOEKE_FELT FROM MA_SKJEMA__TABELL WHERE TABELL_ID IN (SELECT TABELL_ID FROM "
@@ -81,7 +57,7 @@ TEST_F(MetadataSchemaTest, TheBuildsTextsReturnTheDemoMetadataOfBothApplications
         EXPECT_EQ(tables[0].value("PRIMAER_NOKKEL_FELT"), "GJENSTANDID");
         EXPECT_EQ(tables[0].value("SORTERINGSNR").toString(), "10");
 
-        const auto fields = Rows(*session,
+        const auto fields = QueryRows(*session,
             "SELECT f.FELT_ID, f.TABELL_ID, f.NAVN  FROM SKJEMA__FELT f WHERE f.tabell_id IN (SELECT tabell_id FROM "
             "MA_SKJEMA__TABELL_FOR_APPL a WHERE a.applikasjon_id=" + id + ") ORDER BY f.tabell_id, f.SORTERINGSNR, "
             "f.DISPLAY_NAVN");
@@ -91,7 +67,7 @@ TEST_F(MetadataSchemaTest, TheBuildsTextsReturnTheDemoMetadataOfBothApplications
         ASSERT_FALSE(fields.isEmpty());
         EXPECT_EQ(fields[0].value("NAVN"), "MUSEUMSNR");
 
-        const auto keys = Rows(*session,
+        const auto keys = QueryRows(*session,
             QStringLiteral("SELECT * FROM SKJEMA__FREMMED_NOKKEL WHERE ((%s<>'1' or %s is null) and FRA_TABELL_ID in %1"
                            "  AND TIL_TABELL_ID IN %1)").arg(InApplication(application.id)).replace("%s", "IGNORER"));
         const QStringList keyNames = Column(keys, "NAVN");
@@ -108,10 +84,10 @@ TEST_F(MetadataSchemaTest, TheBuildsTextsReturnTheDemoMetadataOfBothApplications
         EXPECT_TRUE(keyNames.contains("GJENSTAND_GJTERM_GJENSTAND"));
         EXPECT_TRUE(keyNames.contains("STED_DEL_AV"));
 
-        EXPECT_EQ(Rows(*session, "SELECT * FROM SKJEMA__OPERASJON WHERE TABELL_ID IN (SELECT TABELL_ID FROM "
+        EXPECT_EQ(QueryRows(*session, "SELECT * FROM SKJEMA__OPERASJON WHERE TABELL_ID IN (SELECT TABELL_ID FROM "
                                  "MA_SKJEMA__TABELL_FOR_APPL WHERE APPLIKASJON_ID = " + id + ")").size(), 0);
 
-        const auto images = Rows(*session,
+        const auto images = QueryRows(*session,
             "SELECT SKJEMA__BILDE_FELT.* FROM SKJEMA__BILDE_FELT,SKJEMA__FELT,MA_SKJEMA__TABELL_FOR_APPL WHERE "
             "MA_SKJEMA__TABELL_FOR_APPL.APPLIKASJON_ID=" + id + " AND MA_SKJEMA__TABELL_FOR_APPL.TABELL_ID="
             "SKJEMA__FELT.TABELL_ID AND SKJEMA__FELT.FELT_ID = SKJEMA__BILDE_FELT.FELT_ID");
@@ -120,7 +96,7 @@ TEST_F(MetadataSchemaTest, TheBuildsTextsReturnTheDemoMetadataOfBothApplications
             EXPECT_EQ(image.value("FORMAT"), "JPEG");
 
         for (const char* icon : {"ikon_lite", "ikon_stort"})
-            EXPECT_EQ(Rows(*session, QStringLiteral("select Tabell_ID, %1 lobColumn from NAX_METADATA.skjema__tabell T where "
+            EXPECT_EQ(QueryRows(*session, QStringLiteral("select Tabell_ID, %1 lobColumn from NAX_METADATA.skjema__tabell T where "
                                                     "%1 is not null and tabell_id in (SELECT TABELL_ID FROM "
                                                     "MA_SKJEMA__TABELL_FOR_APPL WHERE APPLIKASJON_ID = %2)")
                                          .arg(QLatin1StringView(icon), id))
@@ -129,7 +105,7 @@ TEST_F(MetadataSchemaTest, TheBuildsTextsReturnTheDemoMetadataOfBothApplications
     }
 
     // Every category, the sub-categories under their parents.
-    const auto categories = Rows(*session, "SELECT * FROM MA_SKJEMA__TABELL_KATEGORI");
+    const auto categories = QueryRows(*session, "SELECT * FROM MA_SKJEMA__TABELL_KATEGORI");
     EXPECT_EQ(categories.size(), 9);
     for (const Row& category : categories) {
         if (category.value("NAVN") == "Gjenstander") {
@@ -137,19 +113,19 @@ TEST_F(MetadataSchemaTest, TheBuildsTextsReturnTheDemoMetadataOfBothApplications
         }
     }
 
-    EXPECT_EQ(Column(Rows(*session, "SELECT * FROM NAX_METADATA.NAX__IMAGE_FORMAT"), "NAME"),
+    EXPECT_EQ(Column(QueryRows(*session, "SELECT * FROM NAX_METADATA.NAX__IMAGE_FORMAT"), "NAME"),
               QStringList({"16x16", "32x32"}));
-    EXPECT_TRUE(Rows(*session, "select Name, Format, T.IMAGE.getContent() lobColumn from NAX_METADATA.NAX__IMAGE T order by format")
+    EXPECT_TRUE(QueryRows(*session, "select Name, Format, T.IMAGE.getContent() lobColumn from NAX_METADATA.NAX__IMAGE T order by format")
                     .isEmpty());
-    EXPECT_TRUE(Rows(*session, "select * from nax_metadata.tre__nodetype").isEmpty());
-    EXPECT_TRUE(Rows(*session, "select * from nax_metadata.tre__barn_for_nodetype order by forelder_nodetype_id, sorteringsnr")
+    EXPECT_TRUE(QueryRows(*session, "select * from nax_metadata.tre__nodetype").isEmpty());
+    EXPECT_TRUE(QueryRows(*session, "select * from nax_metadata.tre__barn_for_nodetype order by forelder_nodetype_id, sorteringsnr")
                     .isEmpty());
 }
 
 TEST_F(MetadataSchemaTest, FieldRowsSearchSetupsAndPhotoBasesAsTheTablesReadThem)
 {
     auto session = LogOn(NaxTest::kGuest);
-    const auto fields = Rows(*session,
+    const auto fields = QueryRows(*session,
         "SELECT FELT_ID, TABELL_ID, NAVN, DISPLAY_NAVN, DEFAULT_BREDDE, DATA_TYPE, DATA_LENGDE, IGNORER, ER_KONTEKST_FELT, "
         "INKLUDER_I_KOPIERING, ER_OBLIGATORISK, BOKSTAV_TYPE, DEFAULT_SOEKE_TYPE, MIME_TYPE, POPUP_QUERY, POPUP_TYPE, "
         "BESKRIVELSE_KORT, SORTERINGSNR FROM SKJEMA__FELT WHERE TABELL_ID=1");
@@ -162,49 +138,49 @@ TEST_F(MetadataSchemaTest, FieldRowsSearchSetupsAndPhotoBasesAsTheTablesReadThem
     EXPECT_EQ(museumNumber.value("DATA_LENGDE"), QVariant(50LL));
     EXPECT_EQ(museumNumber.value("BOKSTAV_TYPE"), QVariant(1LL));
 
-    EXPECT_TRUE(Rows(*session, "SELECT SOEKE_OPPSETT_ID, NAVN FROM SKJEMA__SOEKE_OPPSETT WHERE TYPE_ID=1").isEmpty());
-    EXPECT_EQ(Column(Rows(*session, "select personunivers_id from  nax_felles.fotobase where tabell_id=1"), "PERSONUNIVERS_ID"),
+    EXPECT_TRUE(QueryRows(*session, "SELECT SOEKE_OPPSETT_ID, NAVN FROM SKJEMA__SOEKE_OPPSETT WHERE TYPE_ID=1").isEmpty());
+    EXPECT_EQ(Column(QueryRows(*session, "select personunivers_id from  nax_felles.fotobase where tabell_id=1"), "PERSONUNIVERS_ID"),
               QStringList({"1"}));
-    EXPECT_TRUE(Rows(*session, "select personunivers_id from  nax_felles.fotobase where tabell_id=4").isEmpty());
+    EXPECT_TRUE(QueryRows(*session, "select personunivers_id from  nax_felles.fotobase where tabell_id=4").isEmpty());
 }
 
 TEST_F(MetadataSchemaTest, ACuratorStoresLayoutsAndDefaultsAndTheGuestOnlyReads)
 {
     auto session = LogOn(NaxTest::kCurator);
-    const qint64 id = Rows(*session, "select SKJEMA__FELT_OPPSETT_SEQ.nextval from dual").value(0).first().toLongLong();
+    const qint64 id = QueryRows(*session, "select SKJEMA__FELT_OPPSETT_SEQ.nextval from dual").value(0).first().toLongLong();
     const QString layout = QString::number(id);
     QString xml = "<Layout><Node ID=\"1\" TableID=\"1\"/><Fields><Field ID=\"1002\" Node=\"1\"/></Fields></Layout>";
-    Rows(*session, "INSERT INTO SKJEMA__FELT_OPPSETT (FELT_OPPSETT_ID, NAVN, TABELL_ID, FELT_OPPSETT_INNHOLD) VALUES(" + layout
+    QueryRows(*session, "INSERT INTO SKJEMA__FELT_OPPSETT (FELT_OPPSETT_ID, NAVN, TABELL_ID, FELT_OPPSETT_INNHOLD) VALUES(" + layout
                        + ", 'Kurators ''utvalg''', 1, '" + xml.replace("'", "''") + "')");
-    EXPECT_EQ(Rows(*session, "select Count(*) from SKJEMA__FELT_OPPSETT WHERE FELT_OPPSETT_ID=" + layout).value(0).first().toString(),
+    EXPECT_EQ(QueryRows(*session, "select Count(*) from SKJEMA__FELT_OPPSETT WHERE FELT_OPPSETT_ID=" + layout).value(0).first().toString(),
               "1");
-    auto stored = Rows(*session, "SELECT * FROM SKJEMA__FELT_OPPSETT WHERE FELT_OPPSETT_ID=" + layout);
+    auto stored = QueryRows(*session, "SELECT * FROM SKJEMA__FELT_OPPSETT WHERE FELT_OPPSETT_ID=" + layout);
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(stored[0].value("NAVN"), "Kurators 'utvalg'");
     EXPECT_TRUE(stored[0].value("VIS_ALLE").isNull());
     EXPECT_TRUE(stored[0].value("SORTERING").isNull());
 
-    Rows(*session, "UPDATE SKJEMA__FELT_OPPSETT SET NAVN='Utvalg', TABELL_ID=1, VIS_ALLE='0', SORTERING='Museumsnr.', "
+    QueryRows(*session, "UPDATE SKJEMA__FELT_OPPSETT SET NAVN='Utvalg', TABELL_ID=1, VIS_ALLE='0', SORTERING='Museumsnr.', "
                    "FELT_OPPSETT_INNHOLD='<Layout/>' WHERE felt_oppsett_ID=" + layout);
-    EXPECT_EQ(Column(Rows(*session, "SELECT FELT_OPPSETT_ID, NAVN FROM SKJEMA__FELT_OPPSETT WHERE TABELL_ID=1"), "NAVN"),
+    EXPECT_EQ(Column(QueryRows(*session, "SELECT FELT_OPPSETT_ID, NAVN FROM SKJEMA__FELT_OPPSETT WHERE TABELL_ID=1"), "NAVN"),
               QStringList({"Utvalg"}));
 
-    Rows(*session, "UPDATE MA_SKJEMA__TABELL SET DEFAULT_FELT_OPPSETT_ID=" + layout + " WHERE TABELL_ID=1");
-    Rows(*session, "UPDATE MA_SKJEMA__TABELL SET DEFAULT_SOEKE_OPPSETT_ID=0 WHERE TABELL_ID=1");
+    QueryRows(*session, "UPDATE MA_SKJEMA__TABELL SET DEFAULT_FELT_OPPSETT_ID=" + layout + " WHERE TABELL_ID=1");
+    QueryRows(*session, "UPDATE MA_SKJEMA__TABELL SET DEFAULT_SOEKE_OPPSETT_ID=0 WHERE TABELL_ID=1");
     session->Commit();
     EXPECT_EQ(Server().value("SELECT default_felt_oppsett_id || '/' || default_soeke_oppsett_id FROM nax_metadata.skjema__tabell "
                              "WHERE tabell_id = 1"),
               layout + "/0");
 
     // Search setups are stored by the layout editor; the inspector reads the XML back.
-    Rows(*session, "INSERT INTO SKJEMA__SOEKE_OPPSETT (SOEKE_OPPSETT_ID, NAVN, TYPE_ID, SOEKE_OPPSETT_INNHOLD) VALUES ("
+    QueryRows(*session, "INSERT INTO SKJEMA__SOEKE_OPPSETT (SOEKE_OPPSETT_ID, NAVN, TYPE_ID, SOEKE_OPPSETT_INNHOLD) VALUES ("
                    "skjema__soeke_oppsett_seq.nextval, 'Enkelt', 1, '<SearchTreeLayout/>')");
-    const auto setups = Rows(*session, "SELECT SOEKE_OPPSETT_ID, NAVN FROM SKJEMA__SOEKE_OPPSETT WHERE TYPE_ID=1");
+    const auto setups = QueryRows(*session, "SELECT SOEKE_OPPSETT_ID, NAVN FROM SKJEMA__SOEKE_OPPSETT WHERE TYPE_ID=1");
     ASSERT_EQ(setups.size(), 1);
-    const auto edited = Rows(*session, "SELECT ROWID, SKJEMA__SOEKE_OPPSETT.* from SKJEMA__SOEKE_OPPSETT WHERE TYPE_ID=1");
+    const auto edited = QueryRows(*session, "SELECT ROWID, SKJEMA__SOEKE_OPPSETT.* from SKJEMA__SOEKE_OPPSETT WHERE TYPE_ID=1");
     ASSERT_EQ(edited.size(), 1);
     EXPECT_FALSE(edited[0].value("ROWID").isNull());
-    EXPECT_EQ(Rows(*session, "SELECT SOEKE_OPPSETT_INNHOLD FROM SKJEMA__SOEKE_OPPSETT WHERE SOEKE_OPPSETT_ID="
+    EXPECT_EQ(QueryRows(*session, "SELECT SOEKE_OPPSETT_INNHOLD FROM SKJEMA__SOEKE_OPPSETT WHERE SOEKE_OPPSETT_ID="
                                  + setups[0].value("SOEKE_OPPSETT_ID").toString())
                   .value(0)
                   .value("SOEKE_OPPSETT_INNHOLD"),
@@ -215,12 +191,12 @@ TEST_F(MetadataSchemaTest, ACuratorStoresLayoutsAndDefaultsAndTheGuestOnlyReads)
                                             "DELETE FROM SKJEMA__FELT_OPPSETT WHERE FELT_OPPSETT_ID=" + layout,
                                             "UPDATE MA_SKJEMA__TABELL SET NAVN='X' WHERE TABELL_ID=1"}) {
         SCOPED_TRACE(write.toStdString());
-        EXPECT_THROW(Rows(*guest, write), EOracleError);
+        EXPECT_THROW(QueryRows(*guest, write), EOracleError);
     }
-    EXPECT_THROW(Rows(*session, "UPDATE MA_SKJEMA__TABELL SET NAVN='X' WHERE TABELL_ID=1"), EOracleError);
+    EXPECT_THROW(QueryRows(*session, "UPDATE MA_SKJEMA__TABELL SET NAVN='X' WHERE TABELL_ID=1"), EOracleError);
 
-    Rows(*session, "DELETE FROM SKJEMA__FELT_OPPSETT WHERE FELT_OPPSETT_ID=" + layout);
-    EXPECT_EQ(Rows(*session, "select Count(*) from SKJEMA__FELT_OPPSETT WHERE FELT_OPPSETT_ID=" + layout).value(0).first().toString(),
+    QueryRows(*session, "DELETE FROM SKJEMA__FELT_OPPSETT WHERE FELT_OPPSETT_ID=" + layout);
+    EXPECT_EQ(QueryRows(*session, "select Count(*) from SKJEMA__FELT_OPPSETT WHERE FELT_OPPSETT_ID=" + layout).value(0).first().toString(),
               "0");
     session->Rollback();
 }
@@ -299,7 +275,7 @@ TEST_F(MetadataSchemaTest, EveryTableSelectsItsFieldsAsTheQueryBuilderWritesThem
     EXPECT_EQ(selects.rows.size(), 36);
     for (const QStringList& select : selects.rows) {
         SCOPED_TRACE(select[1].toStdString());
-        EXPECT_NO_THROW(Rows(*session, select[1]));
+        EXPECT_NO_THROW(QueryRows(*session, select[1]));
     }
 }
 
@@ -314,7 +290,7 @@ TEST_F(MetadataSchemaTest, ListAndPickListQueriesRunAsTheClientSendsThem)
     for (const QStringList& list : lists.rows) {
         SCOPED_TRACE(list[1].toStdString());
         const qint64 key = server.value(QStringLiteral("SELECT min(%1) FROM %2").arg(list[3], list[2])).toLongLong();
-        const auto rows = Rows(*session, list[1], {{"liste_objekt", key}});
+        const auto rows = QueryRows(*session, list[1], {{"liste_objekt", key}});
         ASSERT_EQ(rows.size(), 1);
         EXPECT_EQ(rows[0].value(list[3].toUpper()), QVariant(key));
     }
@@ -322,7 +298,7 @@ TEST_F(MetadataSchemaTest, ListAndPickListQueriesRunAsTheClientSendsThem)
     EXPECT_EQ(pickLists.size(), 7);
     for (const QString& pickList : pickLists) {
         SCOPED_TRACE(pickList.toStdString());
-        EXPECT_FALSE(Rows(*session, pickList).isEmpty());
+        EXPECT_FALSE(QueryRows(*session, pickList).isEmpty());
     }
 }
 
@@ -364,8 +340,8 @@ TEST_F(MetadataSchemaTest, EnablingTheRolesOfATableOrApplicationShowsOnlyTheUser
     EXPECT_EQ(administrator.query("SELECT role FROM session_roles ORDER BY role"),
               QStringList({"NAXR_ETNOGRAFISK_REDIGER", "NAXR_LOKALADM", "NAXR_SAMLING_LES"}));
     auto session = LogOn(NaxTest::kCurator);
-    Rows(*session, "call nax_role_admin.enable_roles_for_meta_table(1)");
-    EXPECT_EQ(Rows(*session, "select nax_metadata.nax_role_admin.get_enabled_roles from dual").value(0).first().toString(),
+    QueryRows(*session, "call nax_role_admin.enable_roles_for_meta_table(1)");
+    EXPECT_EQ(QueryRows(*session, "select nax_metadata.nax_role_admin.get_enabled_roles from dual").value(0).first().toString(),
               "NAXR_ETNOGRAFISK_REDIGER,NAXR_SAMLING_LES");
 }
 
@@ -388,15 +364,15 @@ TEST_F(MetadataSchemaTest, ImageObjectsGiveTheirContentPropertiesAndSourceAndTak
                    + " WHERE mediagruppe_enhets_id = " + mediaGroup);
 
     auto session = LogOn(NaxTest::kCurator);
-    const auto symbols = Rows(*session, "select Name, Format, T.IMAGE.getContent() lobColumn from NAX_METADATA.NAX__IMAGE T "
+    const auto symbols = QueryRows(*session, "select Name, Format, T.IMAGE.getContent() lobColumn from NAX_METADATA.NAX__IMAGE T "
                                         "order by format");
     ASSERT_EQ(symbols.size(), 1);
     EXPECT_EQ(symbols[0].value("LOBCOLUMN").toString(), symbol);
-    EXPECT_EQ(Rows(*session, "select T.IMAGE.height h, T.IMAGE.width w, T.IMAGE.mimeType m from NAX_METADATA.NAX__IMAGE T")
+    EXPECT_EQ(QueryRows(*session, "select T.IMAGE.height h, T.IMAGE.width w, T.IMAGE.mimeType m from NAX_METADATA.NAX__IMAGE T")
                   .value(0),
               Row({{"H", 32LL}, {"W", 16LL}, {"M", "image/bmp"}}));
 
-    EXPECT_TRUE(Rows(*session, "SELECT mf.bilde.getsourcename() FROM Felles__MEDIA_FIL mf where mediafil_id=" + mediaFile)
+    EXPECT_TRUE(QueryRows(*session, "SELECT mf.bilde.getsourcename() FROM Felles__MEDIA_FIL mf where mediafil_id=" + mediaFile)
                     .value(0)
                     .first()
                     .isNull());
@@ -404,17 +380,17 @@ TEST_F(MetadataSchemaTest, ImageObjectsGiveTheirContentPropertiesAndSourceAndTak
                                         "where mediafil_id=:mediafil_ID"),
                                 QString("select mediafil_ID, mf.bilde.getbfile() content from nax_felles.media_fil mf "
                                         "where mediafil_id=:mediafil_ID")})
-        EXPECT_EQ(Rows(*session, text, {{"mediafil_ID", mediaFile.toLongLong()}}).value(0).value("CONTENT").toString(), picture);
+        EXPECT_EQ(QueryRows(*session, text, {{"mediafil_ID", mediaFile.toLongLong()}}).value(0).value("CONTENT").toString(), picture);
     // The query builder's selection of an image field.
-    const Row selected = Rows(*session, "SELECT T1.MEDIAFIL_ID, T1.BILDE.GetBFile() FROM NAX_FELLES.FELLES__MEDIA_FIL T1 "
+    const Row selected = QueryRows(*session, "SELECT T1.MEDIAFIL_ID, T1.BILDE.GetBFile() FROM NAX_FELLES.FELLES__MEDIA_FIL T1 "
                                         "WHERE T1.MEDIAFIL_ID = " + mediaFile).value(0);
     EXPECT_EQ(selected.value("MEDIAFIL_ID").toString(), mediaFile);
     EXPECT_TRUE(std::any_of(selected.cbegin(), selected.cend(), [&](const QVariant& v) { return v.toString() == picture; }));
-    const auto stamps = Rows(*session,
+    const auto stamps = QueryRows(*session,
         "select mg.frimerkebilde.Getbfile() frimerkebilde, tittel, FREMVISNINGS_MEDIAFIL_ID  from felles__mediagruppe_enhet mg "
         "where MEDIAGRUPPE_ENHETS_ID=:MEDIAGRUPPE_ENHETS_ID", {{"MEDIAGRUPPE_ENHETS_ID", mediaGroup.toLongLong()}});
     EXPECT_EQ(stamps.value(0).value("FRIMERKEBILDE").toString(), stamp);
-    EXPECT_EQ(Rows(*session, "SELECT mg.frimerkebilde.getsourcename() s FROM felles__mediagruppe_enhet mg WHERE "
+    EXPECT_EQ(QueryRows(*session, "SELECT mg.frimerkebilde.getsourcename() s FROM felles__mediagruppe_enhet mg WHERE "
                              "mediagruppe_enhets_id=" + mediaGroup).value(0).value("S"),
               "frimerke.jpg");
 

@@ -111,4 +111,24 @@ void OracleDatabaseTest::Exec(TOracleSession& session, const QString& sql)
     query.Execute();
 }
 
+QList<Row> QueryRows(TOracleSession& session, const QString& sql, const Row& binds)
+{
+    TOracleQuery query;
+    query.SetSession(&session);
+    query.SetSQL(sql);
+    for (auto it = binds.cbegin(); it != binds.cend(); ++it) {
+        query.DeclareVariable(it.key(), it.value().typeId() == QMetaType::QString ? otString : otInteger);
+        query.SetVariable(it.key(), it.value());
+    }
+    query.Execute();
+    QList<Row> rows;
+    for (; !query.Eof(); query.Next()) {
+        Row row;
+        for (int c = 0; c < query.FieldCount(); ++c)
+            row.insert(query.FieldName(c), query.Field(c));
+        rows << row;
+    }
+    return rows;
+}
+
 } // namespace OracleTest

@@ -4,6 +4,7 @@
 #include "OracleQuery.h"
 #include "OracleSession.h"
 
+#include <QMap>
 #include <libpq-fe.h>
 #include <memory>
 
@@ -45,5 +46,11 @@ protected:
     static QVariant Select(TOracleSession& session, const QString& sql);
     static void Exec(TOracleSession& session, const QString& sql);
 };
+
+// A row by upper-case column name.
+using Row = QMap<QString, QVariant>;
+
+// Every row of a text run through the layer; text values bind as strings, others as integers.
+QList<Row> QueryRows(TOracleSession& session, const QString& sql, const Row& binds = {});
 
 } // namespace OracleTest
