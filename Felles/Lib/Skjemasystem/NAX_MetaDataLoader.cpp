@@ -1,0 +1,231 @@
+// The build of the metadata model from the metadata schema: a fixed number of queries
+// whatever the number of tables (tables, minimal fields, foreign keys, categories, image
+// fields), grouped on the client. Full field rows wait for their first use.
+
+#include "NAX_Basis.h"
+#include "NAX_DatabaseConnection.h"
+#include "NAX_MetaData.h"
+#include "NAX_MetaDataCategories.h"
+#include "NAX_MetaDataField.h"
+#include "NAX_MetaDataForeignKeys.h"
+#include "NAX_MetaDataNames.h"
+#include "NAX_MetaDataTable.h"
+#include "MessageDlg.h"
+#include "NaxException.h"
+#include "OracleDataSet.h"
+#include "ZyDebugWindow.h"
+
+namespace {
+
+// Tables of the application, as a sub-query.
+QString ApplicationTables(int applicationId)
+{
+    return QStringLiteral("(select TABELL_ID from MA_SKJEMA__TABELL_FOR_APPL where APPLIKASJON_ID=%1)").arg(applicationId);
+}
+
+void Reopen(IZyQueryDataset& query, const QString& sql)
+{
+    query.Close();
+    query.SetSQL(sql);
+    query.Open();
+}
+
+int IntegerOf(const TOracleDataSet& dataSet, const QString& name)
+{
+    return int(dataSet.FieldByName(name)->AsInteger());
+}
+
+QString ExceptionText(const std::exception& error)
+{
+    const auto* own = dynamic_cast<const Exception*>(&error);
+    return own ? own->message() : QString::fromUtf8(error.what());
+}
+
+void WarnOfMissingService(const QString& service)
+{
+    ZyDebugWindow().Warning(service + QStringLiteral(" er ikke med i dette programmet, og leses ikke inn."));
+}
+
+} // namespace
+
+void TNAXMetaData::BuildFromDatabaseConnection(const std::shared_ptr<INAXDatabaseConnection>& connection,
+                                               int applicationId)
+{
+    NAX_ASSERT(connection);
+    // A model is built once; rebuilding means making a new model, so that no key is left
+    // pointing at tables of an earlier build.
+    NAX_ASSERT(m_tables.empty() && m_foreignKeys.empty() && m_categories.empty());
+    TNaxTraceSection trace(QStringLiteral("TNAXMetaData.BuildFromDatabaseConnection"));
+    m_applicationId = applicationId;
+    m_connection = connection;
+
+    const std::shared_ptr<IZyQueryDataset> query = connection->CreateQueryDataset();
+    CreateTablesFromDataset(*query);
+    CreateMinimalFields();
+    CreateForeignKeysFromDataset(*query);
+    CreateTableCategoriesFromDataset(*query);
+    BuildCategoryHierarchy();
+    RegisterForeignKeysWithTables();
+    LoadOperations();
+    ReadImageFields(*query);
+    ReadGraphicSymbols();
+    LoadTreeViews();
+    InitializeReports();
+}
+
+void TNAXMetaData::CreateTablesFromDataset(IZyQueryDataset& query)
+{
+    TNaxTraceSection trace(QStringLiteral("CreateTablesFromDataset"));
+    Reopen(query, QStringLiteral("SELECT TABELL_ID, NAVN, DISPLAY_NAVN, TABELL_TYPE, PRIMAER_NOKKEL_FELT, NORMALISERING, "
+                                 "DEFAULT_FELT_OPPSETT_ID, KATEGORI_ID, LISTE_QUERY, SKJEMA, SEKVENS, "
+                                 "DEFAULT_SOEKE_OPPSETT_ID,  SORTERINGSNR, OBJEKTVISER_FLAPP_TITTEL, BESKRIVELSE_KORT, "
+                                 "PRIMAER_SOEKE_FELT FROM MA_SKJEMA__TABELL WHERE TABELL_ID IN (SELECT TABELL_ID FROM "
+                                 "MA_SKJEMA__TABELL_FOR_APPL WHERE APPLIKASJON_ID = %1) ORDER BY TABELL_ID")
+                      .arg(m_applicationId));
+    TOracleDataSet& dataSet = *query.GetDataset();
+    for (; !dataSet.Eof(); dataSet.Next())
+        AddTable(dataSet.FieldByName(QStringLiteral("NAVN"))->AsString())->LoadFromDataset(dataSet);
+}
+
+void TNAXMetaData::CreateMinimalFields()
+{
+    TNaxTraceSection trace(QStringLiteral("CreateMinimalFields"));
+    // This order is the field order of every table everywhere in the program.
+    const std::unique_ptr<TOracleDataSet> dataSet = m_connection->OpenDataSet(
+        QStringLiteral("SELECT f.FELT_ID, f.TABELL_ID, f.NAVN  FROM SKJEMA__FELT f WHERE f.tabell_id IN (SELECT tabell_id "
+                       "FROM MA_SKJEMA__TABELL_FOR_APPL a WHERE a.applikasjon_id=%1) ORDER BY f.tabell_id, "
+                       "f.SORTERINGSNR, f.DISPLAY_NAVN")
+            .arg(m_applicationId));
+    const TOracleField* tableIdField = dataSet->FieldByName(QStringLiteral("TABELL_ID"));
+    const TOracleField* fieldIdField = dataSet->FieldByName(QStringLiteral("FELT_ID"));
+    const TOracleField* nameField = dataSet->FieldByName(QStringLiteral("NAVN"));
+    while (!dataSet->Eof()) {
+        const int tableId = int(tableIdField->AsInteger());
+        TNaxMetaData_Table* table = FindTableByID(tableId);
+        if (!table)
+            RaiseInternalError(QStringLiteral("Skulle ha funnet meta-tabell med ID: %1").arg(tableId));
+        for (; !dataSet->Eof() && tableIdField->AsInteger() == tableId; dataSet->Next())
+            table->AddField(nameField->AsString())->SetFieldID(int(fieldIdField->AsInteger()));
+    }
+}
+
+void TNAXMetaData::CreateForeignKeysFromDataset(IZyQueryDataset& query)
+{
+    TNaxTraceSection trace(QStringLiteral("CreateForeignKeysFromDataset"));
+    const QString tables = ApplicationTables(m_applicationId);
+    Reopen(query, QStringLiteral("SELECT * FROM SKJEMA__FREMMED_NOKKEL WHERE ((%1<>'1' or %1 is null) and FRA_TABELL_ID in "
+                                 "%2  AND TIL_TABELL_ID IN %2)")
+                      .arg(QStringLiteral("IGNORER"), tables));
+    TOracleDataSet& dataSet = *query.GetDataset();
+    for (; !dataSet.Eof(); dataSet.Next()) {
+        const QString name = dataSet.FieldByName(QStringLiteral("NAVN"))->AsString();
+        auto key = std::make_unique<TNaxMetaData_ForeignKey>(this, name);
+        try {
+            key->LoadFromDataset(dataSet);
+        } catch (const std::exception& error) {
+            MessageDlg(QStringLiteral("Fremmednøkkel fra metadatabasen ignorert pga. problem under innlesing:\r\n\r\n")
+                           + ExceptionText(error),
+                       TMsgDlgType::mtWarning, TMsgDlgBtn::mbOK);
+            continue;
+        }
+        m_foreignKeys.insert(NaxSortedPosition(m_foreignKeys, name), std::move(key));
+    }
+}
+
+void TNAXMetaData::CreateTableCategoriesFromDataset(IZyQueryDataset& query)
+{
+    // Every category, not only the application's: menus leave out those without tables.
+    Reopen(query, QStringLiteral("SELECT * FROM MA_SKJEMA__TABELL_KATEGORI"));
+    NAX_ASSERT(m_categories.empty());
+    TOracleDataSet& dataSet = *query.GetDataset();
+    for (; !dataSet.Eof(); dataSet.Next()) {
+        m_categories.push_back(std::make_unique<TNaxMetaData_TableCategory>());
+        m_categories.back()->LoadFromDataset(dataSet);
+    }
+    for (const auto& category : m_categories) {
+        if (category->GetParentCategoryID() != 0)
+            category->SetParent(CategoryByID(category->GetParentCategoryID(),
+                                             QStringLiteral("TNAXMetaData.CreateTableCategoriesFromDataset")));
+    }
+}
+
+void TNAXMetaData::BuildCategoryHierarchy()
+{
+    NAX_ASSERT(m_rootCategory->GetSubCategoryCount() == 0);
+    for (const auto& category : m_categories) {
+        TNaxMetaData_TableCategory* parent = category->GetParent();
+        (parent ? parent : m_rootCategory.get())->AddSubCategory(category.get());
+    }
+    for (const auto& table : m_tables) {
+        if (table->GetCategoryID() == 0)
+            continue;
+        TNaxMetaData_TableCategory* category = FindCategoryByID(table->GetCategoryID());
+        if (!category)
+            RaiseInternalError(QStringLiteral("Udefinert kategory (id=%1) for tabellen \"%2\"")
+                                   .arg(QString::number(table->GetCategoryID()), table->GetName()));
+        category->AddTable(table.get());
+    }
+    for (const auto& category : m_categories)
+        category->SortTables();
+}
+
+void TNAXMetaData::RegisterForeignKeysWithTables()
+{
+    for (const auto& key : m_foreignKeys) {
+        NAX_ASSERT(key->GetFromTable() && key->GetToTable());
+        key->GetFromTable()->RegisterForeignKey(key->GetToTable(), key.get());
+        key->GetToTable()->RegisterForeignKey(key->GetFromTable(), key.get());
+    }
+}
+
+void TNAXMetaData::LoadOperations()
+{
+    if (m_operations)
+        m_operations->LoadFromDatabase(m_connection, *this, m_applicationId);
+    else
+        WarnOfMissingService(QStringLiteral("Operasjonssystemet"));
+}
+
+void TNAXMetaData::ReadImageFields(IZyQueryDataset& query)
+{
+    Reopen(query, QStringLiteral("SELECT SKJEMA__BILDE_FELT.* FROM SKJEMA__BILDE_FELT,SKJEMA__FELT,MA_SKJEMA__TABELL_FOR_APPL "
+                                 "WHERE MA_SKJEMA__TABELL_FOR_APPL.APPLIKASJON_ID=%1 AND "
+                                 "MA_SKJEMA__TABELL_FOR_APPL.TABELL_ID=SKJEMA__FELT.TABELL_ID AND SKJEMA__FELT.FELT_ID = "
+                                 "SKJEMA__BILDE_FELT.FELT_ID")
+                      .arg(m_applicationId));
+    TOracleDataSet& dataSet = *query.GetDataset();
+    for (; !dataSet.Eof(); dataSet.Next()) {
+        const int fieldId = IntegerOf(dataSet, QStringLiteral("FELT_ID"));
+        if (TNaxMetaData_Field* field = FindFieldByID(fieldId))
+            field->CreateImageInfo()->LoadFromDataset(dataSet);
+        else
+            MessageDlg(QStringLiteral("Feil oppstått under lesing av BildeFelt info fra metadatabasen. Fant ikke felt med ID=%1")
+                           .arg(fieldId),
+                       TMsgDlgType::mtWarning, TMsgDlgBtn::mbOK);
+    }
+}
+
+void TNAXMetaData::ReadGraphicSymbols()
+{
+    TNaxTraceSection trace(QStringLiteral("TNAXMetaData.ReadGraphicSymbols"));
+    if (m_graphicSymbols)
+        m_graphicSymbols->LoadGraphicSymbols(m_connection, *this);
+    else
+        WarnOfMissingService(QStringLiteral("Grafiske symboler"));
+}
+
+void TNAXMetaData::LoadTreeViews()
+{
+    if (m_treeViews)
+        m_treeViews->LoadFromDatabase(m_connection);
+    else
+        WarnOfMissingService(QStringLiteral("Objekttrærne"));
+}
+
+void TNAXMetaData::InitializeReports()
+{
+    if (m_reports)
+        m_reports->Initialize(m_connection);
+    else
+        WarnOfMissingService(QStringLiteral("Rapportkatalogen"));
+}

@@ -1,0 +1,32 @@
+#include "NAX_MetaDataNames.h"
+
+#include "ZyDebugWindow.h"
+
+#include <QCollator>
+#include <QLocale>
+
+int NaxCompareNames(const QString& a, const QString& b)
+{
+    // Made once: a collator is costly to set up, and the model compares on every insertion.
+    static const QCollator collator = [] {
+        QCollator result(QLocale(QLocale::NorwegianBokmal, QLocale::Norway));
+        result.setCaseSensitivity(Qt::CaseInsensitive);
+        return result;
+    }();
+    return collator.compare(a, b);
+}
+
+TNaxTraceSection::TNaxTraceSection(const QString& text) : m_text(text)
+{
+    ZyDebugWindow().xBegin(m_text);
+}
+
+TNaxTraceSection::~TNaxTraceSection()
+{
+    // Closing may fail when the trace window went away meanwhile; tracing never disturbs
+    // the work it traces.
+    try {
+        ZyDebugWindow().xEnd(m_text);
+    } catch (...) {
+    }
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+class INAXDatabaseConnection;
+class INAXMetaData;
+class INaxDBServices;
+class TNaxMetaData_Table;
+
+// The services that hang on the metadata model and are built with it. Each belongs to a
+// subsystem of its own (operations, graphic symbols, object trees, reports), which fills its
+// factory below when it is linked into the program. The model holds what the factories
+// make; a service whose factory is empty is absent, and the model says so in its trace
+// instead of pretending to have it.
+
+class INaxOperationSystem {
+public:
+    virtual ~INaxOperationSystem() = default;
+    virtual void LoadFromDatabase(const std::shared_ptr<INAXDatabaseConnection>& connection, INAXMetaData& metaData,
+                                  int applicationId) = 0;
+};
+
+class INaxGraphicSymbolProvider {
+public:
+    virtual ~INaxGraphicSymbolProvider() = default;
+    // The provider's own loading step, called once by the model's build.
+    virtual void LoadGraphicSymbols(const std::shared_ptr<INaxDBServices>& services, INAXMetaData& metaData) = 0;
+};
+
+class INaxTreeViewSystem {
+public:
+    virtual ~INaxTreeViewSystem() = default;
+    virtual void LoadFromDatabase(const std::shared_ptr<INaxDBServices>& services) = 0;
+};
+
+class INaxReports {
+public:
+    virtual ~INaxReports() = default;
+    virtual void Initialize(const std::shared_ptr<INaxDBServices>& services) = 0;
+};
+
+// The reports of one table.
+class INaxReportsForObjectType {
+public:
+    virtual ~INaxReportsForObjectType() = default;
+    virtual void Load() = 0;
+};
+
+struct TNaxMetaDataServiceFactories {
+    // Also makes the provider the process-wide one.
+    std::function<std::shared_ptr<INaxGraphicSymbolProvider>()> graphicSymbolProvider;
+    std::function<std::shared_ptr<INaxOperationSystem>()> operationSystem;
+    // Also makes the system the process-wide one.
+    std::function<std::shared_ptr<INaxTreeViewSystem>(INAXMetaData& metaData)> treeViewSystem;
+    std::function<std::shared_ptr<INaxReports>()> reports;
+    std::function<std::shared_ptr<INaxReportsForObjectType>(TNaxMetaData_Table& table)> reportsForObjectType;
+};
+
+// Filled by the subsystems at start-up, before the first model is made.
+TNaxMetaDataServiceFactories& NaxMetaDataServiceFactories();
