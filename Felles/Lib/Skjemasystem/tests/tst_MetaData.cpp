@@ -4,6 +4,7 @@
 #include "NAX_MetaDataForeignKeys.h"
 #include "NAX_MetaDataNames.h"
 #include "NAX_MetaDataTable.h"
+#include "NAX_TableObjects.h"
 #include "NaxCountingConnection.h"
 #include "NaxException.h"
 #include "NaxMessageRecorder.h"
@@ -490,3 +491,27 @@ TEST_F(MetaDataTest, RolesOfATableAreEnabledInTheSession)
     EXPECT_TRUE(services->HasRole("NAXR_ETNOGRAFISK_REDIGER"));
 }
 
+// The dataset's own cursor moves, so a grid showing the dataset follows the walk.
+TEST_F(MetaDataTest, TheDatasetIteratorWalksTheRowsByTheirKey)
+{
+    TNaxMetaData_Table* object = demo->FindTableByID(1);
+    const QString sql = "select gjenstandid, museumsnr from nax_etno_gjenstand_o.gjenstand where gjenstandid <= "
+                        "(select min(gjenstandid) + 2 from nax_etno_gjenstand_o.gjenstand) order by gjenstandid";
+    const QStringList expected = NaxTest::Connection(database().asSuperuser()).query(sql);
+    ASSERT_EQ(expected.size(), 3);
+    const auto dataSet = connection->OpenDataSet(sql);
+    TNaxDatasetTableObjectIterator rows(dataSet.get(), object);
+    EXPECT_EQ(rows.GetCommonTable(), object);
+    QStringList ids;
+    for (bool more = rows.First(); more; more = rows.Next()) {
+        ids.append(rows.GetObjectID());
+        EXPECT_EQ(dataSet->RecNo(), ids.size());
+    }
+    EXPECT_EQ(ids, expected);
+    EXPECT_TRUE(rows.Eof());
+    EXPECT_THROW(rows.GetObjectID(), EAssertionFailed);
+
+    // A table without a one-field key cannot name the rows.
+    EXPECT_THAT([&] { TNaxDatasetTableObjectIterator(dataSet.get(), CaseTable(902)); },
+                RaisesWith("primærnøkkel bestående av ett felt i tabellen: beta"));
+}

@@ -1,0 +1,150 @@
+#include "NAX_MetaDataTable.h"
+#include "NAX_TableObjects.h"
+#include "NAX_TableObjectsDrag.h"
+#include "NaxException.h"
+
+#include <QMimeData>
+#include <QWidget>
+#include <gmock/gmock.h>
+
+using ::testing::HasSubstr;
+
+namespace {
+
+auto RaisesWith(const QString& part)
+{
+    return ::testing::ThrowsMessage<Exception>(HasSubstr(part.toStdString()));
+}
+
+QList<std::pair<QString, QString>> Walk(INaxTableObjectIterator& iterator)
+{
+    QList<std::pair<QString, QString>> pairs;
+    for (bool more = iterator.First(); more; more = iterator.Next())
+        pairs.append({iterator.GetCurrentTable()->GetName(), iterator.GetObjectID()});
+    return pairs;
+}
+
+using Pairs = QList<std::pair<QString, QString>>;
+
+// The drag object that a drop target finds in the mime data of a started drag.
+TNaxDragControlObject* Dropped(TNaxDragControlObject& dragObject)
+{
+    QDrag* drag = dragObject.CreateDrag();
+    QMimeData copy;
+    for (const QString& format : drag->mimeData()->formats())
+        copy.setData(format, drag->mimeData()->data(format));
+    return TNaxDragControlObject::FromMimeData(&copy);
+}
+
+class TableObjects : public ::testing::Test {
+protected:
+    TNaxMetaData_Table objects{nullptr, "GJENSTAND"};
+    TNaxMetaData_Table places{nullptr, "STED"};
+    QWidget source;
+};
+
+} // namespace
+
+TEST_F(TableObjects, TheListOfSeveralTypesIsASingleTypeListOnlyWithOneTable)
+{
+    auto list = std::make_shared<TNaxCombinedSingleAndMultiTypeObjectList>();
+    EXPECT_THAT([&] { list->GetObjectType(); }, RaisesWith("Forventet én objekttype i lista, men fant 0."));
+    EXPECT_EQ(list->AddObject(&objects, "10"), 0);
+    EXPECT_EQ(list->AddObject(&objects, "10"), 1) << "the same id twice is there twice";
+    EXPECT_EQ(list->GetObjectType(), &objects);
+    EXPECT_EQ(list->GetObjectIDs(), QStringList({"10", "10"}));
+
+    EXPECT_EQ(list->AddObject(&places, "7"), 0);
+    EXPECT_EQ(list->GetObjectTypeCount(), 2);
+    EXPECT_EQ(list->GetObjectType(1), &places);
+    EXPECT_THAT([&] { list->GetObjectIDs(); },
+                RaisesWith("Forventet én objekttype i lista, men fant 2."));
+    EXPECT_THAT([&] { list->GetObjectType(); },
+                RaisesWith("Problemet oppstod i: TNaxCombinedSingleAndMultiTypeObjectList.GetObjectIDs"));
+    EXPECT_EQ(*list->FindObjectIDsFor(&places, true), QStringList{"7"});
+
+    TNaxMetaData_Table other{nullptr, "ANNEN"};
+    EXPECT_EQ(list->FindObjectIDsFor(&other, false), nullptr);
+    EXPECT_THAT([&] { list->FindObjectIDsFor(&other, true); }, RaisesWith("Klarte ikke finne tabellen: ANNEN"));
+}
+
+TEST_F(TableObjects, TheSimpleIteratorKnowsItsCommonTableAndCopiesAnother)
+{
+    TNaxSimpleTableObjectIterator simple;
+    EXPECT_FALSE(simple.First());
+    EXPECT_EQ(simple.GetCommonTable(), nullptr);
+    simple.AddObject(&objects, "1");
+    simple.AddObject(&objects, "2");
+    EXPECT_EQ(simple.GetCommonTable(), &objects);
+    EXPECT_EQ(simple.AddObject(&places, "3"), 2);
+    EXPECT_EQ(simple.GetCommonTable(), nullptr);
+    simple.AddObject(&objects, "4");
+    EXPECT_EQ(simple.GetCommonTable(), nullptr);
+    EXPECT_EQ(Walk(simple), Pairs({{"GJENSTAND", "1"}, {"GJENSTAND", "2"}, {"STED", "3"}, {"GJENSTAND", "4"}}));
+    EXPECT_TRUE(simple.Eof());
+    EXPECT_THROW(simple.GetObjectID(), EAssertionFailed);
+    EXPECT_THROW(simple.GetCurrentTable(), EAssertionFailed);
+
+    TNaxSimpleTableObjectIterator copy;
+    copy.CreateFromIterator(simple);
+    EXPECT_EQ(Walk(copy), Walk(simple));
+    EXPECT_EQ(copy.GetCommonTable(), nullptr);
+}
+
+// A drag carries its object through Qt's drag and drop; the drop side finds it in the mime
+// data and walks the dragged objects.
+TEST_F(TableObjects, TableObjectsTravelThroughTheMimeDataOfADrag)
+{
+    auto* dragObject = new TNaxTableObjectsDragObject(&source, &objects);
+    dragObject->GetObjectIDs() << "5" << "6";
+    auto* dropped = dynamic_cast<TNaxTableObjectsDragObject*>(Dropped(*dragObject));
+    ASSERT_EQ(dropped, dragObject);
+
+    TNaxTableObjectIterator_DragObjectWrapper walk(dropped);
+    EXPECT_EQ(Walk(walk), Pairs({{"GJENSTAND", "5"}, {"GJENSTAND", "6"}}));
+    EXPECT_EQ(walk.GetCommonTable(), &objects);
+    // The common table is read once; the current table follows the drag object.
+    dropped->SetSourceTable(&places);
+    EXPECT_EQ(walk.GetCommonTable(), &objects);
+    walk.First();
+    EXPECT_EQ(walk.GetCurrentTable(), &places);
+
+    // The next drag replaces this one; its mime data no longer names a drag object.
+    QDrag* old = dragObject->CreateDrag();
+    QMimeData stale;
+    for (const QString& format : old->mimeData()->formats())
+        stale.setData(format, old->mimeData()->data(format));
+    new TNaxTableObjectsDragObject(&source, &places);
+    EXPECT_EQ(TNaxDragControlObject::FromMimeData(&stale), nullptr);
+}
+
+TEST_F(TableObjects, ListDragsHandOutTheirListsAndQueryDragsTheirQuery)
+{
+    auto list = std::make_shared<TNaxCombinedSingleAndMultiTypeObjectList>();
+    list->AddObject(&objects, "1");
+    auto* single = new TNaxTableObjectsDragObject_SingleType(&source, list);
+    auto* asTableObjects = dynamic_cast<TNaxTableObjectsDragObject*>(Dropped(*single));
+    ASSERT_TRUE(asTableObjects);
+    EXPECT_EQ(asTableObjects->GetSourceTable(), &objects);
+    list->AddObject(&objects, "2");
+    EXPECT_EQ(asTableObjects->GetObjectIDs(), QStringList({"1", "2"})) << "answered from the list";
+    EXPECT_EQ(single->GetMultiTypeObjectList(), list);
+    EXPECT_THAT([&] { asTableObjects->SetSourceTable(&places); }, RaisesWith("Ikke meningen å kalles"));
+
+    auto* oneType = new TNaxObjectsDragObject_SingleOrMultiTypeOrNone(&source, list);
+    EXPECT_EQ(dynamic_cast<TNaxObjectsDragObject_SingleOrMultiTypeOrNone*>(Dropped(*oneType))->GetSingleTypeObjectList(),
+              list);
+    list->AddObject(&places, "3");
+    auto* twoTypes = new TNaxObjectsDragObject_SingleOrMultiTypeOrNone(&source, list);
+    EXPECT_EQ(twoTypes->GetSingleTypeObjectList(), nullptr);
+    EXPECT_EQ(twoTypes->GetMultiTypeObjectList(), list);
+    auto* none = new TNaxObjectsDragObject_SingleOrMultiTypeOrNone(&source, nullptr);
+    EXPECT_EQ(none->GetMultiTypeObjectList(), nullptr);
+    EXPECT_EQ(none->GetSingleTypeObjectList(), nullptr);
+
+    auto* query = new TNaxStandardQueryDragObject(&source, 4, "<Query/>");
+    auto* droppedQuery = dynamic_cast<TNaxQueryDragObject*>(Dropped(*query));
+    ASSERT_TRUE(droppedQuery);
+    EXPECT_EQ(droppedQuery->GetTableID(), 4);
+    EXPECT_EQ(droppedQuery->GetQueryXML(), "<Query/>");
+}
