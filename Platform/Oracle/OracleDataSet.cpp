@@ -1,5 +1,7 @@
 #include "OracleDataSet.h"
 
+#include "OracleDataSetFetch.h"
+
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -25,6 +27,31 @@ QStringList FieldList(const QString& fields)
 
 } // namespace
 
+// Brackets a change that replaces all rows; nested changes (a failed query again that
+// closes) tell the views once.
+class TOracleDataSet::TReset {
+public:
+    explicit TReset(TOracleDataSet& dataSet)
+        : m_dataSet(dataSet)
+    {
+        if (m_dataSet.m_resetDepth++ == 0)
+            Q_EMIT m_dataSet.aboutToReset();
+    }
+    ~TReset()
+    {
+        if (--m_dataSet.m_resetDepth > 0)
+            return;
+        Q_EMIT m_dataSet.reset();
+        Q_EMIT m_dataSet.stateChanged();
+        m_dataSet.NotifyCurrent(true);
+    }
+    TReset(const TReset&) = delete;
+    TReset& operator=(const TReset&) = delete;
+
+private:
+    TOracleDataSet& m_dataSet;
+};
+
 TOracleDataSet::TOracleDataSet(QObject* parent)
     : QObject(parent)
 {
@@ -32,6 +59,8 @@ TOracleDataSet::TOracleDataSet(QObject* parent)
 
 TOracleDataSet::~TOracleDataSet()
 {
+    // A running fetch is broken and waited for before the fields it would fill go.
+    m_fetch.reset();
     if (m_master)
         m_master->m_details.removeAll(this);
     for (const QPointer<TOracleDataSet>& detail : std::as_const(m_details)) {
@@ -42,12 +71,14 @@ TOracleDataSet::~TOracleDataSet()
 
 void TOracleDataSet::SetSession(TOracleSession* session)
 {
+    RequireIdle();
     Close();
     m_session = session;
 }
 
 void TOracleDataSet::SetSQL(const QString& sql)
 {
+    RequireIdle();
     Close();
     m_sql = sql;
 }
@@ -90,8 +121,15 @@ void TOracleDataSet::Raise(TDataSetEvent event)
         handler(this);
 }
 
+void TOracleDataSet::RequireIdle() const
+{
+    if (Opening())
+        throw Exception(QStringLiteral("%1: Cannot perform this operation while the dataset is being opened").arg(objectName()));
+}
+
 void TOracleDataSet::RequireActive() const
 {
+    RequireIdle();
     if (!Active())
         throw Exception(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(objectName()));
 }
@@ -132,15 +170,22 @@ void TOracleDataSet::Fetch()
     BindMaster();
     m_fields.clear();
     m_rowIdColumn = -1;
-    TOracleRowSet& rows = m_store.Rows();
     try {
         m_session->Execute(
             m_sql, [this](const TTranslatedStatement& statement) { return m_variables.Parameters(statement.bindNames, m_sql); },
-            &rows);
+            &m_store.Rows());
     } catch (...) {
         m_store.Clear();
         throw;
     }
+    DescribeFetched();
+}
+
+void TOracleDataSet::DescribeFetched()
+{
+    m_fields.clear();
+    m_rowIdColumn = -1;
+    TOracleRowSet& rows = m_store.Rows();
     m_store.Reset();
     std::vector<TOracleVariableType> types;
     std::vector<bool> hidden;
@@ -163,12 +208,22 @@ void TOracleDataSet::Fetch()
 
 void TOracleDataSet::Open()
 {
+    RequireIdle();
     if (Active())
         return;
     Raise(TDataSetEvent::BeforeOpen);
-    Fetch();
-    m_state = dsBrowse;
-    m_current = IsEmpty() ? -1 : 0;
+    {
+        TReset reset(*this);
+        Fetch();
+        m_state = dsBrowse;
+        m_current = IsEmpty() ? -1 : 0;
+    }
+    Opened();
+}
+
+// The rest of an open, once the rows are in the store and the views have them.
+void TOracleDataSet::Opened()
+{
     m_bof = true;
     m_eof = IsEmpty();
     m_modified = false;
@@ -177,20 +232,65 @@ void TOracleDataSet::Open()
     ReopenDetails();
 }
 
+void TOracleDataSet::OpenInThread(TOpenDone done)
+{
+    RequireIdle();
+    Close();
+    NAX_ASSERT(m_session);
+    Raise(TDataSetEvent::BeforeOpen);
+    // The master's values are read here, on the dataset's thread; the worker gets copies.
+    BindMaster();
+    m_fetch = std::make_unique<TOracleDataSetFetch>(*m_session, m_sql, m_variables);
+    m_openDone = std::move(done);
+    connect(m_fetch.get(), &TOracleDataSetFetch::finished, this, &TOracleDataSet::FinishOpenInThread);
+}
+
+void TOracleDataSet::FinishOpenInThread()
+{
+    const std::unique_ptr<TOracleDataSetFetch> fetch = std::move(m_fetch);
+    const TOpenDone done = std::move(m_openDone);
+    m_openDone = nullptr;
+    std::exception_ptr error = fetch->Error();
+    if (!error) {
+        {
+            TReset reset(*this);
+            m_store.Rows() = std::move(fetch->Rows());
+            DescribeFetched();
+            m_state = dsBrowse;
+            m_current = IsEmpty() ? -1 : 0;
+        }
+        try {
+            Opened();
+        } catch (...) {
+            // The dataset is open; what its handlers raised goes to the caller as the
+            // open's failure.
+            error = std::current_exception();
+        }
+    }
+    if (done)
+        done(error);
+    else if (error)
+        std::rethrow_exception(error);
+}
+
 void TOracleDataSet::Close()
 {
+    RequireIdle();
     if (!Active())
         return;
     Raise(TDataSetEvent::BeforeClose);
     for (TOracleDataSet* detail : Details())
         detail->Close();
-    m_state = dsInactive;
-    m_buffer.clear();
-    m_modified = false;
-    m_fields.clear();
-    m_store.Clear();
-    m_current = -1;
-    m_bof = m_eof = true;
+    {
+        TReset reset(*this);
+        m_state = dsInactive;
+        m_buffer.clear();
+        m_modified = false;
+        m_fields.clear();
+        m_store.Clear();
+        m_current = -1;
+        m_bof = m_eof = true;
+    }
     Raise(TDataSetEvent::AfterClose);
 }
 
@@ -205,18 +305,21 @@ void TOracleDataSet::Requery(bool keepRow)
     CheckBrowseMode();
     const QString rowId = keepRow ? RowId() : QString();
     const int current = keepRow ? m_current : 0;
-    try {
-        Fetch();
-    } catch (...) {
-        Close();
-        throw;
-    }
-    m_current = IsEmpty() ? -1 : std::min(std::max(current, 0), RecordCount() - 1);
-    if (m_rowIdColumn >= 0 && !rowId.isEmpty()) {
-        for (int visible = 0; visible < RecordCount(); ++visible) {
-            if (m_store.Value(m_store.RecordAt(visible), m_rowIdColumn).toString() == rowId) {
-                m_current = visible;
-                break;
+    {
+        TReset reset(*this);
+        try {
+            Fetch();
+        } catch (...) {
+            Close();
+            throw;
+        }
+        m_current = IsEmpty() ? -1 : std::min(std::max(current, 0), RecordCount() - 1);
+        if (m_rowIdColumn >= 0 && !rowId.isEmpty()) {
+            for (int visible = 0; visible < RecordCount(); ++visible) {
+                if (m_store.Value(m_store.RecordAt(visible), m_rowIdColumn).toString() == rowId) {
+                    m_current = visible;
+                    break;
+                }
             }
         }
     }
@@ -260,23 +363,63 @@ int TOracleDataSet::CurrentRecord() const
     return m_current >= 0 && m_current < RecordCount() ? m_store.RecordAt(m_current) : -1;
 }
 
+int TOracleDataSet::RecordOfRow(int row) const
+{
+    if (m_state == dsInsert) {
+        if (row == m_insertPosition)
+            return -1;
+        if (row > m_insertPosition)
+            --row;
+    }
+    return row >= 0 && row < RecordCount() ? m_store.RecordAt(row) : -1;
+}
+
+namespace {
+
+QString ValueText(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::Double)
+        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    return value.toString();
+}
+
+} // namespace
+
+QVariant TOracleDataSet::ColumnValue(int row, int column) const
+{
+    if ((m_state == dsEdit || m_state == dsInsert) && row == CurrentRow())
+        return m_buffer.at(size_t(column));
+    const int record = RecordOfRow(row);
+    return record < 0 ? QVariant() : m_store.Value(record, column);
+}
+
 QVariant TOracleDataSet::FieldValue(int column) const
 {
     if (m_applying >= 0)
         return m_store.Value(m_applying, column);
-    if (m_state == dsEdit || m_state == dsInsert)
-        return m_buffer.at(size_t(column));
-    const int record = CurrentRecord();
-    return record < 0 ? QVariant() : m_store.Value(record, column);
+    return ColumnValue(CurrentRow(), column);
+}
+
+QVariant TOracleDataSet::RowValue(int row, const TOracleField& field) const
+{
+    return ColumnValue(row, field.Column());
 }
 
 QString TOracleDataSet::FieldText(const TOracleField& field) const
+{
+    if (m_applying >= 0)
+        return ValueText(FieldValue(field.Column()));
+    return RowText(CurrentRow(), field);
+}
+
+QString TOracleDataSet::RowText(int row, const TOracleField& field) const
 {
     // Dates, and numbers that the server does not write as text the client shows, are
     // shown as the client formats them.
     static constexpr TFieldType kServerText[] = {ftString, ftFixedChar, ftWideString, ftMemo, ftFmtMemo,
                                                  ftOraClob, ftSmallint, ftInteger};
-    const int record = m_applying < 0 && m_state == dsBrowse ? CurrentRecord() : -1;
+    const bool buffered = (m_state == dsEdit || m_state == dsInsert) && row == CurrentRow();
+    const int record = buffered ? -1 : RecordOfRow(row);
     const std::optional<QByteArrayView> text = record >= 0 ? m_store.FetchedText(record, field.Column()) : std::nullopt;
     if (text && std::find(std::begin(kServerText), std::end(kServerText), field.DataType()) != std::end(kServerText))
         return QString::fromUtf8(*text);
@@ -290,10 +433,7 @@ QString TOracleDataSet::FieldText(const TOracleField& field) const
             digits.chop(1);
         return QString::fromUtf8(digits);
     }
-    const QVariant value = FieldValue(field.Column());
-    if (value.typeId() == QMetaType::Double)
-        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-    return value.toString();
+    return ValueText(ColumnValue(row, field.Column()));
 }
 
 QVariant TOracleDataSet::FieldOldValue(int column) const
@@ -310,6 +450,35 @@ void TOracleDataSet::SetFieldValue(const TOracleField& field, const QVariant& va
         throw Exception(QStringLiteral("%1: Dataset not in edit or insert mode").arg(objectName()));
     m_buffer.at(size_t(field.Column())) = OracleFieldValue(field.DataType(), field.FieldName(), value);
     m_modified = true;
+    Q_EMIT rowChanged(CurrentRow());
+}
+
+void TOracleDataSet::SetReadOnly(bool readOnly)
+{
+    if (m_readOnly == readOnly)
+        return;
+    m_readOnly = readOnly;
+    Q_EMIT stateChanged();
+}
+
+void TOracleDataSet::SetFieldVisible(const TOracleField& field, bool visible)
+{
+    if (visible == FieldVisible(field))
+        return;
+    if (visible)
+        m_hiddenFields.remove(field.FieldName());
+    else
+        m_hiddenFields.insert(field.FieldName());
+    Q_EMIT fieldsChanged();
+}
+
+void TOracleDataSet::NotifyCurrent(bool always)
+{
+    const int row = CurrentRow();
+    if (!always && row == m_notifiedCurrent)
+        return;
+    m_notifiedCurrent = row;
+    Q_EMIT currentRowChanged(row);
 }
 
 QString TOracleDataSet::RowId() const
@@ -339,8 +508,27 @@ void TOracleDataSet::MoveTo(int visible)
         return;
     Raise(TDataSetEvent::BeforeScroll);
     m_current = target;
+    NotifyCurrent();
     Raise(TDataSetEvent::AfterScroll);
     ReopenDetails();
+}
+
+void TOracleDataSet::MoveToRow(int row)
+{
+    RequireActive();
+    if (m_state != dsInsert) {
+        MoveTo(row);
+        return;
+    }
+    const int record = RecordOfRow(row);
+    if (record < 0)
+        return;
+    // Posting the new record shifts the rows after it.
+    const qint64 serial = m_store.Serial(record);
+    CheckBrowseMode();
+    const int found = m_store.FindSerial(serial);
+    if (found >= 0)
+        MoveTo(m_store.VisibleIndex(found));
 }
 
 void TOracleDataSet::First()
@@ -517,6 +705,7 @@ void TOracleDataSet::Edit()
     m_buffer = m_store.Values(record);
     m_state = dsEdit;
     m_modified = false;
+    Q_EMIT stateChanged();
     Raise(TDataSetEvent::AfterEdit);
 }
 
@@ -526,10 +715,14 @@ void TOracleDataSet::StartInsert(int position)
     CheckBrowseMode();
     RequireWritable();
     Raise(TDataSetEvent::BeforeInsert);
+    Q_EMIT rowAboutToBeInserted(position);
     m_buffer.assign(size_t(m_store.ColumnCount()), QVariant());
     m_insertPosition = position;
     m_state = dsInsert;
     m_modified = false;
+    Q_EMIT rowInserted(position);
+    Q_EMIT stateChanged();
+    NotifyCurrent();
     Raise(TDataSetEvent::OnNewRecord);
     Raise(TDataSetEvent::AfterInsert);
 }
@@ -566,8 +759,12 @@ void TOracleDataSet::Post()
     m_state = dsBrowse;
     m_buffer.clear();
     m_modified = false;
+    // A new record takes the place where it was shown while inserted.
     m_current = m_store.VisibleIndex(record);
     m_bof = m_eof = false;
+    Q_EMIT rowChanged(m_current);
+    Q_EMIT stateChanged();
+    NotifyCurrent();
     Raise(TDataSetEvent::AfterPost);
     if (inserted) {
         Raise(TDataSetEvent::AfterScroll);
@@ -580,9 +777,19 @@ void TOracleDataSet::Cancel()
     if (m_state != dsEdit && m_state != dsInsert)
         return;
     Raise(TDataSetEvent::BeforeCancel);
+    const bool inserting = m_state == dsInsert;
+    if (inserting)
+        Q_EMIT rowAboutToBeRemoved(m_insertPosition);
     m_state = dsBrowse;
     m_buffer.clear();
     m_modified = false;
+    // Editors show the stored values again, also over what was typed but not written.
+    if (inserting)
+        Q_EMIT rowRemoved(m_insertPosition);
+    else
+        Q_EMIT rowChanged(m_current);
+    Q_EMIT stateChanged();
+    NotifyCurrent();
     Raise(TDataSetEvent::AfterCancel);
 }
 
@@ -604,10 +811,15 @@ void TOracleDataSet::Delete()
         const std::vector<QVariant> old = OldValues(record);
         WriteRecord([&] { ApplyRecord(QLatin1Char('D'), record, values, old); });
     }
+    const int row = m_current;
+    Q_EMIT rowAboutToBeRemoved(row);
     m_store.Delete(record, m_cachedUpdates);
     m_current = std::min(m_current, RecordCount() - 1);
     m_bof = m_current <= 0;
     m_eof = IsEmpty();
+    Q_EMIT rowRemoved(row);
+    // The same row number is another record now.
+    NotifyCurrent(true);
     Raise(TDataSetEvent::AfterDelete);
     Raise(TDataSetEvent::AfterScroll);
     ReopenDetails();
@@ -647,14 +859,19 @@ void TOracleDataSet::RefreshRecord()
     m_session->Execute(
         sql, [&](const TTranslatedStatement& statement) { return variables.Parameters(statement.bindNames, sql); }, &rows);
     if (rows.RowCount() == 0) {
+        const int row = m_current;
+        Q_EMIT rowAboutToBeRemoved(row);
         m_store.Delete(record, false);
         m_current = std::min(m_current, RecordCount() - 1);
+        Q_EMIT rowRemoved(row);
+        NotifyCurrent(true);
     } else {
         NAX_ASSERT(rows.ColumnCount() == m_store.ColumnCount());
         std::vector<QVariant> values(size_t(rows.ColumnCount()));
         for (int column = 0; column < rows.ColumnCount(); ++column)
             values[size_t(column)] = rows.Value(0, column);
         m_store.Modify(record, std::move(values), false);
+        Q_EMIT rowChanged(m_current);
     }
     m_eof = IsEmpty();
     Raise(TDataSetEvent::AfterScroll);
@@ -708,8 +925,11 @@ void TOracleDataSet::CancelUpdates()
     Cancel();
     if (!m_store.UpdatesPending())
         return;
-    m_store.CancelUpdates();
-    m_current = IsEmpty() ? -1 : std::clamp(m_current, 0, RecordCount() - 1);
+    {
+        TReset reset(*this);
+        m_store.CancelUpdates();
+        m_current = IsEmpty() ? -1 : std::clamp(m_current, 0, RecordCount() - 1);
+    }
     m_bof = m_current <= 0;
     m_eof = IsEmpty();
     if (Active()) {

@@ -9,10 +9,14 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <array>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
+
+class TOracleDataSetFetch;
 
 enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
 
@@ -45,6 +49,12 @@ enum class TDataSetEvent {
 // Nothing here commits: each post, delete or ApplyUpdates is one operation of the session
 // under its own savepoint, so a failure undoes only that operation and leaves the dataset
 // as it was before it.
+//
+// Views follow it through its signals, which any number of models and field links may
+// receive at once (the events above have one handler each and stay its owner's). The
+// signals speak of rows: the records as shown, and in insert state the new record at the
+// place where it will be posted. They are emitted on the dataset's own thread only; an
+// open on a worker thread hands its rows over there.
 class TOracleDataSet : public QObject {
     Q_OBJECT
 public:
@@ -72,7 +82,7 @@ public:
     const QString& UpdatingTable() const { return m_updatingTable; }
     void SetUpdatingTable(const QString& table);
     bool ReadOnly() const { return m_readOnly; }
-    void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    void SetReadOnly(bool readOnly);
     bool CachedUpdates() const { return m_cachedUpdates; }
     // Switching off forgets nothing: pending changes must be applied or cancelled first.
     void SetCachedUpdates(bool cached);
@@ -97,6 +107,17 @@ public:
     // Queries again and stays on the same row where it still exists.
     void Refresh();
 
+    // Opens with the rows fetched on a worker thread, so that a long select leaves the
+    // GUI thread free; returns at once. The dataset is closed first. The rows are handed
+    // over on the dataset's thread, where the dataset opens at once (one reset) and then
+    // done is called with no error; a failure (ORA-01013 after the session's
+    // BreakExecution among them) leaves it closed and is handed to done. Until then the
+    // dataset refuses every other use, and its session serves no other caller.
+    using TOpenDone = std::function<void(std::exception_ptr error)>;
+    void OpenInThread(TOpenDone done);
+    // An open on a worker thread is under way.
+    bool Opening() const { return m_fetch != nullptr; }
+
     TDataSetState State() const { return m_state; }
     // A field changed since Edit or Insert.
     bool Modified() const { return m_modified; }
@@ -108,6 +129,23 @@ public:
     TOracleField* FieldByName(const QString& name) const;
     // The current record's row id as text; empty when it has none.
     QString RowId() const;
+    // Hidden fields stay in the dataset but are not shown as columns; the choice is kept
+    // by field name, so it outlasts closing and refreshing.
+    bool FieldVisible(const TOracleField& field) const { return !m_hiddenFields.contains(field.FieldName()); }
+    void SetFieldVisible(const TOracleField& field, bool visible);
+
+    // The rows as shown: the records, and in insert state the new one at its place. A
+    // row's value is read without moving the current record; the current row reads the
+    // edit buffer in edit and insert state.
+    int RowCount() const { return RecordCount() + (m_state == dsInsert ? 1 : 0); }
+    // -1 when there is none.
+    int CurrentRow() const { return m_state == dsInsert ? m_insertPosition : m_current; }
+    QVariant RowValue(int row, const TOracleField& field) const;
+    // As the field's AsString would give it with the row current.
+    QString RowText(int row, const TOracleField& field) const;
+    // Makes the row current; from the new record of insert state this posts or drops it
+    // first (see CheckBrowseMode), and the target is found again afterwards.
+    void MoveToRow(int row);
 
     int RecordCount() const { return m_store.Count(); }
     bool IsEmpty() const { return RecordCount() == 0; }
@@ -154,9 +192,29 @@ public:
     void SetEvent(TDataSetEvent event, TDataSetNotify handler) { m_events[size_t(event)] = std::move(handler); }
     void SetOnApplyRecord(TApplyRecordEvent handler) { m_onApplyRecord = std::move(handler); }
 
+Q_SIGNALS:
+    // All rows and fields are replaced: the dataset opened, closed, was queried again or
+    // its cached updates were cancelled.
+    void aboutToReset();
+    void reset();
+    void rowAboutToBeInserted(int row);
+    void rowInserted(int row);
+    void rowAboutToBeRemoved(int row);
+    void rowRemoved(int row);
+    // Values of the row changed (posted, refreshed, or set in the edit buffer).
+    void rowChanged(int row);
+    void currentRowChanged(int row);
+    // The state or the read-only switch changed.
+    void stateChanged();
+    // A field was shown or hidden.
+    void fieldsChanged();
+
 private:
+    class TReset;
+    friend class TReset;
     friend class TOracleField;
     QVariant FieldValue(int column) const;
+    QVariant ColumnValue(int row, int column) const;
     QVariant FieldOldValue(int column) const;
     // A field's value as text, without a detour through QVariant where the text is the
     // server's.
@@ -164,16 +222,25 @@ private:
     void SetFieldValue(const TOracleField& field, const QVariant& value);
 
     void Raise(TDataSetEvent event);
+    void RequireIdle() const;
     void RequireActive() const;
     void RequireWritable() const;
     void MoveTo(int visible);
     void Fetch();
+    // The fields of the rows just fetched into the store.
+    void DescribeFetched();
+    void Opened();
+    void FinishOpenInThread();
+    // Tells the views the current row when it changed, or always.
+    void NotifyCurrent(bool always = false);
     void BindMaster();
     // Fetches again while open: on the same row (by row id, else by number), or on the first.
     void Requery(bool keepRow);
     void ReopenDetails();
     void StartInsert(int position);
     int CurrentRecord() const;
+    // The record shown at a row; -1 for the new record of insert state.
+    int RecordOfRow(int row) const;
     // Runs the writes under one savepoint: a failure undoes them all.
     void Write(const std::function<void()>& operation);
     // The write of one posted or deleted record.
@@ -211,4 +278,10 @@ private:
 
     std::array<TDataSetNotify, size_t(TDataSetEvent::OnNewRecord) + 1> m_events;
     TApplyRecordEvent m_onApplyRecord;
+
+    QSet<QString> m_hiddenFields;
+    int m_resetDepth = 0;
+    int m_notifiedCurrent = -1;
+    std::unique_ptr<TOracleDataSetFetch> m_fetch;
+    TOpenDone m_openDone;
 };

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "OracleRowSet.h"
+#include "OracleVariables.h"
+
+#include <QObject>
+#include <exception>
+
+class QThread;
+class TOracleSession;
+
+// The rows of a dataset's select fetched on a worker thread into a row set of its own, so
+// that nothing the GUI thread reads changes meanwhile. The worker touches only the
+// session (which refuses other callers while it runs) and this object's rows.
+class TOracleDataSetFetch : public QObject {
+    Q_OBJECT
+public:
+    // Starts at once.
+    TOracleDataSetFetch(TOracleSession& session, QString sql, TOracleVariables variables);
+    // A fetch that still runs is broken and waited for.
+    ~TOracleDataSetFetch() override;
+
+    // After finished: the rows, or the failure.
+    TOracleRowSet& Rows() { return m_rows; }
+    std::exception_ptr Error() const { return m_error; }
+
+Q_SIGNALS:
+    // On the thread that started the fetch.
+    void finished();
+
+private:
+    void Run();
+
+    TOracleSession& m_session;
+    const QString m_sql;
+    const TOracleVariables m_variables;
+    TOracleRowSet m_rows;
+    std::exception_ptr m_error;
+    QThread* m_thread = nullptr;
+};

@@ -1,0 +1,399 @@
+#include "OracleDataSetModel.h"
+
+#include "OracleDataSet.h"
+
+#include <QCollator>
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+bool IsNumeric(TFieldType type)
+{
+    return type == ftSmallint || type == ftInteger || type == ftFloat;
+}
+
+bool IsText(TFieldType type)
+{
+    return type == ftString || type == ftFixedChar || type == ftWideString || type == ftMemo || type == ftFmtMemo
+        || type == ftOraClob;
+}
+
+// A date shown as a date when it has no time of day, as the client shows them.
+QVariant DateForView(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    const QDateTime dateTime = value.toDateTime();
+    return dateTime.time() == QTime(0, 0) ? QVariant(dateTime.date()) : QVariant(dateTime);
+}
+
+} // namespace
+
+TOracleDataSetModel::TOracleDataSetModel(TOracleDataSet* dataSet, QObject* parent)
+    : QAbstractTableModel(parent)
+    , m_dataSet(dataSet)
+{
+    NAX_ASSERT(dataSet);
+    connect(dataSet, &TOracleDataSet::aboutToReset, this, &TOracleDataSetModel::BeginReset);
+    connect(dataSet, &TOracleDataSet::reset, this, &TOracleDataSetModel::EndReset);
+    connect(dataSet, &TOracleDataSet::fieldsChanged, this, &TOracleDataSetModel::ResetAll);
+    connect(dataSet, &TOracleDataSet::rowAboutToBeInserted, this, &TOracleDataSetModel::RowAboutToBeInserted);
+    connect(dataSet, &TOracleDataSet::rowInserted, this, &TOracleDataSetModel::RowInserted);
+    connect(dataSet, &TOracleDataSet::rowAboutToBeRemoved, this, &TOracleDataSetModel::RowAboutToBeRemoved);
+    connect(dataSet, &TOracleDataSet::rowRemoved, this, &TOracleDataSetModel::RowRemoved);
+    connect(dataSet, &TOracleDataSet::rowChanged, this, &TOracleDataSetModel::RowChanged);
+    connect(dataSet, &TOracleDataSet::stateChanged, this, &TOracleDataSetModel::StateChanged);
+    // The fields go with the dataset.
+    connect(dataSet, &QObject::destroyed, this, &TOracleDataSetModel::ResetAll);
+    RebuildColumns();
+}
+
+TOracleField* TOracleDataSetModel::Field(int column) const
+{
+    return column >= 0 && column < int(m_columns.size()) ? m_columns[size_t(column)] : nullptr;
+}
+
+int TOracleDataSetModel::ColumnOf(const QString& fieldName) const
+{
+    for (size_t column = 0; column < m_columns.size(); ++column) {
+        if (m_columns[column]->FieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
+            return int(column);
+    }
+    return -1;
+}
+
+int TOracleDataSetModel::DataSetRow(int row) const
+{
+    if (row < 0 || row >= m_rowCount)
+        return -1;
+    return m_order.empty() ? row : m_order[size_t(row)];
+}
+
+int TOracleDataSetModel::RowOf(int dataSetRow) const
+{
+    if (dataSetRow < 0 || dataSetRow >= m_rowCount)
+        return -1;
+    return m_rowOf.empty() ? dataSetRow : m_rowOf[size_t(dataSetRow)];
+}
+
+void TOracleDataSetModel::SetFieldHooks(const QString& fieldName, const TOracleFieldHooks& hooks)
+{
+    m_hooks.insert(fieldName.toUpper(), hooks);
+}
+
+TOracleFieldHooks* TOracleDataSetModel::FieldHooks(int column)
+{
+    const TOracleField* field = Field(column);
+    if (!field)
+        return nullptr;
+    const auto found = m_hooks.find(field->FieldName());
+    return found == m_hooks.end() ? nullptr : &found.value();
+}
+
+void TOracleDataSetModel::ButtonClick(const QModelIndex& index)
+{
+    TOracleFieldHooks* hooks = FieldHooks(index.column());
+    if (!hooks || !m_dataSet)
+        return;
+    OracleRunUserAction([&] {
+        m_dataSet->MoveToRow(DataSetRow(index.row()));
+        if (TOracleField* field = Field(index.column()))
+            hooks->ButtonClick(*field);
+    });
+}
+
+void TOracleDataSetModel::CellExit(int column)
+{
+    TOracleFieldHooks* hooks = FieldHooks(column);
+    TOracleField* field = Field(column);
+    if (hooks && field)
+        OracleRunUserAction([&] { hooks->Exit(*field); });
+}
+
+void TOracleDataSetModel::BeginReset()
+{
+    if (m_resetting)
+        return;
+    m_resetting = true;
+    beginResetModel();
+}
+
+void TOracleDataSetModel::EndReset()
+{
+    if (!m_resetting)
+        return;
+    RebuildColumns();
+    m_resetting = false;
+    endResetModel();
+}
+
+void TOracleDataSetModel::ResetAll()
+{
+    BeginReset();
+    EndReset();
+}
+
+void TOracleDataSetModel::RebuildColumns()
+{
+    m_columns.clear();
+    m_order.clear();
+    m_rowOf.clear();
+    m_pendingRow = -1;
+    m_rowCount = m_dataSet ? m_dataSet->RowCount() : 0;
+    m_readOnly = !m_dataSet || m_dataSet->ReadOnly();
+    if (!m_dataSet)
+        return;
+    for (int index = 0; index < m_dataSet->FieldCount(); ++index) {
+        TOracleField* field = m_dataSet->Fields(index);
+        if (m_dataSet->FieldVisible(*field))
+            m_columns.push_back(field);
+    }
+    // A sort outlasts a refresh of the same select.
+    m_order = SortedRows();
+    RebuildRowOf();
+}
+
+void TOracleDataSetModel::RebuildRowOf()
+{
+    m_rowOf.assign(m_order.size(), 0);
+    for (size_t row = 0; row < m_order.size(); ++row)
+        m_rowOf[size_t(m_order[row])] = int(row);
+}
+
+int TOracleDataSetModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_rowCount;
+}
+
+int TOracleDataSetModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant TOracleDataSetModel::data(const QModelIndex& index, int role) const
+{
+    const TOracleField* field = Field(index.column());
+    const int row = DataSetRow(index.row());
+    if (!field || row < 0 || !m_dataSet || !checkIndex(index))
+        return {};
+    const TFieldType type = field->DataType();
+    switch (role) {
+    case Qt::DisplayRole:
+        if (type == ftBoolean)
+            return {};
+        if (type == ftDate)
+            return DateForView(m_dataSet->RowValue(row, *field));
+        return m_dataSet->RowText(row, *field);
+    case Qt::EditRole:
+        // Numbers are edited as text: the editors Qt offers for numbers would cut digits
+        // and refuse the decimal comma that the field accepts.
+        if (type == ftDate)
+            return DateForView(m_dataSet->RowValue(row, *field));
+        if (type == ftBoolean)
+            return m_dataSet->RowValue(row, *field);
+        return m_dataSet->RowText(row, *field);
+    case Qt::CheckStateRole:
+        if (type != ftBoolean)
+            return {};
+        return m_dataSet->RowValue(row, *field).toBool() ? Qt::Checked : Qt::Unchecked;
+    case Qt::TextAlignmentRole:
+        return IsNumeric(type) ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+    default:
+        return {};
+    }
+}
+
+QVariant TOracleDataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Vertical || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const TOracleField* field = Field(section);
+    if (!field)
+        return {};
+    return m_captions.value(field->FieldName(), field->FieldName());
+}
+
+bool TOracleDataSetModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role)
+{
+    const TOracleField* field = Field(section);
+    if (orientation != Qt::Horizontal || (role != Qt::EditRole && role != Qt::DisplayRole) || !field)
+        return false;
+    m_captions.insert(field->FieldName(), value.toString());
+    Q_EMIT headerDataChanged(orientation, section, section);
+    return true;
+}
+
+Qt::ItemFlags TOracleDataSetModel::flags(const QModelIndex& index) const
+{
+    const TOracleField* field = Field(index.column());
+    if (!field || !checkIndex(index))
+        return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+    if (!m_readOnly)
+        flags |= field->DataType() == ftBoolean ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
+    return flags;
+}
+
+bool TOracleDataSetModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    TOracleField* field = Field(index.column());
+    const int row = DataSetRow(index.row());
+    if (!field || row < 0 || !m_dataSet || m_readOnly)
+        return false;
+    QVariant typed;
+    if (role == Qt::CheckStateRole && field->DataType() == ftBoolean)
+        typed = value.value<Qt::CheckState>() == Qt::Checked;
+    else if (role == Qt::EditRole)
+        typed = value;
+    else
+        return false;
+    TOracleFieldHooks none;
+    TOracleFieldHooks* hooks = FieldHooks(index.column());
+    return OracleRunUserAction([&] {
+        m_dataSet->MoveToRow(row);
+        (hooks ? *hooks : none).Write(*field, typed);
+    });
+}
+
+std::vector<int> TOracleDataSetModel::SortedRows() const
+{
+    const int column = ColumnOf(m_sortField);
+    if (column < 0 || !m_dataSet)
+        return {};
+    const TOracleField& field = *m_columns[size_t(column)];
+    const int count = m_dataSet->RowCount();
+    std::vector<int> rows(static_cast<size_t>(count));
+    std::iota(rows.begin(), rows.end(), 0);
+    // Every key is read once: comparing would otherwise convert each value many times.
+    std::vector<bool> null(static_cast<size_t>(count));
+    for (int row = 0; row < count; ++row)
+        null[size_t(row)] = m_dataSet->RowValue(row, field).isNull();
+    const bool ascending = m_sortOrder == Qt::AscendingOrder;
+    // NULL comes first ascending and last descending, as in Oracle's order by.
+    const auto nullOrder = [&](int a, int b) -> std::optional<bool> {
+        const bool nullA = null[size_t(a)];
+        const bool nullB = null[size_t(b)];
+        if (!nullA && !nullB)
+            return std::nullopt;
+        if (nullA == nullB)
+            return false;
+        return ascending ? nullA : nullB;
+    };
+    if (IsText(field.DataType())) {
+        QCollator collator;
+        collator.setNumericMode(true);
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(static_cast<size_t>(count));
+        for (int row = 0; row < count; ++row)
+            keys.push_back(collator.sortKey(m_dataSet->RowText(row, field)));
+        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+            if (const auto order = nullOrder(a, b))
+                return *order;
+            const int compared = keys[size_t(a)].compare(keys[size_t(b)]);
+            return ascending ? compared < 0 : compared > 0;
+        });
+        return rows;
+    }
+    // Numbers, dates and booleans; a long double holds every 64-bit integer exactly.
+    std::vector<long double> keys(static_cast<size_t>(count));
+    for (int row = 0; row < count; ++row) {
+        const QVariant value = m_dataSet->RowValue(row, field);
+        if (field.DataType() == ftDate)
+            keys[size_t(row)] = (long double)value.toDateTime().toMSecsSinceEpoch();
+        else if (value.typeId() == QMetaType::LongLong)
+            keys[size_t(row)] = (long double)value.toLongLong();
+        else
+            keys[size_t(row)] = (long double)value.toDouble();
+    }
+    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+        if (const auto order = nullOrder(a, b))
+            return *order;
+        return ascending ? keys[size_t(a)] < keys[size_t(b)] : keys[size_t(a)] > keys[size_t(b)];
+    });
+    return rows;
+}
+
+void TOracleDataSetModel::sort(int column, Qt::SortOrder order)
+{
+    const TOracleField* field = Field(column);
+    if (!field)
+        return;
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<int> dataSetRows;
+    dataSetRows.reserve(size_t(before.size()));
+    for (const QModelIndex& index : before)
+        dataSetRows.push_back(DataSetRow(index.row()));
+    m_sortField = field->FieldName();
+    m_sortOrder = order;
+    m_order = SortedRows();
+    RebuildRowOf();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (qsizetype i = 0; i < before.size(); ++i)
+        after << index(RowOf(dataSetRows[size_t(i)]), before[i].column());
+    changePersistentIndexList(before, after);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void TOracleDataSetModel::RowAboutToBeInserted(int dataSetRow)
+{
+    // The new row is shown where the row it comes before is shown, or last.
+    m_pendingRow = dataSetRow < m_rowCount ? RowOf(dataSetRow) : m_rowCount;
+    beginInsertRows({}, m_pendingRow, m_pendingRow);
+}
+
+void TOracleDataSetModel::RowInserted(int dataSetRow)
+{
+    if (!m_order.empty()) {
+        for (int& row : m_order) {
+            if (row >= dataSetRow)
+                ++row;
+        }
+        m_order.insert(m_order.begin() + m_pendingRow, dataSetRow);
+        RebuildRowOf();
+    }
+    ++m_rowCount;
+    m_pendingRow = -1;
+    endInsertRows();
+}
+
+void TOracleDataSetModel::RowAboutToBeRemoved(int dataSetRow)
+{
+    const int row = RowOf(dataSetRow);
+    beginRemoveRows({}, row, row);
+}
+
+void TOracleDataSetModel::RowRemoved(int dataSetRow)
+{
+    if (!m_order.empty()) {
+        m_order.erase(m_order.begin() + RowOf(dataSetRow));
+        for (int& row : m_order) {
+            if (row > dataSetRow)
+                --row;
+        }
+        RebuildRowOf();
+    }
+    --m_rowCount;
+    endRemoveRows();
+}
+
+void TOracleDataSetModel::RowChanged(int dataSetRow)
+{
+    const int row = RowOf(dataSetRow);
+    if (row >= 0 && !m_columns.empty())
+        Q_EMIT dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));
+}
+
+void TOracleDataSetModel::StateChanged()
+{
+    const bool readOnly = !m_dataSet || m_dataSet->ReadOnly();
+    if (readOnly == m_readOnly)
+        return;
+    // Flags changed for every cell; views read flags when they need them, so only the
+    // painted cells are asked again.
+    m_readOnly = readOnly;
+    if (m_rowCount > 0 && !m_columns.empty())
+        Q_EMIT dataChanged(index(0, 0), index(m_rowCount - 1, int(m_columns.size()) - 1));
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "OracleFieldHooks.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QPointer>
+#include <vector>
+
+class TOracleDataSet;
+class TOracleField;
+
+// A dataset as a table for Qt's views: one column per visible field, one row per row of
+// the dataset (the new record of insert state among them). Values are read from the
+// dataset when a view asks for them, so a view over 100 000 rows reads only what it
+// paints. Editing writes through the dataset (Edit, then the field; the dataset posts when
+// its current record moves, or when the save layer's hooks post). Sorting orders the rows
+// shown, never the dataset, and queries nothing: the dataset's own navigation keeps its
+// order. Rows edited or inserted after sorting stay where they are until the next sort.
+class TOracleDataSetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit TOracleDataSetModel(TOracleDataSet* dataSet, QObject* parent = nullptr);
+
+    TOracleDataSet* DataSet() const { return m_dataSet; }
+    // The field of a column; nullptr outside the columns.
+    TOracleField* Field(int column) const;
+    // -1 when the field is not shown.
+    int ColumnOf(const QString& fieldName) const;
+    // The dataset's row shown at a model row, and back (-1 for none).
+    int DataSetRow(int row) const;
+    int RowOf(int dataSetRow) const;
+
+    // The hooks of a field's cells, by field name (they outlast the dataset's reopening).
+    void SetFieldHooks(const QString& fieldName, const TOracleFieldHooks& hooks);
+    TOracleFieldHooks* FieldHooks(int column);
+    // Calls the cell's look-up hook with its row made current.
+    void ButtonClick(const QModelIndex& index);
+    // Calls the cell's exit hook; its row is the current one or was, until a moment ago.
+    void CellExit(int column);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // Horizontal captions may be set; they are kept by field name.
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Makes the row current and writes the value through the field's hooks; an error is
+    // shown, and false returned.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+private:
+    void BeginReset();
+    void EndReset();
+    // The columns changed, or the dataset is gone.
+    void ResetAll();
+    void RebuildColumns();
+    // The order of the dataset's rows by the sort field; empty when unsorted.
+    std::vector<int> SortedRows() const;
+    void RebuildRowOf();
+    void RowAboutToBeInserted(int dataSetRow);
+    void RowInserted(int dataSetRow);
+    void RowAboutToBeRemoved(int dataSetRow);
+    void RowRemoved(int dataSetRow);
+    void RowChanged(int dataSetRow);
+    void StateChanged();
+
+    QPointer<TOracleDataSet> m_dataSet;
+    std::vector<TOracleField*> m_columns;
+    int m_rowCount = 0;
+    // Model row -> dataset row and back, while sorted.
+    std::vector<int> m_order;
+    std::vector<int> m_rowOf;
+    QString m_sortField;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    int m_pendingRow = -1; // where the row being inserted goes
+    bool m_resetting = false;
+    bool m_readOnly = false;
+    QHash<QString, QString> m_captions;
+    QHash<QString, TOracleFieldHooks> m_hooks;
+};

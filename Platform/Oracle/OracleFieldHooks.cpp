@@ -1,0 +1,100 @@
+#include "OracleFieldHooks.h"
+
+#include "NaxApplication.h"
+#include "NaxException.h"
+#include "OracleDataSet.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QScopedValueRollback>
+
+namespace {
+
+// Runs a hook unless it runs already.
+template <typename THook, typename... TArgs>
+void CallOnce(const THook& hook, bool& running, TArgs&&... args)
+{
+    if (!hook || running)
+        return;
+    const QScopedValueRollback<bool> guard(running, true);
+    hook(std::forward<TArgs>(args)...);
+}
+
+// An empty text and NULL are the same to the database, which stores empty strings as NULL.
+bool SameValue(const QVariant& a, const QVariant& b)
+{
+    const auto empty = [](const QVariant& value) {
+        return value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty());
+    };
+    if (empty(a) || empty(b))
+        return empty(a) && empty(b);
+    return a == b;
+}
+
+} // namespace
+
+void TOracleFieldHooks::Write(TOracleField& field, const QVariant& value)
+{
+    TOracleDataSet& dataSet = *field.DataSet();
+    // The value as the field would store it; text that is no value of the type fails here.
+    const QVariant stored = OracleFieldValue(field.DataType(), field.FieldName(), value);
+    if (SameValue(stored, field.Value()))
+        return;
+    TOracleFieldValidation validation{&field, stored};
+    CallOnce(m_onValidate, m_validating, validation);
+    if (!validation.accept) {
+        if (validation.errorText.isEmpty())
+            throw EAbort();
+        throw Exception(validation.errorText);
+    }
+    if (validation.handled)
+        return;
+    if (dataSet.State() == dsBrowse)
+        dataSet.Edit();
+    field.SetValue(validation.value);
+}
+
+void TOracleFieldHooks::Exit(TOracleField& field)
+{
+    CallOnce(m_onExit, m_exiting, field);
+}
+
+void TOracleFieldHooks::ButtonClick(TOracleField& field)
+{
+    CallOnce(m_onButtonClick, m_clicking, field);
+}
+
+bool OracleRunUserAction(const std::function<void()>& action)
+{
+    try {
+        action();
+        return true;
+    } catch (const std::exception& error) {
+        NaxApplication::ShowException(error);
+    }
+    return false;
+}
+
+bool OracleFocusLeaves(const QWidget* widget, const QWidget* old, const QWidget* now)
+{
+    if (!widget || !old || !now || (old != widget && !widget->isAncestorOf(old)))
+        return false;
+    return now != widget && !widget->isAncestorOf(now) && now->window()->windowType() != Qt::Popup;
+}
+
+void OracleAddLookupButton(QLineEdit* edit, const std::function<void()>& clicked)
+{
+    // The look-up button of the grids this replaces showed an ellipsis.
+    const int side = edit->fontMetrics().height();
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter painter(&pixmap);
+        painter.setPen(edit->palette().color(QPalette::Text));
+        painter.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("…"));
+    }
+    QAction* action = edit->addAction(QIcon(pixmap), QLineEdit::TrailingPosition);
+    QObject::connect(action, &QAction::triggered, edit, clicked);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+class QLineEdit;
+class QWidget;
+class TOracleField;
+
+// What a validation hook is given when a value typed into a grid cell or an editor is
+// about to be written to its field.
+struct TOracleFieldValidation {
+    TOracleField* field = nullptr;
+    // The typed value; the hook may change what is written.
+    QVariant value;
+    // Refused: nothing is written, and the error text is shown (nothing when empty, for a
+    // hook that has told the user itself).
+    bool accept = true;
+    QString errorText;
+    // The hook has written the field itself (a look-up that stores its choice), so the
+    // typed value is not written after it.
+    bool handled = false;
+};
+
+// The hooks of one field in one grid or editor, through which the save layer sees edits:
+// validation of a typed value, leaving the cell or editor, and the look-up button. A hook
+// is not called again while it runs, so a hook that moves the focus or writes the field
+// does not start itself over.
+class TOracleFieldHooks {
+public:
+    using TValidate = std::function<void(TOracleFieldValidation&)>;
+    using TFieldNotify = std::function<void(TOracleField&)>;
+
+    void SetOnValidate(TValidate hook) { m_onValidate = std::move(hook); }
+    void SetOnExit(TFieldNotify hook) { m_onExit = std::move(hook); }
+    void SetOnButtonClick(TFieldNotify hook) { m_onButtonClick = std::move(hook); }
+    bool HasButton() const { return bool(m_onButtonClick); }
+
+    // Writes a typed value to the field of the dataset's current record: an unchanged
+    // value writes nothing; otherwise the validation hook, then Edit (unless the dataset
+    // is in edit or insert state) and the value. Raises what fails, a refusal included.
+    void Write(TOracleField& field, const QVariant& value);
+    void Exit(TOracleField& field);
+    void ButtonClick(TOracleField& field);
+
+private:
+    TValidate m_onValidate;
+    TFieldNotify m_onExit;
+    TFieldNotify m_onButtonClick;
+    bool m_validating = false;
+    bool m_exiting = false;
+    bool m_clicking = false;
+};
+
+// Runs what a user's input started; an error is shown as the event loop would show it
+// (the silent abort shows nothing), so that it never unwinds through Qt's own code.
+// Returns whether it ran through.
+bool OracleRunUserAction(const std::function<void()>& action);
+
+// Whether a change of the focus (QApplication::focusChanged) leaves the widget, or a
+// widget inside it, for another widget of the program. The focus going nowhere (a window
+// deactivated or a widget destroyed) and a pop-up opening leave nothing.
+bool OracleFocusLeaves(const QWidget* widget, const QWidget* old, const QWidget* now);
+
+// Adds the look-up button to the end of a line edit.
+void OracleAddLookupButton(QLineEdit* edit, const std::function<void()>& clicked);

@@ -1,0 +1,278 @@
+#include "OracleFieldLinks.h"
+
+#include "OracleDataSet.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScopedValueRollback>
+#include <QSpinBox>
+
+TOracleFieldLink::TOracleFieldLink(QWidget* editor, TOracleDataSet* dataSet, const QString& fieldName,
+                                   const TOracleFieldHooks& hooks)
+    : QObject(editor)
+    , m_editor(editor)
+    , m_dataSet(dataSet)
+    , m_fieldName(fieldName)
+    , m_hooks(hooks)
+{
+    NAX_ASSERT(editor && dataSet);
+    connect(qApp, &QApplication::focusChanged, this, &TOracleFieldLink::FocusChanged);
+    connect(dataSet, &TOracleDataSet::reset, this, [this] {
+        Rebind();
+        ShowCurrent();
+    });
+    connect(dataSet, &TOracleDataSet::currentRowChanged, this, &TOracleFieldLink::ShowCurrent);
+    connect(dataSet, &TOracleDataSet::rowChanged, this, [this](int row) {
+        if (row == m_dataSet->CurrentRow())
+            ShowCurrent();
+    });
+    connect(dataSet, &TOracleDataSet::stateChanged, this, &TOracleFieldLink::UpdateState);
+    connect(dataSet, &QObject::destroyed, this, [this] {
+        m_field = nullptr;
+        ShowCurrent();
+    });
+    Rebind();
+}
+
+void TOracleFieldLink::Rebind()
+{
+    m_field = m_dataSet && m_dataSet->Active() ? m_dataSet->FindField(m_fieldName) : nullptr;
+}
+
+void TOracleFieldLink::UpdateState()
+{
+    if (!m_editor)
+        return;
+    m_editor->setEnabled(m_field != nullptr);
+    SetReadOnly(!m_field || m_dataSet->ReadOnly());
+}
+
+void TOracleFieldLink::ShowCurrent()
+{
+    m_modified = false;
+    const QScopedValueRollback<bool> showing(m_showing, true);
+    Show(m_field && m_dataSet->CurrentRow() >= 0 ? m_field : nullptr);
+    UpdateState();
+}
+
+void TOracleFieldLink::Changed()
+{
+    if (m_showing || !m_field)
+        return;
+    m_modified = true;
+    if (m_dataSet->State() != dsBrowse)
+        return;
+    // Into edit state at the first change, so that a locked row is told before the user
+    // types more.
+    if (!OracleRunUserAction([this] { m_dataSet->Edit(); }))
+        ShowCurrent();
+}
+
+void TOracleFieldLink::Commit()
+{
+    if (!m_modified || !m_field)
+        return;
+    m_modified = false;
+    // Writing shows the value again through the dataset's signal.
+    if (!OracleRunUserAction([this] { m_hooks.Write(*m_field, Value()); }))
+        m_modified = true;
+}
+
+void TOracleFieldLink::ButtonClick()
+{
+    if (!m_field)
+        return;
+    m_modified = false;
+    OracleRunUserAction([this] { m_hooks.ButtonClick(*m_field); });
+    ShowCurrent();
+}
+
+void TOracleFieldLink::FocusChanged(QWidget* old, QWidget* now)
+{
+    // The editor has had its focus-out event (a line edit has finished editing) when this
+    // comes.
+    if (!m_field || !OracleFocusLeaves(m_editor, old, now))
+        return;
+    Commit();
+    if (m_field)
+        OracleRunUserAction([this] { m_hooks.Exit(*m_field); });
+}
+
+TOracleLineEditLink::TOracleLineEditLink(QLineEdit* edit, TOracleDataSet* dataSet, const QString& fieldName,
+                                         const TOracleFieldHooks& hooks)
+    : TOracleFieldLink(edit, dataSet, fieldName, hooks)
+    , m_edit(edit)
+{
+    connect(edit, &QLineEdit::textEdited, this, &TOracleLineEditLink::Changed);
+    connect(edit, &QLineEdit::editingFinished, this, &TOracleLineEditLink::Commit);
+    if (hooks.HasButton())
+        OracleAddLookupButton(edit, [this] { ButtonClick(); });
+    ShowCurrent();
+}
+
+void TOracleLineEditLink::Show(const TOracleField* field)
+{
+    m_edit->setMaxLength(field && field->Size() > 0 ? field->Size() : 32767);
+    m_edit->setText(field ? field->AsString() : QString());
+}
+
+QVariant TOracleLineEditLink::Value() const
+{
+    return m_edit->text();
+}
+
+void TOracleLineEditLink::SetReadOnly(bool readOnly)
+{
+    m_edit->setReadOnly(readOnly);
+}
+
+TOracleMemoLink::TOracleMemoLink(QPlainTextEdit* edit, TOracleDataSet* dataSet, const QString& fieldName,
+                                 const TOracleFieldHooks& hooks)
+    : TOracleFieldLink(edit, dataSet, fieldName, hooks)
+    , m_edit(edit)
+{
+    connect(edit, &QPlainTextEdit::textChanged, this, &TOracleMemoLink::Changed);
+    ShowCurrent();
+}
+
+void TOracleMemoLink::Show(const TOracleField* field)
+{
+    m_edit->setPlainText(field ? field->AsString() : QString());
+}
+
+QVariant TOracleMemoLink::Value() const
+{
+    return m_edit->toPlainText();
+}
+
+void TOracleMemoLink::SetReadOnly(bool readOnly)
+{
+    m_edit->setReadOnly(readOnly);
+}
+
+TOracleCheckBoxLink::TOracleCheckBoxLink(QCheckBox* box, TOracleDataSet* dataSet, const QString& fieldName,
+                                         const QVariant& checkedValue, const QVariant& uncheckedValue,
+                                         const TOracleFieldHooks& hooks)
+    : TOracleFieldLink(box, dataSet, fieldName, hooks)
+    , m_box(box)
+    , m_checkedValue(checkedValue)
+    , m_uncheckedValue(uncheckedValue)
+{
+    connect(box, &QCheckBox::clicked, this, [this] {
+        Changed();
+        Commit();
+    });
+    ShowCurrent();
+}
+
+void TOracleCheckBoxLink::Show(const TOracleField* field)
+{
+    bool checked = false;
+    if (field && !field->IsNull())
+        checked = field->DataType() == ftBoolean ? field->AsBoolean() == m_checkedValue.toBool()
+                                                 : field->AsString() == m_checkedValue.toString();
+    m_box->setChecked(checked);
+}
+
+QVariant TOracleCheckBoxLink::Value() const
+{
+    return m_box->isChecked() ? m_checkedValue : m_uncheckedValue;
+}
+
+void TOracleCheckBoxLink::SetReadOnly(bool readOnly)
+{
+    m_box->setEnabled(!readOnly);
+}
+
+TOracleComboBoxLink::TOracleComboBoxLink(QComboBox* box, TOracleDataSet* dataSet, const QString& fieldName,
+                                         const TOracleFieldHooks& hooks)
+    : TOracleFieldLink(box, dataSet, fieldName, hooks)
+    , m_box(box)
+{
+    connect(box, &QComboBox::activated, this, [this] {
+        Changed();
+        Commit();
+    });
+    if (QLineEdit* edit = box->lineEdit()) {
+        connect(edit, &QLineEdit::textEdited, this, &TOracleComboBoxLink::Changed);
+        connect(edit, &QLineEdit::editingFinished, this, &TOracleComboBoxLink::Commit);
+    }
+    ShowCurrent();
+}
+
+void TOracleComboBoxLink::Show(const TOracleField* field)
+{
+    const QString text = field ? field->AsString() : QString();
+    if (m_box->isEditable())
+        m_box->setCurrentText(text);
+    else
+        m_box->setCurrentIndex(m_box->findText(text));
+}
+
+QVariant TOracleComboBoxLink::Value() const
+{
+    return m_box->currentText();
+}
+
+void TOracleComboBoxLink::SetReadOnly(bool readOnly)
+{
+    m_box->setEnabled(!readOnly);
+}
+
+TOracleDateEditLink::TOracleDateEditLink(QDateTimeEdit* edit, TOracleDataSet* dataSet, const QString& fieldName,
+                                         const TOracleFieldHooks& hooks)
+    : TOracleFieldLink(edit, dataSet, fieldName, hooks)
+    , m_edit(edit)
+{
+    if (edit->specialValueText().isEmpty())
+        edit->setSpecialValueText(QStringLiteral(" "));
+    connect(edit, &QDateTimeEdit::dateTimeChanged, this, &TOracleDateEditLink::Changed);
+    connect(edit, &QDateTimeEdit::editingFinished, this, &TOracleDateEditLink::Commit);
+    ShowCurrent();
+}
+
+void TOracleDateEditLink::Show(const TOracleField* field)
+{
+    m_edit->setDateTime(field && !field->IsNull() ? field->AsDateTime() : m_edit->minimumDateTime());
+}
+
+QVariant TOracleDateEditLink::Value() const
+{
+    return m_edit->dateTime() == m_edit->minimumDateTime() ? QVariant() : QVariant(m_edit->dateTime());
+}
+
+void TOracleDateEditLink::SetReadOnly(bool readOnly)
+{
+    m_edit->setReadOnly(readOnly);
+}
+
+TOracleSpinBoxLink::TOracleSpinBoxLink(QSpinBox* box, TOracleDataSet* dataSet, const QString& fieldName,
+                                       const TOracleFieldHooks& hooks)
+    : TOracleFieldLink(box, dataSet, fieldName, hooks)
+    , m_box(box)
+{
+    if (box->specialValueText().isEmpty())
+        box->setSpecialValueText(QStringLiteral(" "));
+    connect(box, &QSpinBox::valueChanged, this, &TOracleSpinBoxLink::Changed);
+    connect(box, &QSpinBox::editingFinished, this, &TOracleSpinBoxLink::Commit);
+    ShowCurrent();
+}
+
+void TOracleSpinBoxLink::Show(const TOracleField* field)
+{
+    m_box->setValue(field && !field->IsNull() ? int(field->AsInteger()) : m_box->minimum());
+}
+
+QVariant TOracleSpinBoxLink::Value() const
+{
+    return m_box->value() == m_box->minimum() ? QVariant() : QVariant(m_box->value());
+}
+
+void TOracleSpinBoxLink::SetReadOnly(bool readOnly)
+{
+    m_box->setReadOnly(readOnly);
+}

@@ -1,0 +1,161 @@
+#pragma once
+
+#include "OracleFieldHooks.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+
+class QCheckBox;
+class QComboBox;
+class QDateTimeEdit;
+class QLineEdit;
+class QPlainTextEdit;
+class QSpinBox;
+class QWidget;
+class TOracleDataSet;
+class TOracleField;
+
+// Binds an editor to one field of a dataset: it shows the field of the current record and
+// follows the dataset (moves, edits from elsewhere, reopening; the field is found again by
+// name), and writes what the user types. The first change puts the dataset into edit state
+// (Edit, with its lock check), and the value is written when the user is done with the
+// editor, through the hooks (validation first); leaving the editor then calls the exit
+// hook. The dataset posts when its current record moves, or when a hook posts. Errors are
+// shown and leave the typed value in the editor. The link belongs to its editor.
+class TOracleFieldLink : public QObject {
+    Q_OBJECT
+public:
+    TOracleFieldLink(QWidget* editor, TOracleDataSet* dataSet, const QString& fieldName, const TOracleFieldHooks& hooks);
+
+    // nullptr while the dataset is closed or lacks the field.
+    TOracleField* Field() const { return m_field; }
+    // Validation and exit may change; a look-up button is given at construction.
+    TOracleFieldHooks& Hooks() { return m_hooks; }
+
+protected:
+    // Shows the value of the field, or nothing for no field or no record.
+    virtual void Show(const TOracleField* field) = 0;
+    // The value in the editor, as it is written to the field.
+    virtual QVariant Value() const = 0;
+    virtual void SetReadOnly(bool readOnly) = 0;
+
+    // The user changed the editor.
+    void Changed();
+    // The user is done with the editor: a changed value is written.
+    void Commit();
+    // The look-up button was pressed: what was typed is dropped, the hook takes over.
+    void ButtonClick();
+    // The editor is filled from the field, not by the user.
+    bool Showing() const { return m_showing; }
+    void ShowCurrent();
+
+private:
+    void FocusChanged(QWidget* old, QWidget* now);
+    void Rebind();
+    void UpdateState();
+
+    QPointer<QWidget> m_editor;
+    QPointer<TOracleDataSet> m_dataSet;
+    QString m_fieldName;
+    TOracleField* m_field = nullptr;
+    TOracleFieldHooks m_hooks;
+    bool m_modified = false;
+    bool m_showing = false;
+};
+
+// A line edit, with a look-up button when the hooks have one.
+class TOracleLineEditLink : public TOracleFieldLink {
+    Q_OBJECT
+public:
+    TOracleLineEditLink(QLineEdit* edit, TOracleDataSet* dataSet, const QString& fieldName,
+                        const TOracleFieldHooks& hooks = {});
+
+private:
+    void Show(const TOracleField* field) override;
+    QVariant Value() const override;
+    void SetReadOnly(bool readOnly) override;
+
+    QLineEdit* m_edit;
+};
+
+// A memo: the text is written when the editor loses the focus.
+class TOracleMemoLink : public TOracleFieldLink {
+    Q_OBJECT
+public:
+    TOracleMemoLink(QPlainTextEdit* edit, TOracleDataSet* dataSet, const QString& fieldName,
+                    const TOracleFieldHooks& hooks = {});
+
+private:
+    void Show(const TOracleField* field) override;
+    QVariant Value() const override;
+    void SetReadOnly(bool readOnly) override;
+
+    QPlainTextEdit* m_edit;
+};
+
+// A check box that stores one of two values ("J"/"N", "1"/"0", or a boolean field's true
+// and false); any other value shows unticked. A click is written at once.
+class TOracleCheckBoxLink : public TOracleFieldLink {
+    Q_OBJECT
+public:
+    TOracleCheckBoxLink(QCheckBox* box, TOracleDataSet* dataSet, const QString& fieldName,
+                        const QVariant& checkedValue = true, const QVariant& uncheckedValue = false,
+                        const TOracleFieldHooks& hooks = {});
+
+private:
+    void Show(const TOracleField* field) override;
+    QVariant Value() const override;
+    void SetReadOnly(bool readOnly) override;
+
+    QCheckBox* m_box;
+    QVariant m_checkedValue;
+    QVariant m_uncheckedValue;
+};
+
+// A combo box whose text is the value (its items are the caller's); a chosen item is
+// written at once, typed text when the user is done.
+class TOracleComboBoxLink : public TOracleFieldLink {
+    Q_OBJECT
+public:
+    TOracleComboBoxLink(QComboBox* box, TOracleDataSet* dataSet, const QString& fieldName,
+                        const TOracleFieldHooks& hooks = {});
+
+private:
+    void Show(const TOracleField* field) override;
+    QVariant Value() const override;
+    void SetReadOnly(bool readOnly) override;
+
+    QComboBox* m_box;
+};
+
+// A date or date-and-time editor. NULL is its minimum, shown blank.
+class TOracleDateEditLink : public TOracleFieldLink {
+    Q_OBJECT
+public:
+    TOracleDateEditLink(QDateTimeEdit* edit, TOracleDataSet* dataSet, const QString& fieldName,
+                        const TOracleFieldHooks& hooks = {});
+
+private:
+    void Show(const TOracleField* field) override;
+    QVariant Value() const override;
+    void SetReadOnly(bool readOnly) override;
+
+    QDateTimeEdit* m_edit;
+};
+
+// A spin box for whole numbers. NULL is its minimum, shown blank, so the caller's range
+// should start one below the least value.
+class TOracleSpinBoxLink : public TOracleFieldLink {
+    Q_OBJECT
+public:
+    TOracleSpinBoxLink(QSpinBox* box, TOracleDataSet* dataSet, const QString& fieldName,
+                       const TOracleFieldHooks& hooks = {});
+
+private:
+    void Show(const TOracleField* field) override;
+    QVariant Value() const override;
+    void SetReadOnly(bool readOnly) override;
+
+    QSpinBox* m_box;
+};

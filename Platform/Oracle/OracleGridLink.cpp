@@ -1,0 +1,87 @@
+#include "OracleGridLink.h"
+
+#include "OracleDataSet.h"
+#include "OracleDataSetModel.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QLineEdit>
+#include <QScopedValueRollback>
+
+TOracleGridDelegate::TOracleGridDelegate(TOracleDataSetModel* model, QObject* parent)
+    : QStyledItemDelegate(parent)
+    , m_model(model)
+{
+}
+
+QWidget* TOracleGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                           const QModelIndex& index) const
+{
+    const TOracleFieldHooks* hooks = m_model->FieldHooks(index.column());
+    if (!hooks || !hooks->HasButton())
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    auto* edit = new QLineEdit(parent);
+    edit->setFrame(false);
+    const QPersistentModelIndex cell(index);
+    OracleAddLookupButton(edit, [this, edit, cell] {
+        // The editor closes first, so that its text cannot overwrite what the look-up stores.
+        Q_EMIT const_cast<TOracleGridDelegate*>(this)->closeEditor(edit, QAbstractItemDelegate::RevertModelCache);
+        if (cell.isValid())
+            m_model->ButtonClick(cell);
+    });
+    return edit;
+}
+
+TOracleGridLink::TOracleGridLink(QAbstractItemView* view, TOracleDataSetModel* model)
+    : QObject(view)
+    , m_view(view)
+    , m_model(model)
+{
+    NAX_ASSERT(view && model);
+    view->setModel(model);
+    view->setItemDelegate(new TOracleGridDelegate(model, view));
+    // Connected after the view's own handlers, so the view has settled when these run.
+    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this, &TOracleGridLink::CurrentChanged);
+    connect(model, &QAbstractItemModel::modelReset, this, &TOracleGridLink::ShowCurrent);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &TOracleGridLink::ShowCurrent);
+    connect(model->DataSet(), &TOracleDataSet::currentRowChanged, this, &TOracleGridLink::ShowCurrent);
+    connect(qApp, &QApplication::focusChanged, this, &TOracleGridLink::FocusChanged);
+    ShowCurrent();
+}
+
+void TOracleGridLink::CurrentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    if (m_following || !m_model || !m_model->DataSet())
+        return;
+    // The exit hook may post through the save layer, whose failure refreshes the dataset
+    // and so invalidates the index.
+    const QPersistentModelIndex target(current);
+    if (previous.isValid() && previous != current)
+        m_model->CellExit(previous.column());
+    if (target.isValid() && target.row() != previous.row())
+        OracleRunUserAction([&] { m_model->DataSet()->MoveToRow(m_model->DataSetRow(target.row())); });
+    // Also after a refused move, and after a new record that was dropped on the way.
+    ShowCurrent();
+}
+
+void TOracleGridLink::ShowCurrent()
+{
+    if (!m_view || !m_model || !m_model->DataSet() || m_following)
+        return;
+    const int row = m_model->RowOf(m_model->DataSet()->CurrentRow());
+    const QModelIndex current = m_view->currentIndex();
+    if (row < 0 || (current.isValid() && current.row() == row))
+        return;
+    const QScopedValueRollback<bool> following(m_following, true);
+    m_view->setCurrentIndex(m_model->index(row, current.isValid() ? current.column() : 0));
+}
+
+void TOracleGridLink::FocusChanged(QWidget* old, QWidget* now)
+{
+    // From the view or a cell editor to a widget outside it.
+    if (!m_model || !OracleFocusLeaves(m_view, old, now))
+        return;
+    const QModelIndex current = m_view->currentIndex();
+    if (current.isValid())
+        m_model->CellExit(current.column());
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QStyledItemDelegate>
+
+class QAbstractItemView;
+class TOracleDataSetModel;
+
+// The cells of a dataset's grid: a look-up button in the editor of a cell whose field has a
+// button hook (pressing it drops what was typed and calls the hook), the default editors
+// otherwise.
+class TOracleGridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    TOracleGridDelegate(TOracleDataSetModel* model, QObject* parent = nullptr);
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    TOracleDataSetModel* m_model;
+};
+
+// Binds a view to a dataset's model: the view's current row is the dataset's current
+// record both ways (moving in the view moves the dataset, which posts a pending edit;
+// moving the dataset moves the view), leaving a cell calls its exit hook while its row is
+// still current, and the cells get the grid delegate. A move that fails (a post refused)
+// is shown and the view goes back to the dataset's record. The link belongs to the view.
+class TOracleGridLink : public QObject {
+    Q_OBJECT
+public:
+    TOracleGridLink(QAbstractItemView* view, TOracleDataSetModel* model);
+
+private:
+    void CurrentChanged(const QModelIndex& current, const QModelIndex& previous);
+    // Puts the view's current index on the dataset's current row.
+    void ShowCurrent();
+    void FocusChanged(QWidget* old, QWidget* now);
+
+    QPointer<QAbstractItemView> m_view;
+    QPointer<TOracleDataSetModel> m_model;
+    bool m_following = false;
+};

@@ -1,0 +1,165 @@
+#include "DataSetViewTestSupport.h"
+#include "NaxMessageRecorder.h"
+#include "OracleDataSetModel.h"
+
+#include <QAbstractItemModelTester>
+
+using namespace OracleTest;
+
+namespace {
+
+class OracleDataSetModelTest : public DataSetViewTest {
+protected:
+    // The names down the model's rows.
+    QStringList Names(const TOracleDataSetModel& model) const
+    {
+        QStringList names;
+        const int column = model.ColumnOf("navn");
+        for (int row = 0; row < model.rowCount(); ++row)
+            names << model.data(model.index(row, column)).toString();
+        return names;
+    }
+};
+
+} // namespace
+
+TEST_F(OracleDataSetModelTest, FollowsTheDataSetThroughEditsInsertsDeletesAndReopening)
+{
+    TesterWarnings warnings;
+    OpenObjects();
+    TOracleDataSetModel model(&dataSet);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+
+    ASSERT_EQ(model.columnCount(), 7); // ROWID is not shown
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), "ID");
+    EXPECT_EQ(model.rowCount(), 5);
+    const int navn = model.ColumnOf("NAVN");
+    const int antall = model.ColumnOf("antall");
+    const int levert = model.ColumnOf("levert");
+    EXPECT_EQ(model.data(model.index(0, navn)).toString(), "Øks");
+    EXPECT_EQ(model.data(model.index(0, levert)), QVariant(QDate(2026, 1, 2)));
+    EXPECT_EQ(model.data(model.index(1, antall)).toString(), "");
+    EXPECT_EQ(model.data(model.index(0, antall), Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+
+    // A cell edit moves the dataset to its row and leaves it in edit state; moving posts.
+    ASSERT_TRUE(model.setData(model.index(2, navn), "Skål"));
+    EXPECT_EQ(dataSet.RecNo(), 3);
+    EXPECT_EQ(dataSet.State(), dsEdit);
+    EXPECT_EQ(model.data(model.index(2, navn)).toString(), "Skål");
+    ASSERT_TRUE(model.setData(model.index(2, antall), "12"));
+    dataSet.First();
+    EXPECT_EQ(dataSet.State(), dsBrowse);
+    EXPECT_EQ(Seen("select navn || '/' || antall from dvtest.gjenstand where id = 3"), "Skål/12");
+
+    // The new record is a row while it is inserted; dropping it removes the row again.
+    dataSet.MoveBy(1);
+    dataSet.Insert();
+    EXPECT_EQ(model.rowCount(), 6);
+    EXPECT_EQ(model.data(model.index(1, navn)).toString(), "");
+    dataSet.FieldByName("id")->SetAsInteger(6);
+    dataSet.FieldByName("navn")->SetAsString("Kniv");
+    EXPECT_EQ(model.data(model.index(1, navn)).toString(), "Kniv");
+    dataSet.Cancel();
+    EXPECT_EQ(model.rowCount(), 5);
+    EXPECT_EQ(model.data(model.index(1, navn)).toString(), "Ause");
+
+    dataSet.Append();
+    dataSet.FieldByName("id")->SetAsInteger(6);
+    dataSet.FieldByName("navn")->SetAsString("Kniv");
+    dataSet.Post();
+    EXPECT_EQ(model.rowCount(), 6);
+    EXPECT_EQ(model.data(model.index(5, navn)).toString(), "Kniv");
+
+    dataSet.First();
+    dataSet.Delete();
+    EXPECT_EQ(model.rowCount(), 5);
+    EXPECT_EQ(Names(model), QStringList({"Ause", "Skål", "ause", "Spann", "Kniv"}));
+    EXPECT_EQ(Seen("select count(*) from dvtest.gjenstand where id = 1"), "0");
+
+    // A refused post leaves the row as edited and the model consistent.
+    NaxTest::MessageRecorder messages;
+    EXPECT_FALSE(model.setData(model.index(0, antall), "mange"));
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].contains("ANTALL")) << messages.texts[0].toStdString();
+
+    dataSet.SetFieldVisible(*dataSet.FieldByName("merknad"), false);
+    EXPECT_EQ(model.columnCount(), 6);
+    dataSet.Refresh();
+    EXPECT_EQ(model.columnCount(), 6);
+    EXPECT_EQ(model.rowCount(), 5);
+    dataSet.SetCachedUpdates(true);
+    dataSet.Last();
+    dataSet.Delete();
+    dataSet.First();
+    dataSet.Edit();
+    dataSet.FieldByName("navn")->SetAsString("Øse");
+    dataSet.Post();
+    EXPECT_EQ(model.rowCount(), 4);
+    dataSet.CancelUpdates();
+    EXPECT_EQ(Names(model), QStringList({"Ause", "Skål", "ause", "Spann", "Kniv"}));
+    dataSet.Close();
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(model.columnCount(), 0);
+    dataSet.Open();
+    EXPECT_EQ(model.rowCount(), 5);
+
+    EXPECT_EQ(warnings.warnings.filter("FAIL"), QStringList());
+}
+
+TEST_F(OracleDataSetModelTest, SortsTheFetchedRowsWithoutTouchingTheDataSetOrder)
+{
+    TesterWarnings warnings;
+    struct TNorwegian {
+        QLocale before;
+        TNorwegian() { QLocale::setDefault(QLocale(QLocale::NorwegianBokmal)); }
+        ~TNorwegian() { QLocale::setDefault(before); }
+    } norwegian;
+    OpenObjects();
+    TOracleDataSetModel model(&dataSet);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    // A change on the server after the open shows that sorting queries nothing.
+    Superuser().Query("UPDATE dvtest.gjenstand SET navn = 'Ask' WHERE id = 5");
+
+    const int antall = model.ColumnOf("antall");
+    struct Case {
+        const char* field;
+        Qt::SortOrder order;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"antall", Qt::AscendingOrder, {"Ause", "ause", "Øks", "Spann", "Bolle"}}, // NULL first, numbers by value
+        {"antall", Qt::DescendingOrder, {"Bolle", "Spann", "Øks", "ause", "Ause"}},
+        {"levert", Qt::AscendingOrder, {"Ause", "Spann", "ause", "Bolle", "Øks"}},
+        {"id", Qt::DescendingOrder, {"Spann", "ause", "Bolle", "Ause", "Øks"}},
+    };
+    for (const Case& test : cases) {
+        model.sort(model.ColumnOf(test.field), test.order);
+        EXPECT_EQ(Names(model), test.names) << test.field;
+    }
+    // Text sorts by the locale's collation: letter before case, so "ause" and "Ause" stay
+    // together, and Ø after the other letters.
+    model.sort(model.ColumnOf("navn"), Qt::AscendingOrder);
+    const QStringList byName = Names(model);
+    EXPECT_EQ(byName.mid(0, 2).join(QLatin1Char(',')).toLower(), "ause,ause");
+    EXPECT_EQ(byName.mid(2), QStringList({"Bolle", "Spann", "Øks"}));
+
+    // The dataset keeps its own order; the model maps both ways.
+    EXPECT_EQ(dataSet.FieldByName("id")->AsInteger(), 1);
+    const int spann = int(byName.indexOf("Spann"));
+    EXPECT_EQ(model.DataSetRow(spann), 4);
+    EXPECT_EQ(model.RowOf(4), spann);
+
+    // Rows edited after the sort stay where they are; an appended row comes last; the
+    // sort outlasts a refresh, which brings the server's change.
+    ASSERT_TRUE(model.setData(model.index(0, antall), "99"));
+    dataSet.Append();
+    dataSet.FieldByName("id")->SetAsInteger(6);
+    dataSet.FieldByName("navn")->SetAsString("Abbor");
+    EXPECT_EQ(model.data(model.index(0, antall)).toString(), "99");
+    EXPECT_EQ(Names(model).last(), "Abbor");
+    dataSet.Post();
+    dataSet.Refresh();
+    EXPECT_EQ(Names(model).mid(0, 2), QStringList({"Abbor", "Ask"}));
+
+    EXPECT_EQ(warnings.warnings.filter("FAIL"), QStringList());
+}

@@ -1,0 +1,125 @@
+#include "DataSetViewTestSupport.h"
+#include "OracleDataSetModel.h"
+#include "OracleGridLink.h"
+
+#include <QTableView>
+#include <QTest>
+
+using namespace OracleTest;
+
+namespace {
+
+class OracleDataSetThreadTest : public DataSetViewTest {
+protected:
+    // Starts an open on a worker thread.
+    void Start()
+    {
+        done = false;
+        error = nullptr;
+        dataSet.OpenInThread([this](std::exception_ptr failure) {
+            done = true;
+            error = failure;
+        });
+    }
+    // Runs the event loop until the open has ended.
+    bool Wait(int milliseconds = 60000) { return QTest::qWaitFor([this] { return done; }, milliseconds); }
+    std::exception_ptr OpenAndWait()
+    {
+        Start();
+        EXPECT_TRUE(dataSet.Opening());
+        EXPECT_TRUE(Wait());
+        return error;
+    }
+
+    static int ErrorCode(const std::exception_ptr& error)
+    {
+        try {
+            std::rethrow_exception(error);
+        } catch (const EOracleError& oracle) {
+            return oracle.ErrorCode();
+        } catch (...) {
+        }
+        return -1;
+    }
+
+    bool done = false;
+    std::exception_ptr error;
+};
+
+} // namespace
+
+TEST_F(OracleDataSetThreadTest, RowsFetchedOnAWorkerReachTheModelOnTheGuiThreadOnly)
+{
+    TOracleDataSetModel model(&dataSet);
+    QTableView grid;
+    new TOracleGridLink(&grid, &model);
+    SignalThreads modelSignals(&model);
+    SignalThreads dataSetSignals(&dataSet);
+    dataSet.SetSQL("select g, 'gjenstand ' || g, g * 1.5 from generate_series(1, 100000) g");
+    Start();
+
+    // While the rows come, the dataset refuses to be used, and its session serves nobody else.
+    const auto refused = [&](const std::function<void()>& use) {
+        try {
+            use();
+        } catch (const EOracleError& busy) {
+            return busy.ErrorCode() == OracleErrorCode::kBusy;
+        } catch (const Exception& refusal) {
+            return refusal.message().contains("being opened");
+        }
+        return false;
+    };
+    EXPECT_TRUE(refused([&] { dataSet.Open(); }));
+    EXPECT_TRUE(refused([&] { dataSet.Close(); }));
+    EXPECT_TRUE(refused([&] { dataSet.Next(); }));
+    EXPECT_TRUE(refused([&] { dataSet.SetSQL("select 1 from dual"); }));
+    EXPECT_TRUE(refused([&] { dataSet.OpenInThread({}); }));
+    EXPECT_EQ(model.rowCount(), 0);
+
+    ASSERT_TRUE(Wait());
+    EXPECT_FALSE(error);
+    EXPECT_FALSE(dataSet.Opening());
+    EXPECT_EQ(dataSet.RecordCount(), 100000);
+    EXPECT_EQ(model.rowCount(), 100000);
+    EXPECT_EQ(model.data(model.index(99999, 1)).toString(), "gjenstand 100000");
+    EXPECT_EQ(model.data(model.index(1, 2)).toString(), "3");
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+    dataSet.Last();
+    EXPECT_EQ(grid.currentIndex().row(), 99999);
+
+    EXPECT_GT(modelSignals.count, 0);
+    EXPECT_GT(dataSetSignals.count, 0);
+    EXPECT_EQ(modelSignals.offThread, 0);
+    EXPECT_EQ(dataSetSignals.offThread, 0);
+}
+
+TEST_F(OracleDataSetThreadTest, AFailedOpenIsHandedToTheCallerAndLeavesTheDataSetClosed)
+{
+    dataSet.SetSQL("select * from dvtest.finnes_ikke");
+    EXPECT_NE(ErrorCode(OpenAndWait()), -1);
+    EXPECT_FALSE(dataSet.Active());
+    // A search that finds nothing is no failure.
+    dataSet.SetSQL("select navn from dvtest.gjenstand where id < 0");
+    EXPECT_FALSE(OpenAndWait());
+    EXPECT_TRUE(dataSet.Active());
+    EXPECT_TRUE(dataSet.IsEmpty());
+}
+
+TEST_F(OracleDataSetThreadTest, ABreakStopsTheFetchOnTheServer)
+{
+    const int backend = session->SessionId();
+    // Half the rows come at once; then the server waits a minute before the next.
+    dataSet.SetSQL("select g, pg_sleep(case when g = 50000 then 60 else 0 end) from generate_series(1, 100000) g");
+    Start();
+    const QString state = QStringLiteral("SELECT state || ':' || (query LIKE '%%pg_sleep%%') FROM pg_stat_activity WHERE pid = %1")
+                              .arg(backend);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Server(state) == "active:true"; }, 30000)) << Server(state).toStdString();
+
+    session->BreakExecution();
+    ASSERT_TRUE(Wait(10000));
+    EXPECT_EQ(ErrorCode(error), 1013);
+    EXPECT_FALSE(dataSet.Active());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Server(state) == "idle:true"; }, 10000)) << Server(state).toStdString();
+    // The session is free for the next search.
+    EXPECT_EQ(Select(*session, "select count(*) from dvtest.gjenstand").toInt(), 5);
+}

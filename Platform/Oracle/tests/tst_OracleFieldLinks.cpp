@@ -1,0 +1,300 @@
+#include "DataSetViewTestSupport.h"
+#include "NaxMessageRecorder.h"
+#include "OracleDataSetModel.h"
+#include "OracleFieldLinks.h"
+#include "OracleGridLink.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace OracleTest;
+
+namespace {
+
+class OracleFieldLinksTest : public DataSetViewTest {
+protected:
+    void SetUp() override
+    {
+        DataSetViewTest::SetUp();
+        OpenObjects();
+        window.resize(600, 500);
+        layout = new QVBoxLayout(&window);
+    }
+
+    template <typename TWidget>
+    TWidget* Add()
+    {
+        auto* widget = new TWidget(&window);
+        layout->addWidget(widget);
+        return widget;
+    }
+
+    void Show()
+    {
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    // The focus leaves the editor for the given widget.
+    static void MoveFocus(QWidget* to)
+    {
+        to->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+    }
+
+    QString ServerRow(int id, const QString& columns = QStringLiteral("concat_ws('/', navn, tilstede, kode)"))
+    {
+        return Seen(QStringLiteral("select %1 from dvtest.gjenstand where id = %2").arg(columns).arg(id));
+    }
+
+    QWidget window;
+    QVBoxLayout* layout = nullptr;
+};
+
+} // namespace
+
+TEST_F(OracleFieldLinksTest, AGridAndThreeEditorsEditOneDataSet)
+{
+    TOracleDataSetModel model(&dataSet);
+    auto* grid = Add<QTableView>();
+    new TOracleGridLink(grid, &model);
+    auto* name = Add<QLineEdit>();
+    auto* present = Add<QCheckBox>();
+    auto* code = Add<QComboBox>();
+    code->addItems({"0", "1", "2", "3"});
+    QStringList exits;
+    TOracleFieldHooks nameHooks;
+    nameHooks.SetOnValidate([](TOracleFieldValidation& validation) {
+        if (validation.value.toString().startsWith(QLatin1Char('?'))) {
+            validation.accept = false;
+            validation.errorText = QStringLiteral("Ukjent gjenstand");
+        }
+        validation.value = validation.value.toString().trimmed();
+    });
+    nameHooks.SetOnExit([&](TOracleField& field) { exits << field.FieldName(); });
+    new TOracleLineEditLink(name, &dataSet, "navn", nameHooks);
+    new TOracleCheckBoxLink(present, &dataSet, "tilstede", "J", "N");
+    new TOracleComboBoxLink(code, &dataSet, "kode");
+    Show();
+
+    // Moving in the grid moves the dataset, and the editors follow.
+    grid->setCurrentIndex(model.index(2, model.ColumnOf("navn")));
+    EXPECT_EQ(dataSet.RecNo(), 3);
+    EXPECT_EQ(name->text(), "Bolle");
+    EXPECT_FALSE(present->isChecked());
+    EXPECT_EQ(code->currentText(), "3");
+
+    // Typing puts the dataset into edit state; the value is written when the editor is left.
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, "Bolle med lokk ");
+    EXPECT_EQ(dataSet.State(), dsEdit);
+    EXPECT_EQ(dataSet.FieldByName("navn")->AsString(), "Bolle");
+    MoveFocus(present);
+    EXPECT_EQ(dataSet.FieldByName("navn")->AsString(), "Bolle med lokk"); // the hook trimmed it
+    EXPECT_EQ(model.data(model.index(2, model.ColumnOf("navn"))).toString(), "Bolle med lokk");
+    EXPECT_EQ(exits, QStringList({"NAVN"}));
+    // On the box itself: the rest of the row is no part of it.
+    QTest::mouseClick(present, Qt::LeftButton, {}, QPoint(6, present->height() / 2));
+    EXPECT_EQ(dataSet.FieldByName("tilstede")->AsString(), "J");
+    code->setFocus();
+    QTest::keyClick(code, Qt::Key_Up);
+    EXPECT_EQ(dataSet.FieldByName("kode")->AsString(), "2");
+    EXPECT_EQ(ServerRow(3), "Bolle/3");
+
+    // Leaving the row in the grid posts; the grid's row and the editors follow the dataset.
+    grid->setCurrentIndex(model.index(0, 0));
+    EXPECT_EQ(dataSet.State(), dsBrowse);
+    EXPECT_EQ(ServerRow(3), "Bolle med lokk/J/2");
+    EXPECT_EQ(name->text(), "Øks");
+    dataSet.Last();
+    EXPECT_EQ(grid->currentIndex().row(), 4);
+    EXPECT_EQ(name->text(), "Spann");
+
+    // A refused value is not written; the error is shown and the text stays for correcting.
+    NaxTest::MessageRecorder messages;
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, "?hva");
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(messages.texts, QStringList({"Ukjent gjenstand"}));
+    EXPECT_EQ(dataSet.FieldByName("navn")->AsString(), "Spann");
+    EXPECT_EQ(name->text(), "?hva");
+    dataSet.Cancel();
+    EXPECT_EQ(name->text(), "Spann");
+}
+
+TEST_F(OracleFieldLinksTest, GridCellsValidateExitAndLookUpThroughTheirHooks)
+{
+    TOracleDataSetModel model(&dataSet);
+    auto* grid = Add<QTableView>();
+    auto* other = Add<QLineEdit>();
+    const int navn = model.ColumnOf("navn");
+    const int kode = model.ColumnOf("kode");
+    QStringList calls;
+    TOracleFieldHooks lookUp;
+    // As the save layer's look-up: edit state, the chosen value stored, posted.
+    lookUp.SetOnButtonClick([&](TOracleField& field) {
+        calls << "button " + field.FieldName();
+        field.DataSet()->Edit();
+        field.SetAsString("Valgt");
+        field.DataSet()->Post();
+    });
+    lookUp.SetOnValidate([&](TOracleFieldValidation& validation) {
+        calls << "validate " + validation.value.toString();
+        // Typed text goes through the look-up, which writes the field itself.
+        validation.field->DataSet()->Edit();
+        validation.field->SetAsString(validation.value.toString().toUpper());
+        validation.handled = true;
+    });
+    lookUp.SetOnExit([&](TOracleField& field) {
+        calls << "exit " + field.FieldName();
+        field.DataSet()->CheckBrowseMode();
+    });
+    model.SetFieldHooks("navn", lookUp);
+    new TOracleGridLink(grid, &model);
+    Show();
+
+    // Typing into a cell: the validation hook writes the field; leaving the cell posts.
+    const QModelIndex cell = model.index(1, navn);
+    grid->setFocus();
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, other);
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "krukke");
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The view commits an editor's data after the key has been handled.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dataSet.FieldByName("navn")->AsString(), "KRUKKE");
+    EXPECT_EQ(dataSet.State(), dsEdit);
+    grid->setCurrentIndex(model.index(1, kode));
+    EXPECT_EQ(dataSet.State(), dsBrowse);
+    EXPECT_EQ(Seen("select navn from dvtest.gjenstand where id = 2"), "KRUKKE");
+
+    // The look-up button of the cell's editor: what was typed is dropped, the hook stores.
+    const QModelIndex third = model.index(2, navn);
+    grid->setFocus();
+    grid->setCurrentIndex(third);
+    grid->edit(third);
+    editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, other);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "tekst");
+    ASSERT_EQ(editor->actions().size(), 1);
+    editor->actions().first()->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Seen("select navn from dvtest.gjenstand where id = 3"), "Valgt");
+    EXPECT_EQ(model.data(third).toString(), "Valgt");
+
+    // Leaving the grid for another widget is leaving the cell.
+    MoveFocus(other);
+    EXPECT_EQ(calls, QStringList({"validate krukke", "exit NAVN", "button NAVN", "exit NAVN"}));
+
+    // A look-up hook that raises: the error is shown, nothing else happens.
+    NaxTest::MessageRecorder messages;
+    TOracleFieldHooks refusing;
+    refusing.SetOnButtonClick([](TOracleField&) { throw Exception("Denne hendelsen er avsluttet og kan derfor ikke endres."); });
+    model.SetFieldHooks("kode", refusing);
+    model.ButtonClick(model.index(0, kode));
+    EXPECT_EQ(messages.texts, QStringList({"Denne hendelsen er avsluttet og kan derfor ikke endres."}));
+    EXPECT_EQ(dataSet.RecNo(), 1);
+}
+
+TEST_F(OracleFieldLinksTest, EachEditorShowsAndWritesItsField)
+{
+    // Each case: the editor of a field, the user's change, and the value then stored.
+    struct Case {
+        const char* field;
+        std::function<QWidget*(QWidget* parent, TOracleDataSet* dataSet)> make;
+        std::function<QString(QWidget*)> shown;
+        std::function<void(QWidget*)> change;
+        QVariant stored;
+    };
+    const Case cases[] = {
+        {"merknad",
+         [](QWidget* parent, TOracleDataSet* dataSet) {
+             auto* memo = new QPlainTextEdit(parent);
+             new TOracleMemoLink(memo, dataSet, "merknad");
+             return memo;
+         },
+         [](QWidget* w) { return static_cast<QPlainTextEdit*>(w)->toPlainText(); },
+         [](QWidget* w) {
+             w->setFocus();
+             QTest::keyClick(w, Qt::Key_End, Qt::ControlModifier);
+             QTest::keyClicks(w, "ny");
+             QTest::keyClick(w, Qt::Key_Return);
+             QTest::keyClicks(w, "linje ");
+         },
+         QString("skaft av askny\nlinje ")},
+        {"levert",
+         [](QWidget* parent, TOracleDataSet* dataSet) {
+             auto* date = new QDateEdit(parent);
+             date->setDisplayFormat("dd.MM.yyyy");
+             new TOracleDateEditLink(date, dataSet, "levert");
+             return date;
+         },
+         [](QWidget* w) { return static_cast<QDateEdit*>(w)->text(); },
+         [](QWidget* w) {
+             w->setFocus();
+             QTest::keyClick(w, Qt::Key_Up); // the day, where the cursor starts
+         },
+         QDateTime(QDate(2026, 1, 3), QTime(0, 0))},
+        {"antall",
+         [](QWidget* parent, TOracleDataSet* dataSet) {
+             auto* spin = new QSpinBox(parent);
+             spin->setRange(-1, 1000);
+             new TOracleSpinBoxLink(spin, dataSet, "antall");
+             return spin;
+         },
+         [](QWidget* w) { return static_cast<QSpinBox*>(w)->text(); },
+         [](QWidget* w) {
+             w->setFocus();
+             QTest::keyClick(w, Qt::Key_Up);
+         },
+         qlonglong(3)},
+    };
+    auto* elsewhere = Add<QLineEdit>();
+    std::vector<QWidget*> editors;
+    for (const Case& test : cases) {
+        editors.push_back(test.make(&window, &dataSet));
+        layout->addWidget(editors.back());
+    }
+    Show();
+    const QStringList first = {"skaft av ask", "02.01.2026", "2"};
+    for (size_t i = 0; i < editors.size(); ++i)
+        EXPECT_EQ(cases[i].shown(editors[i]), first[qsizetype(i)]) << cases[i].field;
+    // The second record has NULL in all three: the editors show nothing.
+    dataSet.Next();
+    for (size_t i = 0; i < editors.size(); ++i)
+        EXPECT_EQ(cases[i].shown(editors[i]).trimmed(), "") << cases[i].field;
+    dataSet.Prior();
+    for (size_t i = 0; i < editors.size(); ++i) {
+        cases[i].change(editors[i]);
+        MoveFocus(elsewhere);
+        EXPECT_EQ(dataSet.FieldByName(cases[i].field)->Value(), cases[i].stored) << cases[i].field;
+    }
+    dataSet.Post();
+    EXPECT_EQ(Seen("select concat_ws('/', merknad, to_char(levert, 'YYYY-MM-DD'), antall) from dvtest.gjenstand "
+                   "where id = 1"),
+              "skaft av askny\nlinje /2026-01-03/3");
+
+    // A read-only dataset makes the editors read-only; a closed one empties and disables them.
+    dataSet.SetReadOnly(true);
+    EXPECT_TRUE(static_cast<QPlainTextEdit*>(editors[0])->isReadOnly());
+    dataSet.Close();
+    EXPECT_FALSE(editors[2]->isEnabled());
+    EXPECT_EQ(cases[0].shown(editors[0]), "");
+}
