@@ -515,3 +515,57 @@ TEST_F(MetaDataTest, TheDatasetIteratorWalksTheRowsByTheirKey)
     EXPECT_THAT([&] { TNaxDatasetTableObjectIterator(dataSet.get(), CaseTable(902)); },
                 RaisesWith("primærnøkkel bestående av ett felt i tabellen: beta"));
 }
+
+TEST(MetaDataTables, TheTableListKeepsNorwegianOrderWithoutRegardToCase)
+{
+    const auto metaData = TNAXMetaData::Create();
+    for (const char* name : {"b", "Åpen", "A", "ørret", "c", "Ære"})
+        metaData->AddTable(QString::fromUtf8(name));
+    QStringList names;
+    for (int i = 0; i < metaData->GetTableCount(); ++i)
+        names.append(metaData->GetTable(i)->GetName());
+    EXPECT_EQ(names, QStringList({"A", "b", "c", "Ære", "ørret", "Åpen"}));
+    EXPECT_EQ(metaData->FindTableByName("ØRRET", ""), metaData->GetTable(4));
+}
+
+namespace {
+
+// Stands in for the subsystems that hang their services on the model, recording what the
+// build asks of them.
+struct ServiceCalls : INaxOperationSystem, INaxGraphicSymbolProvider, INaxTreeViewSystem, INaxReports,
+                      INaxReportsForObjectType {
+    void LoadFromDatabase(const std::shared_ptr<INAXDatabaseConnection>&, INAXMetaData& metaData, int id) override
+    {
+        calls.append(QStringLiteral("operasjoner %1 %2").arg(id).arg(metaData.GetTableCount()));
+    }
+    void LoadGraphicSymbols(const std::shared_ptr<INaxDBServices>& services, INAXMetaData&) override
+    {
+        calls.append(services ? "symboler" : "symboler uten tjenester");
+    }
+    void LoadFromDatabase(const std::shared_ptr<INaxDBServices>&) override { calls.append("trær"); }
+    void Initialize(const std::shared_ptr<INaxDBServices>&) override { calls.append("rapporter"); }
+    void Load() override { calls.append("tabellrapporter"); }
+    QStringList calls;
+};
+
+} // namespace
+
+TEST_F(MetaDataTest, TheBuildLoadsTheServicesOfTheSubsystemsThatAreLinkedIn)
+{
+    auto services = std::make_shared<ServiceCalls>();
+    TNaxMetaDataServiceFactories& factories = NaxMetaDataServiceFactories();
+    factories.operationSystem = [&] { return services; };
+    factories.graphicSymbolProvider = [&] { return services; };
+    factories.treeViewSystem = [&](INAXMetaData&) { return services; };
+    factories.reports = [&] { return services; };
+    factories.reportsForObjectType = [&](TNaxMetaData_Table&) { return services; };
+    const auto metaData = Build(kDemo);
+    TNaxMetaData_Table* object = metaData->FindTableByID(1);
+    EXPECT_EQ(object->GetReports(), services);
+    EXPECT_EQ(object->GetReports(), services);
+    factories = {};
+
+    EXPECT_EQ(services->calls, QStringList({"operasjoner -1 36", "symboler", "trær", "rapporter", "tabellrapporter"}));
+    EXPECT_EQ(metaData->GetOperationSystem(), services);
+    EXPECT_EQ(metaData->GetTreeViewSystem(), services);
+}
