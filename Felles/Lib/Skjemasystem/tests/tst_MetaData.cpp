@@ -13,6 +13,7 @@
 #include "OracleSession.h"
 
 #include <gmock/gmock.h>
+#include <map>
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -469,6 +470,22 @@ TEST_F(MetaDataTest, ThePhotoBaseIsAskedOnce)
     EXPECT_EQ(overview->GetPhotoBaseID(), -1);
     EXPECT_EQ(overview->GetPhotoBaseID(), -1);
     EXPECT_EQ(counting->statements.size(), asked + 1);
+}
+
+TEST_F(MetaDataTest, SearchSetupsComeWithTheirIds)
+{
+    const QString first = Server("INSERT INTO nax_metadata.skjema__soeke_oppsett (navn, type_id) VALUES ('Standard', 4) "
+                                 "RETURNING soeke_oppsett_id");
+    const QString second = Server("INSERT INTO nax_metadata.skjema__soeke_oppsett (navn, type_id) VALUES ('Magasin', 4) "
+                                  "RETURNING soeke_oppsett_id");
+    QStringList names;
+    QList<qint64> ids;
+    EXPECT_EQ(demo->FindTableByID(4)->GetSearchSetups(names, ids), 2);
+    std::map<QString, qint64> setups;
+    for (int i = 0; i < names.size(); ++i)
+        setups[names[i]] = ids[i];
+    EXPECT_EQ(setups, (std::map<QString, qint64>{{"Magasin", second.toLongLong()}, {"Standard", first.toLongLong()}}));
+    EXPECT_EQ(demo->FindTableByID(5)->GetSearchSetups(names, ids), 0);
 }
 
 TEST_F(MetaDataTest, TheBuildTakesAFixedNumberOfQueriesAndTheNewestModelIsCurrent)
