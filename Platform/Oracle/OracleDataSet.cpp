@@ -490,10 +490,17 @@ void TOracleDataSet::CheckBrowseMode()
 {
     if (m_state != dsEdit && m_state != dsInsert)
         return;
+    UpdateRecord();
     if (m_modified)
         Post();
     else
         Cancel();
+}
+
+void TOracleDataSet::UpdateRecord()
+{
+    if (m_state == dsEdit || m_state == dsInsert)
+        Q_EMIT updatingRecord();
 }
 
 void TOracleDataSet::MoveTo(int visible)
@@ -742,6 +749,7 @@ void TOracleDataSet::Post()
     RequireActive();
     if (m_state != dsEdit && m_state != dsInsert)
         return;
+    UpdateRecord();
     Raise(TDataSetEvent::BeforePost);
     int record = CurrentRecord();
     if (m_state == dsInsert) {

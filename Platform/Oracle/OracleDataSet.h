@@ -176,6 +176,10 @@ public:
     void Delete();
     // Leaves edit or insert state: a modified record is posted, an unmodified one dropped.
     void CheckBrowseMode();
+    // Has the editors write what the user typed and has not yet left (updatingRecord);
+    // Post and CheckBrowseMode do it first, so that a post from a tool button, which takes
+    // no focus, loses nothing. An editor whose value is refused raises here.
+    void UpdateRecord();
     // Reads the current record again from the database; a row that is gone leaves the
     // dataset.
     void RefreshRecord();
@@ -208,6 +212,8 @@ Q_SIGNALS:
     void stateChanged();
     // A field was shown or hidden.
     void fieldsChanged();
+    // Editors are to write their pending values now; a refusal is raised from the slot.
+    void updatingRecord();
 
 private:
     class TReset;

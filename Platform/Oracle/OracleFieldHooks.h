@@ -18,8 +18,9 @@ struct TOracleFieldValidation {
     // hook that has told the user itself).
     bool accept = true;
     QString errorText;
-    // The hook has written the field itself (a look-up that stores its choice), so the
-    // typed value is not written after it.
+    // The hook has written the field itself, so the typed value is not written after it:
+    // a look-up that stores its choice, or a hook that posts at once (through the save
+    // layer) and so must put the value into the field before it posts.
     bool handled = false;
 };
 

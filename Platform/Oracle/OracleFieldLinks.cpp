@@ -31,6 +31,7 @@ TOracleFieldLink::TOracleFieldLink(QWidget* editor, TOracleDataSet* dataSet, con
             ShowCurrent();
     });
     connect(dataSet, &TOracleDataSet::stateChanged, this, &TOracleFieldLink::UpdateState);
+    connect(dataSet, &TOracleDataSet::updatingRecord, this, &TOracleFieldLink::WritePending);
     connect(dataSet, &QObject::destroyed, this, [this] {
         m_field = nullptr;
         ShowCurrent();
@@ -72,14 +73,23 @@ void TOracleFieldLink::Changed()
         ShowCurrent();
 }
 
-void TOracleFieldLink::Commit()
+void TOracleFieldLink::WritePending()
 {
     if (!m_modified || !m_field)
         return;
     m_modified = false;
-    // Writing shows the value again through the dataset's signal.
-    if (!OracleRunUserAction([this] { m_hooks.Write(*m_field, Value()); }))
+    try {
+        // Writing shows the value again through the dataset's signal.
+        m_hooks.Write(*m_field, Value());
+    } catch (...) {
         m_modified = true;
+        throw;
+    }
+}
+
+void TOracleFieldLink::Commit()
+{
+    OracleRunUserAction([this] { WritePending(); });
 }
 
 void TOracleFieldLink::ButtonClick()

@@ -42,7 +42,7 @@ protected:
 
     // The user changed the editor.
     void Changed();
-    // The user is done with the editor: a changed value is written.
+    // The user is done with the editor: a changed value is written; an error is shown.
     void Commit();
     // The look-up button was pressed: what was typed is dropped, the hook takes over.
     void ButtonClick();
@@ -52,6 +52,8 @@ protected:
 
 private:
     void FocusChanged(QWidget* old, QWidget* now);
+    // Writes a changed value; raises what fails.
+    void WritePending();
     void Rebind();
     void UpdateState();
 

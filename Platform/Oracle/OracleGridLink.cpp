@@ -12,14 +12,31 @@ TOracleGridDelegate::TOracleGridDelegate(TOracleDataSetModel* model, QObject* pa
     : QStyledItemDelegate(parent)
     , m_model(model)
 {
+    // A closed editor lingers until it is deleted; it has nothing more to write.
+    connect(this, &QAbstractItemDelegate::closeEditor, this, [this] { m_openEditor = nullptr; });
 }
 
 QWidget* TOracleGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                            const QModelIndex& index) const
 {
     const TOracleFieldHooks* hooks = m_model->FieldHooks(index.column());
-    if (!hooks || !hooks->HasButton())
-        return QStyledItemDelegate::createEditor(parent, option, index);
+    m_openEditor = hooks && hooks->HasButton() ? CreateLookupEditor(parent, index)
+                                               : QStyledItemDelegate::createEditor(parent, option, index);
+    m_openIndex = index;
+    return m_openEditor;
+}
+
+void TOracleGridDelegate::CommitOpenEditor()
+{
+    // Only an editor on the record being posted: writing elsewhere would move the dataset.
+    const TOracleDataSet* dataSet = m_model->DataSet();
+    if (m_openEditor && m_openIndex.isValid() && dataSet
+        && m_model->DataSetRow(m_openIndex.row()) == dataSet->CurrentRow())
+        Q_EMIT commitData(m_openEditor);
+}
+
+QWidget* TOracleGridDelegate::CreateLookupEditor(QWidget* parent, const QModelIndex& index) const
+{
     auto* edit = new QLineEdit(parent);
     edit->setFrame(false);
     const QPersistentModelIndex cell(index);
@@ -39,7 +56,9 @@ TOracleGridLink::TOracleGridLink(QAbstractItemView* view, TOracleDataSetModel* m
 {
     NAX_ASSERT(view && model);
     view->setModel(model);
-    view->setItemDelegate(new TOracleGridDelegate(model, view));
+    auto* delegate = new TOracleGridDelegate(model, view);
+    view->setItemDelegate(delegate);
+    connect(model->DataSet(), &TOracleDataSet::updatingRecord, delegate, &TOracleGridDelegate::CommitOpenEditor);
     // Connected after the view's own handlers, so the view has settled when these run.
     connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this, &TOracleGridLink::CurrentChanged);
     connect(model, &QAbstractItemModel::modelReset, this, &TOracleGridLink::ShowCurrent);

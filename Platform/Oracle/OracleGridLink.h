@@ -9,16 +9,24 @@ class TOracleDataSetModel;
 
 // The cells of a dataset's grid: a look-up button in the editor of a cell whose field has a
 // button hook (pressing it drops what was typed and calls the hook), the default editors
-// otherwise.
+// otherwise; the open editor writes its text when the dataset is about to post.
 class TOracleGridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     TOracleGridDelegate(TOracleDataSetModel* model, QObject* parent = nullptr);
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // Writes what was typed into the open cell editor, if any, which stays open.
+    void CommitOpenEditor();
 
 private:
+    QWidget* CreateLookupEditor(QWidget* parent, const QModelIndex& index) const;
+
     TOracleDataSetModel* m_model;
+    // createEditor is const in Qt's interface; remembering the editor changes no state
+    // that painting or editing reads.
+    mutable QPointer<QWidget> m_openEditor;
+    mutable QPersistentModelIndex m_openIndex;
 };
 
 // Binds a view to a dataset's model: the view's current row is the dataset's current

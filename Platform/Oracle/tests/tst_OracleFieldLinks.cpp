@@ -132,6 +132,19 @@ TEST_F(OracleFieldLinksTest, AGridAndThreeEditorsEditOneDataSet)
     EXPECT_EQ(name->text(), "?hva");
     dataSet.Cancel();
     EXPECT_EQ(name->text(), "Spann");
+
+    // A post from elsewhere (a tool button takes no focus) first takes what is typed in an
+    // editor not yet left, and is refused with the editor's refusal.
+    name->selectAll();
+    QTest::keyClicks(name, "Spann med hank");
+    dataSet.Post();
+    EXPECT_EQ(ServerRow(5), "Spann med hank/N");
+    name->selectAll();
+    QTest::keyClicks(name, "?");
+    EXPECT_THROW(dataSet.Post(), Exception);
+    EXPECT_EQ(dataSet.State(), dsEdit);
+    EXPECT_EQ(ServerRow(5), "Spann med hank/N");
+    dataSet.Cancel();
 }
 
 TEST_F(OracleFieldLinksTest, GridCellsValidateExitAndLookUpThroughTheirHooks)
@@ -170,7 +183,7 @@ TEST_F(OracleFieldLinksTest, GridCellsValidateExitAndLookUpThroughTheirHooks)
     grid->setFocus();
     grid->setCurrentIndex(cell);
     grid->edit(cell);
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QLineEdit* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(editor, other);
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
@@ -183,6 +196,18 @@ TEST_F(OracleFieldLinksTest, GridCellsValidateExitAndLookUpThroughTheirHooks)
     grid->setCurrentIndex(model.index(1, kode));
     EXPECT_EQ(dataSet.State(), dsBrowse);
     EXPECT_EQ(Seen("select navn from dvtest.gjenstand where id = 2"), "KRUKKE");
+
+    // An open cell editor gives its text to a post from elsewhere.
+    const QModelIndex code = model.index(1, kode);
+    grid->edit(code);
+    editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "3");
+    dataSet.Edit();
+    dataSet.Post();
+    EXPECT_EQ(Seen("select kode from dvtest.gjenstand where id = 2"), "3");
+    QTest::keyClick(editor, Qt::Key_Escape);
 
     // The look-up button of the cell's editor: what was typed is dropped, the hook stores.
     const QModelIndex third = model.index(2, navn);
