@@ -5,6 +5,7 @@
 #include "OracleDataSet.h"
 
 #include <QAction>
+#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
@@ -82,6 +83,22 @@ bool OracleFocusLeaves(const QWidget* widget, const QWidget* old, const QWidget*
     if (!widget || !old || !now || (old != widget && !widget->isAncestorOf(old)))
         return false;
     return now != widget && !widget->isAncestorOf(now) && now->window()->windowType() != Qt::Popup;
+}
+
+void OracleAllowNullDate(QDateTimeEdit* edit)
+{
+    if (edit->specialValueText().isEmpty())
+        edit->setSpecialValueText(QStringLiteral(" "));
+}
+
+void OracleShowDate(QDateTimeEdit* edit, const QVariant& value)
+{
+    edit->setDateTime(value.isNull() ? edit->minimumDateTime() : value.toDateTime());
+}
+
+QVariant OracleEditedDate(const QDateTimeEdit* edit)
+{
+    return edit->dateTime() == edit->minimumDateTime() ? QVariant() : QVariant(edit->dateTime());
 }
 
 void OracleAddLookupButton(QLineEdit* edit, const std::function<void()>& clicked)

@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <functional>
 
+class QDateTimeEdit;
 class QLineEdit;
 class QWidget;
 class TOracleField;
@@ -63,6 +64,12 @@ bool OracleRunUserAction(const std::function<void()>& action);
 // widget inside it, for another widget of the program. The focus going nowhere (a window
 // deactivated or a widget destroyed) and a pop-up opening leave nothing.
 bool OracleFocusLeaves(const QWidget* widget, const QWidget* old, const QWidget* now);
+
+// A date editor that can show NULL: its minimum stands for it, shown blank. Shared by the
+// date links and the grid's date cells.
+void OracleAllowNullDate(QDateTimeEdit* edit);
+void OracleShowDate(QDateTimeEdit* edit, const QVariant& value);
+QVariant OracleEditedDate(const QDateTimeEdit* edit);
 
 // Adds the look-up button to the end of a line edit.
 void OracleAddLookupButton(QLineEdit* edit, const std::function<void()>& clicked);

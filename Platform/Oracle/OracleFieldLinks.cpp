@@ -238,8 +238,7 @@ TOracleDateEditLink::TOracleDateEditLink(QDateTimeEdit* edit, TOracleDataSet* da
     : TOracleFieldLink(edit, dataSet, fieldName, hooks)
     , m_edit(edit)
 {
-    if (edit->specialValueText().isEmpty())
-        edit->setSpecialValueText(QStringLiteral(" "));
+    OracleAllowNullDate(edit);
     connect(edit, &QDateTimeEdit::dateTimeChanged, this, &TOracleDateEditLink::Changed);
     connect(edit, &QDateTimeEdit::editingFinished, this, &TOracleDateEditLink::Commit);
     ShowCurrent();
@@ -247,12 +246,12 @@ TOracleDateEditLink::TOracleDateEditLink(QDateTimeEdit* edit, TOracleDataSet* da
 
 void TOracleDateEditLink::Show(const TOracleField* field)
 {
-    m_edit->setDateTime(field && !field->IsNull() ? field->AsDateTime() : m_edit->minimumDateTime());
+    OracleShowDate(m_edit, field ? field->Value() : QVariant());
 }
 
 QVariant TOracleDateEditLink::Value() const
 {
-    return m_edit->dateTime() == m_edit->minimumDateTime() ? QVariant() : QVariant(m_edit->dateTime());
+    return OracleEditedDate(m_edit);
 }
 
 void TOracleDateEditLink::SetReadOnly(bool readOnly)

@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QScopedValueRollback>
 
@@ -20,10 +21,40 @@ QWidget* TOracleGridDelegate::createEditor(QWidget* parent, const QStyleOptionVi
                                            const QModelIndex& index) const
 {
     const TOracleFieldHooks* hooks = m_model->FieldHooks(index.column());
-    m_openEditor = hooks && hooks->HasButton() ? CreateLookupEditor(parent, index)
-                                               : QStyledItemDelegate::createEditor(parent, option, index);
+    const TOracleField* field = m_model->Field(index.column());
+    if (hooks && hooks->HasButton()) {
+        m_openEditor = CreateLookupEditor(parent, index);
+    } else if (field && field->DataType() == ftDate) {
+        auto* edit = new QDateTimeEdit(parent);
+        edit->setCalendarPopup(true);
+        OracleAllowNullDate(edit);
+        m_openEditor = edit;
+    } else {
+        m_openEditor = QStyledItemDelegate::createEditor(parent, option, index);
+    }
     m_openIndex = index;
     return m_openEditor;
+}
+
+void TOracleGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    if (auto* date = qobject_cast<QDateTimeEdit*>(editor)) {
+        // The model gives a date without a time of day as a date.
+        const QVariant value = index.data(Qt::EditRole);
+        const QLocale locale;
+        date->setDisplayFormat(value.typeId() == QMetaType::QDateTime ? locale.dateTimeFormat(QLocale::ShortFormat)
+                                                                      : locale.dateFormat(QLocale::ShortFormat));
+        OracleShowDate(date, value);
+    } else
+        QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void TOracleGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    if (const auto* date = qobject_cast<QDateTimeEdit*>(editor))
+        model->setData(index, OracleEditedDate(date), Qt::EditRole);
+    else
+        QStyledItemDelegate::setModelData(editor, model, index);
 }
 
 void TOracleGridDelegate::CommitOpenEditor()

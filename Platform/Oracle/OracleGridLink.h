@@ -16,6 +16,9 @@ public:
     TOracleGridDelegate(TOracleDataSetModel* model, QObject* parent = nullptr);
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // Date cells may hold NULL, which Qt's own date editor cannot show.
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
     // Writes what was typed into the open cell editor, if any, which stays open.
     void CommitOpenEditor();
 

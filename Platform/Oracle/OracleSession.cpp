@@ -3,6 +3,7 @@
 #include "OracleCatalogSnapshot.h"
 
 #include <QRegularExpression>
+#include <QThread>
 #include <libpq-fe.h>
 
 // Holds the session for one call; refuses re-entry and, unless the session is thread-safe,
@@ -76,7 +77,19 @@ TOracleSession::~TOracleSession()
 
 void TOracleSession::NotifyChange(bool wasConnected, bool wasInTransaction)
 {
-    if (m_onChange && (wasConnected != Connected() || wasInTransaction != InTransaction()))
+    if (!m_onChange || (wasConnected == Connected() && wasInTransaction == InTransaction()))
+        return;
+    // The handler belongs to the session's thread (it updates windows); an operation run
+    // on a worker thread, a dataset opened there, tells it there.
+    if (QThread::currentThread() != thread())
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_onChange)
+                    m_onChange(this);
+            },
+            Qt::QueuedConnection);
+    else
         m_onChange(this);
 }
 

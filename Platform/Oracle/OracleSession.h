@@ -53,7 +53,7 @@ public:
     void SetBeforeLogOn(TSessionEvent handler) { m_beforeLogOn = std::move(handler); }
     const TSessionEvent& AfterLogOn() const { return m_afterLogOn; }
     void SetAfterLogOn(TSessionEvent handler) { m_afterLogOn = std::move(handler); }
-    // Called when Connected or InTransaction changes.
+    // Called when Connected or InTransaction changes, on the session's own thread.
     const TSessionEvent& OnChange() const { return m_onChange; }
     void SetOnChange(TSessionEvent handler) { m_onChange = std::move(handler); }
 

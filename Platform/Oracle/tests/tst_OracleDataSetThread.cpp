@@ -93,11 +93,20 @@ TEST_F(OracleDataSetThreadTest, RowsFetchedOnAWorkerReachTheModelOnTheGuiThreadO
     EXPECT_EQ(dataSetSignals.offThread, 0);
 }
 
-TEST_F(OracleDataSetThreadTest, AFailedOpenIsHandedToTheCallerAndLeavesTheDataSetClosed)
+TEST_F(OracleDataSetThreadTest, FailuresAndTheSessionsNewsReachTheCallerOnItsThread)
 {
     dataSet.SetSQL("select * from dvtest.finnes_ikke");
     EXPECT_NE(ErrorCode(OpenAndWait()), -1);
     EXPECT_FALSE(dataSet.Active());
+    // A select that locks opens a transaction: the session says so on its own thread.
+    QThread* told = nullptr;
+    session->SetOnChange([&](TOracleSession*) { told = QThread::currentThread(); });
+    dataSet.SetSQL("select navn from dvtest.gjenstand where id = 1 for update");
+    EXPECT_FALSE(OpenAndWait());
+    EXPECT_TRUE(session->InTransaction());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return told != nullptr; }, 10000));
+    EXPECT_EQ(told, QThread::currentThread());
+    session->SetOnChange({});
     // A search that finds nothing is no failure.
     dataSet.SetSQL("select navn from dvtest.gjenstand where id < 0");
     EXPECT_FALSE(OpenAndWait());
