@@ -12,7 +12,8 @@
 
 // A grid over 100 000 rows of a dataset, on the offscreen platform, against the same grid
 // over a bare table model that holds the same rows as QStrings (Qt alone): jumping from
-// the first row to the last and back, and paging through every row, each page painted.
+// the first row to the last and back, and paging through every row, each page painted;
+// and every cell read through the model.
 
 namespace {
 
@@ -108,6 +109,24 @@ void BM_Grid_PageThroughAllRows(benchmark::State& state)
     state.counters["pages"] = benchmark::Counter(double(pages), benchmark::Counter::kAvgIterations);
 }
 
+// Every cell's display text read through the model, as an export of the grid reads them.
+template <typename TGrid>
+void BM_Model_ReadEveryCell(benchmark::State& state)
+{
+    TGrid grid;
+    const QAbstractItemModel& model = *grid.view.model();
+    for (auto _ : state) {
+        qsizetype length = 0;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            for (int column = 0; column < model.columnCount(); ++column)
+                length += model.data(model.index(row, column)).toString().size();
+        }
+        benchmark::DoNotOptimize(length);
+    }
+}
+
+BENCHMARK_TEMPLATE(BM_Model_ReadEveryCell, TDataSetGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Model_ReadEveryCell, TBareGrid)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Grid_JumpFirstToLastAndBack, TDataSetGrid)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Grid_JumpFirstToLastAndBack, TBareGrid)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Grid_PageThroughAllRows, TDataSetGrid)->Unit(benchmark::kMillisecond);
