@@ -243,7 +243,7 @@ bool TOracleDataSetModel::setData(const QModelIndex& index, const QVariant& valu
         return false;
     QVariant typed;
     if (role == Qt::CheckStateRole && field->DataType() == ftBoolean)
-        typed = value.value<Qt::CheckState>() == Qt::Checked;
+        typed = value.toInt() == Qt::Checked;
     else if (role == Qt::EditRole)
         typed = value;
     else
