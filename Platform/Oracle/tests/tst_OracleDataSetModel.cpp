@@ -163,3 +163,24 @@ TEST_F(OracleDataSetModelTest, SortsTheFetchedRowsWithoutTouchingTheDataSetOrder
 
     EXPECT_EQ(warnings.warnings.filter("FAIL"), QStringList());
 }
+
+TEST_F(OracleDataSetModelTest, BooleanFieldsAreCheckCells)
+{
+    dataSet.SetSQL("select id, id > 2 as stor from dvtest.gjenstand order by id");
+    dataSet.Open();
+    TOracleDataSetModel model(&dataSet);
+    const int stor = model.ColumnOf("stor");
+    const QModelIndex first = model.index(0, stor);
+    EXPECT_EQ(model.data(model.index(3, stor), Qt::CheckStateRole), Qt::Checked);
+    EXPECT_EQ(model.data(first, Qt::CheckStateRole), Qt::Unchecked);
+    EXPECT_FALSE(model.data(first).isValid());
+    EXPECT_TRUE(model.flags(first) & Qt::ItemIsUserCheckable);
+    EXPECT_FALSE(model.flags(first) & Qt::ItemIsEditable);
+    // As a view sets it: the state as a number.
+    ASSERT_TRUE(model.setData(first, int(Qt::Checked), Qt::CheckStateRole));
+    EXPECT_TRUE(dataSet.FieldByName("stor")->AsBoolean());
+    EXPECT_EQ(model.data(first, Qt::CheckStateRole), Qt::Checked);
+    dataSet.Cancel();
+    dataSet.SetReadOnly(true);
+    EXPECT_FALSE(model.flags(first) & Qt::ItemIsUserCheckable);
+}
