@@ -5,11 +5,12 @@
 #include <QThread>
 
 TOracleDataSetFetch::TOracleDataSetFetch(TOracleSession& session, QString sql, TOracleVariables variables)
-    : m_session(session)
+    : m_session(&session)
     , m_sql(std::move(sql))
     , m_variables(std::move(variables))
 {
-    m_thread = QThread::create([this] { Run(); });
+    session.AttachWorker();
+    m_thread = QThread::create([this, worker = &session] { Run(*worker); });
     m_thread->setParent(this);
     connect(m_thread, &QThread::finished, this, &TOracleDataSetFetch::finished, Qt::QueuedConnection);
     m_thread->start();
@@ -17,20 +18,21 @@ TOracleDataSetFetch::TOracleDataSetFetch(TOracleSession& session, QString sql, T
 
 TOracleDataSetFetch::~TOracleDataSetFetch()
 {
-    // A break that comes before the statement reaches the server is lost, so it is
-    // repeated until the worker has ended; nobody else uses the session meanwhile, so a
-    // repeated break cannot reach another statement.
-    while (!m_thread->wait(QDeadlineTimer(50)))
-        m_session.BreakExecution();
+    // A session that is gone has stopped the worker already.
+    if (m_session && !m_thread->isFinished())
+        m_session->BreakWorkers();
+    m_thread->wait();
 }
 
-void TOracleDataSetFetch::Run()
+void TOracleDataSetFetch::Run(TOracleSession& session)
 {
     try {
-        m_session.Execute(
+        session.Execute(
             m_sql, [this](const TTranslatedStatement& statement) { return m_variables.Parameters(statement.bindNames, m_sql); },
             &m_rows);
     } catch (...) {
         m_error = std::current_exception();
     }
+    // The last use of the session.
+    session.DetachWorker();
 }

@@ -4,6 +4,7 @@
 #include "OracleVariables.h"
 
 #include <QObject>
+#include <QPointer>
 #include <exception>
 
 class QThread;
@@ -11,7 +12,8 @@ class TOracleSession;
 
 // The rows of a dataset's select fetched on a worker thread into a row set of its own, so
 // that nothing the GUI thread reads changes meanwhile. The worker touches only the
-// session (which refuses other callers while it runs) and this object's rows.
+// session (which refuses other callers while it runs, and which stops the worker before
+// it ends itself) and this object's rows.
 class TOracleDataSetFetch : public QObject {
     Q_OBJECT
 public:
@@ -29,9 +31,10 @@ Q_SIGNALS:
     void finished();
 
 private:
-    void Run();
+    void Run(TOracleSession& session);
 
-    TOracleSession& m_session;
+    // Read on the thread that started the fetch only; the worker has its own pointer.
+    QPointer<TOracleSession> m_session;
     const QString m_sql;
     const TOracleVariables m_variables;
     TOracleRowSet m_rows;

@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 #include <QThread>
+#include <chrono>
+#include <thread>
 #include <libpq-fe.h>
 
 // Holds the session for one call; refuses re-entry and, unless the session is thread-safe,
@@ -63,6 +65,7 @@ TOracleSession::TOracleSession(QObject* parent)
 
 TOracleSession::~TOracleSession()
 {
+    BreakWorkers();
     if (!Connected())
         return;
     if (std::uncaught_exceptions() == 0 && !m_connection.IsBroken()) {
@@ -220,6 +223,14 @@ void TOracleSession::BreakExecution()
     m_connection.Break();
 }
 
+void TOracleSession::BreakWorkers()
+{
+    while (m_workers.load() > 0) {
+        BreakExecution();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
 void TOracleSession::LoadCatalog()
 {
     m_translator.SetCatalog(TOracleCatalogSnapshot::Load([this](const QString& sql) {
@@ -305,10 +316,12 @@ std::vector<TPgCommand> DoBlockCommands(const TTranslatedStatement& statement, c
 TOracleSession::TExecution TOracleSession::Execute(const QString& oracleSql, const TPrepare& prepare, TPgRowSink* sink,
                                                    const TBindType& bindType)
 {
-    const bool wasInTransaction = InTransaction();
+    const bool onOwnThread = QThread::currentThread() == thread();
+    bool wasInTransaction = false;
     TExecution execution;
     {
         TUse use(*this);
+        wasInTransaction = InTransaction();
         RequireConnected(Connected(), oracleSql);
         if (!m_catalogLoaded)
             LoadCatalog();
@@ -328,7 +341,12 @@ TOracleSession::TExecution TOracleSession::Execute(const QString& oracleSql, con
             if (m_autoCommit)
                 m_transaction.Commit();
         }
+        // A worker thread tells (queued) while it still holds the session, so that it reads
+        // the state its own operation left and not that of the next caller.
+        if (!onOwnThread)
+            NotifyChange(true, wasInTransaction);
     }
-    NotifyChange(true, wasInTransaction);
+    if (onOwnThread)
+        NotifyChange(true, wasInTransaction);
     return execution;
 }

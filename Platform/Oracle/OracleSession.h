@@ -79,6 +79,15 @@ public:
     // after the operation has ended does nothing.
     void BreakExecution();
 
+    // A worker thread that is to run operations on the session (a dataset opened there) is
+    // attached on the session's thread before it starts, and detaches itself after its last
+    // use. Destroying the session stops it first: the connection ends with the session.
+    void AttachWorker() { ++m_workers; }
+    void DetachWorker() { --m_workers; }
+    // Breaks what the attached workers run until they have all detached (a break that
+    // comes before a statement reaches the server is lost, so it is repeated).
+    void BreakWorkers();
+
     // The server's id of this session (its backend process id); 0 when not connected.
     int SessionId() const { return m_connection.BackendPid(); }
 
@@ -128,4 +137,5 @@ private:
 
     std::mutex m_use;
     std::atomic<std::thread::id> m_user;
+    std::atomic<int> m_workers = 0;
 };

@@ -31,6 +31,22 @@ protected:
         return error;
     }
 
+    // Starts an open whose select sends half its rows at once and then waits a minute on
+    // the server; returns when the server runs it.
+    void StartStalledOpen()
+    {
+        backend = session->SessionId();
+        dataSet.SetSQL("select g, pg_sleep(case when g = 50000 then 60 else 0 end) from generate_series(1, 100000) g");
+        Start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return BackendState() == "active:true"; }, 30000)) << BackendState().toStdString();
+    }
+    // The server's state of the session's backend, and whether its last query was the stalled one.
+    QString BackendState() const
+    {
+        return Server(QStringLiteral("SELECT state || ':' || (query LIKE '%%pg_sleep%%') FROM pg_stat_activity WHERE pid = %1")
+                          .arg(backend));
+    }
+
     static int ErrorCode(const std::exception_ptr& error)
     {
         try {
@@ -44,6 +60,7 @@ protected:
 
     bool done = false;
     std::exception_ptr error;
+    int backend = 0;
 };
 
 } // namespace
@@ -116,19 +133,23 @@ TEST_F(OracleDataSetThreadTest, FailuresAndTheSessionsNewsReachTheCallerOnItsThr
 
 TEST_F(OracleDataSetThreadTest, ABreakStopsTheFetchOnTheServer)
 {
-    const int backend = session->SessionId();
-    // Half the rows come at once; then the server waits a minute before the next.
-    dataSet.SetSQL("select g, pg_sleep(case when g = 50000 then 60 else 0 end) from generate_series(1, 100000) g");
-    Start();
-    const QString state = QStringLiteral("SELECT state || ':' || (query LIKE '%%pg_sleep%%') FROM pg_stat_activity WHERE pid = %1")
-                              .arg(backend);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Server(state) == "active:true"; }, 30000)) << Server(state).toStdString();
-
+    ASSERT_NO_FATAL_FAILURE(StartStalledOpen());
     session->BreakExecution();
     ASSERT_TRUE(Wait(10000));
     EXPECT_EQ(ErrorCode(error), 1013);
     EXPECT_FALSE(dataSet.Active());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Server(state) == "idle:true"; }, 10000)) << Server(state).toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return BackendState() == "idle:true"; }, 10000)) << BackendState().toStdString();
     // The session is free for the next search.
     EXPECT_EQ(Select(*session, "select count(*) from dvtest.gjenstand").toInt(), 5);
+}
+
+// A window that closes during its search destroys its session while the worker uses it.
+TEST_F(OracleDataSetThreadTest, ASessionDestroyedDuringTheOpenStopsItFirst)
+{
+    ASSERT_NO_FATAL_FAILURE(StartStalledOpen());
+    session.reset();
+    ASSERT_TRUE(Wait(10000));
+    EXPECT_EQ(ErrorCode(error), 1013);
+    EXPECT_FALSE(dataSet.Active());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return BackendState().isEmpty(); }, 10000)) << BackendState().toStdString();
 }
