@@ -523,6 +523,10 @@ void TOracleDataSet::MoveTo(int visible)
 void TOracleDataSet::MoveToRow(int row)
 {
     RequireActive();
+    // Unlike MoveBy(0), the row that is current already posts nothing: a grid's cells of
+    // one row are one edit.
+    if (row == CurrentRow())
+        return;
     if (m_state != dsInsert) {
         MoveTo(row);
         return;

@@ -144,7 +144,8 @@ public:
     // As the field's AsString would give it with the row current.
     QString RowText(int row, const TOracleField& field) const;
     // Makes the row current; from the new record of insert state this posts or drops it
-    // first (see CheckBrowseMode), and the target is found again afterwards.
+    // first (see CheckBrowseMode), and the target is found again afterwards. The current
+    // row stays as it is, in edit state too.
     void MoveToRow(int row);
 
     int RecordCount() const { return m_store.Count(); }

@@ -41,12 +41,15 @@ TEST_F(OracleDataSetModelTest, FollowsTheDataSetThroughEditsInsertsDeletesAndReo
     EXPECT_EQ(model.data(model.index(1, antall)).toString(), "");
     EXPECT_EQ(model.data(model.index(0, antall), Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
 
-    // A cell edit moves the dataset to its row and leaves it in edit state; moving posts.
+    // A cell edit moves the dataset to its row and leaves it in edit state; the cells of
+    // that row are one edit, and moving to another row posts it.
     ASSERT_TRUE(model.setData(model.index(2, navn), "Skål"));
     EXPECT_EQ(dataSet.RecNo(), 3);
     EXPECT_EQ(dataSet.State(), dsEdit);
     EXPECT_EQ(model.data(model.index(2, navn)).toString(), "Skål");
     ASSERT_TRUE(model.setData(model.index(2, antall), "12"));
+    EXPECT_EQ(dataSet.State(), dsEdit);
+    EXPECT_EQ(Seen("select navn || '/' || antall from dvtest.gjenstand where id = 3"), "Bolle/10");
     dataSet.First();
     EXPECT_EQ(dataSet.State(), dsBrowse);
     EXPECT_EQ(Seen("select navn || '/' || antall from dvtest.gjenstand where id = 3"), "Skål/12");
