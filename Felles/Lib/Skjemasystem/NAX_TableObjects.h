@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -50,7 +51,9 @@ private:
         TNaxMetaData_Table* table;
         QStringList objectIds;
     };
-    std::vector<TEntry> m_entries;
+    // A deque, so that the id list handed out for a table stays where it is while objects
+    // of further tables are added.
+    std::deque<TEntry> m_entries;
 };
 
 // A forward walk over (table, object id) pairs. EOF is a macro of the C library, so the

@@ -68,6 +68,22 @@ TEST_F(TableObjects, TheListOfSeveralTypesIsASingleTypeListOnlyWithOneTable)
     EXPECT_THAT([&] { list->FindObjectIDsFor(&other, true); }, RaisesWith("Klarte ikke finne tabellen: ANNEN"));
 }
 
+// A caller may keep a table's id list while it adds objects of other tables to the list.
+TEST_F(TableObjects, ATablesIdListStaysInPlaceWhileOtherTablesAreAdded)
+{
+    TNaxCombinedSingleAndMultiTypeObjectList list;
+    list.AddObject(&objects, "1");
+    QStringList* ids = list.FindObjectIDsFor(&objects, true);
+    QStringList& single = list.GetObjectIDs();
+    std::vector<std::unique_ptr<TNaxMetaData_Table>> others;
+    for (int i = 0; i < 40; ++i) {
+        others.push_back(std::make_unique<TNaxMetaData_Table>(nullptr, QString::number(i)));
+        list.AddObject(others.back().get(), "x");
+    }
+    EXPECT_EQ(list.FindObjectIDsFor(&objects, true), ids);
+    EXPECT_EQ(&single, ids);
+}
+
 TEST_F(TableObjects, TheSimpleIteratorKnowsItsCommonTableAndCopiesAnother)
 {
     TNaxSimpleTableObjectIterator simple;
