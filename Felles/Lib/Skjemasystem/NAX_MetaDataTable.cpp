@@ -206,8 +206,12 @@ std::shared_ptr<INaxReportsForObjectType> TNaxMetaData_Table::GetReports()
 {
     const auto& factory = NaxMetaDataServiceFactories().reportsForObjectType;
     if (!m_reports && factory) {
-        m_reports = factory(*this);
-        m_reports->Load();
+        // Kept only once read, so that a failed reading is not taken for a table without
+        // reports for the rest of the run.
+        std::shared_ptr<INaxReportsForObjectType> reports = factory(*this);
+        NAX_ASSERT(reports);
+        reports->Load();
+        m_reports = std::move(reports);
     }
     return m_reports;
 }

@@ -586,3 +586,36 @@ TEST_F(MetaDataTest, TheBuildLoadsTheServicesOfTheSubsystemsThatAreLinkedIn)
     EXPECT_EQ(metaData->GetOperationSystem(), services);
     EXPECT_EQ(metaData->GetTreeViewSystem(), services);
 }
+
+namespace {
+
+// A table's report list whose first reading fails, as when the server is briefly away.
+struct FailingOnceReports : INaxReportsForObjectType {
+    explicit FailingOnceReports(int& loads) : loads(loads) {}
+    void Load() override
+    {
+        if (++loads == 1)
+            throw Exception("Rapportene kunne ikke leses");
+        loaded = true;
+    }
+    int& loads;
+    bool loaded = false;
+};
+
+} // namespace
+
+// A report list whose reading failed is not handed out as if it were the table's reports.
+TEST(MetaDataTables, AFailedReadingOfATablesReportsIsRepeatedOnTheNextUse)
+{
+    int loads = 0;
+    NaxMetaDataServiceFactories().reportsForObjectType = [&](TNaxMetaData_Table&) {
+        return std::make_shared<FailingOnceReports>(loads);
+    };
+    TNaxMetaData_Table table(nullptr, "GJENSTAND");
+    EXPECT_THROW(table.GetReports(), Exception);
+    const auto reports = std::dynamic_pointer_cast<FailingOnceReports>(table.GetReports());
+    NaxMetaDataServiceFactories() = {};
+    ASSERT_TRUE(reports);
+    EXPECT_TRUE(reports->loaded);
+    EXPECT_EQ(loads, 2);
+}
