@@ -237,23 +237,30 @@ Qt::ItemFlags TOracleDataSetModel::flags(const QModelIndex& index) const
 
 bool TOracleDataSetModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    TOracleField* field = Field(index.column());
-    const int row = DataSetRow(index.row());
-    if (!field || row < 0 || !m_dataSet || m_readOnly)
-        return false;
+    const TOracleField* field = Field(index.column());
     QVariant typed;
-    if (role == Qt::CheckStateRole && field->DataType() == ftBoolean)
+    if (role == Qt::CheckStateRole && field && field->DataType() == ftBoolean)
         typed = value.toInt() == Qt::Checked;
     else if (role == Qt::EditRole)
         typed = value;
     else
         return false;
+    bool written = false;
+    OracleRunUserAction([&] { written = Write(index, typed); });
+    return written;
+}
+
+bool TOracleDataSetModel::Write(const QModelIndex& index, const QVariant& value)
+{
+    TOracleField* field = Field(index.column());
+    const int row = DataSetRow(index.row());
+    if (!field || row < 0 || !m_dataSet || m_readOnly)
+        return false;
+    m_dataSet->MoveToRow(row);
     TOracleFieldHooks none;
     TOracleFieldHooks* hooks = FieldHooks(index.column());
-    return OracleRunUserAction([&] {
-        m_dataSet->MoveToRow(row);
-        (hooks ? *hooks : none).Write(*field, typed);
-    });
+    (hooks ? *hooks : none).Write(*field, value);
+    return true;
 }
 
 std::vector<int> TOracleDataSetModel::SortedRows() const

@@ -38,6 +38,9 @@ public:
     void ButtonClick(const QModelIndex& index);
     // Calls the cell's exit hook; its row is the current one or was, until a moment ago.
     void CellExit(int column);
+    // Makes the cell's row current and writes the value through the field's hooks; raises
+    // what fails. False for a cell that cannot be written.
+    bool Write(const QModelIndex& index, const QVariant& value);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

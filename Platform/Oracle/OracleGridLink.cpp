@@ -7,7 +7,20 @@
 #include <QApplication>
 #include <QDateTimeEdit>
 #include <QLineEdit>
+#include <QMetaProperty>
 #include <QScopedValueRollback>
+
+namespace {
+
+// The value of a cell editor as it is written to the field.
+QVariant EditedValue(const QWidget* editor)
+{
+    if (const auto* date = qobject_cast<const QDateTimeEdit*>(editor))
+        return OracleEditedDate(date);
+    return editor->metaObject()->userProperty().read(editor);
+}
+
+} // namespace
 
 TOracleGridDelegate::TOracleGridDelegate(TOracleDataSetModel* model, QObject* parent)
     : QStyledItemDelegate(parent)
@@ -51,10 +64,7 @@ void TOracleGridDelegate::setEditorData(QWidget* editor, const QModelIndex& inde
 
 void TOracleGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
-    if (const auto* date = qobject_cast<QDateTimeEdit*>(editor))
-        model->setData(index, OracleEditedDate(date), Qt::EditRole);
-    else
-        QStyledItemDelegate::setModelData(editor, model, index);
+    model->setData(index, EditedValue(editor), Qt::EditRole);
 }
 
 void TOracleGridDelegate::CommitOpenEditor()
@@ -63,7 +73,7 @@ void TOracleGridDelegate::CommitOpenEditor()
     const TOracleDataSet* dataSet = m_model->DataSet();
     if (m_openEditor && m_openIndex.isValid() && dataSet
         && m_model->DataSetRow(m_openIndex.row()) == dataSet->CurrentRow())
-        Q_EMIT commitData(m_openEditor);
+        m_model->Write(m_openIndex, EditedValue(m_openEditor));
 }
 
 QWidget* TOracleGridDelegate::CreateLookupEditor(QWidget* parent, const QModelIndex& index) const

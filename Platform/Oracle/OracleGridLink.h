@@ -19,7 +19,8 @@ public:
     // Date cells may hold NULL, which Qt's own date editor cannot show.
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
-    // Writes what was typed into the open cell editor, if any, which stays open.
+    // Writes what was typed into the open cell editor, if any, which stays open; a refused
+    // value raises, so that the post that asked stops.
     void CommitOpenEditor();
 
 private:

@@ -254,6 +254,57 @@ TEST_F(OracleFieldLinksTest, GridCellsValidateExitAndLookUpThroughTheirHooks)
     EXPECT_EQ(dataSet.RecNo(), 1);
 }
 
+// A post from elsewhere takes what is typed into an open cell editor, as it takes an
+// editor's: not while the cell's own validation hook posts (what it stores stands), and a
+// refused value stops the post and stays for correcting.
+TEST_F(OracleFieldLinksTest, APostTakesAnOpenCellEditorsValueThroughItsHooks)
+{
+    TOracleDataSetModel model(&dataSet);
+    auto* grid = Add<QTableView>();
+    TOracleFieldHooks posting;
+    // As a look-up of the save layer's posted kinds: what was found goes into another
+    // field, then the post.
+    posting.SetOnValidate([](TOracleFieldValidation& validation) {
+        TOracleDataSet& found = *validation.field->DataSet();
+        found.Edit();
+        found.FieldByName("merknad")->SetAsString("funnet: " + validation.value.toString());
+        validation.handled = true;
+        found.Post();
+    });
+    model.SetFieldHooks("navn", posting);
+    new TOracleGridLink(grid, &model);
+    Show();
+    const auto type = [&](const QModelIndex& cell, const QString& text) {
+        grid->setFocus();
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (editor) {
+            editor->selectAll();
+            QTest::keyClicks(editor, text);
+        }
+        return editor;
+    };
+
+    QLineEdit* editor = type(model.index(1, model.ColumnOf("navn")), "krukke");
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dataSet.State(), dsBrowse);
+    EXPECT_EQ(Seen("select navn || '/' || merknad from dvtest.gjenstand where id = 2"), "Ause/funnet: krukke");
+
+    NaxTest::MessageRecorder messages;
+    editor = type(model.index(1, model.ColumnOf("antall")), "mange");
+    ASSERT_NE(editor, nullptr);
+    dataSet.Edit();
+    EXPECT_THROW(dataSet.Post(), Exception);
+    EXPECT_EQ(dataSet.State(), dsEdit);
+    EXPECT_EQ(editor->text(), "mange");
+    EXPECT_EQ(messages.texts, QStringList());
+    QTest::keyClick(editor, Qt::Key_Escape);
+    dataSet.Cancel();
+}
+
 TEST_F(OracleFieldLinksTest, EachEditorShowsAndWritesItsField)
 {
     // Each case: the editor of a field, the user's change, and the value then stored.
