@@ -18,9 +18,10 @@ TOracleDataSetFetch::TOracleDataSetFetch(TOracleSession& session, QString sql, T
 
 TOracleDataSetFetch::~TOracleDataSetFetch()
 {
-    // A session that is gone has stopped the worker already.
-    if (m_session && !m_thread->isFinished())
-        m_session->BreakWorkers();
+    // Only this worker's statement: a new open may have started on the session. A session
+    // that is gone has stopped the worker already.
+    if (m_session)
+        m_session->BreakUntil([this] { return m_ended.load(); });
     m_thread->wait();
 }
 
@@ -35,4 +36,5 @@ void TOracleDataSetFetch::Run(TOracleSession& session)
     }
     // The last use of the session.
     session.DetachWorker();
+    m_ended = true;
 }

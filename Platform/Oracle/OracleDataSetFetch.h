@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <atomic>
 #include <exception>
 
 class QThread;
@@ -39,5 +40,7 @@ private:
     const TOracleVariables m_variables;
     TOracleRowSet m_rows;
     std::exception_ptr m_error;
+    // The worker has let the session go.
+    std::atomic<bool> m_ended = false;
     QThread* m_thread = nullptr;
 };

@@ -65,7 +65,7 @@ TOracleSession::TOracleSession(QObject* parent)
 
 TOracleSession::~TOracleSession()
 {
-    BreakWorkers();
+    BreakUntil([this] { return m_workers.load() == 0; });
     if (!Connected())
         return;
     if (std::uncaught_exceptions() == 0 && !m_connection.IsBroken()) {
@@ -223,9 +223,9 @@ void TOracleSession::BreakExecution()
     m_connection.Break();
 }
 
-void TOracleSession::BreakWorkers()
+void TOracleSession::BreakUntil(const std::function<bool()>& ended)
 {
-    while (m_workers.load() > 0) {
+    while (!ended()) {
         BreakExecution();
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }

@@ -84,9 +84,9 @@ public:
     // use. Destroying the session stops it first: the connection ends with the session.
     void AttachWorker() { ++m_workers; }
     void DetachWorker() { --m_workers; }
-    // Breaks what the attached workers run until they have all detached (a break that
-    // comes before a statement reaches the server is lost, so it is repeated).
-    void BreakWorkers();
+    // Breaks what runs until ended() holds (a worker has let go): a break that comes before
+    // a statement reaches the server is lost, so it is repeated.
+    void BreakUntil(const std::function<bool()>& ended);
 
     // The server's id of this session (its backend process id); 0 when not connected.
     int SessionId() const { return m_connection.BackendPid(); }

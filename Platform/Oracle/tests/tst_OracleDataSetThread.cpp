@@ -131,6 +131,25 @@ TEST_F(OracleDataSetThreadTest, FailuresAndTheSessionsNewsReachTheCallerOnItsThr
     EXPECT_TRUE(dataSet.IsEmpty());
 }
 
+// The end of one open leaves the session to the next, which the caller may start from done.
+TEST_F(OracleDataSetThreadTest, TheNextOpenMayStartFromDone)
+{
+    dataSet.SetSQL("select g from generate_series(1, 100000) g");
+    int ended = 0;
+    std::exception_ptr next;
+    dataSet.OpenInThread([&](std::exception_ptr first) {
+        EXPECT_FALSE(first);
+        ++ended;
+        dataSet.OpenInThread([&](std::exception_ptr failure) {
+            next = failure;
+            ++ended;
+        });
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended == 2; }, 60000));
+    EXPECT_FALSE(next);
+    EXPECT_EQ(dataSet.RecordCount(), 100000);
+}
+
 TEST_F(OracleDataSetThreadTest, ABreakStopsTheFetchOnTheServer)
 {
     ASSERT_NO_FATAL_FAILURE(StartStalledOpen());
