@@ -46,8 +46,6 @@ protected:
     void Commit();
     // The look-up button was pressed: what was typed is dropped, the hook takes over.
     void ButtonClick();
-    // The editor is filled from the field, not by the user.
-    bool Showing() const { return m_showing; }
     void ShowCurrent();
 
 private:
@@ -63,6 +61,7 @@ private:
     TOracleField* m_field = nullptr;
     TOracleFieldHooks m_hooks;
     bool m_modified = false;
+    // The editor is being filled from the field, not by the user.
     bool m_showing = false;
 };
 

@@ -4,6 +4,7 @@
 #include "OracleFieldLinks.h"
 #include "OracleGridLink.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -65,7 +66,9 @@ protected:
 
 TEST_F(OracleFieldLinksTest, AGridAndThreeEditorsEditOneDataSet)
 {
+    TesterWarnings warnings;
     TOracleDataSetModel model(&dataSet);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
     auto* grid = Add<QTableView>();
     new TOracleGridLink(grid, &model);
     auto* name = Add<QLineEdit>();
@@ -145,6 +148,8 @@ TEST_F(OracleFieldLinksTest, AGridAndThreeEditorsEditOneDataSet)
     EXPECT_EQ(dataSet.State(), dsEdit);
     EXPECT_EQ(ServerRow(5), "Spann med hank/N");
     dataSet.Cancel();
+
+    EXPECT_EQ(warnings.warnings.filter("FAIL"), QStringList());
 }
 
 TEST_F(OracleFieldLinksTest, GridCellsValidateExitAndLookUpThroughTheirHooks)
