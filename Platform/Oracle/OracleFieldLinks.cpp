@@ -27,7 +27,7 @@ TOracleFieldLink::TOracleFieldLink(QWidget* editor, TOracleDataSet* dataSet, con
     });
     connect(dataSet, &TOracleDataSet::currentRowChanged, this, &TOracleFieldLink::ShowCurrent);
     connect(dataSet, &TOracleDataSet::rowChanged, this, [this](int row) {
-        if (row == m_dataSet->CurrentRow())
+        if (row == m_dataSet->CurrentRow() && !KeepsTyping())
             ShowCurrent();
     });
     connect(dataSet, &TOracleDataSet::stateChanged, this, &TOracleFieldLink::UpdateState);
@@ -55,9 +55,17 @@ void TOracleFieldLink::UpdateState()
 void TOracleFieldLink::ShowCurrent()
 {
     m_modified = false;
+    const TOracleField* shown = m_field && m_dataSet->CurrentRow() >= 0 ? m_field : nullptr;
+    m_shownValue = shown ? shown->Value() : QVariant();
     const QScopedValueRollback<bool> showing(m_showing, true);
-    Show(m_field && m_dataSet->CurrentRow() >= 0 ? m_field : nullptr);
+    Show(shown);
     UpdateState();
+}
+
+bool TOracleFieldLink::KeepsTyping() const
+{
+    // A cancel or a post has left edit state (a post has written the value first).
+    return m_modified && m_field && m_dataSet->State() != dsBrowse && m_field->Value() == m_shownValue;
 }
 
 void TOracleFieldLink::Changed()

@@ -54,6 +54,10 @@ private:
     void WritePending();
     void Rebind();
     void UpdateState();
+    // What the user typed and has not written stays when other fields of the record are
+    // written from elsewhere (a tool button takes no focus); a write of the editor's own
+    // field shows what was written.
+    bool KeepsTyping() const;
 
     QPointer<QWidget> m_editor;
     QPointer<TOracleDataSet> m_dataSet;
@@ -61,6 +65,8 @@ private:
     TOracleField* m_field = nullptr;
     TOracleFieldHooks m_hooks;
     bool m_modified = false;
+    // The field's value when the editor was last filled from it.
+    QVariant m_shownValue;
     // The editor is being filled from the field, not by the user.
     bool m_showing = false;
 };

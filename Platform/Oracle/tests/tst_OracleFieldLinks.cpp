@@ -149,6 +149,23 @@ TEST_F(OracleFieldLinksTest, AGridAndThreeEditorsEditOneDataSet)
     EXPECT_EQ(ServerRow(5), "Spann med hank/N");
     dataSet.Cancel();
 
+    // Another field written from elsewhere leaves what is typed and not yet written, and
+    // the post takes both; the editor's own field written from elsewhere shows what was
+    // written.
+    name->selectAll();
+    QTest::keyClicks(name, "Spann uten hank");
+    dataSet.FieldByName("kode")->SetAsString("2");
+    EXPECT_EQ(code->currentText(), "2");
+    EXPECT_EQ(name->text(), "Spann uten hank");
+    dataSet.Post();
+    EXPECT_EQ(ServerRow(5), "Spann uten hank/N/2");
+    name->selectAll();
+    QTest::keyClicks(name, "Spann");
+    dataSet.FieldByName("navn")->SetAsString("Bøtte");
+    EXPECT_EQ(name->text(), "Bøtte");
+    dataSet.Post();
+    EXPECT_EQ(ServerRow(5), "Bøtte/N/2");
+
     EXPECT_EQ(warnings.warnings.filter("FAIL"), QStringList());
 }
 
