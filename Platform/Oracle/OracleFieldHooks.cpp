@@ -38,6 +38,10 @@ bool SameValue(const QVariant& a, const QVariant& b)
 
 void TOracleFieldHooks::Write(TOracleField& field, const QVariant& value)
 {
+    // A write that comes back while the validation hook runs (a hook that posts has the
+    // open cell editor write its text again) is the edit that the hook decides.
+    if (m_validating)
+        return;
     TOracleDataSet& dataSet = *field.DataSet();
     // The value as the field would store it; text that is no value of the type fails here.
     const QVariant stored = OracleFieldValue(field.DataType(), field.FieldName(), value);

@@ -42,6 +42,7 @@ public:
     // Writes a typed value to the field of the dataset's current record: an unchanged
     // value writes nothing; otherwise the validation hook, then Edit (unless the dataset
     // is in edit or insert state) and the value. Raises what fails, a refusal included.
+    // While the validation hook runs, a write writes nothing.
     void Write(TOracleField& field, const QVariant& value);
     void Exit(TOracleField& field);
     void ButtonClick(TOracleField& field);

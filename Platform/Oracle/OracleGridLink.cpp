@@ -46,14 +46,23 @@ QWidget* TOracleGridDelegate::createEditor(QWidget* parent, const QStyleOptionVi
         m_openEditor = QStyledItemDelegate::createEditor(parent, option, index);
     }
     m_openIndex = index;
+    m_openFilled = false;
     return m_openEditor;
 }
 
 void TOracleGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
+    const QVariant value = index.data(Qt::EditRole);
+    // The view fills an open editor again whenever its row changes: what the user typed
+    // stays unless the cell's own value was written.
+    if (editor == m_openEditor) {
+        if (m_openFilled && value == m_openValue)
+            return;
+        m_openFilled = true;
+        m_openValue = value;
+    }
     if (auto* date = qobject_cast<QDateTimeEdit*>(editor)) {
         // The model gives a date without a time of day as a date.
-        const QVariant value = index.data(Qt::EditRole);
         const QLocale locale;
         date->setDisplayFormat(value.typeId() == QMetaType::QDateTime ? locale.dateTimeFormat(QLocale::ShortFormat)
                                                                       : locale.dateFormat(QLocale::ShortFormat));

@@ -16,7 +16,8 @@ public:
     TOracleGridDelegate(TOracleDataSetModel* model, QObject* parent = nullptr);
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    // Date cells may hold NULL, which Qt's own date editor cannot show.
+    // Date cells may hold NULL, which Qt's own date editor cannot show. An open editor is
+    // filled again only when its cell's value changed.
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
     // Writes what was typed into the open cell editor, if any, which stays open; a refused
@@ -31,6 +32,9 @@ private:
     // that painting or editing reads.
     mutable QPointer<QWidget> m_openEditor;
     mutable QPersistentModelIndex m_openIndex;
+    // The open editor was filled with this value of its cell.
+    mutable bool m_openFilled = false;
+    mutable QVariant m_openValue;
 };
 
 // Binds a view to a dataset's model: the view's current row is the dataset's current

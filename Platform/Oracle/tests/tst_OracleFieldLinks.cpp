@@ -219,7 +219,8 @@ TEST_F(OracleFieldLinksTest, GridCellsValidateExitAndLookUpThroughTheirHooks)
     EXPECT_EQ(dataSet.State(), dsBrowse);
     EXPECT_EQ(Seen("select navn from dvtest.gjenstand where id = 2"), "KRUKKE");
 
-    // An open cell editor gives its text to a post from elsewhere.
+    // An open cell editor keeps its text over another field of the row written from
+    // elsewhere, and gives it to a post from elsewhere.
     const QModelIndex code = model.index(1, kode);
     grid->edit(code);
     editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
@@ -227,8 +228,10 @@ TEST_F(OracleFieldLinksTest, GridCellsValidateExitAndLookUpThroughTheirHooks)
     editor->selectAll();
     QTest::keyClicks(editor, "3");
     dataSet.Edit();
+    dataSet.FieldByName("merknad")->SetAsString("med lokk");
+    EXPECT_EQ(editor->text(), "3");
     dataSet.Post();
-    EXPECT_EQ(Seen("select kode from dvtest.gjenstand where id = 2"), "3");
+    EXPECT_EQ(Seen("select kode || '/' || merknad from dvtest.gjenstand where id = 2"), "3/med lokk");
     QTest::keyClick(editor, Qt::Key_Escape);
 
     // The look-up button of the cell's editor: what was typed is dropped, the hook stores.
