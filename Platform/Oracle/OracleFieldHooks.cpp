@@ -86,7 +86,7 @@ bool OracleFocusLeaves(const QWidget* widget, const QWidget* old, const QWidget*
 {
     if (!widget || !old || !now || (old != widget && !widget->isAncestorOf(old)))
         return false;
-    return now != widget && !widget->isAncestorOf(now) && now->window()->windowType() != Qt::Popup;
+    return now != widget && !widget->isAncestorOf(now) && now->window() == widget->window();
 }
 
 void OracleAllowNullDate(QDateTimeEdit* edit)

@@ -62,8 +62,9 @@ private:
 bool OracleRunUserAction(const std::function<void()>& action);
 
 // Whether a change of the focus (QApplication::focusChanged) leaves the widget, or a
-// widget inside it, for another widget of the program. The focus going nowhere (a window
-// deactivated or a widget destroyed) and a pop-up opening leave nothing.
+// widget inside it, for another widget of its window. The focus going nowhere (a window
+// deactivated or a widget destroyed) or to another window (a message box, a pop-up)
+// leaves nothing.
 bool OracleFocusLeaves(const QWidget* widget, const QWidget* old, const QWidget* now);
 
 // A date editor that can show NULL: its minimum stands for it, shown blank. Shared by the

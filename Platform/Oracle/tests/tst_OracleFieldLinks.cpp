@@ -12,6 +12,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
@@ -167,6 +168,43 @@ TEST_F(OracleFieldLinksTest, AGridAndThreeEditorsEditOneDataSet)
     EXPECT_EQ(ServerRow(5), "Bøtte/N/2");
 
     EXPECT_EQ(warnings.warnings.filter("FAIL"), QStringList());
+}
+
+// A message box is a window of its own that takes the focus: the editor is not left, so
+// a refused value is told once and the exit hook waits.
+TEST_F(OracleFieldLinksTest, AMessageTakingTheFocusIsNoLeaving)
+{
+    auto* name = Add<QLineEdit>();
+    QStringList exits;
+    TOracleFieldHooks hooks;
+    hooks.SetOnValidate([](TOracleFieldValidation& validation) {
+        validation.accept = false;
+        validation.errorText = QStringLiteral("Ukjent gjenstand");
+    });
+    hooks.SetOnExit([&](TOracleField& field) { exits << field.FieldName(); });
+    new TOracleLineEditLink(name, &dataSet, "navn", hooks);
+    Show();
+    QStringList told;
+    const TMessageDlgHook previous = SetMessageDlgHook([&](const TMessageDlgRequest& request) {
+        told << request.text;
+        QWidget box;
+        auto* button = new QPushButton(QStringLiteral("OK"), &box);
+        box.show();
+        box.activateWindow();
+        if (QTest::qWaitForWindowActive(&box))
+            button->setFocus();
+        QCoreApplication::processEvents();
+        return mrOk;
+    });
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, "?hva");
+    QTest::keyClick(name, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    SetMessageDlgHook(previous);
+    EXPECT_EQ(told, QStringList({"Ukjent gjenstand"}));
+    EXPECT_EQ(exits, QStringList());
+    EXPECT_EQ(name->text(), "?hva");
 }
 
 TEST_F(OracleFieldLinksTest, GridCellsValidateExitAndLookUpThroughTheirHooks)
