@@ -55,6 +55,7 @@ void TOracleFieldLink::UpdateState()
 void TOracleFieldLink::ShowCurrent()
 {
     m_modified = false;
+    m_refused = false;
     const TOracleField* shown = m_field && m_dataSet->CurrentRow() >= 0 ? m_field : nullptr;
     m_shownValue = shown ? shown->Value() : QVariant();
     const QScopedValueRollback<bool> showing(m_showing, true);
@@ -73,6 +74,7 @@ void TOracleFieldLink::Changed()
     if (m_showing || !m_field)
         return;
     m_modified = true;
+    m_refused = false;
     if (m_dataSet->State() != dsBrowse)
         return;
     // Into edit state at the first change, so that a locked row is told before the user
@@ -95,9 +97,14 @@ void TOracleFieldLink::WritePending()
     }
 }
 
-void TOracleFieldLink::Commit()
+bool TOracleFieldLink::Commit()
 {
-    OracleRunUserAction([this] { WritePending(); });
+    // A value told as refused is not told again until the user changes it: a line edit
+    // finishes editing as it loses the focus, and then the focus leaves it.
+    if (m_refused)
+        return false;
+    m_refused = !OracleRunUserAction([this] { WritePending(); });
+    return !m_refused;
 }
 
 void TOracleFieldLink::ButtonClick()
@@ -115,8 +122,8 @@ void TOracleFieldLink::FocusChanged(QWidget* old, QWidget* now)
     // comes.
     if (!m_field || !OracleFocusLeaves(m_editor, old, now))
         return;
-    Commit();
-    if (m_field)
+    // The exit hook (which may post) waits for a value that is written.
+    if (Commit() && m_field)
         OracleRunUserAction([this] { m_hooks.Exit(*m_field); });
 }
 

@@ -43,7 +43,8 @@ protected:
     // The user changed the editor.
     void Changed();
     // The user is done with the editor: a changed value is written; an error is shown.
-    void Commit();
+    // Whether nothing is left unwritten.
+    bool Commit();
     // The look-up button was pressed: what was typed is dropped, the hook takes over.
     void ButtonClick();
     void ShowCurrent();
@@ -65,6 +66,8 @@ private:
     TOracleField* m_field = nullptr;
     TOracleFieldHooks m_hooks;
     bool m_modified = false;
+    // The pending value was refused and told, and the user has not changed it since.
+    bool m_refused = false;
     // The field's value when the editor was last filled from it.
     QVariant m_shownValue;
     // The editor is being filled from the field, not by the user.

@@ -172,16 +172,20 @@ TEST_F(OracleFieldLinksTest, AGridAndThreeEditorsEditOneDataSet)
 
 // A message box is a window of its own that takes the focus: the editor is not left, so
 // a refused value is told once and the exit hook waits.
-TEST_F(OracleFieldLinksTest, AMessageTakingTheFocusIsNoLeaving)
+TEST_F(OracleFieldLinksTest, ARefusedValueIsToldOnce)
 {
     auto* name = Add<QLineEdit>();
+    auto* other = Add<QLineEdit>();
     QStringList exits;
     TOracleFieldHooks hooks;
     hooks.SetOnValidate([](TOracleFieldValidation& validation) {
         validation.accept = false;
         validation.errorText = QStringLiteral("Ukjent gjenstand");
     });
-    hooks.SetOnExit([&](TOracleField& field) { exits << field.FieldName(); });
+    hooks.SetOnExit([&](TOracleField& field) {
+        exits << field.FieldName();
+        field.DataSet()->Post();
+    });
     new TOracleLineEditLink(name, &dataSet, "navn", hooks);
     Show();
     QStringList told;
@@ -205,6 +209,18 @@ TEST_F(OracleFieldLinksTest, AMessageTakingTheFocusIsNoLeaving)
     EXPECT_EQ(told, QStringList({"Ukjent gjenstand"}));
     EXPECT_EQ(exits, QStringList());
     EXPECT_EQ(name->text(), "?hva");
+
+    // Leaving with a refused value tells it once; the exit hook, which may post, waits
+    // for a value that is written.
+    NaxTest::MessageRecorder messages;
+    Show();
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, "?ny");
+    MoveFocus(other);
+    EXPECT_EQ(messages.texts, QStringList({"Ukjent gjenstand"}));
+    EXPECT_EQ(exits, QStringList());
+    dataSet.Cancel();
 }
 
 TEST_F(OracleFieldLinksTest, GridCellsValidateExitAndLookUpThroughTheirHooks)
