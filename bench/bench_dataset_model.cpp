@@ -3,7 +3,6 @@
 #include "OracleGridLink.h"
 #include "bench_oracle_support.h"
 
-#include <QApplication>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
@@ -133,15 +132,3 @@ BENCHMARK_TEMPLATE(BM_Grid_PageThroughAllRows, TDataSetGrid)->Unit(benchmark::kM
 BENCHMARK_TEMPLATE(BM_Grid_PageThroughAllRows, TBareGrid)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-// Widgets want the application object; the grid is painted offscreen.
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

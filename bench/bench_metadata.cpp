@@ -6,7 +6,6 @@
 #include "OracleSession.h"
 #include "bench_oracle_support.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 // The metadata model's build for the demo application (NAX_BENCH_APPLICATION, default -1)
@@ -149,15 +148,3 @@ void BM_Bare_EveryFieldRow(benchmark::State& state)
 BENCHMARK(BM_Bare_EveryFieldRow)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-// The framework shows its hourglass around database work, which needs the GUI application.
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
