@@ -20,8 +20,8 @@ TOracleDataSetFetch::~TOracleDataSetFetch()
 {
     // Only this worker's statement: a new open may have started on the session. A session
     // that is gone has stopped the worker already.
-    if (m_session)
-        m_session->BreakUntil([this] { return m_ended.load(); });
+    if (m_session && !m_ended)
+        m_session->BreakExecution();
     m_thread->wait();
 }
 

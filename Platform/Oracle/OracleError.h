@@ -34,6 +34,7 @@ namespace OracleErrorCode {
 constexpr int kLostContact = 3113;  // the connection broke during a call
 constexpr int kNotConnected = 3114; // a call on a session that is not connected
 constexpr int kBusy = 3127;         // a new operation while the session runs one
+constexpr int kBroken = 1013;       // a break stopped the operation
 constexpr int kNotAllBound = 1008;  // a bind variable that was never declared
 constexpr int kUnknownSavepoint = 1086;
 } // namespace OracleErrorCode

@@ -112,17 +112,21 @@ void TOracleGuiRequestQueue::AnswerPending(bool insideStatement)
     m_state->answering = false;
 }
 
-void TOracleGuiRequestQueue::WaitForSocket(int socket, bool forWriting)
+bool TOracleGuiRequestQueue::WaitForSocket(int socket, bool forWriting, int timeoutMilliseconds)
 {
     const bool onGuiThread = OnGuiThread();
     pollfd watched[2] = {{socket, short(POLLIN | (forWriting ? POLLOUT : 0)), 0}, {m_state->wakeUp, POLLIN, 0}};
     for (;;) {
         // While a question is answered, questions that come meanwhile wait for it to end.
-        const int ready = poll(watched, onGuiThread && !m_state->answering ? 2 : 1, -1);
+        // The time a question takes restarts the timeout; a caller that repeats something
+        // at that interval loses nothing by it.
+        const int ready = poll(watched, onGuiThread && !m_state->answering ? 2 : 1, timeoutMilliseconds);
         if (ready < 0 && errno == EINTR)
             continue;
+        if (ready == 0)
+            return false;
         if (ready < 0 || watched[0].revents)
-            return; // libpq reports what went wrong when it reads or writes
+            return true; // libpq reports what went wrong when it reads or writes
         if (watched[1].revents)
             AnswerPending(true);
     }

@@ -19,10 +19,11 @@ public:
     // thread the request runs at once.
     QVariant Ask(TRequest request);
 
-    // Waits until the socket can be read (or written, when forWriting). On the GUI thread,
-    // questions that arrive meanwhile are answered while the statement still waits; the
-    // question filter keeps the rest of the program out of the busy session.
-    void WaitForSocket(int socket, bool forWriting);
+    // Waits until the socket can be read (or written, when forWriting); false when the
+    // timeout (in milliseconds, -1 for none) passed first. On the GUI thread, questions that
+    // arrive meanwhile are answered while the statement still waits; the question filter
+    // keeps the rest of the program out of the busy session.
+    bool WaitForSocket(int socket, bool forWriting, int timeoutMilliseconds = -1);
 
     TOracleGuiRequestQueue(const TOracleGuiRequestQueue&) = delete;
     TOracleGuiRequestQueue& operator=(const TOracleGuiRequestQueue&) = delete;

@@ -89,13 +89,34 @@ int TOraclePgConnection::BackendPid() const
     return m_connection ? PQbackendPID(m_connection) : 0;
 }
 
+void TOraclePgConnection::BeginOperation()
+{
+    std::lock_guard lock(m_breakMutex);
+    ++m_operations;
+}
+
+void TOraclePgConnection::EndOperation()
+{
+    std::lock_guard lock(m_breakMutex);
+    if (--m_operations == 0)
+        m_breakPending = false;
+}
+
 void TOraclePgConnection::Break()
 {
     std::lock_guard lock(m_breakMutex);
+    if (m_operations == 0)
+        return;
+    m_breakPending = true;
+    CancelBreakableExchange();
+}
+
+void TOraclePgConnection::CancelBreakableExchange()
+{
     if (!m_breakable || !m_cancel)
         return;
     // PQcancel returns once the server has signalled the backend. The exchange cannot
-    // finish before this lock is free, so the next statement is not sent before the
+    // finish before the lock is free, so the next statement is not sent before the
     // backend has taken the signal, and a backend that is already idle ignores it.
     char error[256];
     PQcancel(m_cancel, error, sizeof error);
@@ -114,16 +135,35 @@ void TOraclePgConnection::Flush(const QByteArray& statement)
             return;
         if (pending < 0)
             RaiseLost(statement);
-        TOracleGuiRequestQueue::Instance().WaitForSocket(PQsocket(m_connection), true);
+        WaitForServer(true);
         if (!PQconsumeInput(m_connection))
             RaiseLost(statement);
+    }
+}
+
+void TOraclePgConnection::WaitForServer(bool forWriting)
+{
+    // The server forgets a cancel that comes while it still reads the command, so a broken
+    // exchange cancels again at this interval until its answer comes.
+    constexpr int kBreakRepeatMilliseconds = 50;
+    bool breakable = false;
+    {
+        std::lock_guard lock(m_breakMutex);
+        breakable = m_breakable;
+    }
+    const int socket = PQsocket(m_connection);
+    auto& queue = TOracleGuiRequestQueue::Instance();
+    while (!queue.WaitForSocket(socket, forWriting, breakable ? kBreakRepeatMilliseconds : -1)) {
+        std::lock_guard lock(m_breakMutex);
+        if (m_breakPending)
+            CancelBreakableExchange();
     }
 }
 
 PGresult* TOraclePgConnection::NextResult(const QByteArray& statement)
 {
     while (PQisBusy(m_connection)) {
-        TOracleGuiRequestQueue::Instance().WaitForSocket(PQsocket(m_connection), false);
+        WaitForServer(false);
         if (!PQconsumeInput(m_connection))
             RaiseLost(statement);
     }
@@ -136,19 +176,27 @@ TPgExchange TOraclePgConnection::Exchange(std::span<const TPgCommand> commands, 
     if (IsBroken())
         throw EOracleError(OracleErrorCode::kNotConnected, QStringLiteral("not connected to the database"), {},
                            QString::fromUtf8(statement));
-    struct TBreakable {
-        TOraclePgConnection& connection;
-        bool on;
-        TBreakable(TOraclePgConnection& c, bool b) : connection(c), on(b) { Set(on); }
-        ~TBreakable() { Set(false); }
-        void Set(bool value)
-        {
-            if (!on)
-                return;
-            std::lock_guard lock(connection.m_breakMutex);
-            connection.m_breakable = value;
+    {
+        std::lock_guard lock(m_breakMutex);
+        if (breakable && m_breakPending) {
+            TPgExchange broken;
+            broken.results.resize(commands.size());
+            broken.sent = false;
+            broken.error = EOracleError(OracleErrorCode::kBroken, QStringLiteral("canceling statement due to user request"),
+                                        "57014", QString::fromUtf8(statement));
+            return broken;
         }
-    } breakGuard(*this, breakable);
+        m_breakable = breakable;
+    }
+    // From here a break cancels what is sent.
+    struct TBreakableEnd {
+        TOraclePgConnection& connection;
+        ~TBreakableEnd()
+        {
+            std::lock_guard lock(connection.m_breakMutex);
+            connection.m_breakable = false;
+        }
+    } breakableEnd{*this};
 
     for (const TPgCommand& command : commands) {
         std::vector<const char*> values(command.parameters.size());

@@ -42,6 +42,7 @@ struct TPgCommandResult {
 struct TPgExchange {
     std::vector<TPgCommandResult> results;
     std::optional<EOracleError> error; // the first failure; the commands after it were skipped
+    bool sent = true; // false when a break ended the exchange before anything reached the server
 };
 
 struct TPgLogon {
@@ -73,23 +74,36 @@ public:
 
     // Sends the commands as one pipeline and collects every answer. A server error is
     // returned, not raised; a broken connection raises ORA-03113 (ORA-03114 when it was
-    // broken before). A breakable exchange is the one that Break stops.
+    // broken before). A breakable exchange is the one that Break stops: when the operation
+    // was broken before it, it returns ORA-01013 at once and sends nothing.
     TPgExchange Exchange(std::span<const TPgCommand> commands, TPgRowSink* sink = nullptr, bool breakable = false);
 
     // As Exchange, but raises the failure.
     TPgExchange Run(std::span<const TPgCommand> commands);
 
-    // Cancels the breakable exchange that runs now, from any thread; does nothing when
-    // none runs, so a late break never reaches the next statement.
+    // A client operation runs from BeginOperation to EndOperation (they nest: a worker
+    // thread's open is one operation from its start to its end, the session calls inside it
+    // are others). A break is aimed at what runs then and is forgotten when the last ends.
+    void BeginOperation();
+    void EndOperation();
+
+    // Breaks the operation that runs now, from any thread: its breakable exchanges end with
+    // ORA-01013, the one on the wire is cancelled, and the later ones send nothing. Does
+    // nothing when no operation runs, so a late break never reaches the next statement.
     void Break();
 
 private:
     [[noreturn]] void RaiseLost(const QByteArray& statement);
     PGresult* NextResult(const QByteArray& statement);
     void Flush(const QByteArray& statement);
+    void WaitForServer(bool forWriting);
+    // With m_breakMutex held.
+    void CancelBreakableExchange();
 
     PGconn* m_connection = nullptr;
     PGcancel* m_cancel = nullptr;
     std::mutex m_breakMutex;
+    int m_operations = 0;
+    bool m_breakPending = false;
     bool m_breakable = false;
 };

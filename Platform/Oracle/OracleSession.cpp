@@ -21,9 +21,11 @@ public:
         if (session.m_threadSafe)
             session.m_use.lock();
         session.m_user = self;
+        session.m_connection.BeginOperation();
     }
     ~TUse()
     {
+        m_session.m_connection.EndOperation();
         m_session.m_user = std::thread::id();
         m_session.m_use.unlock();
     }
@@ -65,7 +67,11 @@ TOracleSession::TOracleSession(QObject* parent)
 
 TOracleSession::~TOracleSession()
 {
-    BreakUntil([this] { return m_workers.load() == 0; });
+    if (m_workers.load() > 0) {
+        BreakExecution();
+        while (m_workers.load() > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     if (!Connected())
         return;
     if (std::uncaught_exceptions() == 0 && !m_connection.IsBroken()) {
@@ -223,12 +229,17 @@ void TOracleSession::BreakExecution()
     m_connection.Break();
 }
 
-void TOracleSession::BreakUntil(const std::function<bool()>& ended)
+void TOracleSession::AttachWorker()
 {
-    while (!ended()) {
-        BreakExecution();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    m_connection.BeginOperation();
+    ++m_workers;
+}
+
+void TOracleSession::DetachWorker()
+{
+    m_connection.EndOperation();
+    // The worker's last touch of the session: the destructor may go on from here.
+    --m_workers;
 }
 
 void TOracleSession::LoadCatalog()

@@ -76,17 +76,16 @@ public:
     TCheckConnectionResult CheckConnection(bool reconnect);
 
     // Stops the operation that runs now with ORA-01013; from any thread. A break that comes
-    // after the operation has ended does nothing.
+    // before the operation's statement reaches the server stays with the operation and
+    // stops it there. A break that comes after the operation has ended does nothing.
     void BreakExecution();
 
     // A worker thread that is to run operations on the session (a dataset opened there) is
     // attached on the session's thread before it starts, and detaches itself after its last
-    // use. Destroying the session stops it first: the connection ends with the session.
-    void AttachWorker() { ++m_workers; }
-    void DetachWorker() { --m_workers; }
-    // Breaks what runs until ended() holds (a worker has let go): a break that comes before
-    // a statement reaches the server is lost, so it is repeated.
-    void BreakUntil(const std::function<bool()>& ended);
+    // use; the time between is one operation, which a break stops. Destroying the session
+    // breaks it and waits for it: the connection ends with the session.
+    void AttachWorker();
+    void DetachWorker();
 
     // The server's id of this session (its backend process id); 0 when not connected.
     int SessionId() const { return m_connection.BackendPid(); }

@@ -92,6 +92,11 @@ QByteArray TOracleTransaction::RunOperation(std::span<const TPgCommand> statemen
         Forget();
         throw;
     }
+    if (!exchange.sent) {
+        // A break came first and nothing reached the server: the block is as it was.
+        m_blockOpen = !opening;
+        throw *exchange.error;
+    }
     if (exchange.error) {
         if (opening) {
             // Nothing else is in the block: end it.

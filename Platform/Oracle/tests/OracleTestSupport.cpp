@@ -131,4 +131,15 @@ QList<Row> QueryRows(TOracleSession& session, const QString& sql, const Row& bin
     return rows;
 }
 
+int ErrorCode(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const EOracleError& oracle) {
+        return oracle.ErrorCode();
+    } catch (...) {
+    }
+    return -1;
+}
+
 } // namespace OracleTest

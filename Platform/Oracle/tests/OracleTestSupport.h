@@ -5,6 +5,7 @@
 #include "OracleSession.h"
 
 #include <QMap>
+#include <exception>
 #include <libpq-fe.h>
 #include <memory>
 
@@ -52,5 +53,8 @@ using Row = QMap<QString, QVariant>;
 
 // Every row of a text run through the layer; text values bind as strings, others as integers.
 QList<Row> QueryRows(TOracleSession& session, const QString& sql, const Row& binds = {});
+
+// The Oracle code of a failure handed over as an exception_ptr; -1 when it is no Oracle error.
+int ErrorCode(const std::exception_ptr& error);
 
 } // namespace OracleTest

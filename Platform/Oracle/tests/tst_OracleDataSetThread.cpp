@@ -47,17 +47,6 @@ protected:
                           .arg(backend));
     }
 
-    static int ErrorCode(const std::exception_ptr& error)
-    {
-        try {
-            std::rethrow_exception(error);
-        } catch (const EOracleError& oracle) {
-            return oracle.ErrorCode();
-        } catch (...) {
-        }
-        return -1;
-    }
-
     bool done = false;
     std::exception_ptr error;
     int backend = 0;
