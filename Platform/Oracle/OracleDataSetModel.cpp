@@ -117,6 +117,14 @@ void TOracleDataSetModel::BeginReset()
         return;
     m_resetting = true;
     beginResetModel();
+    // The dataset frees its fields during the reset, and a handler or a question answered
+    // meanwhile may run the event loop: until the reset ends the model has no cells, so
+    // nothing asked in between reaches a freed field.
+    m_columns.clear();
+    m_order.clear();
+    m_rowOf.clear();
+    m_pendingRow = -1;
+    m_rowCount = 0;
 }
 
 void TOracleDataSetModel::EndReset()
@@ -136,10 +144,6 @@ void TOracleDataSetModel::ResetAll()
 
 void TOracleDataSetModel::RebuildColumns()
 {
-    m_columns.clear();
-    m_order.clear();
-    m_rowOf.clear();
-    m_pendingRow = -1;
     m_rowCount = m_dataSet ? m_dataSet->RowCount() : 0;
     m_readOnly = !m_dataSet || m_dataSet->ReadOnly();
     if (!m_dataSet)

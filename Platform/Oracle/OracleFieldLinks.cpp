@@ -21,6 +21,9 @@ TOracleFieldLink::TOracleFieldLink(QWidget* editor, TOracleDataSet* dataSet, con
 {
     NAX_ASSERT(editor && dataSet);
     connect(qApp, &QApplication::focusChanged, this, &TOracleFieldLink::FocusChanged);
+    // The dataset frees its fields during a reset: the focus leaving the editor meanwhile
+    // (under a box a handler shows) must not give the exit hook a freed field.
+    connect(dataSet, &TOracleDataSet::aboutToReset, this, [this] { m_field = nullptr; });
     connect(dataSet, &TOracleDataSet::reset, this, [this] {
         Rebind();
         ShowCurrent();

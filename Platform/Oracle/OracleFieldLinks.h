@@ -28,7 +28,7 @@ class TOracleFieldLink : public QObject {
 public:
     TOracleFieldLink(QWidget* editor, TOracleDataSet* dataSet, const QString& fieldName, const TOracleFieldHooks& hooks);
 
-    // nullptr while the dataset is closed or lacks the field.
+    // nullptr while the dataset is closed, lacks the field or is being reset.
     TOracleField* Field() const { return m_field; }
     // Validation and exit may change; a look-up button is given at construction.
     TOracleFieldHooks& Hooks() { return m_hooks; }

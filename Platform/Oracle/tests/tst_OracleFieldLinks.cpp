@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -468,4 +469,88 @@ TEST_F(OracleFieldLinksTest, EachEditorShowsAndWritesItsField)
     dataSet.Close();
     EXPECT_FALSE(editors[2]->isEnabled());
     EXPECT_EQ(cases[0].shown(editors[0]), "");
+}
+
+TEST_F(OracleFieldLinksTest, NoViewReachesTheFieldsAResetFrees)
+{
+    // A divisor of 0 makes the refresh fail after the dataset has freed its fields.
+    dataSet.SetSQL("select rowid, id, navn, antall, levert, tilstede, kode, merknad from dvtest.gjenstand "
+                   "where id < 10 / :deler order by id");
+    dataSet.DeclareVariable("deler", otInteger);
+    dataSet.SetVariable("deler", 1);
+    dataSet.Open();
+    // Every field a hook is given or the model hands out must be one the dataset holds.
+    const auto live = [&](const TOracleField* field) {
+        for (int index = 0; index < dataSet.FieldCount(); ++index) {
+            if (dataSet.Fields(index) == field)
+                return true;
+        }
+        return false;
+    };
+    QStringList reached;
+    TOracleFieldHooks hooks;
+    hooks.SetOnExit([&](TOracleField& field) {
+        if (!live(&field))
+            reached << QStringLiteral("exit hook");
+    });
+    TesterWarnings warnings;
+    TOracleDataSetModel model(&dataSet);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    model.SetFieldHooks("navn", hooks);
+    auto* grid = Add<QTableView>();
+    new TOracleGridLink(grid, &model);
+    auto* name = Add<QLineEdit>();
+    auto* link = new TOracleLineEditLink(name, &dataSet, "navn", hooks);
+    auto* elsewhere = Add<QPushButton>();
+    elsewhere->setFocusPolicy(Qt::StrongFocus);
+    Show();
+
+    // What a handler may do that shows a box while the reset runs: the event loop paints
+    // the grid, and the user moves the focus from the grid to the editor and on.
+    const auto runEventLoop = [&] {
+        for (int column = 0; column < model.columnCount(); ++column) {
+            if (!live(model.Field(column)))
+                reached << QStringLiteral("model column %1").arg(column);
+        }
+        if (link->Field() && !live(link->Field()))
+            reached << QStringLiteral("link");
+        grid->viewport()->repaint();
+        grid->horizontalHeader()->viewport()->repaint();
+        MoveFocus(name);
+        MoveFocus(elsewhere);
+    };
+    grid->setFocus();
+    grid->setCurrentIndex(model.index(0, model.ColumnOf("navn")));
+    QCoreApplication::processEvents();
+    int closes = 0;
+    dataSet.SetEvent(TDataSetEvent::BeforeClose, [&](TOracleDataSet*) {
+        ++closes;
+        runEventLoop();
+    });
+    dataSet.SetVariable("deler", 0);
+    EXPECT_ANY_THROW(dataSet.Refresh());
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(reached, QStringList());
+    EXPECT_EQ(model.columnCount(), 0);
+    EXPECT_EQ(link->Field(), nullptr);
+
+    // A refresh that works: from its start (the fields go before the select runs, which
+    // may wait for a lock and answer questions meanwhile) the views hold no field, and at
+    // its end they hold the new ones.
+    dataSet.SetEvent(TDataSetEvent::BeforeClose, nullptr);
+    dataSet.SetVariable("deler", 1);
+    dataSet.Open();
+    QList<bool> held;
+    const QMetaObject::Connection during = QObject::connect(&dataSet, &TOracleDataSet::aboutToReset, [&] {
+        held << (model.columnCount() > 0) << (link->Field() != nullptr);
+    });
+    dataSet.Refresh();
+    QObject::disconnect(during);
+    EXPECT_EQ(held, QList<bool>({false, false}));
+    EXPECT_EQ(model.columnCount(), 7);
+    EXPECT_EQ(model.data(model.index(0, model.ColumnOf("navn"))).toString(), "Øks");
+    ASSERT_NE(link->Field(), nullptr);
+    EXPECT_TRUE(live(link->Field()));
+    EXPECT_EQ(name->text(), "Øks");
+    EXPECT_EQ(warnings.warnings.filter("FAIL"), QStringList());
 }
