@@ -55,16 +55,17 @@ QStringList* TNaxCombinedSingleAndMultiTypeObjectList::FindObjectIDsFor(const TN
 }
 
 TNaxDatasetTableObjectIterator::TNaxDatasetTableObjectIterator(TOracleDataSet* dataSet, TNaxMetaData_Table* table)
-    : m_dataSet(dataSet), m_table(table), m_keyField(nullptr)
+    : m_dataSet(dataSet), m_table(table)
 {
     NAX_ASSERT(dataSet && table);
-    m_keyField = dataSet->FieldByName(table->PrimaryKeyFieldName());
+    m_keyFieldName = table->PrimaryKeyFieldName();
+    dataSet->FieldByName(m_keyFieldName);
 }
 
 QString TNaxDatasetTableObjectIterator::GetObjectID()
 {
-    NAX_ASSERT(m_dataSet && m_keyField && !Eof());
-    return m_keyField->AsString();
+    NAX_ASSERT(m_dataSet && !Eof());
+    return m_dataSet->FieldByName(m_keyFieldName)->AsString();
 }
 
 bool TNaxDatasetTableObjectIterator::First()

@@ -8,7 +8,6 @@
 
 class TNaxMetaData_Table;
 class TOracleDataSet;
-class TOracleField;
 
 // Lists and walks of (table, object id) pairs: what operations, drag and drop, lists and
 // viewers hand each other. Object ids travel as text.
@@ -108,7 +107,8 @@ public:
 private:
     TOracleDataSet* m_dataSet;
     TNaxMetaData_Table* m_table;
-    TOracleField* m_keyField;
+    // By name, not by field: opening or refreshing the dataset makes its fields anew.
+    QString m_keyFieldName;
 };
 
 class INaxSimpleTableObjectIterator {

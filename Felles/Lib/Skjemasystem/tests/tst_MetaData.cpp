@@ -528,6 +528,11 @@ TEST_F(MetaDataTest, TheDatasetIteratorWalksTheRowsByTheirKey)
     EXPECT_TRUE(rows.Eof());
     EXPECT_THROW(rows.GetObjectID(), EAssertionFailed);
 
+    // A refresh makes the dataset's fields anew; the walk goes on with the new ones.
+    dataSet->Refresh();
+    ASSERT_TRUE(rows.First());
+    EXPECT_EQ(rows.GetObjectID(), expected.first());
+
     // A table without a one-field key cannot name the rows.
     EXPECT_THAT([&] { TNaxDatasetTableObjectIterator(dataSet.get(), CaseTable(902)); },
                 RaisesWith("primærnøkkel bestående av ett felt i tabellen: beta"));
