@@ -80,6 +80,9 @@ TNaxMetaData_Table* TNAXMetaData::AddTable(const QString& name)
 
 TNaxMetaData_Table* TNAXMetaData::FindTableByID(int tableId) const
 {
+    // 0 stands for "no table" wherever a table id is stored.
+    if (tableId == 0)
+        return nullptr;
     for (const auto& table : m_tables) {
         if (table->GetTableID() == tableId)
             return table.get();

@@ -548,6 +548,8 @@ TEST(MetaDataTables, TheTableListKeepsNorwegianOrderWithoutRegardToCase)
         names.append(metaData->GetTable(i)->GetName());
     EXPECT_EQ(names, QStringList({"A", "b", "c", "Ære", "ørret", "Åpen"}));
     EXPECT_EQ(metaData->FindTableByName("ØRRET", ""), metaData->GetTable(4));
+    // Tables not yet read from a row have the id 0, which names no table.
+    EXPECT_EQ(metaData->FindTableByID(0), nullptr);
 }
 
 namespace {
