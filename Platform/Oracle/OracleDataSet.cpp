@@ -171,9 +171,7 @@ void TOracleDataSet::Fetch()
     m_fields.clear();
     m_rowIdColumn = -1;
     try {
-        m_session->Execute(
-            m_sql, [this](const TTranslatedStatement& statement) { return m_variables.Parameters(statement.bindNames, m_sql); },
-            &m_store.Rows());
+        m_session->Execute(m_sql, m_variables, &m_store.Rows());
     } catch (...) {
         m_store.Clear();
         throw;
@@ -868,8 +866,7 @@ void TOracleDataSet::RefreshRecord()
     const QString sql = QStringLiteral("select * from (%1) nax_record (%2) where %3")
                             .arg(m_sql, columns.join(QLatin1String(", ")), terms.join(QLatin1String(" and ")));
     TOracleRowSet rows;
-    m_session->Execute(
-        sql, [&](const TTranslatedStatement& statement) { return variables.Parameters(statement.bindNames, sql); }, &rows);
+    m_session->Execute(sql, variables, &rows);
     if (rows.RowCount() == 0) {
         const int row = m_current;
         Q_EMIT rowAboutToBeRemoved(row);

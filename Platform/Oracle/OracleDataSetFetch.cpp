@@ -28,9 +28,7 @@ TOracleDataSetFetch::~TOracleDataSetFetch()
 void TOracleDataSetFetch::Run(TOracleSession& session)
 {
     try {
-        session.Execute(
-            m_sql, [this](const TTranslatedStatement& statement) { return m_variables.Parameters(statement.bindNames, m_sql); },
-            &m_rows);
+        session.Execute(m_sql, m_variables, &m_rows);
     } catch (...) {
         m_error = std::current_exception();
     }

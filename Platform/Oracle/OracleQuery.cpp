@@ -42,9 +42,7 @@ void TOracleQuery::Execute()
     m_rows.Reset();
     m_row = 0;
     m_rowsProcessed = 0;
-    const auto execution = m_session->Execute(
-        m_sql, [this](const TTranslatedStatement& statement) { return m_variables.Parameters(statement.bindNames, m_sql); },
-        &m_rows, [this](const QString& name) { return m_variables.SqlType(name); });
+    const auto execution = m_session->Execute(m_sql, m_variables, &m_rows);
     const TTranslatedStatement& statement = *execution.statement;
     const bool query = statement.kind == TOracleStatementKind::Query
         || statement.kind == TOracleStatementKind::QueryForUpdate;

@@ -324,6 +324,14 @@ std::vector<TPgCommand> DoBlockCommands(const TTranslatedStatement& statement, c
 
 } // namespace
 
+TOracleSession::TExecution TOracleSession::Execute(const QString& oracleSql, const TOracleVariables& variables,
+                                                   TPgRowSink* sink)
+{
+    return Execute(
+        oracleSql, [&](const TTranslatedStatement& statement) { return variables.Parameters(statement.bindNames, oracleSql); },
+        sink, [&](const QString& name) { return variables.SqlType(name); });
+}
+
 TOracleSession::TExecution TOracleSession::Execute(const QString& oracleSql, const TPrepare& prepare, TPgRowSink* sink,
                                                    const TBindType& bindType)
 {

@@ -2,6 +2,7 @@
 
 #include "OraclePgConnection.h"
 #include "OracleTransaction.h"
+#include "OracleVariables.h"
 #include "OracleSqlTranslator.h"
 
 #include <QObject>
@@ -112,6 +113,8 @@ public:
     // it binds are text.
     using TBindType = std::function<QByteArray(const QString& bindName)>;
     TExecution Execute(const QString& oracleSql, const TPrepare& prepare, TPgRowSink* sink, const TBindType& bindType = {});
+    // The same, with the parameters and bind types taken from declared variables.
+    TExecution Execute(const QString& oracleSql, const TOracleVariables& variables, TPgRowSink* sink);
 
 private:
     class TUse;
