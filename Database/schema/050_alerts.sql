@@ -10,3 +10,9 @@ LANGUAGE sql AS $$
   SELECT pg_notify(lower(name), message)
 $$;
 GRANT EXECUTE ON PROCEDURE nax_alert.signal(text, text) TO PUBLIC;
+
+-- orafce's own DBMS_ALERT.SIGNAL runs with its owner's rights and inserts into a table that
+-- it looks up by name in the caller's session, where a login may have made its own table of
+-- that name, with triggers that would then run as the owner. The client signals through
+-- nax_alert.signal, so no login calls it.
+REVOKE EXECUTE ON FUNCTION dbms_alert.signal(text, text) FROM PUBLIC;

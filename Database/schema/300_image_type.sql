@@ -40,38 +40,20 @@ LANGUAGE sql IMMUTABLE AS $$ SELECT ordsys.getcontent(image) $$;
 CREATE FUNCTION ordsys.getsourcename(image ordsys.ordimage) RETURNS varchar
 LANGUAGE sql IMMUTABLE AS $$ SELECT ((image).source).srcname $$;
 
--- The large object of an image goes with the image: when a row is deleted, or its image
--- gets other content, the old content is unlinked (what contrib lo's lo_manage does for
--- plain BLOB columns). Only an object's owner may unlink it, and the user who deletes a
--- row need not be the one who stored its picture, so this runs with the owner's rights.
--- The trigger's arguments name the image columns.
-CREATE FUNCTION ordsys.unlink_replaced_content() RETURNS trigger
-LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
-DECLARE
-  col text;
-  old_content oid;
-  new_content oid;
-BEGIN
-  FOREACH col IN ARRAY TG_ARGV LOOP
-    EXECUTE format('SELECT ordsys.getcontent(($1).%I)', col) INTO old_content USING OLD;
-    IF TG_OP = 'UPDATE' THEN
-      EXECUTE format('SELECT ordsys.getcontent(($1).%I)', col) INTO new_content USING NEW;
-    END IF;
-    IF old_content IS NOT NULL AND old_content IS DISTINCT FROM new_content
-       AND EXISTS (SELECT 1 FROM pg_largeobject_metadata WHERE oid = old_content) THEN
-      PERFORM lo_unlink(old_content);
-    END IF;
-  END LOOP;
-  RETURN CASE TG_OP WHEN 'DELETE' THEN OLD ELSE NEW END;
-END
-$$;
+-- The image type is a BLOB type: its content goes with the image as a BLOB column's object
+-- goes with its row.
+CREATE FUNCTION nax_compat.blob_content(image ordsys.ordimage) RETURNS oid
+LANGUAGE sql IMMUTABLE AS $$ SELECT ordsys.getcontent(image) $$;
 
--- Attaches the clean-up to the image columns of a table.
+-- Attaches the clean-up to the image columns of a table: when a row is deleted, or its image
+-- gets other content, the old content is unlinked unless another row holds it.
 CREATE PROCEDURE ordsys.manage_image_content(tab regclass, VARIADIC image_columns text[])
 LANGUAGE plpgsql AS $$
+DECLARE
+  col text;
 BEGIN
-  EXECUTE format('CREATE TRIGGER unlink_replaced_content BEFORE UPDATE OR DELETE ON %s FOR EACH ROW '
-                 'EXECUTE FUNCTION ordsys.unlink_replaced_content(%s)',
-                 tab, (SELECT string_agg(quote_literal(c), ', ') FROM unnest(image_columns) c));
+  FOREACH col IN ARRAY image_columns LOOP
+    CALL nax_compat.attach_blob_cleanup(tab, col);
+  END LOOP;
 END
 $$;

@@ -92,3 +92,18 @@ TEST_F(SchemaTest, AdministratorMayEnableEveryClientRole)
     EXPECT_EQ(guest.query(QStringLiteral("CALL nax_role_admin.enable_roles('developer')")).first(),
               QStringLiteral("ERROR 42704"));
 }
+
+TEST_F(SchemaTest, NoLoginRunsItsOwnCodeWithTheRightsOfAnAlertSignal)
+{
+    // orafce's DBMS_ALERT.SIGNAL runs with its owner's rights and inserts into a table that it
+    // finds by name in the caller's session: a trigger of the login's own table of that name.
+    Connection guest(database().as(kGuest));
+    ASSERT_EQ(guest.query(QStringLiteral(
+                  "CREATE TEMP TABLE ran_as (who text); CREATE TEMP TABLE ora_alerts (event text, message text); "
+                  "CREATE FUNCTION pg_temp.note_user() RETURNS trigger LANGUAGE plpgsql "
+                  "AS 'BEGIN INSERT INTO ran_as VALUES (current_user); RETURN NEW; END'; "
+                  "CREATE TRIGGER note BEFORE INSERT ON ora_alerts FOR EACH ROW EXECUTE FUNCTION pg_temp.note_user()")),
+              QStringList());
+    EXPECT_EQ(guest.query(QStringLiteral("SELECT dbms_alert.signal('naxtest', 'x')")).value(0), QStringLiteral("ERROR 42501"));
+    EXPECT_EQ(guest.query(QStringLiteral("SELECT who FROM ran_as")), QStringList());
+}
