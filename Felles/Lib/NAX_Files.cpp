@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSaveFile>
 
 #include <filesystem>
 
@@ -15,6 +16,65 @@ namespace {
 void startDesktopOpen(const QString& document, const QString& workingFolder)
 {
     QProcess::startDetached(QStringLiteral("xdg-open"), {document}, workingFolder);
+}
+
+// A file system takes fewer bytes than it is given only when it is full or failing, yet Qt
+// reports a short direct write as a success and would commit the truncated file. Writing the
+// rest makes the file system say why, and that error fails the commit.
+class TWholeWritesSaveFile final : public QSaveFile {
+public:
+    using QSaveFile::QSaveFile;
+
+protected:
+    qint64 writeData(const char* data, qint64 count) override
+    {
+        for (qint64 written = 0; written < count;) {
+            const qint64 part = QSaveFile::writeData(data + written, count - written);
+            if (part <= 0)
+                return -1;
+            written += part;
+        }
+        return count;
+    }
+};
+
+// Copies `source` over `target` with the source's permissions, in one step as
+// SaveFileAtomically does.
+void copyOver(const QString& source, const QString& target)
+{
+    constexpr qint64 kBlockSize = 1 << 20;
+    QFile from(source);
+    if (!from.open(QIODevice::ReadOnly))
+        throw Exception(from.errorString());
+    SaveFileAtomically(target, [&from](QFileDevice& to) {
+        to.setPermissions(from.permissions());
+        while (!from.atEnd()) {
+            const QByteArray block = from.read(kBlockSize);
+            if (block.isEmpty())
+                throw Exception(from.errorString());
+            to.write(block);
+        }
+    });
+}
+
+// Moves `source` over `target` in one step, so that `target` is at every moment either the
+// old file or the whole new one; across file systems the source is copied beside the target
+// first. The system's reason for a failure, empty on success.
+QString moveOver(const QString& source, const QString& target)
+{
+    namespace fs = std::filesystem;
+    const fs::path from(QFile::encodeName(source).toStdString());
+    std::error_code error;
+    fs::rename(from, fs::path(QFile::encodeName(target).toStdString()), error);
+    if (error == std::errc::cross_device_link) {
+        try {
+            copyOver(source, target);
+        } catch (const Exception& failure) {
+            return failure.message();
+        }
+        fs::remove(from, error);
+    }
+    return error ? QString::fromLocal8Bit(error.message()) : QString();
 }
 
 } // namespace
@@ -35,41 +95,38 @@ QString SearchFilePath(const QString& fileName, const QString& extension)
     return fileName;
 }
 
+void SaveFileAtomically(const QString& fileName, const std::function<void(QFileDevice& file)>& write)
+{
+    TWholeWritesSaveFile file(fileName);
+    if (file.open(QIODevice::WriteOnly)) {
+        write(file);
+        if (file.commit())
+            return;
+    }
+    throw Exception(QStringLiteral("Kunne ikke lagre filen %1: %2").arg(fileName, file.errorString()));
+}
+
 bool ReplaceFileKeepBackup(const QString& source, const QString& target, bool keepBackup)
 {
     if (!QFileInfo::exists(source))
         return false;
-    if (QFileInfo::exists(target)) {
+    if (keepBackup && QFileInfo::exists(target)) {
+        // A copy, not a rename: the target keeps its name until the new file takes it over.
         const QString backup = target + QStringLiteral(".bak");
-        if (keepBackup) {
-            if ((QFileInfo::exists(backup) && !QFile::remove(backup)) || !QFile::rename(target, backup))
-                return false;
-        } else if (!QFile::remove(target)) {
+        if ((QFileInfo::exists(backup) && !QFile::remove(backup)) || !QFile::copy(target, backup))
             return false;
-        }
     }
-    return QFile::rename(source, target);
+    return moveOver(source, target).isEmpty();
 }
 
 void MoveFileReplace(const QString& source, const QString& target, bool replace)
 {
-    namespace fs = std::filesystem;
-    const fs::path from(QFile::encodeName(source).toStdString());
-    const fs::path to(QFile::encodeName(target).toStdString());
-    std::error_code error;
-    if (!replace && fs::exists(to, error)) {
-        error = std::make_error_code(std::errc::file_exists);
-    } else {
-        fs::rename(from, to, error);
-        if (error == std::errc::cross_device_link) {
-            error.clear();
-            if (fs::copy_file(from, to, fs::copy_options::overwrite_existing, error))
-                fs::remove(from, error);
-        }
-    }
-    if (error)
+    const QString reason = !replace && QFileInfo::exists(target)
+        ? QString::fromLocal8Bit(std::make_error_code(std::errc::file_exists).message())
+        : moveOver(source, target);
+    if (!reason.isEmpty())
         throw Exception(QStringLiteral("Noe gikk galt under flytting av fil fra: ") + source + QStringLiteral(" til: ")
-                        + target + QStringLiteral("\r\n\r\n") + QString::fromLocal8Bit(error.message()));
+                        + target + QStringLiteral("\r\n\r\n") + reason);
 }
 
 QString GetTempDirectory()

@@ -17,7 +17,7 @@ public:
     // Appends the text's UTF-8 bytes, without terminator or line break.
     virtual void WriteString(const QString& text) = 0;
     // Writes the content to the file, making its missing folders; an empty content gives an
-    // empty file.
+    // empty file. A save that fails leaves the old file whole.
     virtual void SaveToFile(const QString& fileName) = 0;
     // Removes the trailing bytes that belong to `characters`; returns how many went.
     virtual qint64 TrimTrailing(QByteArrayView characters) = 0;

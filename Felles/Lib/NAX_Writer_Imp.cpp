@@ -1,9 +1,10 @@
 #include "NAX_Writer_Imp.h"
 
+#include "NAX_Files.h"
 #include "NaxException.h"
-#include "ZyMemoryMappedFile.h"
 
 #include <QDir>
+#include <QFileDevice>
 #include <QFileInfo>
 
 #include <cstring>
@@ -56,13 +57,21 @@ void TnaxWriter::WriteString(const QString& text)
     WriteBuffer(bytes.constData(), bytes.size());
 }
 
-void TnaxWriter::CopyTo(char* destination) const
+void TnaxWriter::forEachPart(const std::function<void(const char* bytes, qint64 count)>& take) const
 {
     for (qint64 i = 0; i < m_fullChunks; ++i) {
         NAX_ASSERT(m_chunks[i]);
-        std::memcpy(destination + i * kChunkSize, m_chunks[i]->bytes.data(), size_t(kChunkSize));
+        take(m_chunks[i]->bytes.data(), kChunkSize);
     }
-    std::memcpy(destination + m_fullChunks * kChunkSize, currentChunk().bytes.data(), size_t(m_position));
+    take(currentChunk().bytes.data(), m_position);
+}
+
+void TnaxWriter::CopyTo(char* destination) const
+{
+    forEachPart([&destination](const char* bytes, qint64 count) {
+        std::memcpy(destination, bytes, size_t(count));
+        destination += count;
+    });
 }
 
 QString TnaxWriter::GetText() const
@@ -77,9 +86,9 @@ void TnaxWriter::SaveToFile(const QString& fileName)
     const QString folder = QFileInfo(fileName).absolutePath();
     if (!QDir().mkpath(folder))
         throw Exception(QStringLiteral("Unable to create directory ") + folder);
-    TZyMemoryMappedFile file(fileName, TZyMemoryMappedFile::kModeCreate, GetSize(), true);
-    if (file.Memory())
-        CopyTo(reinterpret_cast<char*>(file.Memory()));
+    SaveFileAtomically(fileName, [this](QFileDevice& file) {
+        forEachPart([&file](const char* bytes, qint64 count) { file.write(bytes, count); });
+    });
 }
 
 qint64 TnaxWriter::TrimTrailing(QByteArrayView characters)

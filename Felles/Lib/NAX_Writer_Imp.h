@@ -3,6 +3,7 @@
 #include "NAX_Writer.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -37,6 +38,8 @@ public:
 
 private:
     TnaxByteCollectorChunk& currentChunk() const;
+    // Hands over the content in order, one chunk's bytes at a time.
+    void forEachPart(const std::function<void(const char* bytes, qint64 count)>& take) const;
 
     std::vector<std::unique_ptr<TnaxByteCollectorChunk>> m_chunks;
     qint64 m_fullChunks = 0;

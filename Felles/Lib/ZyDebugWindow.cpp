@@ -3,20 +3,34 @@
 #include "NaxException.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocalServer>
 #include <QLocalSocket>
+#include <QStandardPaths>
 
 namespace {
 // A trace window on this machine answers at once; waiting longer would slow every start.
 constexpr int kConnectTimeoutMs = 200;
 constexpr int kReplyTimeoutMs = 1000;
+
+// The socket file of the channel; empty when the user has no private runtime folder (Qt
+// refuses one that is not the user's own or that others may enter).
+QString channelPath(const QString& name)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(name);
+}
 } // namespace
 
 TZyDebugWindow::TZyDebugWindow(const QString& serverName)
     : m_server(std::make_unique<QLocalSocket>())
 {
-    m_server->connectToServer(serverName);
+    const QString path = channelPath(serverName);
+    if (path.isEmpty())
+        return;
+    m_server->connectToServer(path);
     if (!m_server->waitForConnected(kConnectTimeoutMs))
         return;
     m_active = true;
@@ -108,4 +122,11 @@ TZyDebugWindow& ZyDebugWindow()
         qAddPostRoutine([] { instanceSlot().reset(); });
     }
     return *instance;
+}
+
+bool ZyListenForTraces(QLocalServer& server, const QString& name)
+{
+    const QString path = channelPath(name);
+    server.setSocketOptions(QLocalServer::UserAccessOption);
+    return !path.isEmpty() && server.listen(path);
 }

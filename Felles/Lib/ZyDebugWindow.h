@@ -3,6 +3,7 @@
 #include <QString>
 #include <memory>
 
+class QLocalServer;
 class QLocalSocket;
 
 // The process-wide trace client. Trace lines go to an optional outside trace window, a
@@ -12,6 +13,10 @@ class QLocalSocket;
 //
 // Each call is one line of JSON: {"call": "Print", "text": "..."}; GetMajorVersionNr is
 // answered by the server with one line holding the number.
+//
+// The channel is a socket file in the user's private runtime folder ($XDG_RUNTIME_DIR, or a
+// folder of mode 0700 of the user's own in the temp folder): in the shared temp folder any
+// user of the machine could read the traces or pose as the trace window.
 class TZyDebugWindow {
 public:
     // The name the trace window listens on.
@@ -52,3 +57,7 @@ private:
 
 // The process-wide instance, made on first use and freed with the application object.
 TZyDebugWindow& ZyDebugWindow();
+
+// For the trace window: listens on the trace channel `name` through a socket that only its
+// owner may use, where the trace client looks for it.
+bool ZyListenForTraces(QLocalServer& server, const QString& name = TZyDebugWindow::kDefaultServerName);

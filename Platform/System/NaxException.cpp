@@ -22,7 +22,6 @@ EAbort::EAbort()
 
 EAssertionFailed::EAssertionFailed(const QString& condition, const char* file, int line)
     : Exception(QStringLiteral("Assertion failed: %1 (%2, line %3)")
-                    .arg(condition, QFileInfo(QString::fromUtf8(file)).fileName())
-                    .arg(line))
+                    .arg(condition, QFileInfo(QString::fromUtf8(file)).fileName(), QString::number(line)))
 {
 }

@@ -2,6 +2,7 @@
 #include "NAX_Filename.h"
 #include "NAX_Files.h"
 #include "NaxException.h"
+#include "NaxProcessConditions.h"
 #include "ZyFiles.h"
 
 #include <QDialog>
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -38,19 +41,17 @@ private:
     QTemporaryDir m_dir;
 };
 
-// Sets PATH for as long as it lives.
-class PathOverride {
-public:
-    explicit PathOverride(const QString& path)
-        : m_old(qgetenv("PATH"))
-    {
-        qputenv("PATH", path.toLocal8Bit());
-    }
-    ~PathOverride() { qputenv("PATH", m_old); }
+// The permissions that the file's mode gives, without Qt's view of what this user may do.
+QFile::Permissions modeOf(const QString& fileName)
+{
+    return QFile::permissions(fileName) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+}
 
-private:
-    QByteArray m_old;
-};
+dev_t deviceOf(const QString& path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_dev : 0;
+}
 
 } // namespace
 
@@ -139,11 +140,68 @@ TEST_F(FilesTest, MoveFileReplace)
     // Across file systems the file is copied and the source removed.
     QTemporaryDir shared(QStringLiteral("/dev/shm/nax-XXXXXX"));
     if (shared.isValid()) {
+        const QFile::Permissions executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther;
+        QFile::setPermissions(path(QStringLiteral("c")), executable);
         MoveFileReplace(path(QStringLiteral("c")), shared.filePath(QStringLiteral("c")), false);
         EXPECT_FALSE(QFile::exists(path(QStringLiteral("c"))));
         QFile moved(shared.filePath(QStringLiteral("c")));
         ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
         EXPECT_EQ(moved.readAll(), QByteArray("A"));
+        EXPECT_EQ(modeOf(moved.fileName()), executable);
+    }
+}
+
+TEST_F(FilesTest, SaveFileAtomicallyReplacesTheFileWholeOrNotAtAll)
+{
+    const QString fileName = path(QStringLiteral("utvalg.xml"));
+    make(QStringLiteral("utvalg.xml"), "gammel");
+    const auto failingWriter = [](QFileDevice& file) {
+        file.write("halv");
+        throw Exception(QStringLiteral("avbrutt"));
+    };
+    EXPECT_THROW(SaveFileAtomically(fileName, failingWriter), Exception);
+    EXPECT_EQ(content(QStringLiteral("utvalg.xml")), QByteArray("gammel"));
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{QStringLiteral("utvalg.xml")});
+
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    QFile::setPermissions(fileName, ownerOnly);
+    SaveFileAtomically(fileName, [](QFileDevice& file) { file.write("ny"); });
+    EXPECT_EQ(content(QStringLiteral("utvalg.xml")), QByteArray("ny"));
+    EXPECT_EQ(modeOf(fileName), ownerOnly);
+}
+
+TEST_F(FilesTest, ReplacementThatFailsMidwayKeepsTheOldFile)
+{
+    // The new file comes from another file system, so it is copied, and the disk "fills up"
+    // while it is.
+    QTemporaryDir otherFileSystem(QStringLiteral("/dev/shm/nax-XXXXXX"));
+    if (!otherFileSystem.isValid() || deviceOf(otherFileSystem.path()) == deviceOf(folder()))
+        GTEST_SKIP() << "no second file system";
+    const QString source = otherFileSystem.filePath(QStringLiteral("ny.exe"));
+    const QString target = path(QStringLiteral("nax.exe"));
+    const struct Case {
+        const char* name;
+        std::function<void()> replace;
+    } cases[] = {
+        {"ReplaceFileKeepBackup with backup", [&] { EXPECT_FALSE(ReplaceFileKeepBackup(source, target, true)); }},
+        {"ReplaceFileKeepBackup", [&] { EXPECT_FALSE(ReplaceFileKeepBackup(source, target, false)); }},
+        {"MoveFileReplace", [&] { EXPECT_THROW(MoveFileReplace(source, target, true), Exception); }},
+    };
+    for (const auto& c : cases) {
+        make(QStringLiteral("nax.exe"), "gammel");
+        QFile newFile(source);
+        ASSERT_TRUE(newFile.open(QIODevice::WriteOnly));
+        newFile.write(QByteArray(64 * 1024, 'n'));
+        newFile.close();
+        {
+            NaxTest::FileSizeCap cap(4096);
+            c.replace();
+        }
+        EXPECT_EQ(content(QStringLiteral("nax.exe")), QByteArray("gammel")) << c.name;
+        EXPECT_TRUE(QFile::exists(source)) << c.name;
+        QStringList left = QDir(folder()).entryList(QDir::Files);
+        left.removeOne(QStringLiteral("nax.exe.bak"));
+        EXPECT_EQ(left, QStringList{QStringLiteral("nax.exe")}) << c.name;
     }
 }
 
@@ -152,7 +210,8 @@ TEST_F(FilesTest, SearchPathAndTempFolder)
     make(QStringLiteral("bin1/annet"));
     make(QStringLiteral("bin2/verktoy.sh"));
     make(QStringLiteral("bin2/verktoy"));
-    PathOverride pathOverride(path(QStringLiteral("bin1")) + QLatin1Char(':') + path(QStringLiteral("bin2")));
+    NaxTest::EnvironmentOverride pathOverride(
+        "PATH", (path(QStringLiteral("bin1")) + QLatin1Char(':') + path(QStringLiteral("bin2"))).toLocal8Bit());
     EXPECT_EQ(SearchFilePath(QStringLiteral("/et/annet/sted/verktoy.sh")), path(QStringLiteral("bin2/verktoy.sh")));
     EXPECT_EQ(SearchFilePath(QStringLiteral("verktoy"), QStringLiteral(".sh")), path(QStringLiteral("bin2/verktoy.sh")));
     EXPECT_EQ(SearchFilePath(QStringLiteral("annet")), path(QStringLiteral("bin1/annet")));
@@ -172,7 +231,7 @@ TEST_F(FilesTest, ShellOpenHandsTheDocumentToTheDesktop)
     make(QStringLiteral("bilder/foto.jpg"));
     const QString photo = path(QStringLiteral("bilder/foto.jpg"));
     {
-        PathOverride pathOverride(path(QStringLiteral("bin")));
+        NaxTest::EnvironmentOverride pathOverride("PATH", path(QStringLiteral("bin")).toLocal8Bit());
         ShellOpenInFolder(photo);
         ShellOpen(QStringLiteral("https://example.org/katalog"));
     }

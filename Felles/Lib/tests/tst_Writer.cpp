@@ -1,6 +1,8 @@
 #include "NAX_Writer_Imp.h"
+#include "NaxProcessConditions.h"
 #include "ZyMemoryMappedFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -167,6 +169,24 @@ TEST(WriterTest, SaveToFileWritesExactlyTheContentAndMakesFolders)
     EXPECT_EQ(readFile(fileName), QByteArray());
 }
 
+TEST(WriterTest, SaveThatFailsMidwayKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath(QStringLiteral("utvalg.xml"));
+    TnaxWriter writer;
+    writer.WriteString(QStringLiteral("gammel"));
+    writer.SaveToFile(fileName);
+    writer.Reset();
+    write(writer, pattern(20000));
+    {
+        // The disk "fills up" halfway through the new content.
+        NaxTest::FileSizeCap cap(10000);
+        EXPECT_THROW(writer.SaveToFile(fileName), Exception);
+    }
+    EXPECT_EQ(readFile(fileName), QByteArray("gammel"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("utvalg.xml")});
+}
+
 TEST(WriterTest, SaveToFileFailuresAreReported)
 {
     QTemporaryDir dir;
@@ -177,7 +197,7 @@ TEST(WriterTest, SaveToFileFailuresAreReported)
     writer.WriteString(QStringLiteral("x"));
     EXPECT_THROW(writer.SaveToFile(dir.filePath(QStringLiteral("fil/under.xml"))), Exception);
     // A folder where the file should be cannot be opened as a file.
-    EXPECT_THROW(writer.SaveToFile(dir.path()), EMMFError);
+    EXPECT_THROW(writer.SaveToFile(dir.path()), Exception);
 }
 
 TEST(MemoryMappedFileTest, OpenModes)

@@ -1,24 +1,35 @@
 #include "NaxException.h"
+#include "NaxProcessConditions.h"
 #include "ZyDebugWindow.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMutex>
-#include <QWaitCondition>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QUuid>
+#include <QWaitCondition>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
+
+QString uniqueChannelName()
+{
+    return QStringLiteral("nax-trace-test-") + QUuid::createUuid().toString(QUuid::Id128);
+}
 
 // A trace window on its own thread (the client waits synchronously for its answers):
 // records every call and answers the version question with the given number.
 class FakeTraceServer {
 public:
     explicit FakeTraceServer(int majorVersion)
-        : m_name(QStringLiteral("nax-trace-test-") + QUuid::createUuid().toString(QUuid::Id128))
+        : m_name(uniqueChannelName())
     {
         m_thread.reset(QThread::create([this, majorVersion] { serve(majorVersion); }));
         m_thread->start();
@@ -52,7 +63,7 @@ private:
     void serve(int majorVersion)
     {
         QLocalServer server;
-        server.listen(m_name);
+        ZyListenForTraces(server, m_name);
         {
             QMutexLocker lock(&m_mutex);
             m_listening = true;
@@ -99,9 +110,19 @@ private:
     QStringList m_calls;
 };
 
+constexpr QFile::Permissions kOthersAccess = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+    | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+
+// Every test has a private runtime folder of its own.
+class ZyDebugWindowTest : public ::testing::Test {
+protected:
+    QTemporaryDir m_runtime;
+    NaxTest::EnvironmentOverride m_runtimeVariable{"XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path())};
+};
+
 } // namespace
 
-TEST(ZyDebugWindowTest, WithoutServerEveryCallIsSilent)
+TEST_F(ZyDebugWindowTest, WithoutServerEveryCallIsSilent)
 {
     TZyDebugWindow window(QStringLiteral("nax-trace-nobody-listens"));
     EXPECT_FALSE(window.IsActive());
@@ -112,7 +133,7 @@ TEST(ZyDebugWindowTest, WithoutServerEveryCallIsSilent)
     EXPECT_EQ(window.GetMajorVersionNr(), 0);
 }
 
-TEST(ZyDebugWindowTest, CurrentServerReceivesCalls)
+TEST_F(ZyDebugWindowTest, CurrentServerReceivesCalls)
 {
     FakeTraceServer server(2);
     TZyDebugWindow window(server.name());
@@ -128,7 +149,7 @@ TEST(ZyDebugWindowTest, CurrentServerReceivesCalls)
                                            "GetMajorVersionNr:"}));
 }
 
-TEST(ZyDebugWindowTest, OldServerGetsTheVersionLinesAndThenNothing)
+TEST_F(ZyDebugWindowTest, OldServerGetsTheVersionLinesAndThenNothing)
 {
     FakeTraceServer server(1);
     TZyDebugWindow window(server.name());
@@ -139,7 +160,7 @@ TEST(ZyDebugWindowTest, OldServerGetsTheVersionLinesAndThenNothing)
                                            "Warning:" + text + "   [Application unspecified]"}));
 }
 
-TEST(ZyDebugWindowTest, SuspendedTwiceResumedOnceSendsNothing)
+TEST_F(ZyDebugWindowTest, SuspendedTwiceResumedOnceSendsNothing)
 {
     FakeTraceServer server(3);
     TZyDebugWindow window(server.name());
@@ -153,7 +174,7 @@ TEST(ZyDebugWindowTest, SuspendedTwiceResumedOnceSendsNothing)
     EXPECT_EQ(server.calls().last(), QStringLiteral("Print:shown"));
 }
 
-TEST(ZyDebugWindowTest, LostServerFailsBlocksButNotPrint)
+TEST_F(ZyDebugWindowTest, LostServerFailsBlocksButNotPrint)
 {
     FakeTraceServer server(2);
     TZyDebugWindow window(server.name());
@@ -162,4 +183,47 @@ TEST(ZyDebugWindowTest, LostServerFailsBlocksButNotPrint)
     server.calls(); // let the server drop the connection
     EXPECT_NO_THROW(window.Print(QStringLiteral("lost")));
     EXPECT_THROW(window.xBegin(QStringLiteral("lost")), Exception);
+}
+
+TEST_F(ZyDebugWindowTest, ListenerInTheSharedTempFolderGetsNoTraces)
+{
+    // Any user of the machine may listen there under the channel's name.
+    const QString name = uniqueChannelName();
+    QLocalServer stranger;
+    ASSERT_TRUE(stranger.listen(QDir(QDir::tempPath()).filePath(name)));
+    TZyDebugWindow window(name);
+    window.Print(QStringLiteral("hemmelig"));
+    EXPECT_FALSE(window.IsActive());
+    EXPECT_FALSE(stranger.waitForNewConnection(100));
+}
+
+TEST_F(ZyDebugWindowTest, ChannelIsOwnerOnlyInAPrivateFolder)
+{
+    QTemporaryDir temp;
+    NaxTest::EnvironmentOverride tempVariable("TMPDIR", QFile::encodeName(temp.path()));
+    QTemporaryDir shared;
+    QFile::setPermissions(shared.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                                             | QFile::ExeOther);
+    // The runtime folder, or else a folder of the user's own in the temp folder; by the
+    // folder that holds the socket's folder.
+    const struct Case {
+        std::optional<QByteArray> runtimeVariable;
+        QString privateFolderIn;
+    } cases[] = {
+        {QFile::encodeName(m_runtime.path()), QFileInfo(m_runtime.path()).absolutePath()},
+        {std::nullopt, temp.path()},
+        {QFile::encodeName(shared.path()), temp.path()}, // others may enter it
+    };
+    for (const auto& c : cases) {
+        NaxTest::EnvironmentOverride runtimeVariable("XDG_RUNTIME_DIR", c.runtimeVariable);
+        QLocalServer server;
+        ASSERT_TRUE(ZyListenForTraces(server, TZyDebugWindow::kDefaultServerName)) << qPrintable(c.privateFolderIn);
+        const QFileInfo socket(server.fullServerName());
+        const QFileInfo folder(socket.absolutePath());
+        EXPECT_EQ(socket.fileName(), TZyDebugWindow::kDefaultServerName);
+        EXPECT_EQ(folder.absolutePath(), c.privateFolderIn);
+        EXPECT_EQ(folder.ownerId(), ::geteuid());
+        EXPECT_EQ(folder.permissions() & kOthersAccess, QFile::Permissions()) << qPrintable(folder.filePath());
+        EXPECT_EQ(socket.permissions() & kOthersAccess, QFile::Permissions()) << qPrintable(socket.filePath());
+    }
 }

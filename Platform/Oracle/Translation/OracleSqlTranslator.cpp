@@ -7,7 +7,7 @@
 #include <shared_mutex>
 
 ESqlTranslationError::ESqlTranslationError(const QString& construct, int position, const QString& sql)
-    : Exception(QStringLiteral("SQL-teksten kan ikke oversettes: %1 (posisjon %2)\n%3").arg(construct).arg(position).arg(sql))
+    : Exception(QStringLiteral("SQL-teksten kan ikke oversettes: %1 (posisjon %2)\n%3").arg(construct, QString::number(position), sql))
     , m_construct(construct)
     , m_position(position)
     , m_sql(sql)

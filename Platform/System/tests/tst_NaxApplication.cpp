@@ -53,6 +53,13 @@ TEST(NaxApplicationTest, AssertionNamesFileAndLine)
     }
 }
 
+TEST(NaxApplicationTest, AssertionTextComesOutAsWritten)
+{
+    // A remainder test in the condition reads like a place marker of the message.
+    EXPECT_EQ(EAssertionFailed(QStringLiteral("n%2 == 1 && m%3 == 0"), "/kilde/fil%1.cpp", 7).message(),
+              QStringLiteral("Assertion failed: n%2 == 1 && m%3 == 0 (fil%1.cpp, line 7)"));
+}
+
 // The real dialog: Esc means Cancel where Cancel is offered.
 TEST(MessageDlgTest, EscapeOnTheRealBoxGivesCancel)
 {

@@ -151,6 +151,13 @@ TEST(OracleSqlTranslator, ConstructsWithoutTranslationAreRefusedWhereTheyStand)
     }
 }
 
+TEST(OracleSqlTranslator, RefusalMessageQuotesTheTextAsWritten)
+{
+    // LIKE patterns put place markers into constructs and texts.
+    const ESqlTranslationError error(QStringLiteral("statement %2%"), 3, QStringLiteral("%1 like '%3%'"));
+    EXPECT_EQ(error.message(), QStringLiteral("SQL-teksten kan ikke oversettes: statement %2% (posisjon 3)\n%1 like '%3%'"));
+}
+
 TEST(OracleSqlTranslator, TranslatesFromSeveralThreadsAtOnce)
 {
     // More texts than one cache generation holds, from eight threads at once.
