@@ -28,7 +28,7 @@ const char* const kSchema = R"SQL(
 CREATE SCHEMA svtest;
 GRANT USAGE ON SCHEMA svtest TO PUBLIC;
 CREATE TABLE svtest.ting (id integer PRIMARY KEY, navn varchar(40), tall integer, notat text, bilde oid, dato timestamp,
-                          vekt numeric);
+                          vekt numeric, data bytea);
 CALL nax_compat.add_rowid('svtest.ting');
 CREATE SEQUENCE svtest.teller;
 CREATE SEQUENCE svtest.negativ MINVALUE -5 START -1;
@@ -231,6 +231,7 @@ TEST_F(DBServicesTest, ABindValueIsTypedByItsVariant)
         {"dato", QDate(2024, 5, 17), "2024-05-17 00:00:00"},
         {"dato", QDateTime(QDate(2024, 5, 17), QTime(13, 45, 30)), "2024-05-17 13:45:30"},
         {"vekt", 2.5, "2.5"},
+        {"data", QByteArray::fromHex("00ff"), "\\x00ff"},
         {"tall", 42, "42"},
         {"tall", qint64(-7), "-7"},
         {"tall", true, "1"},
