@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ZyBindValues.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -15,7 +17,8 @@ class INaxDBBackgroundThread;
 // The database services of one Oracle session, the way every part of the program talks to
 // the database. Callers hold the interfaces (by std::shared_ptr), never the object. The
 // component walks take a root object and go through its Qt children, depth first in
-// creation order.
+// creation order. Each statement can take values for its :names (see TZyBindValue): a
+// value that varies is bound, never written into the text.
 class INaxDBServices {
 public:
     virtual ~INaxDBServices() = default;
@@ -27,7 +30,9 @@ public:
     virtual void PostPendingEdits(QObject* root) = 0;
     // One SQL statement or PL/SQL block; with the hourglass when showWait.
     virtual void ExecSQL(const QString& sql, bool showWait) = 0;
+    virtual void ExecSQL(const QString& sql, const TZyBindValues& binds, bool showWait) = 0;
     virtual qint64 ExecSQLRowsProcessed(const QString& sql) = 0;
+    virtual qint64 ExecSQLRowsProcessed(const QString& sql, const TZyBindValues& binds) = 0;
     // Runs the job in a background-job window on a clone of these services.
     virtual void StartBackgroundJob(std::shared_ptr<INaxDBBackgroundThread> job) = 0;
     virtual void StartBackgroundSQLJob(const QString& sql, const QString& name, const QString& description) = 0;
@@ -41,17 +46,25 @@ public:
 
     // The first column of the first row; the default when there is no row or it is null.
     virtual qint64 SelectInteger(const QString& sql, qint64 defaultValue) = 0;
+    virtual qint64 SelectInteger(const QString& sql, const TZyBindValues& binds, qint64 defaultValue) = 0;
     virtual QString SelectString(const QString& sql, const QString& defaultValue) = 0;
+    virtual QString SelectString(const QString& sql, const TZyBindValues& binds, const QString& defaultValue) = 0;
     virtual QVariant SelectVariant(const QString& sql, const QVariant& defaultValue) = 0;
+    virtual QVariant SelectVariant(const QString& sql, const TZyBindValues& binds, const QVariant& defaultValue) = 0;
     // Null when there is no row; else the first row's values as a QVariantList. More than
     // one row raises.
     virtual QVariant SelectRow(const QString& sql) = 0;
-    // A new dataset of this session, opened; the caller owns it.
+    virtual QVariant SelectRow(const QString& sql, const TZyBindValues& binds) = 0;
+    // A new dataset of this session, opened; the caller owns it. The binds stay declared
+    // on it, so that a refresh reads the same rows.
     virtual std::unique_ptr<TOracleDataSet> OpenDataSet(const QString& sql) = 0;
+    virtual std::unique_ptr<TOracleDataSet> OpenDataSet(const QString& sql, const TZyBindValues& binds) = 0;
     // Appends column 1 of every row to strings; with objects, column 2 as an integer (or the
     // default when it is null) to objects, one per row. Returns the number of rows.
     virtual int FillStrings(const QString& sql, QStringList& strings, QList<qint64>* objects,
                             qint64 defaultObject) = 0;
+    virtual int FillStrings(const QString& sql, const TZyBindValues& binds, QStringList& strings,
+                            QList<qint64>* objects, qint64 defaultObject) = 0;
 
     virtual void Commit() = 0;
     virtual void Rollback() = 0;
@@ -75,6 +88,8 @@ public:
 
 class INaxOracleDBServices : public virtual INaxDBServices {
 public:
+    // Schema and sequence names are written as Oracle writes them and checked against the
+    // catalogue before use: an unknown schema raises ORA-01435, an unknown sequence ORA-02289.
     virtual void SetCurrentSchema(const QString& schema) = 0;
     virtual QString GetCurrentSchema() = 0;
     virtual qint64 GetSessionID() = 0;
@@ -86,6 +101,7 @@ public:
     virtual TOracleSession* GetSession() = 0;
     // The executed query, on the first row of a select; the caller owns it.
     virtual std::unique_ptr<TOracleQuery> OpenQuery(const QString& sql, bool showWait) = 0;
+    virtual std::unique_ptr<TOracleQuery> OpenQuery(const QString& sql, const TZyBindValues& binds, bool showWait) = 0;
 };
 
 // An executed query handed to a caller that frees it with the holder.

@@ -18,8 +18,6 @@
 
 namespace {
 
-const QString kAlterCurrentSchema = QStringLiteral("alter session set current_schema = ");
-
 // Visits the root and everything it owns, depth first in creation order, until the visitor
 // answers true.
 bool AnyInTree(QObject* root, const std::function<bool(QObject*)>& visit)
@@ -83,14 +81,20 @@ std::shared_ptr<TNAXDOADBServices> TNAXDOADBServices::CreateClone(TOracleSession
     return services;
 }
 
-std::unique_ptr<TOracleQuery> TNAXDOADBServices::ExecuteQuery(const QString& sql, bool showWait,
-                                                              const QVariantMap& stringBinds)
+template <typename TWork>
+auto TNAXDOADBServices::RunConnected(bool showWait, const TWork& work)
 {
     RequireConnected();
     std::optional<INaxWait> wait;
     if (showWait)
         wait.emplace(NaxWaitManager().CreateWait());
-    return ZyExecuteNewQuery(m_session, sql, stringBinds);
+    return work();
+}
+
+std::unique_ptr<TOracleQuery> TNAXDOADBServices::ExecuteQuery(const QString& sql, const TZyBindValues& binds,
+                                                              bool showWait)
+{
+    return RunConnected(showWait, [&] { return ZyExecuteNewQuery(m_session, sql, binds); });
 }
 
 void TNAXDOADBServices::RequireConnected() const
@@ -145,12 +149,22 @@ void TNAXDOADBServices::PostPendingEdits(QObject* root)
 
 void TNAXDOADBServices::ExecSQL(const QString& sql, bool showWait)
 {
-    ExecuteQuery(sql, showWait);
+    ExecSQL(sql, {}, showWait);
+}
+
+void TNAXDOADBServices::ExecSQL(const QString& sql, const TZyBindValues& binds, bool showWait)
+{
+    ExecuteQuery(sql, binds, showWait);
 }
 
 qint64 TNAXDOADBServices::ExecSQLRowsProcessed(const QString& sql)
 {
-    return ExecuteQuery(sql, true)->RowsProcessed();
+    return ExecSQLRowsProcessed(sql, {});
+}
+
+qint64 TNAXDOADBServices::ExecSQLRowsProcessed(const QString& sql, const TZyBindValues& binds)
+{
+    return ExecuteQuery(sql, binds, true)->RowsProcessed();
 }
 
 void TNAXDOADBServices::StartBackgroundJob(std::shared_ptr<INaxDBBackgroundThread> job)
@@ -203,26 +217,46 @@ bool TNAXDOADBServices::TryAssignConnectionTo(QObject* component)
 
 qint64 TNAXDOADBServices::SelectInteger(const QString& sql, qint64 defaultValue)
 {
-    const auto query = ExecuteQuery(sql, true);
+    return SelectInteger(sql, {}, defaultValue);
+}
+
+qint64 TNAXDOADBServices::SelectInteger(const QString& sql, const TZyBindValues& binds, qint64 defaultValue)
+{
+    const auto query = ExecuteQuery(sql, binds, true);
     return query->Eof() || query->FieldIsNull(0) ? defaultValue : query->FieldAsInteger(0);
 }
 
 QString TNAXDOADBServices::SelectString(const QString& sql, const QString& defaultValue)
 {
+    return SelectString(sql, {}, defaultValue);
+}
+
+QString TNAXDOADBServices::SelectString(const QString& sql, const TZyBindValues& binds, const QString& defaultValue)
+{
     // A CLOB column arrives whole as its text.
-    const auto query = ExecuteQuery(sql, true);
+    const auto query = ExecuteQuery(sql, binds, true);
     return query->Eof() || query->FieldIsNull(0) ? defaultValue : query->FieldAsString(0);
 }
 
 QVariant TNAXDOADBServices::SelectVariant(const QString& sql, const QVariant& defaultValue)
 {
-    const auto query = ExecuteQuery(sql, true);
+    return SelectVariant(sql, {}, defaultValue);
+}
+
+QVariant TNAXDOADBServices::SelectVariant(const QString& sql, const TZyBindValues& binds, const QVariant& defaultValue)
+{
+    const auto query = ExecuteQuery(sql, binds, true);
     return query->Eof() || query->FieldIsNull(0) ? defaultValue : query->Field(0);
 }
 
 QVariant TNAXDOADBServices::SelectRow(const QString& sql)
 {
-    const auto query = ExecuteQuery(sql, true);
+    return SelectRow(sql, {});
+}
+
+QVariant TNAXDOADBServices::SelectRow(const QString& sql, const TZyBindValues& binds)
+{
+    const auto query = ExecuteQuery(sql, binds, true);
     if (query->Eof())
         return {};
     QVariantList row;
@@ -236,9 +270,15 @@ QVariant TNAXDOADBServices::SelectRow(const QString& sql)
 
 std::unique_ptr<TOracleDataSet> TNAXDOADBServices::OpenDataSet(const QString& sql)
 {
+    return OpenDataSet(sql, {});
+}
+
+std::unique_ptr<TOracleDataSet> TNAXDOADBServices::OpenDataSet(const QString& sql, const TZyBindValues& binds)
+{
     auto dataSet = std::make_unique<TOracleDataSet>();
     dataSet->SetSession(m_session);
     dataSet->SetSQL(sql);
+    ZyDeclareBindValues(*dataSet, binds);
     const INaxWait wait = NaxWaitManager().CreateWait();
     dataSet->Open();
     return dataSet;
@@ -247,7 +287,13 @@ std::unique_ptr<TOracleDataSet> TNAXDOADBServices::OpenDataSet(const QString& sq
 int TNAXDOADBServices::FillStrings(const QString& sql, QStringList& strings, QList<qint64>* objects,
                                    qint64 defaultObject)
 {
-    const auto query = ExecuteQuery(sql, true);
+    return FillStrings(sql, {}, strings, objects, defaultObject);
+}
+
+int TNAXDOADBServices::FillStrings(const QString& sql, const TZyBindValues& binds, QStringList& strings,
+                                   QList<qint64>* objects, qint64 defaultObject)
+{
+    const auto query = ExecuteQuery(sql, binds, true);
     int rows = 0;
     for (; !query->Eof(); query->Next(), ++rows) {
         strings.append(query->FieldAsString(0));
@@ -284,8 +330,8 @@ void TNAXDOADBServices::RollbackToSavepoint(const QString& name)
 bool TNAXDOADBServices::HasRole(const QString& role)
 {
     // The role travels as a bind, never as part of the statement.
-    return !ExecuteQuery(QStringLiteral("select role from session_roles where role = upper(:role)"), true,
-                         {{QStringLiteral("role"), role}})
+    return !ExecuteQuery(QStringLiteral("select role from session_roles where role = upper(:role)"),
+                         {{QStringLiteral("role"), role}}, true)
                 ->Eof();
 }
 
@@ -343,7 +389,7 @@ void TNAXDOADBServices::SetConnected(bool connected)
 
 void TNAXDOADBServices::SetCurrentSchema(const QString& schema)
 {
-    ExecSQL(kAlterCurrentSchema + schema, true);
+    RunConnected(true, [&] { ZySetCurrentSchema(m_session, schema); });
 }
 
 QString TNAXDOADBServices::GetCurrentSchema()
@@ -361,7 +407,7 @@ qint64 TNAXDOADBServices::GetSessionID()
 
 qint64 TNAXDOADBServices::GetNextSequenceValue(const QString& sequenceName)
 {
-    const qint64 value = SelectInteger(QStringLiteral("SELECT ") + sequenceName + QStringLiteral(".NextVal FROM DUAL"), -1);
+    const qint64 value = RunConnected(true, [&] { return ZyNextSequenceValue(m_session, sequenceName); });
     if (value == -1)
         RaiseInternalError(QStringLiteral("Klarte ikke finne verdi for sekvens: ") + sequenceName,
                            ClassName() + QStringLiteral(".GetNextSequenceValue"));
@@ -370,7 +416,12 @@ qint64 TNAXDOADBServices::GetNextSequenceValue(const QString& sequenceName)
 
 std::unique_ptr<TOracleQuery> TNAXDOADBServices::OpenQuery(const QString& sql, bool showWait)
 {
-    return ExecuteQuery(sql, showWait);
+    return OpenQuery(sql, {}, showWait);
+}
+
+std::unique_ptr<TOracleQuery> TNAXDOADBServices::OpenQuery(const QString& sql, const TZyBindValues& binds, bool showWait)
+{
+    return ExecuteQuery(sql, binds, showWait);
 }
 
 void CopyOracleLogon(TOracleSession* source, TOracleSession* target)
@@ -405,15 +456,10 @@ void CopyOracleLogon(TOracleSession* source, TOracleSession* target)
         query.DeclareVariable(QStringLiteral("current_schema"), otString);
         query.Execute();
         const QString roles = query.GetVariable(QStringLiteral("enabled_roles")).toString();
-        const QString schema = query.GetVariable(QStringLiteral("current_schema")).toString();
-        query.SetSession(target);
-        query.DeleteVariables();
-        query.SetSQL(kAlterCurrentSchema + schema);
-        query.Execute();
-        if (!roles.isEmpty()) {
-            query.SetSQL(QStringLiteral("set role ") + roles);
-            query.Execute();
-        }
+        ZySetCurrentSchema(target, query.GetVariable(QStringLiteral("current_schema")).toString());
+        if (!roles.isEmpty())
+            ZyExecuteNewQuery(target, QStringLiteral("begin nax_metadata.nax_role_admin.enable_roles(:roles); end;"),
+                              {{QStringLiteral("roles"), roles}});
     }
     ReregisterOracleSession(target);
 }

@@ -23,18 +23,27 @@ public:
     void CancelPendingEdits(QObject* root) override;
     void PostPendingEdits(QObject* root) override;
     void ExecSQL(const QString& sql, bool showWait) override;
+    void ExecSQL(const QString& sql, const TZyBindValues& binds, bool showWait) override;
     qint64 ExecSQLRowsProcessed(const QString& sql) override;
+    qint64 ExecSQLRowsProcessed(const QString& sql, const TZyBindValues& binds) override;
     void StartBackgroundJob(std::shared_ptr<INaxDBBackgroundThread> job) override;
     void StartBackgroundSQLJob(const QString& sql, const QString& name, const QString& description) override;
     bool HasPendingChanges(QObject* root, bool alsoOpenTransaction) override;
     void AssignConnectionToAll(QObject* root) override;
     void AssignConnectionTo(QObject* component) override;
     qint64 SelectInteger(const QString& sql, qint64 defaultValue) override;
+    qint64 SelectInteger(const QString& sql, const TZyBindValues& binds, qint64 defaultValue) override;
     QString SelectString(const QString& sql, const QString& defaultValue) override;
+    QString SelectString(const QString& sql, const TZyBindValues& binds, const QString& defaultValue) override;
     QVariant SelectVariant(const QString& sql, const QVariant& defaultValue) override;
+    QVariant SelectVariant(const QString& sql, const TZyBindValues& binds, const QVariant& defaultValue) override;
     QVariant SelectRow(const QString& sql) override;
+    QVariant SelectRow(const QString& sql, const TZyBindValues& binds) override;
     std::unique_ptr<TOracleDataSet> OpenDataSet(const QString& sql) override;
+    std::unique_ptr<TOracleDataSet> OpenDataSet(const QString& sql, const TZyBindValues& binds) override;
     int FillStrings(const QString& sql, QStringList& strings, QList<qint64>* objects, qint64 defaultObject) override;
+    int FillStrings(const QString& sql, const TZyBindValues& binds, QStringList& strings, QList<qint64>* objects,
+                    qint64 defaultObject) override;
     void Commit() override;
     void Rollback() override;
     void Savepoint(const QString& name) override;
@@ -56,6 +65,7 @@ public:
 
     TOracleSession* GetSession() override { return m_session; }
     std::unique_ptr<TOracleQuery> OpenQuery(const QString& sql, bool showWait) override;
+    std::unique_ptr<TOracleQuery> OpenQuery(const QString& sql, const TZyBindValues& binds, bool showWait) override;
 
     // Binds a dataset, package, query, custom package or event to the session; false for
     // anything else.
@@ -66,7 +76,10 @@ protected:
     virtual QString ClassName() const { return QStringLiteral("TNAXDOADBServices"); }
 
 private:
-    std::unique_ptr<TOracleQuery> ExecuteQuery(const QString& sql, bool showWait, const QVariantMap& stringBinds = {});
+    // The work's result, on a connected session and, when showWait, under the hourglass.
+    template <typename TWork>
+    auto RunConnected(bool showWait, const TWork& work);
+    std::unique_ptr<TOracleQuery> ExecuteQuery(const QString& sql, const TZyBindValues& binds, bool showWait);
     void RequireConnected() const;
     bool IsOwnDataSet(QObject* component) const;
 

@@ -1,6 +1,8 @@
 #include "ZyDBMisc.h"
 
 #include "NaxException.h"
+#include "OracleDataSet.h"
+#include "OracleError.h"
 #include "OracleLob.h"
 #include "OracleQuery.h"
 #include "OracleSession.h"
@@ -8,18 +10,77 @@
 
 #include <QHash>
 
-std::unique_ptr<TOracleQuery> ZyExecuteNewQuery(TOracleSession* session, const QString& sql,
-                                                const QVariantMap& stringBinds)
+namespace {
+
+// Oracle's codes for names it does not know.
+constexpr int kUserDoesNotExist = 1435; // a schema is a user to Oracle
+constexpr int kSequenceDoesNotExist = 2289;
+
+// The sequence is drawn only when the catalogue has one of that name, found as the server
+// resolves names; the name travels as values and never becomes part of the text.
+const QString kNextValueOfKnownSequence = QStringLiteral(
+    "select nextval(c.oid) from pg_class c where c.relkind = 'S' and c.oid = "
+    "to_regclass(concat_ws('.', quote_ident(lower(:schema_name)), quote_ident(lower(:sequence_name))))");
+
+// A name with a double quote in it could not be written as one quoted name.
+const QString kSchemaInCatalogue = QStringLiteral(
+    "select nspname from pg_namespace where nspname = lower(:schema_name) and strpos(nspname, '\"') = 0");
+
+TOracleVariableType BindType(const TZyBindValue& bind)
+{
+    switch (bind.value.typeId()) {
+    case QMetaType::UnknownType:
+    case QMetaType::QString:
+    case QMetaType::QChar:
+        return otString;
+    case QMetaType::Bool:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return otInteger;
+    case QMetaType::Float:
+    case QMetaType::Double:
+        return otFloat;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return otDate;
+    case QMetaType::QByteArray:
+        return otBLOB;
+    default:
+        ZyRaiseInternalError(QStringLiteral("Verdien for :%1 er av en type som ikke kan bindes: %2")
+                                 .arg(bind.name, QString::fromLatin1(bind.value.typeName())));
+    }
+}
+
+template <typename TStatement>
+void DeclareBindValues(TStatement& statement, const TZyBindValues& binds)
+{
+    for (const TZyBindValue& bind : binds) {
+        statement.DeclareVariable(bind.name, BindType(bind));
+        statement.SetVariable(bind.name, bind.value);
+    }
+}
+
+} // namespace
+
+std::unique_ptr<TOracleQuery> ZyExecuteNewQuery(TOracleSession* session, const QString& sql, const TZyBindValues& binds)
 {
     auto query = std::make_unique<TOracleQuery>();
     query->SetSession(session);
     query->SetSQL(sql);
-    for (auto bind = stringBinds.cbegin(); bind != stringBinds.cend(); ++bind) {
-        query->DeclareVariable(bind.key(), otString);
-        query->SetVariable(bind.key(), bind.value());
-    }
+    DeclareBindValues(*query, binds);
     query->Execute();
     return query;
+}
+
+void ZyDeclareBindValues(TOracleDataSet& dataSet, const TZyBindValues& binds)
+{
+    DeclareBindValues(dataSet, binds);
 }
 
 std::unique_ptr<TOracleQuery> ZyOpenQuery(TOracleSession* session, const QString& sql)
@@ -40,14 +101,31 @@ QString ZySelectString(TOracleSession* session, const QString& sql)
     return query->Eof() ? QString() : query->FieldAsString(0);
 }
 
+qint64 ZyNextSequenceValue(TOracleSession* session, const QString& sequenceName)
+{
+    const qsizetype dot = sequenceName.lastIndexOf(QLatin1Char('.'));
+    const auto query = ZyExecuteNewQuery(session, kNextValueOfKnownSequence,
+                                         {{QStringLiteral("schema_name"), dot < 0 ? QString() : sequenceName.left(dot)},
+                                          {QStringLiteral("sequence_name"), sequenceName.mid(dot + 1)}});
+    if (query->Eof())
+        throw EOracleError(kSequenceDoesNotExist, QStringLiteral("sequence does not exist (%1)").arg(sequenceName));
+    return query->FieldAsInteger(0);
+}
+
 qint64 ZyGetNextSequenceValue(TOracleSession* session, const QString& sequenceName)
 {
-    const QString text = ZySelectString(session, QStringLiteral("SELECT ") + sequenceName + QStringLiteral(".NextVal FROM DUAL"));
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok);
-    if (!ok)
-        throw Exception(QStringLiteral("'%1' is not a valid integer value").arg(text));
-    return value;
+    const IZyWaitCursorProcess wait = ZyWaitCursor().CreateWaitProcess();
+    return ZyNextSequenceValue(session, sequenceName);
+}
+
+void ZySetCurrentSchema(TOracleSession* session, const QString& schema)
+{
+    const auto known = ZyExecuteNewQuery(session, kSchemaInCatalogue, {{QStringLiteral("schema_name"), schema}});
+    if (known->Eof())
+        throw EOracleError(kUserDoesNotExist, QStringLiteral("user does not exist (%1)").arg(schema));
+    // ALTER SESSION takes no bind: the catalogue's name goes in, quoted, so that it is read as
+    // one name whatever characters it has.
+    ZyExecuteNewQuery(session, QStringLiteral("alter session set current_schema = \"%1\"").arg(known->FieldAsString(0)));
 }
 
 bool ReadLOBFieldToCallback(TOracleQuery* query, const QString& parameterName, qint64 value,

@@ -1,29 +1,41 @@
 #pragma once
 
 #include "OracleDataSetField.h"
+#include "ZyBindValues.h"
 
 #include <QString>
-#include <QVariantMap>
 #include <functional>
 #include <memory>
 
 class QIODevice;
+class TOracleDataSet;
 class TOracleQuery;
 class TOracleSession;
 
-// A new query of the session with the text, executed; `stringBinds` are declared as string
-// variables and set first. When creating or executing fails, the query is freed and the
-// exception passes on. The caller owns the query.
+// A new query of the session with the text, executed; the binds are declared as variables
+// of their types and set first. When creating or executing fails, the query is freed and
+// the exception passes on. The caller owns the query.
 std::unique_ptr<TOracleQuery> ZyExecuteNewQuery(TOracleSession* session, const QString& sql,
-                                                const QVariantMap& stringBinds = {});
+                                                const TZyBindValues& binds = {});
+// Declares each bind as a variable of the dataset, of its type, and sets it.
+void ZyDeclareBindValues(TOracleDataSet& dataSet, const TZyBindValues& binds);
 
 // The in-house library's direct SQL on a session, each under the in-house hourglass.
 std::unique_ptr<TOracleQuery> ZyOpenQuery(TOracleSession* session, const QString& sql);
 void ZyExecSQL(TOracleSession* session, const QString& sql);
 // Empty when there is no row.
 QString ZySelectString(TOracleSession* session, const QString& sql);
-// A result that is not a whole number (also no row) raises the conversion error.
+
+// Schema and sequence names are written as Oracle writes them (unquoted, in any case) and
+// checked against the catalogue: an unknown name raises the error Oracle gives for it, and
+// nothing that names it is sent.
+
+// The next value of a sequence, schema.sequence or one found on the search path; ORA-02289
+// when there is none. ZyGetNextSequenceValue runs under the in-house hourglass.
+qint64 ZyNextSequenceValue(TOracleSession* session, const QString& sequenceName);
 qint64 ZyGetNextSequenceValue(TOracleSession* session, const QString& sequenceName);
+// Unqualified names resolve in the schema first from now on; ORA-01435 when there is none.
+void ZySetCurrentSchema(TOracleSession* session, const QString& schema);
 
 // Sets the integer variable of the prepared query and executes it; when the named LOB
 // column of the first row holds at least one byte, the callback reads it as a stream at

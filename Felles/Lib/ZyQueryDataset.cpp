@@ -3,6 +3,7 @@
 #include "NaxException.h"
 #include "OracleDataSet.h"
 #include "ZyBasis.h"
+#include "ZyDBMisc.h"
 
 TZyBaseDOAQueryDataset::TZyBaseDOAQueryDataset(TOracleSession* session)
     : m_dataSet(std::make_unique<TOracleDataSet>())
@@ -21,6 +22,13 @@ QString TZyBaseDOAQueryDataset::GetSQL() const
 void TZyBaseDOAQueryDataset::SetSQL(const QString& sql)
 {
     m_dataSet->SetSQL(sql);
+}
+
+void TZyBaseDOAQueryDataset::SetSQL(const QString& sql, const TZyBindValues& binds)
+{
+    SetSQL(sql);
+    m_dataSet->DeleteVariables();
+    ZyDeclareBindValues(*m_dataSet, binds);
 }
 
 void TZyBaseDOAQueryDataset::SetDataset(TOracleDataSet*)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ZyBindValues.h"
+
 #include <QString>
 #include <memory>
 
@@ -13,6 +15,8 @@ public:
     // Without leading and trailing blanks and line breaks.
     virtual QString GetSQL() const = 0;
     virtual void SetSQL(const QString& sql) = 0;
+    // The text with the values of its :names, which replace those of the text before.
+    virtual void SetSQL(const QString& sql, const TZyBindValues& binds) = 0;
     // Owned by the query dataset.
     virtual TOracleDataSet* GetDataset() const = 0;
     // The dataset is the query dataset's own; replacing it is an internal error.
@@ -28,6 +32,7 @@ public:
 
     QString GetSQL() const override;
     void SetSQL(const QString& sql) override;
+    void SetSQL(const QString& sql, const TZyBindValues& binds) override;
     TOracleDataSet* GetDataset() const override { return m_dataSet.get(); }
     void SetDataset(TOracleDataSet* dataSet) override;
     void Open() override;

@@ -253,9 +253,8 @@ TNaxMetaData_TableCategory* TNAXMetaData::GetCategory(int index) const
 
 void EnableRolesForMetaTable(INaxDBServices& services, const TNaxMetaData_Table& table)
 {
-    services.ExecSQL(
-        QStringLiteral("begin nax_metadata.nax_role_admin.enable_roles_for_meta_table(%1); end;").arg(table.GetTableID()),
-        true);
+    services.ExecSQL(QStringLiteral("begin nax_metadata.nax_role_admin.enable_roles_for_meta_table(:TABELL_ID); end;"),
+                     {{QStringLiteral("TABELL_ID"), table.GetTableID()}}, true);
     const QString roles =
         services.SelectString(QStringLiteral("select nax_metadata.nax_role_admin.get_enabled_roles from dual"), QString());
     ZyDebugWindow().Print(roles);

@@ -17,16 +17,16 @@
 
 namespace {
 
-// Tables of the application, as a sub-query.
-QString ApplicationTables(int applicationId)
+// The application's id for the :APPLIKASJON_ID of each query of the build.
+TZyBindValues ApplicationBinds(int applicationId)
 {
-    return QStringLiteral("(select TABELL_ID from MA_SKJEMA__TABELL_FOR_APPL where APPLIKASJON_ID=%1)").arg(applicationId);
+    return {{QStringLiteral("APPLIKASJON_ID"), applicationId}};
 }
 
-void Reopen(IZyQueryDataset& query, const QString& sql)
+void Reopen(IZyQueryDataset& query, const QString& sql, const TZyBindValues& binds = {})
 {
     query.Close();
-    query.SetSQL(sql);
+    query.SetSQL(sql, binds);
     query.Open();
 }
 
@@ -80,8 +80,8 @@ void TNAXMetaData::CreateTablesFromDataset(IZyQueryDataset& query)
                                  "DEFAULT_FELT_OPPSETT_ID, KATEGORI_ID, LISTE_QUERY, SKJEMA, SEKVENS, "
                                  "DEFAULT_SOEKE_OPPSETT_ID,  SORTERINGSNR, OBJEKTVISER_FLAPP_TITTEL, BESKRIVELSE_KORT, "
                                  "PRIMAER_SOEKE_FELT FROM MA_SKJEMA__TABELL WHERE TABELL_ID IN (SELECT TABELL_ID FROM "
-                                 "MA_SKJEMA__TABELL_FOR_APPL WHERE APPLIKASJON_ID = %1) ORDER BY TABELL_ID")
-                      .arg(m_applicationId));
+                                 "MA_SKJEMA__TABELL_FOR_APPL WHERE APPLIKASJON_ID = :APPLIKASJON_ID) ORDER BY TABELL_ID"),
+           ApplicationBinds(m_applicationId));
     TOracleDataSet& dataSet = *query.GetDataset();
     for (; !dataSet.Eof(); dataSet.Next())
         AddTable(dataSet.FieldByName(QStringLiteral("NAVN"))->AsString())->LoadFromDataset(dataSet);
@@ -93,9 +93,9 @@ void TNAXMetaData::CreateMinimalFields()
     // This order is the field order of every table everywhere in the program.
     const std::unique_ptr<TOracleDataSet> dataSet = m_connection->OpenDataSet(
         QStringLiteral("SELECT f.FELT_ID, f.TABELL_ID, f.NAVN  FROM SKJEMA__FELT f WHERE f.tabell_id IN (SELECT tabell_id "
-                       "FROM MA_SKJEMA__TABELL_FOR_APPL a WHERE a.applikasjon_id=%1) ORDER BY f.tabell_id, "
-                       "f.SORTERINGSNR, f.DISPLAY_NAVN")
-            .arg(m_applicationId));
+                       "FROM MA_SKJEMA__TABELL_FOR_APPL a WHERE a.applikasjon_id=:APPLIKASJON_ID) ORDER BY f.tabell_id, "
+                       "f.SORTERINGSNR, f.DISPLAY_NAVN"),
+        ApplicationBinds(m_applicationId));
     const TOracleField* tableIdField = dataSet->FieldByName(QStringLiteral("TABELL_ID"));
     const TOracleField* fieldIdField = dataSet->FieldByName(QStringLiteral("FELT_ID"));
     const TOracleField* nameField = dataSet->FieldByName(QStringLiteral("NAVN"));
@@ -112,10 +112,11 @@ void TNAXMetaData::CreateMinimalFields()
 void TNAXMetaData::CreateForeignKeysFromDataset(IZyQueryDataset& query)
 {
     TNaxTraceSection trace(QStringLiteral("CreateForeignKeysFromDataset"));
-    const QString tables = ApplicationTables(m_applicationId);
-    Reopen(query, QStringLiteral("SELECT * FROM SKJEMA__FREMMED_NOKKEL WHERE ((%1<>'1' or %1 is null) and FRA_TABELL_ID in "
-                                 "%2  AND TIL_TABELL_ID IN %2)")
-                      .arg(QStringLiteral("IGNORER"), tables));
+    Reopen(query, QStringLiteral("SELECT * FROM SKJEMA__FREMMED_NOKKEL WHERE ((IGNORER<>'1' or IGNORER is null) and "
+                                 "FRA_TABELL_ID in (select TABELL_ID from MA_SKJEMA__TABELL_FOR_APPL where "
+                                 "APPLIKASJON_ID=:APPLIKASJON_ID) AND TIL_TABELL_ID IN (select TABELL_ID from "
+                                 "MA_SKJEMA__TABELL_FOR_APPL where APPLIKASJON_ID=:APPLIKASJON_ID))"),
+           ApplicationBinds(m_applicationId));
     TOracleDataSet& dataSet = *query.GetDataset();
     for (; !dataSet.Eof(); dataSet.Next()) {
         const QString name = dataSet.FieldByName(QStringLiteral("NAVN"))->AsString();
@@ -189,10 +190,10 @@ void TNAXMetaData::LoadOperations()
 void TNAXMetaData::ReadImageFields(IZyQueryDataset& query)
 {
     Reopen(query, QStringLiteral("SELECT SKJEMA__BILDE_FELT.* FROM SKJEMA__BILDE_FELT,SKJEMA__FELT,MA_SKJEMA__TABELL_FOR_APPL "
-                                 "WHERE MA_SKJEMA__TABELL_FOR_APPL.APPLIKASJON_ID=%1 AND "
+                                 "WHERE MA_SKJEMA__TABELL_FOR_APPL.APPLIKASJON_ID=:APPLIKASJON_ID AND "
                                  "MA_SKJEMA__TABELL_FOR_APPL.TABELL_ID=SKJEMA__FELT.TABELL_ID AND SKJEMA__FELT.FELT_ID = "
-                                 "SKJEMA__BILDE_FELT.FELT_ID")
-                      .arg(m_applicationId));
+                                 "SKJEMA__BILDE_FELT.FELT_ID"),
+           ApplicationBinds(m_applicationId));
     TOracleDataSet& dataSet = *query.GetDataset();
     for (; !dataSet.Eof(); dataSet.Next()) {
         const int fieldId = IntegerOf(dataSet, QStringLiteral("FELT_ID"));

@@ -21,6 +21,12 @@ int FieldInteger(const TOracleDataSet& dataSet, const char* name)
     return int(dataSet.FieldByName(QLatin1String(name))->AsInteger());
 }
 
+// The table's id for the :TABELL_ID of the queries about it.
+TZyBindValues TableBinds(int tableId)
+{
+    return {{QStringLiteral("TABELL_ID"), tableId}};
+}
+
 } // namespace
 
 void TNaxMetaData_Key::LoadFromText(const QString& fieldName)
@@ -184,7 +190,7 @@ TNaxMetaData_Field* TNaxMetaData_Table::GetPrimarySearchField() const
 int TNaxMetaData_Table::GetSearchSetups(QStringList& names, QList<qint64>& ids) const
 {
     const std::unique_ptr<TOracleDataSet> dataSet = GetDBServices()->OpenDataSet(
-        QStringLiteral("SELECT SOEKE_OPPSETT_ID, NAVN FROM SKJEMA__SOEKE_OPPSETT WHERE TYPE_ID=%1").arg(m_tableId));
+        QStringLiteral("SELECT SOEKE_OPPSETT_ID, NAVN FROM SKJEMA__SOEKE_OPPSETT WHERE TYPE_ID=:TABELL_ID"), TableBinds(m_tableId));
     int count = 0;
     for (; !dataSet->Eof(); dataSet->Next()) {
         names.append(FieldText(*dataSet, "NAVN"));
@@ -198,7 +204,7 @@ int TNaxMetaData_Table::GetPhotoBaseID()
 {
     if (m_photoBaseId == -2)
         m_photoBaseId = int(GetDBServices()->SelectInteger(
-            QStringLiteral("select personunivers_id from  nax_felles.fotobase where tabell_id=%1").arg(m_tableId), -1));
+            QStringLiteral("select personunivers_id from  nax_felles.fotobase where tabell_id=:TABELL_ID"), TableBinds(m_tableId), -1));
     return m_photoBaseId;
 }
 
@@ -223,8 +229,8 @@ void TNaxMetaData_Table::LoadFieldMetadata()
         QStringLiteral("SELECT FELT_ID, TABELL_ID, NAVN, DISPLAY_NAVN, DEFAULT_BREDDE, DATA_TYPE, DATA_LENGDE, IGNORER, "
                        "ER_KONTEKST_FELT, INKLUDER_I_KOPIERING, ER_OBLIGATORISK, BOKSTAV_TYPE, DEFAULT_SOEKE_TYPE, "
                        "MIME_TYPE, POPUP_QUERY, POPUP_TYPE, BESKRIVELSE_KORT, SORTERINGSNR FROM SKJEMA__FELT WHERE "
-                       "TABELL_ID=%1")
-            .arg(m_tableId));
+                       "TABELL_ID=:TABELL_ID"),
+        TableBinds(m_tableId));
     for (; !dataSet->Eof(); dataSet->Next()) {
         TNaxMetaData_Field* field = FindFieldByID(FieldInteger(*dataSet, "FELT_ID"));
         if (!field)

@@ -27,7 +27,8 @@ const QString kService = QStringLiteral("nax_services_test");
 const char* const kSchema = R"SQL(
 CREATE SCHEMA svtest;
 GRANT USAGE ON SCHEMA svtest TO PUBLIC;
-CREATE TABLE svtest.ting (id integer PRIMARY KEY, navn varchar(40), tall integer, notat text, bilde oid);
+CREATE TABLE svtest.ting (id integer PRIMARY KEY, navn varchar(40), tall integer, notat text, bilde oid, dato timestamp,
+                          vekt numeric, data bytea);
 CALL nax_compat.add_rowid('svtest.ting');
 CREATE SEQUENCE svtest.teller;
 CREATE SEQUENCE svtest.negativ MINVALUE -5 START -1;
@@ -40,6 +41,12 @@ GRANT USAGE ON SEQUENCE nax_compat.rowid_seq TO PUBLIC;
 auto Raises(const QString& message)
 {
     return ::testing::ThrowsMessage<Exception>(::testing::StrEq(message.toStdString()));
+}
+
+// The action raises the Oracle error with exactly this message.
+auto RaisesOracle(const QString& message)
+{
+    return ::testing::ThrowsMessage<EOracleError>(::testing::StrEq(message.toStdString()));
 }
 
 // Records what the database services tell the session monitor.
@@ -143,6 +150,130 @@ TEST_F(DBServicesTest, FillStringsCountsRowsAndStoresColumnTwoOrTheDefault)
     QStringList plain;
     EXPECT_EQ(services->FillStrings("select navn from svtest.ting where id = 1", plain, nullptr, 0), 1);
     EXPECT_EQ(plain, QStringList{"Ask"});
+}
+
+TEST_F(DBServicesTest, EachVariantTakesBindValues)
+{
+    const TZyBindValues second{{"id", 2}};
+    const struct {
+        const char* variant;
+        std::function<QString()> call;
+        const char* expected;
+    } cases[] = {
+        {"SelectInteger",
+         [&] { return QString::number(services->SelectInteger("select tall from svtest.ting where navn = :navn", {{"navn", "Ask"}}, -1)); },
+         "10"},
+        {"SelectString", [&] { return services->SelectString("select navn from svtest.ting where id = :id", second, {}); }, "Bjørk"},
+        {"SelectVariant",
+         [&] { return services->SelectVariant("select navn from svtest.ting where tall = :tall", {{"tall", 10.0}}, {}).toString(); },
+         "Ask"},
+        {"SelectRow",
+         [&] { return services->SelectRow("select id, navn from svtest.ting where id = :id", second).toStringList().join(','); },
+         "2,Bjørk"},
+        {"FillStrings",
+         [&] {
+             QStringList names;
+             QList<qint64> numbers;
+             const int rows = services->FillStrings("select navn, tall from svtest.ting where id <= :id order by id", second,
+                                                    names, &numbers, -1);
+             return QStringLiteral("%1:%2:%3,%4").arg(rows).arg(names.join(',')).arg(numbers[0]).arg(numbers[1]);
+         },
+         "2:Ask,Bjørk:10,-1"},
+        {"OpenDataSet",
+         [&] {
+             const auto dataSet = services->OpenDataSet("select navn from svtest.ting where id >= :id", second);
+             dataSet->Close();
+             dataSet->Open();
+             return QString::number(dataSet->RecordCount());
+         },
+         "2"},
+        {"OpenQuery",
+         [&] { return services->OpenQuery("select navn from svtest.ting where id = :id", second, false)->FieldAsString(0); },
+         "Bjørk"},
+        {"ZyExecuteNewQuery",
+         [&] {
+             return ZyExecuteNewQuery(services->GetSession(), "select navn from svtest.ting where id = :id", second)
+                 ->FieldAsString(0);
+         },
+         "Bjørk"},
+        {"query dataset",
+         [&] {
+             const auto query = std::make_shared<TZyDOAQueryDataset>(services->GetSession());
+             query->SetSQL("select navn from svtest.ting where id >= :id", second);
+             query->Open();
+             const int before = query->GetDataset()->RecordCount();
+             query->SetSQL("select navn from svtest.ting where navn = :navn", {{"navn", "Ask"}});
+             query->Open();
+             return QStringLiteral("%1,%2").arg(before).arg(query->GetDataset()->RecordCount());
+         },
+         "2,1"},
+        {"ExecSQLRowsProcessed",
+         [&] {
+             return QString::number(services->ExecSQLRowsProcessed("update svtest.ting set tall = :tall where id > :id",
+                                                                    {{"tall", 7}, {"id", 1}}));
+         },
+         "2"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.call(), c.expected) << c.variant;
+    EXPECT_EQ(NaxWaitManager().Count(), 0);
+}
+
+// In a block the values are written in as literals of the bind's type, so a wrong type
+// does not reach the column.
+TEST_F(DBServicesTest, ABindValueIsTypedByItsVariant)
+{
+    const struct {
+        const char* column;
+        QVariant value;
+        const char* stored;
+    } cases[] = {
+        {"dato", QDate(2024, 5, 17), "2024-05-17 00:00:00"},
+        {"dato", QDateTime(QDate(2024, 5, 17), QTime(13, 45, 30)), "2024-05-17 13:45:30"},
+        {"vekt", 2.5, "2.5"},
+        {"data", QByteArray::fromHex("00ff"), "\\x00ff"},
+        {"tall", 42, "42"},
+        {"tall", qint64(-7), "-7"},
+        {"tall", true, "1"},
+        {"navn", "Eik", "Eik"},
+        {"navn", QChar('Q'), "Q"},
+        {"navn", "", "<null>"},
+        {"navn", QVariant(), "<null>"},
+    };
+    for (const auto& c : cases) {
+        const QString column = QString::fromLatin1(c.column);
+        services->ExecSQL("begin update svtest.ting set " + column + " = :verdi where id = 1; end;", {{"verdi", c.value}}, false);
+        services->Commit();
+        EXPECT_EQ(Superuser("SELECT coalesce(" + column + "::text, '<null>') FROM svtest.ting WHERE id = 1"), c.stored)
+            << c.column << " " << c.value.typeName();
+    }
+    EXPECT_THAT([&] { services->ExecSQL("begin null; end;", {{"verdi", QStringList{"a"}}}, false); },
+                Raises(InternalErrorText("Verdien for :verdi er av en type som ikke kan bindes: QStringList", "")));
+}
+
+// Sequence and schema names cannot be bound; they are looked up in the catalogue first,
+// and only a name found there is used.
+TEST_F(DBServicesTest, SequenceAndSchemaNamesMustBeInTheCatalogue)
+{
+    TOracleSession* session = services->GetSession();
+    const qint64 first = services->GetNextSequenceValue("SVTEST.TELLER");
+    EXPECT_EQ(ZyGetNextSequenceValue(session, "svtest.teller"), first + 1);
+    for (const char* name : {"svtest.mangler", "teller", "svtest.ting", "mangler.teller", "svtest.teller.nextval + 1000 x, svtest.teller",
+                             "svtest.teller.nextval from dual --"}) {
+        const QString message = QStringLiteral("ORA-02289: sequence does not exist (%1)").arg(name);
+        EXPECT_THAT([&] { services->GetNextSequenceValue(name); }, RaisesOracle(message)) << name;
+        EXPECT_THAT([&] { ZyGetNextSequenceValue(session, name); }, RaisesOracle(message)) << name;
+    }
+    EXPECT_EQ(ZyGetNextSequenceValue(session, "svtest.teller"), first + 2) << "no refused name drew a value";
+
+    const QString before = services->GetCurrentSchema();
+    for (const char* schema : {"mangler", "", "svtest x", "svtest; drop table svtest.ting", "\"svtest\""})
+        EXPECT_THAT([&] { services->SetCurrentSchema(schema); },
+                    RaisesOracle(QStringLiteral("ORA-01435: user does not exist (%1)").arg(schema)))
+            << schema;
+    EXPECT_EQ(services->GetCurrentSchema(), before);
+    services->SetCurrentSchema("SVTEST");
+    EXPECT_EQ(services->GetNextSequenceValue("teller"), first + 3) << "found on the search path";
 }
 
 TEST_F(DBServicesTest, RolesAreReadFromTheSessionAndTheRoleTextIsBound)

@@ -9,7 +9,8 @@ namespace NaxTest {
 
 // A database connection that passes every call on to a real one and writes down each SQL
 // text it sends, so that a test or benchmark sees how often the metadata model goes to the
-// server. Each text is one client operation, which the Oracle layer sends in one round trip.
+// server. Each text is one client operation, which the Oracle layer sends in one round trip;
+// bind values are not written down.
 class CountingConnection final : public INAXDatabaseConnection {
 public:
     explicit CountingConnection(std::shared_ptr<INAXDatabaseConnection> target) : m_target(std::move(target)) {}
@@ -25,7 +26,15 @@ public:
     void CancelPendingEdits(QObject* root) override { m_target->CancelPendingEdits(root); }
     void PostPendingEdits(QObject* root) override { m_target->PostPendingEdits(root); }
     void ExecSQL(const QString& sql, bool showWait) override { m_target->ExecSQL(Sent(sql), showWait); }
+    void ExecSQL(const QString& sql, const TZyBindValues& binds, bool showWait) override
+    {
+        m_target->ExecSQL(Sent(sql), binds, showWait);
+    }
     qint64 ExecSQLRowsProcessed(const QString& sql) override { return m_target->ExecSQLRowsProcessed(Sent(sql)); }
+    qint64 ExecSQLRowsProcessed(const QString& sql, const TZyBindValues& binds) override
+    {
+        return m_target->ExecSQLRowsProcessed(Sent(sql), binds);
+    }
     void StartBackgroundJob(std::shared_ptr<INaxDBBackgroundThread> job) override
     {
         m_target->StartBackgroundJob(std::move(job));
@@ -44,19 +53,44 @@ public:
     {
         return m_target->SelectInteger(Sent(sql), defaultValue);
     }
+    qint64 SelectInteger(const QString& sql, const TZyBindValues& binds, qint64 defaultValue) override
+    {
+        return m_target->SelectInteger(Sent(sql), binds, defaultValue);
+    }
     QString SelectString(const QString& sql, const QString& defaultValue) override
     {
         return m_target->SelectString(Sent(sql), defaultValue);
+    }
+    QString SelectString(const QString& sql, const TZyBindValues& binds, const QString& defaultValue) override
+    {
+        return m_target->SelectString(Sent(sql), binds, defaultValue);
     }
     QVariant SelectVariant(const QString& sql, const QVariant& defaultValue) override
     {
         return m_target->SelectVariant(Sent(sql), defaultValue);
     }
+    QVariant SelectVariant(const QString& sql, const TZyBindValues& binds, const QVariant& defaultValue) override
+    {
+        return m_target->SelectVariant(Sent(sql), binds, defaultValue);
+    }
     QVariant SelectRow(const QString& sql) override { return m_target->SelectRow(Sent(sql)); }
+    QVariant SelectRow(const QString& sql, const TZyBindValues& binds) override
+    {
+        return m_target->SelectRow(Sent(sql), binds);
+    }
     std::unique_ptr<TOracleDataSet> OpenDataSet(const QString& sql) override { return m_target->OpenDataSet(Sent(sql)); }
+    std::unique_ptr<TOracleDataSet> OpenDataSet(const QString& sql, const TZyBindValues& binds) override
+    {
+        return m_target->OpenDataSet(Sent(sql), binds);
+    }
     int FillStrings(const QString& sql, QStringList& strings, QList<qint64>* objects, qint64 defaultObject) override
     {
         return m_target->FillStrings(Sent(sql), strings, objects, defaultObject);
+    }
+    int FillStrings(const QString& sql, const TZyBindValues& binds, QStringList& strings, QList<qint64>* objects,
+                    qint64 defaultObject) override
+    {
+        return m_target->FillStrings(Sent(sql), binds, strings, objects, defaultObject);
     }
     void Commit() override { m_target->Commit(); }
     void Rollback() override { m_target->Rollback(); }
@@ -79,6 +113,7 @@ private:
             : m_target(std::move(target)), m_statements(statements) {}
         QString GetSQL() const override { return m_target->GetSQL(); }
         void SetSQL(const QString& sql) override { m_target->SetSQL(sql); }
+        void SetSQL(const QString& sql, const TZyBindValues& binds) override { m_target->SetSQL(sql, binds); }
         TOracleDataSet* GetDataset() const override { return m_target->GetDataset(); }
         void SetDataset(TOracleDataSet* dataSet) override { m_target->SetDataset(dataSet); }
         void Open() override

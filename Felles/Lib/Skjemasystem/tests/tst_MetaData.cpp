@@ -283,7 +283,7 @@ TEST_F(MetaDataTest, FullFieldRowsLoadOnceForTheWholeTableOnFirstUse)
 
     EXPECT_EQ(name->GetCaption(), "Navn (K)");
     EXPECT_EQ(counting->statements.size(), atBuild + 1);
-    EXPECT_THAT(counting->statements.back().toStdString(), HasSubstr("FROM SKJEMA__FELT WHERE TABELL_ID=901"));
+    EXPECT_THAT(counting->statements.back().toStdString(), HasSubstr("FROM SKJEMA__FELT WHERE TABELL_ID=:TABELL_ID"));
     EXPECT_TRUE(alfa->GetFieldsLoaded());
 
     const struct {
@@ -314,6 +314,7 @@ TEST_F(MetaDataTest, FullFieldRowsLoadOnceForTheWholeTableOnFirstUse)
     EXPECT_EQ(text->GetCaption(), "Tekst (%)");
     EXPECT_EQ(text->GetCharCase(), kNaxCharCaseLower);
     EXPECT_EQ(counting->statements.size(), atBuild + 2);
+    EXPECT_EQ(counting->statements[atBuild + 1], counting->statements[atBuild]) << "one text for every table";
     EXPECT_FALSE(metaData->FindTableByID(905)->GetFieldsLoaded());
 }
 
@@ -499,6 +500,10 @@ TEST_F(MetaDataTest, TheBuildTakesAFixedNumberOfQueriesAndTheNewestModelIsCurren
     EXPECT_EQ(metaData->GetOperationSystem(), nullptr) << "no operations are linked into this test";
     EXPECT_EQ(metaData->FindTableByID(1)->GetReports(), nullptr);
     EXPECT_EQ(metaData->GetDBServices(), counting);
+
+    auto storage = std::make_shared<NaxTest::CountingConnection>(connection);
+    Build(kStorage, storage);
+    EXPECT_EQ(storage->statements, counting->statements) << "the same texts for every application";
 }
 
 TEST_F(MetaDataTest, RolesOfATableAreEnabledInTheSession)
