@@ -4,6 +4,7 @@
 #include "NAX_DOADBServices_Imp.h"
 #include "NaxApplication.h"
 #include "NaxException.h"
+#include "OracleQuestionFilter.h"
 #include "OracleSession.h"
 #include "Zymisc.h"
 
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
         return 1;
     }
     NaxApplication app(argc, argv);
+    OracleInstallQuestionFilter();
     app.setApplicationDisplayName(QStringLiteral("NAX"));
 
     QMainWindow window;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OracleSession.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
@@ -8,7 +10,6 @@
 #include <mutex>
 #include <vector>
 
-class TOracleSession;
 class TOracleEventListener;
 
 enum class TOracleEventObjectType { otAlert, otPipe };

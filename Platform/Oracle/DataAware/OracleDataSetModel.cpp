@@ -1,6 +1,7 @@
 #include "OracleDataSetModel.h"
 
 #include "OracleDataSet.h"
+#include "OracleUserAction.h"
 
 #include <QCollator>
 #include <algorithm>

@@ -1,5 +1,7 @@
 #include "OracleQuestionFilter.h"
 
+#include "OracleGuiRequestQueue.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QSocketNotifier>
@@ -96,4 +98,10 @@ bool TOracleQuestionFilter::eventFilter(QObject* watched, QEvent* event)
     if (IsInput(type))
         return !BelongsToQuestion(watched);
     return false;
+}
+
+void OracleInstallQuestionFilter()
+{
+    TOracleGuiRequestQueue::Instance().SetStatementGuardFactory(
+        [] { return std::make_shared<TOracleQuestionFilter>(); });
 }

@@ -1,6 +1,8 @@
 #include "OracleFieldLinks.h"
 
 #include "OracleDataSet.h"
+#include "OracleEditorSupport.h"
+#include "OracleUserAction.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,4 +1,5 @@
 #include "OracleGuiRequestQueue.h"
+#include "OracleQuestionFilter.h"
 #include "OracleTestSupport.h"
 
 #include <QDialog>
@@ -15,7 +16,14 @@ using namespace OracleTest;
 
 namespace {
 
-class OracleGuiWaitTest : public OracleDatabaseTest {};
+class OracleGuiWaitTest : public OracleDatabaseTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        OracleDatabaseTest::SetUpTestSuite();
+        OracleInstallQuestionFilter();
+    }
+};
 
 struct TQuestionSeen {
     int busyCode = 0;

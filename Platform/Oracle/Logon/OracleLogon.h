@@ -1,11 +1,11 @@
 #pragma once
 
+#include "OracleSession.h"
+
 #include <QFlags>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
-
-class TOracleSession;
 
 enum class TOracleLogonOption {
     ldAuto = 0x1,         // log on without the dialog when user and database are set

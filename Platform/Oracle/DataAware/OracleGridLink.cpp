@@ -2,6 +2,8 @@
 
 #include "OracleDataSet.h"
 #include "OracleDataSetModel.h"
+#include "OracleEditorSupport.h"
+#include "OracleUserAction.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

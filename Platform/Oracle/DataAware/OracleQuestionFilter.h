@@ -31,3 +31,8 @@ private:
     QSet<const QWindow*> m_earlierWindows;
     QList<QPointer<QSocketNotifier>> m_heldNotifiers;
 };
+
+// Has the GUI-request queue hold a question filter while it answers questions inside a
+// blocked statement. The program calls it once at start; without it nothing keeps timers
+// and input out of the busy session, which then refuses them as busy.
+void OracleInstallQuestionFilter();

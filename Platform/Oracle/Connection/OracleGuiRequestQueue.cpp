@@ -1,7 +1,5 @@
 #include "OracleGuiRequestQueue.h"
 
-#include "OracleQuestionFilter.h"
-
 #include <QCoreApplication>
 #include <QThread>
 
@@ -9,7 +7,6 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <optional>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -28,6 +25,7 @@ struct TOracleGuiRequestQueue::TState {
     // Wakes a statement wait on the GUI thread when a question arrives.
     int wakeUp = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     bool answering = false; // GUI thread only
+    TStatementGuardFactory statementGuard; // GUI thread only
 };
 
 namespace {
@@ -88,7 +86,7 @@ void TOracleGuiRequestQueue::AnswerPending(bool insideStatement)
     m_state->answering = true;
     uint64_t count = 0;
     [[maybe_unused]] const auto consumed = read(m_state->wakeUp, &count, sizeof count);
-    std::optional<TOracleQuestionFilter> filter;
+    std::shared_ptr<void> guard;
     for (;;) {
         std::shared_ptr<TPending> next;
         {
@@ -98,8 +96,8 @@ void TOracleGuiRequestQueue::AnswerPending(bool insideStatement)
             next = m_state->pending.front();
             m_state->pending.pop_front();
         }
-        if (insideStatement && !filter)
-            filter.emplace();
+        if (insideStatement && !guard && m_state->statementGuard)
+            guard = m_state->statementGuard();
         try {
             next->answer = next->request();
         } catch (...) {
@@ -110,6 +108,11 @@ void TOracleGuiRequestQueue::AnswerPending(bool insideStatement)
         m_state->answered.notify_all();
     }
     m_state->answering = false;
+}
+
+void TOracleGuiRequestQueue::SetStatementGuardFactory(TStatementGuardFactory factory)
+{
+    m_state->statementGuard = std::move(factory);
 }
 
 bool TOracleGuiRequestQueue::WaitForSocket(int socket, bool forWriting, int timeoutMilliseconds)

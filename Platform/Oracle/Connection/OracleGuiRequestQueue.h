@@ -11,6 +11,10 @@
 class TOracleGuiRequestQueue {
 public:
     using TRequest = std::function<QVariant()>;
+    // Makes what is held while questions are answered inside a blocked statement: the GUI
+    // installs one that keeps the rest of the program out of the busy session (the
+    // question filter). The queue itself knows nothing of widgets.
+    using TStatementGuardFactory = std::function<std::shared_ptr<void>()>;
 
     static TOracleGuiRequestQueue& Instance();
 
@@ -21,9 +25,13 @@ public:
 
     // Waits until the socket can be read (or written, when forWriting); false when the
     // timeout (in milliseconds, -1 for none) passed first. On the GUI thread, questions that
-    // arrive meanwhile are answered while the statement still waits; the question filter
+    // arrive meanwhile are answered while the statement still waits; the statement guard
     // keeps the rest of the program out of the busy session.
     bool WaitForSocket(int socket, bool forWriting, int timeoutMilliseconds = -1);
+
+    // Installs the guard held while questions are answered inside a statement; an empty
+    // factory holds none. GUI thread only.
+    void SetStatementGuardFactory(TStatementGuardFactory factory);
 
     TOracleGuiRequestQueue(const TOracleGuiRequestQueue&) = delete;
     TOracleGuiRequestQueue& operator=(const TOracleGuiRequestQueue&) = delete;
