@@ -1,6 +1,7 @@
 #include "OracleTransaction.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
@@ -37,6 +38,17 @@ void TOracleTransaction::Forget()
 {
     m_blockOpen = false;
     m_inTransaction = false;
+    ++m_transactionNumber;
+    m_savepoints.clear();
+    m_undoneSteps.clear();
+}
+
+bool TOracleTransaction::Holds(const TMark& mark) const
+{
+    return mark.transaction == m_transactionNumber
+        && std::none_of(m_undoneSteps.begin(), m_undoneSteps.end(), [&mark](const TSteps& undone) {
+               return undone.first <= mark.step && mark.step <= undone.last;
+           });
 }
 
 void TOracleTransaction::AddJournalSetting(const QString& name)
@@ -105,7 +117,12 @@ QByteArray TOracleTransaction::RunOperation(std::span<const TPgCommand> statemen
             Forget();
         } else {
             const TPgCommand undo[] = {kRollbackOperation, kReleaseOperation};
-            m_connection.Run(undo);
+            try {
+                m_connection.Run(undo);
+            } catch (const EOracleError&) {
+                // The statement's error is the one to report; the lost connection that
+                // failed the undo is told by the next operation.
+            }
         }
         throw *exchange.error;
     }
@@ -117,7 +134,7 @@ QByteArray TOracleTransaction::RunOperation(std::span<const TPgCommand> statemen
             // A block that wrote nothing ends at once; reads leave no transaction behind.
             const TPgCommand commit[] = {kCommit};
             m_connection.Run(commit);
-            m_blockOpen = false;
+            Forget();
         }
     }
     return exchange.results[statementIndex].commandTuples;
@@ -182,9 +199,18 @@ void TOracleTransaction::Savepoint(const QString& name)
     std::vector<TPgCommand> commands;
     if (!m_blockOpen)
         commands.push_back(kBegin);
-    commands.push_back({"SAVEPOINT " + SavepointName(name)});
+    const QByteArray quotedName = SavepointName(name);
+    commands.push_back({"SAVEPOINT " + quotedName});
     m_connection.Run(commands);
     m_blockOpen = true;
+    m_savepoints.push_back({quotedName, ++m_step});
+}
+
+std::vector<TOracleTransaction::TSavepoint>::iterator TOracleTransaction::LatestSavepoint(const QByteArray& quotedName)
+{
+    const auto latest = std::find_if(m_savepoints.rbegin(), m_savepoints.rend(),
+                                     [&](const TSavepoint& savepoint) { return savepoint.quotedName == quotedName; });
+    return latest == m_savepoints.rend() ? m_savepoints.end() : std::prev(latest.base());
 }
 
 QByteArray TOracleTransaction::EstablishedSavepoint(const QString& name) const
@@ -198,13 +224,36 @@ QByteArray TOracleTransaction::EstablishedSavepoint(const QString& name) const
 
 void TOracleTransaction::RollbackToSavepoint(const QString& name)
 {
-    RollBackKeepingSessionState("ROLLBACK TO SAVEPOINT " + EstablishedSavepoint(name));
+    const QByteArray quotedName = EstablishedSavepoint(name);
+    RollBackKeepingSessionState("ROLLBACK TO SAVEPOINT " + quotedName);
+    // The savepoint stays and those set after it go; so do the locks taken since it was
+    // set, and the marks from then on no longer hold. A savepoint missing here would be
+    // one set behind these calls' back: then no mark of the transaction holds.
+    const auto savepoint = LatestSavepoint(quotedName);
+    const quint64 first = savepoint == m_savepoints.end() ? 0 : savepoint->step;
+    if (savepoint != m_savepoints.end())
+        m_savepoints.erase(savepoint + 1, m_savepoints.end());
+    while (!m_undoneSteps.empty() && m_undoneSteps.back().first >= first)
+        m_undoneSteps.pop_back();
+    m_undoneSteps.push_back({first, m_step});
+    ++m_step;
 }
 
 void TOracleTransaction::ReleaseSavepoint(const QString& name)
 {
-    const TPgCommand release[] = {{"RELEASE SAVEPOINT " + EstablishedSavepoint(name)}};
-    m_connection.Run(release);
+    const QByteArray quotedName = EstablishedSavepoint(name);
+    // The savepoints set after it go with it. A block that a savepoint opened and that has
+    // written nothing ends with its last savepoint, as one that a read opened does.
+    const auto released = LatestSavepoint(quotedName);
+    const bool ends = released == m_savepoints.begin() && !m_inTransaction;
+    std::vector<TPgCommand> commands{{"RELEASE SAVEPOINT " + quotedName}};
+    if (ends)
+        commands.push_back(kCommit);
+    m_connection.Run(commands);
+    if (ends)
+        Forget();
+    else
+        m_savepoints.erase(released, m_savepoints.end());
 }
 
 void TOracleTransaction::RunTransactionControl(const QString& sql)

@@ -8,6 +8,7 @@
 namespace {
 
 const QString kWriteSavepoint = QStringLiteral("NAX_DATASET");
+const QString kLockCheckSavepoint = QStringLiteral("NAX_LOCK_CHECK");
 
 // The translator names the second and later columns called ROWID (those of a T.* after an
 // explicit ROWID) ROWID_1, ROWID_2 ...
@@ -637,15 +638,9 @@ std::vector<QVariant> TOracleDataSet::OldValues(int record) const
 void TOracleDataSet::Write(const std::function<void()>& operation)
 {
     NAX_ASSERT(m_session);
-    m_session->Savepoint(kWriteSavepoint);
-    try {
-        operation();
-    } catch (...) {
-        m_session->RollbackToSavepoint(kWriteSavepoint);
-        m_session->ReleaseSavepoint(kWriteSavepoint);
-        throw;
-    }
-    m_session->ReleaseSavepoint(kWriteSavepoint);
+    TOracleSavepointScope write(*m_session, kWriteSavepoint);
+    operation();
+    write.Release();
 }
 
 void TOracleDataSet::WriteRecord(const std::function<void()>& operation)
@@ -695,6 +690,24 @@ void TOracleDataSet::ApplyRecord(QChar action, int record, std::vector<QVariant>
     }
 }
 
+TOracleTransaction::TMark TOracleDataSet::LockRow(int record)
+{
+    // A check that finds the row changed keeps no lock on it: other users would find it
+    // locked until this session's transaction ends.
+    TOracleSavepointScope check(*m_session, kLockCheckSavepoint);
+    std::vector<QVariant> values = m_store.Values(record);
+    ApplyRecord(QLatin1Char('L'), record, values, OldValues(record));
+    check.Release();
+    return check.SetAt();
+}
+
+TOracleTransaction::TMark TOracleDataSet::HeldLock(int record, const TOracleTransaction::TMark& editLock)
+{
+    if (!editLock.transaction || m_session->TransactionHolds(editLock))
+        return editLock;
+    return LockRow(record);
+}
+
 void TOracleDataSet::Edit()
 {
     RequireActive();
@@ -707,10 +720,8 @@ void TOracleDataSet::Edit()
     }
     Raise(TDataSetEvent::BeforeEdit);
     const int record = CurrentRecord();
-    if (m_lockingMode == lmCheckImmediate && m_store.Status(record) != TUpdateStatus::usInserted) {
-        std::vector<QVariant> values = m_store.Values(record);
-        ApplyRecord(QLatin1Char('L'), record, values, OldValues(record));
-    }
+    const bool locks = m_lockingMode == lmCheckImmediate && m_store.Status(record) != TUpdateStatus::usInserted;
+    m_editLock = locks ? LockRow(record) : TOracleTransaction::TMark();
     m_buffer = m_store.Values(record);
     m_state = dsEdit;
     m_modified = false;
@@ -761,9 +772,14 @@ void TOracleDataSet::Post()
     } else if (m_modified) {
         if (!m_cachedUpdates) {
             const std::vector<QVariant> old = m_store.Values(record);
-            WriteRecord([this, &old] { ApplyRecord(QLatin1Char('U'), -1, m_buffer, old); });
+            WriteRecord([this, record, &old] {
+                m_editLock = HeldLock(record, m_editLock);
+                ApplyRecord(QLatin1Char('U'), -1, m_buffer, old);
+            });
         }
         m_store.Modify(record, m_buffer, m_cachedUpdates);
+        if (m_cachedUpdates)
+            m_store.SetEditLock(record, m_editLock);
     }
     const bool inserted = m_state == dsInsert;
     m_state = dsBrowse;
@@ -904,6 +920,7 @@ void TOracleDataSet::ApplyUpdates()
         for (const int record : pending) {
             std::vector<QVariant> values = m_store.Values(record);
             const std::vector<QVariant> old = OldValues(record);
+            m_store.SetEditLock(record, HeldLock(record, m_store.EditLock(record)));
             switch (m_store.Status(record)) {
             case TUpdateStatus::usInserted:
                 ApplyRecord(QLatin1Char('I'), record, values, old);

@@ -169,9 +169,15 @@ public:
     bool BookmarkValid(TBookmark bookmark) const;
     void GotoBookmark(TBookmark bookmark);
 
+    // With lmCheckImmediate, first locks the row and checks that nobody changed it since it
+    // was read (see TApplyRecordEvent's 'L').
     void Edit();
     void Insert();
     void Append();
+    // An edit whose lock no longer holds when it is written (the transaction ended, or
+    // rolled back past the lock) has its row checked again first; a row another user
+    // changed meanwhile is refused with the "changed" message and the edit stays as it is.
+    // The same holds for the changes ApplyUpdates writes.
     void Post();
     void Cancel();
     void Delete();
@@ -252,6 +258,15 @@ private:
     void Write(const std::function<void()>& operation);
     // The write of one posted or deleted record.
     void WriteRecord(const std::function<void()>& operation);
+    // The lock check of Edit ('L'), under its own savepoint: a check that fails leaves no
+    // lock behind. Returns where the transaction stood right before the lock, which holds
+    // while the transaction holds that mark.
+    TOracleTransaction::TMark LockRow(int record);
+    // An edit's lock made to hold again before its change is written: a lock that lapsed
+    // (the transaction ended, or rolled back past it) is taken again by the same check, so
+    // that the change never overwrites what another user committed meanwhile. Returns the
+    // lock that holds now; an edit that took none is written as it is.
+    TOracleTransaction::TMark HeldLock(int record, const TOracleTransaction::TMark& editLock);
     // The apply event, then the default write when no handler applied the row.
     void ApplyRecord(QChar action, int record, std::vector<QVariant>& values, const std::vector<QVariant>& old);
     std::vector<QVariant> OldValues(int record) const;
@@ -280,6 +295,7 @@ private:
     bool m_eof = true;
     bool m_modified = false;
     std::vector<QVariant> m_buffer; // the record in edit or insert state
+    TOracleTransaction::TMark m_editLock; // where the transaction stood when Edit locked the row
     int m_insertPosition = 0;
     int m_applying = -1; // the record the apply event is about
 

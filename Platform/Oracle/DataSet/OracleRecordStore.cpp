@@ -115,6 +115,17 @@ void TOracleRecordStore::Modify(int record, std::vector<QVariant> values, bool k
     change.values = std::move(values);
 }
 
+TOracleTransaction::TMark TOracleRecordStore::EditLock(int record) const
+{
+    const TRecord& stored = m_records.at(size_t(record));
+    return stored.change ? stored.change->editLock : TOracleTransaction::TMark();
+}
+
+void TOracleRecordStore::SetEditLock(int record, const TOracleTransaction::TMark& lock)
+{
+    ChangeOf(record).editLock = lock;
+}
+
 int TOracleRecordStore::Insert(int visible, std::vector<QVariant> values, bool pending)
 {
     NAX_ASSERT(int(values.size()) == ColumnCount());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OracleRowSet.h"
+#include "OracleTransaction.h"
 
 #include <memory>
 #include <optional>
@@ -43,6 +44,10 @@ public:
     // the record remembers the values it had when read; without, the values become what
     // the record holds in the database.
     void Modify(int record, std::vector<QVariant> values, bool keepOld);
+    // Where the transaction stood when the edit that made the record's pending change locked
+    // its row (see TOracleDataSet::Edit); a mark that never holds when it took no lock.
+    TOracleTransaction::TMark EditLock(int record) const;
+    void SetEditLock(int record, const TOracleTransaction::TMark& lock);
     // A new record before the visible position (Count() appends); returns its record.
     int Insert(int visible, std::vector<QVariant> values, bool pending);
     // Without keep the record is gone; with keep it waits, hidden, for ApplyUpdates.
@@ -62,6 +67,7 @@ private:
         std::vector<QVariant> values;
         std::vector<QVariant> old; // empty: as the values
         TUpdateStatus status = TUpdateStatus::usUnmodified;
+        TOracleTransaction::TMark editLock;
     };
     struct TRecord {
         int fetched = -1; // the row in the row set; -1 for a record made here

@@ -71,6 +71,10 @@ public:
     void ReleaseSavepoint(const QString& name);
     // Something was written since the last commit or rollback.
     bool InTransaction() const { return m_transaction.InTransaction(); }
+    // Where the transaction stands, and whether what it did after a mark is still in it;
+    // see TOracleTransaction::Mark.
+    TOracleTransaction::TMark TransactionMark() const { return m_transaction.Mark(); }
+    bool TransactionHolds(const TOracleTransaction::TMark& mark) const { return m_transaction.Holds(mark); }
 
     // Asks the server whether the connection works; with reconnect, a broken one is made
     // again (a fresh logon: session state is not carried over).

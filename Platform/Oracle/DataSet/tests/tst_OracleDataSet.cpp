@@ -303,10 +303,16 @@ TEST_F(OracleDataSetTest, EditChecksTheRowAgainstOtherSessions)
     Exec(*other, "select id from dstest.vare where id = 1 for update");
     EXPECT_EQ(ThrownMessage([&] { dataSet.Edit(); }), "Posten er låst av en annen bruker");
     EXPECT_EQ(dataSet.State(), dsBrowse);
+    // A check that wrote nothing leaves no transaction open.
+    EXPECT_EQ(Server("SELECT state FROM pg_stat_activity WHERE pid = " + QString::number(session->SessionId())), "idle");
     other->Rollback();
 
     Superuser().Query("UPDATE dstest.vare SET pris = 11 WHERE id = 1");
     EXPECT_EQ(ThrownMessage([&] { dataSet.Edit(); }), "Posten er endret av en annen bruker");
+    // The failed check keeps no lock on the row: another user updates it at once.
+    PgClient otherUser = Curator();
+    otherUser.Query("SET lock_timeout = '200ms'");
+    otherUser.Query("UPDATE dstest.vare SET pris = 12 WHERE id = 1");
     Superuser().Query("DELETE FROM dstest.vare WHERE id = 2");
     dataSet.Next();
     EXPECT_EQ(ThrownMessage([&] { dataSet.Edit(); }), "Posten er slettet av en annen bruker");
@@ -316,6 +322,85 @@ TEST_F(OracleDataSetTest, EditChecksTheRowAgainstOtherSessions)
     EXPECT_EQ(dataSet.State(), dsEdit);
     // The row stays locked for this session until it ends its transaction.
     EXPECT_THROW(Exec(*other, "select id from dstest.vare where id = 3 for update nowait"), EOracleError);
+}
+
+// The lock that Edit took lapses when its transaction ends or rolls back to a savepoint set
+// before it; the change is then written only after its row was checked again.
+TEST_F(OracleDataSetTest, AChangeWhoseLockLapsedOverwritesNoChangeOfAnotherUser)
+{
+    const std::function<void()> commit = [&] { session->Commit(); };
+    const std::function<void()> rollback = [&] { session->Rollback(); };
+    const std::function<void()> rollbackToSavepoint = [&] { session->RollbackToSavepoint("foer_redigering"); };
+    struct Case {
+        const char* name;
+        const std::function<void()>& lapse;
+        bool cached;
+        bool changedMeanwhile;
+    };
+    const Case cases[] = {
+        {"cached, commit, changed", commit, true, true},
+        {"cached, rollback, unchanged", rollback, true, false},
+        {"cached, rollback to savepoint, changed", rollbackToSavepoint, true, true},
+        {"posted, commit, changed", commit, false, true},
+        {"posted, rollback to savepoint, unchanged", rollbackToSavepoint, false, false},
+    };
+    PgClient otherUser = Curator();
+    // Should the row still be locked, the other user's update fails at once.
+    otherUser.Query("SET lock_timeout = '200ms'");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TOracleDataSet goods;
+        goods.SetSession(session.get());
+        goods.SetCachedUpdates(c.cached);
+        goods.SetSQL("select rowid, id, navn from dstest.vare order by id");
+        goods.Open();
+        session->Savepoint("foer_redigering");
+        goods.Edit();
+        goods.FieldByName("navn")->SetAsString("Alm");
+        if (c.cached)
+            goods.Post();
+        c.lapse();
+        if (c.changedMeanwhile)
+            otherUser.Query("UPDATE dstest.vare SET navn = 'Ask 2' WHERE id = 1");
+
+        const QString refusal = ThrownMessage([&] { c.cached ? goods.ApplyUpdates() : goods.Post(); });
+        const QString written = Select(*session, "select navn from dstest.vare where id = 1").toString();
+        if (c.changedMeanwhile) {
+            EXPECT_EQ(refusal, "Posten er endret av en annen bruker");
+            EXPECT_EQ(written, "Ask 2");
+            // The edit stays, to be applied again or cancelled.
+            EXPECT_TRUE(c.cached ? goods.UpdatesPending() : goods.State() == dsEdit);
+            EXPECT_EQ(goods.FieldByName("navn")->AsString(), "Alm");
+        } else {
+            EXPECT_EQ(refusal, "(nothing raised)");
+            EXPECT_EQ(written, "Alm");
+        }
+        session->Rollback();
+        Superuser().Query("UPDATE dstest.vare SET navn = 'Ask' WHERE id = 1");
+    }
+}
+
+TEST_F(OracleDataSetTest, UnderAutoCommitAnApplyKeepsWhatItWroteAndReportsItsOwnFailure)
+{
+    // Every operation commits, and the savepoint of the apply goes with the first.
+    session->SetAutoCommit(true);
+    dataSet.SetCachedUpdates(true);
+    OpenGoods("select rowid, id, navn from dstest.vare order by id");
+    dataSet.Edit();
+    dataSet.FieldByName("navn")->SetAsString("Alm");
+    dataSet.Post();
+    dataSet.Next();
+    dataSet.Edit();
+    dataSet.FieldByName("navn")->SetValue(QVariant());
+    dataSet.Post();
+    try {
+        dataSet.ApplyUpdates();
+        FAIL() << "a NULL was written to a NOT NULL column";
+    } catch (const EOracleError& error) {
+        EXPECT_EQ(error.SqlState(), "23502") << error.Message().toStdString();
+    }
+    EXPECT_TRUE(dataSet.UpdatesPending());
+    EXPECT_EQ(Server("SELECT navn FROM dstest.vare WHERE id = 1"), "Alm");
 }
 
 TEST_F(OracleDataSetTest, DetailOpensAgainWhenTheMasterMoves)
