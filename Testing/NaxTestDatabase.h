@@ -3,6 +3,7 @@
 #include <QString>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 class QTemporaryDir;
 
@@ -57,8 +58,9 @@ protected:
 };
 
 // A libpq service naming a test database, in a service file of its own that PGSERVICEFILE
-// points to while it lives; programs log on to the service as the client does, by name.
-// The user is not part of the service: the logon names it.
+// points to while it lives (the file it replaced comes back after it); programs log on to
+// the service as the client does, by name. The user is not part of the service: the logon
+// names it.
 class ServiceFile {
 public:
     ServiceFile(const QString& service, const ConnectionParameters& parameters);
@@ -68,6 +70,7 @@ public:
 
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
+    std::optional<QByteArray> m_replaced;
 };
 
 } // namespace NaxTest

@@ -37,12 +37,18 @@ constexpr int kBusy = 3127;         // a new operation while the session runs on
 constexpr int kBroken = 1013;       // a break stopped the operation
 constexpr int kNotAllBound = 1008;  // a bind variable that was never declared
 constexpr int kUnknownSavepoint = 1086;
+constexpr int kInvalidCharacter = 911; // a text the server would not get whole (see TOraclePgConnection::Exchange)
+constexpr int kLogonDenied = 1017;
+constexpr int kUnknownService = 12154; // the logon's service is not defined
+constexpr int kNoListener = 12541;     // the logon's server cannot be reached
 } // namespace OracleErrorCode
 
 // The Oracle code for a PostgreSQL SQLSTATE; 0 when Oracle has no counterpart that the
 // client tests. Application errors raised by nax_raise(code, text) arrive as SQLSTATE
-// 'NXnnn' and give 20nnn.
-int OracleErrorCodeForSqlState(const QByteArray& sqlState);
+// 'NXnnn' and give 20nnn. A foreign key violation is Oracle's "child record found" when
+// the statement that failed (the innermost one, when server code ran it) deletes, and
+// "parent key not found" otherwise.
+int OracleErrorCodeForSqlState(const QByteArray& sqlState, const QString& failedStatement = {});
 
 // The one mapping point from a failed libpq result (or a failed connection when result is
 // null) to the error the client sees. A broken connection is ORA-03113 whatever the

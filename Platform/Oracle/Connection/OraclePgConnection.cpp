@@ -4,6 +4,9 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringEncoder>
+#include <algorithm>
 #include <libpq-fe.h>
 
 namespace {
@@ -23,7 +26,116 @@ std::vector<TPgValue> RowValues(const PGresult* result, int row)
     return values;
 }
 
+// libpq takes statements and values as C strings: a NUL would end them there, and the
+// server would run a statement cut short (a WHERE clause gone) or store a value cut short,
+// without a word. PgText writes a lone surrogate as NUL, so that it is caught here too.
+bool HoldsNul(const TPgCommand& command)
+{
+    return command.sql.contains('\0')
+        || std::ranges::any_of(command.parameters, [](const TPgValue& value) { return value && value->contains('\0'); });
+}
+
+TPgExchange Unsent(size_t commandCount, EOracleError error)
+{
+    TPgExchange unsent;
+    unsent.results.resize(commandCount);
+    unsent.sent = false;
+    unsent.error = std::move(error);
+    return unsent;
+}
+
+// PQconnectPoll leaves connect_timeout (which a service may set) to its caller; as
+// PQconnectdb does, a value below two seconds means two.
+int ConnectTimeoutMilliseconds(PGconn* connection)
+{
+    std::unique_ptr<PQconninfoOption, decltype(&PQconninfoFree)> options(PQconninfo(connection), &PQconninfoFree);
+    for (const PQconninfoOption* option = options.get(); option && option->keyword; ++option) {
+        if (qstrcmp(option->keyword, "connect_timeout") == 0 && option->val && atoi(option->val) > 0)
+            return std::max(atoi(option->val), 2) * 1000;
+    }
+    return -1;
+}
+
+EOracleError NoListener(const QString& service)
+{
+    return EOracleError(OracleErrorCode::kNoListener,
+                        QStringLiteral("TNS:no listener: cannot reach the database server of service \"%1\"").arg(service));
+}
+
+// A failed logon in plain words. libpq's own message names the socket file and is in the
+// server's language; what it tells is read from the SQLSTATE that the verbose form of the
+// message carries (see Connect) and from libpq's state.
+EOracleError LogonError(PGconn* connection, const char* const* keywords, const char* const* values,
+                        const QString& service)
+{
+    const auto refused = [] {
+        return EOracleError(OracleErrorCode::kLogonDenied, QStringLiteral("invalid username/password; logon denied"));
+    };
+    // "SEVERITY:  SQLSTATE: message" of the server's answer to the last attempt.
+    static const QRegularExpression serverAnswer(QStringLiteral(":  ([0-9A-Z]{5}): ([^\n]*)"));
+    QRegularExpressionMatch answer;
+    for (auto answers = serverAnswer.globalMatch(QString::fromUtf8(PQerrorMessage(connection))); answers.hasNext();)
+        answer = answers.next();
+    if (answer.hasMatch()) {
+        const QByteArray sqlState = answer.captured(1).toLatin1();
+        const int code = OracleErrorCodeForSqlState(sqlState);
+        if (code == OracleErrorCode::kLogonDenied)
+            return refused();
+        return EOracleError(code ? code : OracleErrorCode::kNotConnected, answer.captured(2), sqlState);
+    }
+    // The server asked for a password that was neither given nor in the password file.
+    if (PQconnectionNeedsPassword(connection))
+        return refused();
+    if (PQpingParams(keywords, values, 0) == PQPING_NO_ATTEMPT)
+        return EOracleError(OracleErrorCode::kUnknownService,
+                            QStringLiteral("TNS:could not resolve the connect identifier specified (service \"%1\")").arg(service));
+    return NoListener(service);
+}
+
+// Connects step by step instead of with PQconnectdbParams, to tell why a logon failed in
+// any server language. The server sends a SQLSTATE (28P01 for a wrong password or an
+// unknown user), but libpq keeps the result of a failed attempt to itself (PQgetResult has
+// none after a failure during authentication) and hands out only its message, and
+// PQconnectionUsedPassword tells only that a password was asked for, not that it was
+// wrong (the server may refuse the database after taking it). The verbose form of the
+// message, asked for before the server answers, carries the SQLSTATE. The waits go
+// through the GUI request queue, as those of statements do.
+// See https://www.postgresql.org/docs/15/libpq-connect.html
+PGconn* Connect(const char* const* keywords, const char* const* values, const QString& service)
+{
+    PGconn* connection = PQconnectStartParams(keywords, values, 0);
+    PQsetErrorVerbosity(connection, PQERRORS_VERBOSE);
+    const int timeout = ConnectTimeoutMilliseconds(connection);
+    auto& queue = TOracleGuiRequestQueue::Instance();
+    for (auto polling = PGRES_POLLING_WRITING; PQstatus(connection) != CONNECTION_BAD && polling != PGRES_POLLING_OK;) {
+        if (!queue.WaitForSocket(PQsocket(connection), polling == PGRES_POLLING_WRITING, timeout)) {
+            PQfinish(connection);
+            throw NoListener(service);
+        }
+        polling = PQconnectPoll(connection);
+    }
+    if (PQstatus(connection) != CONNECTION_OK) {
+        const EOracleError error = LogonError(connection, keywords, values, service);
+        PQfinish(connection);
+        throw error;
+    }
+    PQsetErrorVerbosity(connection, PQERRORS_DEFAULT);
+    return connection;
+}
+
 } // namespace
+
+QByteArray PgText(const QString& text)
+{
+    QStringEncoder encoder(QStringEncoder::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInvalidToNull);
+    return encoder.encode(text);
+}
+
+QByteArray PgIdentifier(const QString& name)
+{
+    return '"' + PgText(name).replace('"', "\"\"") + '"';
+}
 
 TOraclePgConnection::~TOraclePgConnection()
 {
@@ -47,15 +159,7 @@ void TOraclePgConnection::Open(const TPgLogon& logon)
     }
     keywords.push_back(nullptr);
     values.push_back(nullptr);
-    PGconn* connection = PQconnectdbParams(keywords.data(), values.data(), 0);
-    if (PQstatus(connection) != CONNECTION_OK) {
-        const QString text = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
-        PQfinish(connection);
-        const bool refused = text.contains(QLatin1String("password authentication failed"))
-            || text.contains(QLatin1String("no password supplied"));
-        // ORA-01017: invalid username/password; logon denied
-        throw EOracleError(refused ? 1017 : OracleErrorCode::kNotConnected, text);
-    }
+    PGconn* connection = Connect(keywords.data(), values.data(), logon.service);
     PQsetNoticeReceiver(connection, [](void*, const PGresult*) {}, nullptr);
     if (PQsetnonblocking(connection, 1) != 0 || !PQenterPipelineMode(connection)) {
         const QString text = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
@@ -176,16 +280,18 @@ TPgExchange TOraclePgConnection::Exchange(std::span<const TPgCommand> commands, 
     if (IsBroken())
         throw EOracleError(OracleErrorCode::kNotConnected, QStringLiteral("not connected to the database"), {},
                            QString::fromUtf8(statement));
+    if (std::ranges::any_of(commands, HoldsNul))
+        return Unsent(commands.size(),
+                      EOracleError(OracleErrorCode::kInvalidCharacter,
+                                   QStringLiteral("invalid character: the statement or a bind value holds a NUL "
+                                                  "character or a lone surrogate, which the database cannot take"),
+                                   {}, QString::fromUtf8(statement)));
     {
         std::lock_guard lock(m_breakMutex);
-        if (breakable && m_breakPending) {
-            TPgExchange broken;
-            broken.results.resize(commands.size());
-            broken.sent = false;
-            broken.error = EOracleError(OracleErrorCode::kBroken, QStringLiteral("canceling statement due to user request"),
-                                        "57014", QString::fromUtf8(statement));
-            return broken;
-        }
+        if (breakable && m_breakPending)
+            return Unsent(commands.size(), EOracleError(OracleErrorCode::kBroken,
+                                                        QStringLiteral("canceling statement due to user request"),
+                                                        "57014", QString::fromUtf8(statement)));
         m_breakable = breakable;
     }
     // From here a break cancels what is sent.

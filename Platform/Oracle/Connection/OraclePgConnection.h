@@ -14,6 +14,14 @@ typedef struct pg_cancel PGcancel;
 // A parameter or field value in PostgreSQL's text form; empty when NULL.
 using TPgValue = std::optional<QByteArray>;
 
+// A statement text or a text value as the server reads it: UTF-8. A lone surrogate, which
+// UTF-8 cannot hold (Qt would write '?' for it), becomes a NUL character, so that Exchange
+// refuses it with the NULs.
+QByteArray PgText(const QString& text);
+
+// A name quoted as an identifier, as the server reads it.
+QByteArray PgIdentifier(const QString& name);
+
 // One command of an exchange. Parameters are sent untyped, so that the server gives them
 // the type their place in the statement asks for, as Oracle converts binds.
 struct TPgCommand {
@@ -42,7 +50,7 @@ struct TPgCommandResult {
 struct TPgExchange {
     std::vector<TPgCommandResult> results;
     std::optional<EOracleError> error; // the first failure; the commands after it were skipped
-    bool sent = true; // false when a break ended the exchange before anything reached the server
+    bool sent = true; // false when nothing reached the server: a break came first, or a text was refused
 };
 
 struct TPgLogon {
@@ -62,7 +70,9 @@ public:
     TOraclePgConnection(const TOraclePgConnection&) = delete;
     TOraclePgConnection& operator=(const TOraclePgConnection&) = delete;
 
-    // Connects; a refused logon raises EOracleError.
+    // Connects; a failed logon raises EOracleError in plain words: ORA-01017 when the server
+    // refused the user or the password, ORA-12541 when no server answered, ORA-12154 when
+    // the service is not defined.
     void Open(const TPgLogon& logon);
     void Close();
     bool IsOpen() const { return m_connection != nullptr; }
@@ -75,7 +85,8 @@ public:
     // Sends the commands as one pipeline and collects every answer. A server error is
     // returned, not raised; a broken connection raises ORA-03113 (ORA-03114 when it was
     // broken before). A breakable exchange is the one that Break stops: when the operation
-    // was broken before it, it returns ORA-01013 at once and sends nothing.
+    // was broken before it, it returns ORA-01013 at once and sends nothing. A NUL character
+    // in a statement or a value returns ORA-00911 and sends nothing.
     TPgExchange Exchange(std::span<const TPgCommand> commands, TPgRowSink* sink = nullptr, bool breakable = false);
 
     // As Exchange, but raises the failure.

@@ -64,13 +64,12 @@ qint64 TOracleRowWriter::Run(TOracleSession& session, TStatement& statement, TOr
 unsigned TOracleRowWriter::TargetTable(TOracleSession& session)
 {
     if (!m_updatingTable.isEmpty()) {
+        // A table that is not there is the server's error (ORA-00942).
         TStatement statement;
-        statement.sql = QStringLiteral("select cast(to_regclass(%1) as oid) as oid from dual")
+        statement.sql = QStringLiteral("select cast(cast(%1 as regclass) as oid) as oid from dual")
                             .arg(statement.Bind(otString, m_updatingTable));
         TOracleRowSet rows;
         Run(session, statement, &rows);
-        if (rows.RowCount() == 0 || rows.IsNull(0, 0))
-            throw EOracleError(942, QStringLiteral("table or view does not exist"), {}, m_updatingTable);
         return unsigned(rows.Value(0, 0).toLongLong());
     }
     if (m_rowIdColumn >= 0 && m_columns[size_t(m_rowIdColumn)].table)

@@ -159,16 +159,9 @@ public:
 protected:
     void Prepare() override
     {
-        PGconn* connection = Connection().Handle();
         std::vector<TPgCommand> listens;
-        for (const QString& name : m_names) {
-            const QByteArray channel = name.toLower().toUtf8();
-            std::unique_ptr<char, decltype(&PQfreemem)> quoted(
-                PQescapeIdentifier(connection, channel.constData(), size_t(channel.size())), &PQfreemem);
-            if (!quoted)
-                throw OracleErrorFromServer(nullptr, connection, name);
-            listens.push_back({QByteArray("LISTEN ") + quoted.get()});
-        }
+        for (const QString& name : m_names)
+            listens.push_back({"LISTEN " + PgIdentifier(name.toLower())});
         Connection().Run(listens);
     }
 
@@ -239,7 +232,7 @@ protected:
     void WaitOnce() override
     {
         const TPgValue status = Value({"SELECT dbms_pipe.receive_message($1, $2)",
-                                       {m_pipeName.toUtf8(), QByteArray::number(kReceiveTimeoutSeconds)}});
+                                       {PgText(m_pipeName), QByteArray::number(kReceiveTimeoutSeconds)}});
         if (!status || status->toInt() != kReceivedMessage)
             return;
         QVariantList items;

@@ -88,7 +88,7 @@ void TLOBLocator::SetAsString(const QString& text)
 {
     if (m_type == otCLOB) {
         m_null = false;
-        m_text = text.toUtf8();
+        m_text = PgText(text);
         seek(0);
         return;
     }

@@ -298,11 +298,11 @@ std::vector<TPgCommand> DoBlockCommands(const TTranslatedStatement& statement, c
         body += "  nax_b" + QByteArray::number(index) + ' ' + type + " := "
             + (value ? "CAST(" + QuotedLiteral(*value) + " AS " + type + ')' : QByteArray("NULL")) + ";\n";
     }
-    body += statement.doBodyPieces.front().toUtf8();
+    body += PgText(statement.doBodyPieces.front());
     for (qsizetype i = 0; i < statement.doBodyBinds.size(); ++i) {
         const int index = statement.doBodyBinds[i];
         body += ' ' + BindLiteral(values[size_t(index - 1)], types[size_t(index - 1)]) + ' '
-            + statement.doBodyPieces[i + 1].toUtf8();
+            + PgText(statement.doBodyPieces[i + 1]);
     }
     std::vector<TPgCommand> commands{{"DO " + QuotedLiteral(body)}};
     if (statement.outBindIndexes.isEmpty())
@@ -312,9 +312,8 @@ std::vector<TPgCommand> DoBlockCommands(const TTranslatedStatement& statement, c
     for (qsizetype i = 0; i < statement.outBindIndexes.size(); ++i) {
         const int index = statement.outBindIndexes[i];
         const QByteArray setting = "'nax.out_" + QByteArray::number(index) + '\'';
-        const QByteArray name = statement.bindNames[index - 1].toLower().toUtf8().replace('"', "\"\"");
         read += (i ? ", " : "") + QByteArray("CAST(substr(nullif(current_setting(") + setting + ", true), ''), 2) AS "
-            + types[size_t(index - 1)] + ") AS \"" + name + '"';
+            + types[size_t(index - 1)] + ") AS " + PgIdentifier(statement.bindNames[index - 1].toLower());
         clear += (i ? ", " : "") + QByteArray("set_config(") + setting + ", '', false)";
     }
     commands.push_back({read, {}, true});
@@ -351,7 +350,7 @@ TOracleSession::TExecution TOracleSession::Execute(const QString& oracleSql, con
         } else {
             const std::vector<TPgCommand> commands = statement.runsAsDo
                 ? DoBlockCommands(statement, prepare(statement), bindType)
-                : std::vector<TPgCommand>{{statement.sql.toUtf8(), prepare(statement), true}};
+                : std::vector<TPgCommand>{{PgText(statement.sql), prepare(statement), true}};
             try {
                 execution.rowsProcessed = m_transaction.RunOperation(commands, statement.kind, sink).toLongLong();
             } catch (const EOracleError& error) {

@@ -16,7 +16,7 @@ QByteArray IntegerText(const QVariant& value)
 {
     bool ok = false;
     const qlonglong number = value.toLongLong(&ok);
-    return ok ? QByteArray::number(number) : value.toString().toUtf8();
+    return ok ? QByteArray::number(number) : PgText(value.toString());
 }
 
 TLOBLocator* Locator(const QVariant& value)
@@ -30,7 +30,7 @@ QByteArray DateText(const QVariant& value)
         return value.toDate().toString(Qt::ISODate).toLatin1();
     if (value.metaType().id() == QMetaType::QDateTime)
         return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
-    return value.toString().toUtf8();
+    return PgText(value.toString());
 }
 
 } // namespace
@@ -108,16 +108,16 @@ TPgValue TOracleVariables::ToParameter(const TVariable& variable)
     case otString: {
         // Oracle knows no empty string: '' is NULL.
         const QString text = value.toString();
-        return text.isEmpty() ? TPgValue() : TPgValue(text.toUtf8());
+        return text.isEmpty() ? TPgValue() : TPgValue(PgText(text));
     }
     case otCLOB:
-        return value.toString().toUtf8();
+        return PgText(value.toString());
     case otInteger:
         return IntegerText(value);
     case otFloat: {
         bool ok = false;
         const double number = value.toDouble(&ok);
-        return ok ? QByteArray::number(number, 'g', QLocale::FloatingPointShortest) : value.toString().toUtf8();
+        return ok ? QByteArray::number(number, 'g', QLocale::FloatingPointShortest) : PgText(value.toString());
     }
     case otDate:
         return DateText(value);

@@ -1,13 +1,48 @@
+#include "OracleDataSet.h"
+#include "OracleLob.h"
 #include "OracleTestSupport.h"
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <future>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace OracleTest;
 
 namespace {
 
+// A parent and its children for the foreign key, a column too short, a table the
+// curator may not read, and server code that deletes or fails as it is told.
+const char* const kErrorSchema = R"SQL(
+CREATE TABLE oratest.forelder (id integer PRIMARY KEY);
+CREATE TABLE oratest.barn (id integer PRIMARY KEY, forelder integer REFERENCES oratest.forelder, kode varchar(3));
+CREATE TABLE oratest.hemmelig (id integer);
+REVOKE ALL ON oratest.hemmelig FROM PUBLIC;
+GRANT ALL ON oratest.forelder, oratest.barn TO PUBLIC;
+CREATE FUNCTION oratest.slett_forelder(i_id integer) RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+  DELETE FROM oratest.forelder WHERE id = i_id;
+END $$;
+CREATE FUNCTION oratest.feil_med(i_sqlstate text) RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+  RAISE EXCEPTION 'feil' USING ERRCODE = i_sqlstate;
+END $$;
+INSERT INTO oratest.forelder VALUES (1);
+INSERT INTO oratest.barn VALUES (1, 1, 'abc');
+)SQL";
+
 class OracleErrorTest : public OracleDatabaseTest {
+public:
+    static void SetUpTestSuite()
+    {
+        OracleDatabaseTest::SetUpTestSuite();
+        Superuser().Query(QString::fromUtf8(kErrorSchema));
+    }
+
 protected:
     void SetUp() override
     {
@@ -43,6 +78,23 @@ TEST_F(OracleErrorTest, ServerErrorsBecomeTheOracleCodes)
         {"select oratest.strict_name(1) from dual", 1422, "ORA-01422: query returned more than one row"},
         {"select nax_raise(-20123, 'Objektet er låst') from dual", 20123, "ORA-20123: Objektet er låst"},
         {"select nax_raise(20007, 'Sju') from dual", 20007, "ORA-20007: Sju"},
+        {"select * from oratest.hemmelig", 1031, "ORA-01031: permission denied for table hemmelig"},
+        {"insert into oratest.barn (id, forelder) values (2, 99)", 2291,
+         "ORA-02291: insert or update on table \"barn\" violates foreign key constraint"},
+        {"update oratest.barn set forelder = 99 where id = 1", 2291,
+         "ORA-02291: insert or update on table \"barn\" violates foreign key constraint"},
+        {"delete from oratest.forelder where id = 1", 2292,
+         "ORA-02292: update or delete on table \"forelder\" violates foreign key constraint"},
+        {"select oratest.slett_forelder(1) from dual", 2292,
+         "ORA-02292: update or delete on table \"forelder\" violates foreign key constraint"},
+        {"insert into oratest.t (navn) values ('uten id')", 1400,
+         "ORA-01400: null value in column \"id\" of relation \"t\" violates not-null constraint"},
+        {"select * from oratest.finnes_ikke", 942, "ORA-00942: relation \"oratest.finnes_ikke\" does not exist"},
+        {"update oratest.barn set kode = 'abcd' where id = 1", 12899,
+         "ORA-12899: value too long for type character varying(3)"},
+        {"select 1 / 0 from dual", 1476, "ORA-01476: division by zero"},
+        // A real serialization failure needs two transactions in step; the server raises it here.
+        {"select oratest.feil_med('40001') from dual", 8177, "ORA-08177: feil"},
     };
     for (const Case& c : cases) {
         const EOracleError error = ErrorOf([&] { Exec(*session, c.sql); });
@@ -50,6 +102,76 @@ TEST_F(OracleErrorTest, ServerErrorsBecomeTheOracleCodes)
         EXPECT_TRUE(error.Message().startsWith(QString::fromUtf8(c.message))) << error.Message().toStdString();
         EXPECT_EQ(error.Statement(), QString::fromUtf8(c.sql));
     }
+}
+
+TEST_F(OracleErrorTest, AMissingTableToUpdateIsTheServersOwnError)
+{
+    auto session = LogOn();
+    TOracleDataSet dataSet;
+    dataSet.SetSession(session.get());
+    dataSet.SetSQL("select id, navn from oratest.t order by id");
+    dataSet.SetUpdatingTable("oratest.finnes_ikke");
+    dataSet.Open();
+    // The lock check before the edit is the first to need the table.
+    const EOracleError error = ErrorOf([&] { dataSet.Edit(); });
+    EXPECT_EQ(error.ErrorCode(), 942);
+    EXPECT_TRUE(error.Message().contains("oratest.finnes_ikke")) << error.Message().toStdString();
+}
+
+TEST_F(OracleErrorTest, ANulOrALoneSurrogateIsRefusedBeforeAnythingIsSent)
+{
+    auto session = LogOn();
+    // An open transaction, which a refused operation leaves as it was.
+    Exec(*session, "insert into oratest.t (id, navn) values (3, 'tre')");
+    const QString nul = QStringLiteral("NUL") + QChar(0) + QStringLiteral("byte");
+    const QString loneSurrogate = QStringLiteral("halv ") + QChar(0xD800);
+    const auto bound = [&](const QString& sql, const QVariant& value, TOracleVariableType type = otString) {
+        TOracleQuery query;
+        query.SetSession(session.get());
+        query.SetSQL(sql);
+        query.DeclareVariable("navn", type);
+        query.SetVariable("navn", value);
+        query.Execute();
+    };
+    const auto throughClob = [&](const QString& sql, const QString& value) {
+        TLOBLocator clob(session.get(), otCLOB);
+        clob.SetAsString(value);
+        bound(sql, QVariant::fromValue(&clob), otCLOB);
+    };
+    const auto posted = [&](const QString& value) {
+        TOracleDataSet dataSet;
+        dataSet.SetSession(session.get());
+        dataSet.SetSQL("select id, navn from oratest.t order by id");
+        dataSet.Open();
+        dataSet.Edit();
+        dataSet.FieldByName("navn")->SetAsString(value);
+        dataSet.Post();
+    };
+    const QString update = QStringLiteral("update oratest.t set navn = :navn where id = 1");
+    const QString block = QStringLiteral("begin update oratest.t set navn = :navn where id = 1; end;");
+    struct Case {
+        const char* what;
+        std::function<void()> action;
+    } cases[] = {
+        {"bind value", [&] { bound(update, nul); }},
+        {"bind value with a lone surrogate", [&] { bound(update, loneSurrogate); }},
+        {"block IN value", [&] { bound(block, nul); }},
+        {"block IN value with a lone surrogate", [&] { bound(block, loneSurrogate); }},
+        {"CLOB", [&] { throughClob(update, nul); }},
+        {"CLOB with a lone surrogate", [&] { throughClob(update, loneSurrogate); }},
+        {"dataset post", [&] { posted(nul); }},
+        {"dataset post with a lone surrogate", [&] { posted(loneSurrogate); }},
+        {"statement text", [&] { Exec(*session, "delete from oratest.t" + QString(QChar(0)) + " where id = 2"); }},
+    };
+    for (const Case& c : cases) {
+        const EOracleError error = ErrorOf(c.action);
+        EXPECT_EQ(error.ErrorCode(), OracleErrorCode::kInvalidCharacter) << c.what << ": " << error.Message().toStdString();
+        EXPECT_EQ(Select(*session, "select string_agg(navn, ',' order by id) from oratest.t").toString(), "en,to,tre")
+            << c.what;
+    }
+    EXPECT_TRUE(session->InTransaction());
+    session->Commit();
+    EXPECT_EQ(Superuser().Query("SELECT navn FROM oratest.t ORDER BY id"), (QStringList{"en", "to", "tre"}));
 }
 
 TEST_F(OracleErrorTest, LockAndTimeoutErrors)
@@ -111,4 +233,78 @@ TEST_F(OracleErrorTest, AWrongLogonIsRefused)
     EXPECT_EQ(ErrorOf([&] { session.LogOn(); }).ErrorCode(), 1017);
     EXPECT_FALSE(session.Connected());
     EXPECT_EQ(ErrorOf([&] { session.Commit(); }).ErrorCode(), OracleErrorCode::kNotConnected);
+}
+
+TEST_F(OracleErrorTest, AFailedLogonSaysWhyInPlainWordsWithoutPathsOrPasswords)
+{
+    Superuser().Query("DROP ROLE IF EXISTS nax_uten_innlogging");
+    Superuser().Query("CREATE ROLE nax_uten_innlogging NOLOGIN PASSWORD 'Rett-passord-1'");
+    const auto failedLogon = [](const QString& user, const QString& password, const QString& service,
+                                const QString& socketFolder) {
+        TOracleSession session;
+        session.SetLogonUsername(user);
+        session.SetLogonPassword(password);
+        session.SetLogonDatabase(service);
+        const EOracleError error = ErrorOf([&] { session.LogOn(); });
+        EXPECT_FALSE(session.Connected());
+        EXPECT_FALSE(error.Message().contains(socketFolder)) << error.Message().toStdString();
+        EXPECT_TRUE(password.isEmpty() || !error.Message().contains(password)) << error.Message().toStdString();
+        return error;
+    };
+    const QString socketFolder = database().as(NaxTest::kCurator).host;
+    const QString refused = "ORA-01017: invalid username/password; logon denied";
+    struct Case {
+        QString user, password, service;
+        int code;
+        QString message;
+    } cases[] = {
+        {NaxTest::kCurator, "Feil-passord-1", kService, 1017, refused},
+        {"nax_finnes_ikke", "Feil-passord-1", kService, 1017, refused},
+        {"nax_uten_innlogging", "Rett-passord-1", kService, 1017, refused},
+        {NaxTest::kCurator, "", "nax_ukjent", 12154,
+         "ORA-12154: TNS:could not resolve the connect identifier specified (service \"nax_ukjent\")"},
+    };
+    for (const Case& c : cases) {
+        const EOracleError error = failedLogon(c.user, c.password, c.service, socketFolder);
+        EXPECT_EQ(error.ErrorCode(), c.code) << c.user.toStdString() << "@" << c.service.toStdString();
+        EXPECT_EQ(error.Message(), c.message);
+    }
+
+    // A service whose server is not there: a socket folder nobody listens in.
+    const QTemporaryDir nobodyListens;
+    NaxTest::ConnectionParameters nowhere = database().as(NaxTest::kCurator);
+    nowhere.host = nobodyListens.path();
+    const NaxTest::ServiceFile unreachable("nax_borte", nowhere);
+    const EOracleError error = failedLogon(NaxTest::kCurator, "", "nax_borte", nobodyListens.path());
+    EXPECT_EQ(error.ErrorCode(), 12541);
+    EXPECT_EQ(error.Message(), "ORA-12541: TNS:no listener: cannot reach the database server of service \"nax_borte\"");
+}
+
+TEST_F(OracleErrorTest, ALogonToAServerThatDoesNotAnswerEndsAfterTheConnectTimeout)
+{
+    // A socket that takes the connection and never answers it.
+    const QTemporaryDir muteFolder;
+    NaxTest::ConnectionParameters mute = database().as(NaxTest::kCurator);
+    mute.host = muteFolder.path();
+    const QByteArray path = QFile::encodeName(muteFolder.filePath(".s.PGSQL." + QString::number(mute.port)));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(size_t(path.size()), sizeof address.sun_path);
+    std::copy(path.cbegin(), path.cend(), address.sun_path);
+    const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listening, 1), 0);
+    const NaxTest::ServiceFile service("nax_stum", mute);
+    qputenv("PGCONNECT_TIMEOUT", "2");
+
+    TOracleSession session;
+    session.SetLogonUsername(NaxTest::kCurator);
+    session.SetLogonDatabase("nax_stum");
+    QElapsedTimer waited;
+    waited.start();
+    const EOracleError error = ErrorOf([&] { session.LogOn(); });
+    EXPECT_EQ(error.ErrorCode(), 12541) << error.Message().toStdString();
+    EXPECT_LT(waited.elapsed(), 10000);
+    qunsetenv("PGCONNECT_TIMEOUT");
+    close(listening);
 }
