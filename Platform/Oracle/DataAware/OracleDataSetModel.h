@@ -1,14 +1,12 @@
 #pragma once
 
+#include "OracleDataSet.h"
 #include "OracleFieldHooks.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QPointer>
 #include <vector>
-
-class TOracleDataSet;
-class TOracleField;
 
 // A dataset as a table for Qt's views: one column per visible field, one row per row of
 // the dataset (the new record of insert state among them). Values are read from the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OracleDataSet.h"
 #include "OracleFieldHooks.h"
 
 #include <QObject>
@@ -13,8 +14,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QSpinBox;
 class QWidget;
-class TOracleDataSet;
-class TOracleField;
 
 // Binds an editor to one field of a dataset: it shows the field of the current record and
 // follows the dataset (moves, edits from elsewhere, reopening; the field is found again by

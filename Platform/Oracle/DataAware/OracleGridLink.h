@@ -1,11 +1,12 @@
 #pragma once
 
+#include "OracleDataSetModel.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QStyledItemDelegate>
 
 class QAbstractItemView;
-class TOracleDataSetModel;
 
 // The cells of a dataset's grid: a look-up button in the editor of a cell whose field has a
 // button hook (pressing it drops what was typed and calls the hook), the default editors
