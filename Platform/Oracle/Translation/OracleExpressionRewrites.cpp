@@ -5,40 +5,17 @@
 #include "OracleSqlTranslator.h"
 
 #include <QSet>
+#include <algorithm>
+#include <iterator>
 
 using namespace OracleSyntax;
 using namespace OracleRewrite;
 
 namespace {
 
-bool isArithmetic(const TSqlTokens& item)
+bool isNullWord(const TSqlToken& token)
 {
-    if (item.size() != 1 || item.front().kind != TSqlToken::Kind::Symbol)
-        return false;
-    const QStringView s = item.front().key;
-    return s == u"+" || s == u"-" || s == u"*" || s == u"/";
-}
-
-bool isSign(const TSqlTokens& item)
-{
-    return item.size() == 1 && (item.front().isSymbol(QLatin1StringView("+")) || item.front().isSymbol(QLatin1StringView("-")));
-}
-
-bool isConcatenation(const TSqlTokens& item)
-{
-    return item.size() == 1 && item.front().isSymbol(QLatin1StringView("||"));
-}
-
-bool isNullLiteral(const TSqlTokens& tokens)
-{
-    return tokens.size() == 1 && tokens.front().isWord(QLatin1StringView("NULL"));
-}
-
-// A literal that is never NULL: Oracle's empty string was made NULL by the tokenizer.
-bool isNonNullLiteral(const TSqlTokens& tokens)
-{
-    return tokens.size() == 1
-        && (tokens.front().kind == TSqlToken::Kind::String || tokens.front().kind == TSqlToken::Kind::Number);
+    return token.isWord(QLatin1StringView("NULL"));
 }
 
 // The empty string literal, which rewrites write where Oracle's NULL-skipping needs it.
@@ -50,26 +27,211 @@ TSqlToken emptyString()
     return token;
 }
 
+// DECODE writes its first argument once for each value it is compared with. A first
+// argument that holds DECODEs of its own grows the text at each level: beyond this many
+// repeated tokens per token of the text, the text is refused rather than translated into
+// one of a size out of all proportion.
+constexpr std::size_t kRepeatedTokensPerToken = 16;
+constexpr std::size_t kRepeatedTokensAllowed = 1 << 16;
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Expressions
+
+void TStatementRewriter::bracketed(std::size_t open, std::size_t close, TSqlTokens& out)
+{
+    const TSqlRange inner{open + 1, close};
+    const bool query = !inner.empty() && IsQuery(m_in, inner);
+    const bool call = !query && open > 0 && m_in[open - 1].isName() && !IsKeyword(m_in[open - 1]);
+    const TSqlNestingLevel level(m_depth, query ? QLatin1StringView("subqueries") : call ? QLatin1StringView("calls of %1") : QLatin1StringView("brackets"),
+                                 PositionAt(m_in.tokens(), open), call ? m_in[open - 1].key : QStringView());
+    out.push_back(m_in[open]);
+    if (query)
+        this->query(inner, out);
+    else
+        expression(inner, out);
+    out.push_back(m_in[close]);
+}
+
+// The extent of the term at i, which ends before end.
+TStatementRewriter::TTerm TStatementRewriter::scanTerm(std::size_t i, std::size_t end) const
+{
+    const TSqlToken& token = m_in[i];
+    if (token.isSymbol(kOpen))
+        return {i, ClosingBracket(m_in, i, end), TTerm::Kind::Bracket};
+    if (token.isWord(QLatin1StringView("CASE")))
+        return {i, CaseEnd(m_in, i, end), TTerm::Kind::Case};
+    if (token.isName() && !IsKeyword(token) && !isNullWord(token)) {
+        std::size_t last = nameParts(i, end).back();
+        if (last + 1 < end && m_in[last + 1].isSymbol(kOpen))
+            last = ClosingBracket(m_in, last + 1, end);
+        if (last + 1 < end && m_in[last + 1].kind == TSqlToken::Kind::OuterJoin)
+            ++last;
+        return {i, last, TTerm::Kind::Name};
+    }
+    const bool literal = token.kind == TSqlToken::Kind::String || token.kind == TSqlToken::Kind::Number
+        || token.kind == TSqlToken::Kind::Bind || isNullWord(token);
+    return {i, i, literal ? TTerm::Kind::Literal : TTerm::Kind::Other};
+}
+
+void TStatementRewriter::term(const TTerm& term, TSqlTokens& out)
+{
+    switch (term.kind) {
+    case TTerm::Kind::Bracket:
+        bracketed(term.begin, term.last, out);
+        return;
+    case TTerm::Kind::Case: {
+        const TSqlNestingLevel level(m_depth, QLatin1StringView("CASE expressions"), PositionAt(m_in.tokens(), term.begin));
+        out.push_back(m_in[term.begin]);
+        expression({term.begin + 1, term.last}, out);
+        out.push_back(m_in[term.last]);
+        return;
+    }
+    case TTerm::Kind::Name:
+        nameChain(term, out);
+        return;
+    case TTerm::Kind::Literal:
+    case TTerm::Kind::Other:
+        out.push_back(m_in[term.begin]);
+        return;
+    }
+}
+
+// Walks one level. Oracle's || needs its operands: Oracle skips NULL operands,
+// PostgreSQL's || makes the whole NULL.
+void TStatementRewriter::expression(TSqlRange range, TSqlTokens& out)
+{
+    const bool concatenates = FindTopLevel(m_in, range, [](const TSqlToken& t, std::size_t) {
+                                  return t.isSymbol(QLatin1StringView("||"));
+                              }) != range.end;
+    if (!concatenates) {
+        for (std::size_t i = range.begin; i < range.end; ++i) {
+            const TTerm t = scanTerm(i, range.end);
+            term(t, out);
+            i = t.last;
+        }
+        return;
+    }
+    std::vector<TTerm> terms;
+    for (std::size_t i = range.begin; i < range.end; ++i) {
+        terms.push_back(scanTerm(i, range.end));
+        i = terms.back().last;
+    }
+    concatenations(terms, out);
+}
+
+namespace {
+
+bool isSymbolTerm(const TSqlTokenTree& tokens, std::size_t begin, std::initializer_list<const char*> symbols)
+{
+    return std::any_of(symbols.begin(), symbols.end(), [&](const char* symbol) { return tokens[begin].isSymbol(QLatin1StringView(symbol)); });
+}
+
+} // namespace
+
+// Every primary is one term, so that || can be given its operands, which reach over the
+// arithmetic operators next to them, as Oracle binds them. The operands are found first,
+// from the Oracle tokens, so that each term is written once, in its place.
+void TStatementRewriter::concatenations(const std::vector<TTerm>& terms, TSqlTokens& out)
+{
+    const auto isArithmetic = [&](std::size_t k) { return !terms[k].primary() && isSymbolTerm(m_in, terms[k].begin, {"+", "-", "*", "/"}); };
+    const auto isSign = [&](std::size_t k) { return !terms[k].primary() && isSymbolTerm(m_in, terms[k].begin, {"+", "-"}); };
+    const auto isConcatenation = [&](std::size_t k) { return !terms[k].primary() && isSymbolTerm(m_in, terms[k].begin, {"||"}); };
+    const auto operandEnd = [&](std::size_t at) {
+        std::size_t j = at;
+        for (;;) {
+            if (j < terms.size() && isSign(j))
+                ++j;
+            if (j >= terms.size() || !terms[j].primary())
+                return j;
+            ++j;
+            if (j + 1 >= terms.size() || !isArithmetic(j))
+                return j;
+            ++j;
+        }
+    };
+    // What stands at this level: single terms, and the ranges of terms that a || chain
+    // joins, each with its operands. A left operand never reaches into an earlier chain.
+    struct TGroup {
+        TSqlRange terms;
+        std::vector<TSqlRange> operands; // empty for a single term
+    };
+    std::vector<TGroup> grouped;
+    for (std::size_t k = 0; k < terms.size(); ++k) {
+        if (!isConcatenation(k)) {
+            grouped.push_back({{k, k + 1}, {}});
+            continue;
+        }
+        const auto isSingle = [&grouped](std::size_t g, const auto& test) { return grouped[g].operands.empty() && test(grouped[g].terms.begin); };
+        std::size_t leftStart = grouped.size();
+        if (leftStart == 0 || !isSingle(leftStart - 1, [&](std::size_t t) { return terms[t].primary(); }))
+            fail(QStringLiteral("|| without a left operand"), terms[k].begin);
+        --leftStart;
+        while (leftStart >= 1 && isSingle(leftStart - 1, isArithmetic)) {
+            if (leftStart >= 2 && isSingle(leftStart - 2, [&](std::size_t t) { return terms[t].primary(); })) {
+                leftStart -= 2;
+            } else {
+                --leftStart;
+                break;
+            }
+        }
+        std::vector<TSqlRange> operands{{grouped[leftStart].terms.begin, k}};
+        grouped.resize(leftStart);
+        while (k < terms.size() && isConcatenation(k)) {
+            const std::size_t end = operandEnd(k + 1);
+            if (end == k + 1)
+                fail(QStringLiteral("|| without a right operand"), terms[k].begin);
+            operands.push_back({k + 1, end});
+            k = end;
+        }
+        --k;
+        grouped.push_back({{operands.front().begin, operands.back().end}, std::move(operands)});
+    }
+    for (const TGroup& group : grouped) {
+        if (group.operands.empty())
+            term(terms[group.terms.begin], out);
+        else
+            concatenated(terms, group.operands, out);
+    }
+}
+
 // a || b || c as PostgreSQL: NULL operands count as empty strings, and an empty result is
 // NULL, which is what Oracle's empty string is.
-TSqlTokens concatenated(std::vector<TSqlTokens> operands)
+void TStatementRewriter::concatenated(const std::vector<TTerm>& terms, const std::vector<TSqlRange>& operands, TSqlTokens& out)
 {
-    std::erase_if(operands, isNullLiteral);
-    if (operands.empty())
-        return words({u"NULL"});
-    TSqlTokens out;
-    const bool canBeEmpty = std::none_of(operands.begin(), operands.end(), isNonNullLiteral);
+    const auto isLiteral = [&](TSqlRange operand, bool null) {
+        if (operand.size() != 1 || terms[operand.begin].kind != TTerm::Kind::Literal)
+            return false;
+        const TSqlToken& token = m_in[terms[operand.begin].begin];
+        return null ? isNullWord(token) : token.kind == TSqlToken::Kind::String || token.kind == TSqlToken::Kind::Number;
+    };
+    const bool spaceBefore = m_in[terms[operands.front().begin].begin].spaceBefore;
+    std::vector<TSqlRange> written;
+    std::copy_if(operands.begin(), operands.end(), std::back_inserter(written), [&](TSqlRange o) { return !isLiteral(o, true); });
+    const std::size_t start = out.size();
+    if (written.empty()) {
+        append(out, words({u"NULL"}));
+        out[start].spaceBefore = spaceBefore;
+        return;
+    }
+    // A literal that is never NULL: Oracle's empty string was made NULL by the tokenizer.
+    const bool canBeEmpty = std::none_of(written.begin(), written.end(), [&](TSqlRange o) { return isLiteral(o, false); });
     if (canBeEmpty)
         append(out, words({u"nullif", u"("}));
-    for (std::size_t j = 0; j < operands.size(); ++j) {
+    for (std::size_t j = 0; j < written.size(); ++j) {
         if (j > 0)
             out.push_back(TSqlToken::symbol(u"||", true));
-        if (isNonNullLiteral(operands[j])) {
-            out.push_back(spacedLike(operands[j], TSqlToken::word(QStringView())).front());
+        if (isLiteral(written[j], false)) {
+            term(terms[written[j].begin], out);
+            out.back().spaceBefore = true;
             continue;
         }
         append(out, spacedLike(words({u"coalesce", u"(", u"("}), TSqlToken::word(QStringView(), j > 0 || !canBeEmpty)));
-        append(out, spacedLike(std::move(operands[j]), TSqlToken::symbol(QStringView())));
+        const std::size_t operand = out.size();
+        for (std::size_t t = written[j].begin; t < written[j].end; ++t)
+            term(terms[t], out);
+        out[operand].spaceBefore = false;
         append(out, words({u")", u"::", u"text", u","}));
         out.push_back(emptyString());
         out.push_back(TSqlToken::symbol(u")"));
@@ -79,137 +241,11 @@ TSqlTokens concatenated(std::vector<TSqlTokens> operands)
         out.push_back(emptyString());
         out.push_back(TSqlToken::symbol(u")"));
     }
-    return out;
+    out[start].spaceBefore = spaceBefore;
 }
 
-} // namespace
-
-// ---------------------------------------------------------------------------------------
-// Expressions
-
-TSqlTokens TStatementRewriter::bracketed(std::size_t open, std::size_t close)
-{
-    TSqlTokens out{m_in[open]};
-    const TSqlRange inner{open + 1, close};
-    append(out, !inner.empty() && IsQuery(m_in, inner) ? query(inner) : expression(inner));
-    out.push_back(m_in[close]);
-    return out;
-}
-
-// Appends the rewritten primary (literal, bind, name, call, bracket, CASE) or other token
-// at i to out; i ends on its last token. Returns whether it was a primary.
-bool TStatementRewriter::term(std::size_t& i, std::size_t end, TSqlTokens& out)
-{
-    const TSqlToken& token = m_in[i];
-    if (token.isSymbol(kOpen)) {
-        const std::size_t close = ClosingBracket(m_in, i, end);
-        append(out, bracketed(i, close));
-        i = close;
-        return true;
-    }
-    if (token.isWord(QLatin1StringView("CASE"))) {
-        const std::size_t caseEnd = CaseEnd(m_in, i, end);
-        out.push_back(token);
-        append(out, expression({i + 1, caseEnd}));
-        out.push_back(m_in[caseEnd]);
-        i = caseEnd;
-        return true;
-    }
-    if (token.isName() && !IsKeyword(token) && !token.isWord(QLatin1StringView("NULL"))) {
-        nameChain(i, end, out);
-        return true;
-    }
-    out.push_back(token);
-    return token.kind == TSqlToken::Kind::String || token.kind == TSqlToken::Kind::Number
-        || token.kind == TSqlToken::Kind::Bind || token.isWord(QLatin1StringView("NULL"));
-}
-
-// Walks one bracket level. Oracle's || needs its operands: Oracle skips NULL operands,
-// PostgreSQL's || makes the whole NULL.
-TSqlTokens TStatementRewriter::expression(TSqlRange range)
-{
-    TSqlTokens out;
-    out.reserve(range.size());
-    const bool concatenates = FindTopLevel(m_in, range, [](const TSqlToken& t, std::size_t) {
-                                  return t.isSymbol(QLatin1StringView("||"));
-                              }) != range.end;
-    if (!concatenates) {
-        for (std::size_t i = range.begin; i < range.end; ++i)
-            term(i, range.end, out);
-        return out;
-    }
-    std::vector<TExpressionItem> items;
-    for (std::size_t i = range.begin; i < range.end; ++i) {
-        TExpressionItem item;
-        item.primary = term(i, range.end, item.tokens);
-        items.push_back(std::move(item));
-    }
-    for (auto& item : concatenations(std::move(items)))
-        append(out, std::move(item.tokens));
-    return out;
-}
-
-// Every primary is one item, so that || can be given its operands, which reach over the
-// arithmetic operators next to them, as Oracle binds them.
-std::vector<TStatementRewriter::TExpressionItem> TStatementRewriter::concatenations(std::vector<TExpressionItem> items) const
-{
-    const auto operandEnd = [&items](std::size_t at) {
-        std::size_t j = at;
-        for (;;) {
-            if (j < items.size() && isSign(items[j].tokens))
-                ++j;
-            if (j >= items.size() || !items[j].primary)
-                return j;
-            ++j;
-            if (j + 1 >= items.size() || !isArithmetic(items[j].tokens))
-                return j;
-            ++j;
-        }
-    };
-    const auto failAt = [](const TSqlTokens& tokens, const char* construct) {
-        throw ESqlTranslationError(QString::fromLatin1(construct), PositionAt(tokens, 0), QString());
-    };
-    std::vector<TExpressionItem> grouped;
-    for (std::size_t k = 0; k < items.size(); ++k) {
-        if (!isConcatenation(items[k].tokens)) {
-            grouped.push_back(std::move(items[k]));
-            continue;
-        }
-        std::size_t leftStart = grouped.size();
-        if (leftStart == 0 || !grouped.back().primary)
-            failAt(items[k].tokens, "|| without a left operand");
-        --leftStart;
-        while (leftStart >= 1 && isArithmetic(grouped[leftStart - 1].tokens)) {
-            if (leftStart >= 2 && grouped[leftStart - 2].primary) {
-                leftStart -= 2;
-            } else {
-                --leftStart;
-                break;
-            }
-        }
-        std::vector<TSqlTokens> operands(1);
-        for (std::size_t j = leftStart; j < grouped.size(); ++j)
-            append(operands.back(), std::move(grouped[j].tokens));
-        const TSqlToken firstOriginal = operands.back().front();
-        grouped.resize(leftStart);
-        while (k < items.size() && isConcatenation(items[k].tokens)) {
-            const std::size_t end = operandEnd(k + 1);
-            if (end == k + 1)
-                failAt(items[k].tokens, "|| without a right operand");
-            operands.emplace_back();
-            for (std::size_t j = k + 1; j < end; ++j)
-                append(operands.back(), std::move(items[j].tokens));
-            k = end;
-        }
-        --k;
-        grouped.push_back({spacedLike(concatenated(std::move(operands)), firstOriginal), true});
-    }
-    return grouped;
-}
-
-// A name, possibly qualified, with its call brackets and its (+) mark; i ends on its last
-// token.
-void TStatementRewriter::nameChain(std::size_t& i, std::size_t end, TSqlTokens& out)
+// The parts of the name at i: a.b.c, or a.b.* .
+TStatementRewriter::TNameParts TStatementRewriter::nameParts(std::size_t i, std::size_t end) const
 {
     TNameParts parts{i};
     while (i + 2 < end && m_in[i + 1].isSymbol(kDot) && (m_in[i + 2].isName() || m_in[i + 2].isSymbol(QLatin1StringView("*")))) {
@@ -218,6 +254,15 @@ void TStatementRewriter::nameChain(std::size_t& i, std::size_t end, TSqlTokens& 
         if (m_in[i].isSymbol(QLatin1StringView("*")))
             break;
     }
+    return parts;
+}
+
+// A name, possibly qualified, with its call brackets and its (+) mark.
+void TStatementRewriter::nameChain(const TTerm& term, TSqlTokens& out)
+{
+    const std::size_t end = term.last + 1;
+    const TNameParts parts = nameParts(term.begin, end);
+    std::size_t i = parts.back();
     const std::size_t start = out.size();
     if (i + 1 < end && m_in[i + 1].isSymbol(kOpen)) {
         const std::size_t close = ClosingBracket(m_in, i + 1, end);
@@ -227,7 +272,7 @@ void TStatementRewriter::nameChain(std::size_t& i, std::size_t end, TSqlTokens& 
         const TSqlToken& first = m_in[parts.front()];
         const TSqlToken& last = m_in[parts.back()];
         const std::size_t n = parts.size();
-        const auto chainOf = [this, &parts, &out](std::size_t from) { appendRange(out, m_in, {parts[from], parts.back() + 1}); };
+        const auto chainOf = [this, &parts, &out](std::size_t from) { appendRange(out, m_in.tokens(), {parts[from], parts.back() + 1}); };
         const auto callable = [this](const TSqlToken* schema, const TSqlToken& name) {
             return m_catalog && !relationOf(schema ? *schema : name)
                 && m_catalog->IsParameterlessFunction(schema ? schema->oracleName() : QString(), name.oracleName());
@@ -246,10 +291,10 @@ void TStatementRewriter::nameChain(std::size_t& i, std::size_t end, TSqlTokens& 
             if (type) {
                 // PostgreSQL reads a.b.c as schema.table.column: the object goes in brackets.
                 out.push_back(TSqlToken::symbol(u"("));
-                appendRange(out, m_in, {parts[0], parts[1] + 1});
+                appendRange(out, m_in.tokens(), {parts[0], parts[1] + 1});
                 out[start + 1].spaceBefore = false;
                 out.push_back(TSqlToken::symbol(u")"));
-                appendRange(out, m_in, {parts[1] + 1, parts[2] + 1});
+                appendRange(out, m_in.tokens(), {parts[1] + 1, parts[2] + 1});
             } else {
                 chainOf(0);
             }
@@ -279,66 +324,91 @@ void TStatementRewriter::nameChain(std::size_t& i, std::size_t end, TSqlTokens& 
     }
     out[start].spaceBefore = m_in[parts.front()].spaceBefore;
     if (i + 1 < end && m_in[i + 1].kind == TSqlToken::Kind::OuterJoin)
-        out.push_back(m_in[++i]);
+        out.push_back(m_in[i + 1]);
+}
+
+// An argument of a rewritten call, its first token spaced as given.
+void TStatementRewriter::argument(TSqlRange range, bool spaceBefore, TSqlTokens& out)
+{
+    const std::size_t written = out.size();
+    expression(range, out);
+    if (out.size() > written)
+        out[written].spaceBefore = spaceBefore;
+}
+
+// Writes again the tokens written from from to to, for the call at call.
+void TStatementRewriter::repeatWritten(std::size_t from, std::size_t to, std::size_t call, TSqlTokens& out)
+{
+    m_repeatedTokens += to - from;
+    if (m_repeatedTokens > kRepeatedTokensAllowed + kRepeatedTokensPerToken * m_in.size())
+        fail(QStringLiteral("DECODE repeating its first argument beyond the size of the text"), call);
+    out.reserve(out.size() + (to - from));
+    for (std::size_t i = from; i < to; ++i)
+        out.push_back(out[i]);
 }
 
 void TStatementRewriter::functionCall(const TNameParts& parts, std::size_t open, std::size_t close, TSqlTokens& out)
 {
     const TSqlToken& first = m_in[parts.front()];
     const std::size_t n = parts.size();
-    const auto arguments = [&] {
-        std::vector<TSqlTokens> rewritten;
-        if (open + 1 == close)
-            return rewritten;
-        for (const TSqlRange argument : SplitAtCommas(m_in, {open + 1, close}))
-            rewritten.push_back(spacedLike(expression(argument), TSqlToken::word(QStringView())));
-        return rewritten;
-    };
-    const auto bracket = [](TSqlTokens tokens) {
-        TSqlTokens inBrackets{TSqlToken::symbol(u"(", true)};
-        append(inBrackets, spacedLike(std::move(tokens), TSqlToken::symbol(QStringView())));
-        inBrackets.push_back(TSqlToken::symbol(u")"));
-        return inBrackets;
+    const std::vector<TSqlRange> arguments = open + 1 == close ? std::vector<TSqlRange>() : SplitAtCommas(m_in, {open + 1, close});
+    // An argument in brackets of its own, which the rewrite adds.
+    const auto bracket = [&](TSqlRange argument) {
+        out.push_back(TSqlToken::symbol(u"(", true));
+        this->argument(argument, false, out);
+        out.push_back(TSqlToken::symbol(u")"));
     };
     const std::size_t start = out.size();
+    const auto special = [&]() {
+        return TSqlNestingLevel(m_depth, QLatin1StringView("calls of %1"), PositionAt(m_in.tokens(), parts.front()),
+                                m_in[parts.back()].key);
+    };
     if (n == 1 && first.isWord(QLatin1StringView("NVL"))) {
-        const auto args = arguments();
-        if (args.size() != 2)
+        if (arguments.size() != 2)
             fail(QStringLiteral("NVL without two arguments"), parts.front());
+        const auto level = special();
         append(out, words({u"coalesce", u"("}));
-        append(out, spacedLike(args[0], TSqlToken::symbol(QStringView())));
+        argument(arguments[0], false, out);
         out.push_back(TSqlToken::symbol(u","));
-        append(out, args[1]);
+        argument(arguments[1], true, out);
         out.push_back(TSqlToken::symbol(u")"));
     } else if (n == 1 && first.isWord(QLatin1StringView("NVL2"))) {
-        const auto args = arguments();
-        if (args.size() != 3)
+        if (arguments.size() != 3)
             fail(QStringLiteral("NVL2 without three arguments"), parts.front());
+        const auto level = special();
         append(out, words({u"CASE", u"WHEN"}));
-        append(out, bracket(args[0]));
+        bracket(arguments[0]);
         append(out, words({u"IS", u"NOT", u"NULL", u"THEN"}));
-        append(out, args[1]);
+        argument(arguments[1], true, out);
         out.push_back(TSqlToken::word(u"ELSE"));
-        append(out, args[2]);
+        argument(arguments[2], true, out);
         out.push_back(TSqlToken::word(u"END"));
     } else if (n == 1 && first.isWord(QLatin1StringView("DECODE"))) {
         // Oracle's DECODE finds NULL as it finds any other value.
-        const auto args = arguments();
-        if (args.size() < 3)
+        if (arguments.size() < 3)
             fail(QStringLiteral("DECODE with fewer than three arguments"), parts.front());
+        const auto level = special();
         append(out, words({u"CASE"}));
         std::size_t k = 1;
-        for (; k + 1 < args.size(); k += 2) {
+        std::size_t value = 0; // where the first argument was written
+        std::size_t valueEnd = 0;
+        for (; k + 1 < arguments.size(); k += 2) {
             out.push_back(TSqlToken::word(u"WHEN"));
-            append(out, bracket(args[0]));
+            if (k == 1) {
+                value = out.size();
+                bracket(arguments[0]);
+                valueEnd = out.size();
+            } else {
+                repeatWritten(value, valueEnd, parts.front(), out);
+            }
             append(out, words({u"IS", u"NOT", u"DISTINCT", u"FROM"}));
-            append(out, bracket(args[k]));
+            bracket(arguments[k]);
             out.push_back(TSqlToken::word(u"THEN"));
-            append(out, args[k + 1]);
+            argument(arguments[k + 1], true, out);
         }
-        if (k < args.size()) {
+        if (k < arguments.size()) {
             out.push_back(TSqlToken::word(u"ELSE"));
-            append(out, args[k]);
+            argument(arguments[k], true, out);
         }
         out.push_back(TSqlToken::word(u"END"));
     } else if (n == 3 && relationOf(first)) {
@@ -347,21 +417,22 @@ void TStatementRewriter::functionCall(const TNameParts& parts, std::size_t open,
         const auto type = m_catalog ? m_catalog->ObjectColumnType(relation, m_in[parts[1]].oracleName()) : std::nullopt;
         if (!type)
             fail(QStringLiteral("method call on a column that is no object column"), parts[1]);
+        const auto level = special();
         out.push_back(TSqlToken::word(m_arena.keep(PostgresIdentifier(type->schema))));
         out.push_back(TSqlToken::symbol(u"."));
         out.push_back(TSqlToken::word(m_arena.keep(PostgresIdentifier(m_in[parts[2]].oracleName())), false));
         out.push_back(TSqlToken::symbol(u"("));
-        appendRange(out, m_in, {parts[0], parts[1] + 1});
+        appendRange(out, m_in.tokens(), {parts[0], parts[1] + 1});
         out[start + 4].spaceBefore = false;
-        for (const auto& argument : arguments()) {
+        for (const TSqlRange argument : arguments) {
             out.push_back(TSqlToken::symbol(u","));
-            append(out, argument);
+            this->argument(argument, true, out);
         }
         out.push_back(TSqlToken::symbol(u")"));
     } else {
         // owner.package.member(...): the owner goes, since packages are schemas of their own
-        appendRange(out, m_in, {parts[n == 3 ? 1 : 0], parts.back() + 1});
-        append(out, bracketed(open, close));
+        appendRange(out, m_in.tokens(), {parts[n == 3 ? 1 : 0], parts.back() + 1});
+        bracketed(open, close, out);
     }
     out[start].spaceBefore = first.spaceBefore;
 }

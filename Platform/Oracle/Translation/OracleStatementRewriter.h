@@ -14,14 +14,18 @@ class TOracleCatalogSnapshot;
 // named: they are numbered when the text is written.
 class TStatementRewriter {
 public:
-    // sql is the Oracle text that the tokens were read from.
-    TStatementRewriter(const QString& sql, const TSqlTokens& tokens, const TOracleCatalogSnapshot* catalog, TSqlArena& arena);
+    // sql is the Oracle text that the tokens were read from; depth is how deeply nested
+    // the statement already stands (in blocks of a block).
+    TStatementRewriter(const QString& sql, const TSqlTokens& tokens, const TOracleCatalogSnapshot* catalog, TSqlArena& arena,
+                       int depth = 0);
 
+    // Each rewrite appends what PostgreSQL receives to out: every token is written once
+    // where it belongs, so nothing nested is copied again at each level.
     // A query: set operations, WITH, query blocks. With takeInto, a top-level
     // "INTO :a, :b" is removed and its binds go to intoBindNames.
-    TSqlTokens query(TSqlRange range, bool takeInto = false);
+    void query(TSqlRange range, TSqlTokens& out, bool takeInto = false);
     // INSERT, UPDATE, DELETE and the rest: expressions and subqueries are rewritten.
-    TSqlTokens dml(TSqlRange range);
+    void dml(TSqlRange range, TSqlTokens& out);
 
     QStringList intoBindNames;
 
@@ -31,41 +35,59 @@ private:
         QString alias;     // Oracle's name of its alias, or of the table when it has none
         QString relation;  // Oracle's "SCHEMA.TABLE" or "TABLE" as written; empty for a subquery
         bool outer = false;
-        QSet<QString> dependsOn;  // aliases its (+) conditions name besides its own
-        TSqlTokens on;            // its (+) conditions, joined by AND
+        QSet<QString> dependsOn;   // aliases its (+) conditions name besides its own
+        std::vector<TSqlRange> on; // its (+) conditions, joined by AND
     };
     using TScope = std::vector<std::pair<QString, QString>>; // Oracle's names: alias, relation
 
-    TSqlTokens queryBlock(TSqlRange range, bool takeInto);
-    TSqlTokens selectList(TSqlRange range);
+    void queryBlock(TSqlRange range, bool takeInto, TSqlTokens& out);
+    void selectList(TSqlRange range, TSqlTokens& out);
+    QString expressionName(TSqlRange range) const;
     std::vector<TFromItem> fromItems(TSqlRange range) const;
-    TSqlTokens fromClause(std::vector<TFromItem>& items, TSqlTokens& where);
-    TSqlTokens fromItem(const TFromItem& item);
-    static std::vector<TSqlRange> joinConditions(const TSqlTokens& where, TSqlRange range);
-    void takeOuterJoinCondition(std::vector<TFromItem>& items, const TSqlTokens& where, TSqlRange condition);
-    TSqlTokens leftJoined(const std::vector<TFromItem>& items, std::vector<TSqlTokens>& rewritten) const;
+    void fromClause(const std::vector<TFromItem>& items, TSqlTokens& out);
+    void fromItem(const TFromItem& item, TSqlTokens& out);
+    std::vector<std::size_t> outerJoinMarks(TSqlRange condition) const;
+    std::vector<TSqlRange> takeOuterJoinConditions(std::vector<TFromItem>& items, TSqlRange condition,
+                                                   const std::vector<std::size_t>& marks) const;
+    std::vector<TSqlRange> joinConditions(TSqlRange condition, const std::vector<std::size_t>& marks) const;
+    void takeOuterJoinCondition(std::vector<TFromItem>& items, TSqlRange condition) const;
+    void leftJoined(const std::vector<TFromItem>& items, TSqlTokens& out);
+    void conditions(const std::vector<TSqlRange>& conditions, TSqlTokens& out);
     void takeIntoClause(TSqlRange range);
-    TSqlTokens forUpdateClause(TSqlRange range);
+    void forUpdateClause(TSqlRange range, TSqlTokens& out);
 
-    struct TExpressionItem {
-        TSqlTokens tokens;
-        bool primary = false;
+    // One operand or operator of an expression: a primary (literal, bind, name, call,
+    // bracket, CASE) or another token.
+    struct TTerm {
+        enum class Kind : unsigned char { Bracket, Case, Name, Literal, Other };
+        std::size_t begin = 0;
+        std::size_t last = 0; // its last token
+        Kind kind = Kind::Other;
+        bool primary() const { return kind != Kind::Other; }
     };
-    TSqlTokens expression(TSqlRange range);
-    bool term(std::size_t& i, std::size_t end, TSqlTokens& out);
-    std::vector<TExpressionItem> concatenations(std::vector<TExpressionItem> items) const;
-    TSqlTokens bracketed(std::size_t open, std::size_t close);
+    void expression(TSqlRange range, TSqlTokens& out);
+    TTerm scanTerm(std::size_t i, std::size_t end) const;
+    void term(const TTerm& term, TSqlTokens& out);
+    void concatenations(const std::vector<TTerm>& terms, TSqlTokens& out);
+    void concatenated(const std::vector<TTerm>& terms, const std::vector<TSqlRange>& operands, TSqlTokens& out);
+    void bracketed(std::size_t open, std::size_t close, TSqlTokens& out);
     // The tokens of a name's parts (a.b.c), without the dots.
     using TNameParts = QVarLengthArray<std::size_t, 4>;
-    void nameChain(std::size_t& i, std::size_t end, TSqlTokens& out);
+    TNameParts nameParts(std::size_t i, std::size_t end) const;
+    void nameChain(const TTerm& term, TSqlTokens& out);
     void functionCall(const TNameParts& parts, std::size_t open, std::size_t close, TSqlTokens& out);
+    void argument(TSqlRange range, bool spaceBefore, TSqlTokens& out);
+    void repeatWritten(std::size_t from, std::size_t to, std::size_t call, TSqlTokens& out);
 
     std::optional<QString> relationOf(const TSqlToken& alias) const;
     [[noreturn]] void fail(const QString& construct, std::size_t index) const;
 
     const QString& m_sqlText;
-    const TSqlTokens& m_in;
+    const TSqlTokenTree m_in;
     const TOracleCatalogSnapshot* m_catalog;
     TSqlArena& m_arena;
     std::vector<TScope> m_scopes;
+    int m_depth;
+    // Tokens written again where a rewrite repeats an operand (DECODE's first argument).
+    std::size_t m_repeatedTokens = 0;
 };
