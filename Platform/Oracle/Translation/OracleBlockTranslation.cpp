@@ -245,7 +245,7 @@ private:
 
     bool isWord(std::size_t i, const char* word) const { return i < m_t.size() && m_t[i].isWord(QLatin1StringView(word)); }
 
-    void expect(std::size_t& i, const char* word, TSqlTokens& out)
+    [[gnu::noinline]] void expect(std::size_t& i, const char* word, TSqlTokens& out)
     {
         if (!isWord(i, word))
             fail(QStringLiteral("%1 expected in the block").arg(QLatin1StringView(word)), i);
@@ -362,7 +362,7 @@ private:
     }
 
     // name type [NOT NULL] [:= | DEFAULT expression];
-    void declaration(std::size_t& i, TSqlTokens& out)
+    [[gnu::noinline]] void declaration(std::size_t& i, TSqlTokens& out)
     {
         const std::size_t semicolon = FindTopLevel(m_tree, {i, m_t.size()}, [](const TSqlToken& t, std::size_t) { return t.isSymbol(kSemicolon); });
         if (semicolon == m_t.size() || !m_t[i].isName() || semicolon < i + 2)
@@ -432,6 +432,13 @@ private:
             ifStatement(i, out);
             return;
         }
+        statementToSemicolon(i, out);
+    }
+
+    // A statement that holds no statements. Kept out of line, as what does not descend
+    // must not enlarge the frames that stay on the stack for each nested block.
+    [[gnu::noinline]] void statementToSemicolon(std::size_t& i, TSqlTokens& out)
+    {
         for (const char* refused : {"LOOP", "WHILE", "FOR", "FORALL", "OPEN", "FETCH", "CLOSE", "GOTO", "EXIT", "EXECUTE"}) {
             if (isWord(i, refused))
                 fail(QStringLiteral("%1 in a block").arg(QLatin1StringView(refused)), i);
@@ -448,13 +455,7 @@ private:
     {
         const TSqlNestingLevel level(m_depth, QLatin1StringView("IF statements"), PositionAt(m_t, i));
         while (isWord(i, "IF") || isWord(i, "ELSIF")) {
-            out.push_back(m_t[i]);
-            const std::size_t then = FindKeyword(m_tree, {i + 1, m_t.size()}, {QLatin1StringView("THEN")});
-            if (then == m_t.size())
-                fail(QStringLiteral("IF without THEN"), i);
-            append(out, rewritten({i + 1, then}, false));
-            out.push_back(m_t[then]);
-            i = then + 1;
+            condition(i, out);
             statements(i, out, {"ELSIF", "ELSE", "END"});
         }
         if (isWord(i, "ELSE")) {
@@ -464,6 +465,18 @@ private:
         expect(i, "END", out);
         expect(i, "IF", out);
         expectSemicolon(i, out);
+    }
+
+    // IF or ELSIF, the condition and THEN.
+    [[gnu::noinline]] void condition(std::size_t& i, TSqlTokens& out)
+    {
+        out.push_back(m_t[i]);
+        const std::size_t then = FindKeyword(m_tree, {i + 1, m_t.size()}, {QLatin1StringView("THEN")});
+        if (then == m_t.size())
+            fail(QStringLiteral("IF without THEN"), i);
+        append(out, rewritten({i + 1, then}, false));
+        out.push_back(m_t[then]);
+        i = then + 1;
     }
 
     TSqlTokens simpleStatement(TSqlRange range)

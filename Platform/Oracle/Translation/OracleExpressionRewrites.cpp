@@ -32,7 +32,7 @@ TSqlToken emptyString()
 // repeated tokens per token of the text, the text is refused rather than translated into
 // one of a size out of all proportion.
 constexpr std::size_t kRepeatedTokensPerToken = 16;
-constexpr std::size_t kRepeatedTokensAllowed = 1 << 16;
+constexpr std::size_t kRepeatedTokensAllowed = 1 << 14;
 
 } // namespace
 
@@ -45,7 +45,7 @@ void TStatementRewriter::bracketed(std::size_t open, std::size_t close, TSqlToke
     const bool query = !inner.empty() && IsQuery(m_in, inner);
     const bool call = !query && open > 0 && m_in[open - 1].isName() && !IsKeyword(m_in[open - 1]);
     const TSqlNestingLevel level(m_depth, query ? QLatin1StringView("subqueries") : call ? QLatin1StringView("calls of %1") : QLatin1StringView("brackets"),
-                                 PositionAt(m_in.tokens(), open), call ? m_in[open - 1].key : QStringView());
+                                 PositionAt(m_in.tokens(), call ? open - 1 : open), call ? m_in[open - 1].key : QStringView());
     out.push_back(m_in[open]);
     if (query)
         this->query(inner, out);
@@ -102,23 +102,38 @@ void TStatementRewriter::term(const TTerm& term, TSqlTokens& out)
 // PostgreSQL's || makes the whole NULL.
 void TStatementRewriter::expression(TSqlRange range, TSqlTokens& out)
 {
-    const bool concatenates = FindTopLevel(m_in, range, [](const TSqlToken& t, std::size_t) {
-                                  return t.isSymbol(QLatin1StringView("||"));
-                              }) != range.end;
-    if (!concatenates) {
-        for (std::size_t i = range.begin; i < range.end; ++i) {
-            const TTerm t = scanTerm(i, range.end);
-            term(t, out);
-            i = t.last;
-        }
+    if (concatenates(range)) {
+        concatenations(range, out);
         return;
     }
+    for (std::size_t i = range.begin; i < range.end; ++i) {
+        const TTerm t = scanTerm(i, range.end);
+        term(t, out);
+        i = t.last;
+    }
+}
+
+bool TStatementRewriter::concatenates(TSqlRange range) const
+{
+    return FindTopLevel(m_in, range, [](const TSqlToken& t, std::size_t) { return t.isSymbol(QLatin1StringView("||")); }) != range.end;
+}
+
+// Every primary is one term, so that || can be given its operands, which reach over the
+// arithmetic operators next to them, as Oracle binds them. The operands are found first,
+// from the Oracle tokens, so that each term is written once, in its place.
+void TStatementRewriter::concatenations(TSqlRange range, TSqlTokens& out)
+{
     std::vector<TTerm> terms;
     for (std::size_t i = range.begin; i < range.end; ++i) {
         terms.push_back(scanTerm(i, range.end));
         i = terms.back().last;
     }
-    concatenations(terms, out);
+    for (const TTermGroup& group : termGroups(terms)) {
+        if (group.operands.empty())
+            term(terms[group.terms.begin], out);
+        else
+            concatenated(terms, group.operands, out);
+    }
 }
 
 namespace {
@@ -130,10 +145,9 @@ bool isSymbolTerm(const TSqlTokenTree& tokens, std::size_t begin, std::initializ
 
 } // namespace
 
-// Every primary is one term, so that || can be given its operands, which reach over the
-// arithmetic operators next to them, as Oracle binds them. The operands are found first,
-// from the Oracle tokens, so that each term is written once, in its place.
-void TStatementRewriter::concatenations(const std::vector<TTerm>& terms, TSqlTokens& out)
+// What stands at one level: single terms, and the ranges of terms that a || chain joins,
+// each with its operands. A left operand never reaches into an earlier chain.
+std::vector<TStatementRewriter::TTermGroup> TStatementRewriter::termGroups(const std::vector<TTerm>& terms) const
 {
     const auto isArithmetic = [&](std::size_t k) { return !terms[k].primary() && isSymbolTerm(m_in, terms[k].begin, {"+", "-", "*", "/"}); };
     const auto isSign = [&](std::size_t k) { return !terms[k].primary() && isSymbolTerm(m_in, terms[k].begin, {"+", "-"}); };
@@ -151,13 +165,7 @@ void TStatementRewriter::concatenations(const std::vector<TTerm>& terms, TSqlTok
             ++j;
         }
     };
-    // What stands at this level: single terms, and the ranges of terms that a || chain
-    // joins, each with its operands. A left operand never reaches into an earlier chain.
-    struct TGroup {
-        TSqlRange terms;
-        std::vector<TSqlRange> operands; // empty for a single term
-    };
-    std::vector<TGroup> grouped;
+    std::vector<TTermGroup> grouped;
     for (std::size_t k = 0; k < terms.size(); ++k) {
         if (!isConcatenation(k)) {
             grouped.push_back({{k, k + 1}, {}});
@@ -188,17 +196,46 @@ void TStatementRewriter::concatenations(const std::vector<TTerm>& terms, TSqlTok
         --k;
         grouped.push_back({{operands.front().begin, operands.back().end}, std::move(operands)});
     }
-    for (const TGroup& group : grouped) {
-        if (group.operands.empty())
-            term(terms[group.terms.begin], out);
-        else
-            concatenated(terms, group.operands, out);
-    }
+    return grouped;
 }
 
 // a || b || c as PostgreSQL: NULL operands count as empty strings, and an empty result is
 // NULL, which is what Oracle's empty string is.
 void TStatementRewriter::concatenated(const std::vector<TTerm>& terms, const std::vector<TSqlRange>& operands, TSqlTokens& out)
+{
+    const TConcatenation concatenation = concatenationOf(terms, operands);
+    const std::size_t start = out.size();
+    if (concatenation.operands.empty()) {
+        concatenationTokens(TConcatenationPart::Null, out);
+    } else {
+        if (concatenation.canBeEmpty)
+            concatenationTokens(TConcatenationPart::EmptyAsNullOpen, out);
+        for (std::size_t j = 0; j < concatenation.operands.size(); ++j) {
+            const TSqlRange operand = concatenation.operands[j];
+            if (j > 0)
+                out.push_back(TSqlToken::symbol(u"||", true));
+            if (concatenation.literals[j]) {
+                term(terms[operand.begin], out);
+                out.back().spaceBefore = true;
+                continue;
+            }
+            const std::size_t open = out.size();
+            concatenationTokens(TConcatenationPart::OperandOpen, out);
+            out[open].spaceBefore = j > 0 || !concatenation.canBeEmpty;
+            const std::size_t written = out.size();
+            for (std::size_t t = operand.begin; t < operand.end; ++t)
+                term(terms[t], out);
+            out[written].spaceBefore = false;
+            concatenationTokens(TConcatenationPart::OperandClose, out);
+        }
+        if (concatenation.canBeEmpty)
+            concatenationTokens(TConcatenationPart::EmptyAsNullClose, out);
+    }
+    out[start].spaceBefore = concatenation.spaceBefore;
+}
+
+TStatementRewriter::TConcatenation TStatementRewriter::concatenationOf(const std::vector<TTerm>& terms,
+                                                                       const std::vector<TSqlRange>& operands) const
 {
     const auto isLiteral = [&](TSqlRange operand, bool null) {
         if (operand.size() != 1 || terms[operand.begin].kind != TTerm::Kind::Literal)
@@ -206,42 +243,43 @@ void TStatementRewriter::concatenated(const std::vector<TTerm>& terms, const std
         const TSqlToken& token = m_in[terms[operand.begin].begin];
         return null ? isNullWord(token) : token.kind == TSqlToken::Kind::String || token.kind == TSqlToken::Kind::Number;
     };
-    const bool spaceBefore = m_in[terms[operands.front().begin].begin].spaceBefore;
-    std::vector<TSqlRange> written;
-    std::copy_if(operands.begin(), operands.end(), std::back_inserter(written), [&](TSqlRange o) { return !isLiteral(o, true); });
-    const std::size_t start = out.size();
-    if (written.empty()) {
-        append(out, words({u"NULL"}));
-        out[start].spaceBefore = spaceBefore;
-        return;
-    }
-    // A literal that is never NULL: Oracle's empty string was made NULL by the tokenizer.
-    const bool canBeEmpty = std::none_of(written.begin(), written.end(), [&](TSqlRange o) { return isLiteral(o, false); });
-    if (canBeEmpty)
-        append(out, words({u"nullif", u"("}));
-    for (std::size_t j = 0; j < written.size(); ++j) {
-        if (j > 0)
-            out.push_back(TSqlToken::symbol(u"||", true));
-        if (isLiteral(written[j], false)) {
-            term(terms[written[j].begin], out);
-            out.back().spaceBefore = true;
+    TConcatenation concatenation;
+    concatenation.spaceBefore = m_in[terms[operands.front().begin].begin].spaceBefore;
+    for (const TSqlRange operand : operands) {
+        if (isLiteral(operand, true))
             continue;
-        }
-        append(out, spacedLike(words({u"coalesce", u"(", u"("}), TSqlToken::word(QStringView(), j > 0 || !canBeEmpty)));
-        const std::size_t operand = out.size();
-        for (std::size_t t = written[j].begin; t < written[j].end; ++t)
-            term(terms[t], out);
-        out[operand].spaceBefore = false;
+        concatenation.operands.push_back(operand);
+        // A literal that is never NULL: Oracle's empty string was made NULL by the tokenizer.
+        concatenation.literals.push_back(isLiteral(operand, false));
+    }
+    concatenation.canBeEmpty = std::none_of(concatenation.literals.begin(), concatenation.literals.end(), [](bool literal) { return literal; });
+    return concatenation;
+}
+
+// The tokens a concatenation writes around its operands.
+void TStatementRewriter::concatenationTokens(TConcatenationPart part, TSqlTokens& out)
+{
+    switch (part) {
+    case TConcatenationPart::Null:
+        append(out, words({u"NULL"}));
+        return;
+    case TConcatenationPart::EmptyAsNullOpen:
+        append(out, words({u"nullif", u"("}));
+        return;
+    case TConcatenationPart::OperandOpen:
+        append(out, words({u"coalesce", u"(", u"("}));
+        return;
+    case TConcatenationPart::OperandClose:
         append(out, words({u")", u"::", u"text", u","}));
         out.push_back(emptyString());
         out.push_back(TSqlToken::symbol(u")"));
-    }
-    if (canBeEmpty) {
+        return;
+    case TConcatenationPart::EmptyAsNullClose:
         out.push_back(TSqlToken::symbol(u","));
         out.push_back(emptyString());
         out.push_back(TSqlToken::symbol(u")"));
+        return;
     }
-    out[start].spaceBefore = spaceBefore;
 }
 
 // The parts of the name at i: a.b.c, or a.b.* .
@@ -269,62 +307,70 @@ void TStatementRewriter::nameChain(const TTerm& term, TSqlTokens& out)
         functionCall(parts, i + 1, close, out);
         i = close;
     } else {
-        const TSqlToken& first = m_in[parts.front()];
-        const TSqlToken& last = m_in[parts.back()];
-        const std::size_t n = parts.size();
-        const auto chainOf = [this, &parts, &out](std::size_t from) { appendRange(out, m_in.tokens(), {parts[from], parts.back() + 1}); };
-        const auto callable = [this](const TSqlToken* schema, const TSqlToken& name) {
-            return m_catalog && !relationOf(schema ? *schema : name)
-                && m_catalog->IsParameterlessFunction(schema ? schema->oracleName() : QString(), name.oracleName());
-        };
-        if (n >= 2 && (last.isWord(QLatin1StringView("NEXTVAL")) || last.isWord(QLatin1StringView("CURRVAL")))) {
-            QStringList sequence;
-            for (std::size_t k = 0; k + 1 < n; ++k)
-                sequence << PostgresIdentifier(m_in[parts[k]].oracleName());
-            append(out, words({last.isWord(QLatin1StringView("NEXTVAL")) ? QStringView(u"nextval") : QStringView(u"currval"), u"("}));
-            out.push_back(TSqlToken::string(m_arena, sequence.join(QLatin1Char('.')), false));
-            out.push_back(TSqlToken::symbol(u")"));
-        } else if (n == 3 && relationOf(first)) {
-            // alias.column.attribute of an object column
-            const auto type = m_catalog ? m_catalog->ObjectColumnType(*relationOf(first), m_in[parts[1]].oracleName())
-                                        : std::nullopt;
-            if (type) {
-                // PostgreSQL reads a.b.c as schema.table.column: the object goes in brackets.
-                out.push_back(TSqlToken::symbol(u"("));
-                appendRange(out, m_in.tokens(), {parts[0], parts[1] + 1});
-                out[start + 1].spaceBefore = false;
-                out.push_back(TSqlToken::symbol(u")"));
-                appendRange(out, m_in.tokens(), {parts[1] + 1, parts[2] + 1});
-            } else {
-                chainOf(0);
-            }
-        } else if (n == 3 && m_catalog && m_catalog->IsPackage(m_in[parts[1]].oracleName())) {
-            // owner.package.function: packages are schemas of their own
-            chainOf(1);
-            if (m_catalog->IsParameterlessFunction(m_in[parts[1]].oracleName(), last.oracleName()))
-                append(out, words({u"(", u")"}));
-        } else if (n == 2 && callable(&first, last)) {
-            chainOf(0);
-            append(out, words({u"(", u")"}));
-        } else if (n == 1 && first.isWord(QLatin1StringView("SYSDATE"))) {
-            // The server's local time, fixed for the statement, to the second as Oracle's DATE.
-            append(out, words({u"CAST", u"(", u"date_trunc", u"("}));
-            out.push_back(TSqlToken::string(m_arena, QStringLiteral("second"), false));
-            append(out, words({u",", u"statement_timestamp", u"(", u")", u")", u"AS", u"oracle", u".", u"date", u")"}));
-        } else if (n == 1 && (first.isWord(QLatin1StringView("ROWNUM")) || first.isWord(QLatin1StringView("LEVEL")))) {
-            fail(first.oracleName(), parts.front());
-        } else if (n == 1 && first.isWord(QLatin1StringView("USER"))) {
-            append(out, words({u"upper", u"(", u"session_user", u")"}));
-        } else if (n == 1 && callable(nullptr, first)) {
-            chainOf(0);
-            append(out, words({u"(", u")"}));
-        } else {
-            chainOf(0);
-        }
+        name(parts, out);
     }
     out[start].spaceBefore = m_in[parts.front()].spaceBefore;
     if (i + 1 < end && m_in[i + 1].kind == TSqlToken::Kind::OuterJoin)
         out.push_back(m_in[i + 1]);
+}
+
+// A name without call brackets: sequences, attributes of object columns, packages and
+// parameterless functions, and Oracle's own names.
+void TStatementRewriter::name(const TNameParts& parts, TSqlTokens& out)
+{
+    const std::size_t start = out.size();
+    const TSqlToken& first = m_in[parts.front()];
+    const TSqlToken& last = m_in[parts.back()];
+    const std::size_t n = parts.size();
+    const auto chainOf = [this, &parts, &out](std::size_t from) { appendRange(out, m_in.tokens(), {parts[from], parts.back() + 1}); };
+    const auto callable = [this](const TSqlToken* schema, const TSqlToken& name) {
+        return m_catalog && !relationOf(schema ? *schema : name)
+            && m_catalog->IsParameterlessFunction(schema ? schema->oracleName() : QString(), name.oracleName());
+    };
+    if (n >= 2 && (last.isWord(QLatin1StringView("NEXTVAL")) || last.isWord(QLatin1StringView("CURRVAL")))) {
+        QStringList sequence;
+        for (std::size_t k = 0; k + 1 < n; ++k)
+            sequence << PostgresIdentifier(m_in[parts[k]].oracleName());
+        append(out, words({last.isWord(QLatin1StringView("NEXTVAL")) ? QStringView(u"nextval") : QStringView(u"currval"), u"("}));
+        out.push_back(TSqlToken::string(m_arena, sequence.join(QLatin1Char('.')), false));
+        out.push_back(TSqlToken::symbol(u")"));
+    } else if (n == 3 && relationOf(first)) {
+        // alias.column.attribute of an object column
+        const auto type = m_catalog ? m_catalog->ObjectColumnType(*relationOf(first), m_in[parts[1]].oracleName())
+                                    : std::nullopt;
+        if (type) {
+            // PostgreSQL reads a.b.c as schema.table.column: the object goes in brackets.
+            out.push_back(TSqlToken::symbol(u"("));
+            appendRange(out, m_in.tokens(), {parts[0], parts[1] + 1});
+            out[start + 1].spaceBefore = false;
+            out.push_back(TSqlToken::symbol(u")"));
+            appendRange(out, m_in.tokens(), {parts[1] + 1, parts[2] + 1});
+        } else {
+            chainOf(0);
+        }
+    } else if (n == 3 && m_catalog && m_catalog->IsPackage(m_in[parts[1]].oracleName())) {
+        // owner.package.function: packages are schemas of their own
+        chainOf(1);
+        if (m_catalog->IsParameterlessFunction(m_in[parts[1]].oracleName(), last.oracleName()))
+            append(out, words({u"(", u")"}));
+    } else if (n == 2 && callable(&first, last)) {
+        chainOf(0);
+        append(out, words({u"(", u")"}));
+    } else if (n == 1 && first.isWord(QLatin1StringView("SYSDATE"))) {
+        // The server's local time, fixed for the statement, to the second as Oracle's DATE.
+        append(out, words({u"CAST", u"(", u"date_trunc", u"("}));
+        out.push_back(TSqlToken::string(m_arena, QStringLiteral("second"), false));
+        append(out, words({u",", u"statement_timestamp", u"(", u")", u")", u"AS", u"oracle", u".", u"date", u")"}));
+    } else if (n == 1 && (first.isWord(QLatin1StringView("ROWNUM")) || first.isWord(QLatin1StringView("LEVEL")))) {
+        fail(first.oracleName(), parts.front());
+    } else if (n == 1 && first.isWord(QLatin1StringView("USER"))) {
+        append(out, words({u"upper", u"(", u"session_user", u")"}));
+    } else if (n == 1 && callable(nullptr, first)) {
+        chainOf(0);
+        append(out, words({u"(", u")"}));
+    } else {
+        chainOf(0);
+    }
 }
 
 // An argument of a rewritten call, its first token spaced as given.
@@ -351,88 +397,114 @@ void TStatementRewriter::functionCall(const TNameParts& parts, std::size_t open,
 {
     const TSqlToken& first = m_in[parts.front()];
     const std::size_t n = parts.size();
-    const std::vector<TSqlRange> arguments = open + 1 == close ? std::vector<TSqlRange>() : SplitAtCommas(m_in, {open + 1, close});
-    // An argument in brackets of its own, which the rewrite adds.
-    const auto bracket = [&](TSqlRange argument) {
-        out.push_back(TSqlToken::symbol(u"(", true));
-        this->argument(argument, false, out);
-        out.push_back(TSqlToken::symbol(u")"));
-    };
     const std::size_t start = out.size();
-    const auto special = [&]() {
-        return TSqlNestingLevel(m_depth, QLatin1StringView("calls of %1"), PositionAt(m_in.tokens(), parts.front()),
-                                m_in[parts.back()].key);
-    };
-    if (n == 1 && first.isWord(QLatin1StringView("NVL"))) {
-        if (arguments.size() != 2)
-            fail(QStringLiteral("NVL without two arguments"), parts.front());
-        const auto level = special();
-        append(out, words({u"coalesce", u"("}));
-        argument(arguments[0], false, out);
-        out.push_back(TSqlToken::symbol(u","));
-        argument(arguments[1], true, out);
-        out.push_back(TSqlToken::symbol(u")"));
-    } else if (n == 1 && first.isWord(QLatin1StringView("NVL2"))) {
-        if (arguments.size() != 3)
-            fail(QStringLiteral("NVL2 without three arguments"), parts.front());
-        const auto level = special();
-        append(out, words({u"CASE", u"WHEN"}));
-        bracket(arguments[0]);
-        append(out, words({u"IS", u"NOT", u"NULL", u"THEN"}));
-        argument(arguments[1], true, out);
-        out.push_back(TSqlToken::word(u"ELSE"));
-        argument(arguments[2], true, out);
-        out.push_back(TSqlToken::word(u"END"));
-    } else if (n == 1 && first.isWord(QLatin1StringView("DECODE"))) {
-        // Oracle's DECODE finds NULL as it finds any other value.
-        if (arguments.size() < 3)
-            fail(QStringLiteral("DECODE with fewer than three arguments"), parts.front());
-        const auto level = special();
-        append(out, words({u"CASE"}));
-        std::size_t k = 1;
-        std::size_t value = 0; // where the first argument was written
-        std::size_t valueEnd = 0;
-        for (; k + 1 < arguments.size(); k += 2) {
-            out.push_back(TSqlToken::word(u"WHEN"));
-            if (k == 1) {
-                value = out.size();
-                bracket(arguments[0]);
-                valueEnd = out.size();
-            } else {
-                repeatWritten(value, valueEnd, parts.front(), out);
-            }
-            append(out, words({u"IS", u"NOT", u"DISTINCT", u"FROM"}));
-            bracket(arguments[k]);
-            out.push_back(TSqlToken::word(u"THEN"));
-            argument(arguments[k + 1], true, out);
-        }
-        if (k < arguments.size()) {
-            out.push_back(TSqlToken::word(u"ELSE"));
-            argument(arguments[k], true, out);
-        }
-        out.push_back(TSqlToken::word(u"END"));
-    } else if (n == 3 && relationOf(first)) {
-        // alias.column.method(...): a method of an object column, a function of its type
-        const QString relation = *relationOf(first);
-        const auto type = m_catalog ? m_catalog->ObjectColumnType(relation, m_in[parts[1]].oracleName()) : std::nullopt;
-        if (!type)
-            fail(QStringLiteral("method call on a column that is no object column"), parts[1]);
-        const auto level = special();
-        out.push_back(TSqlToken::word(m_arena.keep(PostgresIdentifier(type->schema))));
-        out.push_back(TSqlToken::symbol(u"."));
-        out.push_back(TSqlToken::word(m_arena.keep(PostgresIdentifier(m_in[parts[2]].oracleName())), false));
-        out.push_back(TSqlToken::symbol(u"("));
-        appendRange(out, m_in.tokens(), {parts[0], parts[1] + 1});
-        out[start + 4].spaceBefore = false;
-        for (const TSqlRange argument : arguments) {
-            out.push_back(TSqlToken::symbol(u","));
-            this->argument(argument, true, out);
-        }
-        out.push_back(TSqlToken::symbol(u")"));
-    } else {
+    const bool rewritten = (n == 1 && (first.isWord(QLatin1StringView("NVL")) || first.isWord(QLatin1StringView("NVL2"))
+                                       || first.isWord(QLatin1StringView("DECODE"))))
+        || (n == 3 && relationOf(first));
+    if (!rewritten) {
         // owner.package.member(...): the owner goes, since packages are schemas of their own
         appendRange(out, m_in.tokens(), {parts[n == 3 ? 1 : 0], parts.back() + 1});
         bracketed(open, close, out);
+    } else {
+        const TSqlNestingLevel level(m_depth, QLatin1StringView("calls of %1"), PositionAt(m_in.tokens(), parts.front()),
+                                     m_in[parts.back()].key);
+        const std::vector<TSqlRange> arguments = open + 1 == close ? std::vector<TSqlRange>() : SplitAtCommas(m_in, {open + 1, close});
+        if (n == 3)
+            methodCall(parts, arguments, out);
+        else if (first.isWord(QLatin1StringView("NVL")))
+            nvl(parts.front(), arguments, out);
+        else if (first.isWord(QLatin1StringView("NVL2")))
+            nvl2(parts.front(), arguments, out);
+        else
+            decode(parts.front(), arguments, out);
     }
     out[start].spaceBefore = first.spaceBefore;
+}
+
+// An argument in brackets of its own, which the rewrite adds.
+void TStatementRewriter::bracketedArgument(TSqlRange range, TSqlTokens& out)
+{
+    out.push_back(TSqlToken::symbol(u"(", true));
+    argument(range, false, out);
+    out.push_back(TSqlToken::symbol(u")"));
+}
+
+void TStatementRewriter::nvl(std::size_t call, const std::vector<TSqlRange>& arguments, TSqlTokens& out)
+{
+    if (arguments.size() != 2)
+        fail(QStringLiteral("NVL without two arguments"), call);
+    append(out, words({u"coalesce", u"("}));
+    argument(arguments[0], false, out);
+    out.push_back(TSqlToken::symbol(u","));
+    argument(arguments[1], true, out);
+    out.push_back(TSqlToken::symbol(u")"));
+}
+
+void TStatementRewriter::nvl2(std::size_t call, const std::vector<TSqlRange>& arguments, TSqlTokens& out)
+{
+    if (arguments.size() != 3)
+        fail(QStringLiteral("NVL2 without three arguments"), call);
+    append(out, words({u"CASE", u"WHEN"}));
+    bracketedArgument(arguments[0], out);
+    append(out, words({u"IS", u"NOT", u"NULL", u"THEN"}));
+    argument(arguments[1], true, out);
+    out.push_back(TSqlToken::word(u"ELSE"));
+    argument(arguments[2], true, out);
+    out.push_back(TSqlToken::word(u"END"));
+}
+
+// Oracle's DECODE finds NULL as it finds any other value.
+void TStatementRewriter::decode(std::size_t call, const std::vector<TSqlRange>& arguments, TSqlTokens& out)
+{
+    if (arguments.size() < 3)
+        fail(QStringLiteral("DECODE with fewer than three arguments"), call);
+    out.push_back(TSqlToken::word(u"CASE"));
+    std::size_t k = 1;
+    std::size_t value = 0; // where the first argument was written
+    std::size_t valueEnd = 0;
+    for (; k + 1 < arguments.size(); k += 2) {
+        out.push_back(TSqlToken::word(u"WHEN"));
+        if (k == 1) {
+            value = out.size();
+            bracketedArgument(arguments[0], out);
+            valueEnd = out.size();
+        } else {
+            repeatWritten(value, valueEnd, call, out);
+        }
+        append(out, words({u"IS", u"NOT", u"DISTINCT", u"FROM"}));
+        bracketedArgument(arguments[k], out);
+        out.push_back(TSqlToken::word(u"THEN"));
+        argument(arguments[k + 1], true, out);
+    }
+    if (k < arguments.size()) {
+        out.push_back(TSqlToken::word(u"ELSE"));
+        argument(arguments[k], true, out);
+    }
+    out.push_back(TSqlToken::word(u"END"));
+}
+
+// alias.column.method(...): a method of an object column, a function of its type.
+void TStatementRewriter::methodCall(const TNameParts& parts, const std::vector<TSqlRange>& arguments, TSqlTokens& out)
+{
+    methodName(parts, out);
+    for (const TSqlRange argument : arguments) {
+        out.push_back(TSqlToken::symbol(u","));
+        this->argument(argument, true, out);
+    }
+    out.push_back(TSqlToken::symbol(u")"));
+}
+
+// type_schema.method(alias.column: the call of a method up to its first argument.
+void TStatementRewriter::methodName(const TNameParts& parts, TSqlTokens& out)
+{
+    const auto type = m_catalog ? m_catalog->ObjectColumnType(*relationOf(m_in[parts[0]]), m_in[parts[1]].oracleName()) : std::nullopt;
+    if (!type)
+        fail(QStringLiteral("method call on a column that is no object column"), parts[1]);
+    const std::size_t start = out.size();
+    out.push_back(TSqlToken::word(m_arena.keep(PostgresIdentifier(type->schema))));
+    out.push_back(TSqlToken::symbol(u"."));
+    out.push_back(TSqlToken::word(m_arena.keep(PostgresIdentifier(m_in[parts[2]].oracleName())), false));
+    out.push_back(TSqlToken::symbol(u"("));
+    appendRange(out, m_in.tokens(), {parts[0], parts[1] + 1});
+    out[start + 4].spaceBefore = false;
 }

@@ -93,10 +93,12 @@ std::optional<TSqlTokens> TranslateApplicationInfoCall(const TSqlTokens& tokens,
     } else if (!tokens.front().isWord(QLatin1StringView("CALL"))) {
         return std::nullopt;
     }
-    const TSqlTokenTree tree(tokens);
     if (end - begin < 5 || !tokens[begin].isWord(QLatin1StringView("DBMS_APPLICATION_INFO"))
         || !tokens[begin + 1].isSymbol(QLatin1StringView(".")) || !tokens[begin + 2].isWord(QLatin1StringView("SET_MODULE"))
-        || !tokens[begin + 3].isSymbol(QLatin1StringView("(")) || ClosingBracket(tree, begin + 3, end) != end - 1)
+        || !tokens[begin + 3].isSymbol(QLatin1StringView("(")))
+        return std::nullopt;
+    const TSqlTokenTree tree(tokens);
+    if (ClosingBracket(tree, begin + 3, end) != end - 1)
         return std::nullopt;
 
     std::optional<TSqlToken> module;

@@ -44,9 +44,11 @@ private:
 // statement is refused before the descent could exhaust the stack of a worker thread.
 class TSqlNestingLevel {
 public:
-    // The server refuses texts nested some thousands of levels deep; the client's deepest
-    // statements nest a few dozen levels. The deepest text allowed translates within
-    // 256 KB of stack.
+    // The client's deepest statements nest a few dozen levels; the server refuses texts
+    // nested some thousands deep. The deepest text allowed (subqueries in select lists,
+    // the kind that takes most stack for each level) translates within 200 KB of stack
+    // in an optimised build, 350 KB unoptimised and 750 KB with AddressSanitizer, where a
+    // worker thread gets the system's 8 MB.
     static constexpr int kMaximumDepth = 200;
 
     // construct names what nests, in the plural ("brackets", "calls of %1" with the

@@ -114,12 +114,8 @@ void TStatementRewriter::query(TSqlRange range, TSqlTokens& out, bool takeInto)
         expression({start, select}, out);
         start = select;
     }
-    const auto isSetOperator = [](const TSqlToken& t, std::size_t) {
-        return t.isWord(QLatin1StringView("UNION")) || t.isWord(QLatin1StringView("INTERSECT"))
-            || t.isWord(QLatin1StringView("MINUS")) || t.isWord(QLatin1StringView("EXCEPT"));
-    };
     for (;;) {
-        const std::size_t op = FindTopLevel(m_in, {start, range.end}, isSetOperator);
+        const std::size_t op = setOperator({start, range.end});
         if (start >= op)
             fail(QStringLiteral("query without SELECT"), start);
         if (m_in[start].isSymbol(kOpen)) {
@@ -134,68 +130,94 @@ void TStatementRewriter::query(TSqlRange range, TSqlTokens& out, bool takeInto)
         takeInto = false;
         if (op == range.end)
             return;
-        TSqlToken setOperator = m_in[op];
-        if (setOperator.isWord(QLatin1StringView("MINUS")))
-            setOperator.text = u"EXCEPT";
-        out.push_back(setOperator);
-        start = op + 1;
-        if (start < range.end && m_in[start].isWord(QLatin1StringView("ALL")))
-            out.push_back(m_in[start++]);
+        start = setOperatorTokens(op, range.end, out);
     }
+}
+
+std::size_t TStatementRewriter::setOperator(TSqlRange range) const
+{
+    return FindTopLevel(m_in, range, [](const TSqlToken& t, std::size_t) {
+        return t.isWord(QLatin1StringView("UNION")) || t.isWord(QLatin1StringView("INTERSECT"))
+            || t.isWord(QLatin1StringView("MINUS")) || t.isWord(QLatin1StringView("EXCEPT"));
+    });
+}
+
+// The set operator at op as PostgreSQL names it, with its ALL; returns where the next
+// query starts.
+std::size_t TStatementRewriter::setOperatorTokens(std::size_t op, std::size_t end, TSqlTokens& out) const
+{
+    TSqlToken setOperator = m_in[op];
+    if (setOperator.isWord(QLatin1StringView("MINUS")))
+        setOperator.text = u"EXCEPT";
+    out.push_back(setOperator);
+    std::size_t next = op + 1;
+    if (next < end && m_in[next].isWord(QLatin1StringView("ALL")))
+        out.push_back(m_in[next++]);
+    return next;
 }
 
 void TStatementRewriter::queryBlock(TSqlRange range, bool takeInto, TSqlTokens& out)
 {
-    const std::size_t select = range.begin;
-    const std::size_t from = FindKeyword(m_in, {select + 1, range.end}, {QLatin1StringView("FROM")});
-    const std::size_t into = FindKeyword(m_in, {select + 1, from}, {QLatin1StringView("INTO")});
+    const TQueryClauses clauses = queryClauses(range);
+    std::vector<TFromItem> items = clauses.from == range.end ? std::vector<TFromItem>() : fromItems({clauses.from + 1, clauses.fromEnd});
+    m_scopes.push_back(scopeOf(items));
+
+    out.push_back(m_in[range.begin]);
+    selectList({range.begin + 1, clauses.into}, out);
+    if (clauses.into != clauses.from) {
+        if (!takeInto)
+            fail(QStringLiteral("SELECT INTO"), clauses.into);
+        takeIntoClause({clauses.into + 1, clauses.from});
+    }
+    const TSqlRange condition = clauses.where == range.end ? TSqlRange{range.end, range.end} : TSqlRange{clauses.where + 1, clauses.rest};
+    const std::vector<std::size_t> marks = clauses.from == range.end ? std::vector<std::size_t>() : outerJoinMarks(condition);
+    const std::vector<TSqlRange> remaining = marks.empty() ? std::vector<TSqlRange>() : takeOuterJoinConditions(items, condition, marks);
+    if (clauses.from != range.end) {
+        out.push_back(m_in[clauses.from]);
+        fromClause(items, out);
+    }
+    if (marks.empty() && !condition.empty()) {
+        out.push_back(m_in[clauses.where]);
+        expression(condition, out);
+    } else if (!remaining.empty()) {
+        out.push_back(m_in[clauses.where]);
+        conditions(remaining, out);
+    }
+    expression({clauses.rest, clauses.forUpdate}, out);
+    if (clauses.forUpdate != range.end)
+        forUpdateClause({clauses.forUpdate, range.end}, out);
+    m_scopes.pop_back();
+}
+
+TStatementRewriter::TQueryClauses TStatementRewriter::queryClauses(TSqlRange range) const
+{
+    TQueryClauses clauses;
+    clauses.from = FindKeyword(m_in, {range.begin + 1, range.end}, {QLatin1StringView("FROM")});
+    clauses.into = FindKeyword(m_in, {range.begin + 1, clauses.from}, {QLatin1StringView("INTO")});
     const auto clauseAfter = [&](std::size_t at) {
         return FindKeyword(m_in, {at, range.end},
                            {QLatin1StringView("GROUP"), QLatin1StringView("HAVING"), QLatin1StringView("ORDER"),
                             QLatin1StringView("CONNECT"), QLatin1StringView("START"), QLatin1StringView("FOR")});
     };
-    const std::size_t where = from == range.end ? range.end : FindKeyword(m_in, {from + 1, range.end}, {QLatin1StringView("WHERE")});
-    const std::size_t fromEnd = std::min(where, clauseAfter(from));
-    const std::size_t rest = where == range.end ? fromEnd : clauseAfter(where + 1);
+    clauses.where = clauses.from == range.end ? range.end : FindKeyword(m_in, {clauses.from + 1, range.end}, {QLatin1StringView("WHERE")});
+    clauses.fromEnd = std::min(clauses.where, clauseAfter(clauses.from));
+    clauses.rest = clauses.where == range.end ? clauses.fromEnd : clauseAfter(clauses.where + 1);
+    // Hierarchical queries would need a recursive query of their own: refused, not guessed.
+    if (const std::size_t connect = FindKeyword(m_in, {clauses.rest, range.end}, {QLatin1StringView("CONNECT"), QLatin1StringView("START")});
+        connect != range.end)
+        fail(QStringLiteral("CONNECT BY"), connect);
+    clauses.forUpdate = FindKeyword(m_in, {clauses.rest, range.end}, {QLatin1StringView("FOR")});
+    return clauses;
+}
 
-    std::vector<TFromItem> items = from == range.end ? std::vector<TFromItem>() : fromItems({from + 1, fromEnd});
+TStatementRewriter::TScope TStatementRewriter::scopeOf(const std::vector<TFromItem>& items)
+{
     TScope scope;
     for (const auto& item : items) {
         if (!item.alias.isEmpty())
             scope.emplace_back(item.alias, item.relation);
     }
-    m_scopes.push_back(scope);
-
-    out.push_back(m_in[select]);
-    selectList({select + 1, into}, out);
-    if (into != from) {
-        if (!takeInto)
-            fail(QStringLiteral("SELECT INTO"), into);
-        takeIntoClause({into + 1, from});
-    }
-    const TSqlRange condition = where == range.end ? TSqlRange{range.end, range.end} : TSqlRange{where + 1, rest};
-    const std::vector<std::size_t> marks = from == range.end ? std::vector<std::size_t>() : outerJoinMarks(condition);
-    const std::vector<TSqlRange> remaining = marks.empty() ? std::vector<TSqlRange>() : takeOuterJoinConditions(items, condition, marks);
-    if (from != range.end) {
-        out.push_back(m_in[from]);
-        fromClause(items, out);
-    }
-    if (marks.empty() && !condition.empty()) {
-        out.push_back(m_in[where]);
-        expression(condition, out);
-    } else if (!remaining.empty()) {
-        out.push_back(m_in[where]);
-        conditions(remaining, out);
-    }
-    // Hierarchical queries would need a recursive query of their own: refused, not guessed.
-    if (const std::size_t connect = FindKeyword(m_in, {rest, range.end}, {QLatin1StringView("CONNECT"), QLatin1StringView("START")});
-        connect != range.end)
-        fail(QStringLiteral("CONNECT BY"), connect);
-    const std::size_t forUpdate = FindKeyword(m_in, {rest, range.end}, {QLatin1StringView("FOR")});
-    expression({rest, forUpdate}, out);
-    if (forUpdate != range.end)
-        forUpdateClause({forUpdate, range.end}, out);
-    m_scopes.pop_back();
+    return scope;
 }
 
 void TStatementRewriter::takeIntoClause(TSqlRange range)
@@ -253,8 +275,7 @@ void TStatementRewriter::selectList(TSqlRange range, TSqlTokens& out)
             quantifier.text = u"DISTINCT";
         out.push_back(quantifier);
     }
-    QSet<QString> names;
-    QHash<QString, int> nextSuffixes;
+    TColumnNames names;
     bool first = true;
     for (const TSqlRange item : SplitAtCommas(m_in, {start, range.end})) {
         if (item.empty())
@@ -262,48 +283,58 @@ void TStatementRewriter::selectList(TSqlRange range, TSqlTokens& out)
         if (!first)
             out.push_back(m_in[item.begin - 1]);
         first = false;
-
-        // An alias: a name after something that ends an expression, or after AS.
-        std::size_t expressionEnd = item.end;
-        const TSqlToken& last = m_in[item.end - 1];
-        if (item.size() >= 2 && last.isName() && !IsKeyword(last)) {
-            const TSqlToken& before = m_in[item.end - 2];
-            const bool endsExpression = before.kind == TSqlToken::Kind::String || before.kind == TSqlToken::Kind::Number
-                || before.kind == TSqlToken::Kind::Bind || before.kind == TSqlToken::Kind::QuotedName
-                || before.isSymbol(kClose) || before.isWord(QLatin1StringView("END"))
-                || (before.kind == TSqlToken::Kind::Word && !IsKeyword(before));
-            if (before.isWord(QLatin1StringView("AS")))
-                expressionEnd = item.end - 2;
-            else if (endsExpression)
-                expressionEnd = item.end - 1;
-        }
-        const TSqlRange expressionRange{item.begin, expressionEnd};
-        const bool star = m_in[expressionEnd - 1].isSymbol(QLatin1StringView("*"));
-        const bool named = expressionEnd != item.end;
-        QString name;
-        if (named)
-            name = truncatedName(last.oracleName());
-        else if (isPureNameChain(m_in, expressionRange))
-            name = truncatedName(m_in[expressionEnd - 1].oracleName());
-        else if (!star)
-            name = expressionName(expressionRange);
-
+        const TSelectItem column = selectItem(item);
         const std::size_t written = out.size();
-        expression(expressionRange, out);
-        bool needsAlias = !star && !named
-            && (!isPureNameChain(m_in, expressionRange) || !sameTokens(out, written, m_in, expressionRange));
-        if (!name.isEmpty() && names.contains(name)) {
-            name = freeName(name, names, nextSuffixes);
-            needsAlias = true;
-        }
-        if (!name.isEmpty())
-            names.insert(name);
-        if (needsAlias) {
-            out.push_back(TSqlToken::word(u"AS"));
-            out.push_back(TSqlToken::word(m_arena.keep(PostgresIdentifier(name))));
-        } else {
-            appendRange(out, m_in.tokens(), {expressionEnd, item.end});
-        }
+        expression(column.expression, out);
+        columnName(column, written, names, out);
+    }
+}
+
+// An alias: a name after something that ends an expression, or after AS.
+TStatementRewriter::TSelectItem TStatementRewriter::selectItem(TSqlRange item) const
+{
+    TSelectItem column{{item.begin, item.end}, item.end};
+    const TSqlToken& last = m_in[item.end - 1];
+    if (item.size() >= 2 && last.isName() && !IsKeyword(last)) {
+        const TSqlToken& before = m_in[item.end - 2];
+        const bool endsExpression = before.kind == TSqlToken::Kind::String || before.kind == TSqlToken::Kind::Number
+            || before.kind == TSqlToken::Kind::Bind || before.kind == TSqlToken::Kind::QuotedName
+            || before.isSymbol(kClose) || before.isWord(QLatin1StringView("END"))
+            || (before.kind == TSqlToken::Kind::Word && !IsKeyword(before));
+        if (before.isWord(QLatin1StringView("AS")))
+            column.expression.end = item.end - 2;
+        else if (endsExpression)
+            column.expression.end = item.end - 1;
+    }
+    column.star = m_in[column.expression.end - 1].isSymbol(QLatin1StringView("*"));
+    if (column.expression.end != item.end)
+        column.name = truncatedName(last.oracleName());
+    else if (isPureNameChain(m_in, column.expression))
+        column.name = truncatedName(m_in[column.expression.end - 1].oracleName());
+    else if (!column.star)
+        column.name = expressionName(column.expression);
+    return column;
+}
+
+// The alias of a column whose expression was written from written on, where PostgreSQL
+// would not name it as Oracle does.
+void TStatementRewriter::columnName(const TSelectItem& column, std::size_t written, TColumnNames& names, TSqlTokens& out)
+{
+    const bool named = column.expression.end != column.end;
+    bool needsAlias = !column.star && !named
+        && (!isPureNameChain(m_in, column.expression) || !sameTokens(out, written, m_in, column.expression));
+    QString name = column.name;
+    if (!name.isEmpty() && names.taken.contains(name)) {
+        name = freeName(name, names.taken, names.nextSuffixes);
+        needsAlias = true;
+    }
+    if (!name.isEmpty())
+        names.taken.insert(name);
+    if (needsAlias) {
+        out.push_back(TSqlToken::word(u"AS"));
+        out.push_back(TSqlToken::word(m_arena.keep(PostgresIdentifier(name))));
+    } else {
+        appendRange(out, m_in.tokens(), {column.expression.end, column.end});
     }
 }
 
@@ -559,10 +590,7 @@ void TStatementRewriter::dml(TSqlRange range, TSqlTokens& out)
         }
         // The table and its alias, as a FROM clause names them.
         const std::size_t tableEnd = FindKeyword(m_in, {start, range.end}, {QLatin1StringView("SET"), QLatin1StringView("WHERE"), QLatin1StringView("RETURNING")});
-        for (const auto& item : fromItems({start, tableEnd})) {
-            if (!item.alias.isEmpty())
-                scope.emplace_back(item.alias, item.relation);
-        }
+        scope = scopeOf(fromItems({start, tableEnd}));
         appendRange(out, m_in.tokens(), {start, tableEnd});
         start = tableEnd;
     }

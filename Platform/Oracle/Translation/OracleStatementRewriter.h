@@ -2,6 +2,7 @@
 
 #include "OracleSqlSyntax.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <QVarLengthArray>
@@ -40,9 +41,30 @@ private:
     };
     using TScope = std::vector<std::pair<QString, QString>>; // Oracle's names: alias, relation
 
+    // Where the clauses of a query block start (the range's end for those it lacks).
+    struct TQueryClauses {
+        std::size_t from = 0;
+        std::size_t into = 0;
+        std::size_t where = 0;
+        std::size_t fromEnd = 0;
+        std::size_t rest = 0; // GROUP BY, HAVING, ORDER BY
+        std::size_t forUpdate = 0;
+    };
+    // An item of a select list and the name Oracle gives its column.
+    struct TSelectItem {
+        TSqlRange expression;
+        std::size_t end = 0; // after its alias
+        bool star = false;
+        QString name;
+    };
+    // The column names of one select list.
+    struct TColumnNames {
+        QSet<QString> taken;
+        QHash<QString, int> nextSuffixes;
+    };
+
     void queryBlock(TSqlRange range, bool takeInto, TSqlTokens& out);
     void selectList(TSqlRange range, TSqlTokens& out);
-    QString expressionName(TSqlRange range) const;
     std::vector<TFromItem> fromItems(TSqlRange range) const;
     void fromClause(const std::vector<TFromItem>& items, TSqlTokens& out);
     void fromItem(const TFromItem& item, TSqlTokens& out);
@@ -65,10 +87,24 @@ private:
         Kind kind = Kind::Other;
         bool primary() const { return kind != Kind::Other; }
     };
+    // Single terms, and the terms that a || chain joins, with its operands.
+    struct TTermGroup {
+        TSqlRange terms;
+        std::vector<TSqlRange> operands; // empty for a single term
+    };
+    // The operands of a || chain that are written (NULL operands are not), and how.
+    struct TConcatenation {
+        std::vector<TSqlRange> operands;
+        std::vector<bool> literals; // never NULL
+        bool canBeEmpty = false;
+        bool spaceBefore = false;
+    };
+    enum class TConcatenationPart { Null, EmptyAsNullOpen, OperandOpen, OperandClose, EmptyAsNullClose };
+
     void expression(TSqlRange range, TSqlTokens& out);
     TTerm scanTerm(std::size_t i, std::size_t end) const;
     void term(const TTerm& term, TSqlTokens& out);
-    void concatenations(const std::vector<TTerm>& terms, TSqlTokens& out);
+    void concatenations(TSqlRange range, TSqlTokens& out);
     void concatenated(const std::vector<TTerm>& terms, const std::vector<TSqlRange>& operands, TSqlTokens& out);
     void bracketed(std::size_t open, std::size_t close, TSqlTokens& out);
     // The tokens of a name's parts (a.b.c), without the dots.
@@ -77,7 +113,29 @@ private:
     void nameChain(const TTerm& term, TSqlTokens& out);
     void functionCall(const TNameParts& parts, std::size_t open, std::size_t close, TSqlTokens& out);
     void argument(TSqlRange range, bool spaceBefore, TSqlTokens& out);
+    void bracketedArgument(TSqlRange range, TSqlTokens& out);
+    void nvl(std::size_t call, const std::vector<TSqlRange>& arguments, TSqlTokens& out);
+    void nvl2(std::size_t call, const std::vector<TSqlRange>& arguments, TSqlTokens& out);
+    void decode(std::size_t call, const std::vector<TSqlRange>& arguments, TSqlTokens& out);
+    void methodCall(const TNameParts& parts, const std::vector<TSqlRange>& arguments, TSqlTokens& out);
     void repeatWritten(std::size_t from, std::size_t to, std::size_t call, TSqlTokens& out);
+
+    // Rewrites that descend no further, kept out of line: the functions above stay on the
+    // stack once for each level of a nested text, so what does not descend must not
+    // enlarge their frames.
+    [[gnu::noinline]] bool concatenates(TSqlRange range) const;
+    [[gnu::noinline]] std::vector<TTermGroup> termGroups(const std::vector<TTerm>& terms) const;
+    [[gnu::noinline]] TConcatenation concatenationOf(const std::vector<TTerm>& terms, const std::vector<TSqlRange>& operands) const;
+    [[gnu::noinline]] static void concatenationTokens(TConcatenationPart part, TSqlTokens& out);
+    [[gnu::noinline]] void name(const TNameParts& parts, TSqlTokens& out);
+    [[gnu::noinline]] void methodName(const TNameParts& parts, TSqlTokens& out);
+    [[gnu::noinline]] std::size_t setOperator(TSqlRange range) const;
+    [[gnu::noinline]] std::size_t setOperatorTokens(std::size_t op, std::size_t end, TSqlTokens& out) const;
+    [[gnu::noinline]] TQueryClauses queryClauses(TSqlRange range) const;
+    [[gnu::noinline]] static TScope scopeOf(const std::vector<TFromItem>& items);
+    [[gnu::noinline]] TSelectItem selectItem(TSqlRange item) const;
+    [[gnu::noinline]] QString expressionName(TSqlRange range) const;
+    [[gnu::noinline]] void columnName(const TSelectItem& column, std::size_t written, TColumnNames& names, TSqlTokens& out);
 
     std::optional<QString> relationOf(const TSqlToken& alias) const;
     [[noreturn]] void fail(const QString& construct, std::size_t index) const;
