@@ -21,7 +21,8 @@ public:
                        int depth = 0);
 
     // Each rewrite appends what PostgreSQL receives to out: every token is written once
-    // where it belongs, so nothing nested is copied again at each level.
+    // where it belongs (DECODE's first argument aside, within bounds), so nothing nested
+    // is copied again at each level.
     // A query: set operations, WITH, query blocks. With takeInto, a top-level
     // "INTO :a, :b" is removed and its binds go to intoBindNames.
     void query(TSqlRange range, TSqlTokens& out, bool takeInto = false);
