@@ -6,7 +6,6 @@
 
 #include <QSet>
 #include <algorithm>
-#include <iterator>
 
 using namespace OracleSyntax;
 using namespace OracleRewrite;
