@@ -1,4 +1,5 @@
 #include "OracleCatalogSnapshot.h"
+#include "OracleSqlSyntax.h"
 #include "OracleSqlTranslator.h"
 #include "OracleStatementTranslation.h"
 
@@ -64,6 +65,48 @@ static void BM_TranslateNewShortText(benchmark::State& state)
         benchmark::DoNotOptimize(TranslateOracleStatement(kShort, snapshot.get()));
 }
 BENCHMARK(BM_TranslateNewShortText);
+
+// A select with depth subqueries nested in its select list, the kind of nesting that takes
+// most work for each level.
+static QString nestedSubqueries(int depth)
+{
+    return QStringLiteral("select ") + QStringLiteral("(select ").repeated(depth) + QStringLiteral("1")
+        + QStringLiteral(" from dual)").repeated(depth) + QStringLiteral(" from dual");
+}
+
+// A select with columns columns, each a call around a subquery with a CASE and a bind,
+// and as many conditions: a long text, nested a few levels everywhere.
+static QString longSelect(int columns)
+{
+    QStringList items;
+    QStringList conditions;
+    for (int i = 0; i < columns; ++i) {
+        items << QStringLiteral("nvl((select max(a) from t where b = case when c = :c%1 then 1 end), 0) || 'x' k%1").arg(i);
+        conditions << QStringLiteral("(d%1 = :d%1 or decode(e%1, 1, 'a', 2, 'b') = 'a')").arg(i);
+    }
+    return QStringLiteral("select ") + items.join(QStringLiteral(", ")) + QStringLiteral(" from t where ")
+        + conditions.join(QStringLiteral(" and "));
+}
+
+// Both grow in proportion to the length of the text: the complexity reported is against
+// the number of characters.
+static void BM_TranslateNestedSubqueries(benchmark::State& state)
+{
+    const QString sql = nestedSubqueries(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TranslateOracleStatement(sql, nullptr));
+    state.SetComplexityN(sql.size());
+}
+BENCHMARK(BM_TranslateNestedSubqueries)->RangeMultiplier(2)->Range(8, 128)->Arg(TSqlNestingLevel::kMaximumDepth)->Complexity(benchmark::oN);
+
+static void BM_TranslateLongSelect(benchmark::State& state)
+{
+    const QString sql = longSelect(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TranslateOracleStatement(sql, nullptr));
+    state.SetComplexityN(sql.size());
+}
+BENCHMARK(BM_TranslateLongSelect)->RangeMultiplier(4)->Range(16, 4096)->Complexity(benchmark::oN);
 
 // The bare library: one round trip of the smallest query to the server named by the
 // environment's NAX_BENCH_CONNINFO (a libpq connection string; the password comes from

@@ -117,8 +117,9 @@ bool translateDirectCall(const TSqlTokens& t, const TOracleCatalogSnapshot* cata
 
     QStringList arguments;
     if (i < end && t[i].isSymbol(kOpen)) {
-        const std::size_t close = ClosingBracket(t, i, end);
-        for (const TSqlRange argument : SplitAtCommas(t, {i + 1, close})) {
+        const TSqlTokenTree tree(t);
+        const std::size_t close = ClosingBracket(tree, i, end);
+        for (const TSqlRange argument : SplitAtCommas(tree, {i + 1, close})) {
             const std::size_t a = argument.begin;
             if (argument.size() < 3 || !t[a].isName() || !t[a + 1].isSymbol(kArrow))
                 return false;
@@ -173,22 +174,26 @@ bool translateDirectCall(const TSqlTokens& t, const TOracleCatalogSnapshot* cata
 // Any other block, as the body of a DO block.
 class TDoBlockTranslator {
 public:
-    TDoBlockTranslator(const QString& sql, const TOracleCatalogSnapshot* catalog, TSqlArena& arena)
-        : m_sql(sql), m_catalog(catalog), m_arena(arena)
+    // The block's binds become its variables, numbered in bindNames.
+    TDoBlockTranslator(const TSqlTokens& tokens, QStringList& bindNames, const QString& sql, const TOracleCatalogSnapshot* catalog,
+                       TSqlArena& arena)
+        : m_sql(sql)
+        , m_catalog(catalog)
+        , m_arena(arena)
+        , m_t(localBinds(withoutDiutil(tokens), bindNames))
+        , m_tree(m_t)
     {
     }
 
-    void translate(const TSqlTokens& tokens, TTranslatedStatement& statement)
+    void translate(TTranslatedStatement& statement)
     {
-        m_t = localBinds(withoutDiutil(tokens), statement.bindNames);
+        TSqlTokens out = words({u"BEGIN"});
         std::size_t i = 0;
-        TSqlTokens body = block(i);
+        block(i, out);
         if (i < m_t.size())
             fail(QStringLiteral("text after the block's END"), i);
         // The caller's variables are handed back after the block, also when its own
         // exception handler ended it.
-        TSqlTokens out = words({u"BEGIN"});
-        append(out, std::move(body));
         QList<int> assigned(m_assigned.begin(), m_assigned.end());
         std::sort(assigned.begin(), assigned.end());
         for (const int index : std::as_const(assigned)) {
@@ -240,7 +245,7 @@ private:
 
     bool isWord(std::size_t i, const char* word) const { return i < m_t.size() && m_t[i].isWord(QLatin1StringView(word)); }
 
-    void expect(std::size_t& i, const char* word, TSqlTokens& out)
+    [[gnu::noinline]] void expect(std::size_t& i, const char* word, TSqlTokens& out)
     {
         if (!isWord(i, word))
             fail(QStringLiteral("%1 expected in the block").arg(QLatin1StringView(word)), i);
@@ -257,6 +262,7 @@ private:
     // Booleans are native: sys.diutil's conversions become plain expressions.
     TSqlTokens withoutDiutil(const TSqlTokens& in) const
     {
+        const TSqlTokenTree tree(in);
         TSqlTokens out;
         for (std::size_t i = 0; i < in.size(); ++i) {
             const bool toBool = isDiutilCall(in, i, in.size(), QLatin1StringView("INT_TO_BOOL"));
@@ -264,7 +270,7 @@ private:
                 out.push_back(in[i]);
                 continue;
             }
-            const std::size_t close = ClosingBracket(in, i + 5, in.size());
+            const std::size_t close = ClosingBracket(tree, i + 5, in.size());
             TSqlTokens operand = words({u"("});
             appendRange(operand, in, {i + 6, close});
             append(operand, words({u")"}));
@@ -289,18 +295,18 @@ private:
     // Binds become the DO block's variables nax_b1 .. nax_bn.
     TSqlTokens localBinds(TSqlTokens tokens, QStringList& bindNames)
     {
+        QHash<QString, QStringView> locals; // bind -> its variable
         for (TSqlToken& token : tokens) {
             if (token.kind != TSqlToken::Kind::Bind)
                 continue;
             const QString name = bindName(token);
-            qsizetype index = bindNames.indexOf(name);
-            if (index < 0) {
+            auto local = locals.find(name);
+            if (local == locals.end()) {
                 bindNames << name;
-                index = bindNames.size() - 1;
+                local = locals.insert(name, m_arena.keep(QStringLiteral("nax_b%1").arg(bindNames.size())));
+                m_locals.insert(local->toString(), int(bindNames.size()));
             }
-            const QStringView local = m_arena.keep(QStringLiteral("nax_b%1").arg(index + 1));
-            m_locals.insert(local.toString(), int(index + 1));
-            TSqlToken word = TSqlToken::word(local, token.spaceBefore);
+            TSqlToken word = TSqlToken::word(*local, token.spaceBefore);
             word.position = token.position;
             word.length = token.length;
             token = word;
@@ -319,9 +325,9 @@ private:
         }
     }
 
-    TSqlTokens block(std::size_t& i)
+    void block(std::size_t& i, TSqlTokens& out)
     {
-        TSqlTokens out;
+        const TSqlNestingLevel level(m_depth, QLatin1StringView("blocks"), PositionAt(m_t, std::min(i, m_t.size() - 1)));
         if (isWord(i, "DECLARE")) {
             out.push_back(m_t[i++]);
             while (i < m_t.size() && !isWord(i, "BEGIN"))
@@ -346,7 +352,6 @@ private:
             expectSemicolon(i, out);
         else
             out.push_back(TSqlToken::symbol(u";"));
-        return out;
     }
 
     static TSqlToken exceptionName(const TSqlToken& token)
@@ -357,19 +362,19 @@ private:
     }
 
     // name type [NOT NULL] [:= | DEFAULT expression];
-    void declaration(std::size_t& i, TSqlTokens& out)
+    [[gnu::noinline]] void declaration(std::size_t& i, TSqlTokens& out)
     {
-        const std::size_t semicolon = FindTopLevel(m_t, {i, m_t.size()}, [](const TSqlToken& t, std::size_t) { return t.isSymbol(kSemicolon); });
+        const std::size_t semicolon = FindTopLevel(m_tree, {i, m_t.size()}, [](const TSqlToken& t, std::size_t) { return t.isSymbol(kSemicolon); });
         if (semicolon == m_t.size() || !m_t[i].isName() || semicolon < i + 2)
             fail(QStringLiteral("declaration"), i);
         if (isWord(i, "CURSOR") || isWord(i, "TYPE") || isWord(i, "PRAGMA") || isWord(i + 1, "EXCEPTION"))
             fail(QStringLiteral("%1 in a block").arg(m_t[i + (isWord(i + 1, "EXCEPTION") ? 1 : 0)].oracleName()), i);
         out.push_back(m_t[i]);
-        std::size_t typeEnd = FindTopLevel(m_t, {i + 1, semicolon}, [](const TSqlToken& t, std::size_t) {
+        std::size_t typeEnd = FindTopLevel(m_tree, {i + 1, semicolon}, [](const TSqlToken& t, std::size_t) {
             return t.isSymbol(kAssign) || t.isWord(QLatin1StringView("DEFAULT")) || t.isWord(QLatin1StringView("NOT"));
         });
         append(out, type({i + 1, typeEnd}));
-        const std::size_t value = FindTopLevel(m_t, {typeEnd, semicolon}, [](const TSqlToken& t, std::size_t) {
+        const std::size_t value = FindTopLevel(m_tree, {typeEnd, semicolon}, [](const TSqlToken& t, std::size_t) {
             return t.isSymbol(kAssign) || t.isWord(QLatin1StringView("DEFAULT"));
         });
         appendRange(out, m_t, {typeEnd, value});
@@ -420,18 +425,25 @@ private:
     void statement(std::size_t& i, TSqlTokens& out)
     {
         if (isWord(i, "BEGIN") || isWord(i, "DECLARE")) {
-            append(out, block(i));
+            block(i, out);
             return;
         }
         if (isWord(i, "IF")) {
             ifStatement(i, out);
             return;
         }
+        statementToSemicolon(i, out);
+    }
+
+    // A statement that holds no statements. Kept out of line, as what does not descend
+    // must not enlarge the frames that stay on the stack for each nested block.
+    [[gnu::noinline]] void statementToSemicolon(std::size_t& i, TSqlTokens& out)
+    {
         for (const char* refused : {"LOOP", "WHILE", "FOR", "FORALL", "OPEN", "FETCH", "CLOSE", "GOTO", "EXIT", "EXECUTE"}) {
             if (isWord(i, refused))
                 fail(QStringLiteral("%1 in a block").arg(QLatin1StringView(refused)), i);
         }
-        const std::size_t semicolon = FindTopLevel(m_t, {i, m_t.size()}, [](const TSqlToken& t, std::size_t) { return t.isSymbol(kSemicolon); });
+        const std::size_t semicolon = FindTopLevel(m_tree, {i, m_t.size()}, [](const TSqlToken& t, std::size_t) { return t.isSymbol(kSemicolon); });
         if (semicolon == m_t.size())
             fail(QStringLiteral("statement without ;"), i);
         append(out, simpleStatement({i, semicolon}));
@@ -441,14 +453,9 @@ private:
 
     void ifStatement(std::size_t& i, TSqlTokens& out)
     {
+        const TSqlNestingLevel level(m_depth, QLatin1StringView("IF statements"), PositionAt(m_t, i));
         while (isWord(i, "IF") || isWord(i, "ELSIF")) {
-            out.push_back(m_t[i]);
-            const std::size_t then = FindKeyword(m_t, {i + 1, m_t.size()}, {QLatin1StringView("THEN")});
-            if (then == m_t.size())
-                fail(QStringLiteral("IF without THEN"), i);
-            append(out, rewritten({i + 1, then}, false));
-            out.push_back(m_t[then]);
-            i = then + 1;
+            condition(i, out);
             statements(i, out, {"ELSIF", "ELSE", "END"});
         }
         if (isWord(i, "ELSE")) {
@@ -458,6 +465,18 @@ private:
         expect(i, "END", out);
         expect(i, "IF", out);
         expectSemicolon(i, out);
+    }
+
+    // IF or ELSIF, the condition and THEN.
+    [[gnu::noinline]] void condition(std::size_t& i, TSqlTokens& out)
+    {
+        out.push_back(m_t[i]);
+        const std::size_t then = FindKeyword(m_tree, {i + 1, m_t.size()}, {QLatin1StringView("THEN")});
+        if (then == m_t.size())
+            fail(QStringLiteral("IF without THEN"), i);
+        append(out, rewritten({i + 1, then}, false));
+        out.push_back(m_t[then]);
+        i = then + 1;
     }
 
     TSqlTokens simpleStatement(TSqlRange range)
@@ -472,10 +491,10 @@ private:
             return out;
         }
         if (isWord(b, "SELECT") || isWord(b, "WITH"))
-            return withInto(range, FindKeyword(m_t, range, {QLatin1StringView("INTO")}), QLatin1StringView("FROM"), true);
+            return withInto(range, FindKeyword(m_tree, range, {QLatin1StringView("INTO")}), QLatin1StringView("FROM"), true);
         if (isWord(b, "INSERT") || isWord(b, "UPDATE") || isWord(b, "DELETE") || isWord(b, "MERGE")) {
-            const std::size_t returning = FindKeyword(m_t, range, {QLatin1StringView("RETURNING"), QLatin1StringView("RETURN")});
-            const std::size_t into = returning == range.end ? range.end : FindKeyword(m_t, {returning, range.end}, {QLatin1StringView("INTO")});
+            const std::size_t returning = FindKeyword(m_tree, range, {QLatin1StringView("RETURNING"), QLatin1StringView("RETURN")});
+            const std::size_t into = returning == range.end ? range.end : FindKeyword(m_tree, {returning, range.end}, {QLatin1StringView("INTO")});
             return withInto(range, into, QLatin1StringView(), false);
         }
         for (const char* plain : {"NULL", "RETURN", "RAISE", "COMMIT", "ROLLBACK"}) {
@@ -497,7 +516,7 @@ private:
         const bool query = isWord(range.begin, "SELECT") || isWord(range.begin, "WITH");
         if (into == range.end)
             return rewritten(range, query);
-        const std::size_t intoEnd = intoEndWord.isEmpty() ? range.end : FindKeyword(m_t, {into, range.end}, {intoEndWord});
+        const std::size_t intoEnd = intoEndWord.isEmpty() ? range.end : FindKeyword(m_tree, {into, range.end}, {intoEndWord});
         assigned({into + 1, intoEnd});
         TSqlTokens statement;
         appendRange(statement, m_t, {range.begin, into});
@@ -525,8 +544,8 @@ private:
             return out;
         }
         if (nameEnd < range.end) {
-            const std::size_t close = ClosingBracket(m_t, nameEnd, range.end);
-            const std::vector<TSqlRange> arguments = SplitAtCommas(m_t, {nameEnd + 1, close});
+            const std::size_t close = ClosingBracket(m_tree, nameEnd, range.end);
+            const std::vector<TSqlRange> arguments = SplitAtCommas(m_tree, {nameEnd + 1, close});
             const QStringList types = m_catalog && close > nameEnd + 1
                 ? m_catalog->ProcedureParameterTypes(name.package, name.routine, int(arguments.size()))
                 : QStringList();
@@ -567,8 +586,12 @@ private:
     {
         if (statement.empty())
             return {};
-        TStatementRewriter rewriter(m_sql, statement, m_catalog, m_arena);
-        TSqlTokens out = query ? rewriter.query({0, statement.size()}) : rewriter.dml({0, statement.size()});
+        TStatementRewriter rewriter(m_sql, statement, m_catalog, m_arena, m_depth);
+        TSqlTokens out;
+        if (query)
+            rewriter.query({0, statement.size()}, out);
+        else
+            rewriter.dml({0, statement.size()}, out);
         for (const TSqlToken& token : out) {
             if (token.kind == TSqlToken::Kind::OuterJoin)
                 throw ESqlTranslationError(QStringLiteral("(+) outside the WHERE clause of a comma join"), token.position, m_sql);
@@ -579,10 +602,12 @@ private:
     const QString& m_sql;
     const TOracleCatalogSnapshot* m_catalog;
     TSqlArena& m_arena;
-    TSqlTokens m_t;
     QHash<QString, int> m_locals; // nax_bN -> N
     QSet<int> m_assigned;
     QHash<int, QString> m_types; // nax_bN -> the server's type
+    const TSqlTokens m_t;
+    const TSqlTokenTree m_tree;
+    int m_depth = 0; // of the blocks and IF statements around the statement at hand
 };
 
 } // namespace
@@ -593,5 +618,5 @@ void TranslateOracleBlock(const TSqlTokens& tokens, const QString& oracleSql, co
     if (translateDirectCall(tokens, catalog, statement))
         return;
     statement.bindNames.clear();
-    TDoBlockTranslator(oracleSql, catalog, arena).translate(tokens, statement);
+    TDoBlockTranslator(tokens, statement.bindNames, oracleSql, catalog, arena).translate(statement);
 }

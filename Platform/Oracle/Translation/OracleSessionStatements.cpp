@@ -61,7 +61,7 @@ TSqlTokens setRole(const TSqlTokens& tokens, TSqlArena& arena)
     if (tokens.size() < 3)
         fail(QStringLiteral("SET ROLE without a role"), tokens, tokens.size() - 1);
     QStringList roles;
-    for (const TSqlRange role : SplitAtCommas(tokens, {2, tokens.size()})) {
+    for (const TSqlRange role : SplitAtCommas(TSqlTokenTree(tokens), {2, tokens.size()})) {
         if (role.size() != 1 || !tokens[role.begin].isName())
             fail(QStringLiteral("SET ROLE"), tokens, role.begin);
         if (tokens[role.begin].isWord(QLatin1StringView("ALL")))
@@ -95,11 +95,14 @@ std::optional<TSqlTokens> TranslateApplicationInfoCall(const TSqlTokens& tokens,
     }
     if (end - begin < 5 || !tokens[begin].isWord(QLatin1StringView("DBMS_APPLICATION_INFO"))
         || !tokens[begin + 1].isSymbol(QLatin1StringView(".")) || !tokens[begin + 2].isWord(QLatin1StringView("SET_MODULE"))
-        || !tokens[begin + 3].isSymbol(QLatin1StringView("(")) || ClosingBracket(tokens, begin + 3, end) != end - 1)
+        || !tokens[begin + 3].isSymbol(QLatin1StringView("(")))
+        return std::nullopt;
+    const TSqlTokenTree tree(tokens);
+    if (ClosingBracket(tree, begin + 3, end) != end - 1)
         return std::nullopt;
 
     std::optional<TSqlToken> module;
-    const auto arguments = SplitAtCommas(tokens, {begin + 4, end - 1});
+    const auto arguments = SplitAtCommas(tree, {begin + 4, end - 1});
     for (std::size_t k = 0; k < arguments.size(); ++k) {
         TSqlRange argument = arguments[k];
         if (argument.size() == 3 && tokens[argument.begin + 1].isSymbol(QLatin1StringView("=>"))) {

@@ -5,35 +5,82 @@
 #include <algorithm>
 #include <array>
 
+namespace {
+
+bool isOpeningBracket(const TSqlToken& token)
+{
+    return token.isSymbol(QLatin1StringView("("));
+}
+
+} // namespace
+
+TSqlTokenTree::TSqlTokenTree(const TSqlTokens& tokens)
+    : m_tokens(tokens)
+    , m_partner(tokens.size(), kNoPartner)
+    , m_afterOpenings(tokens.size() + 1, tokens.size())
+{
+    // The openers not yet closed. A ")" closes its "(" and, with it, a CASE inside that
+    // never found its END; an END closes a CASE only when nothing opened since.
+    std::vector<std::size_t> open;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const TSqlToken& token = tokens[i];
+        if (isOpeningBracket(token)) {
+            open.push_back(i);
+        } else if (token.isSymbol(QLatin1StringView(")"))) {
+            while (!open.empty() && !isOpeningBracket(tokens[open.back()]))
+                open.pop_back();
+            if (!open.empty()) {
+                m_partner[open.back()] = i;
+                open.pop_back();
+            }
+        } else if (token.isWord(QLatin1StringView("CASE"))) {
+            // PL/SQL's END CASE closes a CASE statement and opens nothing.
+            if (i == 0 || !tokens[i - 1].isWord(QLatin1StringView("END")))
+                open.push_back(i);
+        } else if (token.isWord(QLatin1StringView("END")) && !open.empty() && !isOpeningBracket(tokens[open.back()])) {
+            m_partner[open.back()] = i;
+            open.pop_back();
+        }
+    }
+    for (std::size_t i = tokens.size(); i-- > 0;)
+        m_afterOpenings[i] = isOpeningBracket(tokens[i]) ? m_afterOpenings[i + 1] : i;
+}
+
+TSqlNestingLevel::TSqlNestingLevel(int& depth, QLatin1StringView construct, int position, QStringView name)
+    : m_depth(depth)
+{
+    if (m_depth >= kMaximumDepth) {
+        const QString named = name.isEmpty() ? QString(construct) : QString(construct).arg(name.toString().toUpper());
+        throw ESqlTranslationError(QStringLiteral("%1 nested deeper than %2 levels").arg(named).arg(kMaximumDepth), position, QString());
+    }
+    ++m_depth;
+}
+
 namespace OracleSyntax {
 
-std::size_t ClosingBracket(const TSqlTokens& tokens, std::size_t open, std::size_t end)
+std::size_t ClosingBracket(const TSqlTokenTree& tokens, std::size_t open, std::size_t end)
 {
-    int depth = 0;
-    for (std::size_t i = open; i < end; ++i) {
-        if (tokens[i].isSymbol(QLatin1StringView("(")))
-            ++depth;
-        else if (tokens[i].isSymbol(QLatin1StringView(")")) && --depth == 0)
-            return i;
-    }
-    throw ESqlTranslationError(QStringLiteral("unbalanced brackets"), PositionAt(tokens, open), QString());
+    const std::size_t close = tokens.partner(open);
+    if (close == TSqlTokenTree::kNoPartner || close >= end)
+        throw ESqlTranslationError(QStringLiteral("unbalanced brackets"), PositionAt(tokens.tokens(), open), QString());
+    return close;
 }
 
-std::size_t CaseEnd(const TSqlTokens& tokens, std::size_t caseIndex, std::size_t end)
+std::size_t CaseEnd(const TSqlTokenTree& tokens, std::size_t caseIndex, std::size_t end)
 {
-    int depth = 0;
-    for (std::size_t i = caseIndex; i < end; ++i) {
-        if (tokens[i].isSymbol(QLatin1StringView("(")))
-            i = ClosingBracket(tokens, i, end);
-        else if (tokens[i].isWord(QLatin1StringView("CASE")))
-            ++depth;
-        else if (tokens[i].isWord(QLatin1StringView("END")) && --depth == 0)
-            return i;
-    }
-    throw ESqlTranslationError(QStringLiteral("CASE without END"), PositionAt(tokens, caseIndex), QString());
+    const std::size_t caseEnd = tokens.partner(caseIndex);
+    if (caseEnd == TSqlTokenTree::kNoPartner || caseEnd >= end)
+        throw ESqlTranslationError(QStringLiteral("CASE without END"), PositionAt(tokens.tokens(), caseIndex), QString());
+    return caseEnd;
 }
 
-std::vector<TSqlRange> SplitAtCommas(const TSqlTokens& tokens, TSqlRange range)
+std::size_t NestedEnd(const TSqlTokenTree& tokens, std::size_t i, std::size_t end)
+{
+    const std::size_t partner = tokens.partner(i);
+    return partner == TSqlTokenTree::kNoPartner || partner >= end ? i : partner;
+}
+
+std::vector<TSqlRange> SplitAtCommas(const TSqlTokenTree& tokens, TSqlRange range)
 {
     std::vector<TSqlRange> parts;
     std::size_t start = range.begin;
@@ -47,7 +94,7 @@ std::vector<TSqlRange> SplitAtCommas(const TSqlTokens& tokens, TSqlRange range)
     }
 }
 
-std::vector<TSqlRange> SplitConjunction(const TSqlTokens& tokens, TSqlRange range)
+std::vector<TSqlRange> SplitConjunction(const TSqlTokenTree& tokens, TSqlRange range)
 {
     std::vector<TSqlRange> parts;
     std::size_t start = range.begin;
@@ -73,7 +120,7 @@ std::vector<TSqlRange> SplitConjunction(const TSqlTokens& tokens, TSqlRange rang
     return parts;
 }
 
-std::size_t FindKeyword(const TSqlTokens& tokens, TSqlRange range, std::initializer_list<QLatin1StringView> words)
+std::size_t FindKeyword(const TSqlTokenTree& tokens, TSqlRange range, std::initializer_list<QLatin1StringView> words)
 {
     return FindTopLevel(tokens, range, [&words](const TSqlToken& token, std::size_t) {
         if (token.kind != TSqlToken::Kind::Word)
@@ -110,11 +157,9 @@ bool IsKeyword(const TSqlToken& token)
     return std::any_of(candidates.begin(), candidates.end(), [&token](QLatin1StringView keyword) { return token.isWord(keyword); });
 }
 
-bool IsQuery(const TSqlTokens& tokens, TSqlRange range)
+bool IsQuery(const TSqlTokenTree& tokens, TSqlRange range)
 {
-    std::size_t i = range.begin;
-    while (i < range.end && tokens[i].isSymbol(QLatin1StringView("(")))
-        ++i;
+    const std::size_t i = tokens.afterOpeningBrackets(range.begin);
     return i < range.end && (tokens[i].isWord(QLatin1StringView("SELECT")) || tokens[i].isWord(QLatin1StringView("WITH")));
 }
 

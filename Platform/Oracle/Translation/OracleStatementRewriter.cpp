@@ -11,16 +11,7 @@ using namespace OracleRewrite;
 
 namespace {
 
-bool containsOuterJoinMark(const TSqlTokens& tokens, TSqlRange range)
-{
-    for (std::size_t i = range.begin; i < range.end; ++i) {
-        if (tokens[i].kind == TSqlToken::Kind::OuterJoin)
-            return true;
-    }
-    return false;
-}
-
-bool isPureNameChain(const TSqlTokens& tokens, TSqlRange range)
+bool isPureNameChain(const TSqlTokenTree& tokens, TSqlRange range)
 {
     for (std::size_t i = range.begin; i < range.end; ++i) {
         const bool namePosition = (i - range.begin) % 2 == 0;
@@ -30,42 +21,75 @@ bool isPureNameChain(const TSqlTokens& tokens, TSqlRange range)
     return range.size() % 2 == 1;
 }
 
-bool sameTokens(const TSqlTokens& a, const TSqlTokens& b, TSqlRange range)
+// Whether the tokens written from writtenFrom on are those of the range.
+bool sameTokens(const TSqlTokens& written, std::size_t writtenFrom, const TSqlTokenTree& tokens, TSqlRange range)
 {
-    if (a.size() != range.size())
+    if (written.size() - writtenFrom != range.size())
         return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i].kind != b[range.begin + i].kind || a[i].text != b[range.begin + i].text)
+    for (std::size_t i = 0; i < range.size(); ++i) {
+        const TSqlToken& a = written[writtenFrom + i];
+        if (a.kind != tokens[range.begin + i].kind || a.text != tokens[range.begin + i].text)
             return false;
     }
     return true;
 }
 
-// PostgreSQL keeps 63 bytes of a name (and says so in a notice): longer expression names
-// are cut to what the server would keep, without splitting a character.
-QString truncatedName(const QString& name)
+bool containsMark(const std::vector<std::size_t>& marks, TSqlRange range)
 {
-    constexpr qsizetype kMaximumBytes = 63;
-    QString cut = name;
-    while (cut.toUtf8().size() > kMaximumBytes)
-        cut.chop(1);
-    return cut;
+    const auto mark = std::lower_bound(marks.begin(), marks.end(), range.begin);
+    return mark != marks.end() && *mark < range.end;
+}
+
+// PostgreSQL keeps 63 bytes of a name (and says so in a notice): longer names are cut to
+// what the server would keep, without splitting a character.
+constexpr qsizetype kMaximumNameBytes = 63;
+// A suffix _1, _2 ... has at most this many bytes.
+constexpr qsizetype kMaximumSuffixBytes = 11;
+
+QString truncatedName(const QString& name, qsizetype maximumBytes = kMaximumNameBytes)
+{
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const bool pair = name.at(i).isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate();
+        const char16_t c = name.at(i).unicode();
+        bytes += pair ? 4 : c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+        if (bytes > maximumBytes)
+            return name.left(i);
+        i += pair ? 1 : 0;
+    }
+    return name;
+}
+
+// The name of the column that a select list names like an earlier one: the first free
+// one of name_1, name_2 ..., cut so that the suffix stays. nextSuffixes remembers, by
+// the part of the name that every suffix keeps, where to look next, so that many columns
+// of one name cost no more than one each.
+QString freeName(const QString& name, const QSet<QString>& names, QHash<QString, int>& nextSuffixes)
+{
+    int& suffix = nextSuffixes[truncatedName(name, kMaximumNameBytes - kMaximumSuffixBytes)];
+    for (;;) {
+        const QString ending = QLatin1Char('_') + QString::number(++suffix);
+        const QString candidate = truncatedName(name, kMaximumNameBytes - ending.size()) + ending;
+        if (!names.contains(candidate))
+            return candidate;
+    }
 }
 
 } // namespace
 
 TStatementRewriter::TStatementRewriter(const QString& sql, const TSqlTokens& tokens, const TOracleCatalogSnapshot* catalog,
-                                       TSqlArena& arena)
+                                       TSqlArena& arena, int depth)
     : m_sqlText(sql)
     , m_in(tokens)
     , m_catalog(catalog)
     , m_arena(arena)
+    , m_depth(depth)
 {
 }
 
 void TStatementRewriter::fail(const QString& construct, std::size_t index) const
 {
-    throw ESqlTranslationError(construct, PositionAt(m_in, index), QString());
+    throw ESqlTranslationError(construct, PositionAt(m_in.tokens(), index), QString());
 }
 
 std::optional<QString> TStatementRewriter::relationOf(const TSqlToken& alias) const
@@ -82,93 +106,118 @@ std::optional<QString> TStatementRewriter::relationOf(const TSqlToken& alias) co
 // ---------------------------------------------------------------------------------------
 // Queries
 
-TSqlTokens TStatementRewriter::query(TSqlRange range, bool takeInto)
+void TStatementRewriter::query(TSqlRange range, TSqlTokens& out, bool takeInto)
 {
-    TSqlTokens out;
     std::size_t start = range.begin;
     if (m_in[start].isWord(QLatin1StringView("WITH"))) {
         const std::size_t select = FindKeyword(m_in, {start + 1, range.end}, {QLatin1StringView("SELECT")});
-        append(out, expression({start, select}));
+        expression({start, select}, out);
         start = select;
     }
-    const auto isSetOperator = [](const TSqlToken& t, std::size_t) {
-        return t.isWord(QLatin1StringView("UNION")) || t.isWord(QLatin1StringView("INTERSECT"))
-            || t.isWord(QLatin1StringView("MINUS")) || t.isWord(QLatin1StringView("EXCEPT"));
-    };
     for (;;) {
-        const std::size_t op = FindTopLevel(m_in, {start, range.end}, isSetOperator);
+        const std::size_t op = setOperator({start, range.end});
         if (start >= op)
             fail(QStringLiteral("query without SELECT"), start);
         if (m_in[start].isSymbol(kOpen)) {
             const std::size_t close = ClosingBracket(m_in, start, op);
-            append(out, bracketed(start, close));
-            append(out, expression({close + 1, op}));
+            bracketed(start, close, out);
+            expression({close + 1, op}, out);
         } else if (m_in[start].isWord(QLatin1StringView("SELECT"))) {
-            append(out, queryBlock({start, op}, takeInto));
+            queryBlock({start, op}, takeInto, out);
         } else {
             fail(QStringLiteral("query without SELECT"), start);
         }
         takeInto = false;
         if (op == range.end)
-            return out;
-        TSqlToken setOperator = m_in[op];
-        if (setOperator.isWord(QLatin1StringView("MINUS")))
-            setOperator.text = u"EXCEPT";
-        out.push_back(setOperator);
-        start = op + 1;
-        if (start < range.end && m_in[start].isWord(QLatin1StringView("ALL")))
-            out.push_back(m_in[start++]);
+            return;
+        start = setOperatorTokens(op, range.end, out);
     }
 }
 
-TSqlTokens TStatementRewriter::queryBlock(TSqlRange range, bool takeInto)
+std::size_t TStatementRewriter::setOperator(TSqlRange range) const
 {
-    const std::size_t select = range.begin;
-    const std::size_t from = FindKeyword(m_in, {select + 1, range.end}, {QLatin1StringView("FROM")});
-    const std::size_t into = FindKeyword(m_in, {select + 1, from}, {QLatin1StringView("INTO")});
+    return FindTopLevel(m_in, range, [](const TSqlToken& t, std::size_t) {
+        return t.isWord(QLatin1StringView("UNION")) || t.isWord(QLatin1StringView("INTERSECT"))
+            || t.isWord(QLatin1StringView("MINUS")) || t.isWord(QLatin1StringView("EXCEPT"));
+    });
+}
+
+// The set operator at op as PostgreSQL names it, with its ALL; returns where the next
+// query starts.
+std::size_t TStatementRewriter::setOperatorTokens(std::size_t op, std::size_t end, TSqlTokens& out) const
+{
+    TSqlToken setOperator = m_in[op];
+    if (setOperator.isWord(QLatin1StringView("MINUS")))
+        setOperator.text = u"EXCEPT";
+    out.push_back(setOperator);
+    std::size_t next = op + 1;
+    if (next < end && m_in[next].isWord(QLatin1StringView("ALL")))
+        out.push_back(m_in[next++]);
+    return next;
+}
+
+void TStatementRewriter::queryBlock(TSqlRange range, bool takeInto, TSqlTokens& out)
+{
+    const TQueryClauses clauses = queryClauses(range);
+    std::vector<TFromItem> items = clauses.from == range.end ? std::vector<TFromItem>() : fromItems({clauses.from + 1, clauses.fromEnd});
+    m_scopes.push_back(scopeOf(items));
+
+    out.push_back(m_in[range.begin]);
+    selectList({range.begin + 1, clauses.into}, out);
+    if (clauses.into != clauses.from) {
+        if (!takeInto)
+            fail(QStringLiteral("SELECT INTO"), clauses.into);
+        takeIntoClause({clauses.into + 1, clauses.from});
+    }
+    const TSqlRange condition = clauses.where == range.end ? TSqlRange{range.end, range.end} : TSqlRange{clauses.where + 1, clauses.rest};
+    const std::vector<std::size_t> marks = clauses.from == range.end ? std::vector<std::size_t>() : outerJoinMarks(condition);
+    const std::vector<TSqlRange> remaining = marks.empty() ? std::vector<TSqlRange>() : takeOuterJoinConditions(items, condition, marks);
+    if (clauses.from != range.end) {
+        out.push_back(m_in[clauses.from]);
+        fromClause(items, out);
+    }
+    if (marks.empty() && !condition.empty()) {
+        out.push_back(m_in[clauses.where]);
+        expression(condition, out);
+    } else if (!remaining.empty()) {
+        out.push_back(m_in[clauses.where]);
+        conditions(remaining, out);
+    }
+    expression({clauses.rest, clauses.forUpdate}, out);
+    if (clauses.forUpdate != range.end)
+        forUpdateClause({clauses.forUpdate, range.end}, out);
+    m_scopes.pop_back();
+}
+
+TStatementRewriter::TQueryClauses TStatementRewriter::queryClauses(TSqlRange range) const
+{
+    TQueryClauses clauses;
+    clauses.from = FindKeyword(m_in, {range.begin + 1, range.end}, {QLatin1StringView("FROM")});
+    clauses.into = FindKeyword(m_in, {range.begin + 1, clauses.from}, {QLatin1StringView("INTO")});
     const auto clauseAfter = [&](std::size_t at) {
         return FindKeyword(m_in, {at, range.end},
                            {QLatin1StringView("GROUP"), QLatin1StringView("HAVING"), QLatin1StringView("ORDER"),
                             QLatin1StringView("CONNECT"), QLatin1StringView("START"), QLatin1StringView("FOR")});
     };
-    const std::size_t where = from == range.end ? range.end : FindKeyword(m_in, {from + 1, range.end}, {QLatin1StringView("WHERE")});
-    const std::size_t fromEnd = std::min(where, clauseAfter(from));
-    const std::size_t rest = where == range.end ? fromEnd : clauseAfter(where + 1);
+    clauses.where = clauses.from == range.end ? range.end : FindKeyword(m_in, {clauses.from + 1, range.end}, {QLatin1StringView("WHERE")});
+    clauses.fromEnd = std::min(clauses.where, clauseAfter(clauses.from));
+    clauses.rest = clauses.where == range.end ? clauses.fromEnd : clauseAfter(clauses.where + 1);
+    // Hierarchical queries would need a recursive query of their own: refused, not guessed.
+    if (const std::size_t connect = FindKeyword(m_in, {clauses.rest, range.end}, {QLatin1StringView("CONNECT"), QLatin1StringView("START")});
+        connect != range.end)
+        fail(QStringLiteral("CONNECT BY"), connect);
+    clauses.forUpdate = FindKeyword(m_in, {clauses.rest, range.end}, {QLatin1StringView("FOR")});
+    return clauses;
+}
 
-    std::vector<TFromItem> items = from == range.end ? std::vector<TFromItem>() : fromItems({from + 1, fromEnd});
+TStatementRewriter::TScope TStatementRewriter::scopeOf(const std::vector<TFromItem>& items)
+{
     TScope scope;
     for (const auto& item : items) {
         if (!item.alias.isEmpty())
             scope.emplace_back(item.alias, item.relation);
     }
-    m_scopes.push_back(scope);
-
-    TSqlTokens out{m_in[select]};
-    append(out, selectList({select + 1, into}));
-    if (into != from) {
-        if (!takeInto)
-            fail(QStringLiteral("SELECT INTO"), into);
-        takeIntoClause({into + 1, from});
-    }
-    TSqlTokens condition = where == range.end ? TSqlTokens() : expression({where + 1, rest});
-    if (from != range.end) {
-        out.push_back(m_in[from]);
-        append(out, fromClause(items, condition));
-    }
-    if (!condition.empty()) {
-        out.push_back(m_in[where]);
-        append(out, condition);
-    }
-    // Hierarchical queries would need a recursive query of their own: refused, not guessed.
-    if (const std::size_t connect = FindKeyword(m_in, {rest, range.end}, {QLatin1StringView("CONNECT"), QLatin1StringView("START")});
-        connect != range.end)
-        fail(QStringLiteral("CONNECT BY"), connect);
-    const std::size_t forUpdate = FindKeyword(m_in, {rest, range.end}, {QLatin1StringView("FOR")});
-    append(out, expression({rest, forUpdate}));
-    if (forUpdate != range.end)
-        append(out, forUpdateClause({forUpdate, range.end}));
-    m_scopes.pop_back();
-    return out;
+    return scope;
 }
 
 void TStatementRewriter::takeIntoClause(TSqlRange range)
@@ -181,9 +230,8 @@ void TStatementRewriter::takeIntoClause(TSqlRange range)
 }
 
 // FOR UPDATE OF names columns in Oracle and tables in PostgreSQL.
-TSqlTokens TStatementRewriter::forUpdateClause(TSqlRange range)
+void TStatementRewriter::forUpdateClause(TSqlRange range, TSqlTokens& out)
 {
-    TSqlTokens out;
     std::size_t i = range.begin;
     for (; i < range.end && !m_in[i].isWord(QLatin1StringView("OF")); ++i) {
         if (m_in[i].isWord(QLatin1StringView("WAIT")))
@@ -191,7 +239,7 @@ TSqlTokens TStatementRewriter::forUpdateClause(TSqlRange range)
         out.push_back(m_in[i]);
     }
     if (i == range.end)
-        return out;
+        return;
     out.push_back(m_in[i]);
     const std::size_t listEnd = FindKeyword(m_in, {i + 1, range.end},
                                             {QLatin1StringView("NOWAIT"), QLatin1StringView("SKIP"), QLatin1StringView("WAIT")});
@@ -211,16 +259,14 @@ TSqlTokens TStatementRewriter::forUpdateClause(TSqlRange range)
     }
     if (listEnd < range.end && m_in[listEnd].isWord(QLatin1StringView("WAIT")))
         fail(QStringLiteral("FOR UPDATE WAIT"), listEnd);
-    appendRange(out, m_in, {listEnd, range.end});
-    return out;
+    appendRange(out, m_in.tokens(), {listEnd, range.end});
 }
 
 // Unaliased expressions get the name Oracle gives them (the text in upper case without
 // blanks, UPPER(NAVN)); a name that an earlier column of the list has already gets the
 // suffix _1, _2 ... (the first free one), so that every column can be found by name.
-TSqlTokens TStatementRewriter::selectList(TSqlRange range)
+void TStatementRewriter::selectList(TSqlRange range, TSqlTokens& out)
 {
-    TSqlTokens out;
     std::size_t start = range.begin;
     if (start < range.end && (m_in[start].isWord(QLatin1StringView("DISTINCT")) || m_in[start].isWord(QLatin1StringView("UNIQUE"))
                               || m_in[start].isWord(QLatin1StringView("ALL")))) {
@@ -229,7 +275,7 @@ TSqlTokens TStatementRewriter::selectList(TSqlRange range)
             quantifier.text = u"DISTINCT";
         out.push_back(quantifier);
     }
-    QSet<QString> names;
+    TColumnNames names;
     bool first = true;
     for (const TSqlRange item : SplitAtCommas(m_in, {start, range.end})) {
         if (item.empty())
@@ -237,57 +283,74 @@ TSqlTokens TStatementRewriter::selectList(TSqlRange range)
         if (!first)
             out.push_back(m_in[item.begin - 1]);
         first = false;
-
-        // An alias: a name after something that ends an expression, or after AS.
-        std::size_t expressionEnd = item.end;
-        const TSqlToken& last = m_in[item.end - 1];
-        if (item.size() >= 2 && last.isName() && !IsKeyword(last)) {
-            const TSqlToken& before = m_in[item.end - 2];
-            const bool endsExpression = before.kind == TSqlToken::Kind::String || before.kind == TSqlToken::Kind::Number
-                || before.kind == TSqlToken::Kind::Bind || before.kind == TSqlToken::Kind::QuotedName
-                || before.isSymbol(kClose) || before.isWord(QLatin1StringView("END"))
-                || (before.kind == TSqlToken::Kind::Word && !IsKeyword(before));
-            if (before.isWord(QLatin1StringView("AS")))
-                expressionEnd = item.end - 2;
-            else if (endsExpression)
-                expressionEnd = item.end - 1;
-        }
-        const TSqlRange expressionRange{item.begin, expressionEnd};
-        const bool star = m_in[expressionEnd - 1].isSymbol(QLatin1StringView("*"));
-        QString name;
-        if (expressionEnd != item.end) {
-            name = last.oracleName();
-        } else if (isPureNameChain(m_in, expressionRange)) {
-            name = m_in[expressionEnd - 1].oracleName();
-        } else if (!star) {
-            const int from = m_in[item.begin].position;
-            const int to = m_in[expressionEnd - 1].position + m_in[expressionEnd - 1].length;
-            name = m_sqlText.mid(from, to - from).toUpper();
-            name.removeIf([](QChar c) { return c.isSpace(); });
-        }
-
-        TSqlTokens rewritten = expression(expressionRange);
-        const bool named = expressionEnd != item.end;
-        bool needsAlias = !star && !named
-            && (!isPureNameChain(m_in, expressionRange) || !sameTokens(rewritten, m_in, expressionRange));
-        if (!name.isEmpty() && names.contains(name)) {
-            int suffix = 1;
-            while (names.contains(name + QLatin1Char('_') + QString::number(suffix)))
-                ++suffix;
-            name += QLatin1Char('_') + QString::number(suffix);
-            needsAlias = true;
-        }
-        if (!name.isEmpty())
-            names.insert(name);
-        append(out, rewritten);
-        if (needsAlias) {
-            out.push_back(TSqlToken::word(u"AS"));
-            out.push_back(TSqlToken::word(m_arena.keep(PostgresIdentifier(truncatedName(name)))));
-        } else {
-            appendRange(out, m_in, {expressionEnd, item.end});
-        }
+        const TSelectItem column = selectItem(item);
+        const std::size_t written = out.size();
+        expression(column.expression, out);
+        columnName(column, written, names, out);
     }
-    return out;
+}
+
+// An alias: a name after something that ends an expression, or after AS.
+TStatementRewriter::TSelectItem TStatementRewriter::selectItem(TSqlRange item) const
+{
+    TSelectItem column{{item.begin, item.end}, item.end};
+    const TSqlToken& last = m_in[item.end - 1];
+    if (item.size() >= 2 && last.isName() && !IsKeyword(last)) {
+        const TSqlToken& before = m_in[item.end - 2];
+        const bool endsExpression = before.kind == TSqlToken::Kind::String || before.kind == TSqlToken::Kind::Number
+            || before.kind == TSqlToken::Kind::Bind || before.kind == TSqlToken::Kind::QuotedName
+            || before.isSymbol(kClose) || before.isWord(QLatin1StringView("END"))
+            || (before.kind == TSqlToken::Kind::Word && !IsKeyword(before));
+        if (before.isWord(QLatin1StringView("AS")))
+            column.expression.end = item.end - 2;
+        else if (endsExpression)
+            column.expression.end = item.end - 1;
+    }
+    column.star = m_in[column.expression.end - 1].isSymbol(QLatin1StringView("*"));
+    if (column.expression.end != item.end)
+        column.name = truncatedName(last.oracleName());
+    else if (isPureNameChain(m_in, column.expression))
+        column.name = truncatedName(m_in[column.expression.end - 1].oracleName());
+    else if (!column.star)
+        column.name = expressionName(column.expression);
+    return column;
+}
+
+// The alias of a column whose expression was written from written on, where PostgreSQL
+// would not name it as Oracle does.
+void TStatementRewriter::columnName(const TSelectItem& column, std::size_t written, TColumnNames& names, TSqlTokens& out)
+{
+    const bool named = column.expression.end != column.end;
+    bool needsAlias = !column.star && !named
+        && (!isPureNameChain(m_in, column.expression) || !sameTokens(out, written, m_in, column.expression));
+    QString name = column.name;
+    if (!name.isEmpty() && names.taken.contains(name)) {
+        name = freeName(name, names.taken, names.nextSuffixes);
+        needsAlias = true;
+    }
+    if (!name.isEmpty())
+        names.taken.insert(name);
+    if (needsAlias) {
+        out.push_back(TSqlToken::word(u"AS"));
+        out.push_back(TSqlToken::word(m_arena.keep(PostgresIdentifier(name))));
+    } else {
+        appendRange(out, m_in.tokens(), {column.expression.end, column.end});
+    }
+}
+
+// The text in upper case without blanks, as far as the server keeps of a name: only that
+// much of the text is read, however long the expression.
+QString TStatementRewriter::expressionName(TSqlRange range) const
+{
+    // Tokens that a rewrite made stand nowhere in the text.
+    const int from = std::max(m_in[range.begin].position, 0);
+    const int to = m_in[range.end - 1].position + m_in[range.end - 1].length;
+    QString name;
+    for (int i = from; i < to && name.size() <= kMaximumNameBytes; ++i) {
+        if (!m_sqlText.at(i).isSpace())
+            name += m_sqlText.at(i);
+    }
+    return truncatedName(name.toUpper());
 }
 
 std::vector<TStatementRewriter::TFromItem> TStatementRewriter::fromItems(TSqlRange range) const
@@ -329,70 +392,88 @@ std::vector<TStatementRewriter::TFromItem> TStatementRewriter::fromItems(TSqlRan
 // with all its (+) conditions as ON, once every table those conditions name is in the
 // join; the other tables stay in their order, joined by CROSS JOIN, with their
 // conditions left in WHERE, where they filter as they do in Oracle.
-TSqlTokens TStatementRewriter::fromClause(std::vector<TFromItem>& items, TSqlTokens& where)
+void TStatementRewriter::fromClause(const std::vector<TFromItem>& items, TSqlTokens& out)
 {
-    std::vector<TSqlTokens> rewritten;
-    for (const auto& item : items)
-        rewritten.push_back(fromItem(item));
-    if (!containsOuterJoinMark(where, {0, where.size()})) {
-        TSqlTokens out;
-        for (std::size_t i = 0; i < rewritten.size(); ++i) {
-            if (i > 0)
-                out.push_back(TSqlToken::symbol(u","));
-            append(out, std::move(rewritten[i]));
-        }
-        return out;
+    const bool outerJoins = std::any_of(items.begin(), items.end(), [](const TFromItem& item) { return item.outer; });
+    if (outerJoins) {
+        leftJoined(items, out);
+        return;
     }
-    TSqlTokens remaining;
-    for (const TSqlRange condition : joinConditions(where, {0, where.size()})) {
-        if (containsOuterJoinMark(where, condition)) {
-            takeOuterJoinCondition(items, where, condition);
-            continue;
-        }
-        if (!remaining.empty())
-            remaining.push_back(TSqlToken::word(u"AND"));
-        appendRange(remaining, where, condition);
-        remaining[remaining.size() - condition.size()].spaceBefore = true;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0)
+            out.push_back(TSqlToken::symbol(u","));
+        fromItem(items[i], out);
     }
-    where = std::move(remaining);
-    return leftJoined(items, rewritten);
 }
 
-TSqlTokens TStatementRewriter::fromItem(const TFromItem& item)
+void TStatementRewriter::fromItem(const TFromItem& item, TSqlTokens& out)
 {
-    TSqlTokens tokens;
+    const std::size_t written = out.size();
     if (m_in[item.range.begin].isSymbol(kOpen) && !item.alias.isEmpty()) {
         const std::size_t close = ClosingBracket(m_in, item.range.begin, item.range.end);
-        tokens = bracketed(item.range.begin, close);
-        appendRange(tokens, m_in, {close + 1, item.range.end});
+        bracketed(item.range.begin, close, out);
+        appendRange(out, m_in.tokens(), {close + 1, item.range.end});
     } else if (!item.relation.isEmpty() && !item.alias.isEmpty()) {
-        appendRange(tokens, m_in, item.range);
+        appendRange(out, m_in.tokens(), item.range);
     } else {
-        tokens = expression(item.range);
+        expression(item.range, out);
     }
-    return spacedLike(std::move(tokens), TSqlToken::word(QStringView()));
+    if (out.size() > written)
+        out[written].spaceBefore = true;
+}
+
+// The (+) marks of this query's condition. Those in a subquery are the subquery's own.
+std::vector<std::size_t> TStatementRewriter::outerJoinMarks(TSqlRange condition) const
+{
+    std::vector<std::size_t> marks;
+    for (std::size_t i = condition.begin; i < condition.end; ++i) {
+        if (m_in[i].kind == TSqlToken::Kind::OuterJoin)
+            marks.push_back(i);
+        else if (const std::size_t close = NestedEnd(m_in, i, condition.end); close != i && m_in[i].isSymbol(kOpen) && IsQuery(m_in, {i + 1, close}))
+            i = close;
+    }
+    return marks;
+}
+
+// Gives each table marked (+) its conditions; returns the other conditions.
+std::vector<TSqlRange> TStatementRewriter::takeOuterJoinConditions(std::vector<TFromItem>& items, TSqlRange condition,
+                                                                   const std::vector<std::size_t>& marks) const
+{
+    std::vector<TSqlRange> remaining;
+    for (const TSqlRange part : joinConditions(condition, marks)) {
+        if (containsMark(marks, part))
+            takeOuterJoinCondition(items, part);
+        else
+            remaining.push_back(part);
+    }
+    return remaining;
 }
 
 // The conditions joined by AND; conditions in brackets of their own are conditions all
 // the same when they hold a (+).
-std::vector<TSqlRange> TStatementRewriter::joinConditions(const TSqlTokens& where, TSqlRange range)
+std::vector<TSqlRange> TStatementRewriter::joinConditions(TSqlRange condition, const std::vector<std::size_t>& marks) const
 {
-    if (range.size() >= 2 && where[range.begin].isSymbol(kOpen) && ClosingBracket(where, range.begin, range.end) == range.end - 1
-        && containsOuterJoinMark(where, range))
-        return joinConditions(where, {range.begin + 1, range.end - 1});
-    const auto parts = SplitConjunction(where, range);
-    if (parts.size() == 1)
-        return parts;
     std::vector<TSqlRange> conditions;
-    for (const TSqlRange part : parts) {
-        const auto inner = joinConditions(where, part);
-        conditions.insert(conditions.end(), inner.begin(), inner.end());
+    std::vector<TSqlRange> pending{condition};
+    while (!pending.empty()) {
+        const TSqlRange range = pending.back();
+        pending.pop_back();
+        if (range.size() >= 2 && m_in[range.begin].isSymbol(kOpen) && ClosingBracket(m_in, range.begin, range.end) == range.end - 1
+            && containsMark(marks, range)) {
+            pending.push_back({range.begin + 1, range.end - 1});
+            continue;
+        }
+        const auto parts = SplitConjunction(m_in, range);
+        if (parts.size() == 1)
+            conditions.push_back(range);
+        else
+            pending.insert(pending.end(), parts.rbegin(), parts.rend());
     }
     return conditions;
 }
 
 // A condition with (+): it joins the table the marks name, after the other tables it names.
-void TStatementRewriter::takeOuterJoinCondition(std::vector<TFromItem>& items, const TSqlTokens& where, TSqlRange condition)
+void TStatementRewriter::takeOuterJoinCondition(std::vector<TFromItem>& items, TSqlRange condition) const
 {
     const auto itemIndex = [&items](const TSqlToken& alias) -> std::optional<std::size_t> {
         for (std::size_t i = 0; i < items.size(); ++i) {
@@ -401,46 +482,41 @@ void TStatementRewriter::takeOuterJoinCondition(std::vector<TFromItem>& items, c
         }
         return std::nullopt;
     };
-    const auto failAt = [&where](const char* construct, std::size_t index) {
-        throw ESqlTranslationError(QString::fromLatin1(construct), PositionAt(where, index), QString());
-    };
-    if (FindKeyword(where, condition, {QLatin1StringView("OR")}) != condition.end)
-        failAt("(+) outer join in a condition with OR", condition.begin);
+    if (FindKeyword(m_in, condition, {QLatin1StringView("OR")}) != condition.end)
+        fail(QStringLiteral("(+) outer join in a condition with OR"), condition.begin);
     std::optional<std::size_t> outer;
     QSet<QString> named;
-    TSqlTokens on;
     for (std::size_t i = condition.begin; i < condition.end; ++i) {
-        const TSqlToken& token = where[i];
+        const TSqlToken& token = m_in[i];
+        // As Oracle, which refuses to outer-join a column to a subquery.
+        if (token.isSymbol(kOpen) && IsQuery(m_in, {i + 1, condition.end}))
+            fail(QStringLiteral("(+) outer join to a subquery"), i);
         if (token.kind == TSqlToken::Kind::OuterJoin) {
-            if (i < condition.begin + 3 || !where[i - 2].isSymbol(kDot) || !where[i - 3].isName())
-                failAt("(+) on a column without its table", i);
-            const auto index = itemIndex(where[i - 3]);
+            if (i < condition.begin + 3 || !m_in[i - 2].isSymbol(kDot) || !m_in[i - 3].isName())
+                fail(QStringLiteral("(+) on a column without its table"), i);
+            const auto index = itemIndex(m_in[i - 3]);
             if (!index)
-                failAt("(+) on a table that is not in the FROM clause", i);
+                fail(QStringLiteral("(+) on a table that is not in the FROM clause"), i);
             if (outer && *outer != *index)
-                failAt("(+) on two tables in one condition", i);
+                fail(QStringLiteral("(+) on two tables in one condition"), i);
             outer = index;
             continue;
         }
-        if (token.isName() && i + 1 < condition.end && where[i + 1].isSymbol(kDot) && (i == condition.begin || !where[i - 1].isSymbol(kDot))) {
+        if (token.isName() && i + 1 < condition.end && m_in[i + 1].isSymbol(kDot) && (i == condition.begin || !m_in[i - 1].isSymbol(kDot))) {
             if (const auto index = itemIndex(token))
                 named.insert(items[*index].alias);
         }
-        on.push_back(token);
     }
     TFromItem& item = items[*outer];
     item.outer = true;
     named.remove(item.alias);
     item.dependsOn.unite(named);
-    if (!item.on.empty())
-        item.on.push_back(TSqlToken::word(u"AND"));
-    append(item.on, spacedLike(std::move(on), TSqlToken::word(QStringView())));
+    item.on.push_back(condition);
 }
 
 // The tables in their order, each outer table as soon as the tables it depends on are in.
-TSqlTokens TStatementRewriter::leftJoined(const std::vector<TFromItem>& items, std::vector<TSqlTokens>& rewritten) const
+void TStatementRewriter::leftJoined(const std::vector<TFromItem>& items, TSqlTokens& out)
 {
-    TSqlTokens out;
     QSet<QString> placed;
     std::vector<bool> done(items.size(), false);
     const auto placeReadyOuterJoins = [&] {
@@ -450,20 +526,27 @@ TSqlTokens TStatementRewriter::leftJoined(const std::vector<TFromItem>& items, s
                 if (done[i] || !items[i].outer || !placed.contains(items[i].dependsOn))
                     continue;
                 append(out, words({u"LEFT", u"JOIN"}));
-                append(out, std::move(rewritten[i]));
+                fromItem(items[i], out);
                 out.push_back(TSqlToken::word(u"ON"));
-                append(out, items[i].on);
+                const std::size_t on = out.size();
+                conditions(items[i].on, out);
+                // No subquery is in a (+) condition: every mark left is one of this join.
+                out.erase(std::remove_if(out.begin() + qsizetype(on), out.end(),
+                                         [](const TSqlToken& t) { return t.kind == TSqlToken::Kind::OuterJoin; }),
+                          out.end());
                 placed.insert(items[i].alias);
                 done[i] = progress = true;
             }
         }
     };
+    bool first = true;
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (items[i].outer)
             continue;
-        if (!out.empty())
+        if (!first)
             append(out, words({u"CROSS", u"JOIN"}));
-        append(out, std::move(rewritten[i]));
+        first = false;
+        fromItem(items[i], out);
         placed.insert(items[i].alias);
         done[i] = true;
         placeReadyOuterJoins();
@@ -474,15 +557,26 @@ TSqlTokens TStatementRewriter::leftJoined(const std::vector<TFromItem>& items, s
                                                                   : QStringLiteral("(+) outer joins that depend on each other"),
                  items[i].range.begin);
     }
-    return out;
+}
+
+// Conditions joined by AND, each spaced as a condition of its own.
+void TStatementRewriter::conditions(const std::vector<TSqlRange>& conditions, TSqlTokens& out)
+{
+    for (std::size_t k = 0; k < conditions.size(); ++k) {
+        if (k > 0)
+            out.push_back(TSqlToken::word(u"AND"));
+        const std::size_t written = out.size();
+        expression(conditions[k], out);
+        if (out.size() > written)
+            out[written].spaceBefore = true;
+    }
 }
 
 // ---------------------------------------------------------------------------------------
 // DML
 
-TSqlTokens TStatementRewriter::dml(TSqlRange range)
+void TStatementRewriter::dml(TSqlRange range, TSqlTokens& out)
 {
-    TSqlTokens out;
     std::size_t start = range.begin;
     const TSqlToken& verb = m_in[start];
     TScope scope;
@@ -496,11 +590,8 @@ TSqlTokens TStatementRewriter::dml(TSqlRange range)
         }
         // The table and its alias, as a FROM clause names them.
         const std::size_t tableEnd = FindKeyword(m_in, {start, range.end}, {QLatin1StringView("SET"), QLatin1StringView("WHERE"), QLatin1StringView("RETURNING")});
-        for (const auto& item : fromItems({start, tableEnd})) {
-            if (!item.alias.isEmpty())
-                scope.emplace_back(item.alias, item.relation);
-        }
-        appendRange(out, m_in, {start, tableEnd});
+        scope = scopeOf(fromItems({start, tableEnd}));
+        appendRange(out, m_in.tokens(), {start, tableEnd});
         start = tableEnd;
     }
     m_scopes.push_back(scope);
@@ -513,9 +604,8 @@ TSqlTokens TStatementRewriter::dml(TSqlRange range)
         end = into;
     }
     const std::size_t select = FindKeyword(m_in, {start, end}, {QLatin1StringView("SELECT"), QLatin1StringView("WITH")});
-    append(out, expression({start, select}));
+    expression({start, select}, out);
     if (select != end)
-        append(out, query({select, end}));
+        query({select, end}, out);
     m_scopes.pop_back();
-    return out;
 }

@@ -4,6 +4,7 @@
 #include "OracleSessionStatements.h"
 #include "OracleStatementRewriter.h"
 
+#include <QHash>
 #include <algorithm>
 
 namespace {
@@ -63,6 +64,9 @@ void RenderPostgresSql(const TSqlTokens& tokens, TTranslatedStatement& statement
 {
     QString& sql = statement.sql;
     sql.reserve(tokens.size() * 8);
+    QHash<QString, qsizetype> bindNumbers;
+    for (qsizetype i = 0; i < statement.bindNames.size(); ++i)
+        bindNumbers.insert(statement.bindNames[i], i + 1);
     const TSqlToken* previous = nullptr;
     for (const TSqlToken& token : tokens) {
         // A number run into a key word (58and) must not run into it on the server.
@@ -70,12 +74,12 @@ void RenderPostgresSql(const TSqlTokens& tokens, TTranslatedStatement& statement
             sql += QLatin1Char(' ');
         if (token.kind == TSqlToken::Kind::Bind) {
             const QString name = token.key.toString().toUpper();
-            qsizetype index = statement.bindNames.indexOf(name);
-            if (index < 0) {
+            auto number = bindNumbers.find(name);
+            if (number == bindNumbers.end()) {
                 statement.bindNames.append(name);
-                index = statement.bindNames.size() - 1;
+                number = bindNumbers.insert(name, statement.bindNames.size());
             }
-            sql += QLatin1Char('$') + QString::number(index + 1);
+            sql += QLatin1Char('$') + QString::number(*number);
         } else {
             sql += token.text;
         }
@@ -95,14 +99,17 @@ TTranslatedStatement TranslateOracleStatement(const QString& oracleSql, const TO
             tokens.pop_back();
         TStatementRewriter rewriter(oracleSql, tokens, catalog, arena);
         const TSqlRange all{0, tokens.size()};
+        TSqlTokens rewritten;
         switch (statement.kind) {
         case TOracleStatementKind::Query:
         case TOracleStatementKind::QueryForUpdate:
-            tokens = rewriter.query(all, true);
+            rewriter.query(all, rewritten, true);
+            tokens = std::move(rewritten);
             break;
         case TOracleStatementKind::Dml:
         case TOracleStatementKind::Ddl:
-            tokens = rewriter.dml(all);
+            rewriter.dml(all, rewritten);
+            tokens = std::move(rewritten);
             break;
         case TOracleStatementKind::SessionControl:
             tokens = TranslateSessionStatement(tokens, arena);

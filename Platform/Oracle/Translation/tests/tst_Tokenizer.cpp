@@ -1,8 +1,11 @@
+#include "OracleSqlSyntax.h"
 #include "OracleSqlTranslator.h"
 
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -136,6 +139,17 @@ TEST(OracleSqlTranslator, ConstructsWithoutTranslationAreRefusedWhereTheyStand)
         {"alter session set nls_date_format = 'DD.MM.YYYY'", "ALTER SESSION SET NLS_DATE_FORMAT", "nls_date_format"},
         {"begin dbms_application_info.set_module(upper(:m), null); end;",
          "dbms_application_info.set_module with a module name that is no literal or bind", "upper"},
+        // Oracle refuses these as well.
+        {"select a.x from t a, u b where a.id = b.id(+) and b.y(+) = (select max(y) from v)", "(+) outer join to a subquery",
+         "(select"},
+        // Each level writes DECODE's first argument once for each value it is compared
+        // with: 24 levels would make a text of thousands of millions of tokens.
+        {"select decode(decode(decode(decode(decode(decode(decode(decode(decode(decode(decode(decode(decode(decode(decode("
+         "decode(decode(decode(decode(decode(decode(decode(decode(decode(x, 1, 2, 3, 4), 1, 2, 3, 4), 1, 2, 3, 4), 1, 2, 3, 4), "
+         "1, 2, 3, 4), 1, 2, 3, 4), 1, 2, 3, 4), 1, 2, 3, 4), 1, 2, 3, 4), 1, 2, 3, 4), 1, 2, 3, 4), 1, 2, 3, 4), 1, 2, 3, 4), "
+         "1, 2, 3, 4), 1, 2, 3, 4), 1, 2, 3, 4), 1, 2, 3, 4), 1, 2, 3, 4), 1, 2, 3, 4), 1, 2, 3, 4), 1, 2, 3, 4), 1, 2, 3, 4), "
+         "1, 2, 3, 4), 1, 2, 3, 4) from dual",
+         "DECODE repeating its first argument beyond the size of the text", "decode"},
     };
     TOracleSqlTranslator translator;
     for (const auto& [oracle, construct, at] : cases) {
@@ -185,4 +199,103 @@ TEST(OracleSqlTranslator, TranslatesFromSeveralThreadsAtOnce)
     for (auto& thread : threads)
         thread.join();
     EXPECT_EQ(wrong, 0);
+}
+
+namespace {
+
+// A worker thread of the program gets the system's 8 MB of stack; the translation must
+// also be safe on much less.
+#ifdef __SANITIZE_ADDRESS__
+constexpr uint kSmallStack = 2048 * 1024; // red zones around the locals of every frame
+#else
+constexpr uint kSmallStack = 512 * 1024;
+#endif
+
+void runOnSmallStack(const std::function<void()>& work)
+{
+    QThread* thread = QThread::create(work);
+    thread->setStackSize(kSmallStack);
+    thread->start();
+    thread->wait();
+    delete thread;
+}
+
+// A text with depth levels of open ... close around core.
+struct TNesting {
+    const char* head;
+    const char* open;
+    const char* core;
+    const char* close;
+    const char* tail;
+    const char* construct; // named when the text nests too deep
+
+    QString text(int depth) const
+    {
+        return QString::fromUtf8(head) + QString::fromUtf8(open).repeated(depth) + QString::fromUtf8(core)
+            + QString::fromUtf8(close).repeated(depth) + QString::fromUtf8(tail);
+    }
+};
+
+} // namespace
+
+TEST(OracleSqlTranslator, DeepNestingIsRefusedNamingTheConstructBeforeTheStackRunsOut)
+{
+    const TNesting nestings[] = {
+        {"select ", "(", "1", ")", " from dual", "brackets"},
+        {"select ", "(x || ", "y", ")", " from dual", "brackets"},
+        {"select ", "case when x = 1 then ", "1", " end", " from dual", "CASE expressions"},
+        {"select ", "decode(x, 1, ", "1", ", 2)", " from dual", "calls of DECODE"},
+        {"select ", "nvl2(x, ", "1", ", 2)", " from dual", "calls of NVL2"},
+        {"select ", "upper(", "x", ")", " from dual", "calls of UPPER"},
+        {"select ", "(select ", "1", " from dual)", " from dual", "subqueries"},
+        {"select 1 from t where x = ", "(select y from u where y = ", "1", ")", "", "subqueries"},
+        {"select * from ", "(select * from ", "dual", ")", "", "subqueries"},
+        {"", "begin ", "null;", " end;", "", "blocks"},
+        {"", "declare x number; begin ", ":a := 1;", " end;", "", "blocks"},
+        {"begin ", "if x = 1 then ", "null;", " end if;", " end;", "IF statements"},
+    };
+    constexpr int kLimit = TSqlNestingLevel::kMaximumDepth;
+    for (const TNesting& nesting : nestings) {
+        // The statement around the IF statements is one level of its own.
+        const int deepest = QByteArrayView(nesting.head).startsWith("begin") ? kLimit - 1 : kLimit;
+        QString deepestTranslated;
+        QString refused;
+        int refusedAt = -1;
+        runOnSmallStack([&] {
+            TOracleSqlTranslator translator;
+            try {
+                translator.Translate(nesting.text(deepest));
+                deepestTranslated = QStringLiteral("translated");
+                translator.Translate(nesting.text(5000));
+            } catch (const ESqlTranslationError& error) {
+                refused = error.construct();
+                refusedAt = error.position();
+            }
+        });
+        EXPECT_EQ(deepestTranslated, QStringLiteral("translated")) << nesting.open;
+        EXPECT_EQ(refused, QStringLiteral("%1 nested deeper than %2 levels").arg(QString::fromUtf8(nesting.construct)).arg(kLimit))
+            << nesting.open;
+        // Where the level one too many opens.
+        EXPECT_EQ(refusedAt, qstrlen(nesting.head) + deepest * qstrlen(nesting.open)) << nesting.open;
+    }
+}
+
+TEST(OracleSqlTranslator, OuterJoinConditionsInDeepBracketsAreFoundWithoutDescending)
+{
+    const TNesting condition{"select a.x from t a, u b where ", "(", "a.x = b.x(+)", ")", "", ""};
+    QString translated;
+    runOnSmallStack([&] { translated = TOracleSqlTranslator().Translate(condition.text(5000))->sql; });
+    EXPECT_EQ(translated, QStringLiteral("select a.x from t a LEFT JOIN u b ON a.x = b.x"));
+}
+
+TEST(OracleSqlTranslator, KeyWordsInsideCaseBelongToIt)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"begin if case when :a = 1 then 1 end = 1 then null; elsif case when :a = 2 then 1 end = 1 then null; end if; end;",
+         "BEGIN begin if case when $1 = 1 then 1 end = 1 then null; elsif case when $1 = 2 then 1 end = 1 then null; end if; "
+         "end; END"},
+    };
+    TOracleSqlTranslator translator;
+    for (const auto& [oracle, postgres] : cases)
+        EXPECT_EQ(translator.Translate(QString::fromUtf8(oracle))->sql, QString::fromUtf8(postgres)) << oracle;
 }

@@ -299,6 +299,10 @@ TEST_F(TranslationOnServerTest, ColumnsAreNamedAsOracleNamesThem)
         {"select t1.namn namn, t1.tabell_id tabell_id, t2.namn from lister__liste t1, lister__katalog t2 "
          "where t1.katalog_id = t2.katalog_id",
          {"namn", "tabell_id", "namn_1"}},
+        // Names alike in the 63 bytes the server keeps of a name are alike; the suffix stays.
+        {"select nvl(skjema, 'standardverdien_for_skjema_er_lengre_enn_det_tjeneren_tar_vare_paa'), "
+         "nvl(skjema, 'standardverdien_for_skjema_er_lengre_enn_det_tjeneren_tar_vare_paa_her') from skjema__tabell",
+         {"nvl(skjema,'standardverdien_for_skjema_er_lengre_enn_det_tjener", "nvl(skjema,'standardverdien_for_skjema_er_lengre_enn_det_tjen_1"}},
     };
     for (const auto& [oracle, columns] : cases) {
         const auto result = execute(QString::fromUtf8(oracle));
