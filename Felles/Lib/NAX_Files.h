@@ -11,7 +11,7 @@ QString SearchFilePath(const QString& fileName, const QString& extension = {});
 // Moves `source` to `target`. An existing target is deleted first or, with `keepBackup`,
 // renamed to the target's name with ".bak" appended (an older backup is deleted). False when
 // the source does not exist or any step fails; a failure before the move leaves the target.
-bool ReplaceFileKeepBackup(const QString& source, const QString& target, bool keepBackup);
+[[nodiscard]] bool ReplaceFileKeepBackup(const QString& source, const QString& target, bool keepBackup);
 
 // Moves the file, also across file systems; with `replace` an existing target is replaced.
 // A failure raises an error that names both files and gives the system's reason.
