@@ -62,6 +62,32 @@ protected:
         event->Start();
         return event;
     }
+
+    // Pipes belong to the whole cluster, which other test programs share, and the server may
+    // still hold a stopped listener's receive for up to a second: each test has pipes of its
+    // own.
+    QString PipeName(const char* name)
+    {
+        m_pipes << QString::fromLatin1(name) + QUuid::createUuid().toString(QUuid::Id128).left(8);
+        return m_pipes.last();
+    }
+
+    // A receive leaves its pipe on the server, which has room for a few dozen: once no
+    // receive of the test waits any more, its pipes go.
+    void TearDown() override
+    {
+        if (m_pipes.isEmpty())
+            return;
+        PgClient superuser = Superuser();
+        EXPECT_TRUE(superuser.WaitForValue("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                           "AND state = 'active' AND query LIKE '%receive_message%' AND pid <> pg_backend_pid()",
+                                           "0"));
+        for (const QString& pipe : m_pipes)
+            superuser.Query("SELECT dbms_pipe.remove_pipe('" + pipe + "')");
+    }
+
+private:
+    QStringList m_pipes;
 };
 
 class OracleEventsDeliveryTest : public OracleEventsTest, public ::testing::WithParamInterface<bool> {};
@@ -85,13 +111,6 @@ public:
 private:
     TOracleEvent& m_listener;
 };
-
-// Pipes belong to the whole cluster, which other test programs share, and the server may
-// still hold a stopped listener's receive for up to a second: each test has pipes of its own.
-QString PipeName(const char* name)
-{
-    return QString::fromLatin1(name) + QUuid::createUuid().toString(QUuid::Id128).left(8);
-}
 
 QDateTime At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
 {
