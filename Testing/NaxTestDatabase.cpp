@@ -116,6 +116,8 @@ TestDatabase& DatabaseTest::database()
 ServiceFile::ServiceFile(const QString& service, const ConnectionParameters& parameters)
     : m_folder(std::make_unique<QTemporaryDir>())
 {
+    if (qEnvironmentVariableIsSet("PGSERVICEFILE"))
+        m_previousServiceFile = qgetenv("PGSERVICEFILE");
     const QString path = m_folder->filePath(QStringLiteral("pg_service.conf"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -129,6 +131,12 @@ ServiceFile::ServiceFile(const QString& service, const ConnectionParameters& par
     qputenv("PGSERVICEFILE", path.toUtf8());
 }
 
-ServiceFile::~ServiceFile() = default;
+ServiceFile::~ServiceFile()
+{
+    if (m_previousServiceFile)
+        qputenv("PGSERVICEFILE", *m_previousServiceFile);
+    else
+        qunsetenv("PGSERVICEFILE");
+}
 
 } // namespace NaxTest

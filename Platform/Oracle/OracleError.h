@@ -21,7 +21,7 @@ public:
     const QString& Statement() const { return m_statement; }
 
     // The same error, naming the statement as the caller wrote it.
-    EOracleError WithStatement(QString statement) const;
+    [[nodiscard]] EOracleError WithStatement(QString statement) const;
 
 private:
     int m_errorCode;
@@ -48,4 +48,4 @@ int OracleErrorCodeForSqlState(const QByteArray& sqlState);
 // null) to the error the client sees. A broken connection is ORA-03113 whatever the
 // server said last.
 // See https://www.postgresql.org/docs/15/errcodes-appendix.html
-EOracleError OracleErrorFromServer(const PGresult* result, const PGconn* connection, const QString& statement);
+[[nodiscard]] EOracleError OracleErrorFromServer(const PGresult* result, const PGconn* connection, const QString& statement);

@@ -76,7 +76,7 @@ public:
     // returned, not raised; a broken connection raises ORA-03113 (ORA-03114 when it was
     // broken before). A breakable exchange is the one that Break stops: when the operation
     // was broken before it, it returns ORA-01013 at once and sends nothing.
-    TPgExchange Exchange(std::span<const TPgCommand> commands, TPgRowSink* sink = nullptr, bool breakable = false);
+    [[nodiscard]] TPgExchange Exchange(std::span<const TPgCommand> commands, TPgRowSink* sink = nullptr, bool breakable = false);
 
     // As Exchange, but raises the failure.
     TPgExchange Run(std::span<const TPgCommand> commands);

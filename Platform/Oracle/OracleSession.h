@@ -78,7 +78,7 @@ public:
 
     // Asks the server whether the connection works; with reconnect, a broken one is made
     // again (a fresh logon: session state is not carried over).
-    TCheckConnectionResult CheckConnection(bool reconnect);
+    [[nodiscard]] TCheckConnectionResult CheckConnection(bool reconnect);
 
     // Stops the operation that runs now with ORA-01013; from any thread. A break that comes
     // before the operation's statement reaches the server stays with the operation and

@@ -67,6 +67,11 @@ QString PgClient::Value(const QString& sql)
     return values.isEmpty() ? QString() : values.first();
 }
 
+bool PgClient::WaitForValue(const QString& sql, const QString& expected)
+{
+    return NaxTest::WaitUntil([&] { return Value(sql) == expected; });
+}
+
 void OracleDatabaseTest::SetUpTestSuite()
 {
     DatabaseTest::SetUpTestSuite();
@@ -109,6 +114,22 @@ void OracleDatabaseTest::Exec(TOracleSession& session, const QString& sql)
     query.SetSession(&session);
     query.SetSQL(sql);
     query.Execute();
+}
+
+bool OracleDatabaseTest::WaitUntilBlocked(int backend)
+{
+    return Superuser().WaitForValue(
+        QStringLiteral("SELECT wait_event_type FROM pg_stat_activity WHERE pid = %1").arg(backend), QStringLiteral("Lock"));
+}
+
+bool OracleDatabaseTest::WaitUntilRunning(int backend, const QString& fragment)
+{
+    return Superuser().WaitForValue(
+        QStringLiteral("SELECT state = 'active' AND strpos(query, $fragment$%1$fragment$) > 0 FROM pg_stat_activity "
+                       "WHERE pid = %2")
+            .arg(fragment)
+            .arg(backend),
+        QStringLiteral("t"));
 }
 
 QList<Row> QueryRows(TOracleSession& session, const QString& sql, const Row& binds)

@@ -1,7 +1,6 @@
 #include "OracleTestSupport.h"
 
 #include <future>
-#include <thread>
 
 using namespace OracleTest;
 
@@ -68,6 +67,7 @@ TEST_F(OracleErrorTest, LockAndTimeoutErrors)
 TEST_F(OracleErrorTest, Deadlock)
 {
     auto session = LogOn();
+    const int backend = session->SessionId();
     PgClient other = Curator();
     Exec(*session, "update oratest.t set navn = 'a' where id = 1");
     other.Query("BEGIN");
@@ -77,7 +77,7 @@ TEST_F(OracleErrorTest, Deadlock)
     });
     // The session waits first, so its deadlock check runs first and its statement is the
     // one that fails; as in Oracle, its transaction keeps its locks.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(WaitUntilBlocked(backend));
     auto otherWaits = std::async(std::launch::async, [&] { other.Query("UPDATE oratest.t SET navn = 'b' WHERE id = 1"); });
     EXPECT_EQ(blocked.get(), 60);
     EXPECT_TRUE(session->InTransaction());
