@@ -4,7 +4,6 @@
 
 #include <QRegularExpression>
 #include <QThread>
-#include <chrono>
 #include <thread>
 #include <libpq-fe.h>
 
@@ -67,10 +66,11 @@ TOracleSession::TOracleSession(QObject* parent)
 
 TOracleSession::~TOracleSession()
 {
-    if (m_workers.load() > 0) {
-        BreakExecution();
-        while (m_workers.load() > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // A worker stops at the break (which reaches nothing when none runs) and detaches.
+    BreakExecution();
+    {
+        std::unique_lock lock(m_workersMutex);
+        m_workersDetached.wait(lock, [this] { return m_workers == 0; });
     }
     if (!Connected())
         return;
@@ -232,14 +232,18 @@ void TOracleSession::BreakExecution()
 void TOracleSession::AttachWorker()
 {
     m_connection.BeginOperation();
+    std::lock_guard lock(m_workersMutex);
     ++m_workers;
 }
 
 void TOracleSession::DetachWorker()
 {
     m_connection.EndOperation();
-    // The worker's last touch of the session: the destructor may go on from here.
+    // The worker's last touch of the session. The destructor goes on only once the lock
+    // is free again, so the notification never reaches a session that is gone.
+    std::lock_guard lock(m_workersMutex);
     --m_workers;
+    m_workersDetached.notify_all();
 }
 
 void TOracleSession::LoadCatalog()

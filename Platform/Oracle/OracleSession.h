@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -139,5 +140,7 @@ private:
 
     std::mutex m_use;
     std::atomic<std::thread::id> m_user;
-    std::atomic<int> m_workers = 0;
+    std::mutex m_workersMutex;
+    std::condition_variable m_workersDetached;
+    int m_workers = 0;
 };
