@@ -37,6 +37,7 @@ constexpr int kBusy = 3127;         // a new operation while the session runs on
 constexpr int kBroken = 1013;       // a break stopped the operation
 constexpr int kNotAllBound = 1008;  // a bind variable that was never declared
 constexpr int kUnknownSavepoint = 1086;
+constexpr int kNonStandardStrings = 2248; // standard_conforming_strings is off in the session
 } // namespace OracleErrorCode
 
 // The Oracle code for a PostgreSQL SQLSTATE; 0 when Oracle has no counterpart that the

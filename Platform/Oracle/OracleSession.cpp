@@ -43,6 +43,19 @@ void RequireConnected(bool connected, const QString& statement = {})
         throw EOracleError(OracleErrorCode::kNotConnected, QStringLiteral("not connected to the database"), {}, statement);
 }
 
+// Values are written into DO blocks as standard string literals, in which a backslash is an
+// ordinary character. With standard_conforming_strings off the server reads it as an
+// escape, and a value could end its literal early. libpq keeps the value the server last
+// reported, which it does at logon and after every change in the session.
+// See https://www.postgresql.org/docs/15/runtime-config-compatible.html#GUC-STANDARD-CONFORMING-STRINGS
+void RequireStandardStrings(const TOraclePgConnection& connection)
+{
+    if (qstrcmp(PQparameterStatus(connection.Handle(), "standard_conforming_strings"), "on") != 0)
+        throw EOracleError(OracleErrorCode::kNonStandardStrings,
+                           QStringLiteral("standard_conforming_strings is off in this session; the client needs it on, "
+                                          "since it writes values into blocks as standard string literals"));
+}
+
 // The rows of a catalogue read, as text.
 class TTextRows : public TPgRowSink {
 public:
@@ -105,6 +118,12 @@ void TOracleSession::NotifyChange(bool wasConnected, bool wasInTransaction)
 void TOracleSession::Open()
 {
     m_connection.Open(m_logon);
+    try {
+        RequireStandardStrings(m_connection);
+    } catch (const EOracleError&) {
+        m_connection.Close();
+        throw;
+    }
     m_transaction.Forget();
     m_catalogLoaded = false;
 }
@@ -287,9 +306,10 @@ QByteArray BindLiteral(const TPgValue& value, const QByteArray& type)
 // A block that runs as DO, and the reads of what it hands back, for one round trip: the
 // values it only reads are written into its body, the variables it assigns are declared in
 // front of it with their values, and the settings it leaves are read and emptied after it.
-std::vector<TPgCommand> DoBlockCommands(const TTranslatedStatement& statement, const std::vector<TPgValue>& values,
-                                        const TOracleSession::TBindType& bindType)
+std::vector<TPgCommand> DoBlockCommands(const TOraclePgConnection& connection, const TTranslatedStatement& statement,
+                                        const std::vector<TPgValue>& values, const TOracleSession::TBindType& bindType)
 {
+    RequireStandardStrings(connection);
     std::vector<QByteArray> types;
     for (qsizetype i = 0; i < statement.bindNames.size(); ++i) {
         const QString known = statement.bindTypes.value(i);
@@ -354,7 +374,7 @@ TOracleSession::TExecution TOracleSession::Execute(const QString& oracleSql, con
             m_transaction.RunTransactionControl(statement.sql);
         } else {
             const std::vector<TPgCommand> commands = statement.runsAsDo
-                ? DoBlockCommands(statement, prepare(statement), bindType)
+                ? DoBlockCommands(m_connection, statement, prepare(statement), bindType)
                 : std::vector<TPgCommand>{{statement.sql.toUtf8(), prepare(statement), true}};
             try {
                 execution.rowsProcessed = m_transaction.RunOperation(commands, statement.kind, sink).toLongLong();
