@@ -5,13 +5,58 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <thread>
+#include <utility>
 #include <libpq-fe.h>
+
+// Tells the change handler what a call changed of Connected and InTransaction, also when
+// the call ends by an exception (a lost connection ends the transaction, a failed reconnect
+// the connection). Created before the call holds the session, so that the handler runs
+// after it is free again.
+class TOracleSession::TChangeNotice {
+public:
+    explicit TChangeNotice(TOracleSession& session)
+        : m_session(session)
+    {
+    }
+    ~TChangeNotice()
+    {
+        // The call's own error is the one to pass on; a handler that fails now gives way.
+        try {
+            Tell();
+        } catch (...) {
+        }
+    }
+    TChangeNotice(const TChangeNotice&) = delete;
+    TChangeNotice& operator=(const TChangeNotice&) = delete;
+
+    // The state before, read once the call holds the session: a call that waited for
+    // another thread compares with what that thread left.
+    void Record()
+    {
+        m_wasConnected = m_session.Connected();
+        m_wasInTransaction = m_session.InTransaction();
+        m_recorded = true;
+    }
+    // Once; nothing when the call never got the session.
+    void Tell()
+    {
+        if (!std::exchange(m_recorded, false))
+            return;
+        m_session.NotifyChange(m_wasConnected, m_wasInTransaction);
+    }
+
+private:
+    TOracleSession& m_session;
+    bool m_recorded = false;
+    bool m_wasConnected = false;
+    bool m_wasInTransaction = false;
+};
 
 // Holds the session for one call; refuses re-entry and, unless the session is thread-safe,
 // a second thread.
 class TOracleSession::TUse {
 public:
-    explicit TUse(TOracleSession& session)
+    explicit TUse(TOracleSession& session, TChangeNotice* notice = nullptr)
         : m_session(session)
     {
         const auto self = std::this_thread::get_id();
@@ -21,6 +66,8 @@ public:
             session.m_use.lock();
         session.m_user = self;
         session.m_connection.BeginOperation();
+        if (notice)
+            notice->Record();
     }
     ~TUse()
     {
@@ -117,6 +164,9 @@ void TOracleSession::NotifyChange(bool wasConnected, bool wasInTransaction)
 
 void TOracleSession::Open()
 {
+    // The connection before, if any, ends here whether the new one comes or not.
+    m_transaction.Forget();
+    m_catalogLoaded = false;
     m_connection.Open(m_logon);
     try {
         RequireStandardStrings(m_connection);
@@ -124,8 +174,7 @@ void TOracleSession::Open()
         m_connection.Close();
         throw;
     }
-    m_transaction.Forget();
-    m_catalogLoaded = false;
+    m_awaitingReconnect = false;
 }
 
 void TOracleSession::SetConnected(bool connected)
@@ -142,22 +191,24 @@ void TOracleSession::LogOn()
         return;
     if (m_beforeLogOn)
         m_beforeLogOn(this);
+    TChangeNotice notice(*this);
     {
-        TUse use(*this);
+        TUse use(*this, &notice);
         Open();
     }
     if (m_afterLogOn)
         m_afterLogOn(this);
-    NotifyChange(false, false);
+    notice.Tell();
 }
 
 void TOracleSession::LogOff()
 {
+    m_awaitingReconnect = false;
     if (!Connected())
         return;
-    const bool wasInTransaction = InTransaction();
+    TChangeNotice notice(*this);
     {
-        TUse use(*this);
+        TUse use(*this, &notice);
         struct TCloseAnyway {
             TOracleSession& session;
             ~TCloseAnyway()
@@ -169,29 +220,29 @@ void TOracleSession::LogOff()
         if (!m_connection.IsBroken())
             m_transaction.Commit();
     }
-    NotifyChange(true, wasInTransaction);
+    notice.Tell();
 }
 
 void TOracleSession::Commit()
 {
-    const bool wasInTransaction = InTransaction();
+    TChangeNotice notice(*this);
     {
-        TUse use(*this);
+        TUse use(*this, &notice);
         RequireConnected(Connected());
         m_transaction.Commit();
     }
-    NotifyChange(true, wasInTransaction);
+    notice.Tell();
 }
 
 void TOracleSession::Rollback()
 {
-    const bool wasInTransaction = InTransaction();
+    TChangeNotice notice(*this);
     {
-        TUse use(*this);
+        TUse use(*this, &notice);
         RequireConnected(Connected());
         m_transaction.Rollback();
     }
-    NotifyChange(true, wasInTransaction);
+    notice.Tell();
 }
 
 void TOracleSession::Savepoint(const QString& name)
@@ -215,32 +266,44 @@ void TOracleSession::ReleaseSavepoint(const QString& name)
     m_transaction.ReleaseSavepoint(name);
 }
 
+bool TOracleSession::Responds()
+{
+    try {
+        const TPgCommand ping[] = {{"SELECT 1"}};
+        m_connection.Run(ping);
+        return true;
+    } catch (const EOracleError&) {
+        return false;
+    }
+}
+
+bool TOracleSession::Reconnect()
+{
+    try {
+        Open();
+        return true;
+    } catch (const EOracleError&) {
+        m_awaitingReconnect = true;
+        return false;
+    }
+}
+
 TCheckConnectionResult TOracleSession::CheckConnection(bool reconnect)
 {
-    if (!Connected())
+    if (!Connected() && !m_awaitingReconnect)
         return TCheckConnectionResult::ccError;
-    const bool wasInTransaction = InTransaction();
+    using enum TCheckConnectionResult;
+    TCheckConnectionResult result = ccOK;
+    TChangeNotice notice(*this);
     {
-        TUse use(*this);
-        try {
-            const TPgCommand ping[] = {{"SELECT 1"}};
-            m_connection.Run(ping);
-            return TCheckConnectionResult::ccOK;
-        } catch (const EOracleError&) {
-            if (!reconnect)
-                return TCheckConnectionResult::ccError;
-        }
-        try {
-            Open();
-        } catch (const EOracleError&) {
-            m_transaction.Forget();
-            return TCheckConnectionResult::ccError;
-        }
+        TUse use(*this, &notice);
+        if (!Responds())
+            result = !reconnect ? ccError : Reconnect() ? ccReconnected : ccError;
     }
-    if (m_afterLogOn)
+    if (result == ccReconnected && m_afterLogOn)
         m_afterLogOn(this);
-    NotifyChange(true, wasInTransaction);
-    return TCheckConnectionResult::ccReconnected;
+    notice.Tell();
+    return result;
 }
 
 void TOracleSession::BreakExecution()
@@ -360,11 +423,10 @@ TOracleSession::TExecution TOracleSession::Execute(const QString& oracleSql, con
                                                    const TBindType& bindType)
 {
     const bool onOwnThread = QThread::currentThread() == thread();
-    bool wasInTransaction = false;
+    TChangeNotice notice(*this);
     TExecution execution;
     {
-        TUse use(*this);
-        wasInTransaction = InTransaction();
+        TUse use(*this, &notice);
         RequireConnected(Connected(), oracleSql);
         if (!m_catalogLoaded)
             LoadCatalog();
@@ -387,9 +449,9 @@ TOracleSession::TExecution TOracleSession::Execute(const QString& oracleSql, con
         // A worker thread tells (queued) while it still holds the session, so that it reads
         // the state its own operation left and not that of the next caller.
         if (!onOwnThread)
-            NotifyChange(true, wasInTransaction);
+            notice.Tell();
     }
     if (onOwnThread)
-        NotifyChange(true, wasInTransaction);
+        notice.Tell();
     return execution;
 }
