@@ -84,9 +84,11 @@ private:
 
 namespace {
 
-void RequireConnected(bool connected, const QString& statement = {})
+// A connection known to be broken counts as none: a commit there must not pass for one
+// that saved, even when the session has nothing to send.
+void RequireConnected(const TOraclePgConnection& connection, const QString& statement = {})
 {
-    if (!connected)
+    if (connection.IsBroken())
         throw EOracleError(OracleErrorCode::kNotConnected, QStringLiteral("not connected to the database"), {}, statement);
 }
 
@@ -228,7 +230,7 @@ void TOracleSession::Commit()
     TChangeNotice notice(*this);
     {
         TUse use(*this, &notice);
-        RequireConnected(Connected());
+        RequireConnected(m_connection);
         m_transaction.Commit();
     }
     notice.Tell();
@@ -239,7 +241,7 @@ void TOracleSession::Rollback()
     TChangeNotice notice(*this);
     {
         TUse use(*this, &notice);
-        RequireConnected(Connected());
+        RequireConnected(m_connection);
         m_transaction.Rollback();
     }
     notice.Tell();
@@ -248,21 +250,21 @@ void TOracleSession::Rollback()
 void TOracleSession::Savepoint(const QString& name)
 {
     TUse use(*this);
-    RequireConnected(Connected());
+    RequireConnected(m_connection);
     m_transaction.Savepoint(name);
 }
 
 void TOracleSession::RollbackToSavepoint(const QString& name)
 {
     TUse use(*this);
-    RequireConnected(Connected());
+    RequireConnected(m_connection);
     m_transaction.RollbackToSavepoint(name);
 }
 
 void TOracleSession::ReleaseSavepoint(const QString& name)
 {
     TUse use(*this);
-    RequireConnected(Connected());
+    RequireConnected(m_connection);
     m_transaction.ReleaseSavepoint(name);
 }
 
@@ -341,7 +343,7 @@ void TOracleSession::LoadCatalog()
 void TOracleSession::RefreshCatalog()
 {
     TUse use(*this);
-    RequireConnected(Connected());
+    RequireConnected(m_connection);
     LoadCatalog();
 }
 
@@ -427,7 +429,7 @@ TOracleSession::TExecution TOracleSession::Execute(const QString& oracleSql, con
     TExecution execution;
     {
         TUse use(*this, &notice);
-        RequireConnected(Connected(), oracleSql);
+        RequireConnected(m_connection, oracleSql);
         if (!m_catalogLoaded)
             LoadCatalog();
         execution.statement = m_translator.Translate(oracleSql);

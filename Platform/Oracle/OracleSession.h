@@ -66,6 +66,8 @@ public:
     // Commits and ends the connection.
     void LogOff();
 
+    // A connection lost with the COMMIT on its way raises ORA-03113 marked CommitInDoubt():
+    // whether the work was saved is unknown.
     void Commit();
     void Rollback();
     void Savepoint(const QString& name);
