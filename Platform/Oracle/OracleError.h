@@ -23,10 +23,18 @@ public:
     // The same error, naming the statement as the caller wrote it.
     [[nodiscard]] EOracleError WithStatement(QString statement) const;
 
+    // The connection broke with a COMMIT on its way, so the server may have committed
+    // before it went: the outcome is unknown, and no one may tell the user that nothing was
+    // saved. Still ORA-03113, for code that reacts to a lost connection.
+    bool CommitInDoubt() const { return m_commitInDoubt; }
+    // This lost connection, met by a COMMIT.
+    EOracleError AsCommitInDoubt() const;
+
 private:
     int m_errorCode;
     QByteArray m_sqlState;
     QString m_statement;
+    bool m_commitInDoubt = false;
 };
 
 // Oracle codes this layer raises itself.
@@ -37,6 +45,7 @@ constexpr int kBusy = 3127;         // a new operation while the session runs on
 constexpr int kBroken = 1013;       // a break stopped the operation
 constexpr int kNotAllBound = 1008;  // a bind variable that was never declared
 constexpr int kUnknownSavepoint = 1086;
+constexpr int kNonStandardStrings = 2248; // standard_conforming_strings is off in the session
 } // namespace OracleErrorCode
 
 // The Oracle code for a PostgreSQL SQLSTATE; 0 when Oracle has no counterpart that the

@@ -1,5 +1,7 @@
 #include "OracleTestSupport.h"
 
+#include <QUuid>
+
 namespace OracleTest {
 
 namespace {
@@ -88,6 +90,30 @@ void OracleDatabaseTest::TearDownTestSuite()
 void OracleDatabaseTest::SetUp()
 {
     Superuser().Query(QStringLiteral("TRUNCATE oratest.t"));
+}
+
+void OracleDatabaseTest::TearDown()
+{
+    for (const QString& login : std::as_const(m_logins))
+        Superuser().Query("DROP ROLE IF EXISTS " + login);
+}
+
+OracleDatabaseTest::TLogin OracleDatabaseTest::NewLogin()
+{
+    const auto randomText = [] { return QUuid::createUuid().toString(QUuid::Id128); };
+    TLogin login{"nax_login_" + randomText().left(12), randomText()};
+    m_logins << login.name;
+    Superuser().Query("CREATE ROLE " + login.name + " LOGIN PASSWORD '" + login.password + "'");
+    return login;
+}
+
+std::unique_ptr<TOracleSession> OracleDatabaseTest::NewSession(const TLogin& login)
+{
+    auto session = std::make_unique<TOracleSession>();
+    session->SetLogonUsername(login.name);
+    session->SetLogonPassword(login.password);
+    session->SetLogonDatabase(kService);
+    return session;
 }
 
 std::unique_ptr<TOracleSession> OracleDatabaseTest::LogOn(const QString& user)

@@ -41,9 +41,21 @@ protected:
 
     // Empties the test tables.
     void SetUp() override;
+    // Drops the test's own logins.
+    void TearDown() override;
 
     static std::unique_ptr<TOracleSession> LogOn(const QString& user = NaxTest::kCurator);
     static PgClient Superuser() { return PgClient(database().asSuperuser()); }
+
+    // A login of the test's own with a typed password, dropped when the test ends: what the
+    // test does to it (its settings, refusing its logons) reaches no other test of the cluster.
+    struct TLogin {
+        QString name;
+        QString password;
+    };
+    TLogin NewLogin();
+    // A session of the login, not logged on yet.
+    static std::unique_ptr<TOracleSession> NewSession(const TLogin& login);
     static PgClient Curator() { return PgClient(database().as(NaxTest::kCurator)); }
 
     // Runs a statement on the session and returns the first column of its first row (empty
@@ -56,6 +68,9 @@ protected:
     // whose text holds the fragment; false when the wait counts as hung. From any thread.
     static bool WaitUntilBlocked(int backend);
     static bool WaitUntilRunning(int backend, const QString& fragment);
+
+private:
+    QStringList m_logins;
 };
 
 // A row by upper-case column name.

@@ -102,6 +102,30 @@ TEST_F(OracleErrorTest, ALostConnection)
     EXPECT_EQ(Select(*session, "select count(*) from oratest.t").toLongLong(), 2);
 }
 
+TEST_F(OracleErrorTest, AFailedReconnectIsTriedAgainAndEveryChangeIsTold)
+{
+    const TLogin login = NewLogin();
+    auto session = NewSession(login);
+    QStringList told;
+    session->SetOnChange([&](TOracleSession* s) { told << QStringLiteral("%1/%2").arg(s->Connected()).arg(s->InTransaction()); });
+    session->LogOn();
+    Exec(*session, "insert into oratest.t (id) values (3)");
+    PgClient superuser = Superuser();
+    superuser.Query("ALTER ROLE " + login.name + " NOLOGIN");
+    superuser.Query("SELECT pg_terminate_backend(" + QString::number(session->SessionId()) + ", 10000)");
+    EXPECT_EQ(session->CheckConnection(true), TCheckConnectionResult::ccError);
+    EXPECT_FALSE(session->Connected());
+    EXPECT_EQ(session->CheckConnection(true), TCheckConnectionResult::ccError);
+    superuser.Query("ALTER ROLE " + login.name + " LOGIN");
+    EXPECT_EQ(session->CheckConnection(true), TCheckConnectionResult::ccReconnected);
+    EXPECT_EQ(Select(*session, "select count(*) from oratest.t").toLongLong(), 2);
+    // A session logged off on purpose stays so.
+    session->LogOff();
+    EXPECT_EQ(session->CheckConnection(true), TCheckConnectionResult::ccError);
+    EXPECT_FALSE(session->Connected());
+    EXPECT_EQ(told, (QStringList{"1/0", "1/1", "0/0", "1/0", "0/0"}));
+}
+
 TEST_F(OracleErrorTest, AWrongLogonIsRefused)
 {
     TOracleSession session;

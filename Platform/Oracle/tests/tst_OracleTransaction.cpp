@@ -118,6 +118,53 @@ TEST_F(OracleTransactionTest, CleanEndsCommitAndAnExceptionRollsBack)
     EXPECT_EQ(Superuser().Query("SELECT id FROM oratest.t ORDER BY id"), (QStringList{"1", "2", "3"}));
 }
 
+TEST_F(OracleTransactionTest, ACommitThatLosesItsConnectionHasAnUnknownOutcome)
+{
+    Superuser().Query("CREATE TABLE IF NOT EXISTS oratest.utsatt (id integer UNIQUE DEFERRABLE INITIALLY DEFERRED);"
+                      "GRANT ALL ON oratest.utsatt TO PUBLIC; TRUNCATE oratest.utsatt");
+    const auto terminate = [&](TOracleSession& session) {
+        Superuser().Query("SELECT pg_terminate_backend(" + QString::number(session.SessionId()) + ", 10000)");
+    };
+    struct Case {
+        const char* name;
+        std::function<void(TOracleSession&)> beforeCommit;
+        int code;
+        bool inDoubt;
+    } cases[] = {
+        {"lost with the commit on its way", terminate, OracleErrorCode::kLostContact, true},
+        {"lost before the commit",
+         [&](TOracleSession& session) {
+             terminate(session);
+             EXPECT_EQ(ErrorCodeOf([&] { Exec(session, "select 1 from dual"); }), OracleErrorCode::kLostContact);
+         },
+         OracleErrorCode::kNotConnected, false},
+        {"refused by the server",
+         [](TOracleSession& session) {
+             Exec(session, "insert into oratest.utsatt (id) values (1)");
+             Exec(session, "insert into oratest.utsatt (id) values (1)");
+         },
+         1, false},
+    };
+    for (const Case& c : cases) {
+        auto session = LogOn();
+        bool toldInTransaction = false;
+        session->SetOnChange([&](TOracleSession* s) { toldInTransaction = s->InTransaction(); });
+        Exec(*session, "insert into oratest.t (id) values (1)");
+        c.beforeCommit(*session);
+        try {
+            session->Commit();
+            ADD_FAILURE() << c.name << ": the commit went through";
+        } catch (const EOracleError& error) {
+            EXPECT_EQ(error.ErrorCode(), c.code) << c.name;
+            EXPECT_EQ(error.CommitInDoubt(), c.inDoubt) << c.name;
+            EXPECT_EQ(error.Message().contains("unknown"), c.inDoubt) << c.name << ": " << error.Message().toStdString();
+        }
+        EXPECT_FALSE(session->InTransaction()) << c.name;
+        EXPECT_FALSE(toldInTransaction) << c.name;
+    }
+    EXPECT_EQ(Superuser().Value("SELECT count(*) FROM oratest.t"), "0");
+}
+
 TEST_F(OracleTransactionTest, SessionStateSurvivesRollbacks)
 {
     auto session = LogOn();
