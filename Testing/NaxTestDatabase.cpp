@@ -117,7 +117,7 @@ ServiceFile::ServiceFile(const QString& service, const ConnectionParameters& par
     : m_folder(std::make_unique<QTemporaryDir>())
 {
     if (qEnvironmentVariableIsSet("PGSERVICEFILE"))
-        m_replaced = qgetenv("PGSERVICEFILE");
+        m_previousServiceFile = qgetenv("PGSERVICEFILE");
     const QString path = m_folder->filePath(QStringLiteral("pg_service.conf"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -133,8 +133,8 @@ ServiceFile::ServiceFile(const QString& service, const ConnectionParameters& par
 
 ServiceFile::~ServiceFile()
 {
-    if (m_replaced)
-        qputenv("PGSERVICEFILE", *m_replaced);
+    if (m_previousServiceFile)
+        qputenv("PGSERVICEFILE", *m_previousServiceFile);
     else
         qunsetenv("PGSERVICEFILE");
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <gtest/gtest.h>
 #include <memory>
@@ -58,9 +59,9 @@ protected:
 };
 
 // A libpq service naming a test database, in a service file of its own that PGSERVICEFILE
-// points to while it lives (the file it replaced comes back after it); programs log on to
-// the service as the client does, by name. The user is not part of the service: the logon
-// names it.
+// points to while it lives; programs log on to the service as the client does, by name.
+// The user is not part of the service: the logon names it. When it goes, PGSERVICEFILE is
+// as it was before, so no later test finds the variable naming a deleted file.
 class ServiceFile {
 public:
     ServiceFile(const QString& service, const ConnectionParameters& parameters);
@@ -70,7 +71,7 @@ public:
 
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
-    std::optional<QByteArray> m_replaced;
+    std::optional<QByteArray> m_previousServiceFile; // empty: the variable was not set
 };
 
 } // namespace NaxTest

@@ -10,10 +10,10 @@
 [[noreturn]] void RaiseOperationAborted();
 
 // Asks a Yes/No/Cancel question: Yes gives true, No false, Cancel (or Esc) aborts silently.
-bool ConfirmYesNoCancel(const QString& message);
+[[nodiscard]] bool ConfirmYesNoCancel(const QString& message);
 
 // The text of the internal error, as RaiseInternalError raises it.
-QString InternalErrorText(const QString& message, const QString& place);
+[[nodiscard]] QString InternalErrorText(const QString& message, const QString& place);
 
 // "1" for true, "0" for false: how flags are stored in the database and in saved texts.
 inline QString BoolToFlagString(bool value)

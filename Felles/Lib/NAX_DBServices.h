@@ -82,7 +82,7 @@ public:
     virtual QString GetLogonDatabase() = 0;
     virtual void ShowChangePasswordDialog() = 0;
     // The server answers; never raises.
-    virtual bool CheckConnection() = 0;
+    [[nodiscard]] virtual bool CheckConnection() = 0;
     virtual void SetConnected(bool connected) = 0;
 };
 

@@ -55,7 +55,7 @@ public:
     QString GetLogonPassword() override;
     QString GetLogonDatabase() override;
     void ShowChangePasswordDialog() override;
-    bool CheckConnection() override;
+    [[nodiscard]] bool CheckConnection() override;
     void SetConnected(bool connected) override;
 
     void SetCurrentSchema(const QString& schema) override;

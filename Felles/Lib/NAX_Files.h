@@ -22,7 +22,7 @@ void SaveFileAtomically(const QString& fileName, const std::function<void(QFileD
 // every moment either the old file or the whole new one. With `keepBackup` the old target is
 // first copied to the target's name with ".bak" appended (an older backup is deleted). False
 // when the source does not exist or any step fails; a failure leaves the target as it was.
-bool ReplaceFileKeepBackup(const QString& source, const QString& target, bool keepBackup);
+[[nodiscard]] bool ReplaceFileKeepBackup(const QString& source, const QString& target, bool keepBackup);
 
 // Moves the file, also across file systems; with `replace` an existing target is replaced in
 // one step, as above. A failure raises an error that names both files and gives the system's

@@ -25,7 +25,7 @@ TGraphicClass GetGraphicClassOfStream(QIODevice& stream);
 
 // Loads the picture held by the rest of the stream, by the class its content shows. False
 // for empty content; content that the chosen class cannot read raises an error.
-bool LoadPictureFromStream(QIODevice& stream, QImage& picture);
+[[nodiscard]] bool LoadPictureFromStream(QIODevice& stream, QImage& picture);
 
 // Loads a bitmap from a complete bitmap file written as hexadecimal digit pairs (a single
 // trailing digit is ignored), as small glyphs are kept in the program.

@@ -9,7 +9,7 @@
 
 // Yes gives true, No false; Cancel (or Esc) raises the run-time's silent abort with its own
 // default text.
-bool ZyConfirmYesNoCancel(const QString& message);
+[[nodiscard]] bool ZyConfirmYesNoCancel(const QString& message);
 
 // The information box with one OK button.
 void ZyShowInfo(const QString& message);

@@ -86,7 +86,7 @@ TEST(ConfirmTest, EscapeOnTheRealBoxAbortsSilently)
         ASSERT_NE(box, nullptr);
         QTest::keyClick(box, Qt::Key_Escape);
     });
-    EXPECT_EQ(messageOf([] { ConfirmYesNoCancel(QStringLiteral("Lagre endringene?")); }),
+    EXPECT_EQ(messageOf([] { static_cast<void>(ConfirmYesNoCancel(QStringLiteral("Lagre endringene?"))); }),
               QStringLiteral("Operasjon avbrutt."));
 }
 
@@ -95,7 +95,7 @@ TEST(ConfirmTest, ZyCancelRaisesTheRunTimesOwnAbort)
     MessageRecorder recorder;
     recorder.answers = {mrCancel};
     try {
-        ZyConfirmYesNoCancel(QStringLiteral("Lagre?"));
+        static_cast<void>(ZyConfirmYesNoCancel(QStringLiteral("Lagre?")));
         FAIL();
     } catch (const EAbort& abort) {
         EXPECT_NE(abort.message(), QStringLiteral("Operasjon avbrutt."));

@@ -3,6 +3,7 @@
 #include "NAX_Files.h"
 #include "NaxException.h"
 #include "NaxProcessConditions.h"
+#include "NaxTestWait.h"
 #include "ZyFiles.h"
 
 #include <QDialog>
@@ -11,7 +12,6 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -236,10 +236,10 @@ TEST_F(FilesTest, ShellOpenHandsTheDocumentToTheDesktop)
         ShellOpen(QStringLiteral("https://example.org/katalog"));
     }
     QStringList lines;
-    for (int i = 0; i < 1000 && lines.size() < 2; ++i) {
-        QThread::msleep(10);
+    NaxTest::WaitUntil([&] {
         lines = QString::fromUtf8(content(QStringLiteral("opened"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
+        return lines.size() >= 2;
+    });
     lines.sort();
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0], photo + QLatin1Char('|') + QFileInfo(photo).absolutePath());

@@ -119,7 +119,7 @@ TEST(GraphicsTest, EmptyAndUnreadableContent)
         buffer.setData(content);
         buffer.open(QIODevice::ReadOnly);
         try {
-            LoadPictureFromStream(buffer, picture);
+            static_cast<void>(LoadPictureFromStream(buffer, picture));
         } catch (const Exception& error) {
             return error.message();
         }

@@ -1,7 +1,9 @@
 #include "NaxException.h"
 #include "NaxProcessConditions.h"
+#include "NaxTestWait.h"
 #include "ZyDebugWindow.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -13,6 +15,7 @@
 #include <QThread>
 #include <QUuid>
 #include <QWaitCondition>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -34,8 +37,7 @@ public:
         m_thread.reset(QThread::create([this, majorVersion] { serve(majorVersion); }));
         m_thread->start();
         QMutexLocker lock(&m_mutex);
-        while (!m_listening)
-            m_ready.wait(&m_mutex);
+        EXPECT_TRUE(waitUntil(lock, [&] { return m_listening; })) << "the trace server does not start";
     }
     ~FakeTraceServer()
     {
@@ -45,21 +47,35 @@ public:
 
     const QString& name() const { return m_name; }
 
-    // The calls received so far, as "call:text", after giving the server time to read.
+    // The calls received so far, as "call:text": the server reads what the client has
+    // written before it answers.
     QStringList calls()
     {
-        QThread::msleep(100);
         QMutexLocker lock(&m_mutex);
+        const int request = ++m_readsRequested;
+        EXPECT_TRUE(waitUntil(lock, [&] { return m_readsDone >= request; })) << "the trace server hangs";
         return m_calls;
     }
 
+    // Returns when the server has closed the connection.
     void disconnectClient()
     {
         QMutexLocker lock(&m_mutex);
         m_dropClient = true;
+        EXPECT_TRUE(waitUntil(lock, [&] { return !m_dropClient; })) << "the trace server hangs";
     }
 
 private:
+    bool waitUntil(QMutexLocker<QMutex>& lock, const std::function<bool()>& condition)
+    {
+        QDeadlineTimer deadline(NaxTest::kHungAfterMs);
+        while (!condition()) {
+            if (!m_changed.wait(lock.mutex(), deadline))
+                return false;
+        }
+        return true;
+    }
+
     void serve(int majorVersion)
     {
         QLocalServer server;
@@ -67,24 +83,30 @@ private:
         {
             QMutexLocker lock(&m_mutex);
             m_listening = true;
-            m_ready.wakeAll();
+            m_changed.wakeAll();
         }
         QLocalSocket* client = nullptr;
         while (!m_thread->isInterruptionRequested()) {
-            if (!client) {
-                if (server.waitForNewConnection(20))
-                    client = server.nextPendingConnection();
-                continue;
-            }
+            // What the client wrote before a request for the calls is read in this round.
+            int readsRequested = 0;
             {
                 QMutexLocker lock(&m_mutex);
+                readsRequested = m_readsRequested;
                 if (m_dropClient) {
-                    client->abort();
+                    if (client)
+                        client->abort();
                     delete client;
                     client = nullptr;
                     m_dropClient = false;
-                    continue;
+                    m_changed.wakeAll();
                 }
+            }
+            if (!client) {
+                if (server.waitForNewConnection(20))
+                    client = server.nextPendingConnection();
+                else
+                    readsDone(readsRequested);
+                continue;
             }
             client->waitForReadyRead(20);
             while (client->canReadLine()) {
@@ -97,16 +119,26 @@ private:
                 QMutexLocker lock(&m_mutex);
                 m_calls << call + QLatin1Char(':') + object.value(QStringLiteral("text")).toString();
             }
+            readsDone(readsRequested);
         }
         delete client;
+    }
+
+    void readsDone(int readsRequested)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_readsDone = readsRequested;
+        m_changed.wakeAll();
     }
 
     QString m_name;
     std::unique_ptr<QThread> m_thread;
     QMutex m_mutex;
-    QWaitCondition m_ready;
+    QWaitCondition m_changed;
     bool m_listening = false;
     bool m_dropClient = false;
+    int m_readsRequested = 0;
+    int m_readsDone = 0;
     QStringList m_calls;
 };
 
@@ -180,7 +212,6 @@ TEST_F(ZyDebugWindowTest, LostServerFailsBlocksButNotPrint)
     TZyDebugWindow window(server.name());
     ASSERT_TRUE(window.IsActive());
     server.disconnectClient();
-    server.calls(); // let the server drop the connection
     EXPECT_NO_THROW(window.Print(QStringLiteral("lost")));
     EXPECT_THROW(window.xBegin(QStringLiteral("lost")), Exception);
 }

@@ -46,6 +46,15 @@ EOracleError EOracleError::WithStatement(QString statement) const
     return copy;
 }
 
+EOracleError EOracleError::AsCommitInDoubt() const
+{
+    EOracleError doubt(OracleErrorCode::kLostContact,
+                       QStringLiteral("connection lost during COMMIT: whether the transaction was committed is unknown"),
+                       m_sqlState, m_statement);
+    doubt.m_commitInDoubt = true;
+    return doubt;
+}
+
 int OracleErrorCodeForSqlState(const QByteArray& sqlState, const QString& failedStatement)
 {
     static const QHash<QByteArray, int> codes{

@@ -21,12 +21,20 @@ public:
     const QString& Statement() const { return m_statement; }
 
     // The same error, naming the statement as the caller wrote it.
-    EOracleError WithStatement(QString statement) const;
+    [[nodiscard]] EOracleError WithStatement(QString statement) const;
+
+    // The connection broke with a COMMIT on its way, so the server may have committed
+    // before it went: the outcome is unknown, and no one may tell the user that nothing was
+    // saved. Still ORA-03113, for code that reacts to a lost connection.
+    bool CommitInDoubt() const { return m_commitInDoubt; }
+    // This lost connection, met by a COMMIT.
+    EOracleError AsCommitInDoubt() const;
 
 private:
     int m_errorCode;
     QByteArray m_sqlState;
     QString m_statement;
+    bool m_commitInDoubt = false;
 };
 
 // Oracle codes this layer raises itself.
@@ -41,6 +49,7 @@ constexpr int kInvalidCharacter = 911; // a text the server would not get whole 
 constexpr int kLogonDenied = 1017;
 constexpr int kUnknownService = 12154; // the logon's service is not defined
 constexpr int kNoListener = 12541;     // the logon's server cannot be reached
+constexpr int kNonStandardStrings = 2248; // standard_conforming_strings is off in the session
 } // namespace OracleErrorCode
 
 // The Oracle code for a PostgreSQL SQLSTATE; 0 when Oracle has no counterpart that the
@@ -54,4 +63,4 @@ int OracleErrorCodeForSqlState(const QByteArray& sqlState, const QString& failed
 // null) to the error the client sees. A broken connection is ORA-03113 whatever the
 // server said last.
 // See https://www.postgresql.org/docs/15/errcodes-appendix.html
-EOracleError OracleErrorFromServer(const PGresult* result, const PGconn* connection, const QString& statement);
+[[nodiscard]] EOracleError OracleErrorFromServer(const PGresult* result, const PGconn* connection, const QString& statement);

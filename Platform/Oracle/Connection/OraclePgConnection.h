@@ -87,7 +87,7 @@ public:
     // broken before). A breakable exchange is the one that Break stops: when the operation
     // was broken before it, it returns ORA-01013 at once and sends nothing. A NUL character
     // in a statement or a value returns ORA-00911 and sends nothing.
-    TPgExchange Exchange(std::span<const TPgCommand> commands, TPgRowSink* sink = nullptr, bool breakable = false);
+    [[nodiscard]] TPgExchange Exchange(std::span<const TPgCommand> commands, TPgRowSink* sink = nullptr, bool breakable = false);
 
     // As Exchange, but raises the failure.
     TPgExchange Run(std::span<const TPgCommand> commands);

@@ -147,7 +147,15 @@ void TOracleTransaction::Commit()
     // Whatever COMMIT answers, the server has ended the block.
     Forget();
     const TPgCommand commit[] = {kCommit};
-    m_connection.Run(commit);
+    try {
+        m_connection.Run(commit);
+    } catch (const EOracleError& error) {
+        // A connection already broken refused the COMMIT before sending it (ORA-03114); one
+        // that breaks now may have taken it to the server first.
+        if (error.ErrorCode() == OracleErrorCode::kLostContact)
+            throw error.AsCommitInDoubt();
+        throw;
+    }
 }
 
 QByteArray TOracleTransaction::ReadJournalSql() const

@@ -163,7 +163,7 @@ public:
     int MoveBy(int distance);
     // The first record whose fields (separated by ';') hold the values (one value, or a
     // list with one per field); strings compare as given or without regard to case.
-    bool Locate(const QString& fields, const QVariant& values, bool caseInsensitive = false);
+    [[nodiscard]] bool Locate(const QString& fields, const QVariant& values, bool caseInsensitive = false);
     using TBookmark = qint64;
     TBookmark GetBookmark() const;
     bool BookmarkValid(TBookmark bookmark) const;

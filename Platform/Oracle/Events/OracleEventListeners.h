@@ -46,7 +46,7 @@ protected:
     TOraclePgConnection& Connection() { return m_connection; }
     bool StopRequested() const { return m_stop; }
     // Waits until the socket can be read (true), or a stop is requested (false).
-    bool WaitForReading(int socket);
+    [[nodiscard]] bool WaitForReading(int socket);
     void Deliver(const QString& objectName, const QVariantList& info) { m_deliver(objectName, info); }
 
 private:

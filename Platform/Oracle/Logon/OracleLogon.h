@@ -37,7 +37,7 @@ public:
 
     // Logs the session on; true when it is connected afterwards, false when the user
     // cancelled or the retries ran out.
-    bool Execute();
+    [[nodiscard]] bool Execute();
 
     // Changes the password of the session's user; true when it was changed, false when the
     // user cancelled. The session logs on with the new password from then on.
@@ -47,7 +47,7 @@ public:
     static QStringList History();
 
 private:
-    bool TryLogOn();
+    [[nodiscard]] bool TryLogOn();
     void Remember();
 
     QPointer<TOracleSession> m_session;

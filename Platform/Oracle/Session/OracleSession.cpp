@@ -4,15 +4,59 @@
 
 #include <QRegularExpression>
 #include <QThread>
-#include <chrono>
 #include <thread>
+#include <utility>
 #include <libpq-fe.h>
+
+// Tells the change handler what a call changed of Connected and InTransaction, also when
+// the call ends by an exception (a lost connection ends the transaction, a failed reconnect
+// the connection). Created before the call holds the session, so that the handler runs
+// after it is free again.
+class TOracleSession::TChangeNotice {
+public:
+    explicit TChangeNotice(TOracleSession& session)
+        : m_session(session)
+    {
+    }
+    ~TChangeNotice()
+    {
+        // The call's own error is the one to pass on; a handler that fails now gives way.
+        try {
+            Tell();
+        } catch (...) {
+        }
+    }
+    TChangeNotice(const TChangeNotice&) = delete;
+    TChangeNotice& operator=(const TChangeNotice&) = delete;
+
+    // The state before, read once the call holds the session: a call that waited for
+    // another thread compares with what that thread left.
+    void Record()
+    {
+        m_wasConnected = m_session.Connected();
+        m_wasInTransaction = m_session.InTransaction();
+        m_recorded = true;
+    }
+    // Once; nothing when the call never got the session.
+    void Tell()
+    {
+        if (!std::exchange(m_recorded, false))
+            return;
+        m_session.NotifyChange(m_wasConnected, m_wasInTransaction);
+    }
+
+private:
+    TOracleSession& m_session;
+    bool m_recorded = false;
+    bool m_wasConnected = false;
+    bool m_wasInTransaction = false;
+};
 
 // Holds the session for one call; refuses re-entry and, unless the session is thread-safe,
 // a second thread.
 class TOracleSession::TUse {
 public:
-    explicit TUse(TOracleSession& session)
+    explicit TUse(TOracleSession& session, TChangeNotice* notice = nullptr)
         : m_session(session)
     {
         const auto self = std::this_thread::get_id();
@@ -22,6 +66,8 @@ public:
             session.m_use.lock();
         session.m_user = self;
         session.m_connection.BeginOperation();
+        if (notice)
+            notice->Record();
     }
     ~TUse()
     {
@@ -38,10 +84,25 @@ private:
 
 namespace {
 
-void RequireConnected(bool connected, const QString& statement = {})
+// A connection known to be broken counts as none: a commit there must not pass for one
+// that saved, even when the session has nothing to send.
+void RequireConnected(const TOraclePgConnection& connection, const QString& statement = {})
 {
-    if (!connected)
+    if (connection.IsBroken())
         throw EOracleError(OracleErrorCode::kNotConnected, QStringLiteral("not connected to the database"), {}, statement);
+}
+
+// Values are written into DO blocks as standard string literals, in which a backslash is an
+// ordinary character. With standard_conforming_strings off the server reads it as an
+// escape, and a value could end its literal early. libpq keeps the value the server last
+// reported, which it does at logon and after every change in the session.
+// See https://www.postgresql.org/docs/15/runtime-config-compatible.html#GUC-STANDARD-CONFORMING-STRINGS
+void RequireStandardStrings(const TOraclePgConnection& connection)
+{
+    if (qstrcmp(PQparameterStatus(connection.Handle(), "standard_conforming_strings"), "on") != 0)
+        throw EOracleError(OracleErrorCode::kNonStandardStrings,
+                           QStringLiteral("standard_conforming_strings is off in this session; the client needs it on, "
+                                          "since it writes values into blocks as standard string literals"));
 }
 
 // The rows of a catalogue read, as text.
@@ -67,10 +128,11 @@ TOracleSession::TOracleSession(QObject* parent)
 
 TOracleSession::~TOracleSession()
 {
-    if (m_workers.load() > 0) {
-        BreakExecution();
-        while (m_workers.load() > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // A worker stops at the break (which reaches nothing when none runs) and detaches.
+    BreakExecution();
+    {
+        std::unique_lock lock(m_workersMutex);
+        m_workersDetached.wait(lock, [this] { return m_workers == 0; });
     }
     if (!Connected())
         return;
@@ -104,9 +166,17 @@ void TOracleSession::NotifyChange(bool wasConnected, bool wasInTransaction)
 
 void TOracleSession::Open()
 {
-    m_connection.Open(m_logon);
+    // The connection before, if any, ends here whether the new one comes or not.
     m_transaction.Forget();
     m_catalogLoaded = false;
+    m_connection.Open(m_logon);
+    try {
+        RequireStandardStrings(m_connection);
+    } catch (const EOracleError&) {
+        m_connection.Close();
+        throw;
+    }
+    m_awaitingReconnect = false;
 }
 
 void TOracleSession::SetConnected(bool connected)
@@ -123,22 +193,24 @@ void TOracleSession::LogOn()
         return;
     if (m_beforeLogOn)
         m_beforeLogOn(this);
+    TChangeNotice notice(*this);
     {
-        TUse use(*this);
+        TUse use(*this, &notice);
         Open();
     }
     if (m_afterLogOn)
         m_afterLogOn(this);
-    NotifyChange(false, false);
+    notice.Tell();
 }
 
 void TOracleSession::LogOff()
 {
+    m_awaitingReconnect = false;
     if (!Connected())
         return;
-    const bool wasInTransaction = InTransaction();
+    TChangeNotice notice(*this);
     {
-        TUse use(*this);
+        TUse use(*this, &notice);
         struct TCloseAnyway {
             TOracleSession& session;
             ~TCloseAnyway()
@@ -150,78 +222,90 @@ void TOracleSession::LogOff()
         if (!m_connection.IsBroken())
             m_transaction.Commit();
     }
-    NotifyChange(true, wasInTransaction);
+    notice.Tell();
 }
 
 void TOracleSession::Commit()
 {
-    const bool wasInTransaction = InTransaction();
+    TChangeNotice notice(*this);
     {
-        TUse use(*this);
-        RequireConnected(Connected());
+        TUse use(*this, &notice);
+        RequireConnected(m_connection);
         m_transaction.Commit();
     }
-    NotifyChange(true, wasInTransaction);
+    notice.Tell();
 }
 
 void TOracleSession::Rollback()
 {
-    const bool wasInTransaction = InTransaction();
+    TChangeNotice notice(*this);
     {
-        TUse use(*this);
-        RequireConnected(Connected());
+        TUse use(*this, &notice);
+        RequireConnected(m_connection);
         m_transaction.Rollback();
     }
-    NotifyChange(true, wasInTransaction);
+    notice.Tell();
 }
 
 void TOracleSession::Savepoint(const QString& name)
 {
     TUse use(*this);
-    RequireConnected(Connected());
+    RequireConnected(m_connection);
     m_transaction.Savepoint(name);
 }
 
 void TOracleSession::RollbackToSavepoint(const QString& name)
 {
     TUse use(*this);
-    RequireConnected(Connected());
+    RequireConnected(m_connection);
     m_transaction.RollbackToSavepoint(name);
 }
 
 void TOracleSession::ReleaseSavepoint(const QString& name)
 {
     TUse use(*this);
-    RequireConnected(Connected());
+    RequireConnected(m_connection);
     m_transaction.ReleaseSavepoint(name);
+}
+
+bool TOracleSession::Responds()
+{
+    try {
+        const TPgCommand ping[] = {{"SELECT 1"}};
+        m_connection.Run(ping);
+        return true;
+    } catch (const EOracleError&) {
+        return false;
+    }
+}
+
+bool TOracleSession::Reconnect()
+{
+    try {
+        Open();
+        return true;
+    } catch (const EOracleError&) {
+        m_awaitingReconnect = true;
+        return false;
+    }
 }
 
 TCheckConnectionResult TOracleSession::CheckConnection(bool reconnect)
 {
-    if (!Connected())
+    if (!Connected() && !m_awaitingReconnect)
         return TCheckConnectionResult::ccError;
-    const bool wasInTransaction = InTransaction();
+    using enum TCheckConnectionResult;
+    TCheckConnectionResult result = ccOK;
+    TChangeNotice notice(*this);
     {
-        TUse use(*this);
-        try {
-            const TPgCommand ping[] = {{"SELECT 1"}};
-            m_connection.Run(ping);
-            return TCheckConnectionResult::ccOK;
-        } catch (const EOracleError&) {
-            if (!reconnect)
-                return TCheckConnectionResult::ccError;
-        }
-        try {
-            Open();
-        } catch (const EOracleError&) {
-            m_transaction.Forget();
-            return TCheckConnectionResult::ccError;
-        }
+        TUse use(*this, &notice);
+        if (!Responds())
+            result = !reconnect ? ccError : Reconnect() ? ccReconnected : ccError;
     }
-    if (m_afterLogOn)
+    if (result == ccReconnected && m_afterLogOn)
         m_afterLogOn(this);
-    NotifyChange(true, wasInTransaction);
-    return TCheckConnectionResult::ccReconnected;
+    notice.Tell();
+    return result;
 }
 
 void TOracleSession::BreakExecution()
@@ -232,14 +316,18 @@ void TOracleSession::BreakExecution()
 void TOracleSession::AttachWorker()
 {
     m_connection.BeginOperation();
+    std::lock_guard lock(m_workersMutex);
     ++m_workers;
 }
 
 void TOracleSession::DetachWorker()
 {
     m_connection.EndOperation();
-    // The worker's last touch of the session: the destructor may go on from here.
+    // The worker's last touch of the session. The destructor goes on only once the lock
+    // is free again, so the notification never reaches a session that is gone.
+    std::lock_guard lock(m_workersMutex);
     --m_workers;
+    m_workersDetached.notify_all();
 }
 
 void TOracleSession::LoadCatalog()
@@ -255,7 +343,7 @@ void TOracleSession::LoadCatalog()
 void TOracleSession::RefreshCatalog()
 {
     TUse use(*this);
-    RequireConnected(Connected());
+    RequireConnected(m_connection);
     LoadCatalog();
 }
 
@@ -283,9 +371,10 @@ QByteArray BindLiteral(const TPgValue& value, const QByteArray& type)
 // A block that runs as DO, and the reads of what it hands back, for one round trip: the
 // values it only reads are written into its body, the variables it assigns are declared in
 // front of it with their values, and the settings it leaves are read and emptied after it.
-std::vector<TPgCommand> DoBlockCommands(const TTranslatedStatement& statement, const std::vector<TPgValue>& values,
-                                        const TOracleSession::TBindType& bindType)
+std::vector<TPgCommand> DoBlockCommands(const TOraclePgConnection& connection, const TTranslatedStatement& statement,
+                                        const std::vector<TPgValue>& values, const TOracleSession::TBindType& bindType)
 {
+    RequireStandardStrings(connection);
     std::vector<QByteArray> types;
     for (qsizetype i = 0; i < statement.bindNames.size(); ++i) {
         const QString known = statement.bindTypes.value(i);
@@ -335,12 +424,11 @@ TOracleSession::TExecution TOracleSession::Execute(const QString& oracleSql, con
                                                    const TBindType& bindType)
 {
     const bool onOwnThread = QThread::currentThread() == thread();
-    bool wasInTransaction = false;
+    TChangeNotice notice(*this);
     TExecution execution;
     {
-        TUse use(*this);
-        wasInTransaction = InTransaction();
-        RequireConnected(Connected(), oracleSql);
+        TUse use(*this, &notice);
+        RequireConnected(m_connection, oracleSql);
         if (!m_catalogLoaded)
             LoadCatalog();
         execution.statement = m_translator.Translate(oracleSql);
@@ -349,7 +437,7 @@ TOracleSession::TExecution TOracleSession::Execute(const QString& oracleSql, con
             m_transaction.RunTransactionControl(statement.sql);
         } else {
             const std::vector<TPgCommand> commands = statement.runsAsDo
-                ? DoBlockCommands(statement, prepare(statement), bindType)
+                ? DoBlockCommands(m_connection, statement, prepare(statement), bindType)
                 : std::vector<TPgCommand>{{PgText(statement.sql), prepare(statement), true}};
             try {
                 execution.rowsProcessed = m_transaction.RunOperation(commands, statement.kind, sink).toLongLong();
@@ -362,9 +450,9 @@ TOracleSession::TExecution TOracleSession::Execute(const QString& oracleSql, con
         // A worker thread tells (queued) while it still holds the session, so that it reads
         // the state its own operation left and not that of the next caller.
         if (!onOwnThread)
-            NotifyChange(true, wasInTransaction);
+            notice.Tell();
     }
     if (onOwnThread)
-        NotifyChange(true, wasInTransaction);
+        notice.Tell();
     return execution;
 }

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -54,7 +55,8 @@ public:
     void SetBeforeLogOn(TSessionEvent handler) { m_beforeLogOn = std::move(handler); }
     const TSessionEvent& AfterLogOn() const { return m_afterLogOn; }
     void SetAfterLogOn(TSessionEvent handler) { m_afterLogOn = std::move(handler); }
-    // Called when Connected or InTransaction changes, on the session's own thread.
+    // Called when Connected or InTransaction changes, also by a call that fails (a lost
+    // connection ends the transaction), on the session's own thread.
     const TSessionEvent& OnChange() const { return m_onChange; }
     void SetOnChange(TSessionEvent handler) { m_onChange = std::move(handler); }
 
@@ -64,6 +66,8 @@ public:
     // Commits and ends the connection.
     void LogOff();
 
+    // A connection lost with the COMMIT on its way raises ORA-03113 marked CommitInDoubt():
+    // whether the work was saved is unknown.
     void Commit();
     void Rollback();
     void Savepoint(const QString& name);
@@ -77,8 +81,9 @@ public:
     bool TransactionHolds(const TOracleTransaction::TMark& mark) const { return m_transaction.Holds(mark); }
 
     // Asks the server whether the connection works; with reconnect, a broken one is made
-    // again (a fresh logon: session state is not carried over).
-    TCheckConnectionResult CheckConnection(bool reconnect);
+    // again (a fresh logon: session state is not carried over). A reconnect that fails
+    // leaves the session not connected, and the next check with reconnect tries again.
+    [[nodiscard]] TCheckConnectionResult CheckConnection(bool reconnect);
 
     // Stops the operation that runs now with ORA-01013; from any thread. A break that comes
     // before the operation's statement reaches the server stays with the operation and
@@ -121,9 +126,11 @@ public:
     TExecution Execute(const QString& oracleSql, const TOracleVariables& variables, TPgRowSink* sink);
 
 private:
+    class TChangeNotice;
     class TUse;
     void Open();
-    void Close();
+    bool Responds();
+    bool Reconnect();
     void NotifyChange(bool wasConnected, bool wasInTransaction);
     void LoadCatalog();
 
@@ -137,11 +144,15 @@ private:
     TSessionEvent m_onChange;
 
     TOraclePgConnection m_connection;
+    // A reconnect failed: not connected, but logged on until LogOff.
+    bool m_awaitingReconnect = false;
     TOracleTransaction m_transaction{m_connection};
     TOracleSqlTranslator m_translator;
     bool m_catalogLoaded = false;
 
     std::mutex m_use;
     std::atomic<std::thread::id> m_user;
-    std::atomic<int> m_workers = 0;
+    std::mutex m_workersMutex;
+    std::condition_variable m_workersDetached;
+    int m_workers = 0;
 };

@@ -1,5 +1,7 @@
 #include "OracleTestSupport.h"
 
+#include <QUuid>
+
 namespace OracleTest {
 
 namespace {
@@ -67,6 +69,11 @@ QString PgClient::Value(const QString& sql)
     return values.isEmpty() ? QString() : values.first();
 }
 
+bool PgClient::WaitForValue(const QString& sql, const QString& expected)
+{
+    return NaxTest::WaitUntil([&] { return Value(sql) == expected; });
+}
+
 void OracleDatabaseTest::SetUpTestSuite()
 {
     DatabaseTest::SetUpTestSuite();
@@ -83,6 +90,30 @@ void OracleDatabaseTest::TearDownTestSuite()
 void OracleDatabaseTest::SetUp()
 {
     Superuser().Query(QStringLiteral("TRUNCATE oratest.t"));
+}
+
+void OracleDatabaseTest::TearDown()
+{
+    for (const QString& login : std::as_const(m_logins))
+        Superuser().Query("DROP ROLE IF EXISTS " + login);
+}
+
+OracleDatabaseTest::TLogin OracleDatabaseTest::NewLogin()
+{
+    const auto randomText = [] { return QUuid::createUuid().toString(QUuid::Id128); };
+    TLogin login{"nax_login_" + randomText().left(12), randomText()};
+    m_logins << login.name;
+    Superuser().Query("CREATE ROLE " + login.name + " LOGIN PASSWORD '" + login.password + "'");
+    return login;
+}
+
+std::unique_ptr<TOracleSession> OracleDatabaseTest::NewSession(const TLogin& login)
+{
+    auto session = std::make_unique<TOracleSession>();
+    session->SetLogonUsername(login.name);
+    session->SetLogonPassword(login.password);
+    session->SetLogonDatabase(kService);
+    return session;
 }
 
 std::unique_ptr<TOracleSession> OracleDatabaseTest::LogOn(const QString& user)
@@ -109,6 +140,22 @@ void OracleDatabaseTest::Exec(TOracleSession& session, const QString& sql)
     query.SetSession(&session);
     query.SetSQL(sql);
     query.Execute();
+}
+
+bool OracleDatabaseTest::WaitUntilBlocked(int backend)
+{
+    return Superuser().WaitForValue(
+        QStringLiteral("SELECT wait_event_type FROM pg_stat_activity WHERE pid = %1").arg(backend), QStringLiteral("Lock"));
+}
+
+bool OracleDatabaseTest::WaitUntilRunning(int backend, const QString& fragment)
+{
+    return Superuser().WaitForValue(
+        QStringLiteral("SELECT state = 'active' AND strpos(query, $fragment$%1$fragment$) > 0 FROM pg_stat_activity "
+                       "WHERE pid = %2")
+            .arg(fragment)
+            .arg(backend),
+        QStringLiteral("t"));
 }
 
 QList<Row> QueryRows(TOracleSession& session, const QString& sql, const Row& binds)

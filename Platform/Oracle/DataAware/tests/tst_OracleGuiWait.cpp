@@ -9,7 +9,6 @@
 #include <QTimer>
 #include <future>
 #include <sys/socket.h>
-#include <thread>
 #include <unistd.h>
 
 using namespace OracleTest;
@@ -61,8 +60,9 @@ TEST_F(OracleGuiWaitTest, ABlockedStatementAnswersQuestionsAndHoldsTheRestBack)
     earlierEdit.show();
 
     TQuestionSeen seen;
+    const int backend = session->SessionId();
     auto asker = std::async(std::launch::async, [&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(WaitUntilBlocked(backend));
         const QVariant answer = TOracleGuiRequestQueue::Instance().Ask([&] {
             QDialog question;
             auto* edit = new QLineEdit(&question);
@@ -98,8 +98,7 @@ TEST_F(OracleGuiWaitTest, ABlockedStatementAnswersQuestionsAndHoldsTheRestBack)
     EXPECT_EQ(notifierShotsDuringStatement, 0);
 
     // Held back, not lost.
-    QTRY_VERIFY(timerShots > 0);
-    QTRY_VERIFY(notifierShots > 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return timerShots > 0 && notifierShots > 0; }, NaxTest::kHungAfterMs));
     timer.stop();
     close(sockets[0]);
     close(sockets[1]);
@@ -112,12 +111,14 @@ TEST_F(OracleGuiWaitTest, AQuestionFromAnIdleGuiThreadIsAnsweredByTheEventLoop)
     auto asker = std::async(std::launch::async, [] {
         return TOracleGuiRequestQueue::Instance().Ask([] { return QVariant(42); });
     });
-    QTRY_VERIFY(asker.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asker.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                                NaxTest::kHungAfterMs));
     EXPECT_EQ(asker.get().toInt(), 42);
     // An exception of the request reaches the thread that asked.
     auto failing = std::async(std::launch::async, [] {
         return TOracleGuiRequestQueue::Instance().Ask([]() -> QVariant { throw Exception("nei"); });
     });
-    QTRY_VERIFY(failing.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failing.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                                NaxTest::kHungAfterMs));
     EXPECT_THROW(failing.get(), Exception);
 }

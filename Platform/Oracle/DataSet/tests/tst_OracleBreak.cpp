@@ -1,7 +1,6 @@
 #include "OracleDataSet.h"
 #include "OracleTestSupport.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 #include <future>
 #include <thread>
@@ -36,20 +35,21 @@ TEST_F(OracleBreakTest, BreakStopsTheRunningStatementOnly)
 {
     auto session = LogOn();
     Exec(*session, "insert into oratest.t (id) values (1)");
+    const int backend = session->SessionId();
     auto breaker = std::async(std::launch::async, [&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(WaitUntilRunning(backend, "pg_sleep(10)"));
         session->BreakExecution();
+        return std::chrono::steady_clock::now();
     });
-    QElapsedTimer clock;
-    clock.start();
     try {
         Exec(*session, "select pg_sleep(10) from dual");
         FAIL() << "the break did not reach the statement";
     } catch (const EOracleError& error) {
         EXPECT_EQ(error.ErrorCode(), 1013);
     }
-    breaker.get();
-    EXPECT_LT(clock.elapsed(), 5000);
+    const auto returned = std::chrono::steady_clock::now();
+    // Well before the sleep would have ended by itself.
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(returned - breaker.get()).count(), 5000);
     // The earlier write of the transaction is still there, and the session goes on.
     EXPECT_TRUE(session->InTransaction());
     EXPECT_EQ(Select(*session, "select count(*) from oratest.t").toLongLong(), 1);
@@ -90,7 +90,7 @@ TEST_F(OracleBreakTest, ABreakBeforeTheStatementReachesTheServerStopsIt)
         auto session = LogOn();
         TOracleDataSet dataSet;
         dataSet.SetSession(session.get());
-        dataSet.SetSQL(i % 2 ? "select pg_sleep(30) as p from dual" : "select id, pg_sleep(30) as p from oratest.t for update");
+        dataSet.SetSQL(i % 2 ? "select pg_sleep(600) as p from dual" : "select id, pg_sleep(600) as p from oratest.t for update");
         bool done = false;
         std::exception_ptr error;
         dataSet.OpenInThread([&](std::exception_ptr failure) {
@@ -99,7 +99,7 @@ TEST_F(OracleBreakTest, ABreakBeforeTheStatementReachesTheServerStopsIt)
         });
         std::this_thread::sleep_for(std::chrono::milliseconds(i));
         session->BreakExecution();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10000)) << "the break was lost";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, NaxTest::kHungAfterMs)) << "the break was lost";
         EXPECT_EQ(ErrorCode(error), 1013);
         EXPECT_FALSE(session->InTransaction());
         // The break ended with its operation: one after it reaches nothing, and the next
@@ -111,7 +111,7 @@ TEST_F(OracleBreakTest, ABreakBeforeTheStatementReachesTheServerStopsIt)
             done = true;
             error = failure;
         });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, NaxTest::kHungAfterMs));
         EXPECT_FALSE(error);
         EXPECT_EQ(dataSet.FieldByName("f")->AsString(), "ferdig");
     }

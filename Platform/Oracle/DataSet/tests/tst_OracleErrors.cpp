@@ -8,7 +8,6 @@
 #include <future>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <thread>
 #include <unistd.h>
 
 using namespace OracleTest;
@@ -190,6 +189,7 @@ TEST_F(OracleErrorTest, LockAndTimeoutErrors)
 TEST_F(OracleErrorTest, Deadlock)
 {
     auto session = LogOn();
+    const int backend = session->SessionId();
     PgClient other = Curator();
     Exec(*session, "update oratest.t set navn = 'a' where id = 1");
     other.Query("BEGIN");
@@ -199,7 +199,7 @@ TEST_F(OracleErrorTest, Deadlock)
     });
     // The session waits first, so its deadlock check runs first and its statement is the
     // one that fails; as in Oracle, its transaction keeps its locks.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(WaitUntilBlocked(backend));
     auto otherWaits = std::async(std::launch::async, [&] { other.Query("UPDATE oratest.t SET navn = 'b' WHERE id = 1"); });
     EXPECT_EQ(blocked.get(), 60);
     EXPECT_TRUE(session->InTransaction());
@@ -222,6 +222,30 @@ TEST_F(OracleErrorTest, ALostConnection)
     EXPECT_EQ(session->CheckConnection(true), TCheckConnectionResult::ccReconnected);
     EXPECT_EQ(session->CheckConnection(false), TCheckConnectionResult::ccOK);
     EXPECT_EQ(Select(*session, "select count(*) from oratest.t").toLongLong(), 2);
+}
+
+TEST_F(OracleErrorTest, AFailedReconnectIsTriedAgainAndEveryChangeIsTold)
+{
+    const TLogin login = NewLogin();
+    auto session = NewSession(login);
+    QStringList told;
+    session->SetOnChange([&](TOracleSession* s) { told << QStringLiteral("%1/%2").arg(s->Connected()).arg(s->InTransaction()); });
+    session->LogOn();
+    Exec(*session, "insert into oratest.t (id) values (3)");
+    PgClient superuser = Superuser();
+    superuser.Query("ALTER ROLE " + login.name + " NOLOGIN");
+    superuser.Query("SELECT pg_terminate_backend(" + QString::number(session->SessionId()) + ", 10000)");
+    EXPECT_EQ(session->CheckConnection(true), TCheckConnectionResult::ccError);
+    EXPECT_FALSE(session->Connected());
+    EXPECT_EQ(session->CheckConnection(true), TCheckConnectionResult::ccError);
+    superuser.Query("ALTER ROLE " + login.name + " LOGIN");
+    EXPECT_EQ(session->CheckConnection(true), TCheckConnectionResult::ccReconnected);
+    EXPECT_EQ(Select(*session, "select count(*) from oratest.t").toLongLong(), 2);
+    // A session logged off on purpose stays so.
+    session->LogOff();
+    EXPECT_EQ(session->CheckConnection(true), TCheckConnectionResult::ccError);
+    EXPECT_FALSE(session->Connected());
+    EXPECT_EQ(told, (QStringList{"1/0", "1/1", "0/0", "1/0", "0/0"}));
 }
 
 TEST_F(OracleErrorTest, AWrongLogonIsRefused)

@@ -1,10 +1,12 @@
 // A program that ends while listeners of every kind still wait on the server: one owned by
-// the application object, two that are never freed. It must end at once.
+// the application object, two that are never freed. It quits when its standard input
+// closes, which the test does once they all wait; it must end at once.
 #include "NaxApplication.h"
 #include "OracleEvent.h"
 #include "OracleSession.h"
 
-#include <QTimer>
+#include <QSocketNotifier>
+#include <unistd.h>
 
 int main(int argc, char** argv)
 {
@@ -26,6 +28,7 @@ int main(int argc, char** argv)
     listen(&application, TOracleEventObjectType::otAlert, true);
     listen(nullptr, TOracleEventObjectType::otPipe, false);
     listen(nullptr, TOracleEventObjectType::otAlert, false);
-    QTimer::singleShot(300, &application, &QCoreApplication::quit);
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &application, &QCoreApplication::quit);
     return application.exec();
 }

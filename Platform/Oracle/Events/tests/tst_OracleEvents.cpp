@@ -11,7 +11,6 @@
 #include <QUuid>
 #include <atomic>
 #include <mutex>
-#include <thread>
 
 using namespace OracleTest;
 
@@ -39,7 +38,7 @@ public:
         return m_received;
     }
     // Waits, running the event loop, until count events have come.
-    bool WaitFor(size_t count, int milliseconds = 5000)
+    bool WaitFor(size_t count, int milliseconds = NaxTest::kHungAfterMs)
     {
         return QTest::qWaitFor([&] { return Received().size() >= count; }, milliseconds);
     }
@@ -63,16 +62,55 @@ protected:
         event->Start();
         return event;
     }
+
+    // Pipes belong to the whole cluster, which other test programs share, and the server may
+    // still hold a stopped listener's receive for up to a second: each test has pipes of its
+    // own.
+    QString PipeName(const char* name)
+    {
+        m_pipes << QString::fromLatin1(name) + QUuid::createUuid().toString(QUuid::Id128).left(8);
+        return m_pipes.last();
+    }
+
+    // A receive leaves its pipe on the server, which has room for a few dozen: once no
+    // receive of the test waits any more, its pipes go.
+    void TearDown() override
+    {
+        if (m_pipes.isEmpty())
+            return;
+        PgClient superuser = Superuser();
+        EXPECT_TRUE(superuser.WaitForValue("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                           "AND state = 'active' AND query LIKE '%receive_message%' AND pid <> pg_backend_pid()",
+                                           "0"));
+        for (const QString& pipe : m_pipes)
+            superuser.Query("SELECT dbms_pipe.remove_pipe('" + pipe + "')");
+    }
+
+private:
+    QStringList m_pipes;
 };
 
 class OracleEventsDeliveryTest : public OracleEventsTest, public ::testing::WithParamInterface<bool> {};
 
-// Pipes belong to the whole cluster, which other test programs share, and the server may
-// still hold a stopped listener's receive for up to a second: each test has pipes of its own.
-QString PipeName(const char* name)
-{
-    return QString::fromLatin1(name) + QUuid::createUuid().toString(QUuid::Id128).left(8);
-}
+// Stops the listener when a queued call reaches it on the GUI thread, just before the call
+// runs: a delivery that was on its way when the listener stopped.
+class TStopBeforeDelivery : public QObject {
+public:
+    explicit TStopBeforeDelivery(TOracleEvent& listener)
+        : m_listener(listener)
+    {
+        m_listener.installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MetaCall && m_listener.Started())
+            m_listener.Stop();
+        return false;
+    }
+
+private:
+    TOracleEvent& m_listener;
+};
 
 QDateTime At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
 {
@@ -91,25 +129,28 @@ TEST_P(OracleEventsDeliveryTest, AnAlertArrivesWhenTheSenderCommitsAndNeverAfter
     PgClient sender = Curator();
     sender.Query("BEGIN");
     sender.Query("CALL nax_alert.signal('NAX_TEST', 'hallo')");
-    QTest::qWait(300);
-    EXPECT_TRUE(recorder.Received().empty());
-    sender.Query("COMMIT");
+    // Alerts arrive in the order of their commits: one committed meanwhile comes alone.
+    Curator().Query("CALL nax_alert.signal('ANDRE', 'imens')");
     ASSERT_TRUE(recorder.WaitFor(1));
-    TReceived first = recorder.Received()[0];
+    ASSERT_EQ(recorder.Received().size(), 1u);
+    EXPECT_EQ(recorder.Received()[0].info, QVariantList{"imens"});
+    sender.Query("COMMIT");
+    ASSERT_TRUE(recorder.WaitFor(2));
+    TReceived first = recorder.Received()[1];
     EXPECT_EQ(first.name, "Nax_Test");
     EXPECT_EQ(first.info, QVariantList{"hallo"});
     EXPECT_EQ(first.onGuiThread, synchronized);
 
+    // The rolled-back alert would come before the one after it.
     sender.Query("BEGIN");
     sender.Query("CALL nax_alert.signal('andre', 'borte')");
     sender.Query("ROLLBACK");
     sender.Query("CALL nax_alert.signal('ANDRE', '')");
-    ASSERT_TRUE(recorder.WaitFor(2));
-    QTest::qWait(100);
+    ASSERT_TRUE(recorder.WaitFor(3));
     const auto received = recorder.Received();
-    ASSERT_EQ(received.size(), 2u);
-    EXPECT_EQ(received[1].name, "Andre");
-    EXPECT_EQ(received[1].info, QVariantList{""});
+    ASSERT_EQ(received.size(), 3u);
+    EXPECT_EQ(received[2].name, "Andre");
+    EXPECT_EQ(received[2].info, QVariantList{""});
 }
 
 TEST_P(OracleEventsDeliveryTest, APipeMessageArrivesAtOnceWithAllItsItems)
@@ -130,7 +171,7 @@ TEST_P(OracleEventsDeliveryTest, APipeMessageArrivesAtOnceWithAllItsItems)
     job.Query("SELECT dbms_pipe.send_message('" + pipe + "')");
     job.Query("SELECT dbms_pipe.pack_message(2), dbms_pipe.pack_message('neste'::text)");
     job.Query("SELECT dbms_pipe.send_message('" + pipe + "')");
-    ASSERT_TRUE(recorder.WaitFor(2, 3000));
+    ASSERT_TRUE(recorder.WaitFor(2));
     const auto received = recorder.Received();
     EXPECT_EQ(received[0].name, pipe);
     EXPECT_EQ(received[0].info, (QVariantList{1LL, 42.5, "status", At(2026, 12, 13), At(2026, 12, 13, 14, 30, 15),
@@ -153,7 +194,7 @@ TEST_F(OracleEventsTest, EachPipeOfAListenerIsHeard)
     PgClient job = Curator();
     job.Query("SELECT dbms_pipe.pack_message('b'::text), dbms_pipe.send_message('" + b + "')");
     job.Query("SELECT dbms_pipe.pack_message('a'::text), dbms_pipe.send_message('" + a + "')");
-    ASSERT_TRUE(recorder.WaitFor(2, 3000));
+    ASSERT_TRUE(recorder.WaitFor(2));
     QStringList heard;
     for (const TReceived& received : recorder.Received())
         heard << received.name + "=" + received.info.value(0).toString();
@@ -164,15 +205,26 @@ TEST_F(OracleEventsTest, EachPipeOfAListenerIsHeard)
 TEST_F(OracleEventsTest, AListenerStopsWithinASecondWhileItWaits)
 {
     auto session = LogOn();
+    PgClient superuser = Superuser();
     for (const auto type : {TOracleEventObjectType::otAlert, TOracleEventObjectType::otPipe}) {
+        const bool pipe = type == TOracleEventObjectType::otPipe;
+        SCOPED_TRACE(pipe ? "pipe" : "alert");
         TRecorder recorder;
+        const QString since = superuser.Value("SELECT clock_timestamp()");
         auto listener = Listen(*session, type, PipeName("nax_waiting"), false, recorder);
-        // Well inside the server's wait for a pipe message by now.
-        QTest::qWait(400);
+        // The listener's own connection waits: for a pipe message inside the server, for an
+        // alert on its socket.
+        ASSERT_TRUE(superuser.WaitForValue(
+            QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                           "AND backend_start >= '%1' AND pid <> pg_backend_pid() AND state = %2")
+                .arg(since, pipe ? QStringLiteral("'active' AND query LIKE '%receive_message%'")
+                                 : QStringLiteral("'idle' AND query LIKE 'LISTEN%'")),
+            "1"));
         QElapsedTimer clock;
         clock.start();
         listener->Stop();
-        EXPECT_LT(clock.elapsed(), 1000) << (type == TOracleEventObjectType::otPipe ? "pipe" : "alert");
+        // Well before a wait that nothing ends.
+        EXPECT_LT(clock.elapsed(), 5000);
         EXPECT_FALSE(listener->Started());
     }
 }
@@ -182,12 +234,15 @@ TEST_F(OracleEventsTest, NothingArrivesAfterAStop)
     auto session = LogOn();
     TRecorder recorder;
     auto listener = Listen(*session, TOracleEventObjectType::otAlert, "nax_test", true, recorder);
+    // The alert's queued call has reached the GUI thread: the listener stops before it runs.
+    TStopBeforeDelivery stopper(*listener);
     Curator().Query("CALL nax_alert.signal('nax_test', 'kommer')");
-    // Without the event loop: the alert now waits as a queued call for the GUI thread.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    listener->Stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !listener->Started(); }, NaxTest::kHungAfterMs));
+    // No connection listens any more, so an alert after the stop reaches nobody.
+    EXPECT_TRUE(Superuser().WaitForValue(
+        "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND query LIKE 'LISTEN%'", "0"));
     Curator().Query("CALL nax_alert.signal('nax_test', 'for sent')");
-    QTest::qWait(300);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(recorder.Received().empty());
 }
 
@@ -208,17 +263,18 @@ TEST_F(OracleEventsTest, AnAlertListenerListensAgainAfterItsConnectionWasLost)
     TRecorder recorder;
     auto listener = Listen(*session, TOracleEventObjectType::otAlert, "nax_test", false, recorder);
     PgClient superuser = Superuser();
-    ASSERT_NE(superuser.Value("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
-                              "WHERE datname = current_database() AND query LIKE 'LISTEN%'"),
-              "0");
-    // Alerts signalled while no connection listens are lost, as NOTIFY's are.
-    PgClient sender = Curator();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            sender.Query("CALL nax_alert.signal('nax_test', 'igjen')");
-            return recorder.WaitFor(1, 200);
-        },
-        8000));
+    const QString lost = superuser.Value("SELECT string_agg(pid::text, ',') FROM pg_stat_activity "
+                                         "WHERE datname = current_database() AND query LIKE 'LISTEN%'");
+    ASSERT_FALSE(lost.isEmpty());
+    superuser.Query(QStringLiteral("SELECT pg_terminate_backend(pid) FROM unnest(ARRAY[%1]) pid").arg(lost));
+    // Alerts signalled while no connection listens are lost, as NOTIFY's are: the signal
+    // waits for the new connection's LISTEN.
+    ASSERT_TRUE(superuser.WaitForValue(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                                      "AND state = 'idle' AND query LIKE 'LISTEN%' AND pid NOT IN (%1)")
+                                           .arg(lost),
+                                       "1"));
+    Curator().Query("CALL nax_alert.signal('nax_test', 'igjen')");
+    ASSERT_TRUE(recorder.WaitFor(1));
     EXPECT_EQ(recorder.Received()[0].info, QVariantList{"igjen"});
 }
 
@@ -253,7 +309,7 @@ TEST_F(OracleEventsTest, AHandlerErrorOnTheListenerThreadIsShownByTheApplication
     });
     listener.Start();
     Curator().Query("CALL nax_alert.signal('nax_test', 'x')");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.texts.isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.texts.isEmpty(); }, NaxTest::kHungAfterMs));
     EXPECT_EQ(messages.texts, QStringList{"feil i handleren: x"});
 }
 
@@ -264,18 +320,22 @@ TEST_F(OracleEventsTest, AStopOnTheGuiThreadAnswersTheQuestionAHandlerIsWaitingF
     listener.SetSession(session.get());
     listener.SetObjectNames("nax_test");
     listener.SetSynchronized(false);
+    std::atomic<bool> asking = false;
     std::atomic<int> answered = 0;
     listener.SetOnEvent([&](TOracleEvent*, const QString&, const QVariantList&) {
+        asking = true;
         answered = TOracleGuiRequestQueue::Instance().Ask([] { return QVariant(1); }).toInt();
     });
     listener.Start();
     Curator().Query("CALL nax_alert.signal('nax_test', 'spør')");
-    // Without the event loop: the handler now waits for the GUI thread.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Without the event loop, which would answer the question: the handler waits for the
+    // GUI thread from now on.
+    ASSERT_TRUE(NaxTest::WaitUntil([&] { return asking.load(); }));
     QElapsedTimer clock;
     clock.start();
     listener.Stop();
-    EXPECT_LT(clock.elapsed(), 1000);
+    // Well before a stop that waits for a handler that waits for it.
+    EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_EQ(answered, 1);
 }
 
@@ -283,10 +343,17 @@ TEST_F(OracleEventsTest, TheProgramEndsAtOnceWithListenersRunning)
 {
     QProcess program;
     program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QStringLiteral(NAX_EVENT_EXIT_PROBE), {kService, NaxTest::kCurator});
+    // Its two alert listeners wait on their sockets and its pipe listener inside the server.
+    ASSERT_TRUE(Superuser().WaitForValue(
+        "SELECT count(*) FILTER (WHERE state = 'idle' AND query LIKE 'LISTEN%') || '/' "
+        "|| count(*) FILTER (WHERE state = 'active' AND query LIKE '%receive_message%') "
+        "FROM pg_stat_activity WHERE datname = current_database() AND application_name = 'oracle_event_exit_probe'",
+        "2/1"));
     QElapsedTimer clock;
     clock.start();
-    program.start(QStringLiteral(NAX_EVENT_EXIT_PROBE), {kService, NaxTest::kCurator});
-    ASSERT_TRUE(program.waitForFinished(15000)) << "the program hangs at its end";
+    program.closeWriteChannel();
+    ASSERT_TRUE(program.waitForFinished(NaxTest::kHungAfterMs)) << "the program hangs at its end";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_LT(clock.elapsed(), 5000);

@@ -91,21 +91,13 @@ protected:
     void TearDown() override
     {
         SetOracleTextsForLocale(QLocale::system());
-        for (const QString& login : m_logins)
-            Superuser().Query("DROP ROLE IF EXISTS " + login);
         OracleDatabaseTest::TearDown();
     }
 
-    // A login of the test's own with a typed password, whose statements the server logs.
-    struct TLogin {
-        QString name;
-        QString password;
-    };
+    // A login of the test's own, whose statements the server logs.
     TLogin NewLogin()
     {
-        TLogin login{"nax_logon_" + RandomText().left(12), RandomText()};
-        m_logins << login.name;
-        Superuser().Query("CREATE ROLE " + login.name + " LOGIN PASSWORD '" + login.password + "'");
+        const TLogin login = OracleDatabaseTest::NewLogin();
         Superuser().Query("ALTER ROLE " + login.name + " SET log_statement = 'all'");
         return login;
     }
@@ -134,7 +126,6 @@ protected:
 
 private:
     QTemporaryDir m_settings;
-    QStringList m_logins;
 };
 
 struct TDialogTexts {

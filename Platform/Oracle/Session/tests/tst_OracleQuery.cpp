@@ -202,3 +202,35 @@ TEST_F(OracleQueryTest, AQueryMovesToAnotherSession)
     query.Execute();
     EXPECT_EQ(query.FieldAsInteger("pid"), other->SessionId());
 }
+
+TEST_F(OracleQueryTest, BlocksWantStandardStringsAtLogonAndWhenTheirValuesAreWritten)
+{
+    const TLogin login = NewLogin();
+    Superuser().Query("ALTER ROLE " + login.name + " SET standard_conforming_strings = off");
+    auto refused = NewSession(login);
+    try {
+        refused->LogOn();
+        ADD_FAILURE() << "a session without standard strings logged on";
+    } catch (const EOracleError& error) {
+        EXPECT_EQ(error.ErrorCode(), OracleErrorCode::kNonStandardStrings);
+    }
+    EXPECT_FALSE(refused->Connected());
+
+    // Turned off later in the session: plain statements still run (they carry values as
+    // parameters), so the setting can be put back; a block is refused before it is sent.
+    const QString value = "C:\\temp\\' || 'x";
+    query.SetSQL("begin insert into oratest.t (id, navn) values (1, :navn); end;");
+    query.DeclareVariable("navn", otString);
+    query.SetVariable("navn", value);
+    Exec(*session, "select set_config('standard_conforming_strings', 'off', false) from dual");
+    try {
+        query.Execute();
+        ADD_FAILURE() << "a block ran without standard strings";
+    } catch (const EOracleError& error) {
+        EXPECT_EQ(error.ErrorCode(), OracleErrorCode::kNonStandardStrings);
+    }
+    EXPECT_EQ(Select(*session, "select count(*) from oratest.t").toInt(), 0);
+    Exec(*session, "select set_config('standard_conforming_strings', 'on', false) from dual");
+    query.Execute();
+    EXPECT_EQ(Select(*session, "select navn from oratest.t where id = 1").toString(), value);
+}

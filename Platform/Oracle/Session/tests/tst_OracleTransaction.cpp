@@ -1,7 +1,9 @@
 #include "OracleTestSupport.h"
 
+#include <QFile>
+#include <atomic>
 #include <future>
-#include <thread>
+#include <unistd.h>
 
 using namespace OracleTest;
 using NaxTest::kCurator;
@@ -9,6 +11,19 @@ using NaxTest::kCurator;
 namespace {
 
 class OracleTransactionTest : public OracleDatabaseTest {};
+
+// Whether the thread sleeps in the kernel (Linux's task state S), as a thread does that waits
+// for a lock.
+bool ThreadSleeps(pid_t thread)
+{
+    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(thread));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    // "tid (name) state ...", where the name may hold spaces and parentheses.
+    const QByteArray text = stat.readAll();
+    const qsizetype nameEnd = text.lastIndexOf(')');
+    return nameEnd >= 0 && text.mid(nameEnd + 2, 1) == "S";
+}
 
 int ErrorCodeOf(const std::function<void()>& action)
 {
@@ -103,6 +118,53 @@ TEST_F(OracleTransactionTest, CleanEndsCommitAndAnExceptionRollsBack)
     EXPECT_EQ(Superuser().Query("SELECT id FROM oratest.t ORDER BY id"), (QStringList{"1", "2", "3"}));
 }
 
+TEST_F(OracleTransactionTest, ACommitThatLosesItsConnectionHasAnUnknownOutcome)
+{
+    Superuser().Query("CREATE TABLE IF NOT EXISTS oratest.utsatt (id integer UNIQUE DEFERRABLE INITIALLY DEFERRED);"
+                      "GRANT ALL ON oratest.utsatt TO PUBLIC; TRUNCATE oratest.utsatt");
+    const auto terminate = [&](TOracleSession& session) {
+        Superuser().Query("SELECT pg_terminate_backend(" + QString::number(session.SessionId()) + ", 10000)");
+    };
+    struct Case {
+        const char* name;
+        std::function<void(TOracleSession&)> beforeCommit;
+        int code;
+        bool inDoubt;
+    } cases[] = {
+        {"lost with the commit on its way", terminate, OracleErrorCode::kLostContact, true},
+        {"lost before the commit",
+         [&](TOracleSession& session) {
+             terminate(session);
+             EXPECT_EQ(ErrorCodeOf([&] { Exec(session, "select 1 from dual"); }), OracleErrorCode::kLostContact);
+         },
+         OracleErrorCode::kNotConnected, false},
+        {"refused by the server",
+         [](TOracleSession& session) {
+             Exec(session, "insert into oratest.utsatt (id) values (1)");
+             Exec(session, "insert into oratest.utsatt (id) values (1)");
+         },
+         1, false},
+    };
+    for (const Case& c : cases) {
+        auto session = LogOn();
+        bool toldInTransaction = false;
+        session->SetOnChange([&](TOracleSession* s) { toldInTransaction = s->InTransaction(); });
+        Exec(*session, "insert into oratest.t (id) values (1)");
+        c.beforeCommit(*session);
+        try {
+            session->Commit();
+            ADD_FAILURE() << c.name << ": the commit went through";
+        } catch (const EOracleError& error) {
+            EXPECT_EQ(error.ErrorCode(), c.code) << c.name;
+            EXPECT_EQ(error.CommitInDoubt(), c.inDoubt) << c.name;
+            EXPECT_EQ(error.Message().contains("unknown"), c.inDoubt) << c.name << ": " << error.Message().toStdString();
+        }
+        EXPECT_FALSE(session->InTransaction()) << c.name;
+        EXPECT_FALSE(toldInTransaction) << c.name;
+    }
+    EXPECT_EQ(Superuser().Value("SELECT count(*) FROM oratest.t"), "0");
+}
+
 TEST_F(OracleTransactionTest, SessionStateSurvivesRollbacks)
 {
     auto session = LogOn();
@@ -187,16 +249,33 @@ TEST_F(OracleTransactionTest, DdlCommitsAsInOracle)
 TEST_F(OracleTransactionTest, AThreadSafeSessionMakesOtherThreadsWait)
 {
     auto session = LogOn();
+    const int backend = session->SessionId();
+    // The session's statement waits for a lock that the test holds until the other thread's
+    // call has been refused, or waits for its turn.
     auto runInOtherThread = [&] {
+        const bool waitsItsTurn = session->ThreadSafe();
+        PgClient holder = Curator();
+        holder.Query("SELECT pg_advisory_lock(1)");
+        std::atomic<pid_t> caller = 0;
+        std::atomic<bool> answered = false;
         auto other = std::async(std::launch::async, [&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            EXPECT_TRUE(WaitUntilBlocked(backend));
+            caller = gettid();
+            QString answer;
             try {
-                return Select(*session, "select 'annen' from dual").toString();
+                answer = Select(*session, "select 'annen' from dual").toString();
             } catch (const EOracleError& error) {
-                return QString::number(error.ErrorCode());
+                answer = QString::number(error.ErrorCode());
             }
+            answered = true;
+            return answer;
         });
-        Exec(*session, "select pg_sleep(0.4) from dual");
+        auto release = std::async(std::launch::async, [&] {
+            EXPECT_TRUE(NaxTest::WaitUntil([&] { return answered || (waitsItsTurn && caller != 0 && ThreadSleeps(caller)); }));
+            holder.Query("SELECT pg_advisory_unlock(1)");
+        });
+        Exec(*session, "select pg_advisory_xact_lock(1) from dual");
+        release.get();
         return other.get();
     };
     EXPECT_EQ(runInOtherThread(), QString::number(OracleErrorCode::kBusy));
