@@ -261,8 +261,8 @@ TEST_F(OracleErrorTest, AWrongLogonIsRefused)
 
 TEST_F(OracleErrorTest, AFailedLogonSaysWhyInPlainWordsWithoutPathsOrPasswords)
 {
-    Superuser().Query("DROP ROLE IF EXISTS nax_uten_innlogging");
-    Superuser().Query("CREATE ROLE nax_uten_innlogging NOLOGIN PASSWORD 'Rett-passord-1'");
+    const TLogin mayNotLogOn = NewLogin();
+    Superuser().Query("ALTER ROLE " + mayNotLogOn.name + " NOLOGIN");
     const auto failedLogon = [](const QString& user, const QString& password, const QString& service,
                                 const QString& socketFolder) {
         TOracleSession session;
@@ -284,7 +284,7 @@ TEST_F(OracleErrorTest, AFailedLogonSaysWhyInPlainWordsWithoutPathsOrPasswords)
     } cases[] = {
         {NaxTest::kCurator, "Feil-passord-1", kService, 1017, refused},
         {"nax_finnes_ikke", "Feil-passord-1", kService, 1017, refused},
-        {"nax_uten_innlogging", "Rett-passord-1", kService, 1017, refused},
+        {mayNotLogOn.name, mayNotLogOn.password, kService, 1017, refused},
         {NaxTest::kCurator, "", "nax_ukjent", 12154,
          "ORA-12154: TNS:could not resolve the connect identifier specified (service \"nax_ukjent\")"},
     };
