@@ -132,12 +132,6 @@ int TNaxDirectoryContentObjectList::Add(TNaxDirectoryContentObject* object)
     return Count() - 1;
 }
 
-void TNaxDirectoryContentObjectList::Insert(int index, TNaxDirectoryContentObject* object)
-{
-    NAX_ASSERT(index >= 0 && index <= Count());
-    m_items.insert(index, object);
-}
-
 TNaxDirectoryContentObject* TNaxDirectoryContentObjectList::GetItem(int index) const
 {
     NAX_ASSERT(index >= 0 && index < Count());

@@ -172,7 +172,6 @@ public:
     TNaxDirectoryContentObjectList& operator=(const TNaxDirectoryContentObjectList&) = delete;
 
     int Add(TNaxDirectoryContentObject* object);
-    void Insert(int index, TNaxDirectoryContentObject* object);
     TNaxDirectoryContentObject* GetItem(int index) const;
     int IndexOf(const TNaxDirectoryContentObject* object) const { return int(m_items.indexOf(object)); }
     int Count() const { return int(m_items.size()); }

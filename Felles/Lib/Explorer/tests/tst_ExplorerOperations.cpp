@@ -1,22 +1,11 @@
-#include "NaxExplorerTestTree.h"
 #include "NAX_PopupMenu.h"
+#include "NaxDragTesting.h"
+#include "NaxExplorerTestTree.h"
 
 #include <QAction>
-#include <QDrag>
 #include <QMenu>
-#include <QMimeData>
 
 namespace {
-
-// The drag object that a drop target finds in the mime data of a started drag.
-TNaxDragControlObject* Dropped(TNaxDragControlObject& dragObject)
-{
-    QDrag* drag = dragObject.CreateDrag();
-    QMimeData copy;
-    for (const QString& format : drag->mimeData()->formats())
-        copy.setData(format, drag->mimeData()->data(format));
-    return TNaxDragControlObject::FromMimeData(&copy);
-}
 
 QStringList Items(const QMenu& menu)
 {
