@@ -1,6 +1,7 @@
 #include "NAX_MetaDataTable.h"
 #include "NAX_TableObjects.h"
 #include "NAX_TableObjectsDrag.h"
+#include "NaxDragTesting.h"
 #include "NaxException.h"
 
 #include <QMimeData>
@@ -25,16 +26,6 @@ QList<std::pair<QString, QString>> Walk(INaxTableObjectIterator& iterator)
 }
 
 using Pairs = QList<std::pair<QString, QString>>;
-
-// The drag object that a drop target finds in the mime data of a started drag.
-TNaxDragControlObject* Dropped(TNaxDragControlObject& dragObject)
-{
-    QDrag* drag = dragObject.CreateDrag();
-    QMimeData copy;
-    for (const QString& format : drag->mimeData()->formats())
-        copy.setData(format, drag->mimeData()->data(format));
-    return TNaxDragControlObject::FromMimeData(&copy);
-}
 
 class TableObjects : public ::testing::Test {
 protected:
