@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -19,8 +20,8 @@ constexpr int kMinimumButtonWidth = 75;
 
 } // namespace
 
-// The window: Esc and Enter press Cancel, other keys are dropped, and its controls follow
-// its width.
+// The window: Esc, Enter and the Cancel button's hot key press Cancel, other keys are
+// dropped, and its controls follow its width.
 class TNaxProgressDialog::TWindow : public QWidget {
 public:
     TWindow(std::function<void()> onCancelKey, std::function<void()> onResize)
@@ -30,22 +31,35 @@ public:
     {
     }
 
+    QPushButton* CancelButton = nullptr;
+
 protected:
+    bool event(QEvent* event) override
+    {
+        // The hot key is taken as a key, not as the button's shortcut, which would click
+        // only after a timer that the caller's loop never lets run.
+        if (event->type() == QEvent::ShortcutOverride && IsCancelKey(*static_cast<QKeyEvent*>(event))) {
+            event->accept();
+            return true;
+        }
+        return QWidget::event(event);
+    }
     void keyPressEvent(QKeyEvent* event) override
     {
-        switch (event->key()) {
-        case Qt::Key_Escape:
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
+        if (IsCancelKey(*event))
             m_onCancelKey();
-            break;
-        default:
-            break;
-        }
     }
     void resizeEvent(QResizeEvent*) override { m_onResize(); }
 
 private:
+    bool IsCancelKey(const QKeyEvent& event) const
+    {
+        const int key = event.key();
+        const QKeySequence hotKey = QKeySequence::mnemonic(CancelButton->text());
+        return key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter
+            || (!hotKey.isEmpty() && hotKey[0].key() == key);
+    }
+
     std::function<void()> m_onCancelKey;
     std::function<void()> m_onResize;
 };
@@ -86,6 +100,7 @@ TNaxProgressDialog::TNaxProgressDialog(QObject* owner)
     m_bar = new QProgressBar(m_window.get());
     m_bar->setTextVisible(false);
     m_cancelButton = new QPushButton(QStringLiteral("&Cancel"), m_window.get());
+    m_window->CancelButton = m_cancelButton;
     connect(m_cancelButton, &QPushButton::clicked, this, &TNaxProgressDialog::CancelButtonClick);
     m_window->resize(400, m_window->height());
     LayoutControls();
