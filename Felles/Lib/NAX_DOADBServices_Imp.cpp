@@ -1,6 +1,7 @@
 #include "NAX_DOADBServices_Imp.h"
 
 #include "NAX_Basis.h"
+#include "NAX_DOADBBackgroundThread.h"
 #include "NAX_Dialogs.h"
 #include "NAX_SessionHooks.h"
 #include "NaxException.h"
@@ -14,6 +15,7 @@
 #include "Zymisc.h"
 
 #include <QCoreApplication>
+#include <QThread>
 #include <optional>
 
 namespace {
@@ -54,6 +56,16 @@ bool TryBind(QObject* component, TOracleSession* session)
     return false;
 }
 
+// The hourglass belongs to the GUI thread: a background job's statements on its worker
+// thread show none.
+std::optional<INaxWait> WaitOnGuiThread(bool showWait)
+{
+    std::optional<INaxWait> wait;
+    if (showWait && QThread::currentThread() == QCoreApplication::instance()->thread())
+        wait.emplace(NaxWaitManager().CreateWait());
+    return wait;
+}
+
 } // namespace
 
 TNAXDOADBServices::TNAXDOADBServices(TOracleSession* session, bool ownsSession)
@@ -85,9 +97,7 @@ template <typename TWork>
 auto TNAXDOADBServices::RunConnected(bool showWait, const TWork& work)
 {
     RequireConnected();
-    std::optional<INaxWait> wait;
-    if (showWait)
-        wait.emplace(NaxWaitManager().CreateWait());
+    const std::optional<INaxWait> wait = WaitOnGuiThread(showWait);
     return work();
 }
 
@@ -169,13 +179,12 @@ qint64 TNAXDOADBServices::ExecSQLRowsProcessed(const QString& sql, const TZyBind
 
 void TNAXDOADBServices::StartBackgroundJob(std::shared_ptr<INaxDBBackgroundThread> job)
 {
-    NaxBackgroundJobStarter(ClassName() + QStringLiteral(".StartBackgroundJob")).StartJob(shared_from_this(), std::move(job));
+    TNaxDOADBBackgroundThreadWindow::Open(std::move(job), *this);
 }
 
 void TNAXDOADBServices::StartBackgroundSQLJob(const QString& sql, const QString& name, const QString& description)
 {
-    NaxBackgroundJobStarter(ClassName() + QStringLiteral(".StartBackgroundSQLJob"))
-        .StartSQLJob(shared_from_this(), sql, name, description);
+    StartBackgroundJob(std::make_shared<TNaxDBSimpleBackgroundThread>(sql, name, description));
 }
 
 bool TNAXDOADBServices::HasPendingChanges(QObject* root, bool alsoOpenTransaction)
@@ -279,7 +288,7 @@ std::unique_ptr<TOracleDataSet> TNAXDOADBServices::OpenDataSet(const QString& sq
     dataSet->SetSession(m_session);
     dataSet->SetSQL(sql);
     ZyDeclareBindValues(*dataSet, binds);
-    const INaxWait wait = NaxWaitManager().CreateWait();
+    const std::optional<INaxWait> wait = WaitOnGuiThread(true);
     dataSet->Open();
     return dataSet;
 }

@@ -5,9 +5,8 @@
 
 #include <QPointer>
 
-// The database services over one session of the Oracle layer. Made with std::make_shared:
-// a background job holds the services it was started from.
-class TNAXDOADBServices : public INaxOracleDOADBServices, public std::enable_shared_from_this<TNAXDOADBServices> {
+// The database services over one session of the Oracle layer.
+class TNAXDOADBServices : public INaxOracleDOADBServices {
 public:
     // Registers the session with the session monitor. With ownsSession the session is
     // destroyed with the services, which ends its connection.

@@ -130,3 +130,19 @@ bool ZyListenForTraces(QLocalServer& server, const QString& name)
     server.setSocketOptions(QLocalServer::UserAccessOption);
     return !path.isEmpty() && server.listen(path);
 }
+
+TNaxTraceSection::TNaxTraceSection(const QString& text)
+    : m_text(text)
+{
+    ZyDebugWindow().xBegin(m_text);
+}
+
+TNaxTraceSection::~TNaxTraceSection()
+{
+    // Closing may fail when the trace window went away meanwhile; tracing never disturbs
+    // the work it traces.
+    try {
+        ZyDebugWindow().xEnd(m_text);
+    } catch (...) {
+    }
+}

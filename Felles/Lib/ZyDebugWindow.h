@@ -58,6 +58,18 @@ private:
 // The process-wide instance, made on first use and freed with the application object.
 TZyDebugWindow& ZyDebugWindow();
 
+// A nested block of trace lines of the process-wide client, closed when the scope ends.
+class TNaxTraceSection {
+public:
+    explicit TNaxTraceSection(const QString& text);
+    ~TNaxTraceSection();
+    TNaxTraceSection(const TNaxTraceSection&) = delete;
+    TNaxTraceSection& operator=(const TNaxTraceSection&) = delete;
+
+private:
+    QString m_text;
+};
+
 // For the trace window: listens on the trace channel `name` through a socket that only its
 // owner may use, where the trace client looks for it.
 bool ZyListenForTraces(QLocalServer& server, const QString& name = TZyDebugWindow::kDefaultServerName);

@@ -1,6 +1,9 @@
 #include "ZyWidgets.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QScreen>
 #include <QWidget>
 
 bool ZyRectsOverlap(const QRect& a, const QRect& b)
@@ -23,4 +26,19 @@ void ZyClearEdits(const QList<QLineEdit*>& edits)
 {
     for (QLineEdit* edit : edits)
         edit->clear();
+}
+
+QMainWindow* ZyMainForm()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* mainWindow = qobject_cast<QMainWindow*>(widget))
+            return mainWindow;
+    return nullptr;
+}
+
+void ZyCentreOnMainForm(QWidget* window)
+{
+    const QWidget* mainForm = ZyMainForm();
+    const QRect around = mainForm ? mainForm->frameGeometry() : window->screen()->availableGeometry();
+    window->move(around.center() - window->rect().center());
 }

@@ -4,6 +4,7 @@
 #include <QRect>
 
 class QLineEdit;
+class QMainWindow;
 class QWidget;
 
 // True unless one rectangle lies wholly to the left of, right of, above or below the other;
@@ -14,3 +15,9 @@ bool ZyRectsOverlap(const QRect& a, const QRect& b);
 void ZyShowForm(QWidget* form);
 
 void ZyClearEdits(const QList<QLineEdit*>& edits);
+
+// The program's main window (the first top-level main window); none before it exists.
+QMainWindow* ZyMainForm();
+
+// Moves the window so that its centre is the main window's, or the screen's without one.
+void ZyCentreOnMainForm(QWidget* window);

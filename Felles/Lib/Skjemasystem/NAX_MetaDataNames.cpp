@@ -1,7 +1,5 @@
 #include "NAX_MetaDataNames.h"
 
-#include "ZyDebugWindow.h"
-
 #include <QCollator>
 #include <QLocale>
 
@@ -14,19 +12,4 @@ int NaxCompareNames(const QString& a, const QString& b)
         return result;
     }();
     return collator.compare(a, b);
-}
-
-TNaxTraceSection::TNaxTraceSection(const QString& text) : m_text(text)
-{
-    ZyDebugWindow().xBegin(m_text);
-}
-
-TNaxTraceSection::~TNaxTraceSection()
-{
-    // Closing may fail when the trace window went away meanwhile; tracing never disturbs
-    // the work it traces.
-    try {
-        ZyDebugWindow().xEnd(m_text);
-    } catch (...) {
-    }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ZyDebugWindow.h"
+
 #include <QString>
 #include <algorithm>
 #include <memory>
@@ -23,15 +25,3 @@ auto NaxSortedPosition(std::vector<std::unique_ptr<T>>& list, const QString& nam
         return NaxCompareNames(value, item->GetName()) < 0;
     });
 }
-
-// A nested block of trace lines, closed when the scope ends.
-class TNaxTraceSection {
-public:
-    explicit TNaxTraceSection(const QString& text);
-    ~TNaxTraceSection();
-    TNaxTraceSection(const TNaxTraceSection&) = delete;
-    TNaxTraceSection& operator=(const TNaxTraceSection&) = delete;
-
-private:
-    QString m_text;
-};

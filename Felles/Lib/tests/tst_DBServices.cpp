@@ -483,13 +483,6 @@ TEST_F(DBServicesTest, AFailedCloneAsksToRetryOrAborts)
     SetNaxDialogHook(previous);
 }
 
-TEST_F(DBServicesTest, BackgroundJobsNeedTheirWindow)
-{
-    EXPECT_THAT([&] { services->StartBackgroundSQLJob("begin null; end;", "jobb", "tom jobb"); },
-              Raises(InternalErrorText("Bakgrunnsjobber er ikke tilgjengelige i denne delen av programmet.",
-                                "TNAXDOADBServices.StartBackgroundSQLJob")));
-}
-
 TEST(LogonFromCommandLine, SplitsAtTheFirstSlashAndTheFirstAt)
 {
     struct Case {

@@ -13,12 +13,21 @@ bool NaxApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::exception& error) {
-        ShowException(error);
+    } catch (...) {
+        ShowException(std::current_exception());
+    }
+    return false;
+}
+
+void NaxApplication::ShowException(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& known) {
+        ShowException(known);
     } catch (...) {
         ShowException(Exception(QStringLiteral("Unknown exception")));
     }
-    return false;
 }
 
 void NaxApplication::ShowException(const std::exception& error)

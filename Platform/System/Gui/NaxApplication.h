@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <exception>
 
 // The program's application object. Its event dispatch is the one place where exceptions
 // that escape an event handler are caught: each is shown in a message box, except the
@@ -14,4 +15,5 @@ public:
 
     // Shows an exception as the event loop would; the silent abort shows nothing.
     static void ShowException(const std::exception& error);
+    static void ShowException(const std::exception_ptr& error);
 };

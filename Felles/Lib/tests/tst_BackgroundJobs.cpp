@@ -1,0 +1,296 @@
+#include "NAX_DBBackgroundThread.h"
+#include "NAX_DOADBBackgroundThread.h"
+#include "NAX_DOADBServices_Imp.h"
+#include "NAX_Dialogs.h"
+#include "NaxException.h"
+#include "NaxMessageRecorder.h"
+#include "NaxTestDatabase.h"
+#include "NaxTestWait.h"
+#include "OracleSession.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kService = QStringLiteral("nax_background_test");
+
+// Every caption a job window had, in order, from its first.
+class CaptionRecorder : public QObject {
+public:
+    CaptionRecorder() { qApp->installEventFilter(this); }
+    ~CaptionRecorder() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowTitleChange && qobject_cast<TNaxDOADBBackgroundThreadWindow*>(watched))
+            captions << static_cast<QWidget*>(watched)->windowTitle();
+        return false;
+    }
+    QStringList captions;
+};
+
+// Answers the stop question with the button of that caption.
+class StopAnswer {
+public:
+    explicit StopAnswer(const QString& button)
+        : m_previous(SetNaxDialogHook([this, button](QDialog& dialog) {
+            questions << dialog.windowTitle();
+            for (QAbstractButton* candidate : dialog.findChildren<QAbstractButton*>())
+                if (candidate->text() == button)
+                    candidate->click();
+        }))
+    {
+    }
+    ~StopAnswer() { SetNaxDialogHook(m_previous); }
+    QStringList questions;
+
+private:
+    TNaxDialogHook m_previous;
+};
+
+// A job of the test's own making.
+class FunctionJob : public INaxDBBackgroundThread {
+public:
+    explicit FunctionJob(std::function<void(INaxDBBackgroundThreadArgument&)> body)
+        : m_body(std::move(body))
+    {
+    }
+    QString GetName() override { return QStringLiteral("Testjobb"); }
+    QString GetDescription() override { return {}; }
+    void Execute(INaxDBBackgroundThreadArgument& argument) override { m_body(argument); }
+
+private:
+    std::function<void(INaxDBBackgroundThreadArgument&)> m_body;
+};
+
+class BackgroundJobsTest : public NaxTest::DatabaseTest {
+public:
+    static void SetUpTestSuite()
+    {
+        DatabaseTest::SetUpTestSuite();
+        serviceFile = std::make_unique<NaxTest::ServiceFile>(kService, database().as(NaxTest::kCurator));
+    }
+    static void TearDownTestSuite()
+    {
+        serviceFile.reset();
+        DatabaseTest::TearDownTestSuite();
+    }
+
+protected:
+    void SetUp() override
+    {
+        auto* session = new TOracleSession;
+        session->SetLogonUsername(NaxTest::kCurator);
+        session->SetLogonDatabase(kService);
+        services = std::make_shared<TNAXDOADBServices>(session, true);
+        session->LogOn();
+    }
+    void TearDown() override
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* window = qobject_cast<TNaxDOADBBackgroundThreadWindow*>(widget)) {
+                if (window->JobRunning()) {
+                    StopAnswer stop(QStringLiteral("&Stopp"));
+                    window->AskStop();
+                    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->JobRunning(); }, NaxTest::kHungAfterMs));
+                }
+                delete window;
+            }
+    }
+
+    // The window of the job the services started last.
+    static TNaxDOADBBackgroundThreadWindow* LastWindow()
+    {
+        TNaxDOADBBackgroundThreadWindow* last = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* window = qobject_cast<TNaxDOADBBackgroundThreadWindow*>(widget))
+                last = window;
+        return last;
+    }
+
+    static bool WaitForEnd(TNaxDOADBBackgroundThreadWindow* window)
+    {
+        return QTest::qWaitFor([&] { return !window->JobRunning(); }, NaxTest::kHungAfterMs);
+    }
+
+    static QString Status(QWidget* window) { return window->findChild<QLabel*>("status")->text(); }
+    static int Position(QWidget* window) { return window->findChild<QProgressBar*>()->value(); }
+    static QStringList LogLines(QWidget* window)
+    {
+        const auto* log = window->findChild<QPlainTextEdit*>("log");
+        return log ? log->toPlainText().split('\n') : QStringList();
+    }
+
+    static inline std::unique_ptr<NaxTest::ServiceFile> serviceFile;
+    std::shared_ptr<TNAXDOADBServices> services;
+};
+
+} // namespace
+
+TEST_F(BackgroundJobsTest, TheDemoJobReportsWhileItRunsAndAStopEndsItWithoutAnError)
+{
+    NaxTest::MessageRecorder boxes;
+    CaptionRecorder captions;
+    services->StartBackgroundSQLJob("begin nax_background.demo_job(1000, 0.05); end;", "Demojobb",
+                                    "Viser fremdrift");
+    TNaxDOADBBackgroundThreadWindow* window = LastWindow();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(captions.captions.mid(0, 2), QStringList({"Starter - Demojobb", "Aktiv - Demojobb"}));
+
+    // Status, percentage and log lines arrive while the job still runs.
+    const QRegularExpression percentCaption("^[0-9]+([.,][0-9])?% - Demojobb$");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return LogLines(window).size() >= 2; }, NaxTest::kHungAfterMs));
+    EXPECT_TRUE(window->JobRunning());
+    EXPECT_TRUE(percentCaption.match(window->windowTitle()).hasMatch()) << window->windowTitle().toStdString();
+    EXPECT_TRUE(Status(window).startsWith("Steg ")) << Status(window).toStdString();
+    EXPECT_EQ(LogLines(window).first(), "Steg 1 er ferdig");
+
+    {
+        StopAnswer carryOn(QStringLiteral("&Fortsett"));
+        window->findChild<QToolButton*>("stop")->click();
+        EXPECT_EQ(carryOn.questions, QStringList{"Avslutt operasjon"});
+        const qsizetype lines = LogLines(window).size();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return LogLines(window).size() > lines; }, NaxTest::kHungAfterMs))
+            << "the job goes on";
+        EXPECT_TRUE(window->JobRunning());
+    }
+
+    window->close();
+    EXPECT_EQ(boxes.texts, QStringList{"Du har en aktiv prosess. Avbryt denne før du kan lukke vinduet"});
+    EXPECT_TRUE(window->isVisible());
+
+    StopAnswer stop(QStringLiteral("&Stopp"));
+    window->findChild<QToolButton*>("stop")->click();
+    ASSERT_TRUE(WaitForEnd(window));
+    EXPECT_EQ(window->windowTitle(), "Avbrutt - Demojobb");
+    EXPECT_EQ(boxes.texts.size(), 1) << "a stop is no error";
+    EXPECT_FALSE(window->findChild<QToolButton*>("stop")->isEnabled());
+
+    QPointer<QWidget> closed = window;
+    window->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed.isNull(); }, NaxTest::kHungAfterMs)) << "closes when the job has ended";
+}
+
+TEST_F(BackgroundJobsTest, AJobThatEndsShowsFerdigAndKeepsWhatTheServerSent)
+{
+    NaxTest::MessageRecorder boxes;
+    services->StartBackgroundSQLJob("begin nax_background.demo_job(2, 0); end;", "Kort", "");
+    TNaxDOADBBackgroundThreadWindow* window = LastWindow();
+    ASSERT_TRUE(WaitForEnd(window));
+    EXPECT_EQ(window->windowTitle(), "Ferdig - Kort");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Status(window) == "Demojobben er ferdig"; }, NaxTest::kHungAfterMs));
+    EXPECT_EQ(LogLines(window), QStringList({"Steg 1 er ferdig", "Steg 2 er ferdig"}));
+    EXPECT_EQ(Position(window), 100);
+    EXPECT_EQ(window->windowTitle(), "Ferdig - Kort") << "percentages after the end leave the caption";
+    EXPECT_TRUE(boxes.texts.isEmpty());
+    EXPECT_FALSE(window->findChild<QLabel*>("description")) << "no description, no label";
+}
+
+TEST_F(BackgroundJobsTest, EveryFailureIsShownAndCaptionedFeilet)
+{
+    struct Case {
+        const char* what;
+        std::shared_ptr<INaxDBBackgroundThread> job;
+        QString message;
+    };
+    const Case cases[] = {
+        {"an application error of the server",
+         std::make_shared<TNaxDBSimpleBackgroundThread>("begin nax_background.demo_job(3, 0, 2); end;", "Testjobb", ""),
+         "ORA-20302: Demojobben feilet i steg 2 av 3"},
+        {"an error of the client",
+         std::make_shared<FunctionJob>([](INaxDBBackgroundThreadArgument&) { throw Exception("Jobben ga opp"); }),
+         "Jobben ga opp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NaxTest::MessageRecorder boxes;
+        services->StartBackgroundJob(c.job);
+        TNaxDOADBBackgroundThreadWindow* window = LastWindow();
+        ASSERT_TRUE(WaitForEnd(window));
+        EXPECT_EQ(window->windowTitle(), "Feilet - Testjobb");
+        EXPECT_EQ(boxes.texts, QStringList{c.message});
+        delete window;
+    }
+}
+
+TEST_F(BackgroundJobsTest, TheJobRunsWithTheCallersRolesAndSchemaOnItsOwnSession)
+{
+    services->ExecSQL("begin nax_metadata.nax_role_admin.enable_roles('naxr_etnografisk_rediger'); end;", false);
+    services->SetCurrentSchema("nax_background");
+    QString roles;
+    QString schema;
+    QString pipeName;
+    qint64 sessionId = 0;
+    services->StartBackgroundJob(std::make_shared<FunctionJob>([&](INaxDBBackgroundThreadArgument& argument) {
+        auto jobServices = std::dynamic_pointer_cast<INaxOracleDBServices>(argument.GetDBServices());
+        roles = jobServices->GetRoles();
+        schema = jobServices->GetCurrentSchema();
+        sessionId = jobServices->GetSessionID();
+        pipeName = argument.GetPipeName();
+    }));
+    ASSERT_TRUE(WaitForEnd(LastWindow()));
+    EXPECT_EQ(LastWindow()->windowTitle(), "Ferdig - Testjobb");
+    EXPECT_EQ(roles, "NAXR_ETNOGRAFISK_REDIGER");
+    EXPECT_EQ(schema, "NAX_BACKGROUND");
+    EXPECT_NE(sessionId, services->GetSessionID());
+    EXPECT_TRUE(pipeName.startsWith("NAX_BACKGROUND$" + QString::number(sessionId) + "$")) << pipeName.toStdString();
+}
+
+TEST_F(BackgroundJobsTest, AProgressMessageIsReadPairByPair)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::NorwegianBokmal, QLocale::Norway));
+    services->StartBackgroundSQLJob("begin nax_background.demo_job(1, 600); end;", "Tabell", "Om jobben");
+    TNaxDOADBBackgroundThreadWindow* window = LastWindow();
+    QWidget* description = window->findChild<QLabel*>("description");
+    ASSERT_TRUE(description);
+    // What the job itself sends first, before the messages of the table.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Status(window) == "Demojobben starter"; }, NaxTest::kHungAfterMs));
+
+    struct Case {
+        QVariantList message;
+        int position;
+        QString caption;
+        QString status;
+        QStringList log;
+    };
+    const Case cases[] = {
+        {{1, 42.5, 0, "Halvveis", 2, "En linje"}, 42, "42,5% - Tabell", "Halvveis", {"En linje"}},
+        {{2, "Andre linje", 1, 7}, 7, "7% - Tabell", "Halvveis", {"En linje", "Andre linje"}},
+        {{0, "Ny status", 9, "ukjent art", 1}, 7, "7% - Tabell", "Ny status", {"En linje", "Andre linje"}},
+        {{}, 7, "7% - Tabell", "Ny status", {"En linje", "Andre linje"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QDebug::toString(c.message).toStdString());
+        window->PipeMessage(c.message);
+        EXPECT_EQ(Position(window), c.position);
+        EXPECT_EQ(window->windowTitle(), c.caption);
+        EXPECT_EQ(Status(window), c.status);
+        EXPECT_EQ(LogLines(window), c.log);
+    }
+    // The log went below the description, which keeps a strip at the top.
+    auto* layout = static_cast<QVBoxLayout*>(window->layout());
+    EXPECT_EQ(layout->indexOf(description), 0);
+    EXPECT_EQ(layout->indexOf(window->findChild<QPlainTextEdit*>("log")), 1);
+    EXPECT_EQ(description->height(), 40);
+
+    StopAnswer stop(QStringLiteral("&Stopp"));
+    window->AskStop();
+    ASSERT_TRUE(WaitForEnd(window));
+    window->PipeMessage({1, 80});
+    EXPECT_EQ(Position(window), 80);
+    EXPECT_EQ(window->windowTitle(), "Avbrutt - Tabell");
+    QLocale::setDefault(previous);
+}
