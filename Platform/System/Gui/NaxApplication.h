@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <functional>
 
 // The program's application object. Its event dispatch is the one place where exceptions
 // that escape an event handler are caught: each is shown in a message box, except the
@@ -14,4 +15,9 @@ public:
 
     // Shows an exception as the event loop would; the silent abort shows nothing.
     static void ShowException(const std::exception& error);
+
+    // Runs what a user's input started from inside Qt's own code (a widget's hook, a
+    // delegate); an error is shown as the event loop would show it, so that it never unwinds
+    // through Qt. Returns whether it ran through.
+    static bool RunUserAction(const std::function<void()>& action);
 };
