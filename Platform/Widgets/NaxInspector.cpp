@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace {
 
@@ -210,6 +211,15 @@ void NaxInspector::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHi
     QTreeWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
     if (!editNextValueRow(forward))
         QAbstractScrollArea::focusNextPrevChild(forward);
+}
+
+void NaxInspector::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const
+{
+    // A category's band runs under its fold mark too.
+    const NaxInspectorRow* row = rowFromIndex(index);
+    if (row && row->isCategory())
+        painter->fillRect(rect, row->background(NaxInspectorRow::CaptionColumn));
+    QTreeWidget::drawBranches(painter, rect, index);
 }
 
 bool NaxInspector::editNextValueRow(bool forward)
