@@ -3,7 +3,6 @@
 #include "NaxMessageRecorder.h"
 #include "NaxQtPrinters.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
