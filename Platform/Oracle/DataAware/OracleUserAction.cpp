@@ -4,11 +4,5 @@
 
 bool OracleRunUserAction(const std::function<void()>& action)
 {
-    try {
-        action();
-        return true;
-    } catch (const std::exception& error) {
-        NaxApplication::ShowException(error);
-    }
-    return false;
+    return NaxApplication::RunUserAction(action);
 }

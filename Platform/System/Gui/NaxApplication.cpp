@@ -38,3 +38,14 @@ void NaxApplication::ShowException(const std::exception& error)
     MessageDlg(own ? own->message() : QString::fromLocal8Bit(error.what()),
                TMsgDlgType::mtError, TMsgDlgBtn::mbOK);
 }
+
+bool NaxApplication::RunUserAction(const std::function<void()>& action)
+{
+    try {
+        action();
+        return true;
+    } catch (const std::exception& error) {
+        ShowException(error);
+    }
+    return false;
+}

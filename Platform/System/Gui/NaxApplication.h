@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <exception>
+#include <functional>
 
 // The program's application object. Its event dispatch is the one place where exceptions
 // that escape an event handler are caught: each is shown in a message box, except the
@@ -16,4 +17,9 @@ public:
     // Shows an exception as the event loop would; the silent abort shows nothing.
     static void ShowException(const std::exception& error);
     static void ShowException(const std::exception_ptr& error);
+
+    // Runs what a user's input started from inside Qt's own code (a widget's hook, a
+    // delegate); an error is shown as the event loop would show it, so that it never unwinds
+    // through Qt. Returns whether it ran through.
+    static bool RunUserAction(const std::function<void()>& action);
 };

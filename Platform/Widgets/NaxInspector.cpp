@@ -1,0 +1,298 @@
+#include "NaxInspector.h"
+
+#include "NaxException.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+// A category spans only once it is in a view, so spans are set when rows are placed.
+void SpanCategories(NaxInspectorRow& row)
+{
+    row.setFirstColumnSpanned(row.isCategory());
+    for (NaxInspectorRow* child : row.childRows())
+        SpanCategories(*child);
+}
+
+void CollectRows(const QList<NaxInspectorRow*>& rows, QList<NaxInspectorRow*>& into)
+{
+    for (NaxInspectorRow* row : rows) {
+        into.append(row);
+        CollectRows(row->childRows(), into);
+    }
+}
+
+// How near the divider, in pixels, the mouse grabs it.
+constexpr int DividerGrip = 3;
+constexpr int SmallestDividerPosition = 20;
+
+} // namespace
+
+NaxInspector::NaxInspector(QWidget* parent)
+    : QTreeWidget(parent)
+    , m_delegate(new NaxInspectorDelegate(this))
+{
+    setColumnCount(2);
+    setHeaderHidden(true);
+    header()->setStretchLastSection(true);
+    setItemDelegate(m_delegate);
+    setSelectionMode(SingleSelection);
+    setSelectionBehavior(SelectRows);
+    setAllColumnsShowFocus(true);
+    setTabKeyNavigation(true);
+    setUniformRowHeights(true);
+    setIndentation(14);
+    // Clicks are handled here: a click on a value edits it at once, as in other property grids.
+    setEditTriggers(EditKeyPressed | AnyKeyPressed);
+    viewport()->setMouseTracking(true);
+    setDividerPosition(120);
+    connect(m_delegate, &NaxInspectorDelegate::enterPressed, this, &NaxInspector::searchRequested);
+}
+
+NaxInspectorRow* NaxInspector::addRow(std::unique_ptr<NaxInspectorRow> row, NaxInspectorRow* parent)
+{
+    return insertRow(std::move(row), parent, parent ? parent->childCount() : topLevelItemCount());
+}
+
+NaxInspectorRow* NaxInspector::insertRow(std::unique_ptr<NaxInspectorRow> row, NaxInspectorRow* parent, int position)
+{
+    NAX_ASSERT(row);
+    NAX_ASSERT(!parent || parent->inspector() == this);
+    NaxInspectorRow* placed = row.release();
+    if (parent)
+        parent->insertChild(position, placed);
+    else
+        insertTopLevelItem(position, placed);
+    SpanCategories(*placed);
+    return placed;
+}
+
+QList<NaxInspectorRow*> NaxInspector::topLevelRows() const
+{
+    QList<NaxInspectorRow*> rows;
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        if (auto* row = NaxInspectorRowOf(topLevelItem(i)))
+            rows.append(row);
+    return rows;
+}
+
+QList<NaxInspectorRow*> NaxInspector::allRows() const
+{
+    QList<NaxInspectorRow*> rows;
+    CollectRows(topLevelRows(), rows);
+    return rows;
+}
+
+NaxInspectorRow* NaxInspector::rowFromIndex(const QModelIndex& index) const
+{
+    return NaxInspectorRowOf(itemFromIndex(index));
+}
+
+NaxInspectorRow* NaxInspector::rowAt(const QPoint& point) const
+{
+    return NaxInspectorRowOf(itemAt(point));
+}
+
+NaxInspectorRow* NaxInspector::focusedRow() const
+{
+    return NaxInspectorRowOf(currentItem());
+}
+
+void NaxInspector::setFocusedRow(NaxInspectorRow* row)
+{
+    if (!row) {
+        setCurrentIndex({});
+        return;
+    }
+    const QModelIndex index = valueIndex(row);
+    if (index != currentIndex())
+        setCurrentIndex(index);
+    // Unfolds the categories above the row.
+    scrollTo(index);
+}
+
+bool NaxInspector::editRow(NaxInspectorRow* row)
+{
+    if (!row || row->isCategory())
+        return false;
+    setFocusedRow(row);
+    return edit(valueIndex(row), AllEditTriggers, nullptr);
+}
+
+void NaxInspector::postEditor()
+{
+    m_delegate->postEditor();
+}
+
+void NaxInspector::beginUpdate()
+{
+    if (m_updateDepth++ == 0)
+        setUpdatesEnabled(false);
+}
+
+void NaxInspector::endUpdate()
+{
+    NAX_ASSERT(m_updateDepth > 0);
+    if (--m_updateDepth == 0)
+        setUpdatesEnabled(true);
+}
+
+void NaxInspector::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        postEditor();
+        emit searchRequested();
+        return;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        // At the last (or first) value row Tab leaves the inspector for the next control.
+        if (!editNextValueRow(event->key() == Qt::Key_Tab))
+            event->ignore();
+        return;
+    case Qt::Key_F2:
+        editRow(focusedRow());
+        return;
+    default:
+        if (foldWithKey(event->key()))
+            return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
+bool NaxInspector::foldWithKey(int key)
+{
+    NaxInspectorRow* row = focusedRow();
+    if (!row)
+        return false;
+    const bool category = row->isCategory();
+    switch (key) {
+    case Qt::Key_Plus:
+    case Qt::Key_Minus:
+        if (category)
+            row->setExpanded(key == Qt::Key_Plus);
+        return category;
+    case Qt::Key_Left:
+        if (category && row->isExpanded())
+            row->setExpanded(false);
+        else if (row->parentRow())
+            setFocusedRow(row->parentRow());
+        return true;
+    case Qt::Key_Right:
+        if (category && !row->isExpanded())
+            row->setExpanded(true);
+        else if (category && row->childCount() > 0)
+            setFocusedRow(row->childRows().value(0));
+        return true;
+    default:
+        return false;
+    }
+}
+
+QModelIndex NaxInspector::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // The value cell is the current one, so that F2 and typing edit the value.
+    const QModelIndex index = QTreeWidget::moveCursor(action, modifiers);
+    return index.isValid() ? index.sibling(index.row(), NaxInspectorRow::ValueColumn) : index;
+}
+
+void NaxInspector::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (hint != QAbstractItemDelegate::EditNextItem && hint != QAbstractItemDelegate::EditPreviousItem) {
+        QTreeWidget::closeEditor(editor, hint);
+        return;
+    }
+    // Tab in an editor moves from value row to value row, passing over categories.
+    const bool forward = hint == QAbstractItemDelegate::EditNextItem;
+    QTreeWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    if (!editNextValueRow(forward))
+        QAbstractScrollArea::focusNextPrevChild(forward);
+}
+
+void NaxInspector::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const
+{
+    // A category's band runs under its fold mark too.
+    const NaxInspectorRow* row = rowFromIndex(index);
+    if (row && row->isCategory())
+        painter->fillRect(rect, row->background(NaxInspectorRow::CaptionColumn));
+    QTreeWidget::drawBranches(painter, rect, index);
+}
+
+bool NaxInspector::editNextValueRow(bool forward)
+{
+    QModelIndex index = currentIndex();
+    if (!index.isValid())
+        return false;
+    do
+        index = forward ? indexBelow(index) : indexAbove(index);
+    while (index.isValid() && rowFromIndex(index)->isCategory());
+    return index.isValid() && editRow(rowFromIndex(index));
+}
+
+QModelIndex NaxInspector::valueIndex(NaxInspectorRow* row) const
+{
+    return indexFromItem(row, NaxInspectorRow::ValueColumn);
+}
+
+void NaxInspector::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint point = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && isOnDivider(point)) {
+        m_draggingDivider = true;
+        return;
+    }
+    QTreeWidget::mousePressEvent(event);
+    const QModelIndex index = indexAt(point);
+    NaxInspectorRow* row = rowFromIndex(index);
+    if (event->button() != Qt::LeftButton || !row || row->isCategory())
+        return;
+    if (index.column() == NaxInspectorRow::ValueColumn)
+        editRow(row);
+    else
+        setFocusedRow(row);
+}
+
+void NaxInspector::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint point = event->position().toPoint();
+    if (m_draggingDivider) {
+        setDividerPosition(std::max(SmallestDividerPosition, point.x() - columnViewportPosition(NaxInspectorRow::CaptionColumn)));
+        return;
+    }
+    if (isOnDivider(point))
+        viewport()->setCursor(Qt::SplitHCursor);
+    else
+        viewport()->unsetCursor();
+    QTreeWidget::mouseMoveEvent(event);
+}
+
+void NaxInspector::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_draggingDivider) {
+        m_draggingDivider = false;
+        return;
+    }
+    QTreeWidget::mouseReleaseEvent(event);
+}
+
+bool NaxInspector::isOnDivider(const QPoint& point) const
+{
+    const NaxInspectorRow* row = rowAt(point);
+    return row && !row->isCategory()
+           && std::abs(point.x() - columnViewportPosition(NaxInspectorRow::ValueColumn)) <= DividerGrip;
+}
+
+NaxInspectorUpdate::NaxInspectorUpdate(NaxInspector& inspector)
+    : m_inspector(inspector)
+{
+    m_inspector.beginUpdate();
+}
+
+NaxInspectorUpdate::~NaxInspectorUpdate()
+{
+    m_inspector.endUpdate();
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "NaxInspectorDelegate.h"
+#include "NaxInspectorRow.h"
+
+#include <QTreeWidget>
+#include <memory>
+
+// A property grid: rows of a caption and a value, grouped under category rows that fold.
+// Values are edited in place (free text, text with a pick list, or a choice from a list), in
+// the row's character case. Keys work as in other property grids: arrows move between rows
+// (left and right fold and unfold categories), Tab and Shift+Tab go to the next or previous
+// value row and edit it, F2 or typing edits the focused row, a click on a value edits it,
+// Escape drops the edit, and Enter posts it and asks for a search.
+class NaxInspector : public QTreeWidget {
+    Q_OBJECT
+public:
+    using ValuePainter = NaxInspectorDelegate::ValuePainter;
+
+    explicit NaxInspector(QWidget* parent = nullptr);
+
+    // Adds the row as the last child of the parent, or at the top level without one.
+    NaxInspectorRow* addRow(std::unique_ptr<NaxInspectorRow> row, NaxInspectorRow* parent = nullptr);
+    // Inserts the row at the position among the parent's children (or the top level).
+    NaxInspectorRow* insertRow(std::unique_ptr<NaxInspectorRow> row, NaxInspectorRow* parent, int position);
+
+    QList<NaxInspectorRow*> topLevelRows() const;
+    // Every row, each before the rows under it.
+    QList<NaxInspectorRow*> allRows() const;
+    NaxInspectorRow* rowFromIndex(const QModelIndex& index) const;
+    // The row at a point of the viewport, or nullptr.
+    NaxInspectorRow* rowAt(const QPoint& point) const;
+
+    NaxInspectorRow* focusedRow() const;
+    void setFocusedRow(NaxInspectorRow* row);
+    // Focuses the value row and opens its editor; false for a category.
+    bool editRow(NaxInspectorRow* row);
+    // Writes the value being edited into its row and closes the editor.
+    void postEditor();
+    bool isEditing() const { return m_delegate->openEditor() != nullptr; }
+
+    // Changes between the brackets are painted once, at the outermost end; brackets nest.
+    void beginUpdate();
+    void endUpdate();
+    bool isUpdating() const { return m_updateDepth > 0; }
+
+    // The owner's say in how value cells are painted (colours by the kind of row, say).
+    void setValuePainter(ValuePainter painter) { m_delegate->setValuePainter(std::move(painter)); }
+
+    // The width of the caption column.
+    int dividerPosition() const { return columnWidth(NaxInspectorRow::CaptionColumn); }
+    void setDividerPosition(int position) { setColumnWidth(NaxInspectorRow::CaptionColumn, position); }
+
+signals:
+    // The user pressed Enter: the value being edited is in its row.
+    void searchRequested();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
+
+private:
+    QModelIndex valueIndex(NaxInspectorRow* row) const;
+    // Moves to the next (or previous) value row that is not folded away and edits it; false
+    // when there is none.
+    bool editNextValueRow(bool forward);
+    bool foldWithKey(int key);
+    bool isOnDivider(const QPoint& point) const;
+
+    NaxInspectorDelegate* m_delegate;
+    int m_updateDepth = 0;
+    bool m_draggingDivider = false;
+};
+
+// Begins an update of the inspector and ends it when it goes out of scope, also when an
+// error leaves the scope.
+class NaxInspectorUpdate {
+public:
+    explicit NaxInspectorUpdate(NaxInspector& inspector);
+    ~NaxInspectorUpdate();
+    NaxInspectorUpdate(const NaxInspectorUpdate&) = delete;
+    NaxInspectorUpdate& operator=(const NaxInspectorUpdate&) = delete;
+
+private:
+    NaxInspector& m_inspector;
+};

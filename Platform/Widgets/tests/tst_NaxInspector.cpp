@@ -1,0 +1,360 @@
+#include "NaxException.h"
+#include "NaxInspector.h"
+#include "NaxMessageRecorder.h"
+#include "NaxQtPrinters.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Editor = NaxInspectorRow::Editor;
+using CharCase = NaxInspectorRow::CharCase;
+
+// A row whose list comes on first need, as a row bound to a lookup query does; it counts the
+// calls of its hooks and can fail its load.
+class LazyListRow : public NaxInspectorRow {
+public:
+    LazyListRow(Editor editor, bool loadsOnDropDown)
+        : NaxInspectorRow(editor)
+        , m_loadsOnDropDown(loadsOnDropDown)
+    {
+    }
+
+    void prepareEditor() override
+    {
+        ++editorPrepared;
+        if (!m_loadsOnDropDown)
+            load();
+    }
+    void prepareDropDown() override
+    {
+        ++droppedDown;
+        if (m_loadsOnDropDown)
+            load();
+    }
+
+    int editorPrepared = 0;
+    int droppedDown = 0;
+    bool failing = false;
+
+private:
+    void load()
+    {
+        if (failing)
+            throw Exception(QStringLiteral("ORA-00942: tabellen finnes ikke"));
+        setPickItems({QStringLiteral("Bergen"), QStringLiteral("Oslo"), QStringLiteral("Tromsø")});
+    }
+
+    bool m_loadsOnDropDown;
+};
+
+// The inspector of a small search: a text row, a category with a pick row and a list row
+// under it, and a last text row; shown in an active window.
+class InspectorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(inspector);
+        layout->addWidget(nextControl);
+        window.resize(360, 300);
+        name = addValueRow(QStringLiteral("Navn"), std::make_unique<NaxInspectorRow>());
+        place = inspector->addRow(std::make_unique<NaxInspectorRow>());
+        place->setCaption(QStringLiteral("Sted"));
+        place->setCategory(true);
+        place->setExpanded(true);
+        town = addValueRow(QStringLiteral("By"), std::make_unique<LazyListRow>(Editor::Pick, true), place);
+        county = addValueRow(QStringLiteral("Fylke"), std::make_unique<LazyListRow>(Editor::List, false), place);
+        number = addValueRow(QStringLiteral("Nummer"), std::make_unique<NaxInspectorRow>());
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        inspector->setFocus();
+    }
+
+    template <class Row>
+    Row* addValueRow(const QString& caption, std::unique_ptr<Row> row, NaxInspectorRow* parent = nullptr)
+    {
+        row->setCaption(caption);
+        return static_cast<Row*>(inspector->addRow(std::move(row), parent));
+    }
+
+    // Keys go where the user's keys would go: to the widget with the focus.
+    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    }
+    // The first key typed on a row opens its editor, which takes the keys that follow.
+    static void type(const QString& text)
+    {
+        for (const QChar c : text)
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    }
+
+    // The open in-place editor, found from the focus as a user would see it.
+    QWidget* editor() const
+    {
+        QWidget* editor = QApplication::focusWidget();
+        while (editor && editor->parentWidget() != inspector->viewport())
+            editor = editor->parentWidget();
+        return editor;
+    }
+
+    QPoint valueCellCentre(NaxInspectorRow* row) const
+    {
+        return inspector->visualItemRect(row).center() + QPoint(inspector->dividerPosition() / 2, 0);
+    }
+
+    QWidget window;
+    NaxInspector* const inspector = new NaxInspector(&window);
+    QLineEdit* const nextControl = new QLineEdit(&window);
+    NaxInspectorRow* name = nullptr;
+    NaxInspectorRow* place = nullptr;
+    LazyListRow* town = nullptr;
+    LazyListRow* county = nullptr;
+    NaxInspectorRow* number = nullptr;
+};
+
+TEST_F(InspectorTest, CategoriesFoldWithKeysAndHideTheirRows)
+{
+    inspector->setFocusedRow(place);
+    press(Qt::Key_Left);
+    EXPECT_FALSE(place->isExpanded());
+    EXPECT_FALSE(inspector->visualItemRect(town).isValid());
+    press(Qt::Key_Right);
+    EXPECT_TRUE(place->isExpanded());
+    press(Qt::Key_Right);
+    EXPECT_EQ(inspector->focusedRow(), town) << "Right on an open category goes to its first row";
+    press(Qt::Key_Left);
+    EXPECT_EQ(inspector->focusedRow(), place) << "Left on a row goes to its category";
+    press(Qt::Key_Minus);
+    EXPECT_FALSE(place->isExpanded());
+    press(Qt::Key_Plus);
+    EXPECT_TRUE(place->isExpanded());
+
+    // Focusing a row inside a folded category unfolds it.
+    place->setExpanded(false);
+    inspector->setFocusedRow(county);
+    EXPECT_TRUE(place->isExpanded());
+}
+
+TEST_F(InspectorTest, TabEditsValueRowsInTurnPassingOverCategoriesAndFoldedRows)
+{
+    inspector->setFocusedRow(name);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(inspector->focusedRow(), town);
+    ASSERT_TRUE(qobject_cast<QComboBox*>(editor()));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(inspector->focusedRow(), county);
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(inspector->focusedRow(), town);
+
+    inspector->postEditor();
+    place->setExpanded(false);
+    inspector->setFocusedRow(name);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(inspector->focusedRow(), number);
+    ASSERT_TRUE(qobject_cast<QLineEdit*>(editor()));
+    // Tab on the last row leaves the inspector instead of trapping the focus.
+    press(Qt::Key_Tab);
+    EXPECT_FALSE(inspector->isEditing());
+    EXPECT_EQ(QApplication::focusWidget(), nextControl);
+}
+
+TEST_F(InspectorTest, ArrowsMoveRowByRowAndF2OrTypingEditsTheValue)
+{
+    inspector->setFocusedRow(name);
+    press(Qt::Key_Down);
+    EXPECT_EQ(inspector->focusedRow(), place);
+    press(Qt::Key_F2);
+    EXPECT_FALSE(inspector->isEditing()) << "a category has no value to edit";
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    EXPECT_EQ(inspector->focusedRow(), number);
+    press(Qt::Key_F2);
+    ASSERT_TRUE(qobject_cast<QLineEdit*>(editor()));
+    type(QStringLiteral("12"));
+    press(Qt::Key_Up);
+    EXPECT_EQ(inspector->focusedRow(), county);
+    EXPECT_EQ(number->value(), QStringLiteral("12")) << "moving away posts the value";
+
+    inspector->setFocusedRow(name);
+    type(QStringLiteral("Ola"));
+    press(Qt::Key_Escape);
+    EXPECT_EQ(name->value(), QString()) << "Escape drops what was typed";
+    type(QStringLiteral("Kari"));
+    inspector->postEditor();
+    EXPECT_EQ(name->value(), QStringLiteral("Kari")) << "typing on a focused row starts its edit";
+}
+
+TEST_F(InspectorTest, EnterPostsTheValueBeforeItAsksForTheSearch)
+{
+    QStringList valuesAtSearch;
+    QObject::connect(inspector, &NaxInspector::searchRequested, [&] { valuesAtSearch << name->value(); });
+    inspector->editRow(name);
+    type(QStringLiteral("Hansen"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(valuesAtSearch, QStringList{QStringLiteral("Hansen")});
+    EXPECT_FALSE(inspector->isEditing());
+    press(Qt::Key_Enter);
+    EXPECT_EQ(valuesAtSearch.size(), 2) << "Enter on a row that is not being edited searches too";
+}
+
+TEST_F(InspectorTest, AClickOnAValueEditsIt)
+{
+    QTest::mouseClick(inspector->viewport(), Qt::LeftButton, {}, valueCellCentre(number));
+    EXPECT_EQ(inspector->focusedRow(), number);
+    EXPECT_TRUE(qobject_cast<QLineEdit*>(editor()));
+}
+
+TEST_F(InspectorTest, PickRowTakesTypedTextAndLoadsItsListWhenTheListOpens)
+{
+    inspector->editRow(town);
+    auto* combo = qobject_cast<QComboBox*>(editor());
+    ASSERT_TRUE(combo && combo->isEditable());
+    EXPECT_EQ(town->editorPrepared, 1);
+    EXPECT_EQ(combo->count(), 0) << "the list is not loaded before it is needed";
+
+    press(Qt::Key_F4);
+    EXPECT_EQ(town->droppedDown, 1);
+    EXPECT_EQ(combo->count(), 3) << "the list is complete when it opens";
+    combo->hidePopup();
+    combo->setCurrentIndex(2);
+    inspector->postEditor();
+    EXPECT_EQ(town->value(), QStringLiteral("Tromsø"));
+
+    inspector->editRow(town);
+    editor()->setFocus();
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("Hammerfest"));
+    inspector->postEditor();
+    EXPECT_EQ(town->value(), QStringLiteral("Hammerfest")) << "a pick row takes any text";
+}
+
+TEST_F(InspectorTest, ListRowOffersOnlyItsItemsAndCanBeEmptied)
+{
+    county->setValue(QStringLiteral("Oslo"));
+    inspector->editRow(county);
+    auto* list = qobject_cast<QComboBox*>(editor());
+    ASSERT_TRUE(list && !list->isEditable());
+    EXPECT_EQ(county->editorPrepared, 1);
+    EXPECT_EQ(list->currentText(), QStringLiteral("Oslo")) << "the list is there before the value is shown";
+    press(Qt::Key_Down);
+    inspector->postEditor();
+    EXPECT_EQ(county->value(), QStringLiteral("Tromsø"));
+
+    inspector->editRow(county);
+    press(Qt::Key_Delete);
+    inspector->postEditor();
+    EXPECT_EQ(county->value(), QString());
+}
+
+TEST_F(InspectorTest, AFailingListLoadIsShownAndTheRowStaysUsable)
+{
+    NaxTest::MessageRecorder messages;
+    county->failing = true;
+    inspector->editRow(county);
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("ORA-00942: tabellen finnes ikke")});
+    ASSERT_TRUE(qobject_cast<QComboBox*>(editor()));
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(inspector->isEditing());
+}
+
+struct CharCaseCase {
+    Editor editor;
+    CharCase charCase;
+    const char* typed;
+    const char* shown;
+};
+
+class InspectorCharCaseTest : public InspectorTest, public ::testing::WithParamInterface<CharCaseCase> {};
+
+TEST_P(InspectorCharCaseTest, TheRowsCaseIsAppliedAsTheUserTypes)
+{
+    const CharCaseCase& c = GetParam();
+    NaxInspectorRow* row = c.editor == Editor::Text ? name : town;
+    row->setCharCase(c.charCase);
+    inspector->editRow(row);
+    type(QString::fromUtf8(c.typed));
+    QWidget* open = editor();
+    ASSERT_TRUE(open);
+    const QString inEditor = qobject_cast<QLineEdit*>(open) ? qobject_cast<QLineEdit*>(open)->text()
+                                                            : qobject_cast<QComboBox*>(open)->currentText();
+    EXPECT_EQ(inEditor, QString::fromUtf8(c.shown)) << "while typing";
+    inspector->postEditor();
+    EXPECT_EQ(row->value(), QString::fromUtf8(c.shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InspectorCharCaseTest,
+                         ::testing::Values(CharCaseCase{Editor::Text, CharCase::Upper, "blåbær på øya", "BLÅBÆR PÅ ØYA"},
+                                           CharCaseCase{Editor::Text, CharCase::Lower, "ÆRØ Øst", "ærø øst"},
+                                           CharCaseCase{Editor::Text, CharCase::Normal, "Æøå", "Æøå"},
+                                           CharCaseCase{Editor::Pick, CharCase::Upper, "tromsø", "TROMSØ"}));
+
+TEST_F(InspectorTest, TheValuePainterColoursValueCellsOnly)
+{
+    const QColor pickColour(0xF0, 0xF0, 0xDC);
+    const QColor textColour(0xDD, 0xDD, 0xDD);
+    QList<const NaxInspectorRow*> painted;
+    inspector->setValuePainter([&](QPainter&, QStyleOptionViewItem& option, const NaxInspectorRow& row) {
+        painted << &row;
+        option.backgroundBrush = row.editor() == Editor::Text ? textColour : pickColour;
+        return false;
+    });
+    inspector->setCurrentIndex({});
+    inspector->clearSelection();
+    const QImage image = inspector->viewport()->grab().toImage();
+
+    EXPECT_FALSE(painted.contains(place));
+    for (const NaxInspectorRow* row : {name, static_cast<NaxInspectorRow*>(town), static_cast<NaxInspectorRow*>(county), number})
+        EXPECT_TRUE(painted.contains(row)) << row->caption().toStdString();
+    const auto colourAt = [&](NaxInspectorRow* row) {
+        const QRect cell = inspector->visualItemRect(row);
+        return image.pixelColor(inspector->dividerPosition() + 4, cell.top() + 3);
+    };
+    EXPECT_EQ(colourAt(number), textColour);
+    EXPECT_EQ(colourAt(town), pickColour);
+    EXPECT_NE(colourAt(place), pickColour);
+}
+
+TEST_F(InspectorTest, NothingIsPaintedInsideNestedUpdateBrackets)
+{
+    int paints = 0;
+    inspector->setValuePainter([&](QPainter&, QStyleOptionViewItem&, const NaxInspectorRow&) {
+        ++paints;
+        return false;
+    });
+    {
+        NaxInspectorUpdate outer(*inspector);
+        inspector->beginUpdate();
+        inspector->clear();
+        inspector->addRow(std::make_unique<NaxInspectorRow>())->setCaption(QStringLiteral("Ny"));
+        inspector->endUpdate();
+        EXPECT_TRUE(inspector->isUpdating());
+        inspector->viewport()->repaint();
+        EXPECT_EQ(paints, 0);
+    }
+    EXPECT_FALSE(inspector->isUpdating());
+    inspector->viewport()->repaint();
+    EXPECT_EQ(paints, 1);
+    EXPECT_THROW(inspector->endUpdate(), EAssertionFailed);
+}
+
+TEST_F(InspectorTest, RowsAreListedParentsFirstAndFoundAtTheirPlace)
+{
+    EXPECT_EQ(inspector->allRows(), (QList<NaxInspectorRow*>{name, place, town, county, number}));
+    EXPECT_EQ(inspector->topLevelRows(), (QList<NaxInspectorRow*>{name, place, number}));
+    EXPECT_EQ(town->parentRow(), place);
+    EXPECT_EQ(inspector->rowAt(valueCellCentre(county)), county);
+    EXPECT_EQ(county->inspector(), inspector);
+}
+
+} // namespace
