@@ -29,6 +29,64 @@ QVariant DateForView(const QVariant& value)
     return dateTime.time() == QTime(0, 0) ? QVariant(dateTime.date()) : QVariant(dateTime);
 }
 
+// One sort key's values, each read once: comparing would otherwise convert each value many
+// times. Text sorts by the locale's collation with numbers in their order; numbers, dates
+// and booleans by value (a long double holds every 64-bit integer exactly).
+class TSortColumn {
+public:
+    TSortColumn(const TOracleDataSet& dataSet, const TOracleField& field, Qt::SortOrder order)
+        : m_ascending(order == Qt::AscendingOrder)
+    {
+        const int count = dataSet.RowCount();
+        m_null.resize(size_t(count));
+        for (int row = 0; row < count; ++row)
+            m_null[size_t(row)] = dataSet.RowValue(row, field).isNull();
+        if (IsText(field.DataType())) {
+            QCollator collator;
+            collator.setNumericMode(true);
+            m_texts.reserve(size_t(count));
+            for (int row = 0; row < count; ++row)
+                m_texts.push_back(collator.sortKey(dataSet.RowText(row, field)));
+            return;
+        }
+        m_numbers.resize(size_t(count));
+        for (int row = 0; row < count; ++row) {
+            const QVariant value = dataSet.RowValue(row, field);
+            if (field.DataType() == ftDate)
+                m_numbers[size_t(row)] = (long double)value.toDateTime().toMSecsSinceEpoch();
+            else if (value.typeId() == QMetaType::LongLong)
+                m_numbers[size_t(row)] = (long double)value.toLongLong();
+            else
+                m_numbers[size_t(row)] = (long double)value.toDouble();
+        }
+    }
+
+    // Below zero when row a comes first. NULL comes first ascending and last descending, as
+    // in Oracle's order by.
+    int Compare(int a, int b) const
+    {
+        const bool nullA = m_null[size_t(a)];
+        const bool nullB = m_null[size_t(b)];
+        if (nullA || nullB) {
+            if (nullA == nullB)
+                return 0;
+            return (nullA == m_ascending) ? -1 : 1;
+        }
+        int compared = 0;
+        if (!m_texts.empty())
+            compared = m_texts[size_t(a)].compare(m_texts[size_t(b)]);
+        else if (m_numbers[size_t(a)] != m_numbers[size_t(b)])
+            compared = m_numbers[size_t(a)] < m_numbers[size_t(b)] ? -1 : 1;
+        return m_ascending ? compared : -compared;
+    }
+
+private:
+    bool m_ascending;
+    std::vector<bool> m_null;
+    std::vector<QCollatorSortKey> m_texts;
+    std::vector<long double> m_numbers;
+};
+
 } // namespace
 
 TOracleDataSetModel::TOracleDataSetModel(TOracleDataSet* dataSet, QObject* parent)
@@ -270,75 +328,43 @@ bool TOracleDataSetModel::Write(const QModelIndex& index, const QVariant& value)
 
 std::vector<int> TOracleDataSetModel::SortedRows() const
 {
-    const int column = ColumnOf(m_sortField);
-    if (column < 0 || !m_dataSet)
+    if (!m_dataSet)
         return {};
-    const TOracleField& field = *m_columns[size_t(column)];
-    const int count = m_dataSet->RowCount();
-    std::vector<int> rows(static_cast<size_t>(count));
+    std::vector<TSortColumn> columns;
+    for (const TOracleSortKey& key : m_sortKeys) {
+        const int column = ColumnOf(key.fieldName);
+        if (column >= 0)
+            columns.emplace_back(*m_dataSet, *m_columns[size_t(column)], key.order);
+    }
+    if (columns.empty())
+        return {};
+    std::vector<int> rows(static_cast<size_t>(m_dataSet->RowCount()));
     std::iota(rows.begin(), rows.end(), 0);
-    // Every key is read once: comparing would otherwise convert each value many times.
-    std::vector<bool> null(static_cast<size_t>(count));
-    for (int row = 0; row < count; ++row)
-        null[size_t(row)] = m_dataSet->RowValue(row, field).isNull();
-    const bool ascending = m_sortOrder == Qt::AscendingOrder;
-    // NULL comes first ascending and last descending, as in Oracle's order by.
-    const auto nullOrder = [&](int a, int b) -> std::optional<bool> {
-        const bool nullA = null[size_t(a)];
-        const bool nullB = null[size_t(b)];
-        if (!nullA && !nullB)
-            return std::nullopt;
-        if (nullA == nullB)
-            return false;
-        return ascending ? nullA : nullB;
-    };
-    if (IsText(field.DataType())) {
-        QCollator collator;
-        collator.setNumericMode(true);
-        std::vector<QCollatorSortKey> keys;
-        keys.reserve(static_cast<size_t>(count));
-        for (int row = 0; row < count; ++row)
-            keys.push_back(collator.sortKey(m_dataSet->RowText(row, field)));
-        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
-            if (const auto order = nullOrder(a, b))
-                return *order;
-            const int compared = keys[size_t(a)].compare(keys[size_t(b)]);
-            return ascending ? compared < 0 : compared > 0;
-        });
-        return rows;
-    }
-    // Numbers, dates and booleans; a long double holds every 64-bit integer exactly.
-    std::vector<long double> keys(static_cast<size_t>(count));
-    for (int row = 0; row < count; ++row) {
-        const QVariant value = m_dataSet->RowValue(row, field);
-        if (field.DataType() == ftDate)
-            keys[size_t(row)] = (long double)value.toDateTime().toMSecsSinceEpoch();
-        else if (value.typeId() == QMetaType::LongLong)
-            keys[size_t(row)] = (long double)value.toLongLong();
-        else
-            keys[size_t(row)] = (long double)value.toDouble();
-    }
     std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
-        if (const auto order = nullOrder(a, b))
-            return *order;
-        return ascending ? keys[size_t(a)] < keys[size_t(b)] : keys[size_t(a)] > keys[size_t(b)];
+        for (const TSortColumn& column : columns) {
+            if (const int compared = column.Compare(a, b))
+                return compared < 0;
+        }
+        return false;
     });
     return rows;
 }
 
 void TOracleDataSetModel::sort(int column, Qt::SortOrder order)
 {
-    const TOracleField* field = Field(column);
-    if (!field)
-        return;
+    if (const TOracleField* field = Field(column))
+        SortBy({{field->FieldName(), order}});
+}
+
+void TOracleDataSetModel::SortBy(const QList<TOracleSortKey>& keys)
+{
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
     std::vector<int> dataSetRows;
     dataSetRows.reserve(size_t(before.size()));
     for (const QModelIndex& index : before)
         dataSetRows.push_back(DataSetRow(index.row()));
-    m_sortField = field->FieldName();
-    m_sortOrder = order;
+    m_sortKeys = keys;
     m_order = SortedRows();
     RebuildRowOf();
     QModelIndexList after;

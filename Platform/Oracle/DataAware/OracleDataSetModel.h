@@ -5,8 +5,16 @@
 
 #include <QAbstractTableModel>
 #include <QHash>
+#include <QList>
 #include <QPointer>
 #include <vector>
+
+// One field of a sort and its direction.
+struct TOracleSortKey {
+    QString fieldName;
+    Qt::SortOrder order = Qt::AscendingOrder;
+    bool operator==(const TOracleSortKey&) const = default;
+};
 
 // A dataset as a table for Qt's views: one column per visible field, one row per row of
 // the dataset (the new record of insert state among them). Values are read from the
@@ -51,6 +59,10 @@ public:
     // shown, and false returned.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    // Sorts by several fields, the first deciding first and each next one among equals;
+    // an empty list, or fields that are not shown, give the dataset's own order.
+    void SortBy(const QList<TOracleSortKey>& keys);
+    const QList<TOracleSortKey>& SortKeys() const { return m_sortKeys; }
 
 private:
     void BeginReset();
@@ -58,7 +70,7 @@ private:
     // The columns changed, or the dataset is gone.
     void ResetAll();
     void RebuildColumns();
-    // The order of the dataset's rows by the sort field; empty when unsorted.
+    // The order of the dataset's rows by the sort keys; empty when unsorted.
     std::vector<int> SortedRows() const;
     void RebuildRowOf();
     void RowAboutToBeInserted(int dataSetRow);
@@ -74,8 +86,7 @@ private:
     // Model row -> dataset row and back, while sorted.
     std::vector<int> m_order;
     std::vector<int> m_rowOf;
-    QString m_sortField;
-    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    QList<TOracleSortKey> m_sortKeys;
     int m_pendingRow = -1; // where the row being inserted goes
     bool m_resetting = false;
     bool m_readOnly = false;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "NaxResultGrid.h"
+
+#include <QString>
+#include <functional>
+
+// Saving a result grid's rows, all or the selected ones, as an HTML table or as a real
+// Excel workbook (.xlsx): the visible columns in their order under their captions, one line
+// per row in display order.
+
+// Told how far a long export has come; false cancels it.
+using TNaxExportProgress = std::function<bool(int done, int total)>;
+
+// Write the file and return true; false when cancelled, which leaves no file behind. A file
+// that cannot be written raises an error naming it.
+bool NaxWriteGridAsHTML(const TNaxGridExportContent& content, const QString& path,
+                        const TNaxExportProgress& progress = {});
+// Numbers are numbers, dates dates; the header row is bold and stays in view; columns are as
+// wide as in the grid.
+bool NaxWriteGridAsExcel(const TNaxGridExportContent& content, const QString& path,
+                         const TNaxExportProgress& progress = {});
+
+// Ask for the file with the save dialog, then write it while a progress window offers to
+// cancel. False when the dialog or the export was cancelled.
+bool NaxSaveGridAsHTML(const TNaxResultGrid& grid, bool allRows);
+bool NaxSaveGridAsExcel(const TNaxResultGrid& grid, bool allRows);

@@ -1,0 +1,388 @@
+#include "NaxGridExport.h"
+#include "NaxGridModel.h"
+#include "NaxGridView.h"
+#include "NaxGroupPanel.h"
+#include "NaxResultGrid.h"
+#include "OracleDataSet.h"
+#include "OracleTestSupport.h"
+
+#include <QBuffer>
+#include <QHeaderView>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace OracleTest;
+
+namespace {
+
+// Finds with a category (one without), numbers, dates, a two-line remark and a picture.
+const char* const kSchema = R"SQL(
+CREATE SCHEMA IF NOT EXISTS gridtest;
+GRANT USAGE ON SCHEMA gridtest TO PUBLIC;
+CREATE TABLE IF NOT EXISTS gridtest.funn (id integer PRIMARY KEY, navn varchar(40), kategori varchar(20),
+                                          antall integer, vekt numeric(8,2), funnet date, registrert timestamp,
+                                          merknad text, bilde bytea);
+GRANT ALL ON ALL TABLES IN SCHEMA gridtest TO PUBLIC;
+TRUNCATE gridtest.funn;
+INSERT INTO gridtest.funn (id, navn, kategori, antall, vekt, funnet, registrert, merknad) VALUES
+  (1, 'Øks', 'Verktøy', 2, 1.5, '2026-01-02', '2026-01-02 10:30:00', 'skaft av ask'),
+  (2, 'Ause', 'Kar', NULL, NULL, NULL, NULL, NULL),
+  (3, 'Bolle', 'Kar', 10, 0.25, '2025-05-06', '2025-05-06 08:00:00', E'to linjer\nhar den'),
+  (4, 'Kniv', 'Verktøy', 1, 0.3, '2024-12-24', NULL, NULL),
+  (5, 'Spann', 'Kar', 7, 2, NULL, NULL, 'tre & <fire>'),
+  (6, 'Perle', NULL, 3, 0.01, '2023-03-03', NULL, NULL);
+)SQL";
+
+class NaxResultGridTest : public OracleDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        OracleDatabaseTest::SetUp();
+        Superuser().Query(QString::fromUtf8(kSchema));
+        session = LogOn();
+        dataSet.SetSession(session.get());
+        dataSet.SetSQL("select id, navn, kategori, antall, vekt, funnet, registrert, merknad from gridtest.funn order by id");
+        dataSet.Open();
+        grid.resize(900, 400);
+    }
+
+    // The id column's texts of the rows, in the order given.
+    QStringList Ids(const std::vector<int>& rows) const
+    {
+        QStringList ids;
+        for (const int row : rows)
+            ids << dataSet.RowText(row, *dataSet.FieldByName("id"));
+        return ids;
+    }
+
+    // The texts of the top-level rows (group rows give their group text).
+    QStringList TopRows() const
+    {
+        QStringList texts;
+        const TNaxGridModel& model = *grid.Model();
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QModelIndex index = model.index(row, 0);
+            texts << (model.IsGroupRow(index) ? index.data(TNaxGridModel::GroupTextRole) : index.data()).toString();
+        }
+        return texts;
+    }
+
+    void SelectRows(const QList<int>& positions)
+    {
+        for (const int position : positions)
+            grid.View()->selectionModel()->select(grid.Model()->DataRowAt(position),
+                                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
+    std::unique_ptr<TOracleSession> session;
+    TOracleDataSet dataSet;
+    TOracleDataSetModel rows{&dataSet};
+    TNaxResultGrid grid{&rows};
+};
+
+QString ReadFile(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return QString::fromUtf8(file.readAll());
+}
+
+// One part of a zip file, as unzip prints it.
+QString ZipEntry(const QString& zip, const QString& entry)
+{
+    QProcess unzip;
+    unzip.start("unzip", {"-p", zip, entry});
+    EXPECT_TRUE(unzip.waitForFinished());
+    return QString::fromUtf8(unzip.readAllStandardOutput());
+}
+
+} // namespace
+
+TEST_F(NaxResultGridTest, ColumnsAreBoundToFieldsByNameAndKeepTheirShapeAcrossARefresh)
+{
+    // Five columns over the first five of eight fields, as a field layout gives them.
+    const QStringList captions{"Nr.", "Navn", "Kategori", "Antall", "Vekt"};
+    grid.BeginUpdate();
+    for (int field = 0; field < 5; ++field)
+        grid.AddColumn({.fieldName = dataSet.Fields(field)->FieldName(), .caption = captions[field], .width = 50 + field});
+    grid.AddColumn({.fieldName = "merknad", .kind = TNaxGridColumnKind::Memo});
+    grid.EndUpdate();
+
+    ASSERT_EQ(grid.ColumnCount(), 6);
+    const TNaxGridModel& model = *grid.Model();
+    for (int column = 0; column < 5; ++column) {
+        EXPECT_EQ(model.Field(column), dataSet.Fields(column));
+        EXPECT_EQ(model.headerData(column, Qt::Horizontal).toString(), captions[column]);
+        EXPECT_EQ(grid.Column(column).width, 50 + column);
+    }
+    EXPECT_EQ(model.headerData(5, Qt::Horizontal).toString(), "MERKNAD");
+    EXPECT_EQ(model.index(0, 1).data().toString(), "Øks");
+    EXPECT_EQ(model.index(2, 5).data().toString(), "to linjer"); // a memo shows its first line
+    EXPECT_EQ(grid.ColumnOfField("Vekt"), 4);
+
+    grid.MoveColumn(4, 0);
+    grid.SetColumnVisible(2, false);
+    grid.SetColumnWidth(1, 120);
+    EXPECT_EQ(grid.VisibleColumns(), QList<int>({4, 0, 1, 3, 5}));
+    dataSet.Refresh();
+    EXPECT_EQ(grid.VisibleColumns(), QList<int>({4, 0, 1, 3, 5}));
+    EXPECT_EQ(grid.Column(1).width, 120);
+    EXPECT_EQ(model.index(0, 1).data().toString(), "Øks");
+
+    // A dataset opened on another select binds the columns again by name.
+    dataSet.SetSQL("select merknad, navn from gridtest.funn order by id");
+    dataSet.Open();
+    EXPECT_EQ(model.index(0, 1).data().toString(), "Øks");
+    EXPECT_EQ(model.Field(0), nullptr);
+    EXPECT_EQ(model.index(0, 0).data(), QVariant());
+}
+
+TEST_F(NaxResultGridTest, TheIdsOfTheSelectedRowsFollowTheDisplayOrderOrFallBackToTheFocusedRow)
+{
+    grid.AddDefaultColumns();
+    grid.SetMultiSelect(true);
+    grid.SortByColumn(grid.ColumnOfField("navn"), false);
+    SelectRows({4, 0, 2}); // Spann, Ause, Kniv
+    QStringList ids{"før"};
+    EXPECT_EQ(grid.AddIDsOfSelectedRecords("ID", ids), 3);
+    EXPECT_EQ(ids, QStringList({"før", "2", "4", "5"}));
+
+    // A single-selection grid selects nothing: only the fallback gives the focused row.
+    grid.SetMultiSelect(false);
+    dataSet.SetRecNo(3);
+    EXPECT_EQ(grid.FocusedDataSetRow(), 2);
+    ids.clear();
+    EXPECT_EQ(grid.AddIDsOfSelectedRecords("id", ids), 0);
+    EXPECT_EQ(ids, QStringList());
+    EXPECT_EQ(grid.AddIDsOfSelectedRecords("id", ids, TNaxFocusedRowFallback::WhenSingleSelect), 0);
+    EXPECT_EQ(ids, QStringList({"3"}));
+    EXPECT_THROW(grid.AddIDsOfSelectedRecords("finnes_ikke", ids), std::exception);
+
+    // Moving in the grid moves the dataset.
+    grid.View()->setCurrentIndex(grid.Model()->DataRowAt(0, 1));
+    EXPECT_EQ(dataSet.FieldByName("navn")->AsString(), "Ause");
+}
+
+TEST_F(NaxResultGridTest, HeaderClicksSortAndShiftClickAddsAColumnToTheSort)
+{
+    grid.AddDefaultColumns();
+    grid.show();
+    QHeaderView* header = grid.View()->header();
+    const auto click = [&](const QString& field, Qt::KeyboardModifiers modifiers = {}) {
+        const int column = grid.ColumnOfField(field);
+        const QPoint centre(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, modifiers, centre);
+    };
+    click("kategori");
+    click("antall", Qt::ShiftModifier);
+    click("antall", Qt::ShiftModifier);
+    EXPECT_EQ(grid.SortKeys(), QList<TOracleSortKey>({{"KATEGORI", Qt::AscendingOrder}, {"ANTALL", Qt::DescendingOrder}}));
+    EXPECT_EQ(Ids(grid.DataSetRowsInDisplayOrder()), QStringList({"6", "3", "5", "2", "1", "4"}));
+    EXPECT_EQ(grid.Model()->headerData(grid.ColumnOfField("antall"), Qt::Horizontal).toString(), "ANTALL ▼");
+
+    click("kategori");
+    EXPECT_EQ(grid.SortKeys(), QList<TOracleSortKey>({{"KATEGORI", Qt::AscendingOrder}}));
+    click("kategori");
+    EXPECT_EQ(grid.SortKeys(), QList<TOracleSortKey>({{"KATEGORI", Qt::DescendingOrder}}));
+    EXPECT_EQ(Ids(grid.DataSetRowsInDisplayOrder()), QStringList({"1", "4", "2", "3", "5", "6"}));
+}
+
+TEST_F(NaxResultGridTest, TypingInASortedColumnFindsTheFirstRowThatBeginsWithTheText)
+{
+    grid.AddDefaultColumns();
+    grid.show();
+    const int navn = grid.ColumnOfField("navn");
+    grid.View()->setCurrentIndex(grid.Model()->DataRowAt(0, navn));
+    QTest::keyClicks(grid.View(), "sp");
+    EXPECT_EQ(grid.FocusedDataSetRow(), 0); // not sorted by the column: typing searches nothing
+
+    grid.SortByColumn(navn, false);
+    QTest::keyClicks(grid.View(), "bx"); // x matches no row and is dropped
+    EXPECT_EQ(grid.View()->SearchText(), "b");
+    EXPECT_EQ(dataSet.FieldByName("navn")->AsString(), "Bolle");
+    QTest::keyClick(grid.View(), Qt::Key_Backspace);
+    QTest::keyClicks(grid.View(), "SP");
+    EXPECT_EQ(dataSet.FieldByName("navn")->AsString(), "Spann");
+}
+
+TEST_F(NaxResultGridTest, GroupModeGroupsAllRowsWithCountsAndWalksThemInDisplayOrder)
+{
+    grid.AddDefaultColumns();
+    grid.SetMultiSelect(true);
+    grid.show();
+    EXPECT_FALSE(grid.GroupPanel()->isVisible());
+    grid.SetGroupMode(true);
+    EXPECT_TRUE(grid.GroupPanel()->isVisible());
+
+    grid.SortByColumn(grid.ColumnOfField("navn"), false);
+    grid.GroupByColumn(grid.ColumnOfField("kategori"));
+    EXPECT_EQ(TopRows(), QStringList({"KATEGORI:  Antall: 1", "KATEGORI: Kar Antall: 3", "KATEGORI: Verktøy Antall: 2"}));
+    // Within the groups the rows keep the grid's sort; every row of the dataset is there.
+    EXPECT_EQ(Ids(grid.DataSetRowsInDisplayOrder()), QStringList({"6", "2", "3", "5", "4", "1"}));
+    // The dataset's current record stays focused, its group opened.
+    EXPECT_EQ(grid.FocusedDataSetRow(), dataSet.CurrentRow());
+
+    // Selections survive a change of the sort within the groups.
+    SelectRows({1, 2}); // Ause, Bolle
+    grid.SortByColumn(grid.ColumnOfField("antall"), false);
+    QStringList ids;
+    grid.AddIDsOfSelectedRecords("id", ids);
+    EXPECT_EQ(ids, QStringList({"2", "3"}));
+    EXPECT_EQ(Ids(grid.DataSetRowsInDisplayOrder()), QStringList({"6", "2", "5", "3", "4", "1"}));
+
+    // Two levels; the counts are per group.
+    grid.GroupByColumn(grid.ColumnOfField("antall"));
+    const TNaxGridModel& model = *grid.Model();
+    const QModelIndex kar = model.index(1, 0);
+    ASSERT_EQ(model.rowCount(kar), 3);
+    EXPECT_EQ(model.index(0, 0, kar).data(TNaxGridModel::GroupTextRole).toString(), "ANTALL:  Antall: 1");
+    EXPECT_EQ(model.index(2, 0, kar).data(TNaxGridModel::GroupTextRole).toString(), "ANTALL: 10 Antall: 1");
+    EXPECT_FALSE(model.IsGroupRow(model.index(0, 0, model.index(2, 0, kar))));
+
+    // The walk from the first row to the last passes every data row once, skipping groups,
+    // whether their groups are open or not.
+    grid.CollapseAll();
+    grid.View()->setCurrentIndex(model.index(0, 0));
+    QStringList walked;
+    while (grid.MoveFocus(1))
+        walked << dataSet.FieldByName("id")->AsString();
+    EXPECT_EQ(walked, QStringList({"6", "2", "5", "3", "4", "1"}));
+    EXPECT_FALSE(grid.MoveFocus(1));
+    EXPECT_TRUE(grid.MoveFocus(-1));
+    EXPECT_EQ(dataSet.FieldByName("id")->AsString(), "4");
+
+    grid.UngroupColumn(grid.ColumnOfField("kategori"));
+    EXPECT_EQ(grid.GroupedColumns(), QList<int>({grid.ColumnOfField("antall")}));
+    grid.SetGroupMode(false);
+    EXPECT_FALSE(grid.GroupPanel()->isVisible());
+    EXPECT_EQ(grid.GroupedColumns(), QList<int>());
+    EXPECT_EQ(model.rowCount(), 6);
+    EXPECT_FALSE(model.IsGroupRow(model.index(0, 0)));
+}
+
+TEST_F(NaxResultGridTest, HtmlExportWritesTheVisibleColumnsOfAllOrTheSelectedRows)
+{
+    grid.BeginUpdate();
+    grid.AddColumn({.fieldName = "id", .caption = "Nr."});
+    grid.AddColumn({.fieldName = "navn", .caption = "Navn"});
+    grid.AddColumn({.fieldName = "kategori", .caption = "Kategori", .visible = false});
+    grid.AddColumn({.fieldName = "antall", .caption = "Antall"});
+    grid.AddColumn({.fieldName = "merknad", .caption = "Merknad <fritekst>", .kind = TNaxGridColumnKind::Memo});
+    grid.EndUpdate();
+    grid.MoveColumn(3, 1);
+    grid.SetMultiSelect(true);
+    SelectRows({4, 2});
+    QTemporaryDir folder;
+    const QString selected = folder.filePath("markerte.htm");
+    const QString all = folder.filePath("alle.htm");
+    ASSERT_TRUE(NaxWriteGridAsHTML(grid.ExportContent(false), selected));
+    ASSERT_TRUE(NaxWriteGridAsHTML(grid.ExportContent(true), all));
+
+    const QString head = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n</head>\n<body>\n"
+                         "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n"
+                         "<tr><th>Nr.</th><th>Antall</th><th>Navn</th><th>Merknad &lt;fritekst&gt;</th></tr>\n";
+    const QString tail = "</table>\n</body>\n</html>\n";
+    const QString row1 = "<tr><td align=\"right\">1</td><td align=\"right\">2</td><td>Øks</td><td>skaft av ask</td></tr>\n";
+    const QString row2 = "<tr><td align=\"right\">2</td><td align=\"right\">&nbsp;</td><td>Ause</td><td>&nbsp;</td></tr>\n";
+    const QString row3 = "<tr><td align=\"right\">3</td><td align=\"right\">10</td><td>Bolle</td><td>to linjer<br>har den</td></tr>\n";
+    const QString row4 = "<tr><td align=\"right\">4</td><td align=\"right\">1</td><td>Kniv</td><td>&nbsp;</td></tr>\n";
+    const QString row5 = "<tr><td align=\"right\">5</td><td align=\"right\">7</td><td>Spann</td><td>tre &amp; &lt;fire&gt;</td></tr>\n";
+    const QString row6 = "<tr><td align=\"right\">6</td><td align=\"right\">3</td><td>Perle</td><td>&nbsp;</td></tr>\n";
+    EXPECT_EQ(ReadFile(selected).toStdString(), (head.arg("markerte") + row3 + row5 + tail).toStdString());
+    EXPECT_EQ(ReadFile(all).toStdString(), (head.arg("alle") + row1 + row2 + row3 + row4 + row5 + row6 + tail).toStdString());
+}
+
+TEST_F(NaxResultGridTest, ExcelExportWritesTypedCellsUnderABoldFrozenHeader)
+{
+    grid.BeginUpdate();
+    for (const QString field : {"navn", "antall", "vekt", "funnet", "registrert", "merknad"})
+        grid.AddColumn({.fieldName = field, .caption = field.toUpper(), .width = 80});
+    grid.EndUpdate();
+    grid.SetColumnWidth(0, 140);
+    grid.SetMultiSelect(true);
+    SelectRows({0, 2});
+    QTemporaryDir folder;
+    const QString path = folder.filePath("funn.xlsx");
+    ASSERT_TRUE(NaxWriteGridAsExcel(grid.ExportContent(false), path));
+
+    const QString sheet = ZipEntry(path, "xl/worksheets/sheet1.xml");
+    const auto part = [&](const QString& from, const QString& to) {
+        const qsizetype start = sheet.indexOf(from);
+        return start < 0 ? QString() : sheet.mid(start, sheet.indexOf(to, start) + to.size() - start);
+    };
+    EXPECT_EQ(part("<sheetData>", "</sheetData>").toStdString(),
+              "<sheetData>"
+              "<row r=\"1\">"
+              "<c r=\"A1\" s=\"1\" t=\"inlineStr\"><is><t>NAVN</t></is></c>"
+              "<c r=\"B1\" s=\"1\" t=\"inlineStr\"><is><t>ANTALL</t></is></c>"
+              "<c r=\"C1\" s=\"1\" t=\"inlineStr\"><is><t>VEKT</t></is></c>"
+              "<c r=\"D1\" s=\"1\" t=\"inlineStr\"><is><t>FUNNET</t></is></c>"
+              "<c r=\"E1\" s=\"1\" t=\"inlineStr\"><is><t>REGISTRERT</t></is></c>"
+              "<c r=\"F1\" s=\"1\" t=\"inlineStr\"><is><t>MERKNAD</t></is></c></row>"
+              "<row r=\"2\">"
+              "<c r=\"A2\" t=\"inlineStr\"><is><t>Øks</t></is></c>"
+              "<c r=\"B2\"><v>2</v></c><c r=\"C2\"><v>1.5</v></c>"
+              "<c r=\"D2\" s=\"2\"><v>46024</v></c><c r=\"E2\" s=\"3\"><v>46024.4375</v></c>"
+              "<c r=\"F2\" t=\"inlineStr\"><is><t>skaft av ask</t></is></c></row>"
+              "<row r=\"3\">"
+              "<c r=\"A3\" t=\"inlineStr\"><is><t>Bolle</t></is></c>"
+              "<c r=\"B3\"><v>10</v></c><c r=\"C3\"><v>0.25</v></c>"
+              "<c r=\"D3\" s=\"2\"><v>45783</v></c><c r=\"E3\" s=\"3\"><v>45783.33333333334</v></c>"
+              "<c r=\"F3\" t=\"inlineStr\"><is><t>to linjer\nhar den</t></is></c></row>"
+              "</sheetData>");
+    EXPECT_TRUE(part("<pane", "/>").contains("ySplit=\"1\"")) << sheet.toStdString();
+    // 140 pixels, as the sheet counts its widths.
+    EXPECT_TRUE(part("<cols>", "</cols>").contains("<col min=\"1\" max=\"1\" width=\"20\" customWidth=\"1\"/>"))
+        << part("<cols>", "</cols>").toStdString();
+    EXPECT_TRUE(ZipEntry(path, "xl/styles.xml").contains("<b/>"));
+
+    // A cancelled export leaves no file.
+    const QString cancelled = folder.filePath("avbrutt.xlsx");
+    EXPECT_FALSE(NaxWriteGridAsExcel(grid.ExportContent(true), cancelled, [](int, int) { return false; }));
+    EXPECT_FALSE(QFile::exists(cancelled));
+    EXPECT_FALSE(NaxWriteGridAsHTML(grid.ExportContent(true), cancelled, [](int, int) { return false; }));
+    EXPECT_FALSE(QFile::exists(cancelled));
+    EXPECT_THROW(NaxWriteGridAsHTML(grid.ExportContent(true), folder.filePath("mangler/funn.htm")), Exception);
+}
+
+TEST_F(NaxResultGridTest, PictureColumnsShowThePictureScaledToTheRowHeight)
+{
+    QImage red(40, 20, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    Superuser().Query("UPDATE gridtest.funn SET bilde = decode('" + QString::fromLatin1(png.toHex()) + "', 'hex') WHERE id = 1");
+    dataSet.SetSQL("select id, bilde from gridtest.funn order by id");
+    dataSet.Open();
+    grid.AddColumn({.fieldName = "bilde", .width = 200, .kind = TNaxGridColumnKind::Picture});
+    grid.show();
+
+    const QRect cell = grid.View()->visualRect(grid.Model()->DataRowAt(0));
+    const QImage shown = grid.View()->viewport()->grab().toImage();
+    const int height = cell.height() - 2;
+    EXPECT_EQ(shown.pixelColor(cell.left() + 2 + 2 * height - 1, cell.center().y()), QColor(Qt::red));
+    EXPECT_NE(shown.pixelColor(cell.left() + 2 + 2 * height + 2, cell.center().y()), QColor(Qt::red));
+    EXPECT_EQ(grid.Model()->DataRowAt(0).data().toString(), "");
+}
+
+TEST_F(NaxResultGridTest, DraggingRowsHandsTheSelectedRowsToTheHook)
+{
+    grid.AddDefaultColumns();
+    grid.SetMultiSelect(true);
+    grid.show();
+    std::vector<int> dragged;
+    grid.SetRowDragStart([&](const std::vector<int>& rows) { dragged = rows; });
+    SelectRows({1, 3});
+    QWidget* viewport = grid.View()->viewport();
+    const QPoint from = grid.View()->visualRect(grid.Model()->DataRowAt(3)).center();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    // The first move starts dragging, the next one far enough away hands the drag over.
+    for (const QPoint to : {from + QPoint(0, 2), from + QPoint(0, 30)}) {
+        QMouseEvent move(QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &move);
+    }
+    EXPECT_EQ(Ids(dragged), QStringList({"2", "4"}));
+}
