@@ -59,13 +59,17 @@ void TNAXDataSetThread::Finished(std::exception_ptr error)
 
 void TNAXDataSetThread::Fail(const std::exception_ptr& error)
 {
+    // Every failure counts, not only the database's: a caller that took a dataset left
+    // closed by a failing handler for a good result would show an empty search.
+    m_failed = true;
     try {
         std::rethrow_exception(error);
     } catch (const EOracleError& oracleError) {
-        m_failed = true;
         m_errorMessage = oracleError.Message();
         ShowMessage(m_errorMessage);
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
+        m_errorMessage = QString::fromUtf8(failure.what());
+        NaxApplication::ShowException(failure);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "ZySearchThread.h"
 
 #include "NaxException.h"
+#include "NaxQtPrinters.h"
 #include "NaxMessageRecorder.h"
 #include "OracleDataSet.h"
 #include "OracleTestSupport.h"

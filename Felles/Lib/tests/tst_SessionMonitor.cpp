@@ -2,6 +2,7 @@
 
 #include "NAX_DOADBServices_Imp.h"
 #include "NAX_Dialogs.h"
+#include "NaxQtPrinters.h"
 #include "OracleError.h"
 #include "OracleQuestionFilter.h"
 #include "OracleTestSupport.h"
