@@ -219,14 +219,14 @@ void TNaxDoaSessionMonitor::SignalReceived(const TListener& listener, const QStr
     }
 }
 
-std::vector<TNaxDoaSessionMonitor::THolder> TNaxDoaSessionMonitor::BlockedCandidates(const QString& database,
-                                                                                     const QString& message) const
+std::vector<TNaxDoaSessionMonitor::TCandidate> TNaxDoaSessionMonitor::BlockedCandidates(const QString& database,
+                                                                                        const QString& message) const
 {
     std::lock_guard lock(g_monitorMutex);
-    std::vector<THolder> candidates;
+    std::vector<TCandidate> candidates;
     for (const THolder& holder : m_holders) {
         if (holder.connected && holder.database == database && NaxBlockingMessageNames(message, holder.sessionId))
-            candidates.push_back({nullptr, holder.identity, holder.sessionId, holder.database, true, {}});
+            candidates.push_back({holder.identity, holder.sessionId});
     }
     return candidates;
 }
@@ -234,7 +234,7 @@ std::vector<TNaxDoaSessionMonitor::THolder> TNaxDoaSessionMonitor::BlockedCandid
 void TNaxDoaSessionMonitor::AskAboutBlockedSession(TOraclePgConnection& connection, const QString& database,
                                                    const QString& message)
 {
-    for (const THolder& candidate : BlockedCandidates(database, message)) {
+    for (const TCandidate& candidate : BlockedCandidates(database, message)) {
         const QString user = BlockingUser(connection, candidate.sessionId);
         if (user.isEmpty())
             continue;
@@ -247,7 +247,7 @@ void TNaxDoaSessionMonitor::AskAboutBlockedSession(TOraclePgConnection& connecti
     }
 }
 
-void TNaxDoaSessionMonitor::BreakStatementOf(const THolder& candidate)
+void TNaxDoaSessionMonitor::BreakStatementOf(const TCandidate& candidate)
 {
     QPointer<TOracleSession> session;
     {

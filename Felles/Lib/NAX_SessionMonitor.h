@@ -57,6 +57,11 @@ private:
         bool connected;
         QMetaObject::Connection destroyedConnection;
     };
+    // A session that a blocking alert named, as the monitor knew it then.
+    struct TCandidate {
+        const TOracleSession* identity;
+        int sessionId;
+    };
     struct TListener;
 
     static void PublishForLongWait(int backendPid);
@@ -64,8 +69,8 @@ private:
     void EnsureSignalListener(TOracleSession& session);
     void SignalReceived(const TListener& listener, const QString& signalName, const QString& message);
     void AskAboutBlockedSession(TOraclePgConnection& connection, const QString& database, const QString& message);
-    std::vector<THolder> BlockedCandidates(const QString& database, const QString& message) const;
-    void BreakStatementOf(const THolder& candidate);
+    std::vector<TCandidate> BlockedCandidates(const QString& database, const QString& message) const;
+    void BreakStatementOf(const TCandidate& candidate);
     TListener* FindListener(const QString& database) const;
     std::vector<THolder>::iterator FindHolder(const TOracleSession* session);
 
