@@ -59,8 +59,9 @@ void TNAXDataSetThread::Finished(std::exception_ptr error)
 
 void TNAXDataSetThread::Fail(const std::exception_ptr& error)
 {
-    // Every failure counts, not only the database's: a caller that took a dataset left
-    // closed by a failing handler for a good result would show an empty search.
+    // Every failure counts, not only the database's: a handler of the dataset that raised
+    // once the rows had come has not done its part, and a caller that took the search for
+    // a good one would go on as if it had.
     m_failed = true;
     try {
         std::rethrow_exception(error);
@@ -78,7 +79,6 @@ void OpenDataSetInThread(TOracleDataSet* dataSet, const QString& sql, TNAXDataSe
     NAX_ASSERT(dataSet);
     if (IsSessionSearching(dataSet->Session()))
         throw Exception(QStringLiteral("Kan ikkje starte søk før det forrige er avslutta eller avbrutt"));
-    dataSet->Close();
     if (!sql.isEmpty())
         dataSet->SetSQL(sql);
     // Once the open has started, the search frees itself when it ends.
