@@ -196,9 +196,11 @@ TEST_F(SessionMonitorTest, SessionsOfOneDatabaseShareOneListenerAlsoAfterAClone)
     auto first = Services(NaxTest::kCurator);
     auto second = Services(NaxTest::kAdministrator);
     auto clone = first->Clone();
-    EXPECT_EQ(Superuser().Value("SELECT count(*) FROM pg_stat_activity "
-                                "WHERE datname = current_database() AND query LIKE 'LISTEN %'"),
-              "1");
+    // Waits out the listeners of earlier tests, whose server processes end a moment after
+    // their connections.
+    EXPECT_TRUE(Superuser().WaitForValue("SELECT count(*) FROM pg_stat_activity "
+                                         "WHERE datname = current_database() AND query LIKE 'LISTEN %'",
+                                         "1"));
 }
 
 TEST_F(SessionMonitorTest, AnAdministratorsBroadcastReachesTheOtherClientsAndACuratorsIsRefused)
