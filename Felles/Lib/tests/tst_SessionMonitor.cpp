@@ -176,6 +176,12 @@ TEST_F(LockWaitTest, CancelBreaksTheWaitingStatementAndKeepsTheEarlierWrites)
     EXPECT_EQ(Status(otherId), "først") << "the transaction keeps what it wrote before";
 }
 
+TEST_F(LockWaitTest, APublishWhileNoSessionWaitsSignalsNothing)
+{
+    // An empty blocking alert would stand for every session.
+    EXPECT_EQ(Curator().Value("SELECT nax_session_info.publish_blocked_sessions() IS NULL"), "t");
+}
+
 TEST_F(LockWaitTest, RetryGoesOnWaitingUntilTheHolderCommits)
 {
     answer = [&](QDialog& dialog) {
