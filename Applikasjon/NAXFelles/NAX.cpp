@@ -2,6 +2,7 @@
 // it found there: the server version, the user and the user's roles.
 
 #include "NAX_DOADBServices_Imp.h"
+#include "NAX_SessionMonitor.h"
 #include "NaxApplication.h"
 #include "NaxException.h"
 #include "OracleQuestionFilter.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv)
     NaxApplication app(argc, argv);
     OracleInstallQuestionFilter();
     app.setApplicationDisplayName(QStringLiteral("NAX"));
+    TNaxDoaSessionMonitor sessionMonitor;
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("NAX"));

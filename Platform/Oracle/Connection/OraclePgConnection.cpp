@@ -7,7 +7,9 @@
 #include <QRegularExpression>
 #include <QStringEncoder>
 #include <algorithm>
+#include <chrono>
 #include <libpq-fe.h>
+#include <utility>
 
 namespace {
 
@@ -123,6 +125,18 @@ PGconn* Connect(const char* const* keywords, const char* const* values, const QS
     return connection;
 }
 
+std::mutex& LongWaitMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+TOraclePgConnection::TLongWaitHandler& LongWaitHandler()
+{
+    static TOraclePgConnection::TLongWaitHandler handler;
+    return handler;
+}
+
 } // namespace
 
 QByteArray PgText(const QString& text)
@@ -226,6 +240,23 @@ void TOraclePgConnection::CancelBreakableExchange()
     PQcancel(m_cancel, error, sizeof error);
 }
 
+TOraclePgConnection::TLongWaitHandler TOraclePgConnection::SetLongWaitHandler(TLongWaitHandler handler)
+{
+    std::lock_guard lock(LongWaitMutex());
+    return std::exchange(LongWaitHandler(), std::move(handler));
+}
+
+void TOraclePgConnection::ReportLongWait() const
+{
+    TLongWaitHandler handler;
+    {
+        std::lock_guard lock(LongWaitMutex());
+        handler = LongWaitHandler();
+    }
+    if (handler)
+        handler(PQbackendPID(m_connection));
+}
+
 void TOraclePgConnection::RaiseLost(const QByteArray& statement)
 {
     throw OracleErrorFromServer(nullptr, m_connection, QString::fromUtf8(statement));
@@ -249,7 +280,8 @@ void TOraclePgConnection::WaitForServer(bool forWriting)
 {
     // The server forgets a cancel that comes while it still reads the command, so a broken
     // exchange cancels again at this interval until its answer comes.
-    constexpr int kBreakRepeatMilliseconds = 50;
+    constexpr auto kBreakRepeat = std::chrono::milliseconds(50);
+    constexpr auto kLongWait = std::chrono::milliseconds(kLongWaitMilliseconds);
     bool breakable = false;
     {
         std::lock_guard lock(m_breakMutex);
@@ -257,10 +289,24 @@ void TOraclePgConnection::WaitForServer(bool forWriting)
     }
     const int socket = PQsocket(m_connection);
     auto& queue = TOracleGuiRequestQueue::Instance();
-    while (!queue.WaitForSocket(socket, forWriting, breakable ? kBreakRepeatMilliseconds : -1)) {
-        std::lock_guard lock(m_breakMutex);
-        if (m_breakPending)
-            CancelBreakableExchange();
+    auto longWaitAt = std::chrono::steady_clock::now() + kLongWait;
+    for (;;) {
+        auto timeout = std::max(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    longWaitAt - std::chrono::steady_clock::now()),
+                                std::chrono::milliseconds(0));
+        if (breakable)
+            timeout = std::min(timeout, kBreakRepeat);
+        if (queue.WaitForSocket(socket, forWriting, int(timeout.count())))
+            return;
+        {
+            std::lock_guard lock(m_breakMutex);
+            if (m_breakPending)
+                CancelBreakableExchange();
+        }
+        if (std::chrono::steady_clock::now() >= longWaitAt) {
+            ReportLongWait();
+            longWaitAt = std::chrono::steady_clock::now() + kLongWait;
+        }
     }
 }
 

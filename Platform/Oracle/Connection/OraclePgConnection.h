@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -103,11 +104,21 @@ public:
     // nothing when no operation runs, so a late break never reaches the next statement.
     void Break();
 
+    // Called on the thread of a statement that has waited this long for the server's
+    // answer, and again each time it has waited as long again, with the connection's
+    // server process id: the session monitor then asks the server who holds the lock the
+    // statement may be waiting for. The handler must return at once. One for the process;
+    // an empty handler removes it. Returns the handler it replaces.
+    static constexpr int kLongWaitMilliseconds = 2000;
+    using TLongWaitHandler = std::function<void(int backendPid)>;
+    static TLongWaitHandler SetLongWaitHandler(TLongWaitHandler handler);
+
 private:
     [[noreturn]] void RaiseLost(const QByteArray& statement);
     PGresult* NextResult(const QByteArray& statement);
     void Flush(const QByteArray& statement);
     void WaitForServer(bool forWriting);
+    void ReportLongWait() const;
     // With m_breakMutex held.
     void CancelBreakableExchange();
 

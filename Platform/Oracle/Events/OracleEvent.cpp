@@ -122,6 +122,20 @@ void TOracleEvent::Stop()
     m_started = false;
 }
 
+void TOracleEvent::PostToConnection(TConnectionWork work)
+{
+    NAX_ASSERT(m_started && !m_listeners.empty());
+    m_listeners.front()->Post([work = std::move(work)](TOraclePgConnection& connection) {
+        try {
+            work(connection);
+        } catch (const EOracleError&) {
+            throw;
+        } catch (...) {
+            ReportOnGuiThread(std::current_exception());
+        }
+    });
+}
+
 void TOracleEvent::Deliver(const QString& objectName, const QVariantList& info)
 {
     if (m_runningSynchronized) {

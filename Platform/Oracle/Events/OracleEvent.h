@@ -32,6 +32,7 @@ class TOracleEvent : public QObject {
     Q_OBJECT
 public:
     using TEventHandler = std::function<void(TOracleEvent* sender, const QString& objectName, const QVariantList& info)>;
+    using TConnectionWork = std::function<void(TOraclePgConnection& connection)>;
 
     explicit TOracleEvent(QObject* parent = nullptr);
     ~TOracleEvent() override;
@@ -56,6 +57,15 @@ public:
     // delivered afterwards. Not from inside a handler of this listener.
     void Stop();
     bool Started() const { return m_started; }
+
+    // Runs the work on the listener's own thread and connection (the alerts', or the first
+    // pipe's) between its waits, for what is asked of the server beside the listening;
+    // from any thread, a handler among them (the work then runs once the handler has
+    // returned), and returns at once. Only while started, not during Start or Stop; work
+    // still waiting at a stop is dropped. A server error of the work is the listener's own
+    // (a lost connection is made again); an exception of another kind is shown as a
+    // handler's is.
+    void PostToConnection(TConnectionWork work);
 
 private:
     void Deliver(const QString& objectName, const QVariantList& info);

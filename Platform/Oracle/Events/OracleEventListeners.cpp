@@ -28,6 +28,7 @@ TOracleEventListener::TOracleEventListener(TPgLogon logon, TDeliver deliver)
     , m_deliver(std::move(deliver))
     , m_wakeUp(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
     , m_ended(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+    , m_postedSignal(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {
 }
 
@@ -36,6 +37,7 @@ TOracleEventListener::~TOracleEventListener()
     EndThread();
     close(m_wakeUp);
     close(m_ended);
+    close(m_postedSignal);
 }
 
 void TOracleEventListener::Start()
@@ -53,6 +55,30 @@ void TOracleEventListener::RequestStop()
     std::lock_guard lock(m_socketMutex);
     if (m_socket >= 0)
         shutdown(m_socket, SHUT_RDWR);
+}
+
+void TOracleEventListener::Post(TConnectionWork work)
+{
+    {
+        std::lock_guard lock(m_postedMutex);
+        m_posted.push_back(std::move(work));
+    }
+    Signal(m_postedSignal);
+}
+
+void TOracleEventListener::RunPosted()
+{
+    while (!m_stop) {
+        TConnectionWork work;
+        {
+            std::lock_guard lock(m_postedMutex);
+            if (m_posted.empty())
+                return;
+            work = std::move(m_posted.front());
+            m_posted.pop_front();
+        }
+        work(m_connection);
+    }
 }
 
 void TOracleEventListener::WaitForEnd()
@@ -107,15 +133,20 @@ void TOracleEventListener::Reconnect()
 
 bool TOracleEventListener::WaitForReading(int socket)
 {
-    pollfd watched[2] = {{socket, POLLIN, 0}, {m_wakeUp, POLLIN, 0}};
+    pollfd watched[3] = {{socket, POLLIN, 0}, {m_wakeUp, POLLIN, 0}, {m_postedSignal, POLLIN, 0}};
     while (!m_stop) {
-        const int ready = poll(watched, 2, -1);
+        const int ready = poll(watched, 3, -1);
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready < 0 || watched[0].revents)
             return !m_stop; // libpq tells what went wrong when it reads
         if (watched[1].revents)
             break;
+        if (watched[2].revents) {
+            uint64_t count = 0;
+            [[maybe_unused]] const auto consumed = read(m_postedSignal, &count, sizeof count);
+            break;
+        }
     }
     return false;
 }
@@ -124,6 +155,7 @@ void TOracleEventListener::Run()
 {
     while (!m_stop) {
         try {
+            RunPosted();
             WaitOnce();
         } catch (const EOracleError& error) {
             if (m_stop)

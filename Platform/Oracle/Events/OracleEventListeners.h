@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -16,6 +17,7 @@
 class TOracleEventListener {
 public:
     using TDeliver = std::function<void(const QString& objectName, const QVariantList& info)>;
+    using TConnectionWork = std::function<void(TOraclePgConnection& connection)>;
 
     virtual ~TOracleEventListener();
     TOracleEventListener(const TOracleEventListener&) = delete;
@@ -32,6 +34,12 @@ public:
     void WaitForEnd();
     bool OnListenerThread() const { return std::this_thread::get_id() == m_thread.get_id(); }
 
+    // Runs the work on the listener's thread and connection, between its waits and in the
+    // order posted; from any thread, the listener's own among them, and returns at once.
+    // Work still waiting at a stop is dropped. An EOracleError of the work is the
+    // listener's own: a lost connection is made again, and the work that met it is gone.
+    void Post(TConnectionWork work);
+
 protected:
     TOracleEventListener(TPgLogon logon, TDeliver deliver);
 
@@ -45,7 +53,8 @@ protected:
     void EndThread();
     TOraclePgConnection& Connection() { return m_connection; }
     bool StopRequested() const { return m_stop; }
-    // Waits until the socket can be read (true), or a stop is requested (false).
+    // Waits until the socket can be read (true), or a stop is requested or work is posted
+    // (false).
     [[nodiscard]] bool WaitForReading(int socket);
     void Deliver(const QString& objectName, const QVariantList& info) { m_deliver(objectName, info); }
 
@@ -55,6 +64,7 @@ private:
     void Reconnect();
     void Pause(int milliseconds);
     void SetSocket(int socket);
+    void RunPosted();
 
     const TPgLogon m_logon;
     const TDeliver m_deliver;
@@ -63,6 +73,9 @@ private:
     std::atomic<bool> m_stop = false;
     int m_wakeUp = -1; // an eventfd written at a stop
     int m_ended = -1;  // an eventfd written when the thread ends
+    int m_postedSignal = -1; // an eventfd written when work is posted
+    std::mutex m_postedMutex;
+    std::deque<TConnectionWork> m_posted;
     std::mutex m_socketMutex;
     int m_socket = -1; // the connection's socket while it is open
 };

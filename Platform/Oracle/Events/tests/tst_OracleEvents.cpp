@@ -257,6 +257,24 @@ TEST_F(OracleEventsTest, AListenerKeepsListeningAfterItsSessionIsFreed)
     EXPECT_EQ(recorder.Received()[0].info, QVariantList{"fortsatt her"});
 }
 
+TEST_F(OracleEventsTest, WorkPostedToAListenerRunsOnItsOwnConnectionWhileItListens)
+{
+    auto session = LogOn();
+    TRecorder recorder;
+    auto listener = Listen(*session, TOracleEventObjectType::otAlert, "nax_test", false, recorder);
+    // A connection hears its own signals: the alert comes back only if the work ran on the
+    // listening connection, and the listener went on waiting after it.
+    listener->PostToConnection([](TOraclePgConnection& connection) {
+        const TPgCommand signal{"CALL nax_alert.signal('nax_test', 'fra arbeidet')"};
+        connection.Run({&signal, 1});
+    });
+    ASSERT_TRUE(recorder.WaitFor(1));
+    EXPECT_EQ(recorder.Received()[0].info, QVariantList{"fra arbeidet"});
+    Curator().Query("CALL nax_alert.signal('nax_test', 'etterpå')");
+    ASSERT_TRUE(recorder.WaitFor(2));
+    EXPECT_EQ(recorder.Received()[1].info, QVariantList{"etterpå"});
+}
+
 TEST_F(OracleEventsTest, AnAlertListenerListensAgainAfterItsConnectionWasLost)
 {
     auto session = LogOn();

@@ -48,6 +48,9 @@ CREATE PROCEDURE gyldigrevitapakke.del(a numeric, b numeric, OUT kvotient numeri
   AS 'SELECT trunc(a / b), mod(a, b)';
 CREATE PROCEDURE gyldigrevitapakke.husk(verdi text) LANGUAGE sql
   AS 'SELECT set_config(''nax.gyldigrevitapakke_husk'', verdi, false)';
+-- Stand-ins for the session information package, in this suite's own database, that show
+-- what the blocks of their callers pass.
+DROP SCHEMA nax_session_info CASCADE;
 CREATE SCHEMA nax_session_info;
 GRANT USAGE ON SCHEMA nax_session_info TO PUBLIC;
 CREATE FUNCTION nax_session_info.get_blocking_signal_name() RETURNS text LANGUAGE sql AS 'SELECT ''nax_blocking''';

@@ -1,5 +1,8 @@
 #include "OracleTestSupport.h"
 
+#include <chrono>
+#include <mutex>
+
 using namespace OracleTest;
 
 namespace {
@@ -233,4 +236,28 @@ TEST_F(OracleQueryTest, BlocksWantStandardStringsAtLogonAndWhenTheirValuesAreWri
     Exec(*session, "select set_config('standard_conforming_strings', 'on', false) from dual");
     query.Execute();
     EXPECT_EQ(Select(*session, "select navn from oratest.t where id = 1").toString(), value);
+}
+
+TEST_F(OracleQueryTest, AStatementThatWaitsLongTellsTheLongWaitHandlerEveryTwoSeconds)
+{
+    using namespace std::chrono;
+    std::mutex mutex;
+    std::vector<std::pair<int, steady_clock::time_point>> calls;
+    const auto previous = TOraclePgConnection::SetLongWaitHandler([&](int backendPid) {
+        std::lock_guard lock(mutex);
+        calls.emplace_back(backendPid, steady_clock::now());
+    });
+    Exec(*session, "select 1 from dual");
+    const auto started = steady_clock::now();
+    Exec(*session, "select pg_sleep(4.5) from dual");
+    TOraclePgConnection::SetLongWaitHandler(previous);
+
+    std::lock_guard lock(mutex);
+    ASSERT_GE(calls.size(), 2u) << "one call after two seconds and one after four";
+    auto previousCall = started;
+    for (const auto& [backendPid, calledAt] : calls) {
+        EXPECT_EQ(backendPid, session->SessionId());
+        EXPECT_GE(calledAt - previousCall, milliseconds(TOraclePgConnection::kLongWaitMilliseconds));
+        previousCall = calledAt;
+    }
 }

@@ -1,0 +1,61 @@
+-- Session information for the client's session monitor. Each client listens on two alerts:
+-- the blocking alert names the sessions that wait for a lock another session holds, so
+-- that each client can ask its own user whether to go on waiting, and the broadcast alert
+-- carries an administrator's message to everyone who has the program open.
+CREATE SCHEMA nax_session_info;
+GRANT USAGE ON SCHEMA nax_session_info TO PUBLIC;
+
+CREATE FUNCTION nax_session_info.get_blocking_signal_name() RETURNS text
+LANGUAGE sql IMMUTABLE AS $$SELECT 'nax_blocking_sessions'::text$$;
+
+CREATE FUNCTION nax_session_info.get_broadcast_msg_signal_name() RETURNS text
+LANGUAGE sql IMMUTABLE AS $$SELECT 'nax_broadcast_message'::text$$;
+
+-- The users, in upper case as Oracle names them, whose sessions hold the lock that the
+-- given session (a server process id, as sys_context('userenv', 'sessionid') gives it)
+-- waits for; null when it waits for none. The client asks again just before it shows
+-- the question, so an alert that came after the wait ended asks nothing.
+CREATE FUNCTION nax_session_info.username_of_blocking_session(i_sid integer) RETURNS text
+LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
+  SELECT string_agg(DISTINCT upper(a.usename::text), ', ')
+    FROM pg_stat_activity a
+   WHERE a.pid = ANY (pg_blocking_pids(i_sid))
+$$;
+
+-- Signals the blocking alert with the sessions of this database that wait for another
+-- session's lock, as #pid#pid#, and returns that text; signals nothing and returns null
+-- when none waits, since an empty message would stand for every session. The client calls
+-- it outside a transaction, so the alert goes at once. The wait events of other users'
+-- sessions are hidden from a login, so every session of the database is asked for its
+-- blockers. Finding the blocked sessions takes
+-- the lock manager's locks for a moment: the client calls this only while one of its
+-- statements has waited long, and at most every two seconds.
+CREATE FUNCTION nax_session_info.publish_blocked_sessions() RETURNS text
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+  blocked text;
+BEGIN
+  SELECT '#' || string_agg(a.pid::text, '#' ORDER BY a.pid) || '#'
+    INTO blocked
+    FROM pg_stat_activity a
+   WHERE a.datname = current_database()
+     AND cardinality(pg_blocking_pids(a.pid)) > 0;
+  IF blocked IS NOT NULL THEN
+    CALL nax_alert.signal(nax_session_info.get_blocking_signal_name(), blocked);
+  END IF;
+  RETURN blocked;
+END
+$$;
+
+-- An operator's message to every client that has the program open. Only administrators
+-- may send one: the grant below is the check.
+CREATE PROCEDURE nax_session_info.send_broadcast_message(i_message text)
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+  IF btrim(coalesce(i_message, '')) <> '' THEN
+    CALL nax_alert.signal(nax_session_info.get_broadcast_msg_signal_name(), i_message);
+  END IF;
+END
+$$;
+REVOKE EXECUTE ON PROCEDURE nax_session_info.send_broadcast_message(text) FROM PUBLIC;
+GRANT EXECUTE ON PROCEDURE nax_session_info.send_broadcast_message(text) TO naxr_lokaladm, developer;

@@ -1,0 +1,262 @@
+#include "NAX_SessionMonitor.h"
+
+#include "NAX_Dialogs.h"
+#include "NaxException.h"
+#include "OracleEvent.h"
+#include "OracleGuiRequestQueue.h"
+#include "OraclePgConnection.h"
+#include "OracleQuery.h"
+#include "OracleSession.h"
+
+#include <QStringList>
+#include <chrono>
+#include <mutex>
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+constexpr auto kPublishInterval = std::chrono::seconds(2);
+constexpr int kCancelAnswer = 1;
+
+// The monitor lock. It guards the one monitor's holders and listeners and is held only
+// for moments, never across a statement or a question: a statement that waits long calls
+// into the monitor from its own thread, and a question runs the GUI thread's event loop,
+// from which sessions register.
+std::mutex g_monitorMutex;
+TNaxDoaSessionMonitor* g_monitor = nullptr;
+
+QString SignalName(TOracleSession& session, const QString& function)
+{
+    TOracleQuery query;
+    query.SetSession(&session);
+    query.SetSQL(QStringLiteral("begin select nax.nax_session_info.%1 into :signal_name from dual; end;").arg(function));
+    query.DeclareVariable(QStringLiteral("signal_name"), otString);
+    query.Execute();
+    return query.GetVariable(QStringLiteral("signal_name")).toString();
+}
+
+// The listener's connection is a plain libpq connection, so what the monitor asks on it is
+// written as the server takes it.
+QString BlockingUser(TOraclePgConnection& connection, int sessionId)
+{
+    const TPgCommand command{"SELECT nax_session_info.username_of_blocking_session($1)", {QByteArray::number(sessionId)}};
+    const TPgExchange exchange = connection.Run({&command, 1});
+    const auto& rows = exchange.results.front().rows;
+    return rows.empty() || !rows.front().front() ? QString() : QString::fromUtf8(*rows.front().front());
+}
+
+void PublishBlockedSessions(TOraclePgConnection& connection)
+{
+    const TPgCommand command{"SELECT nax_session_info.publish_blocked_sessions()"};
+    connection.Run({&command, 1});
+}
+
+int AskWhetherToWait(const QString& user)
+{
+    return ShowMessageDialogEx(QStringLiteral("Blokkert av ") + user, TMsgDlgType::mtWarning,
+                               QStringLiteral("Operasjonen din er blokkert av [%s]. \nVil du prøve på nytt, eller avbryte?"),
+                               {user}, {QStringLiteral("&Prøv på nytt"), QStringLiteral("&Avbryt")}, 0, kCancelAnswer,
+                               QString());
+}
+
+void ShowBroadcast(const QString& message)
+{
+    TOracleGuiRequestQueue::Instance().Ask([&message] {
+        ShowMessageDialogEx(QStringLiteral("Driftsmelding fra Ovra"), TMsgDlgType::mtInformation, QStringLiteral("%s"),
+                            {message}, {QStringLiteral("OK")}, 0, 0, QString());
+        return QVariant();
+    });
+}
+
+} // namespace
+
+struct TNaxDoaSessionMonitor::TListener {
+    QString database;
+    QString blockingName;
+    QString broadcastName;
+    std::unique_ptr<TOracleEvent> event;
+    TClock::time_point lastPublish;
+};
+
+bool NaxBlockingMessageNames(const QString& message, int sessionId)
+{
+    return message.isEmpty() || message.contains(QLatin1Char('#') + QString::number(sessionId) + QLatin1Char('#'));
+}
+
+TNaxDoaSessionMonitor::TNaxDoaSessionMonitor()
+{
+    {
+        std::lock_guard lock(g_monitorMutex);
+        NAX_ASSERT(!g_monitor);
+        g_monitor = this;
+    }
+    m_previousRegistry = SetNaxSessionRegistry(this);
+    m_previousLongWaitHandler = TOraclePgConnection::SetLongWaitHandler(&PublishForLongWait);
+}
+
+TNaxDoaSessionMonitor::~TNaxDoaSessionMonitor()
+{
+    TOraclePgConnection::SetLongWaitHandler(m_previousLongWaitHandler);
+    SetNaxSessionRegistry(m_previousRegistry);
+    std::vector<std::unique_ptr<TListener>> listeners;
+    {
+        std::lock_guard lock(g_monitorMutex);
+        g_monitor = nullptr;
+        for (const THolder& holder : m_holders)
+            QObject::disconnect(holder.destroyedConnection);
+        m_holders.clear();
+        listeners = std::move(m_listeners);
+    }
+    // Stopped outside the lock: a handler that runs meanwhile takes it.
+    listeners.clear();
+}
+
+void TNaxDoaSessionMonitor::Register(TOracleSession* session)
+{
+    NAX_ASSERT(session);
+    {
+        std::lock_guard lock(g_monitorMutex);
+        auto holder = FindHolder(session);
+        if (holder == m_holders.end()) {
+            m_holders.push_back({session, session, 0, QString(), false,
+                                 QObject::connect(session, &QObject::destroyed, [this, session] { Unregister(session); })});
+            holder = std::prev(m_holders.end());
+        }
+        holder->sessionId = session->SessionId();
+        holder->database = session->LogonDatabase();
+        holder->connected = session->Connected();
+    }
+    if (session->Connected())
+        EnsureSignalListener(*session);
+}
+
+void TNaxDoaSessionMonitor::Unregister(TOracleSession* session)
+{
+    std::lock_guard lock(g_monitorMutex);
+    const auto holder = FindHolder(session);
+    if (holder == m_holders.end())
+        return;
+    QObject::disconnect(holder->destroyedConnection);
+    m_holders.erase(holder);
+}
+
+void TNaxDoaSessionMonitor::ReregisterOracleSession(TOracleSession* session)
+{
+    Unregister(session);
+    Register(session);
+}
+
+std::vector<TNaxDoaSessionMonitor::THolder>::iterator TNaxDoaSessionMonitor::FindHolder(const TOracleSession* session)
+{
+    return std::ranges::find(m_holders, session, &THolder::identity);
+}
+
+TNaxDoaSessionMonitor::TListener* TNaxDoaSessionMonitor::FindListener(const QString& database) const
+{
+    const auto listener = std::ranges::find(m_listeners, database, &TListener::database);
+    return listener == m_listeners.end() ? nullptr : listener->get();
+}
+
+void TNaxDoaSessionMonitor::EnsureSignalListener(TOracleSession& session)
+{
+    const QString database = session.LogonDatabase();
+    {
+        std::lock_guard lock(g_monitorMutex);
+        if (FindListener(database))
+            return;
+    }
+    auto listener = std::make_unique<TListener>();
+    listener->database = database;
+    listener->blockingName = SignalName(session, QStringLiteral("get_blocking_signal_name"));
+    listener->broadcastName = SignalName(session, QStringLiteral("get_broadcast_msg_signal_name"));
+    listener->event = std::make_unique<TOracleEvent>();
+    TOracleEvent& event = *listener->event;
+    event.SetSession(&session);
+    event.SetObjectType(TOracleEventObjectType::otAlert);
+    event.SetObjectNames(listener->blockingName + QLatin1Char(';') + listener->broadcastName);
+    event.SetSynchronized(false);
+    event.SetOnEvent([this, &heard = *listener](TOracleEvent*, const QString& name, const QVariantList& info) {
+        SignalReceived(heard, name, info.value(0).toString());
+    });
+    event.Start();
+    std::lock_guard lock(g_monitorMutex);
+    m_listeners.push_back(std::move(listener));
+}
+
+void TNaxDoaSessionMonitor::PublishForLongWait(int backendPid)
+{
+    std::lock_guard lock(g_monitorMutex);
+    if (g_monitor)
+        g_monitor->RequestPublish(backendPid);
+}
+
+void TNaxDoaSessionMonitor::RequestPublish(int backendPid)
+{
+    const auto holder = std::ranges::find_if(
+        m_holders, [backendPid](const THolder& h) { return h.connected && h.sessionId == backendPid; });
+    if (holder == m_holders.end())
+        return;
+    TListener* listener = FindListener(holder->database);
+    if (!listener)
+        return;
+    const auto now = TClock::now();
+    if (listener->lastPublish != TClock::time_point() && now - listener->lastPublish < kPublishInterval)
+        return;
+    listener->lastPublish = now;
+    listener->event->PostToConnection(PublishBlockedSessions);
+}
+
+void TNaxDoaSessionMonitor::SignalReceived(const TListener& listener, const QString& signalName, const QString& message)
+{
+    if (signalName == listener.blockingName) {
+        // The handler is given no connection; the work posted runs on the listener's, on
+        // this same thread, as soon as the handler returns.
+        listener.event->PostToConnection([this, database = listener.database, message](TOraclePgConnection& connection) {
+            AskAboutBlockedSession(connection, database, message);
+        });
+    } else if (signalName == listener.broadcastName) {
+        ShowBroadcast(message);
+    }
+}
+
+std::vector<TNaxDoaSessionMonitor::TCandidate> TNaxDoaSessionMonitor::BlockedCandidates(const QString& database,
+                                                                                        const QString& message) const
+{
+    std::lock_guard lock(g_monitorMutex);
+    std::vector<TCandidate> candidates;
+    for (const THolder& holder : m_holders) {
+        if (holder.connected && holder.database == database && NaxBlockingMessageNames(message, holder.sessionId))
+            candidates.push_back({holder.identity, holder.sessionId});
+    }
+    return candidates;
+}
+
+void TNaxDoaSessionMonitor::AskAboutBlockedSession(TOraclePgConnection& connection, const QString& database,
+                                                   const QString& message)
+{
+    for (const TCandidate& candidate : BlockedCandidates(database, message)) {
+        const QString user = BlockingUser(connection, candidate.sessionId);
+        if (user.isEmpty())
+            continue;
+        TOracleGuiRequestQueue::Instance().Ask([&] {
+            if (AskWhetherToWait(user) == kCancelAnswer)
+                BreakStatementOf(candidate);
+            return QVariant();
+        });
+        return;
+    }
+}
+
+void TNaxDoaSessionMonitor::BreakStatementOf(const TCandidate& candidate)
+{
+    QPointer<TOracleSession> session;
+    {
+        std::lock_guard lock(g_monitorMutex);
+        const auto holder = FindHolder(candidate.identity);
+        if (holder != m_holders.end() && holder->sessionId == candidate.sessionId)
+            session = holder->session;
+    }
+    // On the GUI thread, where sessions are destroyed: what is alive here stays alive.
+    if (session)
+        session->BreakExecution();
+}

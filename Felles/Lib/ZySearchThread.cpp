@@ -1,0 +1,98 @@
+#include "ZySearchThread.h"
+
+#include "MessageDlg.h"
+#include "NaxApplication.h"
+#include "NaxException.h"
+#include "OracleDataSet.h"
+#include "OracleError.h"
+
+#include <QPointer>
+#include <QScopeGuard>
+#include <memory>
+#include <mutex>
+#include <set>
+
+namespace {
+
+// The sessions that have a search. Only the GUI thread adds and removes them, so a test
+// followed by an add needs no lock of its own.
+struct TBusySessions {
+    std::mutex mutex;
+    std::set<const TOracleSession*> sessions;
+};
+
+TBusySessions& BusySessions()
+{
+    static TBusySessions busy;
+    return busy;
+}
+
+} // namespace
+
+TNAXDataSetThread::TNAXDataSetThread(TOracleDataSet* dataSet, TOnDone onDone)
+    // A child of the dataset: a dataset destroyed while it opens takes its search along.
+    : QObject(dataSet)
+    , m_dataSet(dataSet)
+    , m_session(dataSet->Session())
+    , m_onDone(std::move(onDone))
+{
+    std::lock_guard lock(BusySessions().mutex);
+    BusySessions().sessions.insert(m_session);
+}
+
+TNAXDataSetThread::~TNAXDataSetThread()
+{
+    std::lock_guard lock(BusySessions().mutex);
+    BusySessions().sessions.erase(m_session);
+}
+
+void TNAXDataSetThread::Finished(std::exception_ptr error)
+{
+    // Freed once the caller has heard, also when it raises; a caller that destroyed the
+    // dataset has taken this search along already.
+    const auto freeSearch = qScopeGuard([search = QPointer(this)] { delete search.data(); });
+    if (error)
+        Fail(error);
+    if (m_onDone)
+        m_onDone(*this);
+}
+
+void TNAXDataSetThread::Fail(const std::exception_ptr& error)
+{
+    // Every failure counts, not only the database's: a handler of the dataset that raised
+    // once the rows had come has not done its part, and a caller that took the search for
+    // a good one would go on as if it had.
+    m_failed = true;
+    try {
+        std::rethrow_exception(error);
+    } catch (const EOracleError& oracleError) {
+        m_errorMessage = oracleError.Message();
+        ShowMessage(m_errorMessage);
+    } catch (const std::exception& failure) {
+        m_errorMessage = QString::fromUtf8(failure.what());
+        NaxApplication::ShowException(failure);
+    }
+}
+
+void OpenDataSetInThread(TOracleDataSet* dataSet, const QString& sql, TNAXDataSetThread::TOnDone onDone)
+{
+    NAX_ASSERT(dataSet);
+    if (IsSessionSearching(dataSet->Session()))
+        throw Exception(QStringLiteral("Kan ikkje starte søk før det forrige er avslutta eller avbrutt"));
+    if (!sql.isEmpty())
+        dataSet->SetSQL(sql);
+    // Once the open has started, the search frees itself when it ends.
+    auto* search = new TNAXDataSetThread(dataSet, std::move(onDone));
+    try {
+        dataSet->OpenInThread([search](std::exception_ptr error) { search->Finished(error); });
+    } catch (...) {
+        delete search;
+        throw;
+    }
+}
+
+bool IsSessionSearching(const TOracleSession* session)
+{
+    std::lock_guard lock(BusySessions().mutex);
+    return BusySessions().sessions.contains(session);
+}
