@@ -18,19 +18,12 @@ namespace {
 
 using namespace BenchOracle;
 
-int ApplicationId()
-{
-    bool ok = false;
-    const int id = qEnvironmentVariable("NAX_BENCH_APPLICATION").toInt(&ok);
-    return ok ? id : -1;
-}
-
 const std::shared_ptr<TNAXMetaData>& DemoModel()
 {
     static const std::shared_ptr<TNAXMetaData> model = [] {
         auto connection = std::make_shared<TNAXDatabaseConnection>(LayerSession().release(), true);
         auto metaData = TNAXMetaData::Create();
-        metaData->BuildFromDatabaseConnection(connection, ApplicationId());
+        metaData->BuildFromDatabaseConnection(connection, BenchApplicationId());
         return metaData;
     }();
     return model;
