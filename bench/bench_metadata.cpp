@@ -18,13 +18,6 @@ namespace {
 
 using namespace BenchOracle;
 
-int ApplicationId()
-{
-    bool ok = false;
-    const int id = qEnvironmentVariable("NAX_BENCH_APPLICATION").toInt(&ok);
-    return ok ? id : -1;
-}
-
 std::shared_ptr<NaxTest::CountingConnection> CountingConnection()
 {
     std::unique_ptr<TOracleSession> session = LayerSession();
@@ -35,7 +28,7 @@ std::shared_ptr<NaxTest::CountingConnection> CountingConnection()
 std::shared_ptr<TNAXMetaData> Build(const std::shared_ptr<INAXDatabaseConnection>& connection)
 {
     auto metaData = TNAXMetaData::Create();
-    metaData->BuildFromDatabaseConnection(connection, ApplicationId());
+    metaData->BuildFromDatabaseConnection(connection, BenchApplicationId());
     return metaData;
 }
 
@@ -53,7 +46,7 @@ qsizetype ReadEveryFieldRow(TNAXMetaData& metaData)
 // What the model sends, written as the server runs it after translation.
 QList<std::pair<QByteArray, int>> BareBuildSelects()
 {
-    const QByteArray id = QByteArray::number(ApplicationId());
+    const QByteArray id = QByteArray::number(BenchApplicationId());
     const QByteArray tables = "(select tabell_id from nax_metadata.ma_skjema__tabell_for_appl where applikasjon_id=" + id + ")";
     return {
         {"SELECT tabell_id, navn, display_navn, tabell_type, primaer_nokkel_felt, normalisering, default_felt_oppsett_id, "
@@ -128,7 +121,7 @@ void BM_Bare_EveryFieldRow(benchmark::State& state)
     QList<QByteArray> selects;
     PGresult* ids = PQexec(bare.connection,
                            ("select tabell_id from nax_metadata.ma_skjema__tabell_for_appl where applikasjon_id="
-                            + QByteArray::number(ApplicationId()))
+                            + QByteArray::number(BenchApplicationId()))
                                .constData());
     for (int row = 0; row < PQntuples(ids); ++row)
         selects.append(QByteArray("SELECT felt_id, tabell_id, navn, display_navn, default_bredde, data_type, data_lengde, "

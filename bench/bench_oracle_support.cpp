@@ -64,4 +64,11 @@ qsizetype BareFetchSingleRow(PGconn* connection, const char* sql, int columns)
     return length;
 }
 
+int BenchApplicationId()
+{
+    bool ok = false;
+    const int id = qEnvironmentVariable("NAX_BENCH_APPLICATION").toInt(&ok);
+    return ok ? id : -1;
+}
+
 } // namespace BenchOracle

@@ -13,6 +13,10 @@ namespace BenchOracle {
 
 std::unique_ptr<TOracleSession> LayerSession();
 
+// The application whose metadata the metadata benchmarks read: NAX_BENCH_APPLICATION,
+// default -1 (the demo's standard application).
+int BenchApplicationId();
+
 // A bare libpq connection to the same database.
 struct TBareConnection {
     TBareConnection();

@@ -162,8 +162,9 @@ TEST_F(MetadataSchemaTest, ACuratorStoresLayoutsAndDefaultsAndTheGuestOnlyReads)
 
     QueryRows(*session, "UPDATE SKJEMA__FELT_OPPSETT SET NAVN='Utvalg', TABELL_ID=1, VIS_ALLE='0', SORTERING='Museumsnr.', "
                    "FELT_OPPSETT_INNHOLD='<Layout/>' WHERE felt_oppsett_ID=" + layout);
-    EXPECT_EQ(Column(QueryRows(*session, "SELECT FELT_OPPSETT_ID, NAVN FROM SKJEMA__FELT_OPPSETT WHERE TABELL_ID=1"), "NAVN"),
-              QStringList({"Utvalg"}));
+    // Beside the demo's own layouts of the table.
+    EXPECT_TRUE(Column(QueryRows(*session, "SELECT FELT_OPPSETT_ID, NAVN FROM SKJEMA__FELT_OPPSETT WHERE TABELL_ID=1"), "NAVN")
+                    .contains("Utvalg"));
 
     QueryRows(*session, "UPDATE MA_SKJEMA__TABELL SET DEFAULT_FELT_OPPSETT_ID=" + layout + " WHERE TABELL_ID=1");
     QueryRows(*session, "UPDATE MA_SKJEMA__TABELL SET DEFAULT_SOEKE_OPPSETT_ID=0 WHERE TABELL_ID=1");

@@ -86,6 +86,11 @@ public:
     virtual void SetConnected(bool connected) = 0;
 };
 
+// Runs the statement on a new clone of the services, with the hourglass, and commits it
+// there: a write that must be stored at once, whatever the services' own session has open,
+// and that must not take the session's open edits along.
+void NaxExecSQLCommittedOnClone(INaxDBServices& services, const QString& sql, const TZyBindValues& binds);
+
 class INaxOracleDBServices : public virtual INaxDBServices {
 public:
     // Schema and sequence names are written as Oracle writes them and checked against the

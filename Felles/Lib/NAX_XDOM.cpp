@@ -22,3 +22,16 @@ QDomElement XDomFindChildElement(const QDomElement& element, const QString& name
     NAX_ASSERT(!element.isNull());
     return element.firstChildElement(name);
 }
+
+int XDomGetIntegerAttribute(const QDomElement& element, const QString& name, int defaultValue)
+{
+    const QString text = XDomGetAttributeValue(element, name, QString());
+    if (text.isEmpty())
+        return defaultValue;
+    bool isInteger = false;
+    const int value = text.trimmed().toInt(&isInteger);
+    if (!isInteger)
+        throw Exception(QStringLiteral("'%1' er ikke et gyldig heltall (attributtet %2 i <%3>)")
+                            .arg(text, name, element.tagName()));
+    return value;
+}

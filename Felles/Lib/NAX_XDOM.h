@@ -13,3 +13,7 @@ QString XDomGetTextContent(const QDomElement& element);
 
 // The first direct child element with exactly this tag name; a null element when none.
 QDomElement XDomFindChildElement(const QDomElement& element, const QString& name);
+
+// The attribute's value as a whole number; `defaultValue` when the element has no such
+// attribute or it is empty. Any other value that is no whole number raises, naming it.
+int XDomGetIntegerAttribute(const QDomElement& element, const QString& name, int defaultValue);

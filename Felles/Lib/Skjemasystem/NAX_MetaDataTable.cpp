@@ -80,6 +80,28 @@ void TNaxMetaData_Table::LoadFromDataset(const TOracleDataSet& dataSet)
     m_primarySearchFieldName = FieldText(dataSet, "PRIMAER_SOEKE_FELT");
 }
 
+void TNaxMetaData_Table::SetDefaultFieldLayoutID(int layoutId)
+{
+    StoreDefaultSetup(QStringLiteral("DEFAULT_FELT_OPPSETT_ID"), m_defaultFieldLayoutId, layoutId);
+}
+
+void TNaxMetaData_Table::SetDefaultSearchSetupID(int setupId)
+{
+    StoreDefaultSetup(QStringLiteral("DEFAULT_SOEKE_OPPSETT_ID"), m_defaultSearchSetupId, setupId);
+}
+
+// The row is shared by every user: the update must neither wait for the next commit of the
+// model's session nor hold the row's lock until then.
+void TNaxMetaData_Table::StoreDefaultSetup(const QString& column, int& stored, int id)
+{
+    if (id == stored)
+        return;
+    NaxExecSQLCommittedOnClone(*GetDBServices(),
+                               QStringLiteral("UPDATE MA_SKJEMA__TABELL SET %1=:ID WHERE TABELL_ID=:TABELL_ID").arg(column),
+                               {{QStringLiteral("ID"), id}, {QStringLiteral("TABELL_ID"), m_tableId}});
+    stored = id;
+}
+
 TNaxMetaData_Field* TNaxMetaData_Table::AddField(const QString& name)
 {
     m_fields.push_back(std::make_unique<TNaxMetaData_Field>(this, name));

@@ -57,6 +57,10 @@ public:
     bool GetNormalised() const { return m_normalised; }
     int GetDefaultFieldLayoutID() const { return m_defaultFieldLayoutId; }
     int GetDefaultSearchSetupID() const { return m_defaultSearchSetupId; }
+    // Make the layout or search setup the table's default for every user, committed at
+    // once on a clone of the model's services; nothing is sent when it already is.
+    void SetDefaultFieldLayoutID(int layoutId);
+    void SetDefaultSearchSetupID(int setupId);
     const QString& GetViewerTabTitle() const { return m_viewerTabTitle; }
     const TNaxMetaData_Key& GetKey() const { return m_key; }
     int GetCategoryID() const { return m_categoryId; }
@@ -121,6 +125,7 @@ public:
 
 private:
     QString ClassName() const { return QStringLiteral("TNaxMetaData_Table"); }
+    void StoreDefaultSetup(const QString& column, int& stored, int id);
 
     TNAXMetaData* m_metaData;
     int m_tableId = 0;
