@@ -36,6 +36,18 @@ void ClearCurrentProvider()
     CurrentProvider().reset();
 }
 
+// The first item whose name is the given one, compared without regard to case; none when
+// there is none.
+template <typename T>
+std::shared_ptr<T> FirstNamed(const std::vector<std::shared_ptr<T>>& items, const QString& name,
+                              QString (T::*nameOf)() const)
+{
+    const auto found = std::find_if(items.begin(), items.end(), [&](const std::shared_ptr<T>& item) {
+        return ((*item).*nameOf)().compare(name, Qt::CaseInsensitive) == 0;
+    });
+    return found == items.end() ? nullptr : *found;
+}
+
 // The bitmap held by a BLOB column of the current row; false when the column is missing,
 // null or empty.
 bool LoadBitmapFromBlobColumn(const TOracleDataSet& dataSet, QImage& bitmap)
@@ -180,28 +192,20 @@ std::shared_ptr<INAXGraphicSymbol> TNaxGraphicSymbolProvider::GetSymbol(const QS
 
 std::shared_ptr<INaxImageList> TNaxGraphicSymbolProvider::FindImageList(const QString& formatName, bool mustExist)
 {
-    const auto found = std::find_if(m_imageLists.begin(), m_imageLists.end(), [&](const auto& list) {
-        return list->GetFormatName().compare(formatName, Qt::CaseInsensitive) == 0;
-    });
-    if (found != m_imageLists.end())
-        return *found;
-    if (mustExist)
+    const std::shared_ptr<INaxImageList> list = FirstNamed(m_imageLists, formatName, &INaxImageList::GetFormatName);
+    if (!list && mustExist)
         RaiseInternalError(QStringLiteral("Klarte ikke å finne imagelist med navn: ") + formatName,
                            QStringLiteral("TNaxGraphicSymbolProvider.FindImageList"));
-    return nullptr;
+    return list;
 }
 
 std::shared_ptr<INAXGraphicFormat> TNaxGraphicSymbolProvider::FindGraphicFormat(const QString& name, bool mustExist)
 {
-    const auto found = std::find_if(m_formats.begin(), m_formats.end(), [&](const auto& format) {
-        return format->GetName().compare(name, Qt::CaseInsensitive) == 0;
-    });
-    if (found != m_formats.end())
-        return *found;
-    if (mustExist)
+    const std::shared_ptr<INAXGraphicFormat> format = FirstNamed(m_formats, name, &INAXGraphicFormat::GetName);
+    if (!format && mustExist)
         RaiseInternalError(QStringLiteral("Klarte ikke finne \"grafikk-format\" med navn: ") + name,
                            QStringLiteral("TNaxGraphicSymbolProvider.FindGraphicFormat"));
-    return nullptr;
+    return format;
 }
 
 std::shared_ptr<INaxImageList> TNaxGraphicSymbolProvider::GetImageList(const QString& formatName)
