@@ -37,9 +37,12 @@ TEST_F(MetadataSchemaTest, TheBuildsTextsReturnTheDemoMetadataOfBothApplications
         int id;
         int tables;
         QStringList keysAbsent;
+        int smallIcons;
+        int largeIcons;
     };
-    for (const Application& application : {Application{-1, 36, {"GJENSTAND_UTLAAN"}},
-                                           Application{2, 25, {"GJENSTAND_UTLAAN", "FOTOARK_STED"}}}) {
+    // The person table, which has only a large icon, is not in the storage application.
+    for (const Application& application : {Application{-1, 36, {"GJENSTAND_UTLAAN"}, 4, 5},
+                                           Application{2, 25, {"GJENSTAND_UTLAAN", "FOTOARK_STED"}, 4, 4}}) {
         SCOPED_TRACE(application.id);
         const QString id = QString::number(application.id);
 
@@ -85,7 +88,7 @@ TEST_F(MetadataSchemaTest, TheBuildsTextsReturnTheDemoMetadataOfBothApplications
         EXPECT_TRUE(keyNames.contains("STED_DEL_AV"));
 
         EXPECT_EQ(QueryRows(*session, "SELECT * FROM SKJEMA__OPERASJON WHERE TABELL_ID IN (SELECT TABELL_ID FROM "
-                                 "MA_SKJEMA__TABELL_FOR_APPL WHERE APPLIKASJON_ID = " + id + ")").size(), 0);
+                                 "MA_SKJEMA__TABELL_FOR_APPL WHERE APPLIKASJON_ID = " + id + ")").size(), 5);
 
         const auto images = QueryRows(*session,
             "SELECT SKJEMA__BILDE_FELT.* FROM SKJEMA__BILDE_FELT,SKJEMA__FELT,MA_SKJEMA__TABELL_FOR_APPL WHERE "
@@ -95,13 +98,14 @@ TEST_F(MetadataSchemaTest, TheBuildsTextsReturnTheDemoMetadataOfBothApplications
         for (const Row& image : images)
             EXPECT_EQ(image.value("FORMAT"), "JPEG");
 
-        for (const char* icon : {"ikon_lite", "ikon_stort"})
+        for (const auto& [icon, count] : {std::pair{"ikon_lite", application.smallIcons},
+                                          std::pair{"ikon_stort", application.largeIcons}})
             EXPECT_EQ(QueryRows(*session, QStringLiteral("select Tabell_ID, %1 lobColumn from NAX_METADATA.skjema__tabell T where "
                                                     "%1 is not null and tabell_id in (SELECT TABELL_ID FROM "
                                                     "MA_SKJEMA__TABELL_FOR_APPL WHERE APPLIKASJON_ID = %2)")
                                          .arg(QLatin1StringView(icon), id))
                           .size(),
-                      0);
+                      count);
     }
 
     // Every category, the sub-categories under their parents.
@@ -115,8 +119,12 @@ TEST_F(MetadataSchemaTest, TheBuildsTextsReturnTheDemoMetadataOfBothApplications
 
     EXPECT_EQ(Column(QueryRows(*session, "SELECT * FROM NAX_METADATA.NAX__IMAGE_FORMAT"), "NAME"),
               QStringList({"16x16", "32x32"}));
-    EXPECT_TRUE(QueryRows(*session, "select Name, Format, T.IMAGE.getContent() lobColumn from NAX_METADATA.NAX__IMAGE T order by format")
-                    .isEmpty());
+    // Eight pictures in each format, in format order.
+    const auto pictures =
+        QueryRows(*session, "select Name, Format, T.IMAGE.getContent() lobColumn from NAX_METADATA.NAX__IMAGE T order by format");
+    ASSERT_EQ(pictures.size(), 16);
+    EXPECT_EQ(pictures.first().value("FORMAT"), "16x16");
+    EXPECT_EQ(pictures.last().value("FORMAT"), "32x32");
     EXPECT_TRUE(QueryRows(*session, "select * from nax_metadata.tre__nodetype").isEmpty());
     EXPECT_TRUE(QueryRows(*session, "select * from nax_metadata.tre__barn_for_nodetype order by forelder_nodetype_id, sorteringsnr")
                     .isEmpty());
@@ -359,17 +367,18 @@ TEST_F(MetadataSchemaTest, ImageObjectsGiveTheirContentPropertiesAndSourceAndTak
         return QStringLiteral("ROW(ROW(%1, %2, NULL, %3, NULL, 1), 32, 16, 9, 'BMP', NULL, NULL, 'image/bmp')::ordsys.ordimage")
             .arg(content, source.isEmpty() ? "NULL" : "'FILE'", source.isEmpty() ? "NULL" : "'" + source + "'");
     };
-    run("INSERT INTO nax_metadata.nax__image VALUES ('Metabasen#Soek', '16x16', " + image(symbol, {}) + ")");
+    run("INSERT INTO nax_metadata.nax__image VALUES ('Prøvesymbol', '16x16', " + image(symbol, {}) + ")");
     run("UPDATE nax_felles.felles__media_fil SET bilde = " + image(picture, {}) + " WHERE mediafil_id = " + mediaFile);
     run("UPDATE nax_felles.felles__mediagruppe_enhet SET frimerkebilde = " + image(stamp, "frimerke.jpg")
                    + " WHERE mediagruppe_enhets_id = " + mediaGroup);
 
     auto session = LogOn(NaxTest::kCurator);
     const auto symbols = QueryRows(*session, "select Name, Format, T.IMAGE.getContent() lobColumn from NAX_METADATA.NAX__IMAGE T "
-                                        "order by format");
+                                        "where T.NAME = 'Prøvesymbol' order by format");
     ASSERT_EQ(symbols.size(), 1);
     EXPECT_EQ(symbols[0].value("LOBCOLUMN").toString(), symbol);
-    EXPECT_EQ(QueryRows(*session, "select T.IMAGE.height h, T.IMAGE.width w, T.IMAGE.mimeType m from NAX_METADATA.NAX__IMAGE T")
+    EXPECT_EQ(QueryRows(*session, "select T.IMAGE.height h, T.IMAGE.width w, T.IMAGE.mimeType m from NAX_METADATA.NAX__IMAGE T "
+                                  "where T.NAME = 'Prøvesymbol'")
                   .value(0),
               Row({{"H", 32LL}, {"W", 16LL}, {"M", "image/bmp"}}));
 

@@ -139,18 +139,26 @@ bool ReadLOBFieldToCallback(TOracleQuery* query, const QString& parameterName, q
     } closeAnyway{query};
     query->SetVariable(parameterName, value);
     query->Execute();
-    if (query->Eof() || query->FieldIsNull(lobFieldName))
+    if (query->Eof())
         return false;
-    // A CLOB column arrives as its text, a BLOB column as its large object's oid.
-    const QVariant field = query->Field(lobFieldName);
-    const bool clob = field.typeId() == QMetaType::QString;
-    TLOBLocator locator(query->Session(), clob ? otCLOB : otBLOB);
-    locator.SetFromServer(clob ? field.toString().toUtf8() : QByteArray::number(field.toLongLong()));
-    if (!locator.open(QIODevice::ReadOnly) || locator.size() <= 0)
+    const std::unique_ptr<TLOBLocator> locator = ZyOpenLOBForReading(query->Session(), query->Field(lobFieldName));
+    if (!locator || locator->size() <= 0)
         return false;
-    locator.seek(0);
-    callback(locator);
+    callback(*locator);
     return true;
+}
+
+std::unique_ptr<TLOBLocator> ZyOpenLOBForReading(TOracleSession* session, const QVariant& columnValue)
+{
+    if (columnValue.isNull())
+        return nullptr;
+    const bool clob = columnValue.typeId() == QMetaType::QString;
+    auto locator = std::make_unique<TLOBLocator>(session, clob ? otCLOB : otBLOB);
+    locator->SetFromServer(clob ? columnValue.toString().toUtf8() : QByteArray::number(columnValue.toLongLong()));
+    if (!locator->open(QIODevice::ReadOnly))
+        return nullptr;
+    locator->seek(0);
+    return locator;
 }
 
 bool ZyFieldAsBoolean(const TOracleField* field, bool defaultValue)

@@ -8,6 +8,7 @@
 #include <memory>
 
 class QIODevice;
+class TLOBLocator;
 class TOracleDataSet;
 class TOracleQuery;
 class TOracleSession;
@@ -36,6 +37,11 @@ qint64 ZyNextSequenceValue(TOracleSession* session, const QString& sequenceName)
 qint64 ZyGetNextSequenceValue(TOracleSession* session, const QString& sequenceName);
 // Unqualified names resolve in the schema first from now on; ORA-01435 when there is none.
 void ZySetCurrentSchema(TOracleSession* session, const QString& schema);
+
+// A locator opened for reading over the LOB of a column value as queries and datasets
+// deliver it: a CLOB column's text, a BLOB column's large-object oid. None when the value is
+// null or the LOB cannot be opened.
+std::unique_ptr<TLOBLocator> ZyOpenLOBForReading(TOracleSession* session, const QVariant& columnValue);
 
 // Sets the integer variable of the prepared query and executes it; when the named LOB
 // column of the first row holds at least one byte, the callback reads it as a stream at

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NAX_PlatformImageList.h"
 #include "NaxException.h"
 
 #include <QIcon>
@@ -27,9 +28,6 @@ class TNaxDirectoryObject;
 class TNaxDirectoryOperations;
 class TNaxDirectoryController;
 class INaxDirectoryContentController;
-
-// Pictures of one size that views draw by index; owned by whoever made them.
-using TNaxPlatformImageList = QList<QIcon>;
 
 // What changed in a directory, as passed to the views. Views treat every value other than
 // added and removed as a change of the object.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "NAX_GraphicSymbols.h"
+#include "NAX_MetaDataOperations.h"
+
 #include <functional>
 #include <memory>
 
@@ -13,20 +16,6 @@ class TNaxMetaData_Table;
 // factory below when it is linked into the program. The model holds what the factories
 // make; a service whose factory is empty is absent, and the model says so in its trace
 // instead of pretending to have it.
-
-class INaxOperationSystem {
-public:
-    virtual ~INaxOperationSystem() = default;
-    virtual void LoadFromDatabase(const std::shared_ptr<INAXDatabaseConnection>& connection, INAXMetaData& metaData,
-                                  int applicationId) = 0;
-};
-
-class INaxGraphicSymbolProvider {
-public:
-    virtual ~INaxGraphicSymbolProvider() = default;
-    // The provider's own loading step, called once by the model's build.
-    virtual void LoadGraphicSymbols(const std::shared_ptr<INaxDBServices>& services, INAXMetaData& metaData) = 0;
-};
 
 class INaxTreeViewSystem {
 public:

@@ -47,7 +47,7 @@ TEST_F(AttachedTree, CaptionAndImageChangesNotifyTheirKindAndImageListsNothing)
 {
     auto* child = new TTestDirectory("B");
     child->SetParent(root);
-    const TNaxPlatformImageList images{QIcon()};
+    const TNaxPlatformImageList images(16, 16);
 
     child->SetCaption("C");
     child->SetImageIndex(2);
@@ -176,8 +176,8 @@ TEST(ExplorerObjects, PathsAndAncestry)
 
 TEST(ExplorerObjects, ImageListsComeFromTheParentUnlessTheObjectHasItsOwn)
 {
-    const TNaxPlatformImageList large{QIcon()};
-    const TNaxPlatformImageList own{QIcon(), QIcon()};
+    const TNaxPlatformImageList large(32, 32);
+    const TNaxPlatformImageList own(32, 32);
     TNaxOwnedContentObject<TTestDirectory> root(new TTestDirectory("A"));
     root->SetLargeImages(&large);
     auto* leaf = new TTestObject("B");

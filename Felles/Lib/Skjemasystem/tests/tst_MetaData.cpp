@@ -1,4 +1,6 @@
+#include "NAX_GraphicSymbols_Imp.h"
 #include "NAX_MetaData.h"
+#include "NAX_MetaData_Operations_Imp.h"
 #include "NAX_MetaDataCategories.h"
 #include "NAX_MetaDataField.h"
 #include "NAX_MetaDataForeignKeys.h"
@@ -561,20 +563,29 @@ namespace {
 
 // Stands in for the subsystems that hang their services on the model, recording what the
 // build asks of them.
-struct ServiceCalls : INaxOperationSystem, INaxGraphicSymbolProvider, INaxTreeViewSystem, INaxReports,
-                      INaxReportsForObjectType {
-    void LoadFromDatabase(const std::shared_ptr<INAXDatabaseConnection>&, INAXMetaData& metaData, int id) override
-    {
-        calls.append(QStringLiteral("operasjoner %1 %2").arg(id).arg(metaData.GetTableCount()));
-    }
-    void LoadGraphicSymbols(const std::shared_ptr<INaxDBServices>& services, INAXMetaData&) override
-    {
-        calls.append(services ? "symboler" : "symboler uten tjenester");
-    }
+struct ServiceCalls : INaxTreeViewSystem, INaxReports, INaxReportsForObjectType {
     void LoadFromDatabase(const std::shared_ptr<INaxDBServices>&) override { calls.append("trær"); }
     void Initialize(const std::shared_ptr<INaxDBServices>&) override { calls.append("rapporter"); }
     void Load() override { calls.append("tabellrapporter"); }
     QStringList calls;
+};
+
+struct RecordedOperations : TNaxOperationSystem {
+    explicit RecordedOperations(QStringList& calls) : calls(calls) {}
+    void LoadFromDatabase(const std::shared_ptr<INAXDatabaseConnection>&, INAXMetaData& metaData, int id) override
+    {
+        calls.append(QStringLiteral("operasjoner %1 %2").arg(id).arg(metaData.GetTableCount()));
+    }
+    QStringList& calls;
+};
+
+struct RecordedSymbols : TNaxGraphicSymbolProvider {
+    explicit RecordedSymbols(QStringList& calls) : calls(calls) {}
+    void LoadGraphicSymbols(const std::shared_ptr<INaxDBServices>& services, INAXMetaData&) override
+    {
+        calls.append(services ? "symboler" : "symboler uten tjenester");
+    }
+    QStringList& calls;
 };
 
 } // namespace
@@ -582,9 +593,10 @@ struct ServiceCalls : INaxOperationSystem, INaxGraphicSymbolProvider, INaxTreeVi
 TEST_F(MetaDataTest, TheBuildLoadsTheServicesOfTheSubsystemsThatAreLinkedIn)
 {
     auto services = std::make_shared<ServiceCalls>();
+    auto operations = std::make_shared<RecordedOperations>(services->calls);
     TNaxMetaDataServiceFactories& factories = NaxMetaDataServiceFactories();
-    factories.operationSystem = [&] { return services; };
-    factories.graphicSymbolProvider = [&] { return services; };
+    factories.operationSystem = [&] { return operations; };
+    factories.graphicSymbolProvider = [&] { return std::make_shared<RecordedSymbols>(services->calls); };
     factories.treeViewSystem = [&](INAXMetaData&) { return services; };
     factories.reports = [&] { return services; };
     factories.reportsForObjectType = [&](TNaxMetaData_Table&) { return services; };
@@ -595,7 +607,7 @@ TEST_F(MetaDataTest, TheBuildLoadsTheServicesOfTheSubsystemsThatAreLinkedIn)
     factories = {};
 
     EXPECT_EQ(services->calls, QStringList({"operasjoner -1 36", "symboler", "trær", "rapporter", "tabellrapporter"}));
-    EXPECT_EQ(metaData->GetOperationSystem(), services);
+    EXPECT_EQ(metaData->GetOperationSystem(), operations);
     EXPECT_EQ(metaData->GetTreeViewSystem(), services);
 }
 
