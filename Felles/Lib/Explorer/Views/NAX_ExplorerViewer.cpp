@@ -286,14 +286,9 @@ void TNaxDirectoryContentViewer::StartDrag()
     RunNaxExplorerDrag(this, &GetItemView(), objects, m_onStartDrag, m_onEndDrag);
 }
 
-QPoint TNaxDirectoryContentViewer::ViewerPoint(const QPointF& itemViewPoint) const
+bool TNaxDirectoryContentViewer::DragMoved(QWidget& receiver, QDropEvent& event)
 {
-    return GetItemView().viewport()->mapTo(this, itemViewPoint.toPoint());
-}
-
-bool TNaxDirectoryContentViewer::DragMoved(QDropEvent& event)
-{
-    const QPoint point = ViewerPoint(event.position());
+    const QPoint point = receiver.mapTo(this, event.position().toPoint());
     NaxExplorerDragOver(event, this, GetObjectAt(point.x(), point.y()), point.x(), point.y(), m_onDragOver);
     return true;
 }
@@ -301,12 +296,26 @@ bool TNaxDirectoryContentViewer::DragMoved(QDropEvent& event)
 bool TNaxDirectoryContentViewer::eventFilter(QObject* watched, QEvent* event)
 {
     QAbstractItemView& view = GetItemView();
-    if (watched == &view) {
-        // The menu key: the popup at the current item, or in the corner of the view.
-        if (event->type() != QEvent::ContextMenu)
+    if (watched != &view && watched != view.viewport())
+        return false;
+    // Qt hands drags to the view or to its client area, depending on the view mode.
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+        return DragMoved(static_cast<QWidget&>(*watched), static_cast<QDropEvent&>(*event));
+    case QEvent::Drop: {
+        auto& drop = static_cast<QDropEvent&>(*event);
+        NaxExplorerDrop(drop, *m_operations, static_cast<QWidget&>(*watched).mapTo(this, drop.position().toPoint()));
+        return true;
+    }
+    case QEvent::ContextMenu:
+        // The menu key: the popup at the current item.
+        if (watched != &view)
             return false;
         PopupAt(view.visualRect(view.currentIndex()).center());
         return true;
+    default:
+        break;
     }
     if (watched != view.viewport())
         return false;
@@ -332,12 +341,6 @@ bool TNaxDirectoryContentViewer::eventFilter(QObject* watched, QEvent* event)
         const auto& mouse = static_cast<QMouseEvent&>(*event);
         return mouse.button() == Qt::LeftButton && DoubleClicked(mouse.position().toPoint());
     }
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-        return DragMoved(static_cast<QDropEvent&>(*event));
-    case QEvent::Drop:
-        NaxExplorerDrop(static_cast<QDropEvent&>(*event), *m_operations, ViewerPoint(static_cast<QDropEvent&>(*event).position()));
-        return true;
     default:
         return false;
     }

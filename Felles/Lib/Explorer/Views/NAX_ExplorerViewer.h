@@ -110,8 +110,7 @@ private:
     void SelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     bool MayEdit(const QModelIndex& index);
     void Rename(TNaxDirectoryContentObject* object, const QString& newName);
-    bool DragMoved(QDropEvent& event);
-    QPoint ViewerPoint(const QPointF& itemViewPoint) const;
+    bool DragMoved(QWidget& receiver, QDropEvent& event);
 
     std::shared_ptr<INaxDirectoryContentController> m_contentController;
     QPointer<TNaxDirectoryController> m_directoryController;
