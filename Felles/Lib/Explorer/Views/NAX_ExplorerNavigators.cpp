@@ -305,6 +305,7 @@ void TNaxDirectoryNavigatorTreeView::Rebuild()
     m_rebuilding = true;
     const auto done = qScopeGuard([this] { m_rebuilding = false; });
     m_treeView->setCurrentItem(nodes.last());
+    m_treeView->scrollToItem(nodes.last());
 }
 
 void TNaxDirectoryNavigatorTreeView::DirectoryChanged(TNaxDirectoryContentObject* object, quint8 kind)

@@ -156,8 +156,10 @@ void TNaxDirectoryExplorer::SetOnBuildObjectOperationList(TBuildObjectOperationL
 
 void TNaxDirectoryExplorer::AddFilter(TNaxDirectoryFilter* filter)
 {
+    // The combo box selects its first entry by itself; the filter still has to reach the viewer.
+    const bool first = GetFilterCount() == 0;
     m_typeList->addItem(filter->Caption, QVariant::fromValue<void*>(filter));
-    if (!GetActiveFilter())
+    if (first)
         SetActiveFilter(filter);
 }
 
