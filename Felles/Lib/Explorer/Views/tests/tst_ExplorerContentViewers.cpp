@@ -234,3 +234,17 @@ TEST_F(ContentViewer, ADropOnAnObjectGoesThroughTheCoresRules)
     QApplication::sendEvent(viewer.GetItemView().viewport(), &drop);
     EXPECT_EQ(log, QStringList({"T offers drop of [c] with shift 8", "T drops [c] by Legg til"}));
 }
+
+TEST(ContentViewerLifetime, ADirectoryControllerThatGoesTakesTheShownDirectoryWithIt)
+{
+    TNaxDirectoryContentListViewer viewer;
+    {
+        TNaxDirectoryController controller;
+        controller.SetRootDirectory(new TMadeDirectory("A"));
+        (new TTestObject("b"))->SetParent(controller.GetRootDirectory());
+        viewer.SetDirectoryController(&controller);
+        EXPECT_EQ(viewer.GetModel().rowCount(), 1);
+    }
+    EXPECT_EQ(viewer.GetContentController(), nullptr);
+    EXPECT_EQ(viewer.GetModel().rowCount(), 0);
+}
