@@ -7,6 +7,19 @@
 #include <QApplication>
 #include <QStyle>
 
+namespace {
+
+// The columns of a directory of lists.
+class TListColumns : public TNaxDirectoryContentController {
+public:
+    TListColumns()
+    {
+        GetColumns() = {{.Caption = "Navn", .Width = 160}, {.Caption = "Type", .Width = 80}, {.Caption = "Eier", .Width = 100}};
+    }
+};
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -18,6 +31,7 @@ int main(int argc, char** argv)
     root->SetSmallImages(&small);
     root->SetLargeImages(&large);
     root->SetImageIndex(0);
+    root->SetContentControllerClass(NaxContentControllerClass<TListColumns>());
     for (const char* caption : {"Utvalg", "Verktøy", "Rapporter"}) {
         auto* directory = new NaxTest::TMadeDirectory(caption);
         directory->SetParent(root);
@@ -34,8 +48,6 @@ int main(int argc, char** argv)
         object->SetParent(root);
     }
     controller.SetRootDirectory(root);
-    root->GetContentController()->GetColumns() = {{.Caption = "Navn", .Width = 160}, {.Caption = "Type", .Width = 80},
-                                                  {.Caption = "Eier", .Width = 100}};
     TNaxDirectoryExplorer explorer;
     explorer.SetOptions(explorer.GetOptions() | eoPathInCaption | eoMenu);
     explorer.SetDirectoryController(&controller);
