@@ -2,6 +2,7 @@
 
 #include "NAX_DragControlObject.h"
 #include "NAX_Explorer.h"
+#include "NAX_ExplorerViewIntf.h"
 
 #include <QMenu>
 #include <QObject>
@@ -23,7 +24,6 @@ inline const QString NaxDirectoryOperationOpen = QStringLiteral("NaxDirectoryOpe
 inline const QString NaxDirectoryOperationSelect = QStringLiteral("NaxDirectoryOperationSelect");
 
 // The events through which hosts take part; Handled starts false.
-using TNaxOperationEvent = std::function<void(QObject* sender, TNaxDirectoryOperation& operation, bool& handled)>;
 using TNaxOperationObjectEvent = std::function<void(QObject* sender, TNaxDirectoryContentObject* object,
                                                     TNaxDirectoryOperation& operation, bool& handled)>;
 using TNaxDirectoryDragDropEvent = std::function<void(QObject* sender, QObject* source, int x, int y, bool& handled)>;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtGlobal>
+#include <functional>
 #include <memory>
 
 // What the explorer asks of the controls that show its tree. The content views and the
@@ -12,6 +13,11 @@ class TNaxDirectoryObject;
 class TNaxDirectoryOperation;
 class TNaxDirectoryController;
 class INaxDirectoryContentController;
+class QObject;
+
+// An operation on a view as a whole, offered to its host first; Handled starts false.
+using TNaxOperationEvent = std::function<void(QObject* sender, TNaxDirectoryOperation& operation, bool& handled)>;
+using TNaxNotifyEvent = std::function<void(QObject* sender)>;
 
 // A control on which explorer commands act.
 class INaxDirectoryOperationTarget {
@@ -47,4 +53,20 @@ public:
     // Tells the view's navigators that a directory of the tree changed.
     virtual void NotifyNavigators(TNaxDirectoryContentObject* object, quint8 kind) = 0;
     virtual void Refresh() = 0;
+
+    // The host's say on an operation of the view as a whole, before the content controller.
+    virtual TNaxOperationEvent GetOnOperation() const = 0;
+    virtual void SetOnOperation(TNaxOperationEvent handler) = 0;
+    // Raised after the content controller changed.
+    virtual TNaxNotifyEvent GetOnDirectoryChanged() const = 0;
+    virtual void SetOnDirectoryChanged(TNaxNotifyEvent handler) = 0;
+    virtual TNaxDirectoryController* GetDirectoryController() const = 0;
+    // Navigators are components that follow the view; a destroyed one drops out by itself.
+    virtual void AddNavigator(QObject* navigator) = 0;
+    virtual void RemoveNavigator(QObject* navigator) = 0;
+    // The selected objects in the order they were selected.
+    virtual int GetSelectedCount() const = 0;
+    virtual TNaxDirectoryContentObject* GetSelected(int index) const = 0;
+    // Asks every navigator to show the view's directory anew.
+    virtual void RebuildNavigators() = 0;
 };

@@ -167,6 +167,18 @@ public:
     }
     void ExecuteOperation(TNaxDirectoryOperation& operation) override { Write("view runs " + operation.GetName()); }
 
+    // What the controllers never call: the recording view has no host, navigators or selection.
+    TNaxOperationEvent GetOnOperation() const override { return nullptr; }
+    void SetOnOperation(TNaxOperationEvent) override {}
+    TNaxNotifyEvent GetOnDirectoryChanged() const override { return nullptr; }
+    void SetOnDirectoryChanged(TNaxNotifyEvent) override {}
+    TNaxDirectoryController* GetDirectoryController() const override { return m_directoryController; }
+    void AddNavigator(QObject*) override {}
+    void RemoveNavigator(QObject*) override {}
+    int GetSelectedCount() const override { return 0; }
+    TNaxDirectoryContentObject* GetSelected(int) const override { return nullptr; }
+    void RebuildNavigators() override {}
+
 private:
     void Write(const QString& line) { m_log.append(objectName() + ": " + line); }
     void Notice(const QString& line)

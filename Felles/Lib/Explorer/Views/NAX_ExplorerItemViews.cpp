@@ -1,0 +1,80 @@
+#include "NAX_ExplorerItemViews.h"
+
+#include "NAX_ExplorerOperations.h"
+
+#include <QDropEvent>
+#include <QPointer>
+#include <QScopeGuard>
+
+QMenu& AddNaxSubmenu(QMenu& menu, const QString& title)
+{
+    auto* item = new QAction(title, &menu);
+    auto* submenu = new QMenu(title);
+    item->setMenu(submenu);
+    QObject::connect(item, &QObject::destroyed, submenu, &QObject::deleteLater);
+    menu.addAction(item);
+    return *submenu;
+}
+
+QAction& AddNaxCheckItem(QMenu& menu, const QString& title, bool checked, std::function<void()> onChoose)
+{
+    QAction* item = menu.addAction(title);
+    item->setCheckable(true);
+    item->setChecked(checked);
+    QObject::connect(item, &QAction::triggered, item, [onChoose = std::move(onChoose)] { onChoose(); });
+    return *item;
+}
+
+bool RunNaxDefaultMenuItem(QMenu& menu)
+{
+    QAction* item = menu.defaultAction();
+    if (!item)
+        return false;
+    item->trigger();
+    return true;
+}
+
+void RunNaxExplorerDrag(QObject* sender, QWidget* control, const QList<TNaxDirectoryContentObject*>& objects,
+                        const TNaxStartDragEvent& onStartDrag, const TNaxEndDragEvent& onEndDrag)
+{
+    TNaxDragControlObject* dragObject = nullptr;
+    if (onStartDrag)
+        onStartDrag(sender, dragObject);
+    if (!dragObject && !objects.isEmpty()) {
+        auto* explorerDrag = new TNaxDirectoryObjectDragObject(control);
+        for (TNaxDirectoryContentObject* object : objects)
+            explorerDrag->Objects.Add(object->GetInterface());
+        dragObject = explorerDrag;
+    }
+    if (!dragObject)
+        return;
+    const QPointer<TNaxDragControlObject> alive(dragObject);
+    const auto freeDragObject = qScopeGuard([alive] { delete alive.data(); });
+    dragObject->CreateDrag()->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
+    if (onEndDrag)
+        onEndDrag(sender);
+}
+
+void NaxExplorerDragOver(QDropEvent& event, QObject* sender, TNaxDirectoryContentObject* target, int x, int y,
+                         const TNaxDragOverEvent& onDragOver)
+{
+    TNaxDragControlObject* source = TNaxDragControlObject::FromMimeData(event.mimeData());
+    if (!source) {
+        event.ignore();
+        return;
+    }
+    bool accept = target && target->CanDrop(source, GetCurrentShiftState());
+    if (onDragOver)
+        onDragOver(sender, source, x, y, accept);
+    source->SetDropTarget(qobject_cast<QWidget*>(sender));
+    source->DragOver(event, accept);
+}
+
+void NaxExplorerDrop(QDropEvent& event, INaxDirectoryContentViewerOperations& operations, const QPoint& point)
+{
+    TNaxDragControlObject* source = TNaxDragControlObject::FromMimeData(event.mimeData());
+    if (!source)
+        return;
+    event.acceptProposedAction();
+    operations.DragDrop(source, point.x(), point.y());
+}

@@ -1,0 +1,100 @@
+#include "NaxOutBar.h"
+
+#include "NaxException.h"
+
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kLargeIconSize = 32;
+constexpr int kSmallIconSize = 16;
+
+} // namespace
+
+TNaxOutBarListView::TNaxOutBarListView(QWidget* parent) : QListView(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setFlow(QListView::TopToBottom);
+    setWrapping(false);
+    setMovement(QListView::Static);
+    setResizeMode(QListView::Adjust);
+    setWordWrap(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, Qt::gray);
+    colours.setColor(QPalette::Text, Qt::white);
+    setPalette(colours);
+    SetViewStyle(vsLargeIcons);
+}
+
+void TNaxOutBarListView::SetViewStyle(TViewStyle style)
+{
+    m_viewStyle = style;
+    const bool large = style == vsLargeIcons;
+    setViewMode(large ? QListView::IconMode : QListView::ListMode);
+    // Icon mode lays items out in a grid that would wrap; a bar keeps one column.
+    setFlow(QListView::TopToBottom);
+    setWrapping(false);
+    setMovement(QListView::Static);
+    setIconSize(QSize(large ? kLargeIconSize : kSmallIconSize, large ? kLargeIconSize : kSmallIconSize));
+    setSpacing(large ? 8 : 2);
+}
+
+TNaxOutBar::TNaxOutBar(QWidget* parent) : QWidget(parent), m_layout(new QVBoxLayout(this))
+{
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    m_layout->addStretch();
+}
+
+int TNaxOutBar::AddGroup(const QString& caption)
+{
+    auto* header = new QToolButton(this);
+    header->setText(caption);
+    header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QWidget* content = CreateGroupContent();
+    content->setParent(this);
+    content->hide();
+    const int index = GetGroupCount();
+    m_groups.append({header, content});
+    // Before the stretch, which keeps closed groups' headers at the top while none is open.
+    m_layout->insertWidget(m_layout->count() - 1, header);
+    m_layout->insertWidget(m_layout->count() - 1, content, 1);
+    connect(header, &QToolButton::clicked, this, [this, header] {
+        for (int i = 0; i < GetGroupCount(); ++i) {
+            if (m_groups.at(i).Header == header)
+                SetActiveGroup(i);
+        }
+    });
+    if (m_activeGroup < 0)
+        SetActiveGroup(index);
+    return index;
+}
+
+QString TNaxOutBar::GetGroupCaption(int index) const
+{
+    return m_groups.at(index).Header->text();
+}
+
+QWidget* TNaxOutBar::GetGroupContent(int index) const
+{
+    return m_groups.at(index).Content;
+}
+
+void TNaxOutBar::SetActiveGroup(int index)
+{
+    NAX_ASSERT(index >= 0 && index < GetGroupCount());
+    if (index == m_activeGroup)
+        return;
+    m_activeGroup = index;
+    for (int i = 0; i < GetGroupCount(); ++i)
+        m_groups.at(i).Content->setVisible(i == index);
+    emit ActiveGroupChanged(index);
+}
+
+QWidget* TNaxOutBar::CreateGroupContent()
+{
+    return new TNaxOutBarListView;
+}
