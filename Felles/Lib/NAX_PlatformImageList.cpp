@@ -10,6 +10,11 @@ QBitmap NaxTransparentColourMask(const QImage& bitmap)
     return QBitmap::fromImage(bitmap.createMaskFromColor(bitmap.pixel(0, bitmap.height() - 1), Qt::MaskInColor));
 }
 
+QIcon NaxImageListIcon(const TNaxPlatformImageList* list, int index)
+{
+    return list && index >= 0 && index < list->Count() ? list->Icon(index) : QIcon();
+}
+
 TNaxPlatformImageList::TNaxPlatformImageList(int width, int height) : m_width(width), m_height(height)
 {
     NAX_ASSERT(width > 0 && height > 0);

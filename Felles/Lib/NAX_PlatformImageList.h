@@ -10,6 +10,12 @@
 // bitmap has the colour of its lower-left pixel.
 QBitmap NaxTransparentColourMask(const QImage& bitmap);
 
+class TNaxPlatformImageList;
+
+// The picture at an index of a list that may be missing; no list, or an index outside it (as
+// -1 for "no picture"), gives the empty icon, which views draw as nothing.
+QIcon NaxImageListIcon(const TNaxPlatformImageList* list, int index);
+
 // Pictures of one size with their masks, addressed by index: what trees, grids, tabs and
 // menus draw their small pictures from.
 class TNaxPlatformImageList {

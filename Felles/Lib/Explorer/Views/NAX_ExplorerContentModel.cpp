@@ -122,9 +122,7 @@ void TNaxDirectoryContentModel::SetLargeIcons(bool value)
 QIcon TNaxDirectoryContentModel::IconOf(const TNaxDirectoryContentObject& object) const
 {
     const TNaxPlatformImageList* images = m_largeIcons ? m_largeImages : m_smallImages;
-    const auto pictureAt = [images](int index) {
-        return images && index >= 0 && index < images->size() ? images->at(index) : QIcon();
-    };
+    const auto pictureAt = [images](int index) { return NaxImageListIcon(images, index); };
     const QIcon picture = pictureAt(object.GetImageIndex());
     const QIcon overlay = pictureAt(object.GetOverlayIndex());
     return picture.isNull() || overlay.isNull() ? picture : WithOverlay(picture, overlay);

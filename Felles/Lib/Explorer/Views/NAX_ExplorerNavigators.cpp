@@ -225,9 +225,7 @@ void TNaxDirectoryNavigatorTreeView::ShowPicture(QTreeWidgetItem* node) const
     TNaxDirectoryObject* directory = DirectoryOf(node);
     const TNaxDirectoryObject* owner = directory->GetParent() ? directory->GetParent() : directory;
     const TNaxPlatformImageList* images = owner->GetSmallImages();
-    const auto pictureAt = [images](int index) {
-        return images && index >= 0 && index < images->size() ? images->at(index) : QIcon();
-    };
+    const auto pictureAt = [images](int index) { return NaxImageListIcon(images, index); };
     QIcon picture;
     const QIcon normal = pictureAt(directory->GetImageIndex());
     const QIcon selected = directory->GetSelectedImageIndex() >= 0 ? pictureAt(directory->GetSelectedImageIndex()) : normal;

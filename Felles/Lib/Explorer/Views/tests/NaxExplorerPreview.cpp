@@ -23,9 +23,12 @@ public:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const TNaxPlatformImageList small{app.style()->standardIcon(QStyle::SP_DirIcon),
-                                      app.style()->standardIcon(QStyle::SP_FileIcon)};
-    const TNaxPlatformImageList large = small;
+    TNaxPlatformImageList small(16, 16), large(32, 32);
+    for (const QStyle::StandardPixmap picture : {QStyle::SP_DirIcon, QStyle::SP_FileIcon})
+        for (TNaxPlatformImageList* list : {&small, &large}) {
+            const QPixmap pixmap = app.style()->standardIcon(picture).pixmap(list->Width(), list->Height());
+            list->Add(pixmap.toImage(), pixmap.mask());
+        }
     TNaxDirectoryController controller;
     auto* root = new NaxTest::TMadeDirectory("Datakilder");
     root->SetSmallImages(&small);

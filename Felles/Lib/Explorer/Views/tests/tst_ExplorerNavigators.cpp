@@ -1,6 +1,7 @@
 #include "NAX_ExplorerNavigators.h"
 #include "NaxExplorerViewsTesting.h"
 
+#include <QBitmap>
 #include <QComboBox>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -125,7 +126,11 @@ TEST_F(Navigators, ASelectedDirectoryShowsItsSelectedPicture)
     QImage red(16, 16, QImage::Format_RGB32), blue(16, 16, QImage::Format_RGB32);
     red.fill(Qt::red);
     blue.fill(Qt::blue);
-    const TNaxPlatformImageList images{QIcon(QPixmap::fromImage(red)), QIcon(QPixmap::fromImage(blue))};
+    QBitmap opaque(16, 16);
+    opaque.fill(Qt::color1);
+    TNaxPlatformImageList images(16, 16);
+    images.Add(red, opaque);
+    images.Add(blue, opaque);
     b->SetSmallImages(&images);
     struct TSelectedPicture : TMadeDirectory {
         using TMadeDirectory::TMadeDirectory;
