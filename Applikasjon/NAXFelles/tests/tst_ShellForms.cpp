@@ -17,18 +17,20 @@ using ::testing::HasSubstr;
 namespace {
 
 // The test program carries the project's version block, as the program does.
-const QString kProgramVersion = QStringLiteral("Versjon ")
-    + FileVersionToString(GetFileVersion64(QCoreApplication::applicationFilePath()));
+QString ProgramVersion()
+{
+    return QStringLiteral("Versjon ") + FileVersionToString(GetFileVersion64(QCoreApplication::applicationFilePath()));
+}
 
 TEST(ShellForms, TheSplashShowsTheProductAndTheProgramsVersionUntilItIsFreed)
 {
-    ASSERT_NE(kProgramVersion, QStringLiteral("Versjon ") + FileVersionToString(-1));
+    ASSERT_NE(ProgramVersion(), QStringLiteral("Versjon ") + FileVersionToString(-1));
     ShowSplashScreen();
     ASSERT_TRUE(SplashScreen());
     EXPECT_TRUE(SplashScreen()->isVisible());
     EXPECT_EQ(SplashScreen()->size(), QSize(470, 194));
     EXPECT_EQ(SplashScreen()->LblApplicationName->text(), QStringLiteral("Nax"));
-    EXPECT_EQ(SplashScreen()->LblVersion->text(), kProgramVersion);
+    EXPECT_EQ(SplashScreen()->LblVersion->text(), ProgramVersion());
     FreeSplashScreen();
     EXPECT_EQ(SplashScreen(), nullptr);
 }
@@ -38,7 +40,7 @@ TEST(ShellForms, TheAboutBoxListsTheProgramAndEveryLoadedPackageWithTheirVersion
     QLibrary package(QStringLiteral(NAX_TEST_PACKAGE));
     ASSERT_TRUE(package.load());
     TFormVersionInfo about;
-    EXPECT_EQ(about.LblVersion->text(), kProgramVersion);
+    EXPECT_EQ(about.LblVersion->text(), ProgramVersion());
     EXPECT_EQ(about.PageControl->tabText(0), QStringLiteral("Applikasjon"));
     EXPECT_EQ(about.PageControl->tabText(1), QStringLiteral("Programmoduler"));
     about.show();

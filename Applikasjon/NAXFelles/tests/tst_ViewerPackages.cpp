@@ -117,13 +117,13 @@ TEST_F(PackageLoadTest, ALoadedPackageRegistersCreatesAndUnloadsOnTheProgramsObj
     EXPECT_FALSE(package.lock()->CanUnload());
 
     {
-        QLibrary library(kTestPackage);
-        ASSERT_TRUE(library.load());
-        const auto seen = reinterpret_cast<TNaxTestPackageSeenEntry>(library.resolve("NaxTestPackageSeen"))();
+        void* loaded = dlopen(QFile::encodeName(kTestPackage).constData(), RTLD_NOW | RTLD_NOLOAD);
+        ASSERT_TRUE(loaded);
+        const auto seen = reinterpret_cast<TNaxTestPackageSeenEntry>(dlsym(loaded, "NaxTestPackageSeen"))();
+        dlclose(loaded);
         EXPECT_EQ(seen.definitionsApplication, application.get());
         EXPECT_EQ(seen.currentMetaData, application->metaData.get());
         EXPECT_EQ(seen.packageList, NaxLoadablePackageList());
-        library.unload();
     }
 
     QWidget owner;
