@@ -1,3 +1,4 @@
+#include "NaxQtPrinters.h"
 #include "NAXF_FBroacastMessage.h"
 #include "NAXF_FSplash.h"
 #include "NAXF_FVersionInfo.h"

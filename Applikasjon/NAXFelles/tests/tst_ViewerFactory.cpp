@@ -1,3 +1,4 @@
+#include "NaxQtPrinters.h"
 #include "NAXF_UViewerDefinitions.h"
 #include "NAX_DatabaseConnection.h"
 #include "NAX_DynamicLoadViewers_Imp.h"

@@ -1,3 +1,4 @@
+#include "NaxQtPrinters.h"
 #include "NAXF_UViewerDefinitions.h"
 #include "NAXP_StaticLinkPackages.h"
 #include "NAX_DynamicLoadViewers_Imp.h"
