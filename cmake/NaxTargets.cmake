@@ -11,6 +11,7 @@ function(nax_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
   target_compile_options(${name} PRIVATE ${NAX_WARNINGS})
   nax_use_qt_pch(${name})
+  set_property(GLOBAL APPEND PROPERTY NAX_FRAMEWORK_LIBRARIES ${name})
 endfunction()
 
 # The Qt headers every unit includes are compiled once per target.

@@ -1,6 +1,7 @@
 // The program. For now it logs on with the "-u user/password@service" switch and shows what
 // it found there: the server version, the user and the user's roles.
 
+#include "NAXF_FSplash.h"
 #include "NAX_DOADBServices_Imp.h"
 #include "NAX_SessionMonitor.h"
 #include "NaxApplication.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
     app.setApplicationDisplayName(QStringLiteral("NAX"));
     TNaxDoaSessionMonitor sessionMonitor;
 
+    ShowSplashScreen();
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("NAX"));
     auto* label = new QLabel(&window);
@@ -63,9 +65,11 @@ int main(int argc, char** argv)
         services->SetConnected(true);
         label->setText(describeDatabase(*services));
     } catch (const std::exception& error) {
+        FreeSplashScreen();
         NaxApplication::ShowException(error);
         return 1;
     }
+    FreeSplashScreen();
     window.show();
     return app.exec();
 }

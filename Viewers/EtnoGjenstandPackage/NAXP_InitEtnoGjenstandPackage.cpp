@@ -1,0 +1,3 @@
+#include "NAXP_InitEtnoGjenstandPackage.h"
+
+NAX_PACKAGE_INIT(NAXP_InitEtnoGjenstandPackage)

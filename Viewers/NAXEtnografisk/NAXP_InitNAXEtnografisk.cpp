@@ -1,0 +1,3 @@
+#include "NAXP_InitNAXEtnografisk.h"
+
+NAX_PACKAGE_INIT(NAXP_InitNAXEtnografisk)

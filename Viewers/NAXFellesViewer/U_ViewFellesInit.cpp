@@ -1,0 +1,3 @@
+#include "U_ViewFellesInit.h"
+
+NAX_PACKAGE_INIT(U_ViewFellesInit)
