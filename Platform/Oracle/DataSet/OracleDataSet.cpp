@@ -375,6 +375,26 @@ int TOracleDataSet::RecordOfRow(int row) const
 
 namespace {
 
+// A decimal number without the zeros of its scale after the decimal point, and without the
+// point when nothing follows it; nothing for a number without a point or with an exponent.
+// One pass: every decimal number that a grid shows comes here.
+std::optional<QByteArrayView> WithoutTrailingZeros(QByteArrayView number)
+{
+    qsizetype significant = 0;
+    bool point = false;
+    for (qsizetype i = 0; i < number.size(); ++i) {
+        const char c = number[i];
+        if (c == 'e' || c == 'E')
+            return std::nullopt;
+        point = point || c == '.';
+        if (c != '0')
+            significant = i + 1;
+    }
+    if (!point)
+        return std::nullopt;
+    return number.first(number[significant - 1] == '.' ? significant - 1 : significant);
+}
+
 QString ValueText(const QVariant& value)
 {
     if (value.typeId() == QMetaType::Double)
@@ -424,13 +444,9 @@ QString TOracleDataSet::RowText(int row, const TOracleField& field) const
         return QString::fromUtf8(*text);
     // The server writes a decimal number exactly, with the zeros of its scale, which Oracle
     // does not show; converting it through a double would cost more and could lose digits.
-    if (text && field.DataType() == ftFloat && text->contains('.') && !text->contains('e') && !text->contains('E')) {
-        QByteArrayView digits = *text;
-        while (digits.endsWith('0'))
-            digits.chop(1);
-        if (digits.endsWith('.'))
-            digits.chop(1);
-        return QString::fromUtf8(digits);
+    if (text && field.DataType() == ftFloat) {
+        if (const std::optional<QByteArrayView> digits = WithoutTrailingZeros(*text))
+            return QString::fromUtf8(*digits);
     }
     return ValueText(ColumnValue(row, field.Column()));
 }
