@@ -14,6 +14,9 @@ enum class TOracleStatementKind {
     QueryForUpdate, // SELECT ... FOR UPDATE: opens the transaction block
     Dml,            // INSERT, UPDATE, DELETE, MERGE, LOCK TABLE
     Block,          // an anonymous PL/SQL block or CALL
+    // a block that only calls a package function that reads (see
+    // TOracleCatalogSnapshot::AddReadingFunction): needs no transaction block
+    ReadingCall,
     Ddl,            // CREATE, ALTER (but ALTER SESSION), DROP, GRANT, TRUNCATE ...
     // ALTER SESSION, SET ROLE, a block that only sets dbms_application_info's module:
     // changes session state, which the session journals (search path, nax.* settings,
