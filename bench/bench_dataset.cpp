@@ -5,13 +5,13 @@
 #include <benchmark/benchmark.h>
 
 // The dataset against bare libpq: opening a large select into a new dataset, or refreshing
-// it, and reading every value, against fetching the same rows in single-row mode; and applying 1 000
-// cached updates by row id, against the same updates sent one by one in a transaction.
+// it, and reading every value, against fetching the same rows in single-row mode
+// (bench_bare_large_select.cpp); and applying 1 000 cached updates by row id, against the
+// same updates sent one by one in a transaction.
 
 namespace {
 
 using namespace BenchOracle;
-
 
 const char* const kCreateTable =
     "create temporary table bench_ds (rowid bigint default nextval('nax_compat.rowid_seq'), id integer primary key, "
@@ -57,14 +57,6 @@ void BM_DataSet_RefreshLargeSelect(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DataSet_RefreshLargeSelect)->Unit(benchmark::kMillisecond);
-
-void BM_Bare_OpenLargeSelect(benchmark::State& state)
-{
-    TBareConnection bare;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(BareFetchSingleRow(bare.connection, kLargeSelect, 3));
-}
-BENCHMARK(BM_Bare_OpenLargeSelect)->Unit(benchmark::kMillisecond);
 
 // Only ApplyUpdates is timed; the edits before it and the rollback after it are not.
 void BM_DataSet_ApplyCachedUpdates(benchmark::State& state)

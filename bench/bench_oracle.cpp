@@ -4,10 +4,10 @@
 #include <benchmark/benchmark.h>
 
 // The Oracle layer against bare libpq on the same statements and the same server (the
-// database: bench_oracle_support.h). The bare side does what the layer must do for the same result: a small select
-// with a parameter; a large one fetched whole, every value read (in single-row mode, as the
-// layer fetches, and as one result); and
-// inserts in a transaction, each under its own savepoint, sent as one pipeline.
+// database: bench_oracle_support.h). The bare side does what the layer must do for the same
+// result: a small select with a parameter; a large one fetched whole, every value read (in
+// single-row mode, as the layer fetches: bench_bare_large_select.cpp, and as one result);
+// and inserts in a transaction, each under its own savepoint, sent as one pipeline.
 
 namespace {
 
@@ -61,14 +61,6 @@ void BM_Layer_LargeSelect(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Layer_LargeSelect)->Unit(benchmark::kMillisecond);
-
-void BM_Bare_LargeSelect(benchmark::State& state)
-{
-    TBareConnection bare;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(BareFetchSingleRow(bare.connection, kLargeSelect, 3));
-}
-BENCHMARK(BM_Bare_LargeSelect)->Unit(benchmark::kMillisecond);
 
 // libpq's own way to fetch a result whole: one PGresult that holds every row.
 void BM_Bare_LargeSelectWhole(benchmark::State& state)

@@ -1,35 +1,43 @@
 #include "OraclePackage.h"
 #include "bench_oracle_support.h"
 
+#include <QCoreApplication>
+#include <QRandomGenerator>
 #include <benchmark/benchmark.h>
 #include <stdexcept>
 
 // A package call with three IN and two OUT parameters through the package client base,
-// against the same routine called by a plain select on bare libpq. The routine lives in a
-// schema of its own that the benchmark makes and drops again, as the administrator login
-// NAX_BENCH_ADMIN (default nax_dba, password in the password file).
+// against the same routine called by a plain select on bare libpq; and a call of a function
+// that only reads (STABLE), against the same select. The routines live in a schema of their
+// own that the benchmark makes and drops again, as the administrator login NAX_BENCH_ADMIN
+// (default nax_dba, password in the password file); its name is new for every run, so that
+// runs at the same time on the same database leave each other alone.
 
 namespace {
 
 using namespace BenchOracle;
 
+// %1 is the schema.
 const char* const kCreate = R"SQL(
-CREATE SCHEMA nax_bench_pakke;
-GRANT USAGE ON SCHEMA nax_bench_pakke TO PUBLIC;
-CREATE PROCEDURE nax_bench_pakke.beregn(i_tall numeric, i_tekst text, i_dato timestamp, OUT o_sum numeric,
-                                        OUT o_tekst text)
+CREATE SCHEMA %1;
+GRANT USAGE ON SCHEMA %1 TO PUBLIC;
+CREATE PROCEDURE %1.beregn(i_tall numeric, i_tekst text, i_dato timestamp, OUT o_sum numeric, OUT o_tekst text)
 LANGUAGE sql AS $$SELECT i_tall * 2, i_tekst || extract(year FROM i_dato)$$;
-CREATE FUNCTION nax_bench_pakke.beregn_f(i_tall numeric, i_tekst text, i_dato timestamp, OUT o_sum numeric,
-                                         OUT o_tekst text)
+CREATE FUNCTION %1.beregn_f(i_tall numeric, i_tekst text, i_dato timestamp, OUT o_sum numeric, OUT o_tekst text)
 LANGUAGE sql AS $$SELECT i_tall * 2, i_tekst || extract(year FROM i_dato)$$;
+CREATE FUNCTION %1.les(i_tall numeric, i_tekst text, i_dato timestamp) RETURNS text
+LANGUAGE sql STABLE AS $$SELECT (i_tall * 2) || i_tekst || extract(year FROM i_dato)$$;
 -- Takes a transaction id: the session is then in a transaction, as after a call that wrote.
-CREATE PROCEDURE nax_bench_pakke.skriv() LANGUAGE sql AS 'SELECT pg_current_xact_id()';
+CREATE PROCEDURE %1.skriv() LANGUAGE sql AS 'SELECT pg_current_xact_id()';
 )SQL";
 
-// The schema for the length of one benchmark.
+// The schema for the length of one benchmark, named for this run alone.
 class TBenchSchema {
 public:
     TBenchSchema()
+        : m_name(QStringLiteral("nax_bench_pakke_%1_%2")
+                     .arg(QCoreApplication::applicationPid())
+                     .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')))
     {
         const QByteArray service = qEnvironmentVariable("NAX_BENCH_SERVICE", QStringLiteral("nax_demo")).toUtf8();
         const QByteArray user = qEnvironmentVariable("NAX_BENCH_ADMIN", QStringLiteral("nax_dba")).toUtf8();
@@ -38,34 +46,36 @@ public:
         m_admin = PQconnectdbParams(keywords, values, 0);
         if (PQstatus(m_admin) != CONNECTION_OK)
             throw std::runtime_error(PQerrorMessage(m_admin));
-        Exec("DROP SCHEMA IF EXISTS nax_bench_pakke CASCADE");
-        Exec(kCreate);
+        Exec(QString::fromLatin1(kCreate).arg(m_name));
     }
     ~TBenchSchema()
     {
-        Exec("DROP SCHEMA IF EXISTS nax_bench_pakke CASCADE");
+        Exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(m_name));
         PQfinish(m_admin);
     }
     TBenchSchema(const TBenchSchema&) = delete;
     TBenchSchema& operator=(const TBenchSchema&) = delete;
 
+    const QString& Name() const { return m_name; }
+
 private:
-    void Exec(const char* sql)
+    void Exec(const QString& sql)
     {
-        PGresult* result = PQexec(m_admin, sql);
+        PGresult* result = PQexec(m_admin, sql.toUtf8().constData());
         const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
         PQclear(result);
         if (!ok)
             throw std::runtime_error(PQerrorMessage(m_admin));
     }
 
+    const QString m_name;
     PGconn* m_admin;
 };
 
 class TBenchPakke : public TOracleCustomPackage {
 public:
-    TBenchPakke()
-        : TOracleCustomPackage(QStringLiteral("NAX_BENCH"), QStringLiteral("NAX_BENCH_PAKKE"))
+    explicit TBenchPakke(const TBenchSchema& schema)
+        : TOracleCustomPackage(QStringLiteral("NAX_BENCH"), schema.Name().toUpper())
     {
     }
     void BEREGN(const QVariant& I_TALL, const QVariant& I_TEKST, const QVariant& I_DATO, QVariant& O_SUM, QVariant& O_TEKST)
@@ -76,6 +86,12 @@ public:
         CallProcedure("BEREGN", p);
         O_SUM = p[3].value;
         O_TEKST = p[4].value;
+    }
+    QVariant LES(const QVariant& I_TALL, const QVariant& I_TEKST, const QVariant& I_DATO)
+    {
+        std::vector<TPackageParameter> p{In("I_TALL", TPlsqlType::Number, I_TALL), In("I_TEKST", TPlsqlType::String, I_TEKST),
+                                         In("I_DATO", TPlsqlType::Date, I_DATO)};
+        return CallFunction("LES", TPlsqlType::String, p);
     }
     void SKRIV()
     {
@@ -90,7 +106,7 @@ void LayerCalls(benchmark::State& state, bool inTransaction)
 {
     TBenchSchema schema;
     auto session = LayerSession();
-    TBenchPakke package;
+    TBenchPakke package(schema);
     package.SetSession(session.get());
     if (inTransaction)
         package.SKRIV();
@@ -114,30 +130,52 @@ void BM_Layer_PackageCall_InTransaction(benchmark::State& state)
 }
 BENCHMARK(BM_Layer_PackageCall_InTransaction);
 
-// Outside a transaction: the call runs in a block that is committed at once because it
-// wrote nothing, which costs a second round trip.
+// Outside a transaction: a procedure may write, so the call runs in a block that is
+// committed at once because it wrote nothing, which costs a second round trip.
 void BM_Layer_PackageCall_ReadOnly(benchmark::State& state)
 {
     LayerCalls(state, false);
 }
 BENCHMARK(BM_Layer_PackageCall_ReadOnly);
 
-void BM_Bare_SelectFunction(benchmark::State& state)
+// A function that only reads, outside a transaction: one round trip, without a block.
+void BM_Layer_PackageCall_StableFunction(benchmark::State& state)
+{
+    TBenchSchema schema;
+    auto session = LayerSession();
+    TBenchPakke package(schema);
+    package.SetSession(session.get());
+    package.LES(21, "år ", kDate); // translates the block
+    for (auto _ : state)
+        benchmark::DoNotOptimize(package.LES(21, "år ", kDate));
+}
+BENCHMARK(BM_Layer_PackageCall_StableFunction);
+
+void BareSelect(benchmark::State& state, const char* select)
 {
     TBenchSchema schema;
     TBareConnection bare;
+    const QByteArray sql = QString::fromLatin1(select).arg(schema.Name()).toUtf8();
     const QByteArray date = kDate.toString(Qt::ISODate).toUtf8();
     const char* values[] = {"21", "år ", date.constData()};
     for (auto _ : state) {
-        PGresult* result = PQexecParams(bare.connection, "SELECT * FROM nax_bench_pakke.beregn_f($1, $2, $3)", 3, nullptr,
-                                        values, nullptr, nullptr, 0);
-        QVariant sum = QString::fromUtf8(PQgetvalue(result, 0, 0)).toDouble();
-        QVariant text = QString::fromUtf8(PQgetvalue(result, 0, 1));
-        benchmark::DoNotOptimize(sum);
-        benchmark::DoNotOptimize(text);
+        PGresult* result = PQexecParams(bare.connection, sql.constData(), 3, nullptr, values, nullptr, nullptr, 0);
+        for (int column = 0; column < PQnfields(result); ++column)
+            benchmark::DoNotOptimize(QVariant(QString::fromUtf8(PQgetvalue(result, 0, column))));
         PQclear(result);
     }
 }
+
+void BM_Bare_SelectFunction(benchmark::State& state)
+{
+    BareSelect(state, "SELECT * FROM %1.beregn_f($1, $2, $3)");
+}
 BENCHMARK(BM_Bare_SelectFunction);
+
+void BM_Bare_SelectStableFunction(benchmark::State& state)
+{
+    BareSelect(state, "SELECT %1.les($1, $2, $3)");
+}
+BENCHMARK(BM_Bare_SelectStableFunction);
 
 } // namespace

@@ -13,7 +13,7 @@ CREATE PROCEDURE nax_compat.lob_write(loid oid, pos bigint, data bytea)
 LANGUAGE sql AS 'SELECT lo_put(loid, pos, data)';
 
 CREATE FUNCTION nax_compat.lob_size(loid oid) RETURNS bigint
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql STABLE AS $$
 DECLARE
   fd integer := lo_open(loid, x'40000'::integer); -- INV_READ
   n bigint;

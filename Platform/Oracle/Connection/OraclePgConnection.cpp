@@ -5,9 +5,10 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QStringEncoder>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <libpq-fe.h>
 #include <utility>
 
@@ -26,6 +27,12 @@ std::vector<TPgValue> RowValues(const PGresult* result, int row)
             values[column] = QByteArray(PQgetvalue(result, row, column), PQgetlength(result, row, column));
     }
     return values;
+}
+
+// Read without a QByteArray: most commands of an exchange are savepoints, which count none.
+qint64 RowsProcessed(PGresult* result)
+{
+    return std::strtoll(PQcmdTuples(result), nullptr, 10);
 }
 
 // libpq takes statements and values as C strings: a NUL would end them there, and the
@@ -138,13 +145,6 @@ TOraclePgConnection::TLongWaitHandler& LongWaitHandler()
 }
 
 } // namespace
-
-QByteArray PgText(const QString& text)
-{
-    QStringEncoder encoder(QStringEncoder::Utf8,
-                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInvalidToNull);
-    return encoder.encode(text);
-}
 
 QByteArray PgIdentifier(const QString& name)
 {
@@ -351,8 +351,8 @@ TPgExchange TOraclePgConnection::Exchange(std::span<const TPgCommand> commands, 
     } breakableEnd{*this};
 
     for (const TPgCommand& command : commands) {
-        std::vector<const char*> values(command.parameters.size());
-        for (size_t i = 0; i < values.size(); ++i)
+        QVarLengthArray<const char*, 16> values(qsizetype(command.parameters.size()));
+        for (qsizetype i = 0; i < values.size(); ++i)
             values[i] = command.parameters[i] ? command.parameters[i]->constData() : nullptr;
         if (!PQsendQueryParams(m_connection, command.sql.constData(), int(values.size()), nullptr, values.data(),
                                nullptr, nullptr, 0))
@@ -382,7 +382,7 @@ TPgExchange TOraclePgConnection::Exchange(std::span<const TPgCommand> commands, 
                 break;
             case PGRES_TUPLES_OK:
                 answer.executed = true;
-                answer.commandTuples = PQcmdTuples(raw);
+                answer.rowsProcessed = RowsProcessed(raw);
                 if (streamed && !described)
                     sink->Describe(raw);
                 described = true;
@@ -391,7 +391,7 @@ TPgExchange TOraclePgConnection::Exchange(std::span<const TPgCommand> commands, 
                 break;
             case PGRES_COMMAND_OK:
                 answer.executed = true;
-                answer.commandTuples = PQcmdTuples(raw);
+                answer.rowsProcessed = RowsProcessed(raw);
                 break;
             case PGRES_PIPELINE_ABORTED:
                 break;

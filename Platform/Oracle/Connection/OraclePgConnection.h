@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OracleError.h"
+#include "OraclePgText.h"
 
 #include <QByteArray>
 #include <QString>
@@ -14,11 +15,6 @@ typedef struct pg_cancel PGcancel;
 
 // A parameter or field value in PostgreSQL's text form; empty when NULL.
 using TPgValue = std::optional<QByteArray>;
-
-// A statement text or a text value as the server reads it: UTF-8. A lone surrogate, which
-// UTF-8 cannot hold (Qt would write '?' for it), becomes a NUL character, so that Exchange
-// refuses it with the NULs.
-QByteArray PgText(const QString& text);
 
 // A name quoted as an identifier, as the server reads it.
 QByteArray PgIdentifier(const QString& name);
@@ -44,7 +40,7 @@ public:
 
 struct TPgCommandResult {
     bool executed = false; // false when an earlier failure made the server skip it
-    QByteArray commandTuples;
+    qint64 rowsProcessed = 0; // the count in the server's command tag
     std::vector<std::vector<TPgValue>> rows; // commands that are not streamed
 };
 

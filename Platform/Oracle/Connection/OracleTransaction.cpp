@@ -57,12 +57,12 @@ void TOracleTransaction::AddJournalSetting(const QString& name)
         m_journal.append(name);
 }
 
-QByteArray TOracleTransaction::RunOperation(const TPgCommand& statement, TOracleStatementKind kind, TPgRowSink* sink)
+qint64 TOracleTransaction::RunOperation(const TPgCommand& statement, TOracleStatementKind kind, TPgRowSink* sink)
 {
     return RunOperation(std::span(&statement, 1), kind, sink);
 }
 
-QByteArray TOracleTransaction::RunOperation(std::span<const TPgCommand> statements, TOracleStatementKind kind,
+qint64 TOracleTransaction::RunOperation(std::span<const TPgCommand> statements, TOracleStatementKind kind,
                                             TPgRowSink* sink)
 {
     using Kind = TOracleStatementKind;
@@ -72,14 +72,14 @@ QByteArray TOracleTransaction::RunOperation(std::span<const TPgCommand> statemen
         TPgExchange exchange = m_connection.Exchange(statements, sink, true);
         if (exchange.error)
             throw *exchange.error;
-        return exchange.results[0].commandTuples;
+        return exchange.results[0].rowsProcessed;
     }
     const bool writes = kind == Kind::Dml || kind == Kind::Block || kind == Kind::QueryForUpdate;
     if (!writes && !m_blockOpen) {
         TPgExchange exchange = m_connection.Exchange(statements, sink, true);
         if (exchange.error)
             throw *exchange.error;
-        return exchange.results[0].commandTuples;
+        return exchange.results[0].rowsProcessed;
     }
 
     // The operation that opens the block needs no savepoint of its own: when it fails,
@@ -137,7 +137,7 @@ QByteArray TOracleTransaction::RunOperation(std::span<const TPgCommand> statemen
             Forget();
         }
     }
-    return exchange.results[statementIndex].commandTuples;
+    return exchange.results[statementIndex].rowsProcessed;
 }
 
 void TOracleTransaction::Commit()

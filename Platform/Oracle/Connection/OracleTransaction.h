@@ -19,11 +19,11 @@ public:
 
     // Runs one client operation; the statement's rows go to the sink. Returns the server's
     // count of rows processed.
-    QByteArray RunOperation(const TPgCommand& statement, TOracleStatementKind kind, TPgRowSink* sink);
+    qint64 RunOperation(const TPgCommand& statement, TOracleStatementKind kind, TPgRowSink* sink);
     // One operation of several commands in one round trip (a DO block and the read of what
     // it hands back): the rows of the streamed ones go to the sink; returns the count of
     // the first.
-    QByteArray RunOperation(std::span<const TPgCommand> statements, TOracleStatementKind kind, TPgRowSink* sink);
+    qint64 RunOperation(std::span<const TPgCommand> statements, TOracleStatementKind kind, TPgRowSink* sink);
 
     // COMMIT, ROLLBACK, SAVEPOINT x and ROLLBACK TO [SAVEPOINT] x sent as SQL text.
     void RunTransactionControl(const QString& sql);

@@ -375,6 +375,45 @@ int TOracleDataSet::RecordOfRow(int row) const
 
 namespace {
 
+// A decimal number without the zeros of its scale after the decimal point, and without the
+// point when nothing follows it; nothing for a number without a point or with an exponent.
+// One pass: every decimal number that a grid shows comes here.
+std::optional<QByteArrayView> WithoutTrailingZeros(QByteArrayView number)
+{
+    qsizetype significant = 0;
+    bool point = false;
+    for (qsizetype i = 0; i < number.size(); ++i) {
+        const char c = number[i];
+        if (c == 'e' || c == 'E')
+            return std::nullopt;
+        point = point || c == '.';
+        if (c != '0')
+            significant = i + 1;
+    }
+    if (!point)
+        return std::nullopt;
+    return number.first(number[significant - 1] == '.' ? significant - 1 : significant);
+}
+
+// Dates, and numbers that the server does not write as text the client shows, are shown
+// as the client formats them. A switch: a grid asks this of every value it shows.
+bool ShownAsTheServerWritesIt(TFieldType type)
+{
+    switch (type) {
+    case ftString:
+    case ftFixedChar:
+    case ftWideString:
+    case ftMemo:
+    case ftFmtMemo:
+    case ftOraClob:
+    case ftSmallint:
+    case ftInteger:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString ValueText(const QVariant& value)
 {
     if (value.typeId() == QMetaType::Double)
@@ -413,24 +452,16 @@ QString TOracleDataSet::FieldText(const TOracleField& field) const
 
 QString TOracleDataSet::RowText(int row, const TOracleField& field) const
 {
-    // Dates, and numbers that the server does not write as text the client shows, are
-    // shown as the client formats them.
-    static constexpr TFieldType kServerText[] = {ftString, ftFixedChar, ftWideString, ftMemo, ftFmtMemo,
-                                                 ftOraClob, ftSmallint, ftInteger};
     const bool buffered = (m_state == dsEdit || m_state == dsInsert) && row == CurrentRow();
     const int record = buffered ? -1 : RecordOfRow(row);
     const std::optional<QByteArrayView> text = record >= 0 ? m_store.FetchedText(record, field.Column()) : std::nullopt;
-    if (text && std::find(std::begin(kServerText), std::end(kServerText), field.DataType()) != std::end(kServerText))
+    if (text && ShownAsTheServerWritesIt(field.DataType()))
         return QString::fromUtf8(*text);
     // The server writes a decimal number exactly, with the zeros of its scale, which Oracle
     // does not show; converting it through a double would cost more and could lose digits.
-    if (text && field.DataType() == ftFloat && text->contains('.') && !text->contains('e') && !text->contains('E')) {
-        QByteArrayView digits = *text;
-        while (digits.endsWith('0'))
-            digits.chop(1);
-        if (digits.endsWith('.'))
-            digits.chop(1);
-        return QString::fromUtf8(digits);
+    if (text && field.DataType() == ftFloat) {
+        if (const std::optional<QByteArrayView> digits = WithoutTrailingZeros(*text))
+            return QString::fromUtf8(*digits);
     }
     return ValueText(ColumnValue(row, field.Column()));
 }

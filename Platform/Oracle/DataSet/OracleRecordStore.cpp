@@ -6,30 +6,39 @@
 
 void TOracleRecordStore::Reset()
 {
-    const int rowCount = m_rows.RowCount();
+    m_asFetched = true;
     m_records.clear();
-    m_records.resize(size_t(rowCount));
-    for (int row = 0; row < rowCount; ++row) {
-        m_records[size_t(row)].fetched = row;
-        m_records[size_t(row)].serial = row;
-    }
-    m_nextSerial = rowCount;
+    m_nextSerial = m_rows.RowCount();
     m_visible.clear();
     m_deletedCount = 0;
 }
 
 void TOracleRecordStore::Clear()
 {
-    m_rows.Clear();
-    m_records.clear();
-    m_visible.clear();
-    m_deletedCount = 0;
+    m_rows.Reset();
+    Reset();
 }
 
-int TOracleRecordStore::RecordAt(int visible) const
+void TOracleRecordStore::KeepRecords()
 {
-    NAX_ASSERT(visible >= 0 && visible < Count());
-    return m_deletedCount ? m_visible[size_t(visible)] : visible;
+    if (!m_asFetched)
+        return;
+    const int rowCount = m_rows.RowCount();
+    m_records.resize(size_t(rowCount));
+    for (int row = 0; row < rowCount; ++row) {
+        m_records[size_t(row)].fetched = row;
+        m_records[size_t(row)].serial = row;
+    }
+    m_asFetched = false;
+}
+
+qint64 TOracleRecordStore::Serial(int record) const
+{
+    if (m_asFetched) {
+        NAX_ASSERT(record >= 0 && record < m_rows.RowCount());
+        return record;
+    }
+    return m_records.at(size_t(record)).serial;
 }
 
 int TOracleRecordStore::VisibleIndex(int record) const
@@ -42,28 +51,19 @@ int TOracleRecordStore::VisibleIndex(int record) const
 
 QVariant TOracleRecordStore::Value(int record, int column) const
 {
-    const TRecord& stored = m_records.at(size_t(record));
-    if (stored.change)
-        return stored.change->values.at(size_t(column));
-    return m_rows.Value(stored.fetched, column);
+    if (const TChange* change = Change(record))
+        return change->values.at(size_t(column));
+    return m_rows.Value(FetchedRow(record), column);
 }
 
 QVariant TOracleRecordStore::OldValue(int record, int column) const
 {
-    const TRecord& stored = m_records.at(size_t(record));
-    if (stored.change && !stored.change->old.empty())
-        return stored.change->old.at(size_t(column));
-    if (stored.change && stored.change->status == TUpdateStatus::usInserted)
+    const TChange* change = Change(record);
+    if (change && !change->old.empty())
+        return change->old.at(size_t(column));
+    if (change && change->status == TUpdateStatus::usInserted)
         return {};
     return Value(record, column);
-}
-
-std::optional<QByteArrayView> TOracleRecordStore::FetchedText(int record, int column) const
-{
-    const TRecord& stored = m_records.at(size_t(record));
-    if (stored.change)
-        return std::nullopt;
-    return m_rows.TextView(stored.fetched, column);
 }
 
 std::vector<QVariant> TOracleRecordStore::Values(int record) const
@@ -76,12 +76,14 @@ std::vector<QVariant> TOracleRecordStore::Values(int record) const
 
 TUpdateStatus TOracleRecordStore::Status(int record) const
 {
-    const TRecord& stored = m_records.at(size_t(record));
-    return stored.change ? stored.change->status : TUpdateStatus::usUnmodified;
+    const TChange* change = Change(record);
+    return change ? change->status : TUpdateStatus::usUnmodified;
 }
 
 int TOracleRecordStore::FindSerial(qint64 serial) const
 {
+    if (m_asFetched)
+        return serial >= 0 && serial < m_rows.RowCount() ? int(serial) : -1;
     for (size_t record = 0; record < m_records.size(); ++record) {
         if (m_records[record].serial == serial)
             return Status(int(record)) == TUpdateStatus::usDeleted ? -1 : int(record);
@@ -91,6 +93,7 @@ int TOracleRecordStore::FindSerial(qint64 serial) const
 
 TOracleRecordStore::TChange& TOracleRecordStore::ChangeOf(int record)
 {
+    KeepRecords();
     TRecord& stored = m_records.at(size_t(record));
     if (!stored.change) {
         auto change = std::make_unique<TChange>();
@@ -117,8 +120,8 @@ void TOracleRecordStore::Modify(int record, std::vector<QVariant> values, bool k
 
 TOracleTransaction::TMark TOracleRecordStore::EditLock(int record) const
 {
-    const TRecord& stored = m_records.at(size_t(record));
-    return stored.change ? stored.change->editLock : TOracleTransaction::TMark();
+    const TChange* change = Change(record);
+    return change ? change->editLock : TOracleTransaction::TMark();
 }
 
 void TOracleRecordStore::SetEditLock(int record, const TOracleTransaction::TMark& lock)
@@ -129,6 +132,7 @@ void TOracleRecordStore::SetEditLock(int record, const TOracleTransaction::TMark
 int TOracleRecordStore::Insert(int visible, std::vector<QVariant> values, bool pending)
 {
     NAX_ASSERT(int(values.size()) == ColumnCount());
+    KeepRecords();
     const int record = visible < Count() ? RecordAt(visible) : int(m_records.size());
     TRecord stored;
     stored.serial = m_nextSerial++;
@@ -142,6 +146,7 @@ int TOracleRecordStore::Insert(int visible, std::vector<QVariant> values, bool p
 
 void TOracleRecordStore::Delete(int record, bool keep)
 {
+    KeepRecords();
     // A pending insert that is deleted again never reaches the database.
     if (keep && Status(record) != TUpdateStatus::usInserted) {
         TChange& change = ChangeOf(record);

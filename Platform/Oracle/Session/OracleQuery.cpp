@@ -11,12 +11,14 @@ void TOracleQuery::SetSession(TOracleSession* session)
 {
     Close();
     m_session = session;
+    m_translation = {};
 }
 
 void TOracleQuery::SetSQL(const QString& sql)
 {
     Close();
     m_sql = sql;
+    m_translation = {};
 }
 
 void TOracleQuery::DeclareVariable(const QString& name, TOracleVariableType type)
@@ -42,7 +44,7 @@ void TOracleQuery::Execute()
     m_rows.Reset();
     m_row = 0;
     m_rowsProcessed = 0;
-    const auto execution = m_session->Execute(m_sql, m_variables, &m_rows);
+    const auto execution = m_session->Execute(m_sql, m_variables, &m_rows, &m_translation);
     const TTranslatedStatement& statement = *execution.statement;
     const bool query = statement.kind == TOracleStatementKind::Query
         || statement.kind == TOracleStatementKind::QueryForUpdate;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OracleRowSet.h"
+#include "OracleSqlTranslator.h"
 #include "OracleVariables.h"
 
 #include <QDateTime>
@@ -8,7 +9,6 @@
 #include <QPointer>
 
 class TOracleSession;
-struct TTranslatedStatement;
 
 // An SQL statement or block on a session, as the client's code knows the pack's query:
 // Oracle SQL with :name binds, declared variables, and after Execute the rows of a select,
@@ -76,6 +76,8 @@ private:
 
     QPointer<TOracleSession> m_session;
     QString m_sql;
+    // The translation of m_sql on m_session, for the next Execute.
+    TOracleSqlTranslator::TKept m_translation;
     TOracleVariables m_variables;
     TOracleRowSet m_rows;
     int m_row = 0;

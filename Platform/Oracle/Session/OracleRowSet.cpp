@@ -3,6 +3,9 @@
 #include "OraclePgTypeOids.h"
 
 #include <QDateTime>
+#include <algorithm>
+#include <cstring>
+#include <limits>
 #include <libpq-fe.h>
 
 namespace {
@@ -26,6 +29,30 @@ QVariant IntegerArrayFromText(QByteArrayView text)
     for (const QByteArray& element : inner.split(','))
         values << (element == "NULL" ? QVariant() : QVariant(element.toLongLong()));
     return values;
+}
+
+// Most values (and the ends of a row of a few columns) are a few bytes: copied in fixed-size
+// pieces, which the compiler does inline, they cost less than a call of memcpy each.
+void CopyValue(char* to, const char* from, qsizetype length)
+{
+    const auto copyEnds = [&](auto piece) {
+        constexpr size_t size = sizeof(piece);
+        std::memcpy(&piece, from, size);
+        std::memcpy(to, &piece, size);
+        std::memcpy(&piece, from + length - qsizetype(size), size);
+        std::memcpy(to + length - qsizetype(size), &piece, size);
+    };
+    if (length > 16)
+        std::memcpy(to, from, size_t(length));
+    else if (length >= 8)
+        copyEnds(quint64());
+    else if (length >= 4)
+        copyEnds(quint32());
+    else if (length > 0) {
+        to[0] = from[0];
+        to[length / 2] = from[length / 2];
+        to[length - 1] = from[length - 1];
+    }
 }
 
 } // namespace
@@ -66,8 +93,8 @@ QVariant OracleValueFromText(unsigned type, QByteArrayView text)
 void TOracleRowSet::Clear()
 {
     Reset();
-    m_ends = {};
-    m_data = {};
+    m_rows = {};
+    m_blocks = std::vector<TBlock>();
 }
 
 void TOracleRowSet::Reset()
@@ -76,15 +103,16 @@ void TOracleRowSet::Reset()
     m_types.clear();
     m_origins.clear();
     m_columns = 0;
-    m_rowCount = 0;
-    m_ends.resize(0);
-    m_data.resize(0);
+    m_rows.clear();
+    m_block = 0;
+    m_used = 0;
 }
 
 void TOracleRowSet::Describe(const PGresult* description)
 {
     Reset();
     m_columns = PQnfields(description);
+    m_rowEnds.resize(m_columns);
     for (int column = 0; column < int(m_columns); ++column) {
         m_names << QString::fromUtf8(PQfname(description, column)).toUpper();
         m_types.push_back(PQftype(description, column));
@@ -92,19 +120,54 @@ void TOracleRowSet::Describe(const PGresult* description)
     }
 }
 
+char* TOracleRowSet::Allocate(qsizetype size)
+{
+    constexpr qsizetype kFirstBlock = 4096;
+    constexpr qsizetype kLargestBlock = 1 << 20;
+    size = (size + qsizetype(alignof(TEnd)) - 1) & ~(qsizetype(alignof(TEnd)) - 1);
+    while (m_block < m_blocks.size() && m_used + size > m_blocks[m_block].size) {
+        ++m_block;
+        m_used = 0;
+    }
+    if (m_block >= m_blocks.size()) {
+        const qsizetype grown = m_blocks.empty() ? kFirstBlock : std::min(m_blocks.back().size * 2, kLargestBlock);
+        const qsizetype blockSize = std::max(grown, size);
+        m_blocks.push_back({std::make_unique_for_overwrite<char[]>(size_t(blockSize)), blockSize});
+        m_block = m_blocks.size() - 1;
+        m_used = 0;
+    }
+    char* at = m_blocks[m_block].memory.get() + m_used;
+    m_used += size;
+    return at;
+}
+
 void TOracleRowSet::AddRow(const PGresult* row)
 {
-    for (int column = 0; column < int(m_columns); ++column) {
+    // The ends first, so that the row's size is known before its memory is taken.
+    TEnd end = 0;
+    for (size_t column = 0; column < m_columns; ++column) {
+        const int length = PQgetlength(row, 0, int(column));
+        NAX_ASSERT(length <= std::numeric_limits<TEnd>::max() - end);
         // Only an empty value can be NULL.
-        const int length = PQgetlength(row, 0, column);
-        if (length == 0 && PQgetisnull(row, 0, column)) {
-            m_ends.append(-m_data.size() - 1);
+        if (length == 0 && PQgetisnull(row, 0, int(column))) {
+            m_rowEnds[column] = -end - 1;
             continue;
         }
-        m_data.append(PQgetvalue(row, 0, column), length);
-        m_ends.append(m_data.size());
+        end += length;
+        m_rowEnds[column] = end;
     }
-    ++m_rowCount;
+    const size_t header = m_columns * sizeof(TEnd);
+    char* start = Allocate(qsizetype(header) + end);
+    CopyValue(start, reinterpret_cast<const char*>(m_rowEnds.data()), qsizetype(header));
+    char* values = start + header;
+    TEnd previous = 0;
+    for (size_t column = 0; column < m_columns; ++column) {
+        if (m_rowEnds[column] < 0)
+            continue;
+        CopyValue(values + previous, PQgetvalue(row, 0, int(column)), m_rowEnds[column] - previous);
+        previous = m_rowEnds[column];
+    }
+    m_rows.push_back(start);
 }
 
 int TOracleRowSet::ColumnIndex(const QString& name) const
@@ -114,22 +177,6 @@ int TOracleRowSet::ColumnIndex(const QString& name) const
             return column;
     }
     return -1;
-}
-
-qsizetype TOracleRowSet::Cell(int row, int column) const
-{
-    NAX_ASSERT(row >= 0 && row < m_rowCount && column >= 0 && column < int(m_columns));
-    return qsizetype(row) * qsizetype(m_columns) + column;
-}
-
-QByteArrayView TOracleRowSet::TextView(int row, int column) const
-{
-    const qsizetype cell = Cell(row, column);
-    if (m_ends[cell] < 0)
-        return {};
-    const qsizetype previous = cell ? m_ends[cell - 1] : 0;
-    const qsizetype start = previous < 0 ? -previous - 1 : previous;
-    return QByteArrayView(m_data.constData() + start, m_ends[cell] - start);
 }
 
 TPgValue TOracleRowSet::TextOrNull(int row, int column) const

@@ -4,11 +4,18 @@
 
 #include <QStringList>
 #include <QVariant>
+#include <memory>
+#include <vector>
 
 // The rows of one result, fetched whole: every value is copied once, as the server's text,
-// into one buffer, and converted when it is read.
+// and converted when it is read.
 class TOracleRowSet : public TPgRowSink {
 public:
+    TOracleRowSet() = default;
+    // Moving keeps the rows where they are; a row set is never copied.
+    TOracleRowSet(TOracleRowSet&&) noexcept = default;
+    TOracleRowSet& operator=(TOracleRowSet&&) noexcept = default;
+
     void Describe(const PGresult* description) override;
     void AddRow(const PGresult* row) override;
     // Forgets the rows; Reset keeps the memory for the next result of the same query.
@@ -16,7 +23,7 @@ public:
     void Reset();
 
     int ColumnCount() const { return int(m_names.size()); }
-    int RowCount() const { return m_rowCount; }
+    int RowCount() const { return int(m_rows.size()); }
     // Upper case, as Oracle reports unquoted names.
     const QString& ColumnName(int column) const { return m_names.at(column); }
     // -1 when there is no such column; the name is compared without regard to case.
@@ -29,10 +36,20 @@ public:
     int ColumnTableColumn(int column) const { return m_origins.at(column).tableColumn; }
     int ColumnModifier(int column) const { return m_origins.at(column).modifier; }
 
-    bool IsNull(int row, int column) const { return m_ends[Cell(row, column)] < 0; }
+    bool IsNull(int row, int column) const { return Ends(row, column)[column] < 0; }
     QByteArray Text(int row, int column) const { return TextView(row, column).toByteArray(); }
-    // Valid until the row set changes.
-    QByteArrayView TextView(int row, int column) const;
+    // Valid until the row set changes. Inline, as reading a large result calls it for every
+    // value.
+    QByteArrayView TextView(int row, int column) const
+    {
+        const TEnd* ends = Ends(row, column);
+        if (ends[column] < 0)
+            return {};
+        const TEnd previous = column ? ends[column - 1] : 0;
+        const TEnd start = previous < 0 ? -previous - 1 : previous;
+        const char* values = reinterpret_cast<const char*>(ends + m_columns);
+        return QByteArrayView(values + start, ends[column] - start);
+    }
     TPgValue TextOrNull(int row, int column) const;
     // The value as its column type suggests: integers as qlonglong, other numbers as double,
     // dates and timestamps as QDateTime, bytea as QByteArray, integer arrays as a
@@ -40,7 +57,18 @@ public:
     QVariant Value(int row, int column) const;
 
 private:
-    qsizetype Cell(int row, int column) const;
+    // A row is one piece of memory: where each value ends (counted from the end of this
+    // list; negated and less one for NULL), then the values one after the other.
+    using TEnd = qint32;
+    const TEnd* Ends(int row, int column) const
+    {
+        NAX_ASSERT(row >= 0 && row < RowCount() && column >= 0 && column < int(m_columns));
+        return reinterpret_cast<const TEnd*>(m_rows[size_t(row)]);
+    }
+    // Room for a row in the blocks. A full block is never grown but followed by a new one,
+    // so that no row moves, and growing costs neither a copy nor more than one block of
+    // slack; Reset fills the same blocks again.
+    char* Allocate(qsizetype size);
 
     QStringList m_names;
     std::vector<unsigned> m_types;
@@ -51,11 +79,15 @@ private:
     };
     std::vector<TOrigin> m_origins;
     size_t m_columns = 0;
-    int m_rowCount = 0;
-    // Values follow each other in m_data; a cell holds where its value ends, negated and
-    // less one for NULL. Both grow by realloc, which moves large blocks without copying.
-    QList<qsizetype> m_ends;
-    QByteArray m_data;
+    std::vector<TEnd> m_rowEnds; // of the row being added
+    std::vector<const char*> m_rows;
+    struct TBlock {
+        std::unique_ptr<char[]> memory;
+        qsizetype size = 0;
+    };
+    std::vector<TBlock> m_blocks;
+    size_t m_block = 0;   // the block being filled
+    qsizetype m_used = 0; // its bytes in use
 };
 
 // PostgreSQL text of a given type as a QVariant; shared by fields and OUT variables.

@@ -413,15 +413,15 @@ std::vector<TPgCommand> DoBlockCommands(const TOraclePgConnection& connection, c
 } // namespace
 
 TOracleSession::TExecution TOracleSession::Execute(const QString& oracleSql, const TOracleVariables& variables,
-                                                   TPgRowSink* sink)
+                                                   TPgRowSink* sink, TOracleSqlTranslator::TKept* kept)
 {
     return Execute(
         oracleSql, [&](const TTranslatedStatement& statement) { return variables.Parameters(statement.bindNames, oracleSql); },
-        sink, [&](const QString& name) { return variables.SqlType(name); });
+        sink, [&](const QString& name) { return variables.SqlType(name); }, kept);
 }
 
 TOracleSession::TExecution TOracleSession::Execute(const QString& oracleSql, const TPrepare& prepare, TPgRowSink* sink,
-                                                   const TBindType& bindType)
+                                                   const TBindType& bindType, TOracleSqlTranslator::TKept* kept)
 {
     const bool onOwnThread = QThread::currentThread() == thread();
     TChangeNotice notice(*this);
@@ -431,16 +431,16 @@ TOracleSession::TExecution TOracleSession::Execute(const QString& oracleSql, con
         RequireConnected(m_connection, oracleSql);
         if (!m_catalogLoaded)
             LoadCatalog();
-        execution.statement = m_translator.Translate(oracleSql);
+        execution.statement = kept ? m_translator.Translate(oracleSql, *kept) : m_translator.Translate(oracleSql);
         const TTranslatedStatement& statement = *execution.statement;
         if (statement.kind == TOracleStatementKind::Transaction) {
             m_transaction.RunTransactionControl(statement.sql);
         } else {
             const std::vector<TPgCommand> commands = statement.runsAsDo
                 ? DoBlockCommands(m_connection, statement, prepare(statement), bindType)
-                : std::vector<TPgCommand>{{PgText(statement.sql), prepare(statement), true}};
+                : std::vector<TPgCommand>{{statement.pgSql, prepare(statement), true}};
             try {
-                execution.rowsProcessed = m_transaction.RunOperation(commands, statement.kind, sink).toLongLong();
+                execution.rowsProcessed = m_transaction.RunOperation(commands, statement.kind, sink);
             } catch (const EOracleError& error) {
                 throw error.WithStatement(oracleSql);
             }

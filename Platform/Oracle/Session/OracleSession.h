@@ -121,9 +121,13 @@ public:
     // into the block as a literal of this type, and its OUT value read back as one. Without
     // it binds are text.
     using TBindType = std::function<QByteArray(const QString& bindName)>;
-    TExecution Execute(const QString& oracleSql, const TPrepare& prepare, TPgRowSink* sink, const TBindType& bindType = {});
+    // A caller that runs the same text again and again hands in the translation it keeps
+    // (see TOracleSqlTranslator::TKept).
+    TExecution Execute(const QString& oracleSql, const TPrepare& prepare, TPgRowSink* sink, const TBindType& bindType = {},
+                       TOracleSqlTranslator::TKept* kept = nullptr);
     // The same, with the parameters and bind types taken from declared variables.
-    TExecution Execute(const QString& oracleSql, const TOracleVariables& variables, TPgRowSink* sink);
+    TExecution Execute(const QString& oracleSql, const TOracleVariables& variables, TPgRowSink* sink,
+                       TOracleSqlTranslator::TKept* kept = nullptr);
 
 private:
     class TChangeNotice;

@@ -37,12 +37,19 @@ QByteArray DateText(const QVariant& value)
 
 TOracleVariables::TVariable* TOracleVariables::Find(const QString& name)
 {
+    // The bind names of a translated statement are keys already; only other names are made
+    // into one, which costs a new string on every look-up.
+    const auto withKey = [this](const QString& key) -> TVariable* {
+        for (TVariable& variable : m_variables) {
+            if (variable.name == key)
+                return &variable;
+        }
+        return nullptr;
+    };
+    if (TVariable* variable = withKey(name))
+        return variable;
     const QString key = Key(name);
-    for (TVariable& variable : m_variables) {
-        if (variable.name == key)
-            return &variable;
-    }
-    return nullptr;
+    return key == name ? nullptr : withKey(key);
 }
 
 const TOracleVariables::TVariable* TOracleVariables::Find(const QString& name) const

@@ -73,6 +73,12 @@ bool isProcedure(const TOracleCatalogSnapshot* catalog, const TRoutineName& name
     return !catalog || catalog->IsProcedure(name.package, name.routine);
 }
 
+// Only a package's function is known to read; an unqualified name may find another.
+bool isReadingFunction(const TOracleCatalogSnapshot* catalog, const TRoutineName& name)
+{
+    return catalog && !name.package.isEmpty() && catalog->IsReadingFunction(name.package, name.routine);
+}
+
 // The block of a generated package call:
 //   [declare  B boolean; ...] begin  [B := sys.diutil.int_to_bool(:B); ...]
 //   [:R := | F := ] name[(P => :P | P => B, ...)];  [:R := sys.diutil.bool_to_int(F);]  end;
@@ -161,6 +167,8 @@ bool translateDirectCall(const TSqlTokens& t, const TOracleCatalogSnapshot* cata
         return false;
 
     const QString call = name.sql + QLatin1Char('(') + arguments.join(QStringLiteral(", ")) + QLatin1Char(')');
+    if (isReadingFunction(catalog, name))
+        statement.kind = TOracleStatementKind::ReadingCall;
     if (resultBind.isEmpty()) {
         statement.sql = (isProcedure(catalog, name) ? QStringLiteral("CALL ") : QStringLiteral("SELECT ")) + call;
     } else {

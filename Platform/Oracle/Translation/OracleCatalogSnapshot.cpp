@@ -39,10 +39,15 @@ std::shared_ptr<TOracleCatalogSnapshot> TOracleCatalogSnapshot::Load(const TSele
                                row.value(3).isEmpty() ? QStringList() : row.value(3).split(QLatin1Char(';')));
     }
 
-    const auto packages = select(withUserSchemas(
-        "SELECT DISTINCT n.nspname FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace WHERE %1"));
-    for (const auto& row : packages)
+    // Overloads are chosen by the server: a name reads only when all of them do.
+    const auto routines = select(withUserSchemas(
+        "SELECT n.nspname, p.proname, bool_and(p.prokind = 'f' AND p.provolatile IN ('s', 'i')) "
+        "FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace WHERE %1 GROUP BY n.nspname, p.proname"));
+    for (const auto& row : routines) {
         snapshot->AddPackage(row.value(0));
+        if (row.value(2) == u"t")
+            snapshot->AddReadingFunction(row.value(0), row.value(1));
+    }
 
     const auto objectColumns = select(withUserSchemas(
         "SELECT n.nspname, c.relname, a.attname, tn.nspname, t.typname, "
@@ -97,6 +102,16 @@ bool TOracleCatalogSnapshot::IsProcedure(const QString& schema, const QString& n
 void TOracleCatalogSnapshot::AddPackage(const QString& schema)
 {
     m_packages.insert(schema.toUpper());
+}
+
+void TOracleCatalogSnapshot::AddReadingFunction(const QString& schema, const QString& name)
+{
+    m_readingFunctions.insert((schema + QLatin1Char('.') + name).toUpper());
+}
+
+bool TOracleCatalogSnapshot::IsReadingFunction(const QString& schema, const QString& name) const
+{
+    return m_readingFunctions.contains(schema + QLatin1Char('.') + name);
 }
 
 void TOracleCatalogSnapshot::AddObjectColumn(const QString& relation, const QString& column, const TObjectType& type)

@@ -38,6 +38,9 @@ public:
     void AddProcedure(const QString& schema, const QString& name, bool callableUnqualified, const QStringList& parameterTypes);
     // A schema that holds functions or procedures: an Oracle package.
     void AddPackage(const QString& schema);
+    // A function of a package that only reads: the server marks it STABLE or IMMUTABLE,
+    // and so every routine of its name in the package.
+    void AddReadingFunction(const QString& schema, const QString& name);
     // relation may be written with or without its schema, as FROM clauses name it
     // ("schema.table" or "table").
     void AddObjectColumn(const QString& relation, const QString& column, const TObjectType& type);
@@ -49,6 +52,7 @@ public:
     // empty when there is none or several.
     QStringList ProcedureParameterTypes(const QString& schema, const QString& name, int count) const;
     bool IsPackage(const QString& schema) const { return m_packages.contains(schema); }
+    bool IsReadingFunction(const QString& schema, const QString& name) const;
     std::optional<TObjectType> ObjectColumnType(const QString& relation, const QString& column) const;
 
 private:
@@ -57,5 +61,6 @@ private:
     QSet<QString> m_procedures;             // as m_parameterlessFunctions
     QHash<QString, QStringList> m_procedureTypes; // "SCHEMA.NAME/count"; empty when overloaded
     QSet<QString> m_packages;
+    QSet<QString> m_readingFunctions; // "SCHEMA.NAME"
     QHash<QString, TObjectType> m_objectColumns; // "RELATION.COLUMN"
 };

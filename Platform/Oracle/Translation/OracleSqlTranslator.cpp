@@ -1,5 +1,6 @@
 #include "OracleSqlTranslator.h"
 
+#include "OraclePgText.h"
 #include "OracleStatementTranslation.h"
 
 #include <QHash>
@@ -93,12 +94,25 @@ std::shared_ptr<const TTranslatedStatement> TOracleSqlTranslator::Translate(cons
     if (auto cached = m_cache->find(oracleSql))
         return cached;
     const auto catalog = m_cache->catalog();
-    auto translated = std::make_shared<const TTranslatedStatement>(TranslateOracleStatement(oracleSql, catalog.get()));
+    TTranslatedStatement statement = TranslateOracleStatement(oracleSql, catalog.get());
+    statement.pgSql = PgText(statement.sql);
+    auto translated = std::make_shared<const TTranslatedStatement>(std::move(statement));
     m_cache->insert(oracleSql, translated, catalog.get());
     return translated;
+}
+
+std::shared_ptr<const TTranslatedStatement> TOracleSqlTranslator::Translate(const QString& oracleSql, TKept& kept) const
+{
+    // Read before translating: a snapshot set meanwhile makes the next call translate again.
+    const quint64 version = m_catalogVersion.load();
+    if (kept.statement && kept.catalogVersion == version)
+        return kept.statement;
+    kept = {Translate(oracleSql), version};
+    return kept.statement;
 }
 
 void TOracleSqlTranslator::SetCatalog(std::shared_ptr<const TOracleCatalogSnapshot> catalog)
 {
     m_cache->setCatalog(std::move(catalog));
+    ++m_catalogVersion;
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <memory>
 
 class TOracleCatalogSnapshot;
@@ -14,6 +15,9 @@ enum class TOracleStatementKind {
     QueryForUpdate, // SELECT ... FOR UPDATE: opens the transaction block
     Dml,            // INSERT, UPDATE, DELETE, MERGE, LOCK TABLE
     Block,          // an anonymous PL/SQL block or CALL
+    // a block that only calls a package function that reads (see
+    // TOracleCatalogSnapshot::AddReadingFunction): needs no transaction block
+    ReadingCall,
     Ddl,            // CREATE, ALTER (but ALTER SESSION), DROP, GRANT, TRUNCATE ...
     // ALTER SESSION, SET ROLE, a block that only sets dbms_application_info's module:
     // changes session state, which the session journals (search path, nax.* settings,
@@ -25,6 +29,9 @@ enum class TOracleStatementKind {
 // One Oracle text as PostgreSQL runs it.
 struct TTranslatedStatement {
     QString sql;            // PostgreSQL text; bind variables are $1 .. $n
+    // sql as the server reads it (PgText): TOracleSqlTranslator encodes it once, with the
+    // translation it caches, rather than the session on every execution.
+    QByteArray pgSql;
     QStringList bindNames;  // upper-case names of $1 .. $n, without the colon
     TOracleStatementKind kind = TOracleStatementKind::Query;
     // SELECT ... INTO :a, :b and DML ... RETURNING x INTO :a outside a block: the server
@@ -74,10 +81,22 @@ public:
 
     std::shared_ptr<const TTranslatedStatement> Translate(const QString& oracleSql) const;
 
+    // The translation of one text, kept by a caller that runs the text again and again (a
+    // query executed in a loop). Empty at first; a caller that changes its text empties it.
+    struct TKept {
+        std::shared_ptr<const TTranslatedStatement> statement;
+        quint64 catalogVersion = 0;
+    };
+    // As Translate, but the kept translation is used again as long as the catalogue is the
+    // same, without a look-up in the cache (which hashes the whole text and takes a lock).
+    std::shared_ptr<const TTranslatedStatement> Translate(const QString& oracleSql, TKept& kept) const;
+
     // A refreshed snapshot: later translations use it, and the cache is emptied.
     void SetCatalog(std::shared_ptr<const TOracleCatalogSnapshot> catalog);
 
 private:
     class TCache;
     std::unique_ptr<TCache> m_cache;
+    // Counts the snapshots set, so that a kept translation knows its own is gone.
+    std::atomic<quint64> m_catalogVersion = 1;
 };

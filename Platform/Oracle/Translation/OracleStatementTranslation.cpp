@@ -124,6 +124,7 @@ TTranslatedStatement TranslateOracleStatement(const QString& oracleSql, const TO
             }
             break;
         case TOracleStatementKind::Transaction:
+        case TOracleStatementKind::ReadingCall: // only a block becomes one
             break;
         }
         statement.intoBindNames = rewriter.intoBindNames;

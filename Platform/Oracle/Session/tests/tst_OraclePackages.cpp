@@ -2,7 +2,9 @@
 #include "OraclePackage.h"
 #include "OracleTestSupport.h"
 
+#include <QDir>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 using namespace OracleTest;
 
@@ -62,6 +64,16 @@ CREATE PROCEDURE nax_session_info.enable_roles_for_meta_appl() LANGUAGE sql
   AS 'SELECT set_config(''nax.meta_roles'', ''på'', false)';
 CREATE FUNCTION gyldigrevitapakke.husket() RETURNS text LANGUAGE sql
   AS 'SELECT current_setting(''nax.gyldigrevitapakke_husk'', true)';
+-- Functions that read, marked so or not, and one whose overload may write.
+CREATE SCHEMA lesepakke;
+GRANT USAGE ON SCHEMA lesepakke TO PUBLIC;
+CREATE FUNCTION lesepakke.antall(i_fra numeric) RETURNS bigint LANGUAGE sql STABLE
+  AS 'SELECT count(*) FROM oratest.hendelse WHERE hid >= i_fra';
+CREATE FUNCTION lesepakke.dobbel(i_tall numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS 'SELECT 2 * i_tall';
+CREATE FUNCTION lesepakke.tell(i_fra numeric) RETURNS bigint LANGUAGE sql
+  AS 'SELECT count(*) FROM oratest.hendelse WHERE hid >= i_fra';
+CREATE FUNCTION lesepakke.blandet(i_fra numeric) RETURNS bigint LANGUAGE sql STABLE AS 'SELECT 1::bigint';
+CREATE FUNCTION lesepakke.blandet(i_fra numeric, i_til numeric) RETURNS bigint LANGUAGE sql AS 'SELECT 2::bigint';
 )SQL";
 
 // A package client as the system writes them.
@@ -162,10 +174,41 @@ protected:
 
     QString Saksnr(int hid) { return Superuser().Value(QStringLiteral("SELECT saksnr FROM oratest.hendelse WHERE hid = %1").arg(hid)); }
 
+    // The statements that the server runs for the curator's sessions that log on from now
+    // on go to its log, until the test ends.
+    void LogCuratorStatements()
+    {
+        const QString role = QStringLiteral("ALTER ROLE %1 IN DATABASE \"%2\" ").arg(NaxTest::kCurator, database().name());
+        Superuser().Query(role + "SET log_statement = 'all'");
+        m_resetLogging = role + "RESET log_statement";
+    }
+    void TearDown() override
+    {
+        if (!m_resetLogging.isEmpty())
+            Superuser().Query(m_resetLogging);
+        OracleDatabaseTest::TearDown();
+    }
+    static QString ServerLog() { return QDir::cleanPath(qEnvironmentVariable("NAX_TEST_PGHOST") + "/../log/server.log"); }
+    static qint64 ServerLogSize() { return Superuser().Value("SELECT size FROM pg_stat_file('" + ServerLog() + "')").toLongLong(); }
+    // What a session ran since the log had the given size.
+    static QStringList StatementsSince(qint64 logSize, int sessionId)
+    {
+        const QString logged = Superuser().Value(QStringLiteral("SELECT pg_read_file('%1', %2, 10000000)").arg(ServerLog()).arg(logSize));
+        const QRegularExpression statement(QStringLiteral("\\[%1\\] LOG:  execute [^:]*: (.*)$").arg(sessionId),
+                                           QRegularExpression::MultilineOption);
+        QStringList statements;
+        for (const auto& match : statement.globalMatch(logged))
+            statements << match.captured(1);
+        return statements;
+    }
+
     std::unique_ptr<TOracleSession> session;
     TOracleQuery query;
     TLaghendelser laghendelser;
     TGyldigrevitapakke gyldig;
+
+private:
+    QString m_resetLogging;
 };
 
 } // namespace
@@ -317,6 +360,55 @@ TEST_F(OraclePackageTest, PackageStateInNaxSettingsOutlivesARollback)
     package.CallProcedure("husk", {"verdi"});
     session->Rollback();
     EXPECT_EQ(package.CallStringFunction("husket", {}), "verdi");
+}
+
+TEST_F(OraclePackageTest, AFunctionThatOnlyReadsRunsWithoutABlockUnlessOneIsOpen)
+{
+    LogCuratorStatements();
+    auto reader = LogOn();
+    TOraclePackage package;
+    package.SetSession(reader.get());
+    package.SetPackageName("lesepakke");
+    package.SetParameterMode(pmNamed); // as the generated package clients call
+    Superuser().Query("INSERT INTO oratest.hendelse (hid) VALUES (1), (2)");
+    Select(*reader, "select 1 from dual"); // the catalogue is read
+    struct Case {
+        const char* function;
+        QVariantList parameters;
+        qint64 result;
+        bool inBlock;
+    } cases[] = {
+        {"antall", {"i_fra", 1}, 2, false},
+        {"dobbel", {"i_tall", 21}, 42, false},
+        {"tell", {"i_fra", 2}, 1, true},
+        // The server chooses among overloads, and one of them may write.
+        {"blandet", {"i_fra", 1}, 1, true},
+    };
+    for (const Case& c : cases) {
+        const qint64 logSize = ServerLogSize();
+        EXPECT_EQ(package.CallIntegerFunction(c.function, c.parameters), c.result) << c.function;
+        const QStringList statements = StatementsSince(logSize, reader->SessionId());
+        if (c.inBlock) {
+            EXPECT_TRUE(statements.contains("BEGIN") && statements.contains("COMMIT")) << c.function << statements.join(" | ").toStdString();
+        } else {
+            ASSERT_EQ(statements.size(), 1) << c.function << statements.join(" | ").toStdString();
+            EXPECT_TRUE(statements[0].startsWith(QStringLiteral("SELECT lesepakke.%1(").arg(c.function))) << statements[0].toStdString();
+        }
+        EXPECT_FALSE(reader->InTransaction()) << c.function;
+    }
+
+    // In an open transaction the call runs there, and sees what it wrote.
+    TOracleQuery insert;
+    insert.SetSession(reader.get());
+    insert.SetSQL("insert into oratest.hendelse (hid) values (3)");
+    insert.Execute();
+    const qint64 logSize = ServerLogSize();
+    EXPECT_EQ(package.CallIntegerFunction("antall", {"i_fra", 1}), 3);
+    EXPECT_FALSE(StatementsSince(logSize, reader->SessionId()).contains("COMMIT"));
+    EXPECT_TRUE(reader->InTransaction());
+    EXPECT_EQ(Superuser().Value("SELECT count(*) FROM oratest.hendelse"), "2") << "nothing committed";
+    reader->Rollback();
+    EXPECT_EQ(package.CallIntegerFunction("antall", {"i_fra", 1}), 2);
 }
 
 TEST_F(OraclePackageTest, BlocksOfTheClientRunWithTheirBinds)

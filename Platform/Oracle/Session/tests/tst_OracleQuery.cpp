@@ -50,6 +50,38 @@ TEST_F(OracleQueryTest, FieldsOfTheRowsOfASelect)
     EXPECT_THROW(query.Field("ukjent"), EOracleError);
 }
 
+TEST_F(OracleQueryTest, ValuesOfEverySizeWhenTheQueryRunsAgain)
+{
+    // Some thousand rows of values up to a few kilobytes, NULLs among them,
+    // fill several blocks of the row set; the second run fills the same blocks with rows of
+    // other sizes, and the last has one value larger than any block.
+    query.SetSQL("select g, case when mod(g, 7) = 0 then null else lpad('x', 1 + mod(g * :faktor, 4000), 'y') end "
+                 "as tekst, -g as negativ from generate_series(1, :antall) g order by g");
+    query.DeclareVariable("faktor", otInteger);
+    query.DeclareVariable("antall", otInteger);
+    struct Case {
+        int factor;
+        int count;
+    } cases[] = {{1, 3000}, {37, 2000}, {1, 1}};
+    for (const Case& c : cases) {
+        query.SetVariable("faktor", c.factor);
+        query.SetVariable("antall", c.count);
+        query.Execute();
+        ASSERT_EQ(query.RowCount(), c.count);
+        for (int g = 1; !query.Eof(); query.Next(), ++g) {
+            ASSERT_EQ(query.FieldAsInteger(0), g);
+            const int length = g % 7 ? 1 + (g * c.factor) % 4000 : -1;
+            ASSERT_EQ(query.FieldIsNull(1), length < 0) << g;
+            ASSERT_EQ(query.FieldAsString(1).size(), std::max(length, 0)) << g;
+            ASSERT_EQ(query.FieldAsInteger(2), -g);
+        }
+    }
+    query.SetSQL("select 1 as en, repeat('z', 3000000) as stor, 'etter' as etter from dual");
+    query.Execute();
+    EXPECT_EQ(query.FieldAsString(1).size(), 3000000);
+    EXPECT_EQ(query.FieldAsString("etter"), "etter");
+}
+
 TEST_F(OracleQueryTest, BindsOfEveryType)
 {
     query.SetSQL("select :s as s, :s || 'x' as s2, :i + 1 as i, :f * 2.0 as f, :d as d, length(:c) as c, "
