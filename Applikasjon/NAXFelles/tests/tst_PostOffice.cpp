@@ -1,10 +1,7 @@
 #include "NAX_PostofficeImp.h"
 #include "NaxException.h"
-#include "NaxTestConnection.h"
-#include "NaxTestDatabase.h"
-#include "NaxTestWait.h"
 #include "OracleEvent.h"
-#include "OracleSession.h"
+#include "OracleTestSupport.h"
 
 #include <QTest>
 
@@ -116,46 +113,21 @@ TEST(PostOffice, ChangeNoticeAlertMessages)
     }
 }
 
-namespace {
-
-const QString kService = QStringLiteral("nax_postoffice_test");
-
-class PostOfficeAlertTest : public NaxTest::DatabaseTest {
-public:
-    static void SetUpTestSuite()
-    {
-        DatabaseTest::SetUpTestSuite();
-        serviceFile = std::make_unique<NaxTest::ServiceFile>(kService, database().as(NaxTest::kCurator));
-    }
-    static void TearDownTestSuite()
-    {
-        serviceFile.reset();
-        DatabaseTest::TearDownTestSuite();
-    }
-
-protected:
-    static inline std::unique_ptr<NaxTest::ServiceFile> serviceFile;
-};
-
-} // namespace
+using PostOfficeAlertTest = OracleTest::OracleDatabaseTest;
 
 // The program never starts this listener; started, it posts what the database announces.
 TEST_F(PostOfficeAlertTest, TheListenerPostsTheChangesTheDatabaseAnnounces)
 {
-    TOracleSession session;
-    session.SetLogonUsername(NaxTest::kCurator);
-    session.SetLogonDatabase(kService);
-    session.LogOn();
+    const auto session = LogOn();
     auto postOffice = std::make_shared<TNAXPostOffice>();
     RecordingMailbox mailbox;
     postOffice->Subscribe(&mailbox, 5);
     TOracleEvent listener;
-    SetUpDatabaseChangeListener(listener, &session, postOffice);
+    SetUpDatabaseChangeListener(listener, session.get(), postOffice);
     EXPECT_FALSE(listener.Started());
     listener.Start();
 
-    NaxTest::Connection curator(database().as(NaxTest::kCurator));
-    curator.execute("CALL nax_alert.signal('NAX_POSTOFFICE_ALERT', '17#update#5#NAVN')");
+    Curator().Query("CALL nax_alert.signal('NAX_POSTOFFICE_ALERT', '17#update#5#NAVN')");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !mailbox.received.isEmpty(); }, NaxTest::kHungAfterMs));
     EXPECT_EQ(mailbox.received, QStringList{"database 17 5 NAVN 1"});
     listener.Stop();

@@ -1,12 +1,8 @@
 #include "NAXF_FSQL.h"
 #include "NaxMessageRecorder.h"
 #include "NaxResultGrid.h"
-#include "NaxTestConnection.h"
-#include "NaxTestDatabase.h"
-#include "NaxTestWait.h"
 #include "OracleDataSet.h"
-#include "OracleQuery.h"
-#include "OracleSession.h"
+#include "OracleTestSupport.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -20,8 +16,6 @@
 
 namespace {
 
-const QString kService = QStringLiteral("nax_sql_window_test");
-
 // A table that the curator may change and the guest only read.
 const char* const kSchema = R"SQL(
 CREATE SCHEMA sqltest;
@@ -33,39 +27,21 @@ GRANT INSERT, UPDATE, DELETE ON sqltest.t TO naxr_etnografisk_rediger, developer
 
 const QString kQueriesOnly = QStringLiteral("Du har bare tilgang til å utføre spørringer mot databasen");
 
-class SQLWindowTest : public NaxTest::DatabaseTest {
+class SQLWindowTest : public OracleTest::OracleDatabaseTest {
 public:
     static void SetUpTestSuite()
     {
-        DatabaseTest::SetUpTestSuite();
-        serviceFile = std::make_unique<NaxTest::ServiceFile>(kService, database().as(NaxTest::kCurator));
-        Superuser(QString::fromUtf8(kSchema));
-    }
-    static void TearDownTestSuite()
-    {
-        serviceFile.reset();
-        DatabaseTest::TearDownTestSuite();
+        OracleDatabaseTest::SetUpTestSuite();
+        Superuser().Query(QString::fromUtf8(kSchema));
     }
 
 protected:
     void SetUp() override
     {
+        OracleDatabaseTest::SetUp();
         // The logon history goes to settings of the test's own.
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
-        Superuser("TRUNCATE sqltest.t; INSERT INTO sqltest.t VALUES (1, 'a'), (2, 'b'), (3, 'c')");
-    }
-    void TearDown() override
-    {
-        for (const QString& login : std::as_const(m_logins))
-            Superuser(QStringLiteral("DROP ROLE \"%1\"").arg(login));
-    }
-
-    static QString Superuser(const QString& sql)
-    {
-        NaxTest::Connection superuser(database().asSuperuser());
-        const auto result = superuser.execute(sql);
-        EXPECT_TRUE(result.error.isEmpty()) << result.error.toStdString();
-        return result.rows.isEmpty() ? QString() : result.rows.front().front();
+        Superuser().Query("TRUNCATE sqltest.t; INSERT INTO sqltest.t VALUES (1, 'a'), (2, 'b'), (3, 'c')");
     }
 
     // A window logged on as the user; an empty password means the password file.
@@ -79,29 +55,32 @@ protected:
         return window;
     }
 
-    // A login of the test's own, named as given with a random tail; its password is returned.
-    QString NewLogin(const QString& namePrefix, QString& name)
-    {
-        name = namePrefix + QUuid::createUuid().toString(QUuid::Id128).left(8);
-        const QString password = QUuid::createUuid().toString(QUuid::Id128);
-        Superuser(QStringLiteral("CREATE ROLE \"%1\" LOGIN PASSWORD '%2'").arg(name, password));
-        m_logins << name;
-        return password;
-    }
-
     static void Run(TNAXFormSQL& window, const QString& text)
     {
         window.MemoSQL()->setPlainText(text);
         window.ActionRun()->trigger();
     }
 
-    static QString Names() { return Superuser("SELECT string_agg(navn, ',' ORDER BY id) FROM sqltest.t"); }
-
-    static inline std::unique_ptr<NaxTest::ServiceFile> serviceFile;
+    static QString Names() { return Superuser().Value("SELECT string_agg(navn, ',' ORDER BY id) FROM sqltest.t"); }
 
 private:
     QTemporaryDir m_settings;
-    QStringList m_logins;
+};
+
+// A login whose name holds a quote, as no text may splice it; dropped when it goes.
+struct QuotedLogin {
+    explicit QuotedLogin(OracleTest::PgClient superuser)
+        : superuser(std::move(superuser))
+    {
+        this->superuser.Query(QStringLiteral("CREATE ROLE \"%1\" LOGIN PASSWORD '%2' IN ROLE naxr_samling_les").arg(name, password));
+    }
+    ~QuotedLogin() { superuser.Query(QStringLiteral("DROP ROLE \"%1\"").arg(name)); }
+    QuotedLogin(const QuotedLogin&) = delete;
+    QuotedLogin& operator=(const QuotedLogin&) = delete;
+
+    OracleTest::PgClient superuser;
+    const QString name = "nax_o'sql_" + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    const QString password = QUuid::createUuid().toString(QUuid::Id128);
 };
 
 } // namespace
@@ -132,24 +111,19 @@ TEST_F(SQLWindowTest, MayUpdateByTheEnabledRoleOrARowOfTheView)
     EXPECT_TRUE(Window(NaxTest::kCurator)->MayUpdate());
     EXPECT_FALSE(Window(NaxTest::kGuest)->MayUpdate()) << "a row without the right";
 
-    QString developer;
-    const QString developerPassword = NewLogin("nax_sqlutvikler_", developer);
-    Superuser(QStringLiteral("GRANT developer TO \"%1\"").arg(developer));
-    const auto window = Window(developer, developerPassword);
+    const TLogin developer = NewLogin();
+    Superuser().Query("GRANT developer TO " + developer.name);
+    const auto window = Window(developer.name, developer.password);
     EXPECT_FALSE(window->MayUpdate()) << "the role is not enabled on the window's session";
-    TOracleQuery enable;
-    enable.SetSession(window->Session());
-    enable.SetSQL("begin nax_role_admin.enable_roles('developer'); end;");
-    enable.Execute();
+    Exec(*window->Session(), "begin nax_role_admin.enable_roles('developer'); end;");
     EXPECT_TRUE(window->HasRole("developer"));
     EXPECT_TRUE(window->MayUpdate());
 
     // The user name is bound, never written into the check's text.
-    QString quoted;
-    const QString quotedPassword = NewLogin("nax_o'sql_", quoted);
-    Superuser(QStringLiteral("GRANT naxr_samling_les TO \"%1\"").arg(quoted));
-    Superuser(QStringLiteral("INSERT INTO nax_metadata.sql_vindu__tilgang VALUES ('%1', 1)").arg(quoted.toUpper().replace("'", "''")));
-    EXPECT_TRUE(Window(quoted, quotedPassword)->MayUpdate());
+    const QuotedLogin quoted(Superuser());
+    Superuser().Query(QStringLiteral("INSERT INTO nax_metadata.sql_vindu__tilgang VALUES ('%1', 1)")
+                          .arg(quoted.name.toUpper().replace("'", "''")));
+    EXPECT_TRUE(Window(quoted.name, quoted.password)->MayUpdate());
 }
 
 TEST_F(SQLWindowTest, AQueryFillsTheGridAndLeavesTheWindowFreeWhileItFetches)
@@ -233,9 +207,9 @@ TEST_F(SQLWindowTest, TheGuestIsRefusedByTheWindowAndByTheServer)
     EXPECT_FALSE(window->Session()->InTransaction()) << "nothing was sent";
 
     // Were the window's check wrong, the guest's grants would still refuse the statement.
-    Superuser("UPDATE nax_metadata.sql_vindu__tilgang SET kan_oppdatere = 1 WHERE usr = 'GJEST'");
+    Superuser().Query("UPDATE nax_metadata.sql_vindu__tilgang SET kan_oppdatere = 1 WHERE usr = 'GJEST'");
     Run(*window, "update sqltest.t set navn = 'gjest'");
-    Superuser("UPDATE nax_metadata.sql_vindu__tilgang SET kan_oppdatere = 0 WHERE usr = 'GJEST'");
+    Superuser().Query("UPDATE nax_metadata.sql_vindu__tilgang SET kan_oppdatere = 0 WHERE usr = 'GJEST'");
     EXPECT_TRUE(window->StatusPanelText(2).startsWith("ORA-01031")) << window->StatusPanelText(2).toStdString();
     EXPECT_EQ(messages.texts, QStringList{kQueriesOnly});
     EXPECT_EQ(Names(), "a,b,c");

@@ -1,37 +1,10 @@
 #include "Nax_DBregisterImp.h"
 #include "NaxTestConnection.h"
-#include "NaxTestDatabase.h"
-#include "OracleSession.h"
+#include "OracleTestSupport.h"
 
 namespace {
 
-const QString kService = QStringLiteral("nax_register_test");
-
-class DBregisterTest : public NaxTest::DatabaseTest {
-public:
-    static void SetUpTestSuite()
-    {
-        DatabaseTest::SetUpTestSuite();
-        serviceFile = std::make_unique<NaxTest::ServiceFile>(kService, database().as(NaxTest::kCurator));
-    }
-    static void TearDownTestSuite()
-    {
-        serviceFile.reset();
-        DatabaseTest::TearDownTestSuite();
-    }
-
-protected:
-    static std::unique_ptr<TOracleSession> LogOn(const QString& user)
-    {
-        auto session = std::make_unique<TOracleSession>();
-        session->SetLogonUsername(user);
-        session->SetLogonDatabase(kService);
-        session->LogOn();
-        return session;
-    }
-
-    static inline std::unique_ptr<NaxTest::ServiceFile> serviceFile;
-};
+using DBregisterTest = OracleTest::OracleDatabaseTest;
 
 // A register on its own session; the session logs off cleanly, and commits, when it goes.
 struct UserRegister {
