@@ -26,19 +26,23 @@ inline void appendRange(TSqlTokens& out, const TSqlTokens& tokens, TSqlRange ran
     out.insert(out.end(), tokens.begin() + range.begin, tokens.begin() + range.end);
 }
 
-// Tokens that a rewrite adds, spaced as a person would write them: a blank before a word,
-// except after an opening bracket, a dot or a cast.
+// Tokens that a rewrite adds, spaced as a person would write them: a blank before a word or
+// a number, except after an opening bracket, a dot or a cast.
 inline TSqlTokens words(std::initializer_list<QStringView> texts)
 {
     TSqlTokens out;
     for (const QStringView t : texts) {
-        if (!t.at(0).isLetter()) {
+        const bool number = t.at(0).isDigit();
+        if (!number && !t.at(0).isLetter()) {
             out.push_back(TSqlToken::symbol(t));
             continue;
         }
         const bool glued = !out.empty()
             && (out.back().isSymbol(kOpen) || out.back().isSymbol(kDot) || out.back().isSymbol(QLatin1StringView("::")));
-        out.push_back(TSqlToken::word(t, !glued));
+        TSqlToken token = TSqlToken::word(t, !glued);
+        if (number)
+            token.kind = TSqlToken::Kind::Number;
+        out.push_back(token);
     }
     return out;
 }

@@ -345,6 +345,10 @@ TEST_F(OraclePackageTest, ThePacksPackagePositionalNamedOverloadsAndOutMarkers)
     Superuser().Query("INSERT INTO oratest.hendelse (hid, avsluttet) VALUES (5, true)");
     EXPECT_TRUE(package.CallBooleanFunction("eravsluttet", {"i_hid", 5}));
     EXPECT_EQ(package.CallStringFunction("nyinnkomst", {"i_hid", "6", "i_hendtype", "t"}), "6-t");
+    // Positional: the block runs as DO, where the Boolean result is converted to an integer.
+    package.SetParameterMode(pmPositional);
+    EXPECT_TRUE(package.CallBooleanFunction("eravsluttet", {5}));
+    EXPECT_FALSE(package.CallBooleanFunction("eravsluttet", {6}));
     EXPECT_THROW(package.SetPackageName("x; drop table y"), EOracleError);
 }
 
