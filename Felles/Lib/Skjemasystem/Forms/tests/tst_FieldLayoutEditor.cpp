@@ -24,7 +24,6 @@ protected:
 
     void SetUp() override
     {
-        tree.setColumnCount(3);
         layout->SetRootNode(TNaxTableNode::CreateRoot(Table(kPhotographs)));
         TNaxTableNodes nodes;
         layout->GetRootNode()->BuildTree(nodes, 1);
@@ -89,7 +88,9 @@ protected:
     std::shared_ptr<INaxTableNode> Root() const { return layout->GetRootNode(); }
     std::shared_ptr<INaxTableNode> Child(int index) const { return Root()->GetChildren()->GetItem(index); }
 
-    QTreeWidget tree;
+    struct TThreeColumnTree : QTreeWidget {
+        TThreeColumnTree() { setColumnCount(3); }
+    } tree;
     std::shared_ptr<TNaxMetaData_FieldLayout> layout = TNaxMetaData_FieldLayout::Create(metaData);
     TNaxFieldLayoutEditor_DxTreeList editor{&tree, kName, kInclude, kDisplayOrder};
 };

@@ -35,6 +35,7 @@ protected:
         rows = std::make_unique<TOracleDataSetModel>(dataSet.get());
         grid = std::make_unique<TNaxResultGrid>(rows.get());
         grid->resize(800, 300);
+        grid->AddDefaultColumns();
     }
 
     // Field name, caption and width of every column.
@@ -92,7 +93,6 @@ TEST_F(MetaDataGridTest, ColumnsFromALayoutAreBoundToTheFirstFieldsOfTheDataSetW
 {
     Open("SELECT G.MUSEUMSNR, G.UNR, G.GJENSTANDSBESKRIVELSE, G.CURRENTPLACE, G.TILSTANDSKODE, G.GJENSTANDID "
          "FROM NAX_ETNO_GJENSTAND_O.GJENSTAND G ORDER BY G.GJENSTANDID");
-    grid->AddDefaultColumns();
     const auto layout = StoredLayout(kObjects, "Standard");
     ASSERT_EQ(layout->GetFieldsInLayout()->GetCount(), 5);
 
@@ -136,18 +136,19 @@ TEST_F(MetaDataGridTest, APictureColumnDecodesTheLargeObjectOfTheImageWithTheFra
     const auto stored = NaxTest::Connection(database().asSuperuser()).execute(
         "UPDATE nax_felles.felles__mediagruppe_enhet SET frimerkebilde = "
         "ROW(ROW(lo_from_bytea(0, decode($1, 'hex')), NULL, NULL, NULL, NULL, 1), 6, 8, NULL, 'PNG', NULL, NULL, "
-        "'image/png')::ordsys.ordimage WHERE mediagruppe_enhets_id IN ($2, $2 + 1)",
+        "'image/png')::ordsys.ordimage WHERE mediagruppe_enhets_id IN ($2::integer, $2::integer + 1)",
         {QString::fromLatin1(PngOf(drawn).toHex()), photo});
     ASSERT_TRUE(stored.error.isEmpty()) << stored.error.toStdString();
     // The second photograph's content is no picture.
     NaxTest::Connection(database().asSuperuser())
         .execute("SELECT lo_put(((frimerkebilde).source).localdata, 0, 'ingen bilde') "
-                 "FROM nax_felles.felles__mediagruppe_enhet WHERE mediagruppe_enhets_id = $1 + 1",
+                 "FROM nax_felles.felles__mediagruppe_enhet WHERE mediagruppe_enhets_id = $1::integer + 1",
                  {photo});
 
     Open("SELECT T.MEDIAGRUPPE_ENHETS_ID, T.TITTEL, T.FRIMERKEBILDE.GetBFile() FRIMERKEBILDE "
          "FROM NAX_FELLES.FELLES__MEDIAGRUPPE_ENHET T WHERE T.MEDIAGRUPPE_ENHETS_ID BETWEEN " + photo + " AND " + photo
          + " + 2 ORDER BY 1");
+    grid->ClearColumns();
     const int column = NaxExpressGrid_CreateColumnForField(
         grid.get(), Table(kPhotographs)->MustFindFieldByName("FRIMERKEBILDE"), "FRIMERKEBILDE");
     const TNaxGridColumn picture = grid->Column(column);
@@ -166,12 +167,8 @@ TEST_F(MetaDataGridTest, APictureColumnDecodesTheLargeObjectOfTheImageWithTheFra
 TEST_F(MetaDataGridTest, CaptionsAndWidthsFromTheTableGoToTheColumnsOfItsFields)
 {
     Open("SELECT ROWID, STED.* FROM NAX_ETNO_GJENSTAND_O.STED");
-    const int defaultWidth = [&] {
-        grid->AddDefaultColumns();
-        const int width = grid->Column(grid->ColumnOfField("STEDID")).width;
-        grid->ClearColumns();
-        return width;
-    }();
+    const int defaultWidth = grid->Column(grid->ColumnOfField("STEDID")).width;
+    grid->ClearColumns();
 
     // A grid without columns gets one for every field first.
     NaxExpressGrid_ApplyTableToColumns(grid.get(), Table(kPlaces));
@@ -221,9 +218,9 @@ TEST_F(MetaDataGridTest, IdsOfTheSelectedRowsAndTheirObjectsFollowTheDisplayOrde
     EXPECT_THROW(NaxExpressGrid_SelectedTableObjects(grid.get(), Table(kPlaces), "FINNESIKKE"), EAssertionFailed);
 
     // A grid whose rows are gone.
-    TNaxResultGrid empty(nullptr);
-    empty.setObjectName("grdResultat");
-    EXPECT_THAT([&] { NaxExpressGrid_AddIDsOfSelectedRecords(&empty, "STEDID", ids); },
+    rows.reset();
+    grid->setObjectName("grdResultat");
+    EXPECT_THAT([&] { NaxExpressGrid_AddIDsOfSelectedRecords(grid.get(), "STEDID", ids); },
                 ThrowsMessage<Exception>(HasSubstr("Grid 'grdResultat' must have Datasource<>nil before calling the "
                                                    "NaxExpressGrid_AddIDsOfSelectedRecords routine.")));
 }
