@@ -1,0 +1,126 @@
+#include "NAX_MetaData_ExpressGrid.h"
+
+#include "NAX_Basis.h"
+#include "NAX_FieldLayouts.h"
+#include "NAX_Graphics.h"
+#include "NAX_MetaDataField.h"
+#include "NAX_MetaDataTable.h"
+#include "NAX_TableObjects.h"
+#include "NaxException.h"
+#include "NaxResultGrid.h"
+#include "OracleDataSet.h"
+#include "OracleLob.h"
+#include "ZyDBMisc.h"
+#include "ZyDebugWindow.h"
+
+#include <QPointer>
+
+namespace {
+
+// The grid must show a dataset's rows; the message names the routine that needs them.
+void RequireDataSet(const TNaxResultGrid& grid, const QString& routine)
+{
+    if (!grid.DataSet())
+        RaiseInternalError(QStringLiteral("Grid '%1' must have Datasource<>nil before calling the %2 routine.")
+                               .arg(grid.objectName(), routine));
+}
+
+// The picture in the large object that a picture field's value names, read on the session
+// of the grid's dataset when the cell is first painted. A picture that cannot be read is
+// left out and traced: a paint must not raise.
+TNaxPictureLoader LargeObjectPictureLoader(const TNaxResultGrid* grid)
+{
+    return [grid = QPointer<const TNaxResultGrid>(grid)](const QVariant& value) {
+        try {
+            QImage picture;
+            const std::unique_ptr<TLOBLocator> content =
+                grid && grid->DataSet() ? ZyOpenLOBForReading(grid->DataSet()->Session(), value) : nullptr;
+            if (content && LoadPictureFromStream(*content, picture))
+                return picture;
+        } catch (const std::exception& error) {
+            ZyDebugWindow().Print(QStringLiteral("Bilde i rutenett: ") + QString::fromUtf8(error.what()));
+        }
+        return QImage();
+    };
+}
+
+} // namespace
+
+int NaxExpressGrid_AddIDsOfSelectedRecords(const TNaxResultGrid* grid, const QString& fieldName, QStringList& ids)
+{
+    NAX_ASSERT(grid);
+    RequireDataSet(*grid, QStringLiteral("NaxExpressGrid_AddIDsOfSelectedRecords"));
+    return grid->AddIDsOfSelectedRecords(fieldName, ids);
+}
+
+std::shared_ptr<INaxTableObjectIterator> NaxExpressGrid_SelectedTableObjects(const TNaxResultGrid* grid,
+                                                                             TNaxMetaData_Table* table,
+                                                                             const QString& fieldName)
+{
+    NAX_ASSERT(grid);
+    NAX_ASSERT(table);
+    NAX_ASSERT(grid->DataSet());
+    NAX_ASSERT(grid->DataSet()->FindField(fieldName));
+    QStringList ids;
+    grid->AddIDsOfSelectedRecords(fieldName, ids);
+    auto objects = std::make_shared<TNaxSimpleTableObjectIterator>();
+    for (const QString& id : ids)
+        objects->AddObject(table, id);
+    return objects;
+}
+
+TNaxGridColumnKind NaxExpressGrid_ColumnKindForField(TNaxMetaData_Field* field)
+{
+    NAX_ASSERT(field);
+    if (field->GetImageInfo())
+        return TNaxGridColumnKind::Picture;
+    const TFieldType type = field->GetFieldType();
+    return type == ftMemo || type == ftOraClob ? TNaxGridColumnKind::Memo : TNaxGridColumnKind::Plain;
+}
+
+int NaxExpressGrid_CreateColumnForField(TNaxResultGrid* grid, TNaxMetaData_Field* field, const QString& dataSetFieldName)
+{
+    NAX_ASSERT(grid);
+    TNaxGridColumn column{.fieldName = dataSetFieldName, .kind = NaxExpressGrid_ColumnKindForField(field)};
+    if (column.kind == TNaxGridColumnKind::Picture)
+        column.pictureLoader = LargeObjectPictureLoader(grid);
+    return grid->AddColumn(column);
+}
+
+void NaxExpressGrid_CreateColumnsFromLayout(TNaxResultGrid* grid, const INaxMetaData_FieldsInLayout& fields)
+{
+    NAX_ASSERT(grid);
+    const TOracleDataSet* dataSet = grid->DataSet();
+    NAX_ASSERT(dataSet);
+    NAX_ASSERT(dataSet->FieldCount() >= fields.GetCount());
+    grid->BeginUpdate();
+    grid->ClearColumns();
+    for (int index = 0; index < fields.GetCount(); ++index) {
+        TNaxMetaData_Field* field = fields.GetItem(index)->GetField();
+        NAX_ASSERT(field);
+        const int column = NaxExpressGrid_CreateColumnForField(grid, field, dataSet->Fields(index)->FieldName());
+        grid->SetColumnCaption(column, field->GetDisplayName());
+        if (field->GetDefaultWidth() != 0)
+            grid->SetColumnWidth(column, field->GetDefaultWidth());
+    }
+    grid->EndUpdate();
+}
+
+void NaxExpressGrid_ApplyTableToColumns(TNaxResultGrid* grid, TNaxMetaData_Table* table)
+{
+    NAX_ASSERT(grid);
+    NAX_ASSERT(table);
+    if (grid->ColumnCount() == 0)
+        grid->AddDefaultColumns();
+    grid->BeginUpdate();
+    for (int index = 0; index < table->GetFieldCount(); ++index) {
+        TNaxMetaData_Field* field = table->GetField(index);
+        const int column = grid->ColumnOfField(field->GetName());
+        if (column < 0)
+            continue;
+        grid->SetColumnCaption(column, field->GetDisplayName());
+        if (field->HasDefaultWidth())
+            grid->SetColumnWidth(column, field->GetDefaultWidth());
+    }
+    grid->EndUpdate();
+}
