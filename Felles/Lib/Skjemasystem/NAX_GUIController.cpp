@@ -6,6 +6,16 @@
 #include "NAX_TableObjects.h"
 #include "NaxException.h"
 
+TNAX_MetaController* TNAXGUIController::GetMetaController() const
+{
+    return m_metaController;
+}
+
+void TNAXGUIController::SetMetaController(TNAX_MetaController* controller)
+{
+    m_metaController = controller;
+}
+
 INAXObjectViewer* TNAXGUIController::CreateViewer(TNaxMetaData_Table&)
 {
     return nullptr;

@@ -18,8 +18,8 @@ class TNAXGUIController : public QObject {
 public:
     using QObject::QObject;
 
-    TNAX_MetaController* GetMetaController() const { return m_metaController; }
-    void SetMetaController(TNAX_MetaController* controller) { m_metaController = controller; }
+    TNAX_MetaController* GetMetaController() const;
+    void SetMetaController(TNAX_MetaController* controller);
 
     virtual void BrowseTable(std::shared_ptr<INaxBrowseTableArguments> arguments) = 0;
     virtual void ShowList(std::shared_ptr<INaxDBList> list) = 0;

@@ -10,6 +10,16 @@ TNAX_MetaController& TNAXInterfacedMetaController::Controller() const
     return *m_metaController;
 }
 
+TNAX_MetaController* TNAXInterfacedMetaController::GetMetaController()
+{
+    return m_metaController;
+}
+
+void TNAXInterfacedMetaController::SetMetaController(TNAX_MetaController* controller)
+{
+    m_metaController = controller;
+}
+
 bool TNAXInterfacedMetaController::GetActive()
 {
     return Controller().GetActive();

@@ -52,8 +52,8 @@ public:
     void BrowseObject(TNaxMetaData_Table* table, const QString& objectId,
                       std::shared_ptr<INAXObjectViewerArgument> argument) override;
     void ShowList(std::shared_ptr<INaxDBList> list) override;
-    TNAX_MetaController* GetMetaController() override { return m_metaController; }
-    void SetMetaController(TNAX_MetaController* controller) override { m_metaController = controller; }
+    TNAX_MetaController* GetMetaController() override;
+    void SetMetaController(TNAX_MetaController* controller) override;
 
 private:
     // The bound controller; an assertion failure without one.

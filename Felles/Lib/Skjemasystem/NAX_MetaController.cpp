@@ -106,6 +106,16 @@ void TNAX_MetaController::SetActive(bool value)
     m_active = value;
 }
 
+TNAXGUIController* TNAX_MetaController::GetGUIController() const
+{
+    return m_guiController;
+}
+
+void TNAX_MetaController::SetGUIController(TNAXGUIController* controller)
+{
+    m_guiController = controller;
+}
+
 std::shared_ptr<INaxMetaData_FieldLayoutManager> TNAX_MetaController::GetFieldLayoutManager()
 {
     if (!m_fieldLayoutManager)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "OraclePackage.h"
+#include "OracleSession.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -16,8 +19,6 @@ class INaxMetaData_FieldLayoutManager;
 class TNAXGUIController;
 class TNaxMetaData_Table;
 class TNaxPlatformImageList;
-class TOraclePackage;
-class TOracleSession;
 class TdmNaxMetadata;
 
 // One request to open a table's window: the table, the services the window works on (none
@@ -83,8 +84,8 @@ public:
     void SetActive(bool value);
     int GetApplicationID() const { return m_applicationId; }
     void SetApplicationID(int applicationId) { m_applicationId = applicationId; }
-    TNAXGUIController* GetGUIController() const { return m_guiController; }
-    void SetGUIController(TNAXGUIController* controller) { m_guiController = controller; }
+    TNAXGUIController* GetGUIController() const;
+    void SetGUIController(TNAXGUIController* controller);
 
     // None before the first connect.
     std::shared_ptr<INAXMetaData> GetMetaData() const { return m_metaData; }

@@ -248,6 +248,7 @@ protected:
         session->SetLogonDatabase(kService);
         session->LogOn();
         metaController->SetSession(session);
+        package->SetSession(session);
         metaController->SetGenericOperationsPackage(package);
         metaController->SetApplicationID(-1);
         metaController->SetGUIController(guiController);
