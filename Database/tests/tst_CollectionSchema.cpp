@@ -473,13 +473,14 @@ TEST_F(DemoGeneratorTest, TheSameSeedGivesTheSameCollection)
     EXPECT_EQ(administrator.column(QStringLiteral("SELECT skranke FROM nax_demo.brutte_fremmednokler()")), QStringList());
     const Row made = administrator.rows(QStringLiteral("SELECT storrelse, fro FROM nax_demo.generering")).value(0);
     ASSERT_EQ(made.value(QStringLiteral("storrelse")), QStringLiteral("small"));
-    const QString checksum = administrator.value(QStringLiteral("SELECT nax_demo.sjekksum()"));
-
     const auto regenerate = [&](const QString& seed) {
         administrator.rows(QStringLiteral("CALL nax_demo.tom()"));
         administrator.rows(QStringLiteral("CALL nax_demo.generer('small', %1)").arg(seed));
         return administrator.value(QStringLiteral("SELECT nax_demo.sjekksum()"));
     };
+    // Against a collection generated anew: the built one also holds what later demo files add
+    // to it (the duplicate variants).
+    const QString checksum = regenerate(made.value(QStringLiteral("fro")));
     EXPECT_EQ(regenerate(made.value(QStringLiteral("fro"))), checksum);
     EXPECT_NE(regenerate(QStringLiteral("77")), checksum);
     // The generator chose every key itself; its references hold.

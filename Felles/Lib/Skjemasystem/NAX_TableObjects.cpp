@@ -114,3 +114,10 @@ void TNaxSimpleTableObjectIterator::CreateFromIterator(INaxTableObjectIterator& 
     for (source.First(); !source.Eof(); source.Next())
         AddObject(source.GetCurrentTable(), source.GetObjectID());
 }
+
+int NaxListTypeOfQuery(const QString& query)
+{
+    if (query.isEmpty())
+        return 0;
+    return query.trimmed().left(7).toUpper() == QLatin1String("<QUERY>") ? 2 : 1;
+}

@@ -160,6 +160,10 @@ public:
     virtual void AddObjects(int tableId, const QStringList& objectIds, QStringList& addedIds) = 0;
 };
 
+// The kind of a saved list, which its stored query decides: 0 for no query (a pick list),
+// 2 for saved-query XML (a search list), 1 for SQL (a user-defined list).
+int NaxListTypeOfQuery(const QString& query);
+
 // What gives the objects a user has selected. Implemented by the search window's browser.
 class INaxTableObjectIteratorProvider {
 public:

@@ -1,0 +1,114 @@
+-- The generic operations on the tables of the metadata (package NAX_METADATA.METODER of the
+-- client; a package is a schema of its own, so its owner drops out of the name).
+CREATE SCHEMA metoder;
+GRANT USAGE ON SCHEMA metoder TO PUBLIC;
+
+-- The relation of a metadata table, or NULL when the table or its relation is missing.
+CREATE FUNCTION metoder.relasjon(i_tabell_id integer) RETURNS regclass
+LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  RETURN nax_metadata.tabell_relasjon(i_tabell_id);
+EXCEPTION WHEN raise_exception OR no_data_found THEN
+  RETURN NULL;
+END
+$$;
+
+-- The columns that refer to the key column of a relation by a key of one column: the
+-- foreign keys of the catalogue and those of the metadata (a metadata key whose from-table
+-- is a view is left out: its rows are those of a table the catalogue's keys reach).
+CREATE FUNCTION metoder.refererende_kolonner(i_tabell_id integer, i_rel regclass, i_nokkel name)
+RETURNS TABLE (rel regclass, kolonne name, type text)
+LANGUAGE sql STABLE
+SET search_path = pg_catalog, pg_temp AS $$
+  SELECT DISTINCT k.rel, a.attname, format_type(a.atttypid, NULL)
+    FROM (SELECT c.conrelid::regclass AS rel, c.conkey[1] AS attnum
+            FROM pg_constraint c
+            JOIN pg_attribute ka ON ka.attrelid = c.confrelid AND ka.attnum = c.confkey[1]
+           WHERE c.contype = 'f' AND c.confrelid = i_rel AND cardinality(c.conkey) = 1 AND ka.attname = i_nokkel
+          UNION
+          SELECT metoder.relasjon(f.fra_tabell_id), fa.attnum
+            FROM nax_metadata.skjema__fremmed_nokkel f
+            JOIN pg_class fc ON fc.oid = metoder.relasjon(f.fra_tabell_id) AND fc.relkind IN ('r', 'p')
+            JOIN pg_attribute fa ON fa.attrelid = fc.oid AND fa.attnum > 0 AND NOT fa.attisdropped
+                                AND fa.attname = lower(split_part(f.felt_par, '#', 1))
+           WHERE f.til_tabell_id = i_tabell_id AND coalesce(f.ignorer, '0') <> '1'
+             AND f.felt_par ~ '^[^#]+#[^#]+#?$' AND lower(split_part(f.felt_par, '#', 2)) = i_nokkel) k
+    JOIN pg_attribute a ON a.attrelid = k.rel AND a.attnum = k.attnum
+$$;
+
+-- Merges rows of a reference table into one of its rows: every key that refers to the merged
+-- rows is made to refer to the destination, and the merged rows are deleted. i_ider holds the
+-- key values of the merged rows, each followed by "#". The work is done in the caller's
+-- transaction and with the caller's rights, so the caller commits or rolls back and may only
+-- merge what it may change. Schema and table are checked against the metadata and the
+-- catalogue; the names of the statements come from there, never from the caller's text.
+CREATE PROCEDURE metoder.merge_entities(i_skjema text, i_tabell_id integer, i_ider text, i_til_id text)
+LANGUAGE plpgsql
+SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+  t nax_metadata.skjema__tabell;
+  rel regclass;
+  nokkel name;
+  nokkeltype text;
+  ider text[];
+  antall bigint;
+  k record;
+  melding text;
+BEGIN
+  SELECT * INTO t FROM nax_metadata.skjema__tabell WHERE tabell_id = i_tabell_id;
+  rel := metoder.relasjon(i_tabell_id);
+  IF t.tabell_id IS NULL OR t.tabell_type <> 2 OR upper(t.skjema) IS DISTINCT FROM upper(i_skjema) OR rel IS NULL
+     OR NOT EXISTS (SELECT 1 FROM pg_class WHERE oid = rel AND relkind IN ('r', 'p')) THEN
+    PERFORM nax_compat.nax_raise(-20501, format('Tabell %s i skjema %s er ingen referansetabell som kan slås sammen.',
+                                                i_tabell_id, i_skjema));
+  END IF;
+  SELECT a.attname, format_type(a.atttypid, NULL) INTO nokkel, nokkeltype
+    FROM pg_attribute a
+   WHERE a.attrelid = rel AND a.attnum > 0 AND NOT a.attisdropped AND a.attname = lower(t.primaer_nokkel_felt);
+  IF NOT FOUND THEN
+    PERFORM nax_compat.nax_raise(-20501, format('Tabell %s har ingen primærnøkkel å slå sammen etter.', rel));
+  END IF;
+
+  ider := ARRAY(SELECT DISTINCT btrim(x) FROM unnest(string_to_array(i_ider, '#')) x WHERE btrim(x) <> '');
+  IF cardinality(ider) = 0 THEN
+    RETURN;
+  END IF;
+  IF i_til_id IS NULL THEN
+    PERFORM nax_compat.nax_raise(-20502, 'Mangler raden de andre skal slås sammen med.');
+  END IF;
+  IF btrim(i_til_id) = ANY (ider) THEN
+    PERFORM nax_compat.nax_raise(-20502, format('Raden %s kan ikke slås sammen med seg selv.', btrim(i_til_id)));
+  END IF;
+
+  BEGIN
+    EXECUTE format('SELECT count(*) FROM %s WHERE %I = ANY ($1::%s[]) OR %I = $2::%s',
+                   rel, nokkel, nokkeltype, nokkel, nokkeltype)
+      INTO antall USING ider, btrim(i_til_id);
+  EXCEPTION WHEN invalid_text_representation OR numeric_value_out_of_range THEN
+    PERFORM nax_compat.nax_raise(-20503, format('Ugyldig nøkkelverdi for %s: %s', rel, SQLERRM));
+  END;
+  IF antall <> cardinality(ider) + 1 THEN
+    PERFORM nax_compat.nax_raise(-20503, format('Noen av radene %s og %s finnes ikke i %s.',
+                                                array_to_string(ider, ', '), btrim(i_til_id), rel));
+  END IF;
+
+  FOR k IN SELECT * FROM metoder.refererende_kolonner(i_tabell_id, rel, nokkel) LOOP
+    BEGIN
+      EXECUTE format('UPDATE %s SET %I = $2::%s WHERE %I = ANY ($1::%s[])', k.rel, k.kolonne, k.type, k.kolonne, k.type)
+        USING ider, btrim(i_til_id);
+    EXCEPTION WHEN unique_violation THEN
+      PERFORM nax_compat.nax_raise(-20504, format('%s viser alt til %s der den også viser til en av radene %s, '
+                                                  'så radene kan ikke slås sammen.',
+                                                  k.rel, btrim(i_til_id), array_to_string(ider, ', ')));
+    END;
+  END LOOP;
+
+  BEGIN
+    EXECUTE format('DELETE FROM %s WHERE %I = ANY ($1::%s[])', rel, nokkel, nokkeltype) USING ider;
+  EXCEPTION WHEN foreign_key_violation THEN
+    GET STACKED DIAGNOSTICS melding = MESSAGE_TEXT;
+    PERFORM nax_compat.nax_raise(-20505, format('Radene %s er fortsatt i bruk der de ikke kan flyttes (%s).',
+                                                array_to_string(ider, ', '), melding));
+  END;
+END
+$$;
