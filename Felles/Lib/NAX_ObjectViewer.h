@@ -24,3 +24,12 @@ public:
     virtual bool NextObject() = 0;
     virtual bool PreviousObject() = 0;
 };
+
+// What a host tells its viewer before it shows or hides the viewer's page. The host passes
+// allow = true and leaves the page as it is when the viewer sets it to false.
+class INaxObjectViewerVisibility {
+public:
+    virtual ~INaxObjectViewerVisibility() = default;
+    virtual void OnViewerBecomesVisible(bool& allow) = 0;
+    virtual void OnViewerBecomesInvisible(bool& allow) = 0;
+};

@@ -1,0 +1,205 @@
+#include "NAX_CommonBasicObjectViewer.h"
+
+#include "MessageDlg.h"
+#include "NAX_Basis.h"
+#include "NAX_DBServices.h"
+#include "NAX_Dialogs.h"
+#include "NAX_Format.h"
+#include "NaxException.h"
+
+#include <QScopeGuard>
+
+TNaxCommonBasicObjectViewer::TNaxCommonBasicObjectViewer(QObject* owner, TNAX_MetaController* metaController,
+                                                         int tableId)
+    : TNaxObjectViewerFrame(owner, metaController, tableId)
+    , m_metaController(metaController)
+    , m_tableId(tableId)
+    , m_lastCheck(m_clock())
+{
+}
+
+void TNaxCommonBasicObjectViewer::ShowObject(qint64 id, std::shared_ptr<INAXObjectViewerArgument> argument)
+{
+    m_showArgument = std::move(argument);
+    const auto releaseArgument = qScopeGuard([this] { m_showArgument.reset(); });
+    CloseObject(true);
+    m_currentId = id;
+    LoadObject();
+}
+
+void TNaxCommonBasicObjectViewer::ClearObject(bool createNew)
+{
+    CloseObject(true);
+    m_currentId = createNew ? CreateNewObject() : std::nullopt;
+    LoadObject();
+}
+
+void TNaxCommonBasicObjectViewer::CloseViewer(int& closeAction)
+{
+    TNaxObjectViewerFrame::CloseViewer(closeAction);
+    try {
+        CloseObject(true);
+    } catch (const EAbort&) {
+        closeAction = 0;
+    } catch (const Exception& error) {
+        // Ignore lets the host close; the changes are then lost.
+        if (MessageDlg(NaxFormat(QStringLiteral("Kan ikke lukke objektet. [%s]"), {error.message()}), TMsgDlgType::mtError,
+                       TMsgDlgBtn::mbAbort | TMsgDlgBtn::mbIgnore)
+            == mrAbort)
+            closeAction = 0;
+    }
+}
+
+void TNaxCommonBasicObjectViewer::CloseObject(bool saveFirst)
+{
+    if (!m_currentId)
+        return;
+    if (saveFirst)
+        SaveChangesQuery();
+    else
+        RollbackChanges();
+    m_currentId.reset();
+}
+
+void TNaxCommonBasicObjectViewer::SaveChangesQuery()
+{
+    const std::shared_ptr<INaxDBServices> services = GetDBServices();
+    if (!services)
+        return;
+    services->PostPendingEdits(this);
+    // An open transaction counts: server calls may have written without any dataset
+    // showing an edit.
+    if (!services->HasPendingChanges(this, true))
+        return;
+    switch (ShowButtonDialog(QStringLiteral("Objekt er endret"), SaveQuestionText(),
+                             {QStringLiteral("&Lagre"), QStringLiteral("&Forkast"), QStringLiteral("&Avbryt")}, 2)) {
+    case 0:
+        CommitChanges();
+        break;
+    case 1:
+        RollbackChanges();
+        break;
+    default:
+        RaiseOperationAborted();
+    }
+}
+
+QString TNaxCommonBasicObjectViewer::SaveQuestionText() const
+{
+    QString text = QStringLiteral("Objektet er endret. Vil du lagre endringer?");
+    // After an ignored error the open changes also hold those of an object left since.
+    if (m_unsavedObjectId && m_unsavedObjectId != m_currentId)
+        text += QStringLiteral("\n\nDe åpne endringene gjelder også objekt %1, som ikke ble lagret.").arg(*m_unsavedObjectId);
+    return text;
+}
+
+std::optional<qint64> TNaxCommonBasicObjectViewer::CreateNewObject()
+{
+    return std::nullopt;
+}
+
+void TNaxCommonBasicObjectViewer::CommitChanges()
+{
+    const std::shared_ptr<INaxDBServices> services = GetDBServices();
+    if (!services)
+        return;
+    EndTransaction(
+        [&] {
+            services->PostPendingEdits(this);
+            if (services->HasPendingChanges(this, true))
+                services->Commit();
+        },
+        QStringLiteral("Kan ikke lagre data. \r\nFeilmelding fra basen: \r\n[%s]"));
+}
+
+void TNaxCommonBasicObjectViewer::RollbackChanges()
+{
+    const std::shared_ptr<INaxDBServices> services = GetDBServices();
+    if (!services)
+        return;
+    EndTransaction(
+        [&] {
+            services->CancelPendingEdits(this);
+            if (services->HasPendingChanges(this, true))
+                services->Rollback();
+        },
+        QStringLiteral("Kan ikke omgjøre endringer. \r\nFeilmelding fra basen: \r\n[%s]"));
+}
+
+void TNaxCommonBasicObjectViewer::EndTransaction(const std::function<void()>& step, const QString& errorFormat)
+{
+    try {
+        step();
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception& error) {
+        if (MessageDlg(NaxFormat(errorFormat, {error.message()}), TMsgDlgType::mtError,
+                       TMsgDlgBtn::mbAbort | TMsgDlgBtn::mbIgnore)
+            == mrAbort)
+            RaiseOperationAborted();
+        RememberUnsavedChanges();
+        return;
+    }
+    m_modified = false;
+    m_unsavedObjectId.reset();
+}
+
+void TNaxCommonBasicObjectViewer::RememberUnsavedChanges()
+{
+    const std::shared_ptr<INaxDBServices> services = GetDBServices();
+    if (services->HasPendingChanges(this, true))
+        m_unsavedObjectId = m_currentId;
+    else
+        m_unsavedObjectId.reset();
+}
+
+bool TNaxCommonBasicObjectViewer::IsModified()
+{
+    const auto now = m_clock();
+    if (now - m_lastCheck <= kModifiedCheckInterval)
+        return m_modified;
+    m_lastCheck = now;
+    const std::shared_ptr<INaxDBServices> services = GetDBServices();
+    if (!m_connected || !services) {
+        m_modified = false;
+        return m_modified;
+    }
+    try {
+        m_modified = services->HasPendingChanges(this, true);
+        m_checkFailureReported = false;
+    } catch (const Exception& error) {
+        // The last answer stands and the next check asks again: a passing fault of the
+        // connection must not hide the edits made after it.
+        if (!m_checkFailureReported)
+            ShowMessage(NaxFormat(QStringLiteral("Er ikke koblet til databasen. Endringer kan ikke lagres før "
+                                                 "forbindelsen er tilbake.\r\n[%s]"),
+                                  {error.message()}));
+        m_checkFailureReported = true;
+    }
+    return m_modified;
+}
+
+void TNaxCommonBasicObjectViewer::LoadObject() {}
+
+void TNaxCommonBasicObjectViewer::RefreshObject()
+{
+    const std::optional<qint64> id = m_currentId;
+    CloseObject(false);
+    m_currentId = id;
+    LoadObject();
+}
+
+void TNaxCommonBasicObjectViewer::SetClock(TClock clock)
+{
+    m_clock = std::move(clock);
+    m_lastCheck = m_clock();
+}
+
+void TNaxCommonBasicObjectViewer::InitViewer()
+{
+    TNaxObjectViewerFrame::InitViewer();
+    if (const std::shared_ptr<INaxDBServices> services = GetDBServices()) {
+        services->AssignConnectionToAll(this);
+        m_connected = true;
+    }
+}

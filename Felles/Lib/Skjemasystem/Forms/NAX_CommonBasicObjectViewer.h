@@ -1,0 +1,86 @@
+#pragma once
+
+#include "NAX_ObjectViewerFrame.h"
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+// The base of the viewers that edit objects. Before it leaves an object (another object is
+// shown, the viewer is cleared, the host closes) it posts the pending edits of its datasets
+// and, when its session has changes or an open transaction, lets the user save (commit),
+// discard (roll back) or cancel. Edits reach the server through the datasets' apply events;
+// this class only decides when the session commits or rolls back.
+//
+// Descendants override LoadObject, CreateNewObject, InitViewer and at times CommitChanges.
+class TNaxCommonBasicObjectViewer : public TNaxObjectViewerFrame {
+    Q_OBJECT
+public:
+    using TClock = std::function<std::chrono::steady_clock::time_point()>;
+    static constexpr std::chrono::milliseconds kModifiedCheckInterval{2000};
+
+    TNaxCommonBasicObjectViewer(QObject* owner, TNAX_MetaController* metaController, int tableId);
+
+    // Leaves the current object, then shows this one (also when it is the same).
+    void ShowObject(qint64 id, std::shared_ptr<INAXObjectViewerArgument> argument) override;
+    // Leaves the current object, then shows a new one (CreateNewObject) or none.
+    void ClearObject(bool createNew) override;
+    // Refuses (0) when the user cancels the save question, or chooses Abort after an error.
+    void CloseViewer(int& closeAction) override;
+
+    // Leaves the current object: with saveFirst through the save question, else discarding
+    // its changes. The current object stays when this raises.
+    virtual void CloseObject(bool saveFirst);
+    // Posts the pending edits and, when the session has changes, asks whether to save them;
+    // the user's cancel is the silent abort.
+    virtual void SaveChangesQuery();
+    // The id of a new object; none when the viewer makes none.
+    virtual std::optional<qint64> CreateNewObject();
+    // Errors are shown with Abort (the silent abort) and Ignore (carry on, the changes
+    // stay open).
+    virtual void CommitChanges();
+    virtual void RollbackChanges();
+    // Whether the session has changes; asks the session at most once per interval and
+    // answers from the last question in between, since action updates call it often.
+    virtual bool IsModified();
+    // Loads the object of the current id, or none when there is no current id. Base: nothing.
+    virtual void LoadObject();
+    // Loads the current object again; its changes are discarded without a question.
+    virtual void RefreshObject();
+
+    std::optional<qint64> GetCurrentID() const { return m_currentId; }
+    TNAX_MetaController* GetMetaController() const { return m_metaController; }
+    int GetTableID() const { return m_tableId; }
+    // The services gave the viewer's components their session.
+    bool GetConnected() const { return m_connected; }
+
+    // The clock of the modified check's interval; the interval starts anew.
+    void SetClock(TClock clock);
+
+protected:
+    // The argument of the ShowObject call in progress, for LoadObject; none otherwise.
+    const std::shared_ptr<INAXObjectViewerArgument>& GetShowArgument() const { return m_showArgument; }
+    // Gives every dataset, query, package and listener of the viewer, at any depth, the
+    // session of the browser.
+    void InitViewer() override;
+
+private:
+    QString SaveQuestionText() const;
+    // Runs a commit or a rollback; an error is shown with Abort and Ignore.
+    void EndTransaction(const std::function<void()>& step, const QString& errorFormat);
+    // After an ignored error: whose object the changes that stay open belong to.
+    void RememberUnsavedChanges();
+
+    TNAX_MetaController* m_metaController;
+    int m_tableId;
+    std::optional<qint64> m_currentId;
+    // The object whose save or undo failed and was ignored while its changes stayed open.
+    std::optional<qint64> m_unsavedObjectId;
+    bool m_connected = false;
+    bool m_modified = false;
+    // A failing modified check is reported once until a check succeeds again.
+    bool m_checkFailureReported = false;
+    TClock m_clock = [] { return std::chrono::steady_clock::now(); };
+    std::chrono::steady_clock::time_point m_lastCheck;
+    std::shared_ptr<INAXObjectViewerArgument> m_showArgument;
+};

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "NAX_DatabaseConnection.h"
+#include "NAX_MetaData.h"
+#include "NaxTestConnection.h"
+#include "NaxTestDatabase.h"
+#include "OracleSession.h"
+
+class TNAX_MetaController;
+
+namespace NaxTest {
+
+// Tables of the demo metadata.
+inline constexpr int kObjectTable = 1;     // Gjenstand
+inline constexpr int kReferenceTable = 11; // Gjenstandstermer
+
+// A test database with the demo metadata as the current model, and a table of three things
+// for viewers to edit: vvtest.ting (1 Ask, 2 Bjørk, 3 Eik).
+class ViewerProtocolTest : public DatabaseTest {
+public:
+    static void SetUpTestSuite()
+    {
+        DatabaseTest::SetUpTestSuite();
+        const auto result = Connection(database().asSuperuser()).execute(QStringLiteral(R"SQL(
+CREATE SCHEMA vvtest;
+GRANT USAGE ON SCHEMA vvtest TO PUBLIC;
+CREATE TABLE vvtest.ting (id integer PRIMARY KEY, navn varchar(20));
+CALL nax_compat.add_rowid('vvtest.ting');
+GRANT ALL ON ALL TABLES IN SCHEMA vvtest TO PUBLIC;
+GRANT USAGE ON SEQUENCE nax_compat.rowid_seq TO PUBLIC;
+)SQL"));
+        ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+        serviceFile = std::make_unique<ServiceFile>(kService, database().as(kCurator));
+        auto* session = NewSession();
+        connection = std::make_shared<TNAXDatabaseConnection>(session, true);
+        session->LogOn();
+        metaData = TNAXMetaData::Create();
+        metaData->BuildFromDatabaseConnection(connection, -1);
+    }
+    static void TearDownTestSuite()
+    {
+        metaData.reset();
+        connection.reset();
+        serviceFile.reset();
+        DatabaseTest::TearDownTestSuite();
+    }
+
+    // A session of the curator, to be logged on once its services hold it.
+    static TOracleSession* NewSession()
+    {
+        auto* session = new TOracleSession;
+        session->SetLogonUsername(kCurator);
+        session->SetLogonDatabase(kService);
+        return session;
+    }
+
+    // The name of thing 1 as another session sees it: what is committed.
+    static QString StoredName()
+    {
+        return Connection(database().asSuperuser()).value(QStringLiteral("SELECT navn FROM vvtest.ting WHERE id = 1"));
+    }
+    static void ResetThings()
+    {
+        const auto result = Connection(database().asSuperuser())
+                                .execute(QStringLiteral("TRUNCATE vvtest.ting; INSERT INTO vvtest.ting (id, navn) "
+                                                        "VALUES (1, 'Ask'), (2, 'Bjørk'), (3, 'Eik')"));
+        ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+    }
+
+    // Viewers and the browse implementation only pass the meta controller on.
+    static TNAX_MetaController* MetaController()
+    {
+        static int token;
+        return reinterpret_cast<TNAX_MetaController*>(&token);
+    }
+
+    static inline std::shared_ptr<TNAXMetaData> metaData;
+
+private:
+    static inline const QString kService = QStringLiteral("nax_viewer_protocol_test");
+    static inline std::unique_ptr<ServiceFile> serviceFile;
+    static inline std::shared_ptr<TNAXDatabaseConnection> connection;
+};
+
+} // namespace NaxTest
