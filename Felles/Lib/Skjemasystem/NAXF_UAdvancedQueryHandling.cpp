@@ -1,7 +1,7 @@
 #include "NAXF_UAdvancedQueryHandling.h"
 
 #include "NAX_MetaDataField.h"
-#include "OracleSqlTokenizer.h"
+#include "NAX_QueryValues.h"
 #include "ZyDebugWindow.h"
 
 #include <optional>
@@ -20,13 +20,13 @@ std::optional<QString> Enclosed(const QString& text, QChar open, QChar close)
 QString PhoneticSQL(const QString& column, const QString& word)
 {
     return QStringLiteral("substr(nax_charutil.nor_soundex(") + column + QStringLiteral("), 1, 4) = ")
-           + QStringLiteral("(select nax_charutil.nor_soundex(") + PostgresStringLiteral(word) + QStringLiteral(") from dual)");
+           + QStringLiteral("(select nax_charutil.nor_soundex(") + NaxTextLiteral(word) + QStringLiteral(") from dual)");
 }
 
 QString NormalisedSQL(const QString& column, const QString& text)
 {
     return QStringLiteral("substr(nax_charutil.normalize(") + column + QStringLiteral("), 1, 200) like ")
-           + QStringLiteral("(select substr(nax_charutil.normalize_arg(") + PostgresStringLiteral(text)
+           + QStringLiteral("(select substr(nax_charutil.normalize_arg(") + NaxTextLiteral(text)
            + QStringLiteral("), 1, 200) from dual)");
 }
 
@@ -35,7 +35,7 @@ QString NormalisedSQL(const QString& column, const QString& text)
 QString SuffixSQL(const QString& column, const QString& pattern)
 {
     return QStringLiteral("substr(nax_charutil.reverse(") + column + QStringLiteral("), 1, 200) like ")
-           + QStringLiteral("(select substr(nax_charutil.reverse(") + PostgresStringLiteral(pattern)
+           + QStringLiteral("(select substr(nax_charutil.reverse(") + NaxTextLiteral(pattern)
            + QStringLiteral("), 1, 200) from dual)");
 }
 
@@ -50,7 +50,7 @@ QString TAdvancedStringConstraint::GetSQLConstraint() const
     else if (const auto normalised = Enclosed(text, u'[', u']'))
         sql = NormalisedSQL(Column(), *normalised);
     else if (!text.isEmpty() && text.startsWith(u'"') && text.endsWith(u'"'))
-        sql = Column() + QStringLiteral(" like ") + PostgresStringLiteral(text.size() > 1 ? text.mid(1, text.size() - 2) : QString());
+        sql = Column() + QStringLiteral(" like ") + NaxTextLiteral(text.size() > 1 ? text.mid(1, text.size() - 2) : QString());
     else if (text.startsWith(u'%'))
         sql = SuffixSQL(Column(), text);
     else
@@ -59,17 +59,23 @@ QString TAdvancedStringConstraint::GetSQLConstraint() const
     return sql;
 }
 
+std::shared_ptr<INaxQueryConstraintHandler> NaxCreateAdvancedStringHandler()
+{
+    return std::make_shared<TNaxQueryConstraintHandler>(
+        [](TNaxMetaData_Field& field, const QString& value) {
+            if (!field.IsTextField())
+                return 0;
+            // A value between two % is a plain LIKE, which the string search does.
+            const bool surrounded = !value.isEmpty() && value.startsWith(u'%') && value.endsWith(u'%');
+            return surrounded ? 0 : 35;
+        },
+        NaxConstraintFactory<TAdvancedStringConstraint>());
+}
+
 void NaxRegisterAdvancedStringConstraint()
 {
     static const bool registered = [] {
-        NaxRegisterConstraintHandler(std::make_shared<TNaxQueryConstraintHandler>(
-            [](TNaxMetaData_Field& field, const QString& value) {
-                if (!field.IsTextField())
-                    return 0;
-                const bool surrounded = !value.isEmpty() && value.startsWith(u'%') && value.endsWith(u'%');
-                return surrounded ? 0 : 35;
-            },
-            NaxConstraintFactory<TAdvancedStringConstraint>()));
+        NaxRegisterConstraintHandler(NaxCreateAdvancedStringHandler());
         NaxRegisterConstraintReader(std::make_shared<TNaxSimpleQueryConstraintReader>(
             QStringLiteral("AdvancedString"), NaxConstraintFactory<TAdvancedStringConstraint>()));
         return true;

@@ -12,6 +12,8 @@ public:
     QString GetTypeName() const override { return QStringLiteral("AdvancedString"); }
 };
 
+std::shared_ptr<INaxQueryConstraintHandler> NaxCreateAdvancedStringHandler();
+
 // Registers the AdvancedString handler and then its reader, once per process; the start-up
 // calls it after the built-in types are there.
 void NaxRegisterAdvancedStringConstraint();

@@ -9,9 +9,9 @@
 #include "NAX_TableNodes.h"
 #include "NAX_XDOM.h"
 #include "NaxException.h"
-#include "OracleSqlTokenizer.h"
 
 #include <QDomElement>
+#include <QStringList>
 
 namespace {
 
@@ -75,7 +75,7 @@ void TNaxSimpleQueryConstraint::WriteToXML(INaxManualXMLWriter& writer) const
 
 QString TNaxContextConstraint::GetSQLConstraint() const
 {
-    return QStringLiteral("Contains(") + Column() + QLatin1Char(',') + PostgresStringLiteral(RawValue())
+    return QStringLiteral("Contains(") + Column() + QLatin1Char(',') + NaxTextLiteral(RawValue())
            + QStringLiteral(")>0");
 }
 
@@ -100,7 +100,7 @@ QString TNaxSimpleStringConstraint::GetSQLConstraint() const
         NAX_ASSERT(!"a known character case");
     }
     const QString op = converted.contains(u'%') ? QStringLiteral(" LIKE ") : QStringLiteral(" = ");
-    return column + op + PostgresStringLiteral(converted);
+    return column + op + NaxTextLiteral(converted);
 }
 
 QString TNaxNullConstraint::GetSQLConstraint() const
@@ -260,4 +260,76 @@ std::shared_ptr<INaxInspectorEditableQueryConstraint> TNaxQueryConstraints::Find
             return editable;
     }
     return nullptr;
+}
+
+void TNAXQueryConstraintReaders::AddReader(const std::shared_ptr<INaxQueryConstraintReader>& reader)
+{
+    NAX_ASSERT(reader);
+    if (FindReader(reader->GetTypeName()))
+        throw EAssertionFailed(QStringLiteral("Readerens type har samme navn som en annen readers type."), __FILE__,
+                               __LINE__);
+    m_readers.push_back(reader);
+}
+
+std::shared_ptr<INaxQueryConstraintReader> TNAXQueryConstraintReaders::FindReader(const QString& typeName) const
+{
+    for (const auto& reader : m_readers)
+        if (reader->GetTypeName().compare(typeName, Qt::CaseInsensitive) == 0)
+            return reader;
+    return nullptr;
+}
+
+std::shared_ptr<INaxQueryConstraintHandler> TNAXQueryConstraintHandlers::FindBestHandler(const INaxNodeField& nodeField,
+                                                                                         const QString& value) const
+{
+    int bestScore = -1000;
+    std::shared_ptr<INaxQueryConstraintHandler> best;
+    for (const auto& handler : m_handlers) {
+        const int score = handler->GetScore(nodeField, value);
+        if (score > bestScore) {
+            bestScore = score;
+            best = handler;
+        }
+    }
+    return best;
+}
+
+void TNAXQueryConstraintHandlers::AddHandler(const std::shared_ptr<INaxQueryConstraintHandler>& handler)
+{
+    NAX_ASSERT(handler);
+    m_handlers.push_back(handler);
+}
+
+void NaxAddBuiltInReaders(INaxQueryConstraintReaders& readers)
+{
+    const auto add = [&](const char* typeName, TNaxConstraintFactory factory) {
+        readers.AddReader(std::make_shared<TNaxSimpleQueryConstraintReader>(QString::fromLatin1(typeName), std::move(factory)));
+    };
+    add("Range", NaxConstraintFactory<TNaxSimpleRangeConstraint>());
+    add("Context", NaxConstraintFactory<TNaxContextConstraint>());
+    add("String", NaxConstraintFactory<TNaxSimpleStringConstraint>());
+    add("InSubQuery", NaxConstraintFactory<TNaxInSubQueryConstraint>());
+    add("Normal", NaxConstraintFactory<TNaxSimpleNormalConstraint>());
+    add("NULL", NaxConstraintFactory<TNaxNullConstraint>());
+}
+
+void NaxAddBuiltInHandlers(INaxQueryConstraintHandlers& handlers)
+{
+    const auto add = [&](TNaxQueryConstraintHandler::TScore score, TNaxConstraintFactory factory) {
+        handlers.AddHandler(std::make_shared<TNaxQueryConstraintHandler>(std::move(score), std::move(factory)));
+    };
+    add([](TNaxMetaData_Field& field, const QString&) { return field.IsContextField() ? 40 : 0; },
+        NaxConstraintFactory<TNaxContextConstraint>());
+    add([](TNaxMetaData_Field& field, const QString&) { return field.IsTextField() ? 30 : 0; },
+        NaxConstraintFactory<TNaxSimpleStringConstraint>());
+    add([](TNaxMetaData_Field& field, const QString& value) {
+            return !field.IsTextField() && value.contains(QStringLiteral("..")) ? 30 : 0;
+        },
+        NaxConstraintFactory<TNaxSimpleRangeConstraint>());
+    add([](TNaxMetaData_Field&, const QString&) { return 10; }, NaxConstraintFactory<TNaxSimpleNormalConstraint>());
+    add([](TNaxMetaData_Field&, const QString& value) {
+            // ASCII upper case only, so that no locale turns another text into the marker.
+            return value.toLatin1().toUpper() == "#NULL" ? 45 : 0;
+        },
+        NaxConstraintFactory<TNaxNullConstraint>());
 }

@@ -160,3 +160,29 @@ public:
 private:
     std::vector<std::shared_ptr<INaxQueryConstraint>> m_items;
 };
+
+// The registries in registration order; the process-wide ones are NaxQueryConstraintReaders
+// and NaxQueryConstraintHandlers.
+class TNAXQueryConstraintReaders final : public INaxQueryConstraintReaders {
+public:
+    void AddReader(const std::shared_ptr<INaxQueryConstraintReader>& reader) override;
+    std::shared_ptr<INaxQueryConstraintReader> FindReader(const QString& typeName) const override;
+
+private:
+    std::vector<std::shared_ptr<INaxQueryConstraintReader>> m_readers;
+};
+
+class TNAXQueryConstraintHandlers final : public INaxQueryConstraintHandlers {
+public:
+    std::shared_ptr<INaxQueryConstraintHandler> FindBestHandler(const INaxNodeField& nodeField,
+                                                                const QString& value) const override;
+    void AddHandler(const std::shared_ptr<INaxQueryConstraintHandler>& handler) override;
+
+private:
+    std::vector<std::shared_ptr<INaxQueryConstraintHandler>> m_handlers;
+};
+
+// Adds the built-in types in their order: readers Range, Context, String, InSubQuery,
+// Normal, NULL; handlers Context, String, Range, Normal, Null.
+void NaxAddBuiltInReaders(INaxQueryConstraintReaders& readers);
+void NaxAddBuiltInHandlers(INaxQueryConstraintHandlers& handlers);

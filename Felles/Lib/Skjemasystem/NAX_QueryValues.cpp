@@ -52,17 +52,22 @@ QString DateLiteral(TNaxMetaData_Field& field, const QString& value)
     for (const QString& format : dateFormats) {
         const QDate date = QDate::fromString(text, format);
         if (date.isValid())
-            return PostgresStringLiteral(date.toString(QStringLiteral("dd.MM.yyyy")));
+            return NaxTextLiteral(date.toString(QStringLiteral("dd.MM.yyyy")));
     }
     for (const QString& format : dateTimeFormats) {
         const QDateTime dateTime = QDateTime::fromString(text, format);
         if (dateTime.isValid())
-            return PostgresStringLiteral(dateTime.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
+            return NaxTextLiteral(dateTime.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
     }
     RaiseInputError(field, QStringLiteral("en dato (dag.måned.år)"), value);
 }
 
 } // namespace
+
+QString NaxTextLiteral(const QString& text)
+{
+    return PostgresStringLiteral(QString(text).remove(QChar(u'\0')));
+}
 
 QString NaxNorwegianUpper(const QString& text)
 {
@@ -97,7 +102,7 @@ QString NaxFieldLiteral(TNaxMetaData_Field& field, const QString& value)
     case TNaxValueKind::Text:
         break;
     }
-    return PostgresStringLiteral(value);
+    return NaxTextLiteral(value);
 }
 
 void NaxCheckSubQuery(TNaxMetaData_Field& field, const QString& subQuery)
@@ -115,6 +120,8 @@ void NaxCheckSubQuery(TNaxMetaData_Field& field, const QString& subQuery)
         const QChar c = subQuery[i];
         const QChar next = i + 1 < subQuery.size() ? subQuery[i + 1] : QChar();
         const QChar previous = i > 0 ? subQuery[i - 1] : QChar();
+        if (c.isNull())
+            refuse();
         if (!openQuote.isNull()) {
             if (c == openQuote)
                 openQuote = QChar();

@@ -16,6 +16,10 @@ public:
     using Exception::Exception;
 };
 
+// The text as a quoted literal, its single quotes doubled. NUL characters are left out:
+// the server's texts cannot hold them, and the connection would end the statement there.
+QString NaxTextLiteral(const QString& text);
+
 // Upper or lower case by the Norwegian rules (æøå), whatever the machine's locale.
 QString NaxNorwegianUpper(const QString& text);
 QString NaxNorwegianLower(const QString& text);
