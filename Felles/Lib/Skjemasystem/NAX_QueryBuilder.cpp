@@ -184,6 +184,9 @@ void TNaxQueryBuilder::CollectFromNodes()
         AddWithAncestors(*m_innerNodes, m_constraintNodes->GetItem(i), nullptr, m_rootNode.get());
     for (int i = 0; i < m_layoutNodes->GetCount(); ++i)
         AddWithAncestors(*m_outerNodes, m_layoutNodes->GetItem(i), m_innerNodes.get(), m_rootNode.get());
+    // A search without constraints and layout still selects from the root.
+    if (m_rootNode && m_innerNodes->GetCount() == 0 && m_outerNodes->GetCount() == 0)
+        m_innerNodes->Add(m_rootNode);
 }
 
 // In the tree's pre-order, so that each join follows the join of its parent.

@@ -29,6 +29,54 @@ bool hasForUpdate(const TSqlTokens& tokens)
     return false;
 }
 
+// Oracle's LIKE knows no escape character unless the statement names one; PostgreSQL's
+// takes the backslash. A LIKE without ESCAPE whose pattern holds a backslash in a literal,
+// or a bind whose value may hold one, gets ESCAPE '', so that the backslash is a character
+// of the text, as in Oracle; other patterns mean the same either way and are left as they
+// are. The pattern ends where the condition does: at a closing bracket, a comma or a word
+// that begins the next part.
+void withoutLikeEscape(TSqlTokens& tokens, TSqlArena& arena)
+{
+    static const char* const conditionEnds[] = {"AND", "OR", "THEN", "ELSE", "WHEN", "END", "ORDER", "GROUP",
+                                                "HAVING", "UNION", "INTERSECT", "EXCEPT", "MINUS", "FROM", "WHERE",
+                                                "INTO", "FOR", "RETURNING", "ESCAPE", "LIMIT", "OFFSET", "FETCH",
+                                                "CONNECT", "START"};
+    const auto endsCondition = [](const TSqlToken& token) {
+        return std::any_of(std::begin(conditionEnds), std::end(conditionEnds),
+                           [&token](const char* word) { return token.isWord(QLatin1StringView(word)); });
+    };
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (!tokens[i].isWord(QLatin1StringView("LIKE")))
+            continue;
+        int depth = 0;
+        int caseDepth = 0;
+        bool backslashPossible = false;
+        std::size_t end = i + 1;
+        for (; end < tokens.size(); ++end) {
+            const TSqlToken& token = tokens[end];
+            if (token.kind == TSqlToken::Kind::Bind || (token.kind == TSqlToken::Kind::String && token.key.contains(u'\\')))
+                backslashPossible = true;
+            if (token.isSymbol(QLatin1StringView("("))) {
+                ++depth;
+            } else if (token.isSymbol(QLatin1StringView(")"))) {
+                if (depth-- == 0)
+                    break;
+            } else if (depth == 0 && token.isWord(QLatin1StringView("CASE"))) {
+                ++caseDepth;
+            } else if (depth == 0 && caseDepth > 0) {
+                if (token.isWord(QLatin1StringView("END")))
+                    --caseDepth;
+            } else if (depth == 0 && (token.isSymbol(QLatin1StringView(",")) || token.isSymbol(QLatin1StringView(";")) || endsCondition(token))) {
+                break;
+            }
+        }
+        if (!backslashPossible || (end < tokens.size() && tokens[end].isWord(QLatin1StringView("ESCAPE"))))
+            continue;
+        const TSqlToken escape[] = {TSqlToken::word(u"ESCAPE"), TSqlToken::string(arena, QString(), true)};
+        tokens.insert(tokens.begin() + std::ptrdiff_t(end), std::begin(escape), std::end(escape));
+    }
+}
+
 } // namespace
 
 TOracleStatementKind ClassifyOracleStatement(const TSqlTokens& tokens)
@@ -126,6 +174,8 @@ TTranslatedStatement TranslateOracleStatement(const QString& oracleSql, const TO
         case TOracleStatementKind::Transaction:
             break;
         }
+        if (statement.kind != TOracleStatementKind::Block)
+            withoutLikeEscape(tokens, arena);
         statement.intoBindNames = rewriter.intoBindNames;
         for (const TSqlToken& token : tokens) {
             if (token.kind == TSqlToken::Kind::OuterJoin)

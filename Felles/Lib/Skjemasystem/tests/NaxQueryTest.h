@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NAX_DBServices.h"
+#include "NaxQtPrinters.h"
 #include "NaxQueryTreeTest.h"
 
 #include <algorithm>

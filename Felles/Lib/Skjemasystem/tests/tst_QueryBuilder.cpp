@@ -20,6 +20,14 @@ protected:
         return builder;
     }
 
+    // A layout takes effect when the builder enters state 1 again.
+    static void SetLayout(INaxQueryBuilder& builder, std::initializer_list<std::pair<int, const char*>> fields)
+    {
+        builder.SetFieldLayout(LayoutOf(builder, fields));
+        builder.EnsureState(kNaxQueryStateNew);
+        builder.EnsureState(kNaxQueryStateConstraints);
+    }
+
     static std::shared_ptr<INaxTableNode> Node(const INaxQueryBuilder& builder, int id)
     {
         return builder.GetAllTableNodes()->GetItem(id - 1);
@@ -86,9 +94,8 @@ TEST_F(QueryBuilderTest, LayoutNodesComeAfterConstraintNodesAndAreOuterJoinedOnl
 {
     for (const bool outer : {false, true}) {
         const auto builder = NewBuilder("TA");
-        builder->SetFieldLayout(LayoutOf(*builder, {{2, "KODE"}}));
+        SetLayout(*builder, {{2, "KODE"}});
         builder->SetUseOuterJoins(outer);
-        builder->EnsureState(kNaxQueryStateConstraints);
         AddNull(*builder, 3, "KODE");
         const QString sql = builder->GetSQL();
         const QString join = outer ? "TA.B_ID=TB.ID(+)" : "TA.B_ID=TB.ID";
@@ -102,14 +109,13 @@ TEST_F(QueryBuilderTest, LayoutNodesComeAfterConstraintNodesAndAreOuterJoinedOnl
 TEST_F(QueryBuilderTest, AnImageColumnIsSelectedAsItsFileLocator)
 {
     const auto builder = NewBuilder("TB");
-    builder->SetFieldLayout(LayoutOf(*builder, {{1, "BILDE"}, {1, "bilde2"}}));
-    builder->EnsureState(kNaxQueryStateConstraints);
+    SetLayout(*builder, {{1, "BILDE"}, {1, "bilde2"}});
     EXPECT_EQ(builder->GetSQL(), "SELECT TB.BILDE.GetBFile(), TB.ID, TB.bilde2 FROM TST.TB TB");
 }
 
 TEST_F(QueryBuilderTest, AliasesCountTablesWhoseNamesDifferOnlyInCase)
 {
-    const auto builder = std::make_unique<TNaxQueryBuilder>(caseModel, caseModel->TableByName("TE", QString()));
+    const auto builder = std::make_unique<TNaxQueryBuilder>(caseModel, caseModel->FindTableByID(961));
     builder->EnsureState(kNaxQueryStateConstraints);
     builder->GetSQL();
     const auto nodes = builder->GetAllTableNodes();
@@ -122,30 +128,31 @@ TEST_F(QueryBuilderTest, AliasesCountTablesWhoseNamesDifferOnlyInCase)
 TEST_F(QueryBuilderTest, TheOrderByIsLeftOutWhereThereIsNothingToSortBy)
 {
     struct Case {
-        const char* table;
         int mode;
         const char* field;
         const char* expectedEnd;
     };
     const Case cases[] = {
-        {"TA", kNaxSortField, "", "FROM TST.TA TA"},
-        {"TA", kNaxSortField, "NAVN", "FROM TST.TA TA ORDER BY TA.NAVN"},
-        {"TA", 7, "", "FROM TST.TA TA"},
-        {"TF", kNaxSortPrimaryKey, "", "FROM TST.TF TF"},
+        {kNaxSortField, "", "FROM TST.TA TA"},
+        {kNaxSortField, "NAVN", "FROM TST.TA TA ORDER BY TA.NAVN"},
+        {7, "", "FROM TST.TA TA"},
     };
     for (const Case& c : cases) {
-        const auto builder = std::make_unique<TNaxQueryBuilder>(caseModel, caseModel->TableByName(c.table, QString()));
-        if (QString::fromLatin1(c.table) == "TF")
-            builder->SetFieldLayout(LayoutOf(*builder, {{1, "NAVN"}}));
+        const auto builder = NewBuilder("TA");
         builder->SetOrderByMode(c.mode);
         builder->SetOrderByFieldName(QString::fromLatin1(c.field));
-        EXPECT_THAT(builder->GetSQL().toStdString(), ::testing::EndsWith(c.expectedEnd)) << c.table << c.mode;
+        EXPECT_THAT(builder->GetSQL().toStdString(), ::testing::EndsWith(c.expectedEnd)) << c.mode;
     }
+    // The key of a table without one.
+    const auto builder = std::make_unique<TNaxQueryBuilder>(caseModel, caseModel->FindTableByID(963));
+    SetLayout(*builder, {{1, "NAVN"}});
+    builder->SetOrderByMode(kNaxSortPrimaryKey);
+    EXPECT_EQ(builder->GetSQL(), "SELECT TF.NAVN FROM TST.TF TF");
 }
 
 TEST_F(QueryBuilderTest, WithoutAOneFieldKeyAndWithoutALayoutThereIsNoSelectList)
 {
-    const auto builder = std::make_unique<TNaxQueryBuilder>(caseModel, caseModel->TableByName("TF", QString()));
+    const auto builder = std::make_unique<TNaxQueryBuilder>(caseModel, caseModel->FindTableByID(963));
     EXPECT_THAT([&] { builder->GetSQL(); },
                 RaisesWith("Systemet krever at det er en primærnøkkel bestående av ett felt i tabellen: TF"));
 }
