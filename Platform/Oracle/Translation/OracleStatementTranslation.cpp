@@ -2,6 +2,7 @@
 
 #include "OracleBlockTranslation.h"
 #include "OracleSessionStatements.h"
+#include "OracleRewriteTokens.h"
 #include "OracleStatementRewriter.h"
 
 #include <QHash>
@@ -74,6 +75,48 @@ void withoutLikeEscape(TSqlTokens& tokens, TSqlArena& arena)
             continue;
         const TSqlToken escape[] = {TSqlToken::word(u"ESCAPE"), TSqlToken::string(arena, QString(), true)};
         tokens.insert(tokens.begin() + std::ptrdiff_t(end), std::begin(escape), std::end(escape));
+    }
+}
+
+// Oracle Text's Contains(column, query) > 0, the free-text search of context fields, as the
+// full-text match it stands for: written so, the server can use the text index of the
+// column, which it cannot through the comparison of a function's result.
+void containsAsTextMatch(TSqlTokens& tokens)
+{
+    for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
+        if (!tokens[i].isWord(QLatin1StringView("CONTAINS")) || !tokens[i + 1].isSymbol(QLatin1StringView("(")))
+            continue;
+        std::size_t comma = 0;
+        std::size_t close = i + 2;
+        for (int depth = 0; close < tokens.size(); ++close) {
+            if (tokens[close].isSymbol(QLatin1StringView("(")))
+                ++depth;
+            else if (tokens[close].isSymbol(QLatin1StringView(")")) && depth-- == 0)
+                break;
+            else if (depth == 0 && tokens[close].isSymbol(QLatin1StringView(",")))
+                comma = comma == 0 ? close : tokens.size();
+        }
+        const bool greaterThanZero = close + 2 < tokens.size() && tokens[close + 1].isSymbol(QLatin1StringView(">")) && tokens[close + 2].kind == TSqlToken::Kind::Number
+            && tokens[close + 2].key == u"0";
+        if (comma == 0 || comma == tokens.size() || !greaterThanZero)
+            continue;
+        // Each argument directly inside the bracket of its call.
+        const auto call = [&tokens](const char16_t* function, std::size_t begin, std::size_t end, bool spaceBefore) {
+            TSqlTokens out = OracleRewrite::words({u"nax_charutil", u".", function, u"("});
+            out.front().spaceBefore = spaceBefore;
+            out.insert(out.end(), tokens.begin() + std::ptrdiff_t(begin), tokens.begin() + std::ptrdiff_t(end));
+            if (end > begin)
+                out[4].spaceBefore = false;
+            out.push_back(TSqlToken::symbol(u")"));
+            return out;
+        };
+        TSqlTokens match = call(u"text_document", i + 2, comma, tokens[i].spaceBefore);
+        match.push_back(TSqlToken::symbol(u"@@", true));
+        OracleRewrite::append(match, call(u"text_query", comma + 1, close, true));
+        const std::size_t replacedEnd = close + 3;
+        tokens.erase(tokens.begin() + std::ptrdiff_t(i), tokens.begin() + std::ptrdiff_t(replacedEnd));
+        tokens.insert(tokens.begin() + std::ptrdiff_t(i), match.begin(), match.end());
+        i += match.size() - 1;
     }
 }
 
@@ -174,8 +217,10 @@ TTranslatedStatement TranslateOracleStatement(const QString& oracleSql, const TO
         case TOracleStatementKind::Transaction:
             break;
         }
-        if (statement.kind != TOracleStatementKind::Block)
+        if (statement.kind != TOracleStatementKind::Block) {
             withoutLikeEscape(tokens, arena);
+            containsAsTextMatch(tokens);
+        }
         statement.intoBindNames = rewriter.intoBindNames;
         for (const TSqlToken& token : tokens) {
             if (token.kind == TSqlToken::Kind::OuterJoin)

@@ -4,6 +4,8 @@
 #include "NAX_QueryConstraints.h"
 #include "NAX_QueryValues.h"
 #include "NaxQueryTest.h"
+#include "OracleCatalogSnapshot.h"
+#include "OracleStatementTranslation.h"
 
 #include <QRandomGenerator>
 
@@ -100,6 +102,17 @@ TEST_F(QueryConstraintTest, ContextSearchesFindWordsOfTheDescription)
         {"GJENSTAND", "GJENSTANDSBESKRIVELSE", "O'Brien", "Contains(GJENSTAND.GJENSTANDSBESKRIVELSE,'O''Brien')>0", "false"},
     });
     EXPECT_FALSE(ServerIds(ServerCondition("GJENSTAND", "gjenstandsbeskrivelse ~* '\\mornamentikk\\M'")).isEmpty());
+}
+
+TEST_F(QueryConstraintTest, AContextSearchUsesTheTextIndex)
+{
+    const auto builder = Search("GJENSTAND", "GJENSTANDSBESKRIVELSE", "ornamentikk", NaxConstraintFactory<TNaxContextConstraint>());
+    const TOracleCatalogSnapshot catalog;
+    const QString sql = TranslateOracleStatement(builder->GetSQL(), &catalog).sql;
+    NaxTest::Connection server(database().asSuperuser());
+    server.execute(QStringLiteral("SET enable_seqscan = off"));
+    EXPECT_THAT(server.query(QStringLiteral("EXPLAIN ") + sql).join(u'\n').toStdString(),
+                ::testing::HasSubstr("gjenstand_beskrivelse_text_idx"));
 }
 
 TEST_F(QueryConstraintTest, StringSearchesFollowTheFieldsCharacterCase)
