@@ -2,6 +2,7 @@
 
 #include "OracleBlockTranslation.h"
 #include "OracleSessionStatements.h"
+#include "OracleRewriteTokens.h"
 #include "OracleStatementRewriter.h"
 
 #include <QHash>
@@ -27,6 +28,96 @@ bool hasForUpdate(const TSqlTokens& tokens)
             return true;
     }
     return false;
+}
+
+// Oracle's LIKE knows no escape character unless the statement names one; PostgreSQL's
+// takes the backslash. A LIKE without ESCAPE whose pattern holds a backslash in a literal,
+// or a bind whose value may hold one, gets ESCAPE '', so that the backslash is a character
+// of the text, as in Oracle; other patterns mean the same either way and are left as they
+// are. The pattern ends where the condition does: at a closing bracket, a comma or a word
+// that begins the next part.
+void withoutLikeEscape(TSqlTokens& tokens, TSqlArena& arena)
+{
+    static const char* const conditionEnds[] = {"AND", "OR", "THEN", "ELSE", "WHEN", "END", "ORDER", "GROUP",
+                                                "HAVING", "UNION", "INTERSECT", "EXCEPT", "MINUS", "FROM", "WHERE",
+                                                "INTO", "FOR", "RETURNING", "ESCAPE", "LIMIT", "OFFSET", "FETCH",
+                                                "CONNECT", "START"};
+    const auto endsCondition = [](const TSqlToken& token) {
+        return std::any_of(std::begin(conditionEnds), std::end(conditionEnds),
+                           [&token](const char* word) { return token.isWord(QLatin1StringView(word)); });
+    };
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (!tokens[i].isWord(QLatin1StringView("LIKE")))
+            continue;
+        int depth = 0;
+        int caseDepth = 0;
+        bool backslashPossible = false;
+        std::size_t end = i + 1;
+        for (; end < tokens.size(); ++end) {
+            const TSqlToken& token = tokens[end];
+            if (token.kind == TSqlToken::Kind::Bind || (token.kind == TSqlToken::Kind::String && token.key.contains(u'\\')))
+                backslashPossible = true;
+            if (token.isSymbol(QLatin1StringView("("))) {
+                ++depth;
+            } else if (token.isSymbol(QLatin1StringView(")"))) {
+                if (depth-- == 0)
+                    break;
+            } else if (depth == 0 && token.isWord(QLatin1StringView("CASE"))) {
+                ++caseDepth;
+            } else if (depth == 0 && caseDepth > 0) {
+                if (token.isWord(QLatin1StringView("END")))
+                    --caseDepth;
+            } else if (depth == 0 && (token.isSymbol(QLatin1StringView(",")) || token.isSymbol(QLatin1StringView(";")) || endsCondition(token))) {
+                break;
+            }
+        }
+        if (!backslashPossible || (end < tokens.size() && tokens[end].isWord(QLatin1StringView("ESCAPE"))))
+            continue;
+        const TSqlToken escape[] = {TSqlToken::word(u"ESCAPE"), TSqlToken::string(arena, QString(), true)};
+        tokens.insert(tokens.begin() + std::ptrdiff_t(end), std::begin(escape), std::end(escape));
+    }
+}
+
+// Oracle Text's Contains(column, query) > 0, the free-text search of context fields, as the
+// full-text match it stands for: written so, the server can use the text index of the
+// column, which it cannot through the comparison of a function's result.
+void containsAsTextMatch(TSqlTokens& tokens)
+{
+    for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
+        if (!tokens[i].isWord(QLatin1StringView("CONTAINS")) || !tokens[i + 1].isSymbol(QLatin1StringView("(")))
+            continue;
+        std::size_t comma = 0;
+        std::size_t close = i + 2;
+        for (int depth = 0; close < tokens.size(); ++close) {
+            if (tokens[close].isSymbol(QLatin1StringView("(")))
+                ++depth;
+            else if (tokens[close].isSymbol(QLatin1StringView(")")) && depth-- == 0)
+                break;
+            else if (depth == 0 && tokens[close].isSymbol(QLatin1StringView(",")))
+                comma = comma == 0 ? close : tokens.size();
+        }
+        const bool greaterThanZero = close + 2 < tokens.size() && tokens[close + 1].isSymbol(QLatin1StringView(">")) && tokens[close + 2].kind == TSqlToken::Kind::Number
+            && tokens[close + 2].key == u"0";
+        if (comma == 0 || comma == tokens.size() || !greaterThanZero)
+            continue;
+        // Each argument directly inside the bracket of its call.
+        const auto call = [&tokens](const char16_t* function, std::size_t begin, std::size_t end, bool spaceBefore) {
+            TSqlTokens out = OracleRewrite::words({u"nax_charutil", u".", function, u"("});
+            out.front().spaceBefore = spaceBefore;
+            out.insert(out.end(), tokens.begin() + std::ptrdiff_t(begin), tokens.begin() + std::ptrdiff_t(end));
+            if (end > begin)
+                out[4].spaceBefore = false;
+            out.push_back(TSqlToken::symbol(u")"));
+            return out;
+        };
+        TSqlTokens match = call(u"text_document", i + 2, comma, tokens[i].spaceBefore);
+        match.push_back(TSqlToken::symbol(u"@@", true));
+        OracleRewrite::append(match, call(u"text_query", comma + 1, close, true));
+        const std::size_t replacedEnd = close + 3;
+        tokens.erase(tokens.begin() + std::ptrdiff_t(i), tokens.begin() + std::ptrdiff_t(replacedEnd));
+        tokens.insert(tokens.begin() + std::ptrdiff_t(i), match.begin(), match.end());
+        i += match.size() - 1;
+    }
 }
 
 } // namespace
@@ -126,6 +217,10 @@ TTranslatedStatement TranslateOracleStatement(const QString& oracleSql, const TO
         case TOracleStatementKind::Transaction:
         case TOracleStatementKind::ReadingCall: // only a block becomes one
             break;
+        }
+        if (statement.kind != TOracleStatementKind::Block) {
+            withoutLikeEscape(tokens, arena);
+            containsAsTextMatch(tokens);
         }
         statement.intoBindNames = rewriter.intoBindNames;
         for (const TSqlToken& token : tokens) {

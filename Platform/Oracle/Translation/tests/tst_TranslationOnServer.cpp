@@ -209,6 +209,13 @@ TEST_F(TranslationOnServerTest, TextsOfTheClientReturnTheRowsOracleWould)
          "select g.navn, s.navn AS navn_1 from test_samling.gjenstand g LEFT JOIN test_samling.sted s ON g.sted_id = "
          "s.sted_id AND s.navn like 'T%' LEFT JOIN test_samling.fylke f ON s.fylke_id = f.fylke_id AND f.navn = "
          "'Troms' order by g.gjenstand_id", {"Kniv|Tromsø", "Kam|<null>", "Kopp|<null>", "Øks|Tromsø"}},
+        // Oracle Text's free-text search is the full-text match, so that the text index serves it.
+        {"select navn from test_samling.fylke f where Contains(f.navn, 'troms') > 0 order by 1",
+         "select navn from test_samling.fylke f where nax_charutil.text_document(f.navn) @@ nax_charutil.text_query('troms') order by 1",
+         {"Troms"}},
+        // LIKE has no escape character: a backslash is one of the pattern's characters.
+        {"select navn from test_samling.fylke where navn like 'Trom\\s%' order by 1",
+         "select navn from test_samling.fylke where navn like 'Trom\\s%' ESCAPE '' order by 1", {}},
         {"select katalog_id from lister__katalog minus select katalog_id from lister__liste order by 1", "select katalog_id from lister__katalog EXCEPT select katalog_id from lister__liste order by 1", {"1", "3"}},
         // Packages are schemas: the owner of a three-part name goes; methods of object columns.
         {"SELECT mge.rowid, mge.frimerkebilde.getbfile() frimerkebilde,  MEDIAGRUPPE_ENHETS_ID, tittel, "
