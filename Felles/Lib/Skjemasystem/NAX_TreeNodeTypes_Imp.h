@@ -128,10 +128,6 @@ private:
 // Makes the model's tree-view system and makes it the process-wide one.
 std::shared_ptr<INaxTreeViewSystem> CreateNaxTreeViewSystem(INAXMetaData* metaData);
 
-// From now on every new metadata model has a tree-view system, loaded by its build. The
-// program calls it once at start-up.
-void NaxInstallTreeViews();
-
 // The child query of a BARN_QUERY: every "[%%...%%]" section cut out, markers included.
 QString RemoveQuerySections(const QString& text);
 // The refresh query of a BARN_QUERY: only the markers removed.

@@ -363,3 +363,7 @@ public:
 // The tree-view system of the newest metadata model; asserted to exist.
 std::shared_ptr<INaxTreeViewSystem> GetNaxTreeViewSystem();
 void SetNaxTreeViewSystem(const std::shared_ptr<INaxTreeViewSystem>& system);
+
+// From now on every new metadata model has a tree-view system, loaded by its build, which
+// becomes the process-wide one. The program calls it once at start-up.
+void NaxInstallTreeViews();
