@@ -40,9 +40,11 @@ INSERT INTO tre__barn_for_nodetype (forelder_nodetype_id, barn_nodetype_id, sort
        WHERE HS.HID = G.CURRENTPLACE_HID AND HS.ROLLEID = 1 AND HS.STEDID = [%ParentID%]
              [%% AND G.GJENSTANDID = [%ID%] %%]
        ORDER BY G.MUSEUMSNR_TALL, G.UNR_TALL$q$,
-   $q$SELECT 1 FROM DUAL WHERE EXISTS (SELECT 1 FROM NAX_ETNO_GJENSTAND_O.GJENSTAND G,
-       NAX_ETNO_GJENSTAND_O.HENDELSE_STED_ROLLE HS WHERE HS.HID = G.CURRENTPLACE_HID AND HS.ROLLEID = 1
-       AND HS.STEDID = [%ParentID%])$q$),
+   -- Asked of every new place node: it goes from the place through indexes only.
+   $q$SELECT 1 FROM DUAL WHERE EXISTS (SELECT 1 FROM NAX_ETNO_GJENSTAND_O.HENDELSE_STED_ROLLE HS,
+       NAX_ETNO_GJENSTAND_O.GJENSTAND_HENDELSE_ROLLE GR, NAX_ETNO_GJENSTAND_O.GJENSTAND G
+       WHERE HS.STEDID = [%ParentID%] AND HS.ROLLEID = 1 AND GR.HID = HS.HID AND G.GJENSTANDID = GR.GJENSTANDID
+       AND G.CURRENTPLACE_HID = HS.HID)$q$),
   -- A room or section lists every object anywhere in it, as the revision goes through it.
   (2, 4, 30,
    $q$SELECT STEDID NODE_ID, 'Alle gjenstander' NODE_CAPTION FROM NAX_ETNO_GJENSTAND_O.STED

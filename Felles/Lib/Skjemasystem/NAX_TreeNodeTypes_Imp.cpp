@@ -176,8 +176,13 @@ TNaxTreeViewSystem::TNaxTreeViewSystem(INAXMetaData* metaData) : m_metaData(meta
 
 TNaxTreeViewSystem::~TNaxTreeViewSystem()
 {
-    TNaxTraceSection trace(QStringLiteral("TNaxTreeViewSystem.Destroy"));
-    m_pendingHandlers.clear();
+    // Opening the trace block raises when the trace window went away, which must not end
+    // the program while it closes.
+    try {
+        TNaxTraceSection trace(QStringLiteral("TNaxTreeViewSystem.Destroy"));
+        m_pendingHandlers.clear();
+    } catch (...) {
+    }
 }
 
 INAXMetaData& TNaxTreeViewSystem::GetMetaData() const

@@ -2,9 +2,12 @@
 #include "NAX_MetaDataTable.h"
 #include "NAX_TreeNodeTypes_Imp.h"
 #include "NaxException.h"
+#include "NaxFakeTraceServer.h"
 #include "NaxInstalledServicesTest.h"
+#include "NaxProcessConditions.h"
 
 #include <QDateTime>
+#include <QTemporaryDir>
 #include <gmock/gmock.h>
 
 using ::testing::HasSubstr;
@@ -42,6 +45,35 @@ INSERT INTO tre__barn_for_nodetype (forelder_nodetype_id, barn_nodetype_id, sort
   (901, 905, 10, $q$SELECT 1 NODE_ID, 'a' NODE_CAPTION FROM DUAL [%% UNION ALL SELECT 1, 'b' FROM DUAL %%]$q$, NULL),
   (906, 907, 10, 'SELECT 1 NUMMER, ''a'' NODE_CAPTION FROM DUAL', NULL);
 )sql";
+
+// The program's trace goes to a trace window of this program's own, in a private runtime
+// folder, from before the first trace line: the tree's warnings can be read there.
+class TraceWindow : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        runtimeVariable = std::make_unique<NaxTest::EnvironmentOverride>("XDG_RUNTIME_DIR",
+                                                                         QFile::encodeName(runtime.path()));
+        server = std::make_unique<NaxTest::FakeTraceServer>(2, TZyDebugWindow::kDefaultServerName);
+    }
+    void TearDown() override { server.reset(); }
+
+    static QStringList Warnings(const QString& beginning)
+    {
+        QStringList warnings;
+        for (const QString& call : server->calls()) {
+            if (call.startsWith("Warning:" + beginning))
+                warnings.append(call.mid(QStringLiteral("Warning:").size()));
+        }
+        return warnings;
+    }
+
+private:
+    QTemporaryDir runtime;
+    std::unique_ptr<NaxTest::EnvironmentOverride> runtimeVariable;
+    static inline std::unique_ptr<NaxTest::FakeTraceServer> server;
+};
+[[maybe_unused]] const auto* const traceWindow = ::testing::AddGlobalTestEnvironment(new TraceWindow);
 
 // A handler that makes two nodes of its type wherever no child query does.
 struct TwoChildrenFactory : INaxTreeNodeTypeHandler, INaxTreeNodeChildFactory {
@@ -237,6 +269,22 @@ TEST_F(TreeNodesTest, ChildQueriesMakeTheChildrenWithTheirColumnsAsPropertiesAnd
                 RaisesWith("Klarte ikke finne felt NODE_ID eller ID i trenode-query: \r\n\r\nSELECT 1 NUMMER, 'a' "
                            "NODE_CAPTION FROM DUAL\r\n\r\nNodetype: Test#UtenId"));
     EXPECT_FALSE(treeview->IsUpdating());
+}
+
+TEST_F(TreeNodesTest, ChildrenReadThroughIdAndCaptionAreMadeWithAWarningForEachColumnAtEveryLoad)
+{
+    const QString query = Type("Test#Rot")->FindRelationToChildType(Type("Test#Rad"))->GetChildQuery();
+    const QString suffix = "   [" + ZyDebugWindow().ApplicationTitle + "]";
+    const QStringList once{"Trenode henter barn via \"ID\", og ikke \"NODE_ID\". Query:\r\n" + query + suffix,
+                           "Trenode henter barn via \"CAPTION\", og ikke \"NODE_CAPTION\". Query:\r\n" + query + suffix};
+    const qsizetype before = TraceWindow::Warnings("Trenode").size();
+    const auto root = Root("Test#Rot");
+    root->ReloadChildren();
+    EXPECT_EQ(TraceWindow::Warnings("Trenode").mid(before), once + once);
+    EXPECT_EQ(root->GetChild(1)->GetCaption(), "Magasin 1");
+
+    demo->GetTreeViewSystem()->RegisterNodeTypeHandler("Finnes ikke", std::make_shared<TwoChildrenFactory>());
+    EXPECT_EQ(TraceWindow::Warnings("Klarte ikke").last(), "Klarte ikke å finne nodetype med navn: Finnes ikke" + suffix);
 }
 
 TEST_F(TreeNodesTest, TheDemoStorageTreeGoesFromTheBuildingToTheObjectsOnAShelf)
