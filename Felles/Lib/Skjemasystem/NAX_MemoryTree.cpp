@@ -52,11 +52,16 @@ void TNaxMemoryTreeNode::SetSelected(bool selected)
         m_treeview->RemoveFromSelection(this);
 }
 
+int TNaxMemoryTreeNode::LoadChildren()
+{
+    m_childrenLoaded = true;
+    return TNaxTreeNodeBase::LoadChildren();
+}
+
 int TNaxMemoryTreeNode::LoadChildrenIfNeeded()
 {
     if (m_childrenLoaded || !m_hasChildren)
         return 0;
-    m_childrenLoaded = true;
     return LoadChildren();
 }
 

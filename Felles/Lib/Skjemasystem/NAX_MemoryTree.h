@@ -24,6 +24,7 @@ public:
     void SetExpanded(bool expanded) override;
     bool GetSelected() const override;
     void SetSelected(bool selected) override;
+    int LoadChildren() override;
     int LoadChildrenIfNeeded() override;
     void ExpandAll() override;
     void CollapseAll() override;

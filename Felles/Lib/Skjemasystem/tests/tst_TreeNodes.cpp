@@ -5,6 +5,7 @@
 #include "NaxFakeTraceServer.h"
 #include "NaxInstalledServicesTest.h"
 #include "NaxProcessConditions.h"
+#include "NaxQtPrinters.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>
@@ -386,7 +387,9 @@ TEST_F(TreeNodesTest, ReloadingReplacesTheChildrenAndDeletingTheRootEmptiesTheTr
     room->SetExpanded(true);
     const auto oldSection = room->GetChild(0);
     room->ReloadChildren();
-    EXPECT_EQ(Captions(room), QStringList({"Seksjon A", "Seksjon B"}));
+    room->SetExpanded(false);
+    room->SetExpanded(true);
+    EXPECT_EQ(Captions(room), QStringList({"Seksjon A", "Seksjon B"})) << "loaded once";
     EXPECT_NE(room->GetChild(0), oldSection);
     EXPECT_TRUE(dynamic_cast<INaxTreeNode_Internal&>(*oldSection).IsDeleted());
     EXPECT_THAT([&] { oldSection->SetSymbolName("Tre#Sted"); }, RaisesWith("Trenode brukes, men som er slettet"));

@@ -4,6 +4,7 @@
 #include "NAX_TreeNodeTypes_Imp.h"
 #include "NaxDragTesting.h"
 #include "NaxException.h"
+#include "NaxQtPrinters.h"
 
 #include <QWidget>
 #include <gmock/gmock.h>
