@@ -125,9 +125,15 @@ TEST_F(MetadataSchemaTest, TheBuildsTextsReturnTheDemoMetadataOfBothApplications
     ASSERT_EQ(pictures.size(), 16);
     EXPECT_EQ(pictures.first().value("FORMAT"), "16x16");
     EXPECT_EQ(pictures.last().value("FORMAT"), "32x32");
-    EXPECT_TRUE(QueryRows(*session, "select * from nax_metadata.tre__nodetype").isEmpty());
-    EXPECT_TRUE(QueryRows(*session, "select * from nax_metadata.tre__barn_for_nodetype order by forelder_nodetype_id, sorteringsnr")
-                    .isEmpty());
+    // The demo's object trees; the symbol of every node type has a picture in both formats.
+    const auto nodeTypes = QueryRows(*session, "select * from nax_metadata.tre__nodetype");
+    EXPECT_EQ(nodeTypes.size(), 14);
+    const QStringList pictureNames = Column(pictures, "NAME");
+    for (const Row& nodeType : nodeTypes)
+        EXPECT_EQ(pictureNames.count(nodeType.value("BILDE_NAVN").toString()), 2) << qPrintable(nodeType.value("NAVN").toString());
+    EXPECT_EQ(QueryRows(*session, "select * from nax_metadata.tre__barn_for_nodetype order by forelder_nodetype_id, sorteringsnr")
+                  .size(),
+              16);
 }
 
 TEST_F(MetadataSchemaTest, FieldRowsSearchSetupsAndPhotoBasesAsTheTablesReadThem)

@@ -10,6 +10,7 @@
 #include "NAX_MetaDataForeignKeys.h"
 #include "NAX_MetaDataNames.h"
 #include "NAX_MetaDataTable.h"
+#include "NAX_Treeview.h"
 #include "MessageDlg.h"
 #include "NaxException.h"
 #include "OracleDataSet.h"

@@ -9,6 +9,7 @@
 class INAXDatabaseConnection;
 class INAXMetaData;
 class INaxDBServices;
+class INaxTreeViewSystem;
 class TNaxMetaData_Table;
 
 // The services that hang on the metadata model and are built with it. Each belongs to a
@@ -16,12 +17,6 @@ class TNaxMetaData_Table;
 // factory below when it is linked into the program. The model holds what the factories
 // make; a service whose factory is empty is absent, and the model says so in its trace
 // instead of pretending to have it.
-
-class INaxTreeViewSystem {
-public:
-    virtual ~INaxTreeViewSystem() = default;
-    virtual void LoadFromDatabase(const std::shared_ptr<INaxDBServices>& services) = 0;
-};
 
 class INaxReports {
 public:

@@ -22,7 +22,7 @@ private:
 };
 
 // Objects of one table, answered from a list of one type.
-class TNaxTableObjectsDragObject_SingleType final : public TNaxTableObjectsDragObject {
+class TNaxTableObjectsDragObject_SingleType : public TNaxTableObjectsDragObject {
 public:
     TNaxTableObjectsDragObject_SingleType(QWidget* control, std::shared_ptr<INaxSingleTypeObjectList> list);
 
@@ -41,7 +41,7 @@ private:
 };
 
 // Objects of any number of tables, or none.
-class TNaxObjectsDragObject_SingleOrMultiTypeOrNone final : public TNaxDragControlObject {
+class TNaxObjectsDragObject_SingleOrMultiTypeOrNone : public TNaxDragControlObject {
 public:
     TNaxObjectsDragObject_SingleOrMultiTypeOrNone(QWidget* control, std::shared_ptr<INaxMultiTypeObjectList> list);
 

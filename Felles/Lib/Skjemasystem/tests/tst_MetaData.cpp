@@ -7,6 +7,7 @@
 #include "NAX_MetaDataNames.h"
 #include "NAX_MetaDataTable.h"
 #include "NAX_TableObjects.h"
+#include "NAX_TreeNodeTypes_Imp.h"
 #include "NaxCountingConnection.h"
 #include "NaxException.h"
 #include "NaxMessageRecorder.h"
@@ -563,8 +564,7 @@ namespace {
 
 // Stands in for the subsystems that hang their services on the model, recording what the
 // build asks of them.
-struct ServiceCalls : INaxTreeViewSystem, INaxReports, INaxReportsForObjectType {
-    void LoadFromDatabase(const std::shared_ptr<INaxDBServices>&) override { calls.append("trær"); }
+struct ServiceCalls : INaxReports, INaxReportsForObjectType {
     void Initialize(const std::shared_ptr<INaxDBServices>&) override { calls.append("rapporter"); }
     void Load() override { calls.append("tabellrapporter"); }
     QStringList calls;
@@ -576,6 +576,12 @@ struct RecordedOperations : TNaxOperationSystem {
     {
         calls.append(QStringLiteral("operasjoner %1 %2").arg(id).arg(metaData.GetTableCount()));
     }
+    QStringList& calls;
+};
+
+struct RecordedTreeViews : TNaxTreeViewSystem {
+    RecordedTreeViews(QStringList& calls, INAXMetaData& metaData) : TNaxTreeViewSystem(&metaData), calls(calls) {}
+    void LoadFromDatabase(const std::shared_ptr<INaxDBServices>&) override { calls.append("trær"); }
     QStringList& calls;
 };
 
@@ -597,7 +603,11 @@ TEST_F(MetaDataTest, TheBuildLoadsTheServicesOfTheSubsystemsThatAreLinkedIn)
     TNaxMetaDataServiceFactories& factories = NaxMetaDataServiceFactories();
     factories.operationSystem = [&] { return operations; };
     factories.graphicSymbolProvider = [&] { return std::make_shared<RecordedSymbols>(services->calls); };
-    factories.treeViewSystem = [&](INAXMetaData&) { return services; };
+    std::shared_ptr<RecordedTreeViews> treeViews;
+    factories.treeViewSystem = [&](INAXMetaData& model) {
+        treeViews = std::make_shared<RecordedTreeViews>(services->calls, model);
+        return treeViews;
+    };
     factories.reports = [&] { return services; };
     factories.reportsForObjectType = [&](TNaxMetaData_Table&) { return services; };
     const auto metaData = Build(kDemo);
@@ -608,7 +618,7 @@ TEST_F(MetaDataTest, TheBuildLoadsTheServicesOfTheSubsystemsThatAreLinkedIn)
 
     EXPECT_EQ(services->calls, QStringList({"operasjoner -1 36", "symboler", "trær", "rapporter", "tabellrapporter"}));
     EXPECT_EQ(metaData->GetOperationSystem(), operations);
-    EXPECT_EQ(metaData->GetTreeViewSystem(), services);
+    EXPECT_EQ(metaData->GetTreeViewSystem(), treeViews);
 }
 
 namespace {
