@@ -66,7 +66,7 @@ QString SessionLanguageStatement(QLocale::Language language)
 
 void SetSessionLanguage(TOracleSession* session)
 {
-    const QString statement = SessionLanguageStatement(QLocale::system().language());
+    const QString statement = SessionLanguageStatement(QLocale().language());
     if (!session->Connected() || statement.isEmpty())
         return;
     TOracleQuery query;

@@ -80,5 +80,6 @@ private:
 // The statement that gives a session the language of the user's locale; empty for a language
 // the server knows no name for, since the statement without a name would fail every logon.
 QString SessionLanguageStatement(QLocale::Language language);
-// The after-logon handler of the main session and of every session copied from it.
+// The after-logon handler of the main session and of every session copied from it: the
+// language of the default locale (the user's, unless the program sets another).
 void SetSessionLanguage(TOracleSession* session);
