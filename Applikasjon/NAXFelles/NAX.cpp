@@ -1,20 +1,24 @@
-// The program. For now it logs on with the "-u user/password@service" switch and shows what
-// it found there: the server version, the user and the user's roles.
+// The program: the splash, the main data module's start-up (logon from "-u" or the dialog),
+// the viewer packages compiled in, and the main window with the About box behind it.
 
+#include "NAXF_DMain.h"
+#include "NAXF_FPlainMain.h"
 #include "NAXF_FSplash.h"
-#include "NAX_DOADBServices_Imp.h"
+#include "NAXF_FVersionInfo.h"
+#include "NAXP_StaticLinkPackages.h"
+#include "NAX_GraphicSymbols.h"
+#include "NAX_MetaDataOperations.h"
 #include "NAX_SessionMonitor.h"
+#include "NAX_StandardBrowseImplementation.h"
 #include "NaxApplication.h"
-#include "NaxException.h"
 #include "OracleQuestionFilter.h"
 #include "OracleSession.h"
-#include "Zymisc.h"
 
-#include <QLabel>
-#include <QMainWindow>
 #include <QTextStream>
 
 namespace {
+
+const QString kProductName = QStringLiteral("Nax");
 
 bool haveDisplay()
 {
@@ -22,19 +26,28 @@ bool haveDisplay()
         || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
-QString describeDatabase(INaxDBServices& services)
+// What every metadata model and browse request of the program relies on.
+void InstallFrameworkServices()
 {
-    const QString granted = services.SelectString(
-        "select string_agg(upper(r.rolname), ', ' order by r.rolname) from pg_roles r "
-        "where r.rolname <> session_user and pg_has_role(session_user, r.oid, 'MEMBER') "
-        "and r.rolname not like 'pg\\_%'",
-        QString());
-    const QString enabled = services.GetRoles();
-    return QStringLiteral("Tilkoblet som %1 til %2\n%3\n\nRoller: %4\nAktiverte roller: %5")
-        .arg(services.GetLogonUsername().toUpper(), services.GetLogonDatabase(),
-             services.SelectString(QStringLiteral("select version() from dual"), QString()),
-             granted.isEmpty() ? QStringLiteral("ingen") : granted,
-             enabled.isEmpty() ? QStringLiteral("ingen") : enabled);
+    OracleInstallQuestionFilter();
+    NaxInstallGraphicSymbols();
+    NaxInstallOperations();
+    NaxStandardBrowseImplementation();
+}
+
+int RunApplication(TNAXFdmMain& module, const QString& caption)
+{
+    RepaintSplashScreen();
+    const std::shared_ptr<INaxDBServices> services = module.GetDBServices();
+    TFormPlainMain mainWindow(module.MetaController(),
+                              module.MainSession()->LogonUsername() + QStringLiteral("@")
+                                  + module.MainSession()->LogonDatabase());
+    TFormVersionInfo versionInfo(&mainWindow);
+    mainWindow.setWindowTitle(caption.isEmpty() ? kProductName : caption);
+    NaxApplication::RunUserAction([&] { module.NameSessions(kProductName); });
+    FreeSplashScreen();
+    mainWindow.show();
+    return NaxApplication::exec();
 }
 
 } // namespace
@@ -47,29 +60,17 @@ int main(int argc, char** argv)
         return 1;
     }
     NaxApplication app(argc, argv);
-    OracleInstallQuestionFilter();
-    app.setApplicationDisplayName(QStringLiteral("NAX"));
+    app.setApplicationDisplayName(kProductName);
+    InstallFrameworkServices();
     TNaxDoaSessionMonitor sessionMonitor;
-
     ShowSplashScreen();
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("NAX"));
-    auto* label = new QLabel(&window);
-    label->setMargin(24);
-    window.setCentralWidget(label);
-    auto* session = new TOracleSession(&window);
-    try {
-        if (!SetLogonFromCmdLine(session, QStringLiteral("u"), kNaxSwitchChars, true))
-            throw Exception(QStringLiteral("Oppgi pålogging med -u bruker/@database"));
-        auto services = std::make_shared<TNAXDOADBServices>(session, false);
-        services->SetConnected(true);
-        label->setText(describeDatabase(*services));
-    } catch (const std::exception& error) {
+
+    TNAXFdmMain module(NaxApplication::arguments(), std::make_unique<TNaxUncheckedModuleVersions>());
+    if (!module.Initialize(-1)) {
         FreeSplashScreen();
-        NaxApplication::ShowException(error);
-        return 1;
+        return 0;
     }
-    FreeSplashScreen();
-    window.show();
-    return app.exec();
+    NaxLinkViewerPackages();
+    RunApplication(module, QString());
+    return 0;
 }

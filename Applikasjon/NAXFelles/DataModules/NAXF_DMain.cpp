@@ -1,0 +1,187 @@
+#include "NAXF_DMain.h"
+
+#include "NAXF_UViewerDefinitions.h"
+#include "NAX_DOADBServices_Imp.h"
+#include "NAX_ExplorerControllers.h"
+#include "NAX_GUIController.h"
+#include "NAX_InterfacedMetaController.h"
+#include "NAX_MetaController.h"
+#include "NAX_MetaData.h"
+#include "NAX_MetaDataOperations.h"
+#include "NAX_MetaDataTable.h"
+#include "NAX_PostofficeImp.h"
+#include "NaxApplication.h"
+#include "NaxException.h"
+#include "Nax_DBregisterImp.h"
+#include "OracleEvent.h"
+#include "OracleLogon.h"
+#include "OraclePackage.h"
+#include "OracleQuery.h"
+#include "OracleSession.h"
+#include "ZyDebugWindow.h"
+#include "Zymisc.h"
+
+namespace {
+
+// The application id of switch "a", else the default.
+int ApplicationIdFromSwitch(const QStringList& parameters, int defaultApplicationId)
+{
+    const QString value = GetCmdLineSwitchValue(QStringLiteral("a"), kNaxSwitchChars, true, parameters);
+    if (value.isEmpty())
+        return defaultApplicationId;
+    bool isNumber = false;
+    const int applicationId = value.toInt(&isNumber);
+    if (!isNumber)
+        throw Exception(QStringLiteral("«%1» er ikke et gyldig heltall").arg(value));
+    return applicationId;
+}
+
+void NameSession(TOracleSession* session, const QString& moduleName)
+{
+    TOracleQuery query;
+    query.SetSession(session);
+    query.SetSQL(QStringLiteral("begin dbms_application_info.set_module(module_name => :module_name, "
+                                "action_name => ''); end;"));
+    query.DeclareVariable(QStringLiteral("module_name"), otString);
+    query.SetVariable(QStringLiteral("module_name"), moduleName);
+    query.Execute();
+}
+
+} // namespace
+
+QString SessionLanguageStatement(QLocale::Language language)
+{
+    switch (language) {
+    case QLocale::English:
+        return QStringLiteral("alter session set nls_language = ENGLISH");
+    case QLocale::NorwegianBokmal:
+    case QLocale::NorwegianNynorsk:
+        return QStringLiteral("alter session set nls_language = NORWEGIAN");
+    case QLocale::Swedish:
+        return QStringLiteral("alter session set nls_language = SWEDISH");
+    default:
+        return {};
+    }
+}
+
+void SetSessionLanguage(TOracleSession* session)
+{
+    const QString statement = SessionLanguageStatement(QLocale().language());
+    if (!session->Connected() || statement.isEmpty())
+        return;
+    TOracleQuery query;
+    query.SetSession(session);
+    query.SetSQL(statement);
+    query.Execute();
+}
+
+TNAXFdmMain::TNAXFdmMain(QStringList parameters, std::unique_ptr<INaxModuleVersionControl> versionControl)
+    : m_parameters(std::move(parameters))
+    , m_versionControl(std::move(versionControl))
+    , m_mainSession(new TOracleSession(this))
+    , m_mainLogon(new TOracleLogon(this))
+    , m_metaController(new TNAX_DOAMetaController(this))
+    , m_guiController(new TNAXStandardGUIController(this))
+    , m_packageMetaData(new TOraclePackage(this))
+    , m_listSession(new TOracleSession(this))
+    , m_oracleEvent(new TOracleEvent(this))
+    , m_directoryController(new TNaxDirectoryController(this))
+{
+    TNaxTraceSection trace(QStringLiteral("Create NAXF_DMain"));
+    m_mainSession->SetThreadSafe(true);
+    m_mainSession->SetAfterLogOn(&SetSessionLanguage);
+    m_mainLogon->SetSession(m_mainSession);
+    m_packageMetaData->SetSession(m_mainSession);
+    m_metaController->SetGUIController(m_guiController);
+    m_metaController->SetApplicationID(-1);
+    m_metaController->SetSession(m_mainSession);
+    m_metaController->SetGenericOperationsPackage(m_packageMetaData);
+    m_guiController->SetMetaController(m_metaController);
+    m_guiController->SetOnCreateViewer([this](TNaxMetaData_Table& table) {
+        return m_viewerFactory->CreateViewer(this, m_metaController, QString(), table.GetTableID());
+    });
+
+    m_postOffice = std::make_shared<TNAXPostOffice>();
+    SetUpDatabaseChangeListener(*m_oracleEvent, m_mainSession, m_postOffice);
+    auto adapter = std::make_shared<TNAXInterfacedMetaController>();
+    adapter->SetMetaController(m_metaController);
+    m_metaControllerAdapter = adapter;
+    auto dbRegister = std::make_shared<TNax_DBregister>();
+    dbRegister->SetSession(m_mainSession);
+    m_dbRegister = dbRegister;
+    m_dbServices = std::make_shared<TNAXDOADBServices>(m_mainSession, false);
+    m_viewerFactory = std::make_unique<TNaxViewerFactory>(
+        m_dbServices,
+        [this] { return m_metaController->GetActive() ? m_metaController->GetMetaData() : nullptr; },
+        m_parameters);
+    InitializeViewerDefinitions(ApplicationInterface());
+}
+
+TNAXFdmMain::~TNAXFdmMain()
+{
+    TNaxTraceSection trace(QStringLiteral("TNAXFdmMain dør"));
+    FinalizeViewerDefinitions();
+}
+
+std::shared_ptr<INaxApplication> TNAXFdmMain::ApplicationInterface()
+{
+    return std::shared_ptr<INaxApplication>(std::shared_ptr<void>(), this);
+}
+
+bool TNAXFdmMain::Initialize(int defaultApplicationId)
+{
+    TNaxTraceSection trace(QStringLiteral("Initialize NAXF_DMain"));
+    try {
+        SetLogonFromCmdLine(m_mainSession, QStringLiteral("u"), kNaxSwitchChars, true, m_parameters);
+        if (!m_mainLogon->Execute() || !m_mainSession->Connected())
+            return false;
+        RunStartUpSteps(defaultApplicationId);
+    } catch (const std::exception& error) {
+        NaxApplication::ShowException(error);
+    }
+    return m_mainSession->Connected();
+}
+
+void TNAXFdmMain::RunStartUpSteps(int defaultApplicationId)
+{
+    if (RunModuleUpgradeCheck(*m_versionControl, *m_mainSession))
+        return;
+    m_dbServices->ExecSQL(QStringLiteral("begin nax_metadata.nax_role_admin.enable_roles_for_meta_appl;end;"), true);
+    CopyOracleLogon(m_mainSession, m_listSession);
+    m_metaController->SetApplicationID(ApplicationIdFromSwitch(m_parameters, defaultApplicationId));
+    m_metaController->SetActive(true);
+    m_viewerFactory->RegisterViewers();
+}
+
+void TNAXFdmMain::NameSessions(const QString& applicationTitle)
+{
+    NameSession(m_mainSession, applicationTitle + QStringLiteral(" - Hovudsesjon"));
+    if (m_listSession->Connected())
+        NameSession(m_listSession, applicationTitle + QStringLiteral(" - Listesesjon"));
+}
+
+std::shared_ptr<INAXMetaData> TNAXFdmMain::GetMetaData()
+{
+    return m_metaController->GetMetaData();
+}
+
+INaxViewerFactory& TNAXFdmMain::GetViewerFactory()
+{
+    return *m_viewerFactory;
+}
+
+bool TNAXFdmMain::RegisterOperationHandler(const QString& operationName, std::shared_ptr<INaxOperationHandler> handler)
+{
+    const std::shared_ptr<INAXMetaData> metaData = GetMetaData();
+    NAX_ASSERT(metaData);
+    const std::shared_ptr<INaxOperations> operations = metaData->GetOperationSystem()->GetOperations();
+    bool matched = false;
+    for (int index = 0; index < operations->GetCount(); ++index) {
+        const std::shared_ptr<INaxOperation> operation = operations->GetItem(index);
+        if (operation->GetName() != operationName)
+            continue;
+        operation->SetHandler(handler);
+        matched = true;
+    }
+    return matched;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QStringList>
+
+class TOracleSession;
+
+// What the start-up asks of the module version control: whether the running program is older
+// than the version the database prescribes, the upgrade and the restart into it.
+class INaxModuleVersionControl {
+public:
+    virtual ~INaxModuleVersionControl() = default;
+
+    virtual bool NeedsUpgrade() = 0;
+    virtual void UpgradeAll() = 0;
+    virtual bool RestartNeeded() = 0;
+    // Starts the program again with the arguments and ends this process.
+    virtual void RestartApplication(const QStringList& arguments) = 0;
+    // No further version checks for the rest of the run.
+    virtual void Disable() = 0;
+};
+
+// The program's version control until the versions are kept in the database: the program is
+// always up to date, and the trace says that nothing was checked.
+class TNaxUncheckedModuleVersions final : public INaxModuleVersionControl {
+public:
+    bool NeedsUpgrade() override;
+    void UpgradeAll() override {}
+    bool RestartNeeded() override { return false; }
+    void RestartApplication(const QStringList&) override {}
+    void Disable() override {}
+};
+
+// The logon switch of a restart: "-u user/@database". The password never goes on a command
+// line; the new process logs on through the password file or asks for it.
+QStringList RestartLogonArguments(const TOracleSession& session);
+
+// The start-up's upgrade step: asks before every upgrade (the answer is never remembered, so
+// a later upgrade is never made without asking), upgrades and restarts when the upgrade needs
+// it. True when the program was restarted. An error is shown, and the start-up goes on.
+bool RunModuleUpgradeCheck(INaxModuleVersionControl& versionControl, const TOracleSession& mainSession);
