@@ -1,5 +1,7 @@
 #include "NAXF_DMain.h"
 
+#include "NAXF_UAdvancedQueryHandling.h"
+
 #include "NAXF_UViewerDefinitions.h"
 #include "NAX_DOADBServices_Imp.h"
 #include "NAX_ExplorerControllers.h"
@@ -150,6 +152,7 @@ void TNAXFdmMain::RunStartUpSteps(int defaultApplicationId)
     CopyOracleLogon(m_mainSession, m_listSession);
     m_metaController->SetApplicationID(ApplicationIdFromSwitch(m_parameters, defaultApplicationId));
     m_metaController->SetActive(true);
+    NaxRegisterAdvancedStringConstraint();
     m_viewerFactory->RegisterViewers();
 }
 

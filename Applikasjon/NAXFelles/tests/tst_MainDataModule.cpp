@@ -6,6 +6,7 @@
 #include "NAX_MetaData.h"
 #include "NAX_MetaDataOperations.h"
 #include "NAX_MetaDataTable.h"
+#include "NAX_QuerySystem.h"
 #include "NaxMessageRecorder.h"
 #include "NaxTestConnection.h"
 #include "NaxTestDatabase.h"
@@ -123,6 +124,8 @@ TEST_F(MainDataModuleTest, TheLogonSwitchStartsTheApplicationWithoutTheDialog)
         EXPECT_EQ(module->MetaController().GetApplicationID(), -1);
         EXPECT_TRUE(module->MetaController().GetActive());
         ASSERT_TRUE(module->ListSession()->Connected());
+        // The searches of the program know the advanced text search.
+        EXPECT_TRUE(NaxQueryConstraintReaders().FindReader(QStringLiteral("AdvancedString")));
     }
 }
 
