@@ -156,6 +156,19 @@ void CollectFieldNodes(const INaxSearchTreeLayout_FieldGroup& group, INaxTableNo
         CollectFieldNodes(*subgroup, nodes);
 }
 
+// Numbers the used nodes 1, 2, 3 ... in their order and the rest of the tree after them
+// in pre-order. The tree is the window's own, which its saved queries number too: every
+// node keeps an id of its own, so that a query saved after the layout maps back.
+void NumberTree(const std::shared_ptr<INaxTableNode>& root, const INaxTableNodes& used)
+{
+    TNaxTableNodes all;
+    all.AddRecursive(root);
+    TNaxTableNodes numbered;
+    numbered.AddNodes(&used, false);
+    numbered.AddNodes(&all, false);
+    numbered.AssignIDs(1);
+}
+
 } // namespace
 
 TNaxSearchTreeLayout::TNaxSearchTreeLayout(std::shared_ptr<INAXMetaData> metaData)
@@ -181,7 +194,7 @@ QString TNaxSearchTreeLayout::SaveToXML() const
     used.Add(m_rootNode);
     CollectFieldNodes(*m_rootGroup, used);
     used.AddMissingAncestors();
-    used.AssignIDs(1);
+    NumberTree(m_rootNode, used);
 
     TNaxManualXMLWriter writer;
     writer.StartElement(QStringLiteral("SearchTreeLayout"), true, false);

@@ -58,9 +58,9 @@ public:
 class INaxSearchTreeLayout {
 public:
     virtual ~INaxSearchTreeLayout() = default;
-    // The used part of the tree and the groups. Renumbers the used nodes of the live tree
-    // (the root 1, the others 2, 3 ... in the order the layout meets them), so that a query
-    // saved over the same tree afterwards carries the same numbers.
+    // The used part of the tree and the groups. Renumbers the live tree: the root 1, the
+    // other used nodes 2, 3 ... in the order the layout meets them, then the rest, so that
+    // a query saved over the same tree afterwards carries the same numbers.
     virtual QString SaveToXML() const = 0;
     virtual std::shared_ptr<INaxTableNode> GetRootNode() const = 0;
     virtual void SetRootNode(const std::shared_ptr<INaxTableNode>& node) = 0;
