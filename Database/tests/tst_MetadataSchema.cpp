@@ -152,7 +152,8 @@ TEST_F(MetadataSchemaTest, FieldRowsSearchSetupsAndPhotoBasesAsTheTablesReadThem
     EXPECT_EQ(museumNumber.value("DATA_LENGDE"), QVariant(50LL));
     EXPECT_EQ(museumNumber.value("BOKSTAV_TYPE"), QVariant(1LL));
 
-    EXPECT_TRUE(QueryRows(*session, "SELECT SOEKE_OPPSETT_ID, NAVN FROM SKJEMA__SOEKE_OPPSETT WHERE TYPE_ID=1").isEmpty());
+    EXPECT_EQ(Column(QueryRows(*session, "SELECT SOEKE_OPPSETT_ID, NAVN FROM SKJEMA__SOEKE_OPPSETT WHERE TYPE_ID=1"), "NAVN"),
+              QStringList({"Gjenstand"}));
     EXPECT_EQ(Column(QueryRows(*session, "select personunivers_id from  nax_felles.fotobase where tabell_id=1"), "PERSONUNIVERS_ID"),
               QStringList({"1"}));
     EXPECT_TRUE(QueryRows(*session, "select personunivers_id from  nax_felles.fotobase where tabell_id=4").isEmpty());
@@ -190,9 +191,11 @@ TEST_F(MetadataSchemaTest, ACuratorStoresLayoutsAndDefaultsAndTheGuestOnlyReads)
     // Search setups are stored by the layout editor; the inspector reads the XML back.
     QueryRows(*session, "INSERT INTO SKJEMA__SOEKE_OPPSETT (SOEKE_OPPSETT_ID, NAVN, TYPE_ID, SOEKE_OPPSETT_INNHOLD) VALUES ("
                    "skjema__soeke_oppsett_seq.nextval, 'Enkelt', 1, '<SearchTreeLayout/>')");
-    const auto setups = QueryRows(*session, "SELECT SOEKE_OPPSETT_ID, NAVN FROM SKJEMA__SOEKE_OPPSETT WHERE TYPE_ID=1");
+    // Beside the demo's own layout of the table.
+    const auto setups = QueryRows(*session, "SELECT SOEKE_OPPSETT_ID, NAVN FROM SKJEMA__SOEKE_OPPSETT WHERE TYPE_ID=1 AND NAVN='Enkelt'");
     ASSERT_EQ(setups.size(), 1);
-    const auto edited = QueryRows(*session, "SELECT ROWID, SKJEMA__SOEKE_OPPSETT.* from SKJEMA__SOEKE_OPPSETT WHERE TYPE_ID=1");
+    const auto edited =
+        QueryRows(*session, "SELECT ROWID, SKJEMA__SOEKE_OPPSETT.* from SKJEMA__SOEKE_OPPSETT WHERE TYPE_ID=1 AND NAVN='Enkelt'");
     ASSERT_EQ(edited.size(), 1);
     EXPECT_FALSE(edited[0].value("ROWID").isNull());
     EXPECT_EQ(QueryRows(*session, "SELECT SOEKE_OPPSETT_INNHOLD FROM SKJEMA__SOEKE_OPPSETT WHERE SOEKE_OPPSETT_ID="

@@ -17,3 +17,9 @@ QDomElement XDomFindChildElement(const QDomElement& element, const QString& name
 // The attribute's value as a whole number; `defaultValue` when the element has no such
 // attribute or it is empty. Any other value that is no whole number raises, naming it.
 int XDomGetIntegerAttribute(const QDomElement& element, const QString& name, int defaultValue);
+
+// The root element of the text parsed into a document. A document without one raises the
+// internal error "XML <documentName> mangler hovedelement." at `place`, and a text that is
+// not well-formed raises too: the parser keeps what it read before a fault, so a cut-off
+// text would otherwise load in part.
+QDomElement XDomParseRootElement(const QString& text, const QString& documentName, const QString& place);

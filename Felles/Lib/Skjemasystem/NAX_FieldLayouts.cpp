@@ -10,7 +10,6 @@
 #include "NaxException.h"
 #include "ZyDebugWindow.h"
 
-#include <QDomDocument>
 #include <algorithm>
 
 namespace {
@@ -161,23 +160,8 @@ void TNaxMetaData_FieldLayout::LoadFromXML(const QString& text)
 {
     NAX_ASSERT(m_rootNode);
     m_fields->Clear();
-    QDomDocument document;
-    QString parseError;
-    int line = 0;
-    int column = 0;
-    const bool parsed = document.setContent(text, &parseError, &line, &column);
-    const QDomElement layout = document.documentElement();
-    if (layout.isNull())
-        RaiseInternalError(QStringLiteral("XML layout mangler hovedelement."), kPlace + QStringLiteral(".LoadFromXML"));
-    // The parser keeps what it read before a fault: a cut-off text would load in part.
-    if (!parsed)
-        RaiseInternalError(QStringLiteral("XML layout kan ikke leses: %1 (linje %2, kolonne %3)").arg(parseError).arg(line).arg(column),
-                           kPlace + QStringLiteral(".LoadFromXML"));
-
-    const QDomNodeList nodes = layout.elementsByTagName(QStringLiteral("Node"));
-    if (nodes.isEmpty())
-        RaiseInternalError(QStringLiteral("Manglet Rotnode element"), kPlace + QStringLiteral(".SetupInternalIDMapping"));
-    m_idMapping->Setup(nodes.item(0).toElement(), m_rootNode);
+    const QDomElement layout = XDomParseRootElement(text, QStringLiteral("layout"), kPlace + QStringLiteral(".LoadFromXML"));
+    NaxSetupIDMappingFromText(*m_idMapping, layout, m_rootNode, kPlace);
 
     const QDomNodeList fields = layout.elementsByTagName(QStringLiteral("Field"));
     for (int i = 0; i < fields.size(); ++i)

@@ -58,3 +58,12 @@ void TNaxInternalIDMapping::ConnectChildNode(const QDomElement& element, const I
                             .arg(table->GetName(), parent.GetTable()->GetSchemaQualifiedName()));
     ConnectNodes(element, child);
 }
+
+void NaxSetupIDMappingFromText(INaxInternalIDMapping& mapping, const QDomElement& textRoot,
+                               const std::shared_ptr<INaxTableNode>& rootNode, const QString& className)
+{
+    const QDomNodeList nodes = textRoot.elementsByTagName(QStringLiteral("Node"));
+    if (nodes.isEmpty())
+        RaiseInternalError(QStringLiteral("Manglet Rotnode element"), className + QStringLiteral(".SetupInternalIDMapping"));
+    mapping.Setup(nodes.item(0).toElement(), rootNode);
+}

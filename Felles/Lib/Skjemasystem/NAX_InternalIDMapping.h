@@ -38,3 +38,9 @@ private:
     // By saved id: a damaged text may hold any number, so no list grows to its size.
     QHash<int, std::shared_ptr<INaxTableNode>> m_nodes;
 };
+
+// Sets the mapping up from the first Node element below the root element of a saved text;
+// a text without one raises the internal error "Manglet Rotnode element" at
+// `className`.SetupInternalIDMapping.
+void NaxSetupIDMappingFromText(INaxInternalIDMapping& mapping, const QDomElement& textRoot,
+                               const std::shared_ptr<INaxTableNode>& rootNode, const QString& className);

@@ -1,11 +1,18 @@
 #include "NAX_QueryBuilder.h"
 
+#include "NAX_Basis.h"
 #include "NAX_FieldLayouts.h"
+#include "NAX_InternalIDMapping.h"
+#include "NAX_ManualXMLWriter.h"
+#include "NAX_MetaData.h"
 #include "NAX_MetaDataField.h"
 #include "NAX_MetaDataTable.h"
 #include "NAX_QueryConstraints.h"
 #include "NAX_TableNodes.h"
+#include "NAX_XDOM.h"
 #include "NaxException.h"
+
+#include <QDomElement>
 
 #include <QHash>
 
@@ -38,7 +45,8 @@ TNaxQueryBuilder::TNaxQueryBuilder(std::shared_ptr<INAXMetaData> metaData, TNaxM
     : m_metaData(std::move(metaData)), m_constraints(std::make_shared<TNaxQueryConstraints>()),
       m_allNodes(std::make_shared<TNaxTableNodes>()), m_constraintNodes(std::make_shared<TNaxTableNodes>()),
       m_layoutNodes(std::make_shared<TNaxTableNodes>()), m_innerNodes(std::make_shared<TNaxTableNodes>()),
-      m_outerNodes(std::make_shared<TNaxTableNodes>()), m_joins(std::make_shared<TNAXTableJoins>())
+      m_outerNodes(std::make_shared<TNaxTableNodes>()), m_joins(std::make_shared<TNAXTableJoins>()),
+      m_idMapping(std::make_shared<TNaxInternalIDMapping>(m_metaData))
 {
     NAX_ASSERT(m_metaData);
     if (table)
@@ -293,4 +301,58 @@ QString TNaxQueryBuilder::GetSQLClause_OrderBy() const
         NAX_ASSERT(!"a known order-by mode");
     }
     return {};
+}
+
+QString TNaxQueryBuilder::SaveToXML()
+{
+    EnsureState(kNaxQueryStatePrepared);
+    NAX_ASSERT(m_rootNode);
+    // The root is always written, also when no constraint needs it, so that every saved
+    // query has the root element its reader maps from.
+    TNaxTableNodes written;
+    written.Add(m_rootNode);
+    written.AddNodes(m_innerNodes.get(), false);
+
+    TNaxManualXMLWriter writer;
+    writer.StartElement(QStringLiteral("Query"), true, true);
+    NaxWriteNodeTree(writer, *m_rootNode, written);
+    m_constraints->WriteToXML(writer);
+    writer.EndElement(QStringLiteral("Query"), true, true);
+    return writer.GetText();
+}
+
+void TNaxQueryBuilder::LoadFromXML(const QString& text)
+{
+    NAX_ASSERT(m_rootNode);
+    m_constraints->Clear();
+    EnsureState(kNaxQueryStateConstraints);
+    const QDomElement query = XDomParseRootElement(text, QStringLiteral("spørring"), kClassName + QStringLiteral(".LoadFromXML"));
+    NaxSetupIDMappingFromText(*m_idMapping, query, m_rootNode, kClassName);
+    const QDomNodeList constraints = query.elementsByTagName(QStringLiteral("Constraint"));
+    for (int i = 0; i < constraints.size(); ++i)
+        m_constraints->Add(ReadConstraint(constraints.item(i).toElement()));
+}
+
+std::shared_ptr<INaxQueryConstraint> TNaxQueryBuilder::ReadConstraint(const QDomElement& element) const
+{
+    const QString place = kClassName + QStringLiteral(".CreateConstraintFromDomElement");
+    if (!element.hasAttribute(QStringLiteral("Type")))
+        RaiseInternalError(QStringLiteral("Constraint type i <Constraint> element mangler Type attributt."), place);
+    const QString type = element.attribute(QStringLiteral("Type"));
+    const std::shared_ptr<INaxQueryConstraintReader> reader = NaxQueryConstraintReaders().FindReader(type);
+    if (!reader)
+        RaiseInternalError(QStringLiteral("Constraint type \"") + type + QStringLiteral("\" i <Constraint> element er ukjent."),
+                           place);
+    return reader->CreateFromDOMConstraint(element, *m_idMapping);
+}
+
+QString BuildSQLFromQueryXML(const std::shared_ptr<INAXMetaData>& metaData, int tableId, const QString& queryXml)
+{
+    NAX_ASSERT(metaData);
+    TNaxMetaData_Table* table = metaData->FindTableByID(tableId);
+    if (!table)
+        throw Exception(QStringLiteral("Klarte ikke finne metatabell med id: %1").arg(tableId));
+    TNaxQueryBuilder builder(metaData, table);
+    builder.LoadFromXML(queryXml);
+    return builder.GetSQL();
 }

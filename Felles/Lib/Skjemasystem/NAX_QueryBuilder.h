@@ -4,6 +4,8 @@
 
 class INAXMetaData;
 class INAXTableJoins;
+class INaxInternalIDMapping;
+class QDomElement;
 
 // The query builder: aliases every node of the tree, puts into FROM the nodes the
 // constraints and the field layout need (constraint nodes first, inner-joined; layout nodes
@@ -34,8 +36,11 @@ public:
     int GetState() const override { return m_state; }
     void EnsureState(int state) override;
     std::shared_ptr<INaxMetaData_FieldsInLayout> GetFieldsInLayout() const override { return m_fieldsInLayout; }
+    QString SaveToXML() override;
+    void LoadFromXML(const QString& text) override;
 
 private:
+    std::shared_ptr<INaxQueryConstraint> ReadConstraint(const QDomElement& element) const;
     void SetState(int state);
     void DeriveFieldsInLayout();
     void Prepare();
@@ -60,6 +65,8 @@ private:
     std::shared_ptr<INaxTableNodes> m_innerNodes;
     std::shared_ptr<INaxTableNodes> m_outerNodes;
     std::shared_ptr<INAXTableJoins> m_joins;
+    // Maps the node ids of the saved query being read onto the tree.
+    std::shared_ptr<INaxInternalIDMapping> m_idMapping;
     std::shared_ptr<INaxMetaData_FieldsInLayout> m_fieldsInLayout;
     bool m_useOuterJoins = false;
     int m_state = kNaxQueryStateNew;

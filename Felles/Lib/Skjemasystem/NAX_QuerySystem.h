@@ -3,6 +3,7 @@
 #include <QString>
 #include <memory>
 
+class INAXMetaData;
 class INaxInternalIDMapping;
 class INaxManualXMLWriter;
 class INaxMetaData_FieldLayout;
@@ -143,4 +144,15 @@ public:
     virtual void EnsureState(int state) = 0;
     // The select list's fields; none without a field layout or before state 1.
     virtual std::shared_ptr<INaxMetaData_FieldsInLayout> GetFieldsInLayout() const = 0;
+    // The saved query: the nodes the constraints need, with their ancestors and always the
+    // root, as nested Node elements, then the Constraints element. Prepares the builder.
+    virtual QString SaveToXML() = 0;
+    // Replaces the constraints with those of a saved query, its node ids mapped onto this
+    // builder's tree; the tree, field layout and options stay, and the builder is left in
+    // state 1. An error leaves the constraints read before it.
+    virtual void LoadFromXML(const QString& text) = 0;
 };
+
+// The SELECT of the object ids (the root's primary key) that a query saved for the table
+// selects.
+QString BuildSQLFromQueryXML(const std::shared_ptr<INAXMetaData>& metaData, int tableId, const QString& queryXml);

@@ -482,13 +482,18 @@ TEST_F(MetaDataTest, SearchSetupsComeWithTheirIds)
                                  "RETURNING soeke_oppsett_id");
     const QString second = Server("INSERT INTO nax_metadata.skjema__soeke_oppsett (navn, type_id) VALUES ('Magasin', 4) "
                                   "RETURNING soeke_oppsett_id");
+    // Beside the demo's own layout of places.
+    const QString demoSetup = Server("SELECT soeke_oppsett_id FROM nax_metadata.skjema__soeke_oppsett "
+                                     "WHERE type_id = 4 AND navn = 'Sted'");
     QStringList names;
     QList<qint64> ids;
-    EXPECT_EQ(demo->FindTableByID(4)->GetSearchSetups(names, ids), 2);
+    EXPECT_EQ(demo->FindTableByID(4)->GetSearchSetups(names, ids), 3);
     std::map<QString, qint64> setups;
     for (int i = 0; i < names.size(); ++i)
         setups[names[i]] = ids[i];
-    EXPECT_EQ(setups, (std::map<QString, qint64>{{"Magasin", second.toLongLong()}, {"Standard", first.toLongLong()}}));
+    EXPECT_EQ(setups, (std::map<QString, qint64>{{"Magasin", second.toLongLong()},
+                                                 {"Standard", first.toLongLong()},
+                                                 {"Sted", demoSetup.toLongLong()}}));
     EXPECT_EQ(demo->FindTableByID(5)->GetSearchSetups(names, ids), 0);
 }
 
