@@ -5,6 +5,7 @@
 #include "NAX_MetaData.h"
 #include "NaxException.h"
 #include "NaxTestApplication.h"
+#include "NaxCuratorConnection.h"
 #include "NaxTestConnection.h"
 #include "NaxTestDatabase.h"
 #include "NaxTestPackage.h"
@@ -51,11 +52,7 @@ public:
         const auto result = server.execute(QString::fromUtf8(kDefinitions));
         ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
         serviceFile = std::make_unique<NaxTest::ServiceFile>(kService, database().as(NaxTest::kCurator));
-        auto* session = new TOracleSession;
-        session->SetLogonUsername(NaxTest::kCurator);
-        session->SetLogonDatabase(kService);
-        connection = std::make_shared<TNAXDatabaseConnection>(session, true);
-        session->LogOn();
+        connection = NaxTest::NewCuratorConnection(kService);
         metaData = TNAXMetaData::Create();
         metaData->BuildFromDatabaseConnection(connection, -1);
     }

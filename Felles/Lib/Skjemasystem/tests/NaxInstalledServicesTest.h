@@ -4,6 +4,7 @@
 #include "NAX_GraphicSymbols.h"
 #include "NAX_MetaData.h"
 #include "NAX_MetaDataOperations.h"
+#include "NaxCuratorConnection.h"
 #include "NaxTestConnection.h"
 #include "NaxTestDatabase.h"
 #include "OracleSession.h"
@@ -21,11 +22,7 @@ protected:
         const auto result = Connection(database().asSuperuser()).execute(caseSql);
         ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
         serviceFile = std::make_unique<ServiceFile>(kService, database().as(kCurator));
-        auto* session = new TOracleSession;
-        session->SetLogonUsername(kCurator);
-        session->SetLogonDatabase(kService);
-        connection = std::make_shared<TNAXDatabaseConnection>(session, true);
-        session->LogOn();
+        connection = NewCuratorConnection(kService);
         NaxInstallGraphicSymbols();
         NaxInstallOperations();
     }

@@ -5,6 +5,7 @@
 #include "NAX_MetaDataTable.h"
 #include "NAX_TableNodes.h"
 #include "NaxException.h"
+#include "NaxCuratorConnection.h"
 #include "NaxTestConnection.h"
 #include "NaxTestDatabase.h"
 #include "OracleSession.h"
@@ -78,12 +79,7 @@ public:
 protected:
     static std::shared_ptr<TNAXDatabaseConnection> NewConnection()
     {
-        auto* session = new TOracleSession;
-        session->SetLogonUsername(kCurator);
-        session->SetLogonDatabase(kQueryTreeService);
-        auto result = std::make_shared<TNAXDatabaseConnection>(session, true);
-        session->LogOn();
-        return result;
+        return NewCuratorConnection(kQueryTreeService);
     }
 
     static std::shared_ptr<TNAXMetaData> Build(int applicationId)

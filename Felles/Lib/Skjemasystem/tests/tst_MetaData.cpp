@@ -11,6 +11,7 @@
 #include "NaxCountingConnection.h"
 #include "NaxException.h"
 #include "NaxMessageRecorder.h"
+#include "NaxCuratorConnection.h"
 #include "NaxTestConnection.h"
 #include "NaxTestDatabase.h"
 #include "OracleSession.h"
@@ -124,12 +125,7 @@ public:
 protected:
     static std::shared_ptr<INAXDatabaseConnection> NewConnection()
     {
-        auto* session = new TOracleSession;
-        session->SetLogonUsername(NaxTest::kCurator);
-        session->SetLogonDatabase(kService);
-        auto result = std::make_shared<TNAXDatabaseConnection>(session, true);
-        session->LogOn();
-        return result;
+        return NaxTest::NewCuratorConnection(kService);
     }
 
     static std::shared_ptr<TNAXMetaData> Build(int applicationId,

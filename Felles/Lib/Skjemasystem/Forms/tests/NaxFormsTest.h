@@ -3,6 +3,7 @@
 #include "NAX_DatabaseConnection.h"
 #include "NAX_MetaData.h"
 #include "NAX_MetaDataTable.h"
+#include "NaxCuratorConnection.h"
 #include "NaxTestConnection.h"
 #include "NaxTestDatabase.h"
 #include "OracleSession.h"
@@ -17,11 +18,7 @@ public:
     {
         DatabaseTest::SetUpTestSuite();
         serviceFile = std::make_unique<ServiceFile>(kService, database().as(kCurator));
-        auto* session = new TOracleSession;
-        session->SetLogonUsername(kCurator);
-        session->SetLogonDatabase(kService);
-        connection = std::make_shared<TNAXDatabaseConnection>(session, true);
-        session->LogOn();
+        connection = NewCuratorConnection(kService);
         metaData = TNAXMetaData::Create();
         metaData->BuildFromDatabaseConnection(connection, kStandardApplication);
     }

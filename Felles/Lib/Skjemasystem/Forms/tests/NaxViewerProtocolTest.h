@@ -2,6 +2,7 @@
 
 #include "NAX_DatabaseConnection.h"
 #include "NAX_MetaData.h"
+#include "NaxCuratorConnection.h"
 #include "NaxTestConnection.h"
 #include "NaxTestDatabase.h"
 #include "OracleSession.h"
@@ -48,10 +49,7 @@ GRANT USAGE ON SEQUENCE nax_compat.rowid_seq TO PUBLIC;
     // A session of the curator, to be logged on once its services hold it.
     static TOracleSession* NewSession()
     {
-        auto* session = new TOracleSession;
-        session->SetLogonUsername(kCurator);
-        session->SetLogonDatabase(kService);
-        return session;
+        return NewCuratorSession(kService);
     }
 
     // The name of thing 1 as another session sees it: what is committed.
