@@ -1,5 +1,6 @@
 #include "ZyDBMisc.h"
 
+#include "NAX_Graphics.h"
 #include "NaxException.h"
 #include "OracleDataSet.h"
 #include "OracleError.h"
@@ -159,6 +160,12 @@ std::unique_ptr<TLOBLocator> ZyOpenLOBForReading(TOracleSession* session, const 
         return nullptr;
     locator->seek(0);
     return locator;
+}
+
+bool ZyLoadPictureFromLOB(TOracleSession* session, const QVariant& columnValue, QImage& picture)
+{
+    const std::unique_ptr<TLOBLocator> content = ZyOpenLOBForReading(session, columnValue);
+    return content && LoadPictureFromStream(*content, picture);
 }
 
 bool ZyFieldAsBoolean(const TOracleField* field, bool defaultValue)

@@ -8,6 +8,7 @@
 #include <memory>
 
 class QIODevice;
+class QImage;
 class TLOBLocator;
 class TOracleDataSet;
 class TOracleQuery;
@@ -42,6 +43,10 @@ void ZySetCurrentSchema(TOracleSession* session, const QString& schema);
 // deliver it: a CLOB column's text, a BLOB column's large-object oid. None when the value is
 // null or the LOB cannot be opened.
 std::unique_ptr<TLOBLocator> ZyOpenLOBForReading(TOracleSession* session, const QVariant& columnValue);
+
+// The picture in the LOB of a column value; false when the value is null or holds no
+// picture that can be read.
+bool ZyLoadPictureFromLOB(TOracleSession* session, const QVariant& columnValue, QImage& picture);
 
 // Sets the integer variable of the prepared query and executes it; when the named LOB
 // column of the first row holds at least one byte, the callback reads it as a stream at

@@ -15,9 +15,6 @@ constexpr int kSmallIconSize = 16;
 TNaxOutBarListView::TNaxOutBarListView(QWidget* parent) : QListView(parent)
 {
     setFrameShape(QFrame::NoFrame);
-    setFlow(QListView::TopToBottom);
-    setWrapping(false);
-    setMovement(QListView::Static);
     setResizeMode(QListView::Adjust);
     setWordWrap(true);
     setSelectionMode(QAbstractItemView::SingleSelection);

@@ -8,7 +8,6 @@
 #include "NAX_MetaDataTable.h"
 #include "NaxException.h"
 #include "OracleDataSet.h"
-#include "OracleLob.h"
 #include "ZyDBMisc.h"
 #include "ZyDebugWindow.h"
 
@@ -55,8 +54,7 @@ bool LoadBitmapFromBlobColumn(const TOracleDataSet& dataSet, QImage& bitmap)
     const TOracleField* column = dataSet.FindField(kLobColumn);
     if (!column)
         return false;
-    const std::unique_ptr<TLOBLocator> content = ZyOpenLOBForReading(dataSet.Session(), column->Value());
-    return content && LoadPictureFromStream(*content, bitmap);
+    return ZyLoadPictureFromLOB(dataSet.Session(), column->Value(), bitmap);
 }
 
 } // namespace

@@ -208,6 +208,15 @@ TNaxDirectoryObject* TNaxDirectoryNavigatorTreeView::DirectoryOf(const QTreeWidg
     return node ? static_cast<TNaxDirectoryObject*>(node->data(0, kDirectoryRole).value<void*>()) : nullptr;
 }
 
+QTreeWidgetItem* TNaxDirectoryNavigatorTreeView::ChildNodeOf(QTreeWidgetItem* node, const TNaxDirectoryObject* directory)
+{
+    for (int k = 0; k < node->childCount(); ++k) {
+        if (DirectoryOf(node->child(k)) == directory)
+            return node->child(k);
+    }
+    return nullptr;
+}
+
 QTreeWidgetItem* TNaxDirectoryNavigatorTreeView::AddNode(QTreeWidgetItem* parent, TNaxDirectoryObject* directory)
 {
     const QSignalBlocker quiet(m_treeView);
@@ -244,10 +253,7 @@ void TNaxDirectoryNavigatorTreeView::AddChildNodes(QTreeWidgetItem* node)
     NAX_ASSERT_TEXT(directory, "Node has no data");
     for (int i = 0; i < directory->GetSubDirectoryCount(); ++i) {
         TNaxDirectoryObject* child = directory->GetSubDirectory(i);
-        bool present = false;
-        for (int k = 0; k < node->childCount() && !present; ++k)
-            present = DirectoryOf(node->child(k)) == child;
-        if (!present)
+        if (!ChildNodeOf(node, child))
             AddNode(node, child);
     }
 }
@@ -272,18 +278,11 @@ QList<QTreeWidgetItem*> TNaxDirectoryNavigatorTreeView::NodesOfPath(const QList<
     if (!node)
         node = AddNode(nullptr, path.first());
     nodes.append(node);
-    const auto childOf = [](QTreeWidgetItem* parent, const TNaxDirectoryObject* directory) -> QTreeWidgetItem* {
-        for (int k = 0; k < parent->childCount(); ++k) {
-            if (DirectoryOf(parent->child(k)) == directory)
-                return parent->child(k);
-        }
-        return nullptr;
-    };
     for (int i = 1; i < path.size(); ++i) {
-        QTreeWidgetItem* child = childOf(node, path.at(i));
+        QTreeWidgetItem* child = ChildNodeOf(node, path.at(i));
         if (!child && grow) {
             AddChildNodes(node);
-            child = childOf(node, path.at(i));
+            child = ChildNodeOf(node, path.at(i));
             NAX_ASSERT_TEXT(child, "Node does not exist in controller");
         }
         if (!child)

@@ -102,6 +102,8 @@ public:
     bool BuildPopupMenuAt(const QPoint& point);
 
     static TNaxDirectoryObject* DirectoryOf(const QTreeWidgetItem* node);
+    // The node's child that shows the directory, none when it has no such child yet.
+    static QTreeWidgetItem* ChildNodeOf(QTreeWidgetItem* node, const TNaxDirectoryObject* directory);
 
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;

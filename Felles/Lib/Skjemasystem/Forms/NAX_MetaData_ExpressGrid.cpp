@@ -9,7 +9,6 @@
 #include "NaxException.h"
 #include "NaxResultGrid.h"
 #include "OracleDataSet.h"
-#include "OracleLob.h"
 #include "ZyDBMisc.h"
 #include "ZyDebugWindow.h"
 
@@ -33,9 +32,7 @@ TNaxPictureLoader LargeObjectPictureLoader(const TNaxResultGrid* grid)
     return [grid = QPointer<const TNaxResultGrid>(grid)](const QVariant& value) {
         try {
             QImage picture;
-            const std::unique_ptr<TLOBLocator> content =
-                grid && grid->DataSet() ? ZyOpenLOBForReading(grid->DataSet()->Session(), value) : nullptr;
-            if (content && LoadPictureFromStream(*content, picture))
+            if (grid && grid->DataSet() && ZyLoadPictureFromLOB(grid->DataSet()->Session(), value, picture))
                 return picture;
         } catch (const std::exception& error) {
             ZyDebugWindow().Print(QStringLiteral("Bilde i rutenett: ") + QString::fromUtf8(error.what()));
