@@ -20,12 +20,16 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QSize>
 #include <QProgressBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
 
 namespace {
+
+// The job window's size, as a child of the main window's area and on its own.
+constexpr QSize kWindowSize(420, 150);
 
 enum TProgressKind { pkStatusText = 0, pkPercent = 1, pkLogLine = 2 };
 
@@ -135,7 +139,7 @@ TNaxDOADBBackgroundThreadWindow::TNaxDOADBBackgroundThreadWindow(std::shared_ptr
     , m_services(services.Clone())
     , m_argument(std::make_shared<TNaxDOADBBackgroundThreadArgument>(services))
 {
-    resize(420, 150);
+    resize(kWindowSize);
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
@@ -211,8 +215,8 @@ void TNaxDOADBBackgroundThreadWindow::ShowAsChildOfMainWindow()
     if (QMdiArea* area = MainMdiArea()) {
         QMdiSubWindow* child = area->addSubWindow(this);
         child->setAttribute(Qt::WA_DeleteOnClose);
-        child->resize(420, 150);
-        child->move(QPoint(area->width() - 420, area->height() - 150) / 2);
+        child->resize(kWindowSize);
+        child->move(area->rect().center() - child->rect().center());
         child->show();
         return;
     }
