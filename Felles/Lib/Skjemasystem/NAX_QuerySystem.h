@@ -153,6 +153,37 @@ public:
     virtual void LoadFromXML(const QString& text) = 0;
 };
 
+class INaxInspectorRow;
+class INaxSearchTreeLayout;
+class QWidget;
+
+// Binds a search inspector control to the query system: rows built from a search layout,
+// their texts turned into the builder's constraints and back, and written into a layout.
+class INaxQueryInspector {
+public:
+    virtual ~INaxQueryInspector() = default;
+    // The bound control; nullptr until set.
+    virtual QWidget* GetInspector() const = 0;
+    // Only a search inspector control or nullptr is accepted.
+    virtual void SetInspector(QWidget* control) = 0;
+    // Shows the builder's inspector constraints in the rows; rows without one are emptied.
+    virtual void ReadFromQuery(INaxQueryBuilder& builder) = 0;
+    // Replaces the builder's constraints by those of the non-empty rows.
+    virtual void WriteToQuery(INaxQueryBuilder& builder) = 0;
+    // Rewrites the layout's root group from the rows.
+    virtual void SaveToLayout(INaxSearchTreeLayout& layout) = 0;
+    // Clears the control and builds the rows of the layout.
+    virtual void LoadFromLayout(INaxSearchTreeLayout& layout) = 0;
+    // The row that holds this very node field; nullptr when none, unless raiseWhenMissing.
+    virtual INaxInspectorRow* FindRow(const INaxNodeField& nodeField, bool raiseWhenMissing) = 0;
+    // The row whose node field has this very table node and this field.
+    virtual INaxInspectorRow* FindRowEx(const INaxTableNode& tableNode, const TNaxMetaData_Field& field,
+        bool raiseWhenMissing) = 0;
+    virtual void SetRowSearchText(const INaxNodeField& nodeField, const QString& text) = 0;
+    // Posts the value being edited first.
+    virtual QString GetRowSearchText(const INaxNodeField& nodeField) = 0;
+};
+
 // The SELECT of the object ids (the root's primary key) that a query saved for the table
 // selects.
 QString BuildSQLFromQueryXML(const std::shared_ptr<INAXMetaData>& metaData, int tableId, const QString& queryXml);
