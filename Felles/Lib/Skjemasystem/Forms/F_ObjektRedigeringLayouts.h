@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+class INAXMetaData;
+class INaxDBServices;
+class INaxMetaData_FieldLayout;
+class INaxQueryBuilder;
+class INaxQueryInspector;
+class QWidget;
+
+// The search window's two layout pages: "Resultatoppsett" (which fields the result shows,
+// "Vis alle", the sort order, and the table's stored result layouts) and "Søkeoppsett"
+// (which search layout builds the inspector). The window owns one and calls it before
+// every search; everything the pages store goes through the layout managers.
+class TNaxSearchWindowLayouts final : public QObject {
+    Q_OBJECT
+public:
+    // Builds the controls of both pages into the two empty page widgets.
+    TNaxSearchWindowLayouts(QWidget* resultLayoutPage, QWidget* searchLayoutPage, QObject* parent = nullptr);
+    ~TNaxSearchWindowLayouts() override;
+
+    // Binds the pages to the window's query system for the table: fills the sort choices
+    // (selecting "...primærnøkkel..."), makes the layout editor on the result page's tree
+    // list and shows the builder's root table node in it with the (empty) live layout.
+    // The builder's root table is set; the builder and the inspector binding outlive this
+    // object.
+    void Bind(std::shared_ptr<INAXMetaData> metaData, std::shared_ptr<INaxDBServices> services, int tableId,
+        INaxQueryBuilder& builder, INaxQueryInspector& inspector, std::shared_ptr<INaxMetaData_FieldLayout> liveLayout);
+
+    // The editor's choice becomes the live layout, and is written into the current stored
+    // layout record when there is one (not into the database).
+    void StoreLayout();
+    // The sort box's choice becomes the builder's ORDER BY.
+    void ApplySorting();
+    // "Vis alle".
+    bool UseOuterJoins() const;
+
+    void RefreshLayoutList(bool load);
+    void RefreshSearchTreeLayoutList(bool load);
+    // Builds the inspector from the search layout selected in the box.
+    void LoadSelectedSearchTreeLayout();
+
+signals:
+    // The hidden "Nytt" button: the window empties its search values.
+    void clearSearchValuesRequested();
+
+private:
+    struct Pages;
+    std::unique_ptr<Pages> m_pages;
+};
