@@ -5,6 +5,7 @@
 #include "NAX_DOADBServices_Imp.h"
 #include "NAX_ExternalLinks.h"
 #include "NAX_MetaDataTable.h"
+#include "NaxQtPrinters.h"
 #include "OracleError.h"
 #include "OracleLob.h"
 #include "OracleQuery.h"
