@@ -36,19 +36,19 @@ i gjenstandsviseren.</li>
 <li>Vil du snevre inn søket, fyller du ut flere felt. Alle utfylte felt må stemme for at en gjenstand
 skal komme med.</li>
 </ol>
-<p>I tekstfelt kan du bruke <tt>%</tt> for en vilkårlig tekst og <tt>_</tt> for ett vilkårlig tegn.
-Store og små bokstaver regnes som like. Eksempler:</p>
+<p>I tekstfelt kan du bruke <tt>%</tt> for en vilkårlig tekst. Store og små bokstaver regnes som
+like. Eksempler:</p>
 <pre>
-Museumsnr   C.12%          alle numre i C-serien som begynner med 12
-Beskrivelse %perle%        beskrivelser der ordet «perle» forekommer
-Unr         1              bare første del av sammensatte gjenstander
+Museumsnr:   C.12%     begynner med C.12
+Beskrivelse: %perle%   har ordet «perle»
+Unr:         1         første del
 </pre>
 <p>I tallfelt og datofelt kan du skrive et intervall, for eksempel <tt>1950..1960</tt> for innkomster
-i disse årene. Et utropstegn foran en verdi (<tt>!kniv</tt>) søker etter alt annet enn verdien.</p>
+i disse årene. Skriv <tt>#NULL</tt> for å finne gjenstander der feltet er tomt.</p>
 
 <h2>Museumsnummer</h2>
 <p>Museumsnummeret tildeles når gjenstanden aksesjoneres, og endres bare gjennom operasjonen
-<b>Endre museumsnummer</b>, som tar vare på det gamle nummeret som en hendelse i gjenstandens historikk.
+<b>Rediger museumsnummer</b>, som tar vare på det gamle nummeret som en hendelse i gjenstandens historikk.
 Skriv aldri et nytt nummer rett i feltet: da mister du sporet av hvor nummeret kom fra, og etiketter
 og strekkoder som allerede er skrevet ut, peker ikke lenger på gjenstanden.</p>
 <p>Nummerseriene i samlingen:</p>
@@ -75,7 +75,7 @@ til. Ved kode 2 og 3 skal konservator varsles før gjenstanden flyttes eller lå
 
 <h2>Plassering og flytting</h2>
 <p>Feltet <b>Nåværende plassering</b> viser hvor gjenstanden står etter den siste flyttehendelsen.
-Flytt gjenstander med operasjonen <b>Plasser gjenstander</b> eller ved å skanne strekkoder under en
+Flytt gjenstander med operasjonen <b>Plasser gjenstandene her</b> eller ved å skanne strekkoder under en
 magasinrevisjon; da blir flyttingen en hendelse med dato og utførende, og plasseringen oppdateres av
 seg selv. Legg aldri inn en plassering for hånd.</p>
 <p>Under en magasinrevisjon skanner du først hylle- eller kassestrekkoden og deretter gjenstandenes
@@ -102,7 +102,7 @@ salg eller lånes videre uten skriftlig samtykke fra eieren.</p>
 <h2>Utlån og utstilling</h2>
 <p>En gjenstand som er lånt ut eller står i en utstilling, har en åpen utlåns- eller
 utstillingshendelse. Den lukkes når gjenstanden er tilbake og plasseringen er registrert. Se
-hendelsene under fanen Hendelser, og bruk søkefeltet «Utlånt nå» for å finne alt som er ute av huset.</p>
+hendelsene under fanen Hendelser; søk i tabellen Utlån for å finne alt som er ute av huset.</p>
 
 <h2>Totalvurdering</h2>
 <p>Totalvurderingen brukes ved gjennomgang av eldre samlinger. Verdiene er <i>tilvekst</i> (gjenstanden
@@ -119,8 +119,8 @@ fram, slik at den som har ansvaret, finner dem igjen.</p>
 <ol>
 <li><b>Innkomst først.</b> Finn eller opprett innkomsthendelsen (mottak, deponering eller lån) med
 saksnummer, dato og giver. Alle gjenstandene i samme sending knyttes til den samme innkomsten.</li>
-<li><b>Museumsnummer.</b> Tildel nummer med operasjonen <b>Nytt museumsnummer</b>, som henter neste
-ledige nummer i riktig serie. Gjenstander som hører sammen, får samme nummer med undernummer.</li>
+<li><b>Museumsnummer.</b> Gi gjenstanden neste ledige nummer i riktig serie med operasjonen
+<b>Rediger museumsnummer</b>. Gjenstander som hører sammen, får samme nummer med undernummer.</li>
 <li><b>Beskrivelse.</b> Skriv en kort, saklig beskrivelse: hva gjenstanden er, hva den er laget av, og
 hvordan den ser ut. Unngå vurderende ord («vakker», «primitiv»), og skriv opprinnelige navn slik
 giveren eller kilden oppgir dem, i anførselstegn.</li>
@@ -130,7 +130,7 @@ usikker, velg den mest generelle verdien og sett kommentarmerket «sjekk».</li>
 gjenstander under ett kilo. Mål gjenstanden slik den står i magasinet, med eventuelle løse deler.</li>
 <li><b>Tilstand.</b> Sett tilstandskode og tilstandsbeskrivelser. Ved kode 2 eller 3 sendes en melding
 til konservator med museumsnummeret.</li>
-<li><b>Plassering.</b> Plasser gjenstanden i magasinet med <b>Plasser gjenstander</b>, og skriv ut og
+<li><b>Plassering.</b> Plasser gjenstanden i magasinet med <b>Plasser gjenstandene her</b>, og skriv ut og
 fest etiketten.</li>
 <li><b>Fotografering.</b> Bestill fotografering, eller registrer opptakene selv dersom du har tatt dem
 etter museets retningslinjer.</li>
@@ -162,8 +162,8 @@ eller på en nummerlapp ved siden av gjenstanden. Fotografen registreres som akt
 «fotograf», og bruksrettighetene settes på opptaket, ikke på gjenstanden.</p>
 
 <h2>Etiketter og strekkoder</h2>
-<p>Hver gjenstand kan få en strekkode. Skriv ut etiketten fra gjenstandsviseren eller for alle
-valgte gjenstander i resultatlisten (høyreklikk, <b>Skriv etiketter</b>). Etiketten bærer
+<p>Hver gjenstand kan få en strekkode. Etiketten skrives ut fra gjenstandsviseren på
+etikettskriveren i magasinet. Den bærer
 museumsnummeret i klartekst og strekkoden under. Fest etiketten på emballasjen eller på en
 hengelapp, aldri direkte på gjenstanden. En skadet etikett erstattes ved å skrive ut en ny; strekkoden
 er den samme, så den gamle kan kastes.</p>
@@ -176,8 +176,8 @@ alle brukere se og bruke; gi dem navn som sier hva de er til (for eksempel «Utl
 pakking»), og slett oppsett ingen bruker lenger.</p>
 
 <h2>Lister</h2>
-<p>Treff du vil ta vare på, kan du legge i en liste: merk radene og dra dem til en liste i utforskeren,
-eller bruk <b>Legg i liste</b>. En liste er et utvalg av gjenstander, ikke en kopi: endrer noen
+<p>Treff du vil ta vare på, kan du legge i en liste: merk radene og dra dem til en liste i
+utforskeren. En liste er et utvalg av gjenstander, ikke en kopi: endrer noen
 gjenstanden, ser du endringen når du åpner listen. Lister brukes ofte til utstillingsplanlegging,
 utlånssøknader og fotobestillinger.</p>
 
@@ -324,7 +324,7 @@ Vil du se alle hendelser for én gjenstand, er det enklere å åpne gjenstanden 
 <h2>Åpne og avsluttede hendelser</h2>
 <p>En hendelse er åpen til den avsluttes. Utlån og utstillinger står åpne så lenge gjenstandene er
 ute; en magasinrevisjon står åpen til den er gjennomgått og avsluttet med operasjonen
-<b>Avslutt revisjon</b>. En avsluttet hendelse kan ikke endres; oppdager du en feil, lag en ny
+<b>Avslutt magasinrevisjon</b>. En avsluttet hendelse kan ikke endres; oppdager du en feil, lag en ny
 hendelse som retter den, så historikken blir stående.</p>
 <h2>Delhendelser</h2>
 <p>Store hendelser kan deles opp: en utstilling kan ha en delhendelse for hver turné-stasjon, og en
