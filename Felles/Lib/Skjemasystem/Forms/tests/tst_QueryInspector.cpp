@@ -124,6 +124,7 @@ protected:
     void Choose(NaxInspectorRow* row, const QString& text)
     {
         ASSERT_TRUE(inspector->editRow(row));
+        ASSERT_TRUE(messages.texts.isEmpty()) << "the list loads: " << messages.texts.join(u'\n').toStdString();
         auto* list = qobject_cast<QComboBox*>(Editor());
         ASSERT_TRUE(list);
         const int index = list->findText(text);
@@ -142,6 +143,8 @@ protected:
     }
 
     static inline std::shared_ptr<TNAXMetaData> things;
+    // What the inspector shows the user: the errors of its hooks and the look-up's notices.
+    NaxTest::MessageRecorder messages;
     std::unique_ptr<NaxInspector> inspector = std::make_unique<NaxInspector>();
     TNaxQueryInspector binding{connection};
     TNaxQueryBuilder builder{things, things->FindTableByID(971)};
@@ -247,7 +250,6 @@ TEST_F(QueryInspectorTest, ALookupTextOrIdThatIsNotListedIsReported)
                 ThrowsMessage<Exception>(HasSubstr(
                     "Kan ikke søke ved hjelp av verdien: Narvik fordi denne verdien ikke finnes i oppslaget")));
 
-    NaxTest::MessageRecorder messages;
     builder.EnsureState(kNaxQueryStateConstraints);
     builder.GetConstraints()->Clear();
     const auto root = builder.GetRootTableNode();
@@ -311,7 +313,7 @@ TEST_F(QueryInspectorTest, AFailingPickListIsShownOnceAndNotReadAgain)
 
     for (const auto& nodeField : {brand, owner}) {
         NaxInspectorRow* row = dynamic_cast<NaxInspectorRow*>(counted.FindRow(*nodeField, true));
-        NaxTest::MessageRecorder messages;
+        messages.texts.clear();
         counting->statements.clear();
         for (int attempt = 0; attempt < 2; ++attempt) {
             ASSERT_TRUE(inspector->editRow(row));
