@@ -60,7 +60,6 @@ public:
 
     // Without services, or for a field without a pop-up, the list stays empty.
     void LoadPickList();
-    bool IsPickListLoaded() const { return m_pickListLoaded; }
 
 protected:
     // Reads the open lookup dataset from its current row to its end.
