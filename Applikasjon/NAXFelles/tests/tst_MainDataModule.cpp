@@ -115,7 +115,7 @@ private:
 
 TEST_F(MainDataModuleTest, TheLogonSwitchStartsTheApplicationWithoutTheDialog)
 {
-    for (const QString& switchName : {QStringLiteral("-u"), QStringLiteral("-U")}) {
+    for (const QString& switchName : {QStringLiteral("-u"), QStringLiteral("-U"), QStringLiteral("/u")}) {
         SCOPED_TRACE(switchName.toStdString());
         ModalDialogCanceller dialogs;
         ASSERT_TRUE(start({switchName, curatorLogon().at(1)}));
