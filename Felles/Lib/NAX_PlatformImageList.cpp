@@ -42,7 +42,7 @@ QIcon TNaxPlatformImageList::Icon(int index, int overlay) const
         return Icon(index);
     QPixmap composed = Pixmap(index);
     QPainter painter(&composed);
-    painter.drawPixmap(0, 0, Pixmap(overlayImage));
+    painter.drawPixmap(QRect(0, m_height / 2, m_width / 2, m_height / 2), Pixmap(overlayImage));
     painter.end();
     return QIcon(composed);
 }

@@ -19,8 +19,8 @@ class TNaxPlatformImageList;
 QIcon NaxImageListIcon(const TNaxPlatformImageList* list, int index, int overlay = -1);
 
 // Pictures of one size with their masks, addressed by index: what trees, grids, tabs and
-// menus draw their small pictures from. Some pictures may also be overlays: marks (a link
-// arrow, a lock) drawn whole over another picture, addressed by overlay number.
+// menus draw their small pictures from. Some pictures may also be overlays, addressed by
+// overlay number: marks drawn over another picture (a list, a link).
 class TNaxPlatformImageList {
 public:
     static constexpr int kOverlayCount = 15;
@@ -46,9 +46,9 @@ public:
     void Overlay(int imageIndex, int overlay);
     // The picture of an overlay; -1 when none was made (as for overlay -1, "no overlay").
     int OverlayImageIndex(int overlay) const;
-    // The picture with the overlay's picture drawn over it in the same place and size, where
-    // the overlay's own transparency lets the picture show; the plain picture when the
-    // overlay has no picture.
+    // The picture with the overlay's picture drawn over its lower-left quarter, as links are
+    // marked (the lists' pictures are whole icons, not marks drawn for the purpose); the
+    // plain picture when the overlay has no picture.
     QIcon Icon(int index, int overlay) const;
 
 private:

@@ -264,13 +264,14 @@ QImage PictureWithSquare(const QRect& square, const QColor& colour)
 } // namespace
 
 // An object's overlay is an overlay number of the image list: the picture made that overlay is
-// drawn whole over the object's picture, which shows wherever the mark is transparent.
+// drawn over the lower-left quarter of the object's picture.
 TEST(ContentModel, AnObjectsOverlayIsTheListsOverlayPictureDrawnOverItsPicture)
 {
     TNaxPlatformImageList images(16, 16);
-    for (const QImage& picture : {PictureWithSquare({2, 2, 12, 12}, Qt::red), PictureWithSquare({2, 2, 12, 12}, Qt::green),
-                                  PictureWithSquare({8, 0, 8, 8}, Qt::blue)})
+    for (const QColor& colour : {QColor(Qt::red), QColor(Qt::green), QColor(Qt::blue)}) {
+        const QImage picture = PictureWithSquare({2, 2, 12, 12}, colour);
         images.Add(picture, NaxTransparentColourMask(picture));
+    }
     images.Overlay(2, 0);
     EXPECT_EQ(images.OverlayImageIndex(0), 2);
     EXPECT_EQ(images.OverlayImageIndex(1), -1);
@@ -289,10 +290,10 @@ TEST(ContentModel, AnObjectsOverlayIsTheListsOverlayPictureDrawnOverItsPicture)
     const auto shown = [&](int row) {
         return model.data(model.index(row, 0), Qt::DecorationRole).value<QIcon>().pixmap(16, 16).toImage();
     };
-    EXPECT_EQ(shown(0).pixelColor(12, 3), QColor(Qt::blue));
-    EXPECT_EQ(shown(0).pixelColor(4, 12), QColor(Qt::red));
-    EXPECT_EQ(shown(0).pixelColor(0, 15).alpha(), 0);
+    EXPECT_EQ(shown(0).pixelColor(4, 12), QColor(Qt::blue));
+    EXPECT_EQ(shown(0).pixelColor(12, 4), QColor(Qt::red));
+    EXPECT_EQ(shown(0).pixelColor(15, 0).alpha(), 0);
     // Overlay 1 was never made, and -1 is none: the plain picture.
     for (const int row : {1, 2})
-        EXPECT_EQ(shown(row).pixelColor(12, 3), QColor(Qt::red)) << row;
+        EXPECT_EQ(shown(row).pixelColor(4, 12), QColor(Qt::red)) << row;
 }
