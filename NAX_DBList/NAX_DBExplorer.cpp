@@ -5,6 +5,16 @@
 namespace {
 
 constexpr int kExplorerRootPictureCount = 11;
+constexpr int kFixedFolderImageIndex = 5;
+
+const QStringList kTwoDetails{QString(), QString()};
+
+void AddDefaultOperation(TNaxDirectoryContentObject& object, const QString& name)
+{
+    auto* operation = new TNaxDirectoryOperation(name, QStringLiteral("Åpne"));
+    operation->SetDefault(true);
+    object.GetOperations().Add(operation);
+}
 
 // The root's own pictures, one strip per size, fuchsia (the lower-left pixel) transparent:
 // the folders, the root, lists, data sources, fixed folders and tools at their indices.
@@ -28,6 +38,46 @@ TNaxDBDirectoryContentController::TNaxDBDirectoryContentController()
     }
 }
 
+TNaxDBToolsObject::TNaxDBToolsObject(const QString& caption, int imageIndex, const QString& operationName)
+{
+    SetCaption(caption);
+    SetImageIndex(imageIndex);
+    GetDetails() = kTwoDetails;
+    AddDefaultOperation(*this, operationName);
+}
+
+TNaxDBToolsExplorer::TNaxDBToolsExplorer()
+    : TNaxDBToolsObject(QStringLiteral("Utforsker"), 8, QStringLiteral("NaxDirectoryOperationExplore"))
+{
+}
+
+TNaxDBToolsPassword::TNaxDBToolsPassword()
+    : TNaxDBToolsObject(QStringLiteral("Endre passord"), 9, QStringLiteral("NaxExplorerSetDBPassword"))
+{
+}
+
+TNaxDBToolsSQLWindow::TNaxDBToolsSQLWindow()
+    : TNaxDBToolsObject(QStringLiteral("SQL-vindu"), 10, QStringLiteral("NaxExplorerOpenSQLWindow"))
+{
+}
+
+TNaxDBToolsDirectoryObject::TNaxDBToolsDirectoryObject()
+{
+    SetCaption(QStringLiteral("Verktøy"));
+    SetImageIndex(10);
+    GetDetails() = kTwoDetails;
+    AddDefaultOperation(*this, QStringLiteral("NaxDirectoryOperationExplore"));
+    SetContentControllerClass(NaxContentControllerClass<TNaxDBDirectoryContentController>());
+}
+
+bool TNaxDBToolsDirectoryObject::LoadContents()
+{
+    (new TNaxDBToolsExplorer())->SetParent(this);
+    (new TNaxDBToolsPassword())->SetParent(this);
+    (new TNaxDBToolsSQLWindow())->SetParent(this);
+    return true;
+}
+
 TNaxDBRootDirectoryObject::TNaxDBRootDirectoryObject()
 {
     AddExplorerRootPictures(m_smallImages);
@@ -36,6 +86,16 @@ TNaxDBRootDirectoryObject::TNaxDBRootDirectoryObject()
     SetLargeImages(&m_largeImages);
     SetCaption(QGuiApplication::applicationDisplayName());
     SetImageIndex(kRootImageIndex);
-    GetDetails() = QStringList{QString(), QString()};
+    GetDetails() = kTwoDetails;
     SetContentControllerClass(NaxContentControllerClass<TNaxDBDirectoryContentController>());
+}
+
+bool TNaxDBRootDirectoryObject::LoadSubDirectories()
+{
+    auto* tools = new TNaxDBToolsDirectoryObject();
+    tools->SetMetaController(m_metaController);
+    tools->SetImageIndex(kFixedFolderImageIndex);
+    tools->SetSelectedImageIndex(kFixedFolderImageIndex);
+    tools->SetParent(this);
+    return true;
 }

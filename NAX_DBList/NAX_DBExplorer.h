@@ -12,6 +12,47 @@ public:
     TNaxDBDirectoryContentController();
 };
 
+// A fixed tool of the explorer; the host's object-operation handler carries out its one
+// operation, captioned "Åpne".
+class TNaxDBToolsObject : public TNaxDirectoryContentObject {
+protected:
+    TNaxDBToolsObject(const QString& caption, int imageIndex, const QString& operationName);
+};
+
+// Opens an explorer window, or brings the open one forward.
+class TNaxDBToolsExplorer final : public TNaxDBToolsObject {
+public:
+    TNaxDBToolsExplorer();
+};
+
+// Changes the database password of the logged-on user.
+class TNaxDBToolsPassword final : public TNaxDBToolsObject {
+public:
+    TNaxDBToolsPassword();
+};
+
+// Opens a new SQL window.
+class TNaxDBToolsSQLWindow final : public TNaxDBToolsObject {
+public:
+    TNaxDBToolsSQLWindow();
+};
+
+// "Verktøy": the fixed tools, and no sub-directories.
+class TNaxDBToolsDirectoryObject final : public TNaxDirectoryObject {
+public:
+    TNaxDBToolsDirectoryObject();
+
+    TNAX_DOAMetaController* GetMetaController() const { return m_metaController; }
+    void SetMetaController(TNAX_DOAMetaController* metaController) { m_metaController = metaController; }
+
+    bool LoadSubDirectories() override { return true; }
+    bool LoadContents() override;
+    bool Delete() override { return false; }
+
+private:
+    TNAX_DOAMetaController* m_metaController = nullptr;
+};
+
 // The root of the database explorer tree, captioned with the application title: the main data
 // module installs it at start-up with the meta controller (table names and icons) and the
 // session of every database directory below it (the list session). It cannot be deleted.
@@ -26,6 +67,9 @@ public:
     TOracleSession* GetSession() const { return m_session; }
     void SetSession(TOracleSession* session) { m_session = session; }
 
+    // The tools directory; the data sources and the users' selections come before it once
+    // they are built.
+    bool LoadSubDirectories() override;
     bool Delete() override { return false; }
 
 private:

@@ -216,6 +216,37 @@ TEST_F(MainDataModuleTest, TheExplorerRootHasTheMetaControllerAndTheListSession)
     EXPECT_EQ(columns, (QStringList{QStringLiteral("Navn"), QStringLiteral("Type"), QStringLiteral("Eier")}));
 }
 
+// Each tool is carried out by the host through its one operation, by name.
+TEST_F(MainDataModuleTest, TheExplorerRootHoldsTheToolsWithTheRootsPictures)
+{
+    ASSERT_TRUE(start(curatorLogon()));
+    TNaxDirectoryObject* root = module->DirectoryController().GetRootDirectory();
+    ASSERT_EQ(root->GetSubDirectoryCount(), 1);
+    EXPECT_EQ(root->GetContentCount(), 0);
+    auto* tools = dynamic_cast<TNaxDBToolsDirectoryObject*>(root->GetSubDirectory(0));
+    ASSERT_TRUE(tools);
+    EXPECT_EQ(tools->GetCaption(), QStringLiteral("Verktøy"));
+    EXPECT_EQ(tools->GetMetaController(), &module->MetaController());
+    EXPECT_EQ(tools->GetSubDirectoryCount(), 0);
+    EXPECT_FALSE(tools->Delete());
+    ASSERT_EQ(tools->GetContentCount(), 3);
+    QStringList shown;
+    for (TNaxDirectoryContentObject* object :
+         {static_cast<TNaxDirectoryContentObject*>(tools), tools->GetContent(0), tools->GetContent(1), tools->GetContent(2)}) {
+        const TNaxDirectoryOperation* operation = object->GetOperations().GetItem(object->GetOperations().DefaultIndex());
+        shown << QStringLiteral("%1 %2 %3 %4")
+                     .arg(object->GetCaption())
+                     .arg(object->GetImageIndex())
+                     .arg(operation->GetName(), operation->GetCaption());
+        EXPECT_FALSE(NaxImageListIcon(object->GetSmallImages(), object->GetImageIndex()).isNull());
+    }
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Verktøy 5 NaxDirectoryOperationExplore Åpne"),
+                                  QStringLiteral("Utforsker 8 NaxDirectoryOperationExplore Åpne"),
+                                  QStringLiteral("Endre passord 9 NaxExplorerSetDBPassword Åpne"),
+                                  QStringLiteral("SQL-vindu 10 NaxExplorerOpenSQLWindow Åpne")}));
+    EXPECT_EQ(tools->GetSelectedImageIndex(), 5);
+}
+
 // The package open dialog opens at the administrator's package folder, or at the program's
 // own folder when none is set.
 TEST_F(MainDataModuleTest, ThePackageOpenDialogShowsPackagesAndProgramsInThePackageFolder)
