@@ -234,7 +234,9 @@ void TNaxDirectoryNavigatorTreeView::ShowPicture(QTreeWidgetItem* node) const
     TNaxDirectoryObject* directory = DirectoryOf(node);
     const TNaxDirectoryObject* owner = directory->GetParent() ? directory->GetParent() : directory;
     const TNaxPlatformImageList* images = owner->GetSmallImages();
-    const auto pictureAt = [images](int index) { return NaxImageListIcon(images, index); };
+    const auto pictureAt = [images, overlay = directory->GetOverlayIndex()](int index) {
+        return NaxImageListIcon(images, index, overlay);
+    };
     QIcon picture;
     const QIcon normal = pictureAt(directory->GetImageIndex());
     const QIcon selected = directory->GetSelectedImageIndex() >= 0 ? pictureAt(directory->GetSelectedImageIndex()) : normal;
