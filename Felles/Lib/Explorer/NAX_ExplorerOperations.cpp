@@ -96,6 +96,15 @@ void TNaxDirectoryContentViewerOperationsImp::BuildSelectionOperations(const TNa
     }
 }
 
+void TNaxDirectoryContentViewerOperationsImp::BuildSelectionPopup(const TNaxDirectoryContentObjectList& selection,
+                                                                  const TNaxOperationsAdjustment& adjust)
+{
+    BuildSelectionOperations(selection);
+    if (adjust)
+        adjust(m_operations);
+    BuildPopupMenu(m_operations, [this](QAction* item) { MenuItemClick(item); });
+}
+
 void TNaxDirectoryContentViewerOperationsImp::MenuItemClick(QAction* item)
 {
     // Menu commands need a host.

@@ -53,6 +53,7 @@ public:
 };
 
 using TNaxMenuItemClick = std::function<void(QAction* item)>;
+using TNaxOperationsAdjustment = std::function<void(TNaxDirectoryOperations& operations)>;
 
 // Appends one item per visible operation, in order: the operation's caption ("-" a
 // separator), its name as the item's object name, its enabled and default flags (the first
@@ -78,6 +79,10 @@ public:
     // Clears the popup, then makes the selection's operations: a copy of the first object's,
     // intersected with each further object's. The view then builds the menu from them.
     virtual void BuildSelectionOperations(const TNaxDirectoryContentObjectList& selection) = 0;
+    // The selection's operations, changed by adjust when it is given, and the popup menu
+    // built from them, whose items run MenuItemClick: the popup of a view's selection.
+    virtual void BuildSelectionPopup(const TNaxDirectoryContentObjectList& selection,
+                                     const TNaxOperationsAdjustment& adjust) = 0;
     virtual void DropMenuItemClick(QAction* item) = 0;
     virtual void MenuItemClick(QAction* item) = 0;
     virtual void ExecuteDropOperation(TNaxDirectoryContentObject* target, const TNaxDropped& dropped,
@@ -109,6 +114,7 @@ public:
     TNaxDirectoryOperations& GetOperations() override { return m_operations; }
     void BuildPopupMenu(const TNaxDirectoryOperations& operations, const TNaxMenuItemClick& onClick) override;
     void BuildSelectionOperations(const TNaxDirectoryContentObjectList& selection) override;
+    void BuildSelectionPopup(const TNaxDirectoryContentObjectList& selection, const TNaxOperationsAdjustment& adjust) override;
     void DropMenuItemClick(QAction* item) override;
     void MenuItemClick(QAction* item) override;
     void ExecuteDropOperation(TNaxDirectoryContentObject* target, const TNaxDropped& dropped,

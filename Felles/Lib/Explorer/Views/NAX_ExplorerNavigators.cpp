@@ -392,8 +392,7 @@ bool TNaxDirectoryNavigatorTreeView::BuildPopupMenuAt(const QPoint& point)
     TNaxDirectoryContentObjectList directory(false);
     if (TNaxDirectoryObject* shown = DirectoryOf(node))
         directory.Add(shown);
-    m_operations->BuildSelectionOperations(directory);
-    m_operations->BuildPopupMenu(m_operations->GetOperations(), [this](QAction* item) { m_operations->MenuItemClick(item); });
+    m_operations->BuildSelectionPopup(directory, {});
     m_operations->GetPopupMenu().Target = DirectoryOf(node);
     return true;
 }
