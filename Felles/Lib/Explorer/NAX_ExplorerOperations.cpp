@@ -196,9 +196,19 @@ void TNaxDirectoryContentViewerOperationsImp::RouteObjectOperation(QObject* view
                                                                    TNaxDirectoryContentObject* object,
                                                                    TNaxDirectoryOperation& operation)
 {
+    RouteObjectOperation(view, object, operation, [&] {
+        if (contentController)
+            contentController->ExecuteObjectOperation(view, object, operation);
+    });
+}
+
+void TNaxDirectoryContentViewerOperationsImp::RouteObjectOperation(QObject* view, TNaxDirectoryContentObject* object,
+                                                                   TNaxDirectoryOperation& operation,
+                                                                   const std::function<void()>& unhandled)
+{
     bool handled = false;
     if (m_onObjectOperation)
         m_onObjectOperation(view, object, operation, handled);
-    if (!handled && contentController)
-        contentController->ExecuteObjectOperation(view, object, operation);
+    if (!handled)
+        unhandled();
 }

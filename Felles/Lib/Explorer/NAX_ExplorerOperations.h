@@ -94,6 +94,9 @@ public:
     // handled it, the content controller, which hands it to the object.
     virtual void RouteObjectOperation(QObject* view, INaxDirectoryContentController* contentController,
                                       TNaxDirectoryContentObject* object, TNaxDirectoryOperation& operation) = 0;
+    // The same route for a view with a way of its own: unhandled runs unless the host handled it.
+    virtual void RouteObjectOperation(QObject* view, TNaxDirectoryContentObject* object, TNaxDirectoryOperation& operation,
+                                      const std::function<void()>& unhandled) = 0;
     // Removes the popup's items, forgets its target and empties the selection's operations.
     virtual void ClearPopupMenu() = 0;
 };
@@ -122,6 +125,8 @@ public:
     void DragDrop(QObject* source, int x, int y) override;
     void RouteObjectOperation(QObject* view, INaxDirectoryContentController* contentController,
                               TNaxDirectoryContentObject* object, TNaxDirectoryOperation& operation) override;
+    void RouteObjectOperation(QObject* view, TNaxDirectoryContentObject* object, TNaxDirectoryOperation& operation,
+                              const std::function<void()>& unhandled) override;
     void ClearPopupMenu() override;
 
 private:

@@ -367,11 +367,12 @@ TNaxDirectoryContentObject* TNaxDirectoryNavigatorTreeView::GetObjectAt(int x, i
 
 void TNaxDirectoryNavigatorTreeView::ExecuteObjectOperation(TNaxDirectoryContentObject* object, TNaxDirectoryOperation& operation)
 {
-    bool handled = false;
-    if (const auto onObjectOperation = m_operations->GetOnObjectOperation())
-        onObjectOperation(this, object, operation, handled);
-    if (handled)
-        return;
+    m_operations->RouteObjectOperation(this, object, operation, [&] { ExecuteOwnObjectOperation(object, operation); });
+}
+
+void TNaxDirectoryNavigatorTreeView::ExecuteOwnObjectOperation(TNaxDirectoryContentObject* object,
+                                                               TNaxDirectoryOperation& operation)
+{
     INaxDirectoryContentViewer* viewer = GetContentViewer() ? &Viewer() : nullptr;
     if (operation.GetName() == NaxDirectoryOperationExplore) {
         if (viewer)
