@@ -152,28 +152,30 @@ private:
     bool m_accept = true;
 };
 
-// The selected rows of one table.
-class TNaxTreeviewDragControlObject_SingleType final : public TNaxTableObjectsDragObject_SingleType,
-                                                       public INaxTreeviewDragObject {
+// The tree view a drag of its selected nodes started from.
+class TNaxTreeviewDragSource : public INaxTreeviewDragObject {
 public:
-    TNaxTreeviewDragControlObject_SingleType(QWidget* control, INaxTreeview* treeview,
-                                             std::shared_ptr<INaxSingleTypeObjectList> list);
-    INaxTreeview* GetSourceTreeview() const override;
+    explicit TNaxTreeviewDragSource(INaxTreeview* treeview);
+    INaxTreeview* GetSourceTreeview() const final { return m_treeview; }
 
 private:
     INaxTreeview* m_treeview;
 };
 
+// The selected rows of one table.
+class TNaxTreeviewDragControlObject_SingleType final : public TNaxTableObjectsDragObject_SingleType,
+                                                       public TNaxTreeviewDragSource {
+public:
+    TNaxTreeviewDragControlObject_SingleType(QWidget* control, INaxTreeview* treeview,
+                                             std::shared_ptr<INaxSingleTypeObjectList> list);
+};
+
 // The selected rows of several tables, or none when the selection held a node without table.
 class TNaxTreeviewDragControlObject_NotSingleType final : public TNaxObjectsDragObject_SingleOrMultiTypeOrNone,
-                                                          public INaxTreeviewDragObject {
+                                                          public TNaxTreeviewDragSource {
 public:
     TNaxTreeviewDragControlObject_NotSingleType(QWidget* control, INaxTreeview* treeview,
                                                 std::shared_ptr<INaxMultiTypeObjectList> list);
-    INaxTreeview* GetSourceTreeview() const override;
-
-private:
-    INaxTreeview* m_treeview;
 };
 
 class TNaxTreeNodeList final : public INaxTreeNodeListEx {
