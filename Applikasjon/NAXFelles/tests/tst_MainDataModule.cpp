@@ -10,6 +10,7 @@
 #include "NAX_MetaDataTable.h"
 #include "NAX_QuerySystem.h"
 #include "NAX_Registry.h"
+#include "NaxCuratorModelTest.h"
 #include "NaxMessageRecorder.h"
 #include "NaxTestConnection.h"
 #include "NaxTestDatabase.h"
@@ -80,23 +81,9 @@ public:
     void Execute(INaxOperationArguments&) override {}
 };
 
-class MainDataModuleTest : public NaxTest::DatabaseTest {
+class MainDataModuleTest : public NaxTest::InstalledServicesSuite {
 public:
-    static void SetUpTestSuite()
-    {
-        DatabaseTest::SetUpTestSuite();
-        const auto result = NaxTest::Connection(database().asSuperuser()).execute(QString::fromUtf8(kCaseOperations));
-        ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
-        serviceFile = std::make_unique<NaxTest::ServiceFile>(kService, database().as(NaxTest::kCurator));
-        NaxInstallGraphicSymbols();
-        NaxInstallOperations();
-    }
-    static void TearDownTestSuite()
-    {
-        NaxMetaDataServiceFactories() = {};
-        serviceFile.reset();
-        DatabaseTest::TearDownTestSuite();
-    }
+    static void SetUpTestSuite() { SetUpInstalledServices(kService, QString::fromUtf8(kCaseOperations)); }
 
 protected:
     void SetUp() override { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path()); }
@@ -111,7 +98,6 @@ protected:
     }
     static QStringList curatorLogon() { return {QStringLiteral("-u"), NaxTest::kCurator + QStringLiteral("/@") + kService}; }
 
-    static inline std::unique_ptr<NaxTest::ServiceFile> serviceFile;
     NaxTest::MessageRecorder messages;
     std::unique_ptr<TNAXFdmMain> module;
 

@@ -6,6 +6,7 @@
 #include "NAX_MetaDataTable.h"
 #include "NAX_TableNodes.h"
 #include "NaxException.h"
+#include "ZyStrings.h"
 
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
@@ -184,9 +185,5 @@ int TNaxFieldLayoutEditor_DxTreeList::GetDisplayOrder(const QTreeWidgetItem& ite
     const QString text = item.text(m_displayOrderColumn).trimmed();
     if (text.isEmpty())
         return kNaxUnsetDisplayOrder;
-    bool whole = false;
-    const int order = text.toInt(&whole);
-    if (!whole)
-        throw Exception(QStringLiteral("'%1' is not a valid integer value").arg(text));
-    return order;
+    return ZyStrToInt(text);
 }
