@@ -159,9 +159,13 @@ void TNaxSearchWindowLayouts::Pages::BuildResultLayoutPage(QWidget* page)
     treelistColumns = new QTreeWidget(page);
     treelistColumns->setObjectName(QStringLiteral("treelistColumns"));
     treelistColumns->setHeaderLabels({QStringLiteral("Kolonne"), QStringLiteral("Vise"), QStringLiteral("Sortering")});
-    treelistColumns->header()->setSectionsMovable(true);
-    treelistColumns->header()->resizeSection(kColumnName, 119);
-    treelistColumns->header()->setStretchLastSection(true);
+    // The names take what the narrow panel leaves beside the check boxes and display orders.
+    QHeaderView* header = treelistColumns->header();
+    header->setSectionsMovable(true);
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(kColumnName, QHeaderView::Stretch);
+    for (const int column : {kColumnInclude, kColumnDisplayOrder})
+        header->resizeSection(column, header->sectionSizeHint(column));
 
     cboLayout = NewDropDownList(QStringLiteral("cboLayout"), {}, page);
     btnNew = NewButton<QPushButton>(QStringLiteral("btnNew"), QStringLiteral("Nytt"), {}, page);
