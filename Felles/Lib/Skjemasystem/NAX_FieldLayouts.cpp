@@ -136,8 +136,10 @@ TNaxSortMode TNaxMetaData_FieldLayout::GetSortMode() const
 QString TNaxMetaData_FieldLayout::SaveToXML() const
 {
     NAX_ASSERT(m_rootNode);
-    // The nodes the fields are reached through, and their ancestors.
+    // The nodes the fields are reached through, and their ancestors; always the root, so that
+    // a layout without fields reads back too.
     TNaxTableNodes used;
+    used.Add(m_rootNode);
     for (int i = 0; i < m_fields->GetCount(); ++i) {
         const std::shared_ptr<INaxTableNode> node = m_fields->GetItem(i)->GetNode();
         NAX_ASSERT(node);

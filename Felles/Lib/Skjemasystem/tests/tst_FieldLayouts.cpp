@@ -81,9 +81,20 @@ TEST_F(FieldLayoutTest, TheLayoutXmlCarriesTheUsedPartOfTheTreeAndTheFields)
     AddField(*layout, 5, "ID", 80);
     EXPECT_EQ(layout->SaveToXML(), kThreeFields);
 
+}
+
+// A layout saved without fields keeps its root node, so that it can be opened again.
+TEST_F(FieldLayoutTest, ALayoutWithoutFieldsReadsBackEmpty)
+{
     const auto empty = Layout();
-    EXPECT_EQ(empty->SaveToXML(), "<Layout>\r\n   <Fields>\r\n   </Fields>\r\n</Layout>");
-    EXPECT_THAT([&] { empty->LoadFromXML(empty->SaveToXML()); }, RaisesWith("Manglet Rotnode element"));
+    const QString text = empty->SaveToXML();
+    EXPECT_TRUE(text.startsWith("<Layout>\r\n   <Node ")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("<Fields>\r\n   </Fields>\r\n</Layout>")) << text.toStdString();
+
+    const auto reloaded = Layout();
+    AddField(*reloaded, 1, "NAVN");
+    reloaded->LoadFromXML(text);
+    EXPECT_EQ(Fields(*reloaded), QStringList());
 }
 
 // The text reads back onto another tree of the same table: each saved node maps to the node
