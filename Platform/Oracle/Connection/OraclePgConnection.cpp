@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <libpq-fe.h>
 #include <utility>
 
@@ -29,10 +30,13 @@ std::vector<TPgValue> RowValues(const PGresult* result, int row)
     return values;
 }
 
-// Read without a QByteArray: most commands of an exchange are savepoints, which count none.
+// The count at the end of the server's command tag ("INSERT 0 1", "SELECT 100"); none in the
+// tags of savepoints and the like. Read from the tag as it is: most commands of an exchange
+// are savepoints, and PQcmdTuples compares every tag with the names of the commands that count.
 qint64 RowsProcessed(PGresult* result)
 {
-    return std::strtoll(PQcmdTuples(result), nullptr, 10);
+    const char* count = std::strrchr(PQcmdStatus(result), ' ');
+    return count ? std::strtoll(count + 1, nullptr, 10) : 0;
 }
 
 // libpq takes statements and values as C strings: a NUL would end them there, and the
@@ -322,11 +326,19 @@ PGresult* TOraclePgConnection::NextResult(const QByteArray& statement)
 
 TPgExchange TOraclePgConnection::Exchange(std::span<const TPgCommand> commands, TPgRowSink* sink, bool breakable)
 {
-    const QByteArray& statement = commands.empty() ? QByteArray() : commands.back().sql;
+    QVarLengthArray<const TPgCommand*, 8> pointers;
+    for (const TPgCommand& command : commands)
+        pointers.push_back(&command);
+    return Exchange(std::span<const TPgCommand* const>(pointers.constData(), size_t(pointers.size())), sink, breakable);
+}
+
+TPgExchange TOraclePgConnection::Exchange(std::span<const TPgCommand* const> commands, TPgRowSink* sink, bool breakable)
+{
+    const QByteArray& statement = commands.empty() ? QByteArray() : commands.back()->sql;
     if (IsBroken())
         throw EOracleError(OracleErrorCode::kNotConnected, QStringLiteral("not connected to the database"), {},
                            QString::fromUtf8(statement));
-    if (std::ranges::any_of(commands, HoldsNul))
+    if (std::ranges::any_of(commands, [](const TPgCommand* command) { return HoldsNul(*command); }))
         return Unsent(commands.size(),
                       EOracleError(OracleErrorCode::kInvalidCharacter,
                                    QStringLiteral("invalid character: the statement or a bind value holds a NUL "
@@ -350,7 +362,8 @@ TPgExchange TOraclePgConnection::Exchange(std::span<const TPgCommand> commands, 
         }
     } breakableEnd{*this};
 
-    for (const TPgCommand& command : commands) {
+    for (const TPgCommand* const pointer : commands) {
+        const TPgCommand& command = *pointer;
         QVarLengthArray<const char*, 16> values(qsizetype(command.parameters.size()));
         for (qsizetype i = 0; i < values.size(); ++i)
             values[i] = command.parameters[i] ? command.parameters[i]->constData() : nullptr;
@@ -365,7 +378,7 @@ TPgExchange TOraclePgConnection::Exchange(std::span<const TPgCommand> commands, 
     TPgExchange exchange;
     exchange.results.resize(commands.size());
     for (size_t i = 0; i < commands.size(); ++i) {
-        const TPgCommand& command = commands[i];
+        const TPgCommand& command = *commands[i];
         TPgCommandResult& answer = exchange.results[i];
         const bool streamed = command.streamRows && sink;
         if (streamed)

@@ -85,6 +85,10 @@ public:
     // was broken before it, it returns ORA-01013 at once and sends nothing. A NUL character
     // in a statement or a value returns ORA-00911 and sends nothing.
     [[nodiscard]] TPgExchange Exchange(std::span<const TPgCommand> commands, TPgRowSink* sink = nullptr, bool breakable = false);
+    // The same, for commands kept in several places: an operation sends its statements
+    // between its own savepoint commands without copying their values.
+    [[nodiscard]] TPgExchange Exchange(std::span<const TPgCommand* const> commands, TPgRowSink* sink = nullptr,
+                                       bool breakable = false);
 
     // As Exchange, but raises the failure.
     TPgExchange Run(std::span<const TPgCommand> commands);

@@ -1,6 +1,7 @@
 #include "OracleTransaction.h"
 
 #include <QRegularExpression>
+#include <QVarLengthArray>
 #include <algorithm>
 
 namespace {
@@ -87,19 +88,21 @@ qint64 TOracleTransaction::RunOperation(std::span<const TPgCommand> statements, 
     // transaction ends, so the server is asked only until then.
     const bool opening = !m_blockOpen;
     const bool askWritten = writes && !m_inTransaction;
-    std::vector<TPgCommand> commands;
-    commands.reserve(4);
-    commands.push_back(opening ? kBegin : kOperationSavepoint);
-    const size_t statementIndex = commands.size();
-    commands.insert(commands.end(), statements.begin(), statements.end());
+    // The statements are sent from where they are: their values are not copied.
+    QVarLengthArray<const TPgCommand*, 8> commands;
+    commands.push_back(opening ? &kBegin : &kOperationSavepoint);
+    const qsizetype statementIndex = commands.size();
+    for (const TPgCommand& statement : statements)
+        commands.push_back(&statement);
     if (!opening)
-        commands.push_back(kReleaseOperation);
+        commands.push_back(&kReleaseOperation);
     if (askWritten)
-        commands.push_back(kWritten);
+        commands.push_back(&kWritten);
     m_blockOpen = true;
     TPgExchange exchange;
     try {
-        exchange = m_connection.Exchange(commands, sink, true);
+        exchange = m_connection.Exchange(std::span<const TPgCommand* const>(commands.constData(), size_t(commands.size())),
+                                         sink, true);
     } catch (const EOracleError&) {
         Forget();
         throw;
@@ -137,7 +140,7 @@ qint64 TOracleTransaction::RunOperation(std::span<const TPgCommand> statements, 
             Forget();
         }
     }
-    return exchange.results[statementIndex].rowsProcessed;
+    return exchange.results[size_t(statementIndex)].rowsProcessed;
 }
 
 void TOracleTransaction::Commit()

@@ -1,5 +1,6 @@
 #include "OracleDataSet.h"
 
+#include "OracleColumnNames.h"
 #include "OracleDataSetFetch.h"
 
 #include <QRegularExpression>
@@ -10,8 +11,8 @@ namespace {
 const QString kWriteSavepoint = QStringLiteral("NAX_DATASET");
 const QString kLockCheckSavepoint = QStringLiteral("NAX_LOCK_CHECK");
 
-// The translator names the second and later columns called ROWID (those of a T.* after an
-// explicit ROWID) ROWID_1, ROWID_2 ...
+// The second and later columns called ROWID (those of a T.* after an explicit ROWID) are
+// named ROWID_1, ROWID_2 ..., as every repeated name is.
 bool IsRowIdColumn(const QString& name, bool rowIdSeen)
 {
     static const QRegularExpression copy(QStringLiteral("^ROWID_[0-9]+$"));
@@ -188,8 +189,11 @@ void TOracleDataSet::DescribeFetched()
     m_store.Reset();
     std::vector<TOracleVariableType> types;
     std::vector<bool> hidden;
+    // Grids and field links find a field by its name: a name that the result repeats (the
+    // same column of two joined tables under stars) names each field once.
+    TOracleColumnNames names;
     for (int column = 0; column < rows.ColumnCount(); ++column) {
-        const QString& name = rows.ColumnName(column);
+        const QString name = names.Add(rows.ColumnName(column));
         const TFieldType type = OracleFieldType(rows.ColumnType(column), rows.ColumnTable(column) != 0);
         const bool rowId = IsRowIdColumn(name, m_rowIdColumn >= 0);
         types.push_back(OracleVariableTypeFor(type));

@@ -436,9 +436,11 @@ TOracleSession::TExecution TOracleSession::Execute(const QString& oracleSql, con
         if (statement.kind == TOracleStatementKind::Transaction) {
             m_transaction.RunTransactionControl(statement.sql);
         } else {
-            const std::vector<TPgCommand> commands = statement.runsAsDo
-                ? DoBlockCommands(m_connection, statement, prepare(statement), bindType)
-                : std::vector<TPgCommand>{{statement.pgSql, prepare(statement), true}};
+            // A plain statement is one command, made without a list around it.
+            const TPgCommand plain = statement.runsAsDo ? TPgCommand() : TPgCommand{statement.pgSql, prepare(statement), true};
+            const std::vector<TPgCommand> block =
+                statement.runsAsDo ? DoBlockCommands(m_connection, statement, prepare(statement), bindType) : std::vector<TPgCommand>();
+            const std::span<const TPgCommand> commands = statement.runsAsDo ? std::span(block) : std::span(&plain, 1);
             try {
                 execution.rowsProcessed = m_transaction.RunOperation(commands, statement.kind, sink);
             } catch (const EOracleError& error) {

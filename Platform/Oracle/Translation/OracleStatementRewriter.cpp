@@ -40,41 +40,6 @@ bool containsMark(const std::vector<std::size_t>& marks, TSqlRange range)
     return mark != marks.end() && *mark < range.end;
 }
 
-// PostgreSQL keeps 63 bytes of a name (and says so in a notice): longer names are cut to
-// what the server would keep, without splitting a character.
-constexpr qsizetype kMaximumNameBytes = 63;
-// A suffix _1, _2 ... has at most this many bytes.
-constexpr qsizetype kMaximumSuffixBytes = 11;
-
-QString truncatedName(const QString& name, qsizetype maximumBytes = kMaximumNameBytes)
-{
-    qsizetype bytes = 0;
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const bool pair = name.at(i).isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate();
-        const char16_t c = name.at(i).unicode();
-        bytes += pair ? 4 : c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
-        if (bytes > maximumBytes)
-            return name.left(i);
-        i += pair ? 1 : 0;
-    }
-    return name;
-}
-
-// The name of the column that a select list names like an earlier one: the first free
-// one of name_1, name_2 ..., cut so that the suffix stays. nextSuffixes remembers, by
-// the part of the name that every suffix keeps, where to look next, so that many columns
-// of one name cost no more than one each.
-QString freeName(const QString& name, const QSet<QString>& names, QHash<QString, int>& nextSuffixes)
-{
-    int& suffix = nextSuffixes[truncatedName(name, kMaximumNameBytes - kMaximumSuffixBytes)];
-    for (;;) {
-        const QString ending = QLatin1Char('_') + QString::number(++suffix);
-        const QString candidate = truncatedName(name, kMaximumNameBytes - ending.size()) + ending;
-        if (!names.contains(candidate))
-            return candidate;
-    }
-}
-
 } // namespace
 
 TStatementRewriter::TStatementRewriter(const QString& sql, const TSqlTokens& tokens, const TOracleCatalogSnapshot* catalog,
@@ -275,7 +240,7 @@ void TStatementRewriter::selectList(TSqlRange range, TSqlTokens& out)
             quantifier.text = u"DISTINCT";
         out.push_back(quantifier);
     }
-    TColumnNames names;
+    TOracleColumnNames names;
     bool first = true;
     for (const TSqlRange item : SplitAtCommas(m_in, {start, range.end})) {
         if (item.empty())
@@ -308,9 +273,9 @@ TStatementRewriter::TSelectItem TStatementRewriter::selectItem(TSqlRange item) c
     }
     column.star = m_in[column.expression.end - 1].isSymbol(QLatin1StringView("*"));
     if (column.expression.end != item.end)
-        column.name = truncatedName(last.oracleName());
+        column.name = OracleTruncatedName(last.oracleName());
     else if (isPureNameChain(m_in, column.expression))
-        column.name = truncatedName(m_in[column.expression.end - 1].oracleName());
+        column.name = OracleTruncatedName(m_in[column.expression.end - 1].oracleName());
     else if (!column.star)
         column.name = expressionName(column.expression);
     return column;
@@ -318,18 +283,13 @@ TStatementRewriter::TSelectItem TStatementRewriter::selectItem(TSqlRange item) c
 
 // The alias of a column whose expression was written from written on, where PostgreSQL
 // would not name it as Oracle does.
-void TStatementRewriter::columnName(const TSelectItem& column, std::size_t written, TColumnNames& names, TSqlTokens& out)
+void TStatementRewriter::columnName(const TSelectItem& column, std::size_t written, TOracleColumnNames& names, TSqlTokens& out)
 {
     const bool named = column.expression.end != column.end;
     bool needsAlias = !column.star && !named
         && (!isPureNameChain(m_in, column.expression) || !sameTokens(out, written, m_in, column.expression));
-    QString name = column.name;
-    if (!name.isEmpty() && names.taken.contains(name)) {
-        name = freeName(name, names.taken, names.nextSuffixes);
-        needsAlias = true;
-    }
-    if (!name.isEmpty())
-        names.taken.insert(name);
+    const QString name = names.Add(column.name);
+    needsAlias = needsAlias || name != column.name;
     if (needsAlias) {
         out.push_back(TSqlToken::word(u"AS"));
         out.push_back(TSqlToken::word(m_arena.keep(PostgresIdentifier(name))));
@@ -346,11 +306,11 @@ QString TStatementRewriter::expressionName(TSqlRange range) const
     const int from = std::max(m_in[range.begin].position, 0);
     const int to = m_in[range.end - 1].position + m_in[range.end - 1].length;
     QString name;
-    for (int i = from; i < to && name.size() <= kMaximumNameBytes; ++i) {
+    for (int i = from; i < to && name.size() <= kOracleMaximumNameBytes; ++i) {
         if (!m_sqlText.at(i).isSpace())
             name += m_sqlText.at(i);
     }
-    return truncatedName(name.toUpper());
+    return OracleTruncatedName(name.toUpper());
 }
 
 std::vector<TStatementRewriter::TFromItem> TStatementRewriter::fromItems(TSqlRange range) const

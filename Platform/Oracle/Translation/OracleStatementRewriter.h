@@ -1,8 +1,8 @@
 #pragma once
 
+#include "OracleColumnNames.h"
 #include "OracleSqlSyntax.h"
 
-#include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <QVarLengthArray>
@@ -57,11 +57,6 @@ private:
         std::size_t end = 0; // after its alias
         bool star = false;
         QString name;
-    };
-    // The column names of one select list.
-    struct TColumnNames {
-        QSet<QString> taken;
-        QHash<QString, int> nextSuffixes;
     };
 
     void queryBlock(TSqlRange range, bool takeInto, TSqlTokens& out);
@@ -136,7 +131,7 @@ private:
     [[gnu::noinline]] static TScope scopeOf(const std::vector<TFromItem>& items);
     [[gnu::noinline]] TSelectItem selectItem(TSqlRange item) const;
     [[gnu::noinline]] QString expressionName(TSqlRange range) const;
-    [[gnu::noinline]] void columnName(const TSelectItem& column, std::size_t written, TColumnNames& names, TSqlTokens& out);
+    [[gnu::noinline]] void columnName(const TSelectItem& column, std::size_t written, TOracleColumnNames& names, TSqlTokens& out);
 
     std::optional<QString> relationOf(const TSqlToken& alias) const;
     [[noreturn]] void fail(const QString& construct, std::size_t index) const;

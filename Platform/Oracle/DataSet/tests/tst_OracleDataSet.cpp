@@ -473,6 +473,45 @@ TEST_F(OracleDataSetTest, StarSelectAfterRowIdShowsNoRowIdAndInsertsWithoutOne)
     EXPECT_EQ(dataSet.FieldByName("navn")->AsString(), "Hegg");
 }
 
+// A grid binds its columns by field name: a name the result repeats (the same column of two
+// joined tables, or of two stars) must name each field once, or the grid shows the first twice.
+TEST_F(OracleDataSetTest, RepeatedColumnNamesGetSuffixesSoEachFieldIsFoundByName)
+{
+    struct TCase {
+        const char* sql;
+        QStringList names;
+    };
+    const TCase cases[] = {
+        {"select v.navn, w.navn from dstest.vare v, dstest.vare w where w.id = v.id order by v.id", {"NAVN", "NAVN_1"}},
+        {"select v.rowid, v.*, l.* from dstest.vare v, dstest.linje l where l.vareid = v.id order by l.id",
+         {"ID", "NAVN", "PRIS", "LEVERT", "ID_1", "VAREID", "TEKST"}},
+        // A name that an earlier column has already is passed over.
+        {"select v.rowid, v.*, l.tekst id_1, l.* from dstest.vare v, dstest.linje l where l.vareid = v.id order by l.id",
+         {"ID", "NAVN", "PRIS", "LEVERT", "ID_1", "ID_2", "VAREID", "TEKST"}},
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.sql);
+        dataSet.Close();
+        OpenGoods(QString::fromUtf8(test.sql));
+        QStringList names;
+        for (int index = 0; index < dataSet.FieldCount(); ++index) {
+            names << dataSet.Fields(index)->FieldName();
+            EXPECT_EQ(dataSet.FindField(names.back()), dataSet.Fields(index));
+        }
+        EXPECT_EQ(names, test.names);
+    }
+    // The third line of the last case: line 2 of goods 1, whose name the renamed field does
+    // not write, since its column is another table's.
+    dataSet.Next();
+    dataSet.Next();
+    EXPECT_EQ(dataSet.FieldByName("id_1")->AsString(), "e1");
+    EXPECT_EQ(dataSet.FieldByName("id_2")->AsInteger(), 3);
+    dataSet.Edit();
+    dataSet.FieldByName("navn")->SetAsString("Eik 2");
+    dataSet.Post();
+    EXPECT_EQ(Select(*session, "select navn from dstest.vare where id = 3").toString(), "Eik 2");
+}
+
 TEST_F(OracleDataSetTest, JoinedSelectUpdatesOnlyTheTableWhoseRowIdItSelects)
 {
     const QString object = Server("SELECT gjenstandid FROM nax_etno_gjenstand_o.gjenstand_materiale "
