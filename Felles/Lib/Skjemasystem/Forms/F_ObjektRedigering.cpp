@@ -336,16 +336,16 @@ QWidget* TfrmObjektRedigering::CreateRightSide()
     connect(grid1->View(), &QAbstractItemView::doubleClicked, this,
             [this] { NaxApplication::RunUserAction([this] { ShowCurrentObject(); }); });
     gridLayout->addWidget(grid1, 1);
+    lblNoViewer = new QLabel(kNoViewer, gridPanel);
+    lblNoViewer->setAlignment(Qt::AlignCenter);
+    lblNoViewer->hide();
+    gridLayout->addWidget(lblNoViewer);
     lblCount = new QLabel(gridPanel);
     gridLayout->addWidget(lblCount);
     pnlViewer = new QWidget(pnlRightSide);
     pnlViewer->setObjectName(QStringLiteral("pnlViewer"));
-    auto* viewerLayout = new QVBoxLayout(pnlViewer);
-    viewerLayout->setContentsMargins(0, 0, 0, 0);
-    lblNoViewer = new QLabel(kNoViewer, pnlViewer);
-    lblNoViewer->setAlignment(Qt::AlignCenter);
-    lblNoViewer->hide();
-    viewerLayout->addWidget(lblNoViewer);
+    new QVBoxLayout(pnlViewer);
+    pnlViewer->layout()->setContentsMargins(0, 0, 0, 0);
     pnlRightSide->addWidget(gridPanel);
     pnlRightSide->addWidget(pnlViewer);
     pnlRightSide->setStretchFactor(0, 1);
@@ -421,7 +421,6 @@ void TfrmObjektRedigering::SetupViewer(TNAX_MetaController& metaController, TNax
     if (!m_viewer) {
         // The grid alone, and a word where the viewer would stand.
         lblNoViewer->show();
-        pnlRightSide->setSizes({pnlRightSide->height() - lblNoViewer->sizeHint().height(), lblNoViewer->sizeHint().height()});
         return;
     }
     m_viewer->SetBrowser(m_browser);
@@ -763,7 +762,7 @@ void TfrmObjektRedigering::DockViewerOnPage()
     pnlViewer->layout()->removeWidget(m_viewerControl);
     PageControl2->addTab(m_viewerControl, QString());
     UpdateViewerPageCaption();
-    pnlRightSide->setSizes({pnlRightSide->height(), 0});
+    SetViewerPanelHeight(0);
 }
 
 void TfrmObjektRedigering::DockViewerInPanel()
@@ -772,8 +771,15 @@ void TfrmObjektRedigering::DockViewerInPanel()
     m_viewerControl->setParent(pnlViewer);
     pnlViewer->layout()->addWidget(m_viewerControl);
     m_viewerControl->show();
-    const int height = NaxViewerPanelHeight(m_viewerHeight, pnlRightSide->height());
-    pnlRightSide->setSizes({pnlRightSide->height() - height, height});
+    SetViewerPanelHeight(NaxViewerPanelHeight(m_viewerHeight, pnlRightSide->height()));
+}
+
+void TfrmObjektRedigering::SetViewerPanelHeight(int height)
+{
+    // The splitter shares out what its panes have now, its handle left out.
+    const QList<int> sizes = pnlRightSide->sizes();
+    const int total = sizes.at(0) + sizes.at(1);
+    pnlRightSide->setSizes({std::max(total - height, 0), height});
 }
 
 bool TfrmObjektRedigering::PageShowsViewer(const QWidget* page) const

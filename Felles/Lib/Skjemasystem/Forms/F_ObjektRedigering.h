@@ -69,6 +69,8 @@ public:
     // successful search, while a search runs, and when the layout leaves the key out.
     TOracleField* GetKeyField() const { return m_keyField; }
     bool IsSearching() const;
+    INaxQueryBuilder& QueryBuilder() const { return *m_builder; }
+    TNaxQueryInspector& QueryInspector() const { return *m_inspector; }
 
     // Searches the table restricted to these objects (none: an empty result); with
     // showFirst the first row is shown in the viewer when the search is done.
@@ -180,6 +182,7 @@ private:
     void ShowObjectInViewer();
     void DockViewerOnPage();
     void DockViewerInPanel();
+    void SetViewerPanelHeight(int height);
     bool PageShowsViewer(const QWidget* page) const;
     // Asks the viewer before its page is shown or hidden; false when it refuses.
     bool AskViewerVisibility(bool swallow, bool becomesVisible);
