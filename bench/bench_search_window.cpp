@@ -1,0 +1,157 @@
+#include "F_ObjektRedigering.h"
+#include "NAX_GUIController.h"
+#include "NAX_GraphicSymbols.h"
+#include "NAX_MetaController.h"
+#include "NAX_MetaData.h"
+#include "NAX_MetaDataOperations.h"
+#include "NaxResultGrid.h"
+#include "OracleCatalogSnapshot.h"
+#include "OracleDataSet.h"
+#include "OracleDataSetModel.h"
+#include "OraclePackage.h"
+#include "OracleStatementTranslation.h"
+#include "bench_oracle_support.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+// The search window of the objects on the full demo collection (60 000 objects), searched
+// with nothing typed and the table's default layout: from F5 to the first rows in the grid
+// ("first_rows_ms") and to the search done (the time of the case), against bare libpq
+// fetching the same generated SQL, as the server gets it, in single-row mode with every
+// value read as text. "ratio_first_rows" and "ratio_done" divide by the bare fetch, measured
+// once beside the window; "gui_pause_ms" is the longest time in which the GUI thread did
+// not serve a 5 ms timer, which is what the user feels as a frozen window.
+
+namespace {
+
+using namespace BenchOracle;
+
+struct TObjectsWindow {
+    QObject owner;
+    TOracleSession* session = LayerSession().release();
+    TNAX_DOAMetaController* metaController = new TNAX_DOAMetaController(&owner);
+    TNAXStandardGUIController* guiController = new TNAXStandardGUIController(&owner);
+    TfrmObjektRedigering* window = nullptr;
+
+    TObjectsWindow()
+    {
+        NaxInstallGraphicSymbols();
+        NaxInstallOperations();
+        session->setParent(&owner);
+        session->LogOn();
+        auto* package = new TOraclePackage(&owner);
+        package->SetSession(session);
+        metaController->SetSession(session);
+        metaController->SetGenericOperationsPackage(package);
+        metaController->SetApplicationID(BenchApplicationId());
+        metaController->SetGUIController(guiController);
+        guiController->SetMetaController(metaController);
+        metaController->SetActive(true);
+        const int objects = 1;
+        window = TfrmObjektRedigering::BrowseTable(
+            *metaController,
+            std::make_shared<TNaxBrowseTableArguments>(metaController->GetMetaData()->FindTableByID(objects), nullptr));
+        window->resize(1000, 700);
+    }
+    ~TObjectsWindow() { delete window; }
+
+    bool Search()
+    {
+        window->acExecuteSearch->trigger();
+        return QTest::qWaitFor([&] { return !window->IsSearching(); }, 600000);
+    }
+};
+
+QByteArray ServerSql(const QString& oracleSql)
+{
+    return TranslateOracleStatement(oracleSql, nullptr).sql.toUtf8();
+}
+
+double BareFetchMs(TBareConnection& bare, const QByteArray& sql, int columns)
+{
+    QElapsedTimer timer;
+    timer.start();
+    benchmark::DoNotOptimize(BareFetchSingleRow(bare.connection, sql.constData(), columns));
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The window's last search: its SQL as the server gets it, and its columns with the row id.
+struct TGeneratedSearch {
+    QByteArray sql;
+    int columns;
+    explicit TGeneratedSearch(const TfrmObjektRedigering& window)
+        : sql(ServerSql(window.ResultDataSet()->SQL()))
+        , columns(window.ResultDataSet()->FieldCount() + 1)
+    {
+    }
+};
+
+void BM_SearchWindow_AllObjects(benchmark::State& state)
+{
+    TObjectsWindow objects;
+    TfrmObjektRedigering& window = *objects.window;
+    if (!objects.Search()) { // the first search fills the translator's cache
+        state.SkipWithError("the search did not end");
+        return;
+    }
+    QElapsedTimer sinceTick;
+    qint64 longestPause = 0;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, [&] { longestPause = std::max(longestPause, sinceTick.restart()); });
+    double firstRowsMs = 0;
+    double doneMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer f5;
+        sinceTick.start();
+        tick.start();
+        f5.start();
+        window.acExecuteSearch->trigger();
+        if (!QTest::qWaitFor([&] { return window.grid1->DataSetModel()->rowCount() > 0; }, 600000)) {
+            state.SkipWithError("no rows came");
+            return;
+        }
+        QCoreApplication::processEvents(); // the grid paints its first rows
+        firstRowsMs += double(f5.nsecsElapsed()) / 1e6;
+        if (!QTest::qWaitFor([&] { return !window.IsSearching(); }, 600000)) {
+            state.SkipWithError("the search did not end");
+            return;
+        }
+        doneMs += double(f5.nsecsElapsed()) / 1e6;
+        longestPause = std::max(longestPause, sinceTick.elapsed());
+        tick.stop();
+    }
+    const double iterations = double(state.iterations());
+    const TGeneratedSearch search(window);
+    TBareConnection bare;
+    const double bareMs = BareFetchMs(bare, search.sql, search.columns);
+    state.counters["rows"] = window.ResultDataSet()->RecordCount();
+    state.counters["columns"] = window.grid1->ColumnCount();
+    state.counters["first_rows_ms"] = firstRowsMs / iterations;
+    state.counters["bare_ms"] = bareMs;
+    state.counters["ratio_first_rows"] = firstRowsMs / iterations / bareMs;
+    state.counters["ratio_done"] = doneMs / iterations / bareMs;
+    state.counters["gui_pause_ms"] = double(longestPause);
+}
+BENCHMARK(BM_SearchWindow_AllObjects)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The same generated SQL on bare libpq, as its own case.
+void BM_Bare_GeneratedSearchSql(benchmark::State& state)
+{
+    TObjectsWindow objects;
+    if (!objects.Search()) {
+        state.SkipWithError("the search did not end");
+        return;
+    }
+    const TGeneratedSearch search(*objects.window);
+    TBareConnection bare;
+    for (auto _ : state)
+        state.SetIterationTime(BareFetchMs(bare, search.sql, search.columns) / 1000);
+}
+BENCHMARK(BM_Bare_GeneratedSearchSql)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
+} // namespace
