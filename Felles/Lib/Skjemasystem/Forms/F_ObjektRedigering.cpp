@@ -99,18 +99,6 @@ bool PaintInspectorValue(QPainter&, QStyleOptionViewItem& option, const NaxInspe
     return false;
 }
 
-// The objects of the ids, the last first, each quoted as the key takes it; no ids select
-// nothing rather than every object.
-QString SubQueryOfIds(const TNaxMetaData_Table& table, TNaxMetaData_Field& key, const QStringList& ids)
-{
-    QStringList literals;
-    for (auto id = ids.crbegin(); id != ids.crend(); ++id)
-        literals << NaxFieldLiteral(key, *id);
-    const QString condition =
-        literals.isEmpty() ? QStringLiteral("1 = 0") : key.GetName() + QStringLiteral(" in (") + literals.join(QStringLiteral(", ")) + QLatin1Char(')');
-    return QStringLiteral("select %1 from %2 where %3").arg(key.GetName(), table.GetQualifiedName(), condition);
-}
-
 } // namespace
 
 int NaxViewerPanelHeight(int viewerHeight, int rightSideHeight)
@@ -534,10 +522,7 @@ void TfrmObjektRedigering::SearchForIDs(const QStringList& ids, bool showFirst)
     PrepareSearch();
     Layouts->ApplySorting();
     m_inspector->WriteToQuery(*m_builder);
-    TNaxMetaData_Table& table = *GetMetaTable();
-    TNaxMetaData_Field* key = table.MustGetSinglePrimaryKeyField(kClassName + QStringLiteral(".SearchForIDs"));
-    m_builder->GetConstraints()->Add(
-        std::make_shared<TNaxInSubQueryConstraint>(m_builder->GetRootTableNode(), SubQueryOfIds(table, *key, ids), key));
+    ConstrainKeyTo(SubQueryOfIds(ids));
     const QString sql = m_builder->GetSQL();
     ZyDebugWindow().Print(sql);
     StartSearch(sql, showFirst);
@@ -554,8 +539,7 @@ void TfrmObjektRedigering::SearchBySubquery(const QString& sql, bool withInspect
     }
     Layouts->ApplySorting();
     m_builder->EnsureState(kNaxQueryStateConstraints);
-    TNaxMetaData_Field* key = GetMetaTable()->MustGetSinglePrimaryKeyField(kClassName + QStringLiteral(".SearchBySubquery"));
-    m_builder->GetConstraints()->Add(std::make_shared<TNaxInSubQueryConstraint>(m_builder->GetRootTableNode(), sql, key));
+    ConstrainKeyTo(sql);
     const QString searchSql = m_builder->GetSQL();
     ZyDebugWindow().Print(searchSql);
     StartSearch(searchSql, false);
@@ -862,6 +846,67 @@ void TfrmObjektRedigering::DeleteCurrentRow(const std::function<void(const QStri
         m_idToDelete.clear();
     });
     m_dataSet->Delete();
+}
+
+void TfrmObjektRedigering::FillNewRow(const QString& objectId)
+{
+    NAX_ASSERT(m_keyField);
+    m_keyField->SetAsString(objectId);
+    // The dataset's own refresh reads the row through the search's constraints, which a row
+    // put into the result need not meet; the object's own select reads what the other rows show.
+    try {
+        TOracleDataSet row;
+        m_services->AssignConnectionTo(&row);
+        row.SetSQL(ObjectRowSQL(objectId));
+        row.Open();
+        if (row.IsEmpty() || row.FieldCount() != m_dataSet->FieldCount())
+            return;
+        for (int field = 0; field < row.FieldCount(); ++field)
+            if (m_dataSet->Fields(field) != m_keyField)
+                m_dataSet->Fields(field)->SetValue(row.Fields(field)->Value());
+    } catch (const std::exception& error) {
+        ZyDebugWindow().Warning(QStringLiteral("Kunne ikke lese objekt ") + objectId + QStringLiteral(": ")
+                                + QString::fromUtf8(error.what()));
+    }
+}
+
+QString TfrmObjektRedigering::ObjectRowSQL(const QString& objectId)
+{
+    const std::shared_ptr<INaxQueryConstraints> constraints = m_builder->GetConstraints();
+    std::vector<std::shared_ptr<INaxQueryConstraint>> searched;
+    for (int index = 0; index < constraints->GetCount(); ++index)
+        searched.push_back(constraints->GetItem(index));
+    const auto giveBack = qScopeGuard([&] {
+        m_builder->EnsureState(kNaxQueryStateConstraints);
+        for (const std::shared_ptr<INaxQueryConstraint>& constraint : searched)
+            constraints->Add(constraint);
+    });
+    m_builder->EnsureState(kNaxQueryStateConstraints);
+    ConstrainKeyTo(SubQueryOfIds({objectId}));
+    return m_builder->GetSQL();
+}
+
+TNaxMetaData_Field& TfrmObjektRedigering::KeyOfTable() const
+{
+    return *GetMetaTable()->MustGetSinglePrimaryKeyField(kClassName + QStringLiteral(".KeyOfTable"));
+}
+
+void TfrmObjektRedigering::ConstrainKeyTo(const QString& subQuery)
+{
+    m_builder->GetConstraints()->Add(
+        std::make_shared<TNaxInSubQueryConstraint>(m_builder->GetRootTableNode(), subQuery, &KeyOfTable()));
+}
+
+QString TfrmObjektRedigering::SubQueryOfIds(const QStringList& ids) const
+{
+    TNaxMetaData_Field& key = KeyOfTable();
+    QStringList literals;
+    for (auto id = ids.crbegin(); id != ids.crend(); ++id)
+        literals << NaxFieldLiteral(key, *id);
+    const QString condition = literals.isEmpty()
+        ? QStringLiteral("1 = 0")
+        : key.GetName() + QStringLiteral(" in (") + literals.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return QStringLiteral("select %1 from %2 where %3").arg(key.GetName(), GetMetaTable()->GetQualifiedName(), condition);
 }
 
 void TfrmObjektRedigering::ApplyRecord(QChar action, bool& applied, QString& newRowId)

@@ -25,6 +25,7 @@ class QTimer;
 class QToolButton;
 class TNAXDataSetThread;
 class TNAX_MetaController;
+class TNaxMetaData_Field;
 class TNaxMetaData_Table;
 class TNaxQueryInspector;
 class TNaxResultGrid;
@@ -105,6 +106,9 @@ public:
     void DeleteCurrentRow(const std::function<void(const QString& objectId)>& deleteHandler);
     // The row id that the next row put into the result gets.
     void SetPendingRowId(const QString& rowId) { m_pendingRowId = rowId; }
+    // Fills the new row of the result with the object: its key, and what the search's select
+    // reads of it from the database (when that read fails, the key alone).
+    void FillNewRow(const QString& objectId);
 
     // The components.
     QTabWidget* PageControl2 = nullptr;
@@ -190,6 +194,14 @@ private:
     void SwitchViews();
     void ApplyRecord(QChar action, bool& applied, QString& newRowId);
     void StopRunningSearch();
+    // The search's select narrowed to one object; the search's own constraints stay.
+    QString ObjectRowSQL(const QString& objectId);
+    TNaxMetaData_Field& KeyOfTable() const;
+    // The result holds only the objects whose key the sub-query gives.
+    void ConstrainKeyTo(const QString& subQuery);
+    // The objects of the ids, the last first, each quoted as the key takes it; no ids
+    // select nothing rather than every object.
+    QString SubQueryOfIds(const QStringList& ids) const;
 
     QPointer<TNAX_MetaController> m_metaController;
     int m_tableId = 0;

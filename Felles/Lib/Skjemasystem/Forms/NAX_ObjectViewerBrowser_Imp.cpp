@@ -176,16 +176,11 @@ void TNaxObjectViewerBrowser::InsertPending(TOracleDataSet& result, bool forward
         else
             result.Insert();
         try {
-            Window().GetKeyField()->SetAsString(objectId);
+            Window().FillNewRow(objectId);
             result.Post();
         } catch (...) {
             result.Cancel();
             throw;
-        }
-        try {
-            result.RefreshRecord();
-        } catch (const std::exception&) {
-            // The row stands in the result with its key even when it cannot be read again.
         }
     }
 }

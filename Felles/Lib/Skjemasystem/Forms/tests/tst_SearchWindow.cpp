@@ -185,7 +185,7 @@ TEST_F(SearchWindowTest, AMuseumNumberSearchFillsTheGridWithTheLayoutsColumnsAnd
     TfrmObjektRedigering* window = Open();
     EXPECT_EQ(window->windowTitle(), metaController->GetMetaData()->FindTableByID(kObjects)->GetDisplayName());
     EXPECT_EQ(window->GetKeyField(), nullptr);
-    SearchMuseumNumber(*window, QStringLiteral("100*"));
+    SearchMuseumNumber(*window, QStringLiteral("10*"));
     EXPECT_TRUE(window->IsSearching()) << "the result opens on the worker";
     EXPECT_FALSE(window->acTerminateQuery->isEnabled() && window->acExecuteSearch->isEnabled());
     ASSERT_TRUE(WaitForSearch(*window));
@@ -193,7 +193,7 @@ TEST_F(SearchWindowTest, AMuseumNumberSearchFillsTheGridWithTheLayoutsColumnsAnd
 
     const QStringList expected =
         ServerValue(QStringLiteral("SELECT string_agg(gjenstandid::text, ',' ORDER BY gjenstandid) FROM "
-                                   "nax_etno_gjenstand_o.gjenstand WHERE museumsnr LIKE '100%'"))
+                                   "nax_etno_gjenstand_o.gjenstand WHERE museumsnr LIKE '10%'"))
             .split(QLatin1Char(','));
     ASSERT_FALSE(expected.isEmpty());
     ASSERT_NE(window->GetKeyField(), nullptr);
@@ -217,7 +217,7 @@ TEST_F(SearchWindowTest, AMuseumNumberSearchFillsTheGridWithTheLayoutsColumnsAnd
 TEST_F(SearchWindowTest, ShowingFocusedRowsWaitsForTheLastOfARunOfChanges)
 {
     TfrmObjektRedigering* window = Open();
-    SearchIds(*window, {"100001", "100002", "100003", "100004", "100005"});
+    SearchIds(*window, {"1", "2", "3", "4", "5"});
     RecordingViewer& viewer = Viewer(*window);
     viewer.loaded.clear();
     for (int row : {1, 2, 3, 4}) {
@@ -233,7 +233,7 @@ TEST_F(SearchWindowTest, ShowingFocusedRowsWaitsForTheLastOfARunOfChanges)
 TEST_F(SearchWindowTest, DoubleClickShowsTheObjectOnTheViewersPageAndF6SwitchesBack)
 {
     TfrmObjektRedigering* window = Open();
-    SearchIds(*window, {"100007", "100008"});
+    SearchIds(*window, {"7", "8"});
     RecordingViewer& viewer = Viewer(*window);
     window->ResultDataSet()->MoveToRow(1);
     Q_EMIT window->grid1->View()->doubleClicked(window->grid1->View()->currentIndex());
@@ -299,7 +299,7 @@ TEST_F(SearchWindowTest, AViewerThatRefusesKeepsThePageAndTheMode)
 TEST_F(SearchWindowTest, AStoppedSearchEndsWithinASecondAndKeepsTheOldColumns)
 {
     TfrmObjektRedigering* window = Open();
-    SearchIds(*window, {"100001"});
+    SearchIds(*window, {"1"});
     const int columns = window->grid1->ColumnCount();
     ASSERT_GT(columns, 1);
 
@@ -331,7 +331,7 @@ TEST_F(SearchWindowTest, TwoWindowsSearchAtOnceOnTwoSessions)
     };
     EXPECT_NE(sessionId(slow), sessionId(quick));
     StartSlowSearch(*slow);
-    SearchIds(*quick, {"100002", "100003"});
+    SearchIds(*quick, {"2", "3"});
     EXPECT_EQ(quick->ResultDataSet()->RecordCount(), 2);
     EXPECT_TRUE(slow->IsSearching());
     slow->TerminateSearch();
@@ -341,8 +341,8 @@ TEST_F(SearchWindowTest, TwoWindowsSearchAtOnceOnTwoSessions)
 TEST_F(SearchWindowTest, ClosingDuringASearchStopsItAtOnce)
 {
     QPointer<TfrmObjektRedigering> window = Open();
-    StartSlowSearch(*window);
     const qint64 sessionId = std::dynamic_pointer_cast<INaxOracleDBServices>(window->GetDBServices())->GetSessionID();
+    StartSlowSearch(*window);
     QElapsedTimer closing;
     closing.start();
     EXPECT_TRUE(window->close());
@@ -377,11 +377,11 @@ TEST_F(SearchWindowTest, SearchingForNoIdsGivesAnEmptyResult)
 TEST_F(SearchWindowTest, BrowseObjectsSearchesThemAndShowsTheFirst)
 {
     TfrmObjektRedigering* window = Open();
-    window->GetBrowser()->BrowseObjects({"100012", "100010", "100011"});
+    window->GetBrowser()->BrowseObjects({"12", "10", "11"});
     ASSERT_TRUE(WaitForSearch(*window));
     QStringList ids = ResultIds(*window);
-    EXPECT_EQ(ids, QStringList({"100010", "100011", "100012"})) << "in the order of the primary key";
-    EXPECT_EQ(Viewer(*window).loaded.last(), 100010);
+    EXPECT_EQ(ids, QStringList({"10", "11", "12"})) << "in the order of the primary key";
+    EXPECT_EQ(Viewer(*window).loaded.last(), 10);
     EXPECT_EQ(window->PageControl2->currentWidget(), window->GetViewer()->GetControl());
 }
 
@@ -391,7 +391,7 @@ protected:
     void SetUp() override
     {
         window = Open();
-        SearchIds(*window, {"100001", "100002", "100003"});
+        SearchIds(*window, {"1", "2", "3"});
         inserts = std::dynamic_pointer_cast<INaxObjectViewerBrowser_WithInserts>(window->GetBrowser());
         ASSERT_TRUE(inserts);
     }
@@ -418,18 +418,18 @@ TEST_F(ResultInsertTest, EndInsertsPutsThePendingRowsInTheirPlace)
         int currentRow;
         QStringList result;
     } cases[] = {
-        {false, 0, 1, {"100001", "100021", "100022", "100023", "100002", "100003"}},
-        {true, 0, 1, {"100001", "100023", "100022", "100021", "100002", "100003"}},
-        {false, 1, 1, {"100001", "100002", "100021", "100022", "100023", "100003"}},
-        {false, 1, 2, {"100001", "100002", "100003", "100021", "100022", "100023"}},
-        {false, 2, 1, {"100001", "100021", "100022", "100023", "100003"}},
+        {false, 0, 1, {"1", "21", "22", "23", "2", "3"}},
+        {true, 0, 1, {"1", "23", "22", "21", "2", "3"}},
+        {false, 1, 1, {"1", "2", "21", "22", "23", "3"}},
+        {false, 1, 2, {"1", "2", "3", "21", "22", "23"}},
+        {false, 2, 1, {"1", "21", "22", "23", "3"}},
     };
     for (const auto& c : cases) {
-        SearchIds(*window, {"100001", "100002", "100003"});
+        SearchIds(*window, {"1", "2", "3"});
         window->ResultDataSet()->MoveToRow(c.currentRow);
         const QString current = CurrentKey(*window);
         QStringList deleted;
-        AddInserts({"100021", "100022", "100023"});
+        AddInserts({"21", "22", "23"});
         inserts->EndInserts(c.forward, c.position, [&](const QString& id) { deleted << id; });
         EXPECT_EQ(ResultIds(*window), c.result) << c.forward << " " << c.position << " from row " << c.currentRow;
         EXPECT_EQ(deleted, c.position == 2 ? QStringList{current} : QStringList());
@@ -440,15 +440,15 @@ TEST_F(ResultInsertTest, EndInsertsPutsThePendingRowsInTheirPlace)
             << "inserted rows are read from the database";
     }
     EXPECT_EQ(ServerValue(QStringLiteral("SELECT count(*) FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid IN "
-                                         "(100001, 100002, 100003, 100021, 100022, 100023)")),
+                                         "(1, 2, 3, 21, 22, 23)")),
               QStringLiteral("6"));
 }
 
 TEST_F(ResultInsertTest, AReplacingInsertNeedsAHandlerAndACurrentObject)
 {
-    AddInserts({"100021"});
+    AddInserts({"21"});
     EXPECT_THROW(inserts->EndInserts(false, 2, {}), Exception);
-    AddInserts({"100021"});
+    AddInserts({"21"});
     EXPECT_THROW(inserts->EndInserts(false, 2, [](const QString&) {}), Exception)
         << "right after a search the current row has no id yet";
     EXPECT_EQ(window->ResultDataSet()->RecordCount(), 3);
@@ -458,8 +458,8 @@ TEST_F(ResultInsertTest, RemovingARowNeverDeletesTheObject)
 {
     window->ResultDataSet()->MoveToRow(1);
     std::dynamic_pointer_cast<INaxObjectViewerBrowser_WithRemoveObject>(window->GetBrowser())->RemoveCurrentObject();
-    EXPECT_EQ(ResultIds(*window), QStringList({"100001", "100003"}));
-    EXPECT_EQ(ServerValue(QStringLiteral("SELECT count(*) FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid = 100002")),
+    EXPECT_EQ(ResultIds(*window), QStringList({"1", "3"}));
+    EXPECT_EQ(ServerValue(QStringLiteral("SELECT count(*) FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid = 2")),
               QStringLiteral("1"));
 }
 
@@ -467,21 +467,21 @@ TEST_F(ResultInsertTest, NextAndPreviousSkipRowsOfTheSameObject)
 {
     // The result a, b, b, c: the second row of b as a join gives it.
     window->ResultDataSet()->MoveToRow(1);
-    AddInserts({"100002"});
+    AddInserts({"2"});
     inserts->EndInserts(false, 1, [](const QString&) {});
-    ASSERT_EQ(ResultIds(*window), QStringList({"100001", "100002", "100002", "100003"}));
+    ASSERT_EQ(ResultIds(*window), QStringList({"1", "2", "2", "3"}));
     INAXObjectViewerBrowser& browser = *window->GetBrowser();
 
     for (const bool grouping : {false, true}) {
         window->SetGroupMode(grouping);
         window->ResultDataSet()->MoveToRow(1);
         EXPECT_TRUE(browser.Next(true));
-        EXPECT_EQ(CurrentKey(*window), QStringLiteral("100003")) << "grouping " << grouping;
+        EXPECT_EQ(CurrentKey(*window), QStringLiteral("3")) << "grouping " << grouping;
         EXPECT_FALSE(browser.Next(true)) << "at the end";
         EXPECT_TRUE(browser.Previous(true));
-        EXPECT_EQ(CurrentKey(*window), QStringLiteral("100002"));
+        EXPECT_EQ(CurrentKey(*window), QStringLiteral("2"));
         EXPECT_TRUE(browser.Previous(true));
-        EXPECT_EQ(CurrentKey(*window), QStringLiteral("100001"));
+        EXPECT_EQ(CurrentKey(*window), QStringLiteral("1"));
         EXPECT_TRUE(browser.Next(false));
         EXPECT_TRUE(browser.Next(false));
         EXPECT_EQ(window->ResultDataSet()->CurrentRow(), 2) << "without skipping, the second row of the same object";
