@@ -322,6 +322,23 @@ TEST_F(SearchWindowTest, AStoppedSearchEndsWithinASecondAndKeepsTheOldColumns)
     EXPECT_FALSE(window->acTerminateQuery->isEnabled());
 }
 
+TEST_F(SearchWindowTest, ASearchThatFailsToStartGivesTheControlsBack)
+{
+    TfrmObjektRedigering* window = Open();
+    window->ResultDataSet()->SetEvent(TDataSetEvent::BeforeOpen,
+                                      [](TOracleDataSet*) { throw Exception(QStringLiteral("Kan ikke åpne")); });
+    window->acExecuteSearch->trigger();
+    EXPECT_THAT(messages.texts, ::testing::Contains(QStringLiteral("Kan ikke åpne")));
+    EXPECT_FALSE(window->IsSearching());
+    EXPECT_TRUE(window->dxInspector1->isEnabled());
+    EXPECT_TRUE(window->PageControl1->isEnabled());
+    EXPECT_FALSE(window->acTerminateQuery->isEnabled());
+
+    window->ResultDataSet()->SetEvent(TDataSetEvent::BeforeOpen, {});
+    SearchIds(*window, {"4"});
+    EXPECT_EQ(ResultIds(*window), QStringList{"4"});
+}
+
 TEST_F(SearchWindowTest, TwoWindowsSearchAtOnceOnTwoSessions)
 {
     TfrmObjektRedigering* slow = Open();
@@ -347,13 +364,13 @@ TEST_F(SearchWindowTest, ClosingDuringASearchStopsItAtOnce)
     closing.start();
     EXPECT_TRUE(window->close());
     EXPECT_LT(closing.elapsed(), 1000);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QTest::qWait(100);
-    EXPECT_TRUE(window.isNull());
+    EXPECT_FALSE(window->IsSearching()) << "the search is over when the window has closed, not when it is freed";
     EXPECT_EQ(ServerValue(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1 AND state = 'active'")
                               .arg(sessionId)),
               QStringLiteral("0"))
         << "the statement is stopped, not left to run";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
 }
 
 TEST_F(SearchWindowTest, ATableWithoutAViewerShowsTheGridAloneAndSaysSo)
@@ -519,8 +536,6 @@ TEST_F(SearchWindowTest, TheBrowserRefusesWhatNeedsASearchFirst)
 
 TEST_F(SearchWindowTest, TheInfoPageIsThereOnlyWithATextAndLoadsWhenFirstShown)
 {
-    const QString noText = QStringLiteral("%1").arg(4);
-    Server(QStringLiteral("DELETE FROM nax_metadata.nax_application_info_text WHERE object_type = %1").arg(noText));
     TfrmObjektRedigering* without = Open(4);
     EXPECT_EQ(without->tshInfo, nullptr);
 
@@ -542,10 +557,13 @@ TEST_F(SearchWindowTest, TheInfoPageIsThereOnlyWithATextAndLoadsWhenFirstShown)
     ASSERT_GT(window->PageControl2->indexOf(window->GetViewer()->GetControl()), window->PageControl2->indexOf(window->tshInfo));
     window->acSwitchViews->trigger();
     EXPECT_EQ(window->PageControl2->currentWidget(), window->GetViewer()->GetControl());
-    window->PageControl2->setCurrentWidget(window->tshInfo);
-    Viewer(*window).refuseVisible = true;
     window->ActivateSearchPage();
-    EXPECT_TRUE(window->IsSearchPageActive()) << "leaving the Info page does not concern the viewer";
+    Viewer(*window).refuseVisible = true;
+    Viewer(*window).refuseInvisible = true;
+    window->PageControl2->setCurrentWidget(window->tshInfo);
+    EXPECT_EQ(window->PageControl2->currentWidget(), window->tshInfo) << "the Info page does not concern the viewer";
+    window->ActivateSearchPage();
+    EXPECT_TRUE(window->IsSearchPageActive());
 }
 
 } // namespace
