@@ -40,6 +40,8 @@
 namespace {
 
 constexpr int kObjects = 1;
+// Innkomst: the factory gives it no viewer, and the server has no text for it.
+constexpr int kNoViewerNoText = 6;
 const QString kObjectSchema = QStringLiteral("nax_etno_gjenstand_o");
 
 // An editing viewer of objects that writes down every object it loads, and can refuse to be
@@ -375,7 +377,7 @@ TEST_F(SearchWindowTest, ClosingDuringASearchStopsItAtOnce)
 
 TEST_F(SearchWindowTest, ATableWithoutAViewerShowsTheGridAloneAndSaysSo)
 {
-    TfrmObjektRedigering* window = Open(4);
+    TfrmObjektRedigering* window = Open(kNoViewerNoText);
     EXPECT_EQ(window->GetViewer(), nullptr);
     EXPECT_EQ(window->PageControl2->count(), 1 + (window->tshInfo ? 1 : 0));
     EXPECT_FALSE(window->lblNoViewer->isHidden());
@@ -536,7 +538,7 @@ TEST_F(SearchWindowTest, TheBrowserRefusesWhatNeedsASearchFirst)
 
 TEST_F(SearchWindowTest, TheInfoPageIsThereOnlyWithATextAndLoadsWhenFirstShown)
 {
-    TfrmObjektRedigering* without = Open(4);
+    TfrmObjektRedigering* without = Open(kNoViewerNoText);
     EXPECT_EQ(without->tshInfo, nullptr);
 
     TfrmObjektRedigering* window = Open();
