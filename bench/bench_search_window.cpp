@@ -23,12 +23,14 @@
 // ("first_rows_ms") and to the search done (the time of the case), against bare libpq
 // fetching the same generated SQL, as the server gets it, in single-row mode with every
 // value read as text. "ratio_first_rows" and "ratio_done" divide by the bare fetch, measured
-// once beside the window; "gui_pause_ms" is the longest time in which the GUI thread did
+// beside the window on a warm server; "gui_pause_ms" is the longest time in which the GUI thread did
 // not serve a 5 ms timer, which is what the user feels as a frozen window.
 
 namespace {
 
 using namespace BenchOracle;
+
+constexpr int kBareRuns = 3;
 
 struct TObjectsWindow {
     QObject owner;
@@ -128,7 +130,10 @@ void BM_SearchWindow_AllObjects(benchmark::State& state)
     const double iterations = double(state.iterations());
     const TGeneratedSearch search(window);
     TBareConnection bare;
-    const double bareMs = BareFetchMs(bare, search.sql, search.columns);
+    BareFetchMs(bare, search.sql, search.columns); // the server's plan and pages warm, as the window's
+    double bareMs = 0;
+    for (int run = 0; run < kBareRuns; ++run)
+        bareMs += BareFetchMs(bare, search.sql, search.columns) / kBareRuns;
     state.counters["rows"] = window.ResultDataSet()->RecordCount();
     state.counters["columns"] = window.grid1->ColumnCount();
     state.counters["first_rows_ms"] = firstRowsMs / iterations;

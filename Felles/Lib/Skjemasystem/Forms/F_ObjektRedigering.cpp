@@ -161,8 +161,6 @@ TfrmObjektRedigering::~TfrmObjektRedigering()
     StopRunningSearch();
     if (m_viewerControl && m_viewer)
         m_viewer->SetBrowser(nullptr);
-    m_viewer = nullptr;
-    m_disabler.reset();
     ZyDebugWindow().Print(QStringLiteral("Før inherited"));
 }
 
@@ -173,9 +171,8 @@ void TfrmObjektRedigering::CreateActions()
     acClearSearchValues = NewAction(QStringLiteral("Blank søk"), [this] { ClearSearchValues(); });
     acTerminateQuery = NewAction(QStringLiteral("Stopp"), [this] { TerminateSearch(); });
     acTerminateQuery->setEnabled(false);
-    acVisningsmodus = NewAction(QString(), {});
+    acVisningsmodus = NewAction(QStringLiteral("Visningsmodus"), {});
     acVisningsmodus->setCheckable(true);
-    acVisningsmodus->setText(QStringLiteral("Visningsmodus"));
     acVisningsmodus->setToolTip(QStringLiteral("Visningsmodus (tabell og objekt samtidig, eller på hver sin \"flik\")"));
     connect(acVisningsmodus, &QAction::triggered, this,
             [this](bool checked) { NaxApplication::RunUserAction([&] { SetVisningsmodus(checked ? 1 : 0); }); });
