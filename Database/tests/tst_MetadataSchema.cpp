@@ -312,11 +312,16 @@ TEST_F(MetadataSchemaTest, ListAndPickListQueriesRunAsTheClientSendsThem)
         ASSERT_EQ(rows.size(), 1);
         EXPECT_EQ(rows[0].value(list[3].toUpper()), QVariant(key));
     }
-    const QStringList pickLists = server.query("SELECT popup_query FROM nax_metadata.skjema__felt WHERE popup_type <> 0");
-    EXPECT_EQ(pickLists.size(), 7);
-    for (const QString& pickList : pickLists) {
-        SCOPED_TRACE(pickList.toStdString());
-        EXPECT_FALSE(QueryRows(*session, pickList).isEmpty());
+    const auto pickLists = server.execute("SELECT popup_query, popup_type FROM nax_metadata.skjema__felt WHERE popup_type <> 0");
+    ASSERT_EQ(pickLists.error, QString());
+    EXPECT_EQ(pickLists.rows.size(), 7);
+    for (const QStringList& pickList : pickLists.rows) {
+        SCOPED_TRACE(pickList[0].toStdString());
+        const auto rows = QueryRows(*session, pickList[0]);
+        ASSERT_FALSE(rows.isEmpty());
+        // The search inspector shows TEKST; a look-up (type 1) searches the ID behind it.
+        EXPECT_TRUE(rows[0].contains("TEKST"));
+        EXPECT_EQ(rows[0].contains("ID"), pickList[1] == "1");
     }
 }
 

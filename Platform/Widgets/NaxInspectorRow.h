@@ -29,6 +29,8 @@ public:
     QList<NaxInspectorRow*> childRows() const;
 
     Editor editor() const { return m_editor; }
+    // Takes effect when the row is next edited: a row whose list cannot be had is edited as text.
+    void setEditor(Editor editor) { m_editor = editor; }
 
     // A category has a caption but no value; it spans the row and folds its children.
     bool isCategory() const { return m_category; }
