@@ -187,9 +187,10 @@ TEST_F(SearchWindowTest, AMuseumNumberSearchFillsTheGridWithTheLayoutsColumnsAnd
     TfrmObjektRedigering* window = Open();
     EXPECT_EQ(window->windowTitle(), metaController->GetMetaData()->FindTableByID(kObjects)->GetDisplayName());
     EXPECT_EQ(window->GetKeyField(), nullptr);
-    SearchMuseumNumber(*window, QStringLiteral("10*"));
+    SearchMuseumNumber(*window, QStringLiteral("10%"));
     EXPECT_TRUE(window->IsSearching()) << "the result opens on the worker";
-    EXPECT_FALSE(window->acTerminateQuery->isEnabled() && window->acExecuteSearch->isEnabled());
+    EXPECT_FALSE(window->dxInspector1->isEnabled()) << "nothing but Stopp while the search runs";
+    EXPECT_TRUE(window->btnTerminateQuery->isEnabled());
     ASSERT_TRUE(WaitForSearch(*window));
     ASSERT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('\n')).toStdString();
 
@@ -204,7 +205,7 @@ TEST_F(SearchWindowTest, AMuseumNumberSearchFillsTheGridWithTheLayoutsColumnsAnd
     ids.sort();
     QStringList sortedExpected = expected;
     sortedExpected.sort();
-    EXPECT_EQ(ids, sortedExpected);
+    EXPECT_EQ(ids, sortedExpected) << window->ResultDataSet()->SQL().toStdString();
 
     const std::shared_ptr<INaxMetaData_FieldsInLayout> fields = window->QueryBuilder().GetFieldsInLayout();
     ASSERT_TRUE(fields && fields->GetCount() > 0) << "the table's default layout is loaded when the window opens";
