@@ -138,7 +138,7 @@ TfrmObjektRedigering::TfrmObjektRedigering(TNaxMetaData_Table* table, std::share
     NAX_ASSERT(table);
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("frmObjektRedigering"));
-    resize(735, 515);
+    resize(900, 600);
     m_tableId = table->GetTableID();
     m_browser = std::make_shared<TNaxObjectViewerBrowser>(this);
     CreateActions();
@@ -232,7 +232,8 @@ void TfrmObjektRedigering::CreateComponents()
     splitter->addWidget(CreateLeftPanel());
     splitter->addWidget(CreateRightSide());
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({209, 526});
+    // Wide enough for the page tabs and the search tool bar with "Stopp" in the program's font.
+    splitter->setSizes({290, 610});
     searchPageLayout->addWidget(splitter, 1);
     PageControl2->addTab(tshTableView, QStringLiteral("Søking"));
     m_activePage = tshTableView;
@@ -297,7 +298,7 @@ QWidget* TfrmObjektRedigering::CreateSearchPage()
     layout->addWidget(toolBar);
     dxInspector1 = new NaxInspector(tshSearch);
     dxInspector1->setObjectName(QStringLiteral("dxInspector1"));
-    dxInspector1->setDividerPosition(97);
+    dxInspector1->setDividerPosition(130);
     dxInspector1->setValuePainter(PaintInspectorValue);
     layout->addWidget(dxInspector1, 1);
     return tshSearch;
@@ -321,12 +322,12 @@ QWidget* TfrmObjektRedigering::CreateRightSide()
     connect(grid1->View(), &QAbstractItemView::doubleClicked, this,
             [this] { NaxApplication::RunUserAction([this] { ShowCurrentObject(); }); });
     gridLayout->addWidget(grid1, 1);
+    lblCount = new QLabel(gridPanel);
+    gridLayout->addWidget(lblCount);
     lblNoViewer = new QLabel(kNoViewer, gridPanel);
     lblNoViewer->setAlignment(Qt::AlignCenter);
     lblNoViewer->hide();
     gridLayout->addWidget(lblNoViewer);
-    lblCount = new QLabel(gridPanel);
-    gridLayout->addWidget(lblCount);
     pnlViewer = new QWidget(pnlRightSide);
     pnlViewer->setObjectName(QStringLiteral("pnlViewer"));
     new QVBoxLayout(pnlViewer);
