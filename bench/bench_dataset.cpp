@@ -18,6 +18,11 @@ const char* const kCreateTable =
     "navn varchar(40))";
 const char* const kFillTable = "insert into bench_ds (id, navn) select g, 'gjenstand ' || g from generate_series(1, 1000) g";
 
+qsizetype ReadEveryValue(TOracleDataSet& dataSet)
+{
+    return ReadRowsAsText(dataSet, 3, [](TOracleDataSet& rows, int column) { return rows.Fields(column)->AsString(); });
+}
+
 void BM_DataSet_OpenLargeSelect(benchmark::State& state)
 {
     auto session = LayerSession();
@@ -26,12 +31,7 @@ void BM_DataSet_OpenLargeSelect(benchmark::State& state)
     dataSet.SetSQL(kLargeSelect);
     for (auto _ : state) {
         dataSet.Open();
-        qsizetype length = 0;
-        for (; !dataSet.Eof(); dataSet.Next()) {
-            for (int field = 0; field < 3; ++field)
-                length += dataSet.Fields(field)->AsString().size();
-        }
-        benchmark::DoNotOptimize(length);
+        benchmark::DoNotOptimize(ReadEveryValue(dataSet));
         dataSet.Close();
     }
 }
@@ -48,12 +48,8 @@ void BM_DataSet_RefreshLargeSelect(benchmark::State& state)
     dataSet.Open();
     for (auto _ : state) {
         dataSet.Refresh();
-        qsizetype length = 0;
-        for (dataSet.First(); !dataSet.Eof(); dataSet.Next()) {
-            for (int field = 0; field < 3; ++field)
-                length += dataSet.Fields(field)->AsString().size();
-        }
-        benchmark::DoNotOptimize(length);
+        dataSet.First();
+        benchmark::DoNotOptimize(ReadEveryValue(dataSet));
     }
 }
 BENCHMARK(BM_DataSet_RefreshLargeSelect)->Unit(benchmark::kMillisecond);

@@ -52,12 +52,8 @@ void BM_Layer_LargeSelect(benchmark::State& state)
     query.SetSQL(kLargeSelect);
     for (auto _ : state) {
         query.Execute();
-        qsizetype length = 0;
-        for (; !query.Eof(); query.Next()) {
-            for (int column = 0; column < 3; ++column)
-                length += query.FieldAsString(column).size();
-        }
-        benchmark::DoNotOptimize(length);
+        benchmark::DoNotOptimize(
+            ReadRowsAsText(query, 3, [](TOracleQuery& rows, int column) { return rows.FieldAsString(column); }));
     }
 }
 BENCHMARK(BM_Layer_LargeSelect)->Unit(benchmark::kMillisecond);

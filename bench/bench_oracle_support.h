@@ -34,4 +34,17 @@ inline const char* const kLargeSelect = "select g, 'gjenstand ' || g, g * 1.5 fr
 // mode, every value read as a QString. Returns the length of all the texts.
 qsizetype BareFetchSingleRow(PGconn* connection, const char* sql, int columns);
 
+// The same reading through the layer: every value of a query's or a dataset's rows from the
+// current one on, each read as text by text(rows, column). Returns the length of all the texts.
+template <typename Rows, typename ColumnText>
+qsizetype ReadRowsAsText(Rows& rows, int columns, ColumnText text)
+{
+    qsizetype length = 0;
+    for (; !rows.Eof(); rows.Next()) {
+        for (int column = 0; column < columns; ++column)
+            length += text(rows, column).size();
+    }
+    return length;
+}
+
 } // namespace BenchOracle

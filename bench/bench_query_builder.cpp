@@ -1,5 +1,4 @@
 #include "NAXF_UAdvancedQueryHandling.h"
-#include "NAX_DatabaseConnection.h"
 #include "NAX_FieldLayouts.h"
 #include "NAX_MetaData.h"
 #include "NAX_MetaDataTable.h"
@@ -7,7 +6,7 @@
 #include "NAX_TableNodes.h"
 #include "OracleCatalogSnapshot.h"
 #include "OracleStatementTranslation.h"
-#include "bench_oracle_support.h"
+#include "bench_demo_model.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,22 +21,11 @@ namespace {
 
 using namespace BenchOracle;
 
-const std::shared_ptr<TNAXMetaData>& DemoModel()
-{
-    static const std::shared_ptr<TNAXMetaData> model = [] {
-        auto connection = std::make_shared<TNAXDatabaseConnection>(LayerSession().release(), true);
-        auto metaData = TNAXMetaData::Create();
-        metaData->BuildFromDatabaseConnection(connection, BenchApplicationId());
-        NaxRegisterAdvancedStringConstraint();
-        return metaData;
-    }();
-    return model;
-}
-
 struct TFiveTableSearch {
     TFiveTableSearch()
         : builder(DemoModel(), DemoModel()->TableByName(QStringLiteral("GJENSTAND"), QString()))
     {
+        NaxRegisterAdvancedStringConstraint();
         const auto nodes = builder.GetAllTableNodes();
         const auto node = [&](const char* table) {
             return nodes->FindByTable(DemoModel()->TableByName(QString::fromLatin1(table), QString()));

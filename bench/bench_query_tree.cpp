@@ -1,9 +1,7 @@
-#include "NAX_DatabaseConnection.h"
 #include "NAX_MetaData.h"
 #include "NAX_MetaDataTable.h"
 #include "NAX_TableNodes.h"
-#include "OracleSession.h"
-#include "bench_oracle_support.h"
+#include "bench_demo_model.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,17 +15,6 @@
 namespace {
 
 using namespace BenchOracle;
-
-const std::shared_ptr<TNAXMetaData>& DemoModel()
-{
-    static const std::shared_ptr<TNAXMetaData> model = [] {
-        auto connection = std::make_shared<TNAXDatabaseConnection>(LayerSession().release(), true);
-        auto metaData = TNAXMetaData::Create();
-        metaData->BuildFromDatabaseConnection(connection, BenchApplicationId());
-        return metaData;
-    }();
-    return model;
-}
 
 int TreeSize(TNaxMetaData_Table* table, int depth)
 {

@@ -2,6 +2,8 @@
 """Draws the program's pictures as 16-colour Windows bitmaps, in 16x16 and 32x32:
 
 - the nine built-in pictures of the table-icon lists (Qt resources of the metadata model);
+- the pictures of the database explorer's root and its fixed folders and tools (Qt resources
+  of the object lists);
 - the demo graphic symbols and table icons, written as the demo-data file
   Database/schema/860_demo_pictures.sql.
 
@@ -162,6 +164,21 @@ def camera():
             (LBLUE, circle(0.5, 0.56, 0.18)), (NAVY, ring(0.5, 0.56, 0.12, 0.2)), (YELLOW, rect(0.74, 0.36, 0.84, 0.42))]
 
 
+def database():
+    return [(LBLUE, rect(0.16, 0.24, 0.84, 0.8)), (LBLUE, capsule(0.3, 0.8, 0.7, 0.8, 0.14)),
+            (BLUE, capsule(0.3, 0.24, 0.7, 0.24, 0.14)), (NAVY, hline(0.52, 0.16, 0.84))]
+
+
+def key():
+    return [(YELLOW, ring(0.32, 0.4, 0.1, 0.22)), (YELLOW, rect(0.5, 0.36, 0.9, 0.46)),
+            (YELLOW, rect(0.72, 0.46, 0.8, 0.62)), (YELLOW, rect(0.84, 0.46, 0.9, 0.58))]
+
+
+def sql_window():
+    return [(WHITE, rect(0.08, 0.14, 0.92, 0.86)), (BLUE, rect(0.08, 0.14, 0.92, 0.28)),
+            (DGREY, hline(0.44, 0.18, 0.7)), (DGREY, hline(0.58, 0.18, 0.82)), (DGREY, hline(0.72, 0.18, 0.56))]
+
+
 def draw(shapes, size):
     pixels = [[BG] * size for _ in range(size)]
     p = 1.0 / size
@@ -203,6 +220,11 @@ SIZES = (16, 32)
 # The built-in pictures of the table-icon lists, at their indices.
 BUILT_IN = [folder(False), folder(True), magnifier(), object_list(), page((0.35, 0.5, 0.65, 0.8)),
             grid_table(YELLOW), cube(), grid_table(BLUE), info()]
+
+# The pictures of the database explorer's root, at their indices: the folders, the root itself,
+# the lists, the data sources, the fixed folders, and the tools (explorer, password, SQL window).
+EXPLORER_ROOT = [folder(False), folder(True), database(), object_list(), magnifier(), folder(False), cube(),
+                 grid_table(BLUE), folder(True), key(), sql_window()]
 
 # The demo graphic symbols: the search window's, and those of the object trees' node types.
 SYMBOLS = [
@@ -247,14 +269,19 @@ def write_sql(path):
         f.write("\n".join(out))
 
 
+def write_pictures(folder_, name, pictures):
+    os.makedirs(folder_, exist_ok=True)
+    for index, shapes in enumerate(pictures):
+        for size in SIZES:
+            with open(os.path.join(folder_, "%s%d_%d.bmp" % (name, index, size)), "wb") as f:
+                f.write(bitmap(shapes, size))
+
+
 def main():
     top = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     folder_ = os.path.join(top, "Felles", "Lib", "Skjemasystem", "pictures")
-    os.makedirs(folder_, exist_ok=True)
-    for index, shapes in enumerate(BUILT_IN):
-        for size in SIZES:
-            with open(os.path.join(folder_, "table%d_%d.bmp" % (index, size)), "wb") as f:
-                f.write(bitmap(shapes, size))
+    write_pictures(folder_, "table", BUILT_IN)
+    write_pictures(os.path.join(top, "NAX_DBList", "pictures"), "explorerroot", EXPLORER_ROOT)
     write_sql(os.path.join(top, "Database", "schema", "860_demo_pictures.sql"))
 
 

@@ -506,11 +506,3 @@ TNaxOracleQueryHolder::TNaxOracleQueryHolder(std::unique_ptr<TOracleQuery> query
 }
 
 TNaxOracleQueryHolder::~TNaxOracleQueryHolder() = default;
-
-void NaxExecSQLCommittedOnClone(INaxDBServices& services, const QString& sql, const TZyBindValues& binds)
-{
-    const std::shared_ptr<INaxDBServices> clone = services.Clone();
-    NAX_ASSERT(clone);
-    clone->ExecSQL(sql, binds, true);
-    clone->Commit();
-}

@@ -2,6 +2,8 @@
 
 #include "NaxException.h"
 
+#include <QPainter>
+
 QBitmap NaxTransparentColourMask(const QImage& bitmap)
 {
     NAX_ASSERT(!bitmap.isNull());
@@ -10,14 +12,39 @@ QBitmap NaxTransparentColourMask(const QImage& bitmap)
     return QBitmap::fromImage(bitmap.createMaskFromColor(bitmap.pixel(0, bitmap.height() - 1), Qt::MaskInColor));
 }
 
-QIcon NaxImageListIcon(const TNaxPlatformImageList* list, int index)
+QIcon NaxImageListIcon(const TNaxPlatformImageList* list, int index, int overlay)
 {
-    return list && index >= 0 && index < list->Count() ? list->Icon(index) : QIcon();
+    return list && index >= 0 && index < list->Count() ? list->Icon(index, overlay) : QIcon();
 }
 
 TNaxPlatformImageList::TNaxPlatformImageList(int width, int height) : m_width(width), m_height(height)
 {
     NAX_ASSERT(width > 0 && height > 0);
+    m_overlays.fill(-1);
+}
+
+void TNaxPlatformImageList::Overlay(int imageIndex, int overlay)
+{
+    At(imageIndex);
+    NAX_ASSERT(overlay >= 0 && overlay < kOverlayCount);
+    m_overlays[size_t(overlay)] = imageIndex;
+}
+
+int TNaxPlatformImageList::OverlayImageIndex(int overlay) const
+{
+    return overlay >= 0 && overlay < kOverlayCount ? m_overlays[size_t(overlay)] : -1;
+}
+
+QIcon TNaxPlatformImageList::Icon(int index, int overlay) const
+{
+    const int overlayImage = OverlayImageIndex(overlay);
+    if (overlayImage < 0)
+        return Icon(index);
+    QPixmap composed = Pixmap(index);
+    QPainter painter(&composed);
+    painter.drawPixmap(QRect(0, m_height / 2, m_width / 2, m_height / 2), Pixmap(overlayImage));
+    painter.end();
+    return QIcon(composed);
 }
 
 int TNaxPlatformImageList::Add(const QImage& bitmap, const QBitmap& mask)

@@ -168,6 +168,16 @@ bool ZyLoadPictureFromLOB(TOracleSession* session, const QVariant& columnValue, 
     return content && LoadPictureFromStream(*content, picture);
 }
 
+QString ZyFieldText(const TOracleDataSet& dataSet, const char* name)
+{
+    return dataSet.FieldByName(QLatin1String(name))->AsString();
+}
+
+int ZyFieldInteger(const TOracleDataSet& dataSet, const char* name)
+{
+    return int(dataSet.FieldByName(QLatin1String(name))->AsInteger());
+}
+
 bool ZyFieldAsBoolean(const TOracleField* field, bool defaultValue)
 {
     NAX_ASSERT(field);

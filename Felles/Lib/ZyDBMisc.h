@@ -54,6 +54,10 @@ bool ZyLoadPictureFromLOB(TOracleSession* session, const QVariant& columnValue, 
 bool ReadLOBFieldToCallback(TOracleQuery* query, const QString& parameterName, qint64 value,
                             const QString& lobFieldName, const std::function<void(QIODevice&)>& callback);
 
+// The named field of the dataset's current row, as text or as a whole number; a dataset
+// without the field raises.
+QString ZyFieldText(const TOracleDataSet& dataSet, const char* name);
+int ZyFieldInteger(const TOracleDataSet& dataSet, const char* name);
 // A flag stored as "0" or "1"; the default when the field is null; any other text raises.
 bool ZyFieldAsBoolean(const TOracleField* field, bool defaultValue);
 // The dataset field type of an Oracle type name (any case); an unknown name raises.

@@ -9,22 +9,17 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <memory>
-#include <mutex>
 #include <set>
 
 namespace {
 
-// The sessions that have a search. Only the GUI thread adds and removes them, so a test
-// followed by an add needs no lock of its own.
-struct TBusySessions {
-    std::mutex mutex;
-    std::set<const TOracleSession*> sessions;
-};
-
-TBusySessions& BusySessions()
+// The sessions that have a search. Only the GUI thread touches them: a search starts there,
+// hears its end there (the dataset's thread) and is freed there, with the dataset or once
+// its caller has heard; so they take no lock.
+std::set<const TOracleSession*>& BusySessions()
 {
-    static TBusySessions busy;
-    return busy;
+    static std::set<const TOracleSession*> sessions;
+    return sessions;
 }
 
 } // namespace
@@ -36,14 +31,12 @@ TNAXDataSetThread::TNAXDataSetThread(TOracleDataSet* dataSet, TOnDone onDone)
     , m_session(dataSet->Session())
     , m_onDone(std::move(onDone))
 {
-    std::lock_guard lock(BusySessions().mutex);
-    BusySessions().sessions.insert(m_session);
+    BusySessions().insert(m_session);
 }
 
 TNAXDataSetThread::~TNAXDataSetThread()
 {
-    std::lock_guard lock(BusySessions().mutex);
-    BusySessions().sessions.erase(m_session);
+    BusySessions().erase(m_session);
 }
 
 void TNAXDataSetThread::Finished(std::exception_ptr error)
@@ -93,6 +86,5 @@ void OpenDataSetInThread(TOracleDataSet* dataSet, const QString& sql, TNAXDataSe
 
 bool IsSessionSearching(const TOracleSession* session)
 {
-    std::lock_guard lock(BusySessions().mutex);
-    return BusySessions().sessions.contains(session);
+    return BusySessions().contains(session);
 }

@@ -45,5 +45,5 @@ private:
 // avslutta eller avbrutt". From the GUI thread.
 void OpenDataSetInThread(TOracleDataSet* dataSet, const QString& sql, TNAXDataSetThread::TOnDone onDone);
 
-// Whether a search runs on the session.
+// Whether a search runs on the session. From the GUI thread.
 bool IsSessionSearching(const TOracleSession* session);

@@ -3,6 +3,20 @@
 #include "NaxException.h"
 
 #include <QDir>
+#include <limits>
+
+namespace {
+
+qint64 IntegerInRange(const QString& text, qint64 lowest, qint64 highest)
+{
+    bool whole = false;
+    const qint64 value = text.trimmed().toLongLong(&whole);
+    if (!whole || value < lowest || value > highest)
+        throw Exception(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return value;
+}
+
+} // namespace
 
 bool ZyEndsText(const QString& text, const QString& suffix)
 {
@@ -50,6 +64,16 @@ bool ZyStrToBool(const QString& text)
     if (!ok)
         throw Exception(QStringLiteral("Couldn't cast ") + text + QStringLiteral(" to boolean."));
     return value;
+}
+
+qint64 ZyStrToInt64(const QString& text)
+{
+    return IntegerInRange(text, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
+}
+
+int ZyStrToInt(const QString& text)
+{
+    return int(IntegerInRange(text, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 bool ZySameText(const QString& a, const QString& b)

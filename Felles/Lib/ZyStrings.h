@@ -25,6 +25,11 @@ bool ZyTryStrToBool(const QString& text, bool& ok);
 // As ZyTryStrToBool, raising an error for any other text.
 bool ZyStrToBool(const QString& text);
 
+// The whole number in the text, blanks around it allowed; any other text, or a number out
+// of the type's range, raises "'text' is not a valid integer value".
+qint64 ZyStrToInt64(const QString& text);
+int ZyStrToInt(const QString& text);
+
 // Equal when compared without regard to the case of ASCII letters.
 bool ZySameText(const QString& a, const QString& b);
 

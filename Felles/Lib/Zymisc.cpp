@@ -1,13 +1,28 @@
 #include "Zymisc.h"
 
 #include <QCoreApplication>
+#include <algorithm>
+
+namespace {
+
+// "/" also begins every absolute path here, so it introduces a switch only before a bare
+// name of letters ("/u", "/A"); "/opt/nax/pakke.bpl" or "/@nax_demo" stays an argument.
+bool IsSwitch(const QString& parameter, const QString& switchChars)
+{
+    if (parameter.isEmpty() || !switchChars.contains(parameter.front()))
+        return false;
+    if (parameter.front() != QLatin1Char('/'))
+        return true;
+    const QStringView name = QStringView(parameter).mid(1);
+    return !name.isEmpty() && std::all_of(name.begin(), name.end(), [](QChar c) { return c.isLetter(); });
+}
+
+} // namespace
 
 QString GetCmdLineSwitchValue(const QString& switchName, const QString& switchChars, bool ignoreCase,
                               const QStringList& parameters)
 {
-    const auto isSwitch = [&](const QString& parameter) {
-        return !parameter.isEmpty() && switchChars.contains(parameter.front());
-    };
+    const auto isSwitch = [&](const QString& parameter) { return IsSwitch(parameter, switchChars); };
     const QString wanted = ignoreCase ? switchName.toUpper() : switchName;
     QString current;
     for (qsizetype i = 0; i < parameters.size(); ++i) {

@@ -2,7 +2,9 @@
 
 #include "NAXF_UAdvancedQueryHandling.h"
 
+#include "D_NAX_MetaData.h"
 #include "NAXF_UViewerDefinitions.h"
+#include "NAX_DBExplorer.h"
 #include "NAX_DOADBServices_Imp.h"
 #include "NAX_ExplorerControllers.h"
 #include "NAX_GUIController.h"
@@ -22,6 +24,10 @@
 #include "OracleSession.h"
 #include "ZyDebugWindow.h"
 #include "Zymisc.h"
+
+#include <QAbstractEventDispatcher>
+#include <QFileDialog>
+#include <QTimer>
 
 namespace {
 
@@ -88,6 +94,7 @@ TNAXFdmMain::TNAXFdmMain(QStringList parameters, std::unique_ptr<INaxModuleVersi
     , m_listSession(new TOracleSession(this))
     , m_oracleEvent(new TOracleEvent(this))
     , m_directoryController(new TNaxDirectoryController(this))
+    , m_registerViewerOpenDialog(std::make_unique<QFileDialog>())
 {
     TNaxTraceSection trace(QStringLiteral("Create NAXF_DMain"));
     m_mainSession->SetThreadSafe(true);
@@ -99,6 +106,8 @@ TNAXFdmMain::TNAXFdmMain(QStringList parameters, std::unique_ptr<INaxModuleVersi
     m_metaController->SetSession(m_mainSession);
     m_metaController->SetGenericOperationsPackage(m_packageMetaData);
     m_guiController->SetMetaController(m_metaController);
+    m_registerViewerOpenDialog->setNameFilters({QStringLiteral("Pakker (*.bpl)"), QStringLiteral("Programfiler (*.exe)")});
+    m_registerViewerOpenDialog->setFileMode(QFileDialog::ExistingFiles);
     m_guiController->SetOnCreateViewer([this](TNaxMetaData_Table& table) {
         return m_viewerFactory->CreateViewer(this, m_metaController, QString(), table.GetTableID());
     });
@@ -117,11 +126,15 @@ TNAXFdmMain::TNAXFdmMain(QStringList parameters, std::unique_ptr<INaxModuleVersi
         [this] { return m_metaController->GetActive() ? m_metaController->GetMetaData() : nullptr; },
         m_parameters);
     InitializeViewerDefinitions(ApplicationInterface());
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+            &TNAXFdmMain::OnAboutToBlock);
+    SetNaxApplication(ApplicationInterface());
 }
 
 TNAXFdmMain::~TNAXFdmMain()
 {
     TNaxTraceSection trace(QStringLiteral("TNAXFdmMain dør"));
+    SetNaxApplication(nullptr);
     FinalizeViewerDefinitions();
 }
 
@@ -133,6 +146,7 @@ std::shared_ptr<INaxApplication> TNAXFdmMain::ApplicationInterface()
 bool TNAXFdmMain::Initialize(int defaultApplicationId)
 {
     TNaxTraceSection trace(QStringLiteral("Initialize NAXF_DMain"));
+    m_registerViewerOpenDialog->setDirectory(m_versionControl->BplDirectory());
     try {
         SetLogonFromCmdLine(m_mainSession, QStringLiteral("u"), kNaxSwitchChars, true, m_parameters);
         if (!m_mainLogon->Execute() || !m_mainSession->Connected())
@@ -152,8 +166,29 @@ void TNAXFdmMain::RunStartUpSteps(int defaultApplicationId)
     CopyOracleLogon(m_mainSession, m_listSession);
     m_metaController->SetApplicationID(ApplicationIdFromSwitch(m_parameters, defaultApplicationId));
     m_metaController->SetActive(true);
+    RegisterIconOverlays();
+    MakeExplorerRoot();
     NaxRegisterAdvancedStringConstraint();
     m_viewerFactory->RegisterViewers();
+}
+
+void TNAXFdmMain::RegisterIconOverlays()
+{
+    TNaxTraceSection trace(QStringLiteral("Laster inn bilder i NAXF_DMain"));
+    // Lists, shortcuts and data sources in the explorer are marked with these.
+    for (TNaxPlatformImageList* icons : {&m_metaController->GetSmallTableImages(), &m_metaController->GetLargeTableImages()}) {
+        icons->Overlay(6, 0);
+        icons->Overlay(2, 1);
+        icons->Overlay(3, 2);
+    }
+}
+
+void TNAXFdmMain::MakeExplorerRoot()
+{
+    auto* root = new TNaxDBRootDirectoryObject();
+    root->SetMetaController(m_metaController);
+    root->SetSession(m_listSession);
+    m_directoryController->SetRootDirectory(root);
 }
 
 void TNAXFdmMain::NameSessions(const QString& applicationTitle)
@@ -187,4 +222,53 @@ bool TNAXFdmMain::RegisterOperationHandler(const QString& operationName, std::sh
         matched = true;
     }
     return matched;
+}
+
+std::shared_ptr<INaxDirectoryController> TNAXFdmMain::GetDirectoryController()
+{
+    return m_directoryController->GetInterface();
+}
+
+std::unique_ptr<TOracleSession> TNAXFdmMain::NewSession()
+{
+    auto session = std::make_unique<TOracleSession>();
+    ConnectSession(session.get());
+    return session;
+}
+
+void TNAXFdmMain::ConnectSession(QObject* session)
+{
+    auto* oracleSession = qobject_cast<TOracleSession*>(session);
+    NAX_ASSERT(oracleSession);
+    CopyOracleLogon(m_mainSession, oracleSession);
+}
+
+void TNAXFdmMain::NotifyEnterSizeMove(QObject* sender)
+{
+    for (const TNaxNotifyHandler& handler : m_enterSizeMoveHandlers.Handlers())
+        handler(sender);
+}
+
+void TNAXFdmMain::NotifyExitSizeMove(QObject* sender)
+{
+    for (const TNaxNotifyHandler& handler : m_exitSizeMoveHandlers.Handlers())
+        handler(sender);
+}
+
+void TNAXFdmMain::ApplicationIdle(QObject* sender, bool& done)
+{
+    done = true;
+    for (const TNaxIdleHandler& handler : m_idleHandlers.Handlers()) {
+        bool handlerDone = true;
+        handler(sender, handlerDone);
+        done = done && handlerDone;
+    }
+}
+
+void TNAXFdmMain::OnAboutToBlock()
+{
+    bool done = true;
+    ApplicationIdle(QCoreApplication::instance(), done);
+    if (!done)
+        QTimer::singleShot(0, this, [] {});
 }

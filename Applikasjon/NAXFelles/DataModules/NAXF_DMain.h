@@ -19,12 +19,15 @@ class TOracleEvent;
 class TOracleLogon;
 class TOraclePackage;
 class TOracleSession;
+class QFileDialog;
 
 // The program's hub: it owns the main and the list session, the logon dialog, the meta
 // controller with its GUI controller and the explorer's directory controller; holds the post
 // office, the per-user register and the services of the main session; runs the start-up
-// sequence and is the viewer factory. One per process; everything here runs on the GUI thread.
-class TNAXFdmMain final : public QObject, public INaxApplication {
+// sequence, is the viewer factory and keeps the handlers of the application's events. One per
+// process (GetNaxApplication hands it out while it exists); everything here runs on the GUI
+// thread.
+class TNAXFdmMain final : public QObject, public INaxApplication, public INaxApplicationEvents {
     Q_OBJECT
 public:
     // parameters: the program's command line (its path first), read for the switches "u",
@@ -47,18 +50,44 @@ public:
     TOracleSession* ListSession() const { return m_listSession; }
     TNAX_DOAMetaController& MetaController() const { return *m_metaController; }
     TNaxDirectoryController& DirectoryController() const { return *m_directoryController; }
+    // The open dialog of package and program files, shown at the version control's package folder.
+    QFileDialog& RegisterViewerOpenDialog() const { return *m_registerViewerOpenDialog; }
 
+    std::shared_ptr<INAXPostOfficeEx> GetPostOffice() override { return m_postOffice; }
+    std::shared_ptr<INAXMetaControllerEx> GetMetaController() override { return m_metaControllerAdapter; }
     std::shared_ptr<INAXMetaData> GetMetaData() override;
+    std::shared_ptr<INaxDirectoryController> GetDirectoryController() override;
     INaxViewerFactory& GetViewerFactory() override;
+    std::shared_ptr<INax_DBregister> GetDBRegister() override { return m_dbRegister; }
     std::shared_ptr<INaxDBServices> GetDBServices() override { return m_dbServices; }
+    INaxApplicationEvents& GetApplicationEvents() override { return *this; }
+    std::unique_ptr<TOracleSession> NewSession() override;
     bool RegisterOperationHandler(const QString& operationName,
                                   std::shared_ptr<INaxOperationHandler> handler) override;
-    std::shared_ptr<INAXPostOfficeEx> GetPostOffice() const { return m_postOffice; }
-    std::shared_ptr<INAXMetaControllerEx> GetMetaController() const { return m_metaControllerAdapter; }
-    std::shared_ptr<INax_DBregister> GetDBRegister() const { return m_dbRegister; }
+    void ConnectSession(QObject* session) override;
+    void AddIdleHandler(const TNaxIdleHandler& handler) override { m_idleHandlers.Add(handler); }
+    void RemoveIdleHandler(const TNaxIdleHandler& handler) override { m_idleHandlers.Remove(handler); }
+
+    void AddEnterSizeMoveHandler(const TNaxNotifyHandler& handler) override { m_enterSizeMoveHandlers.Add(handler); }
+    void RemoveEnterSizeMoveHandler(const TNaxNotifyHandler& handler) override
+    {
+        m_enterSizeMoveHandlers.Remove(handler);
+    }
+    void AddExitSizeMoveHandler(const TNaxNotifyHandler& handler) override { m_exitSizeMoveHandlers.Add(handler); }
+    void RemoveExitSizeMoveHandler(const TNaxNotifyHandler& handler) override { m_exitSizeMoveHandlers.Remove(handler); }
+    void NotifyEnterSizeMove(QObject* sender) override;
+    void NotifyExitSizeMove(QObject* sender) override;
+
+    // The application is idle: every idle handler in turn, each with "done" set beforehand;
+    // done stays true only when every handler left it so (and with no handlers).
+    void ApplicationIdle(QObject* sender, bool& done);
 
 private:
     void RunStartUpSteps(int defaultApplicationId);
+    void RegisterIconOverlays();
+    void MakeExplorerRoot();
+    // Before the event loop waits for input; asks to be called again when a handler wants it.
+    void OnAboutToBlock();
 
     QStringList m_parameters;
     std::unique_ptr<INaxModuleVersionControl> m_versionControl;
@@ -70,11 +99,15 @@ private:
     TOracleSession* m_listSession;
     TOracleEvent* m_oracleEvent;
     TNaxDirectoryController* m_directoryController;
+    std::unique_ptr<QFileDialog> m_registerViewerOpenDialog;
     std::shared_ptr<INAXPostOfficeEx> m_postOffice;
     std::shared_ptr<INAXMetaControllerEx> m_metaControllerAdapter;
     std::shared_ptr<INax_DBregister> m_dbRegister;
     std::shared_ptr<INaxDBServices> m_dbServices;
     std::unique_ptr<TNaxViewerFactory> m_viewerFactory;
+    TNaxEventHandlerList<TNaxIdleHandler> m_idleHandlers;
+    TNaxEventHandlerList<TNaxNotifyHandler> m_enterSizeMoveHandlers;
+    TNaxEventHandlerList<TNaxNotifyHandler> m_exitSizeMoveHandlers;
 };
 
 // The statement that gives a session the language of the user's locale; empty for a language

@@ -1,14 +1,26 @@
 #include "NAX_ModuleVersionControl.h"
 
 #include "NAX_Dialogs.h"
+#include "NAX_Registry.h"
 #include "NaxApplication.h"
 #include "OracleSession.h"
 #include "ZyDebugWindow.h"
+
+#include <QCoreApplication>
 
 bool TNaxUncheckedModuleVersions::NeedsUpgrade()
 {
     ZyDebugWindow().Print(QStringLiteral("Modulversjoner sjekkes ikke: ingen versjoner er lagret i databasen"));
     return false;
+}
+
+QString ReadBplDirectory()
+{
+    const std::unique_ptr<QSettings> registry = OpenUserRegistry();
+    registry->beginGroup(RegistryKeyToSettingsGroup(QStringLiteral("\\Software\\NAX\\Admin\\VersionControl")));
+    if (registry->childKeys().isEmpty() && registry->childGroups().isEmpty())
+        return QCoreApplication::applicationDirPath();
+    return registry->value(QStringLiteral("BplDirectory")).toString();
 }
 
 QStringList RestartLogonArguments(const TOracleSession& session)

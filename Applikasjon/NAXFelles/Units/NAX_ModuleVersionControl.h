@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 class TOracleSession;
@@ -17,7 +18,14 @@ public:
     virtual void RestartApplication(const QStringList& arguments) = 0;
     // No further version checks for the rest of the run.
     virtual void Disable() = 0;
+    // The folder where the administrator keeps package files.
+    virtual QString BplDirectory() = 0;
 };
+
+// The package folder of the registry value "BplDirectory" under "\Software\NAX\Admin\VersionControl",
+// used as it is (empty when the key has no such value); without the key the program's own
+// folder, where the program's packages lie.
+QString ReadBplDirectory();
 
 // The program's version control until the versions are kept in the database: the program is
 // always up to date, and the trace says that nothing was checked.
@@ -28,6 +36,7 @@ public:
     bool RestartNeeded() override { return false; }
     void RestartApplication(const QStringList&) override {}
     void Disable() override {}
+    QString BplDirectory() override { return ReadBplDirectory(); }
 };
 
 // The logon switch of a restart: "-u user/@database". The password never goes on a command

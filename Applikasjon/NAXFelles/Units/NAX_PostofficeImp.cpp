@@ -25,15 +25,6 @@ TNAXDatabaseOperation OperationOfAlert(const QString& text)
     throw Exception(QStringLiteral("Ukjent databaseoperasjon [%1]").arg(text));
 }
 
-qint64 IntegerOfAlert(const QString& text)
-{
-    bool ok = false;
-    const qint64 value = text.trimmed().toLongLong(&ok);
-    if (!ok)
-        throw Exception(QStringLiteral("'%1' is not a valid integer value").arg(text));
-    return value;
-}
-
 } // namespace
 
 TNAXPostOfficeTableListObject* TNAXPostOffice::FindTable(int tableId)
@@ -107,9 +98,9 @@ void PostDatabaseChangeAlert(INAXPostOfficeEx& postOffice, const QVariantList& i
     QStringList parts;
     if (ZySplitString(parts, information.value(0).toString(), QLatin1Char('#')) != 4)
         return;
-    const qint64 objectId = IntegerOfAlert(parts[0]);
+    const qint64 objectId = ZyStrToInt64(parts[0]);
     const TNAXDatabaseOperation operation = OperationOfAlert(parts[1]);
-    const qint64 tableId = IntegerOfAlert(parts[2]);
+    const qint64 tableId = ZyStrToInt64(parts[2]);
     postOffice.PostDatabaseChange(objectId, int(tableId), parts[3], operation);
 }
 

@@ -1,5 +1,7 @@
 #include "NAXF_DMain.h"
 #include "NAXF_FPlainMain.h"
+#include "NAX_DBExplorer.h"
+#include "NAX_ExplorerControllers.h"
 #include "NAX_Dialogs.h"
 #include "NAX_GraphicSymbols.h"
 #include "NAX_MetaController.h"
@@ -7,6 +9,8 @@
 #include "NAX_MetaDataOperations.h"
 #include "NAX_MetaDataTable.h"
 #include "NAX_QuerySystem.h"
+#include "NAX_Registry.h"
+#include "NaxCuratorModelTest.h"
 #include "NaxMessageRecorder.h"
 #include "NaxTestConnection.h"
 #include "NaxTestDatabase.h"
@@ -14,8 +18,11 @@
 #include "OracleSession.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QCheckBox>
 #include <QDialog>
+#include <QEventLoop>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
@@ -74,23 +81,9 @@ public:
     void Execute(INaxOperationArguments&) override {}
 };
 
-class MainDataModuleTest : public NaxTest::DatabaseTest {
+class MainDataModuleTest : public NaxTest::InstalledServicesSuite {
 public:
-    static void SetUpTestSuite()
-    {
-        DatabaseTest::SetUpTestSuite();
-        const auto result = NaxTest::Connection(database().asSuperuser()).execute(QString::fromUtf8(kCaseOperations));
-        ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
-        serviceFile = std::make_unique<NaxTest::ServiceFile>(kService, database().as(NaxTest::kCurator));
-        NaxInstallGraphicSymbols();
-        NaxInstallOperations();
-    }
-    static void TearDownTestSuite()
-    {
-        NaxMetaDataServiceFactories() = {};
-        serviceFile.reset();
-        DatabaseTest::TearDownTestSuite();
-    }
+    static void SetUpTestSuite() { SetUpInstalledServices(kService, QString::fromUtf8(kCaseOperations)); }
 
 protected:
     void SetUp() override { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path()); }
@@ -105,7 +98,6 @@ protected:
     }
     static QStringList curatorLogon() { return {QStringLiteral("-u"), NaxTest::kCurator + QStringLiteral("/@") + kService}; }
 
-    static inline std::unique_ptr<NaxTest::ServiceFile> serviceFile;
     NaxTest::MessageRecorder messages;
     std::unique_ptr<TNAXFdmMain> module;
 
@@ -115,7 +107,7 @@ private:
 
 TEST_F(MainDataModuleTest, TheLogonSwitchStartsTheApplicationWithoutTheDialog)
 {
-    for (const QString& switchName : {QStringLiteral("-u"), QStringLiteral("-U")}) {
+    for (const QString& switchName : {QStringLiteral("-u"), QStringLiteral("-U"), QStringLiteral("/u")}) {
         SCOPED_TRACE(switchName.toStdString());
         ModalDialogCanceller dialogs;
         ASSERT_TRUE(start({switchName, curatorLogon().at(1)}));
@@ -163,6 +155,184 @@ TEST_F(MainDataModuleTest, AnApplicationIdThatIsNoNumberIsShownAndLeavesTheMetad
     EXPECT_THAT(messages.texts.first().toStdString(), HasSubstr("«ord» er ikke et gyldig heltall"));
     EXPECT_FALSE(module->MetaController().GetActive());
     EXPECT_TRUE(module->ListSession()->Connected());
+    EXPECT_EQ(module->DirectoryController().GetRootDirectory(), nullptr);
+}
+
+TEST_F(MainDataModuleTest, TheApplicationHandsOutTheModulesServicesWhileTheModuleExists)
+{
+    ASSERT_TRUE(start(curatorLogon()));
+    const std::shared_ptr<INaxApplication> application = GetNaxApplication();
+    EXPECT_EQ(application.get(), static_cast<INaxApplication*>(module.get()));
+    EXPECT_TRUE(application->GetPostOffice());
+    EXPECT_TRUE(application->GetMetaController());
+    EXPECT_TRUE(application->GetDBRegister());
+    EXPECT_EQ(application->GetDirectoryController()->GetDirectoryController(), &module->DirectoryController());
+    EXPECT_EQ(&application->GetApplicationEvents(), static_cast<INaxApplicationEvents*>(module.get()));
+    module.reset();
+    EXPECT_ANY_THROW(GetNaxApplication());
+}
+
+// Lists, shortcuts and data sources are marked with overlays 0 to 2 of the table-icon lists.
+TEST_F(MainDataModuleTest, TheStartUpMakesTheObjectSearchAndListIconsOverlays)
+{
+    ASSERT_TRUE(start(curatorLogon()));
+    for (TNaxPlatformImageList* icons :
+         {&module->MetaController().GetSmallTableImages(), &module->MetaController().GetLargeTableImages()}) {
+        EXPECT_EQ(icons->OverlayImageIndex(0), 6);
+        EXPECT_EQ(icons->OverlayImageIndex(1), 2);
+        EXPECT_EQ(icons->OverlayImageIndex(2), 3);
+    }
+}
+
+TEST_F(MainDataModuleTest, TheExplorerRootHasTheMetaControllerAndTheListSession)
+{
+    ASSERT_TRUE(start(curatorLogon()));
+    auto* root = dynamic_cast<TNaxDBRootDirectoryObject*>(module->DirectoryController().GetRootDirectory());
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->GetMetaController(), &module->MetaController());
+    EXPECT_EQ(root->GetSession(), module->ListSession());
+    EXPECT_EQ(root->GetCaption(), QGuiApplication::applicationDisplayName());
+    EXPECT_FALSE(NaxImageListIcon(root->GetSmallImages(), root->GetImageIndex()).isNull());
+    EXPECT_FALSE(NaxImageListIcon(root->GetLargeImages(), root->GetImageIndex()).isNull());
+    EXPECT_FALSE(root->Delete());
+    const std::shared_ptr<INaxDirectoryContentController> contents = root->GetContentController();
+    QStringList columns;
+    for (const TNaxDirectoryContentColumn& column : contents->GetColumns())
+        columns << column.Caption;
+    EXPECT_EQ(columns, (QStringList{QStringLiteral("Navn"), QStringLiteral("Type"), QStringLiteral("Eier")}));
+}
+
+// Each tool is carried out by the host through its one operation, by name.
+TEST_F(MainDataModuleTest, TheExplorerRootHoldsTheToolsWithTheRootsPictures)
+{
+    ASSERT_TRUE(start(curatorLogon()));
+    TNaxDirectoryObject* root = module->DirectoryController().GetRootDirectory();
+    ASSERT_EQ(root->GetSubDirectoryCount(), 1);
+    EXPECT_EQ(root->GetContentCount(), 0);
+    auto* tools = dynamic_cast<TNaxDBToolsDirectoryObject*>(root->GetSubDirectory(0));
+    ASSERT_TRUE(tools);
+    EXPECT_EQ(tools->GetCaption(), QStringLiteral("Verktøy"));
+    EXPECT_EQ(tools->GetMetaController(), &module->MetaController());
+    EXPECT_EQ(tools->GetSubDirectoryCount(), 0);
+    EXPECT_FALSE(tools->Delete());
+    ASSERT_EQ(tools->GetContentCount(), 3);
+    QStringList shown;
+    for (TNaxDirectoryContentObject* object :
+         {static_cast<TNaxDirectoryContentObject*>(tools), tools->GetContent(0), tools->GetContent(1), tools->GetContent(2)}) {
+        const TNaxDirectoryOperation* operation = object->GetOperations().GetItem(object->GetOperations().DefaultIndex());
+        shown << QStringLiteral("%1 %2 %3 %4")
+                     .arg(object->GetCaption())
+                     .arg(object->GetImageIndex())
+                     .arg(operation->GetName(), operation->GetCaption());
+        EXPECT_FALSE(NaxImageListIcon(object->GetSmallImages(), object->GetImageIndex()).isNull());
+    }
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Verktøy 5 NaxDirectoryOperationExplore Åpne"),
+                                  QStringLiteral("Utforsker 8 NaxDirectoryOperationExplore Åpne"),
+                                  QStringLiteral("Endre passord 9 NaxExplorerSetDBPassword Åpne"),
+                                  QStringLiteral("SQL-vindu 10 NaxExplorerOpenSQLWindow Åpne")}));
+    EXPECT_EQ(tools->GetSelectedImageIndex(), 5);
+}
+
+// The package open dialog opens at the administrator's package folder, or at the program's
+// own folder when none is set.
+TEST_F(MainDataModuleTest, ThePackageOpenDialogShowsPackagesAndProgramsInThePackageFolder)
+{
+    const QString packageFolder = QDir::tempPath();
+    for (const QString& setFolder : {QString(), packageFolder}) {
+        SCOPED_TRACE(setFolder.toStdString());
+        if (!setFolder.isEmpty())
+            OpenUserRegistry()->setValue(QStringLiteral("Admin/VersionControl/BplDirectory"), setFolder);
+        ASSERT_TRUE(start(curatorLogon()));
+        QFileDialog& dialog = module->RegisterViewerOpenDialog();
+        EXPECT_EQ(dialog.directory().absolutePath(),
+                  setFolder.isEmpty() ? QCoreApplication::applicationDirPath() : packageFolder);
+        EXPECT_EQ(dialog.nameFilters(), (QStringList{QStringLiteral("Pakker (*.bpl)"), QStringLiteral("Programfiler (*.exe)")}));
+        EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFiles);
+    }
+}
+
+TEST_F(MainDataModuleTest, ANewSessionHasTheLogonRolesAndSchemaOfTheMainSession)
+{
+    ASSERT_TRUE(start(curatorLogon()));
+    const std::unique_ptr<TOracleSession> session = module->NewSession();
+    ASSERT_TRUE(session->Connected());
+    const QString roles = QStringLiteral("select string_agg(role, ',' order by role) from session_roles");
+    const QString schema = QStringLiteral("select current_schema from dual");
+    EXPECT_EQ(SelectOn(session.get(), roles), SelectOn(module->MainSession(), roles));
+    EXPECT_EQ(SelectOn(session.get(), schema), SelectOn(module->MainSession(), schema));
+    QObject notASession;
+    EXPECT_ANY_THROW(module->ConnectSession(&notASession));
+}
+
+// A window that writes down the events it is told of.
+class EventRecorder final : public QObject {
+public:
+    void Idle(QObject*, bool& done)
+    {
+        calls << QStringLiteral("idle");
+        done = idleDone;
+    }
+    void EnterSizeMove(QObject* sender) { calls << QStringLiteral("enter ") + sender->objectName(); }
+    void ExitSizeMove(QObject* sender) { calls << QStringLiteral("exit ") + sender->objectName(); }
+
+    bool idleDone = true;
+    QStringList calls;
+};
+
+TEST_F(MainDataModuleTest, AHandlerIsCalledOnceHoweverOftenItWasAddedAndNotAfterItsRemoval)
+{
+    module = std::make_unique<TNAXFdmMain>(QStringList{QStringLiteral("NAX")}, std::make_unique<TNaxUncheckedModuleVersions>());
+    INaxApplicationEvents& events = module->GetApplicationEvents();
+    EventRecorder first, second;
+    QObject window;
+    window.setObjectName(QStringLiteral("vindu"));
+    for (int time = 0; time < 2; ++time) {
+        events.AddEnterSizeMoveHandler({&first, &EventRecorder::EnterSizeMove});
+        events.AddExitSizeMoveHandler({&first, &EventRecorder::ExitSizeMove});
+    }
+    events.AddEnterSizeMoveHandler({&second, &EventRecorder::EnterSizeMove});
+    // The same object with another method is another handler.
+    events.AddEnterSizeMoveHandler({&first, &EventRecorder::ExitSizeMove});
+    events.NotifyEnterSizeMove(&window);
+    events.NotifyExitSizeMove(&window);
+    EXPECT_EQ(first.calls, (QStringList{QStringLiteral("enter vindu"), QStringLiteral("exit vindu"), QStringLiteral("exit vindu")}));
+    EXPECT_EQ(second.calls, QStringList{QStringLiteral("enter vindu")});
+
+    events.RemoveEnterSizeMoveHandler({&first, &EventRecorder::EnterSizeMove});
+    events.RemoveExitSizeMoveHandler({&first, &EventRecorder::ExitSizeMove});
+    first.calls.clear();
+    events.NotifyEnterSizeMove(&window);
+    events.NotifyExitSizeMove(&window);
+    EXPECT_EQ(first.calls, QStringList{QStringLiteral("exit vindu")});
+}
+
+TEST_F(MainDataModuleTest, IdleIsDoneOnlyWhenEveryIdleHandlerIsDone)
+{
+    module = std::make_unique<TNAXFdmMain>(QStringList{QStringLiteral("NAX")}, std::make_unique<TNaxUncheckedModuleVersions>());
+    bool done = false;
+    module->ApplicationIdle(nullptr, done);
+    EXPECT_TRUE(done);
+
+    EventRecorder busy, finished;
+    busy.idleDone = false;
+    for (EventRecorder* recorder : {&busy, &busy, &finished})
+        module->AddIdleHandler({recorder, &EventRecorder::Idle});
+    module->ApplicationIdle(nullptr, done);
+    EXPECT_FALSE(done);
+    EXPECT_EQ(busy.calls.size(), 1);
+    EXPECT_EQ(finished.calls.size(), 1);
+
+    // The program's event loop calls the handlers when it has nothing else to do.
+    module->RemoveIdleHandler({&busy, &EventRecorder::Idle});
+    finished.calls.clear();
+    QEventLoop loop;
+    QTimer::singleShot(50, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_FALSE(finished.calls.isEmpty());
+    busy.calls.clear();
+    module->ApplicationIdle(nullptr, done);
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(busy.calls.isEmpty());
 }
 
 TEST_F(MainDataModuleTest, TheServerShowsTheTwoSessionsByName)
@@ -279,6 +449,7 @@ public:
     bool RestartNeeded() override { return restartNeeded; }
     void RestartApplication(const QStringList& arguments) override { restartArguments = arguments; }
     void Disable() override { disabled = true; }
+    QString BplDirectory() override { return {}; }
 };
 
 // Answers the framework's questions by button index, noting whether each offered "don't ask

@@ -5,7 +5,7 @@
 #include "NAX_MetaData.h"
 #include "NaxException.h"
 #include "NaxTestApplication.h"
-#include "NaxCuratorConnection.h"
+#include "NaxCuratorModelTest.h"
 #include "NaxTestConnection.h"
 #include "NaxTestDatabase.h"
 #include "NaxTestPackage.h"
@@ -43,26 +43,9 @@ INSERT INTO nax_app.app__tabell_viewer (tabell_id, viewer_id, pakke_id, priorite
   (9, 'TNaxTestViewerA', 'NAXTESTPACKAGE.BPL', 1);
 )SQL";
 
-class ViewerFactoryTest : public NaxTest::DatabaseTest {
+class ViewerFactoryTest : public NaxTest::CuratorModelTest {
 public:
-    static void SetUpTestSuite()
-    {
-        DatabaseTest::SetUpTestSuite();
-        NaxTest::Connection server(database().asSuperuser());
-        const auto result = server.execute(QString::fromUtf8(kDefinitions));
-        ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
-        serviceFile = std::make_unique<NaxTest::ServiceFile>(kService, database().as(NaxTest::kCurator));
-        connection = NaxTest::NewCuratorConnection(kService);
-        metaData = TNAXMetaData::Create();
-        metaData->BuildFromDatabaseConnection(connection, -1);
-    }
-    static void TearDownTestSuite()
-    {
-        metaData.reset();
-        connection.reset();
-        serviceFile.reset();
-        DatabaseTest::TearDownTestSuite();
-    }
+    static void SetUpTestSuite() { SetUpCuratorModel(kService, -1, QString::fromUtf8(kDefinitions)); }
 
 protected:
     void SetUp() override
@@ -99,10 +82,6 @@ protected:
         EXPECT_EQ(viewer->parent(), &owner);
         return viewer->ClassName;
     }
-
-    static inline std::unique_ptr<NaxTest::ServiceFile> serviceFile;
-    static inline std::shared_ptr<INAXDatabaseConnection> connection;
-    static inline std::shared_ptr<TNAXMetaData> metaData;
 
     std::shared_ptr<NaxTest::TestApplication> application = std::make_shared<NaxTest::TestApplication>();
     std::shared_ptr<INAXMetaData> activeMetaData = metaData;

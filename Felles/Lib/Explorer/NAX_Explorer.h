@@ -322,6 +322,8 @@ public:
     void SetDirectoryController(TNaxDirectoryController* controller);
     // Drawn while the directory is the selected node of a navigator tree; -1 uses the image index.
     int GetSelectedImageIndex() const { return m_selectedImageIndex; }
+    // Set before the directory is shown: the views read it when they draw it.
+    void SetSelectedImageIndex(int value) { m_selectedImageIndex = value; }
 
 protected:
     ~TNaxDirectoryObject() override = default;

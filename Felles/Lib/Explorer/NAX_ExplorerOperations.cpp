@@ -96,6 +96,15 @@ void TNaxDirectoryContentViewerOperationsImp::BuildSelectionOperations(const TNa
     }
 }
 
+void TNaxDirectoryContentViewerOperationsImp::BuildSelectionPopup(const TNaxDirectoryContentObjectList& selection,
+                                                                  const TNaxOperationsAdjustment& adjust)
+{
+    BuildSelectionOperations(selection);
+    if (adjust)
+        adjust(m_operations);
+    BuildPopupMenu(m_operations, [this](QAction* item) { MenuItemClick(item); });
+}
+
 void TNaxDirectoryContentViewerOperationsImp::MenuItemClick(QAction* item)
 {
     // Menu commands need a host.
@@ -187,9 +196,19 @@ void TNaxDirectoryContentViewerOperationsImp::RouteObjectOperation(QObject* view
                                                                    TNaxDirectoryContentObject* object,
                                                                    TNaxDirectoryOperation& operation)
 {
+    RouteObjectOperation(view, object, operation, [&] {
+        if (contentController)
+            contentController->ExecuteObjectOperation(view, object, operation);
+    });
+}
+
+void TNaxDirectoryContentViewerOperationsImp::RouteObjectOperation(QObject* view, TNaxDirectoryContentObject* object,
+                                                                   TNaxDirectoryOperation& operation,
+                                                                   const std::function<void()>& unhandled)
+{
     bool handled = false;
     if (m_onObjectOperation)
         m_onObjectOperation(view, object, operation, handled);
-    if (!handled && contentController)
-        contentController->ExecuteObjectOperation(view, object, operation);
+    if (!handled)
+        unhandled();
 }

@@ -53,6 +53,7 @@ public:
 };
 
 using TNaxMenuItemClick = std::function<void(QAction* item)>;
+using TNaxOperationsAdjustment = std::function<void(TNaxDirectoryOperations& operations)>;
 
 // Appends one item per visible operation, in order: the operation's caption ("-" a
 // separator), its name as the item's object name, its enabled and default flags (the first
@@ -78,6 +79,10 @@ public:
     // Clears the popup, then makes the selection's operations: a copy of the first object's,
     // intersected with each further object's. The view then builds the menu from them.
     virtual void BuildSelectionOperations(const TNaxDirectoryContentObjectList& selection) = 0;
+    // The selection's operations, changed by adjust when it is given, and the popup menu
+    // built from them, whose items run MenuItemClick: the popup of a view's selection.
+    virtual void BuildSelectionPopup(const TNaxDirectoryContentObjectList& selection,
+                                     const TNaxOperationsAdjustment& adjust) = 0;
     virtual void DropMenuItemClick(QAction* item) = 0;
     virtual void MenuItemClick(QAction* item) = 0;
     virtual void ExecuteDropOperation(TNaxDirectoryContentObject* target, const TNaxDropped& dropped,
@@ -89,6 +94,9 @@ public:
     // handled it, the content controller, which hands it to the object.
     virtual void RouteObjectOperation(QObject* view, INaxDirectoryContentController* contentController,
                                       TNaxDirectoryContentObject* object, TNaxDirectoryOperation& operation) = 0;
+    // The same route for a view with a way of its own: unhandled runs unless the host handled it.
+    virtual void RouteObjectOperation(QObject* view, TNaxDirectoryContentObject* object, TNaxDirectoryOperation& operation,
+                                      const std::function<void()>& unhandled) = 0;
     // Removes the popup's items, forgets its target and empties the selection's operations.
     virtual void ClearPopupMenu() = 0;
 };
@@ -109,6 +117,7 @@ public:
     TNaxDirectoryOperations& GetOperations() override { return m_operations; }
     void BuildPopupMenu(const TNaxDirectoryOperations& operations, const TNaxMenuItemClick& onClick) override;
     void BuildSelectionOperations(const TNaxDirectoryContentObjectList& selection) override;
+    void BuildSelectionPopup(const TNaxDirectoryContentObjectList& selection, const TNaxOperationsAdjustment& adjust) override;
     void DropMenuItemClick(QAction* item) override;
     void MenuItemClick(QAction* item) override;
     void ExecuteDropOperation(TNaxDirectoryContentObject* target, const TNaxDropped& dropped,
@@ -116,6 +125,8 @@ public:
     void DragDrop(QObject* source, int x, int y) override;
     void RouteObjectOperation(QObject* view, INaxDirectoryContentController* contentController,
                               TNaxDirectoryContentObject* object, TNaxDirectoryOperation& operation) override;
+    void RouteObjectOperation(QObject* view, TNaxDirectoryContentObject* object, TNaxDirectoryOperation& operation,
+                              const std::function<void()>& unhandled) override;
     void ClearPopupMenu() override;
 
 private:

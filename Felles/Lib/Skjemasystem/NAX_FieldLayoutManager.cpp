@@ -26,11 +26,6 @@ TZyBindValues RowBinds(const TNaxMetaData_FieldLayoutInfo& info)
             {QStringLiteral("SORTERING"), info.Sorting}};
 }
 
-QString Text(const TOracleDataSet& dataSet, const char* column)
-{
-    return dataSet.FieldByName(QLatin1String(column))->AsString();
-}
-
 } // namespace
 
 TNaxMetaData_OracleFieldLayoutManager::TNaxMetaData_OracleFieldLayoutManager(std::shared_ptr<INaxDBServices> services)
@@ -50,9 +45,9 @@ TNaxMetaData_FieldLayoutInfo TNaxMetaData_OracleFieldLayoutManager::LoadLayout(i
     info.Sorting = kNaxSortingPrimaryKey;
     if (dataSet->Eof())
         return info;
-    info.TableID = int(dataSet->FieldByName(QStringLiteral("TABELL_ID"))->AsInteger());
-    info.Name = Text(*dataSet, "NAVN");
-    info.LayoutXML = Text(*dataSet, "FELT_OPPSETT_INNHOLD");
+    info.TableID = ZyFieldInteger(*dataSet, "TABELL_ID");
+    info.Name = ZyFieldText(*dataSet, "NAVN");
+    info.LayoutXML = ZyFieldText(*dataSet, "FELT_OPPSETT_INNHOLD");
     info.ShowAll = ZyFieldAsBoolean(dataSet->FieldByName(QStringLiteral("VIS_ALLE")), true);
     const TOracleField* sorting = dataSet->FieldByName(QStringLiteral("SORTERING"));
     if (!sorting->IsNull())

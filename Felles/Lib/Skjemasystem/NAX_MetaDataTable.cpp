@@ -8,18 +8,9 @@
 #include "NAX_MetaDataNames.h"
 #include "NaxException.h"
 #include "OracleDataSet.h"
+#include "ZyDBMisc.h"
 
 namespace {
-
-QString FieldText(const TOracleDataSet& dataSet, const char* name)
-{
-    return dataSet.FieldByName(QLatin1String(name))->AsString();
-}
-
-int FieldInteger(const TOracleDataSet& dataSet, const char* name)
-{
-    return int(dataSet.FieldByName(QLatin1String(name))->AsInteger());
-}
 
 // The table's id for the :TABELL_ID of the queries about it.
 TZyBindValues TableBinds(int tableId)
@@ -54,30 +45,30 @@ TNaxMetaData_Table::~TNaxMetaData_Table() = default;
 
 void TNaxMetaData_Table::LoadFromDataset(const TOracleDataSet& dataSet)
 {
-    m_tableId = FieldInteger(dataSet, "TABELL_ID");
-    m_displayName = FieldText(dataSet, "DISPLAY_NAVN");
+    m_tableId = ZyFieldInteger(dataSet, "TABELL_ID");
+    m_displayName = ZyFieldText(dataSet, "DISPLAY_NAVN");
     if (m_displayName.isEmpty())
         m_displayName = m_name;
-    m_storedTableType = FieldInteger(dataSet, "TABELL_TYPE");
-    m_normalised = FieldInteger(dataSet, "NORMALISERING") != 0;
-    m_defaultFieldLayoutId = FieldInteger(dataSet, "DEFAULT_FELT_OPPSETT_ID");
-    m_defaultSearchSetupId = FieldInteger(dataSet, "DEFAULT_SOEKE_OPPSETT_ID");
-    m_viewerTabTitle = FieldText(dataSet, "OBJEKTVISER_FLAPP_TITTEL");
+    m_storedTableType = ZyFieldInteger(dataSet, "TABELL_TYPE");
+    m_normalised = ZyFieldInteger(dataSet, "NORMALISERING") != 0;
+    m_defaultFieldLayoutId = ZyFieldInteger(dataSet, "DEFAULT_FELT_OPPSETT_ID");
+    m_defaultSearchSetupId = ZyFieldInteger(dataSet, "DEFAULT_SOEKE_OPPSETT_ID");
+    m_viewerTabTitle = ZyFieldText(dataSet, "OBJEKTVISER_FLAPP_TITTEL");
     if (m_viewerTabTitle.isEmpty())
         m_viewerTabTitle = QStringLiteral("Objektvisning");
-    m_key.LoadFromText(FieldText(dataSet, "PRIMAER_NOKKEL_FELT"));
-    m_categoryId = FieldInteger(dataSet, "KATEGORI_ID");
-    m_listQuery = FieldText(dataSet, "LISTE_QUERY");
-    m_sequenceName = FieldText(dataSet, "SEKVENS");
-    m_schemaName = FieldText(dataSet, "SKJEMA");
+    m_key.LoadFromText(ZyFieldText(dataSet, "PRIMAER_NOKKEL_FELT"));
+    m_categoryId = ZyFieldInteger(dataSet, "KATEGORI_ID");
+    m_listQuery = ZyFieldText(dataSet, "LISTE_QUERY");
+    m_sequenceName = ZyFieldText(dataSet, "SEKVENS");
+    m_schemaName = ZyFieldText(dataSet, "SKJEMA");
     if (m_schemaName.isEmpty() && m_name.contains(QLatin1Char('.')))
         m_schemaName = m_name.section(QLatin1Char('.'), 0, 0);
     bool isInteger = false;
-    m_sortNumber = FieldText(dataSet, "SORTERINGSNR").toInt(&isInteger);
+    m_sortNumber = ZyFieldText(dataSet, "SORTERINGSNR").toInt(&isInteger);
     if (!isInteger)
         m_sortNumber = 1000000000;
-    m_shortDescription = FieldText(dataSet, "BESKRIVELSE_KORT");
-    m_primarySearchFieldName = FieldText(dataSet, "PRIMAER_SOEKE_FELT");
+    m_shortDescription = ZyFieldText(dataSet, "BESKRIVELSE_KORT");
+    m_primarySearchFieldName = ZyFieldText(dataSet, "PRIMAER_SOEKE_FELT");
 }
 
 void TNaxMetaData_Table::SetDefaultFieldLayoutID(int layoutId)
@@ -215,7 +206,7 @@ int TNaxMetaData_Table::GetSearchSetups(QStringList& names, QList<qint64>& ids) 
         QStringLiteral("SELECT SOEKE_OPPSETT_ID, NAVN FROM SKJEMA__SOEKE_OPPSETT WHERE TYPE_ID=:TABELL_ID"), TableBinds(m_tableId));
     int count = 0;
     for (; !dataSet->Eof(); dataSet->Next()) {
-        names.append(FieldText(*dataSet, "NAVN"));
+        names.append(ZyFieldText(*dataSet, "NAVN"));
         ids.append(dataSet->FieldByName(QStringLiteral("SOEKE_OPPSETT_ID"))->AsInteger());
         ++count;
     }
@@ -254,7 +245,7 @@ void TNaxMetaData_Table::LoadFieldMetadata()
                        "TABELL_ID=:TABELL_ID"),
         TableBinds(m_tableId));
     for (; !dataSet->Eof(); dataSet->Next()) {
-        TNaxMetaData_Field* field = FindFieldByID(FieldInteger(*dataSet, "FELT_ID"));
+        TNaxMetaData_Field* field = FindFieldByID(ZyFieldInteger(*dataSet, "FELT_ID"));
         if (!field)
             RaiseInternalError(QStringLiteral("Felt under innlesing av tabell: ") + GetSchemaQualifiedName()
                                + QStringLiteral(" ble ikke funnet"));

@@ -12,7 +12,9 @@
 
 namespace {
 
-// Runs the work inside an update bracket of the tree view, closed also on error.
+// Runs the work inside an update bracket of the tree view, closed also on error. Not with a
+// scope guard: the bracket's end delivers a pending ChangeNode, whose handler may raise, and
+// an error out of a guard's destructor would end the program.
 template <typename Work>
 void InUpdateBracket(INaxTreeview* treeview, Work work)
 {

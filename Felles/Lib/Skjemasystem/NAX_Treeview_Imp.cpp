@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -18,6 +19,18 @@ std::shared_ptr<INaxTreeViewSystem>& CurrentTreeViewSystem()
 void ClearCurrentTreeViewSystem()
 {
     CurrentTreeViewSystem().reset();
+}
+
+// A list that either kind of table-objects drag carries, read by get; none for another source.
+template <typename Get>
+auto ListOfTableObjectsDrag(const QObject* source, Get get)
+    -> decltype(get(std::declval<const TNaxTableObjectsDragObject_SingleType&>()))
+{
+    if (const auto* single = dynamic_cast<const TNaxTableObjectsDragObject_SingleType*>(source))
+        return get(*single);
+    if (const auto* mixed = dynamic_cast<const TNaxObjectsDragObject_SingleOrMultiTypeOrNone*>(source))
+        return get(*mixed);
+    return nullptr;
 }
 
 } // namespace
@@ -182,46 +195,29 @@ INaxTreeview* TNaxTreeview_DragArgsBase::SourceTreeview() const
 
 std::shared_ptr<INaxSingleTypeObjectList> TNaxTreeview_DragArgsBase::SourceSingleTypeObjects() const
 {
-    if (const auto* single = dynamic_cast<const TNaxTableObjectsDragObject_SingleType*>(m_source))
-        return single->GetSingleTypeObjectList();
-    if (const auto* mixed = dynamic_cast<const TNaxObjectsDragObject_SingleOrMultiTypeOrNone*>(m_source))
-        return mixed->GetSingleTypeObjectList();
-    return nullptr;
+    return ListOfTableObjectsDrag(m_source, [](const auto& drag) { return drag.GetSingleTypeObjectList(); });
 }
 
 std::shared_ptr<INaxMultiTypeObjectList> TNaxTreeview_DragArgsBase::SourceMultiTypeObjects() const
 {
-    if (const auto* single = dynamic_cast<const TNaxTableObjectsDragObject_SingleType*>(m_source))
-        return single->GetMultiTypeObjectList();
-    if (const auto* mixed = dynamic_cast<const TNaxObjectsDragObject_SingleOrMultiTypeOrNone*>(m_source))
-        return mixed->GetMultiTypeObjectList();
-    return nullptr;
+    return ListOfTableObjectsDrag(m_source, [](const auto& drag) { return drag.GetMultiTypeObjectList(); });
+}
+
+TNaxTreeviewDragSource::TNaxTreeviewDragSource(INaxTreeview* treeview) : m_treeview(treeview)
+{
+    NAX_ASSERT(treeview);
 }
 
 TNaxTreeviewDragControlObject_SingleType::TNaxTreeviewDragControlObject_SingleType(
     QWidget* control, INaxTreeview* treeview, std::shared_ptr<INaxSingleTypeObjectList> list)
-    : TNaxTableObjectsDragObject_SingleType(control, std::move(list)), m_treeview(treeview)
+    : TNaxTableObjectsDragObject_SingleType(control, std::move(list)), TNaxTreeviewDragSource(treeview)
 {
-    NAX_ASSERT(treeview);
-}
-
-INaxTreeview* TNaxTreeviewDragControlObject_SingleType::GetSourceTreeview() const
-{
-    NAX_ASSERT(m_treeview);
-    return m_treeview;
 }
 
 TNaxTreeviewDragControlObject_NotSingleType::TNaxTreeviewDragControlObject_NotSingleType(
     QWidget* control, INaxTreeview* treeview, std::shared_ptr<INaxMultiTypeObjectList> list)
-    : TNaxObjectsDragObject_SingleOrMultiTypeOrNone(control, std::move(list)), m_treeview(treeview)
+    : TNaxObjectsDragObject_SingleOrMultiTypeOrNone(control, std::move(list)), TNaxTreeviewDragSource(treeview)
 {
-    NAX_ASSERT(treeview);
-}
-
-INaxTreeview* TNaxTreeviewDragControlObject_NotSingleType::GetSourceTreeview() const
-{
-    NAX_ASSERT(m_treeview);
-    return m_treeview;
 }
 
 INaxTreeNodePtr TNaxTreeNodeList::GetItem(int index) const

@@ -122,7 +122,9 @@ private:
     int m_y;
 };
 
-class TNaxTreeview_DragDropEventArgs final : public INaxTreeview_DragDropEventArgs, private TNaxTreeview_DragArgsBase {
+// The drag arguments of an event interface, answered by TNaxTreeview_DragArgsBase.
+template <typename EventArgs>
+class TNaxTreeview_DragArgs : public EventArgs, private TNaxTreeview_DragArgsBase {
 public:
     using TNaxTreeview_DragArgsBase::TNaxTreeview_DragArgsBase;
     QObject* GetSource() const override { return Source(); }
@@ -133,16 +135,15 @@ public:
     std::shared_ptr<INaxMultiTypeObjectList> GetSourceMultiTypeObjects() const override { return SourceMultiTypeObjects(); }
 };
 
-class TNaxTreeview_DragOverEventArgs final : public INaxTreeview_DragOverEventArgs, private TNaxTreeview_DragArgsBase {
+class TNaxTreeview_DragDropEventArgs final : public TNaxTreeview_DragArgs<INaxTreeview_DragDropEventArgs> {
+public:
+    using TNaxTreeview_DragArgs::TNaxTreeview_DragArgs;
+};
+
+class TNaxTreeview_DragOverEventArgs final : public TNaxTreeview_DragArgs<INaxTreeview_DragOverEventArgs> {
 public:
     TNaxTreeview_DragOverEventArgs(QObject* sender, QObject* source, int x, int y, TNaxDragState state)
-        : TNaxTreeview_DragArgsBase(sender, source, x, y), m_state(state) {}
-    QObject* GetSource() const override { return Source(); }
-    INaxTreeview* GetSourceTreeview() const override { return SourceTreeview(); }
-    int GetX() const override { return X(); }
-    int GetY() const override { return Y(); }
-    std::shared_ptr<INaxSingleTypeObjectList> GetSourceSingleTypeObjects() const override { return SourceSingleTypeObjects(); }
-    std::shared_ptr<INaxMultiTypeObjectList> GetSourceMultiTypeObjects() const override { return SourceMultiTypeObjects(); }
+        : TNaxTreeview_DragArgs(sender, source, x, y), m_state(state) {}
     bool GetAccept() const override { return m_accept; }
     TNaxDragState GetState() const override { return m_state; }
     void SetAccept(bool accept) override { m_accept = accept; }
@@ -152,28 +153,30 @@ private:
     bool m_accept = true;
 };
 
-// The selected rows of one table.
-class TNaxTreeviewDragControlObject_SingleType final : public TNaxTableObjectsDragObject_SingleType,
-                                                       public INaxTreeviewDragObject {
+// The tree view a drag of its selected nodes started from.
+class TNaxTreeviewDragSource : public INaxTreeviewDragObject {
 public:
-    TNaxTreeviewDragControlObject_SingleType(QWidget* control, INaxTreeview* treeview,
-                                             std::shared_ptr<INaxSingleTypeObjectList> list);
-    INaxTreeview* GetSourceTreeview() const override;
+    explicit TNaxTreeviewDragSource(INaxTreeview* treeview);
+    INaxTreeview* GetSourceTreeview() const final { return m_treeview; }
 
 private:
     INaxTreeview* m_treeview;
 };
 
+// The selected rows of one table.
+class TNaxTreeviewDragControlObject_SingleType final : public TNaxTableObjectsDragObject_SingleType,
+                                                       public TNaxTreeviewDragSource {
+public:
+    TNaxTreeviewDragControlObject_SingleType(QWidget* control, INaxTreeview* treeview,
+                                             std::shared_ptr<INaxSingleTypeObjectList> list);
+};
+
 // The selected rows of several tables, or none when the selection held a node without table.
 class TNaxTreeviewDragControlObject_NotSingleType final : public TNaxObjectsDragObject_SingleOrMultiTypeOrNone,
-                                                          public INaxTreeviewDragObject {
+                                                          public TNaxTreeviewDragSource {
 public:
     TNaxTreeviewDragControlObject_NotSingleType(QWidget* control, INaxTreeview* treeview,
                                                 std::shared_ptr<INaxMultiTypeObjectList> list);
-    INaxTreeview* GetSourceTreeview() const override;
-
-private:
-    INaxTreeview* m_treeview;
 };
 
 class TNaxTreeNodeList final : public INaxTreeNodeListEx {

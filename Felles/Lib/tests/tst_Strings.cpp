@@ -4,6 +4,8 @@
 #include "ZyStrings.h"
 
 #include <gtest/gtest.h>
+#include <limits>
+#include <optional>
 
 TEST(StringsTest, SplitStringTable)
 {
@@ -75,6 +77,42 @@ TEST(StringsTest, BooleanTexts)
     }
     EXPECT_EQ(BoolToFlagString(true), QStringLiteral("1"));
     EXPECT_EQ(BoolToFlagString(false), QStringLiteral("0"));
+}
+
+TEST(StringsTest, IntegerTexts)
+{
+    const struct {
+        QString text;
+        std::optional<qint64> int64;
+        std::optional<int> int32;
+    } cases[] = {
+        {" 42 ", 42, 42},
+        {"-7", -7, -7},
+        {"2147483647", 2147483647, 2147483647},
+        {"2147483648", 2147483648LL, std::nullopt},
+        {"-2147483649", -2147483649LL, std::nullopt},
+        {"9223372036854775807", std::numeric_limits<qint64>::max(), std::nullopt},
+        {"9223372036854775808", std::nullopt, std::nullopt},
+        {"2b", std::nullopt, std::nullopt},
+        {"1.5", std::nullopt, std::nullopt},
+        {"", std::nullopt, std::nullopt},
+    };
+    const auto expect = [](const QString& text, const auto& expected, const auto& convert) {
+        if (expected) {
+            EXPECT_EQ(convert(text), *expected) << qPrintable(text);
+            return;
+        }
+        try {
+            convert(text);
+            ADD_FAILURE() << "no error for " << qPrintable(text);
+        } catch (const Exception& error) {
+            EXPECT_EQ(error.message(), QStringLiteral("'%1' is not a valid integer value").arg(text));
+        }
+    };
+    for (const auto& c : cases) {
+        expect(c.text, c.int64, ZyStrToInt64);
+        expect(c.text, c.int32, ZyStrToInt);
+    }
 }
 
 TEST(StringsTest, SmallTextRoutines)

@@ -23,6 +23,12 @@ TEST(CmdLineSwitchTest, Table)
         {{"-p", "pakke.bpl", "-a", "3"}, "a", "-", true, "3"},
         {{"-a", "7", "-a", "8"}, "a", "-", true, "7"},
         {{}, "u", "-", true, ""},
+        // "/" is a switch only before a bare name: paths and logons that begin with it are values.
+        {{"/U", "kurator/@nax_demo"}, "u", "-/", true, "kurator/@nax_demo"},
+        {{"-p", "/opt/nax/pakke.bpl", "-a", "3"}, "p", "-/", true, "/opt/nax/pakke.bpl"},
+        {{"/p", "/opt/nax/pakke.bpl", "/a", "3"}, "a", "-/", true, "3"},
+        {{"-u", "/@nax_demo"}, "u", "-/", true, "/@nax_demo"},
+        {{"-u", "/", "x"}, "u", "-/", true, "/"},
     };
     for (const auto& c : cases) {
         const QStringList parameters = QStringList{QStringLiteral("/opt/nax/NAX")} + c.arguments;

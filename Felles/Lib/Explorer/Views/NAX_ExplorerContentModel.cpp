@@ -1,26 +1,7 @@
 #include "NAX_ExplorerContentModel.h"
 
-#include <QPainter>
 #include <QScopeGuard>
 #include <algorithm>
-
-namespace {
-
-// An overlay is drawn over the lower left quarter of the picture, as shells mark links.
-QIcon WithOverlay(const QIcon& icon, const QIcon& overlay)
-{
-    QIcon composed;
-    for (const QSize& size : icon.availableSizes()) {
-        QPixmap pixmap = icon.pixmap(size);
-        QPainter painter(&pixmap);
-        painter.drawPixmap(QRect(QPoint(0, size.height() / 2), size / 2), overlay.pixmap(size / 2));
-        painter.end();
-        composed.addPixmap(pixmap);
-    }
-    return composed;
-}
-
-} // namespace
 
 void TNaxDirectoryContentModel::Fill(TNaxDirectoryObject* directory, bool withDirectories, const TAccept& accept)
 {
@@ -121,11 +102,8 @@ void TNaxDirectoryContentModel::SetLargeIcons(bool value)
 
 QIcon TNaxDirectoryContentModel::IconOf(const TNaxDirectoryContentObject& object) const
 {
-    const TNaxPlatformImageList* images = m_largeIcons ? m_largeImages : m_smallImages;
-    const auto pictureAt = [images](int index) { return NaxImageListIcon(images, index); };
-    const QIcon picture = pictureAt(object.GetImageIndex());
-    const QIcon overlay = pictureAt(object.GetOverlayIndex());
-    return picture.isNull() || overlay.isNull() ? picture : WithOverlay(picture, overlay);
+    return NaxImageListIcon(m_largeIcons ? m_largeImages : m_smallImages, object.GetImageIndex(),
+                            object.GetOverlayIndex());
 }
 
 int TNaxDirectoryContentModel::rowCount(const QModelIndex& parent) const

@@ -234,7 +234,9 @@ void TNaxDirectoryNavigatorTreeView::ShowPicture(QTreeWidgetItem* node) const
     TNaxDirectoryObject* directory = DirectoryOf(node);
     const TNaxDirectoryObject* owner = directory->GetParent() ? directory->GetParent() : directory;
     const TNaxPlatformImageList* images = owner->GetSmallImages();
-    const auto pictureAt = [images](int index) { return NaxImageListIcon(images, index); };
+    const auto pictureAt = [images, overlay = directory->GetOverlayIndex()](int index) {
+        return NaxImageListIcon(images, index, overlay);
+    };
     QIcon picture;
     const QIcon normal = pictureAt(directory->GetImageIndex());
     const QIcon selected = directory->GetSelectedImageIndex() >= 0 ? pictureAt(directory->GetSelectedImageIndex()) : normal;
@@ -367,11 +369,12 @@ TNaxDirectoryContentObject* TNaxDirectoryNavigatorTreeView::GetObjectAt(int x, i
 
 void TNaxDirectoryNavigatorTreeView::ExecuteObjectOperation(TNaxDirectoryContentObject* object, TNaxDirectoryOperation& operation)
 {
-    bool handled = false;
-    if (const auto onObjectOperation = m_operations->GetOnObjectOperation())
-        onObjectOperation(this, object, operation, handled);
-    if (handled)
-        return;
+    m_operations->RouteObjectOperation(this, object, operation, [&] { ExecuteOwnObjectOperation(object, operation); });
+}
+
+void TNaxDirectoryNavigatorTreeView::ExecuteOwnObjectOperation(TNaxDirectoryContentObject* object,
+                                                               TNaxDirectoryOperation& operation)
+{
     INaxDirectoryContentViewer* viewer = GetContentViewer() ? &Viewer() : nullptr;
     if (operation.GetName() == NaxDirectoryOperationExplore) {
         if (viewer)
@@ -392,8 +395,7 @@ bool TNaxDirectoryNavigatorTreeView::BuildPopupMenuAt(const QPoint& point)
     TNaxDirectoryContentObjectList directory(false);
     if (TNaxDirectoryObject* shown = DirectoryOf(node))
         directory.Add(shown);
-    m_operations->BuildSelectionOperations(directory);
-    m_operations->BuildPopupMenu(m_operations->GetOperations(), [this](QAction* item) { m_operations->MenuItemClick(item); });
+    m_operations->BuildSelectionPopup(directory, {});
     m_operations->GetPopupMenu().Target = DirectoryOf(node);
     return true;
 }

@@ -107,6 +107,8 @@ public:
 
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // What the tree does with a command its host left alone: explore, delete, or the object's own.
+    void ExecuteOwnObjectOperation(TNaxDirectoryContentObject* object, TNaxDirectoryOperation& operation);
     QTreeWidgetItem* AddNode(QTreeWidgetItem* parent, TNaxDirectoryObject* directory);
     void AddChildNodes(QTreeWidgetItem* node);
     void ShowPicture(QTreeWidgetItem* node) const;

@@ -73,8 +73,7 @@ bool TNaxDirectoryDCOutBarVertListView::DoubleClicked(const QPoint&)
 void TNaxDirectoryDCOutBarVertListView::BuildPopupMenu()
 {
     if (m_selection.Count() > 0) {
-        m_operations->BuildSelectionOperations(m_selection);
-        m_operations->BuildPopupMenu(m_operations->GetOperations(), [this](QAction* item) { m_operations->MenuItemClick(item); });
+        m_operations->BuildSelectionPopup(m_selection, {});
     } else {
         m_operations->ClearPopupMenu();
     }

@@ -476,10 +476,10 @@ void TNaxDirectoryContentListViewer::BuildPopupMenu()
         BuildViewMenu(m_operations->GetPopupMenu());
         return;
     }
-    m_operations->BuildSelectionOperations(m_selection);
-    if (m_onBuildObjectOperationList)
-        m_onBuildObjectOperationList(this, m_operations->GetOperations());
-    m_operations->BuildPopupMenu(m_operations->GetOperations(), [this](QAction* item) { m_operations->MenuItemClick(item); });
+    m_operations->BuildSelectionPopup(m_selection, [this](TNaxDirectoryOperations& operations) {
+        if (m_onBuildObjectOperationList)
+            m_onBuildObjectOperationList(this, operations);
+    });
 }
 
 void TNaxDirectoryContentListViewer::BuildViewMenu(QMenu& menu)

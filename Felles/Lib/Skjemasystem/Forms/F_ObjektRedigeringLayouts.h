@@ -9,6 +9,8 @@ class INaxMetaData_FieldLayout;
 class INaxQueryBuilder;
 class INaxQueryInspector;
 class QWidget;
+class TNaxMetaData_Table;
+struct TNaxMetaData_FieldLayoutInfo;
 
 // The search window's two layout pages: "Resultatoppsett" (which fields the result shows,
 // "Vis alle", the sort order, and the table's stored result layouts) and "Søkeoppsett"
@@ -37,16 +39,38 @@ public:
     // "Vis alle".
     bool UseOuterJoins() const;
 
+    // Refills the box of stored layouts, keeping the user's choice (or, at first, choosing
+    // the table's default layout); with load, the chosen layout becomes the live one.
     void RefreshLayoutList(bool load);
     void RefreshSearchTreeLayoutList(bool load);
     // Builds the inspector from the search layout selected in the box.
     void LoadSelectedSearchTreeLayout();
+
+    // The stored layout becomes the live layout, the editor's tree, "Vis alle" and the sort
+    // choice, and the current stored layout record; the box's choice is left as it is.
+    void LoadLayout(int layoutId);
+    // Stores the editor's choice as a new layout of that name and selects it in the box.
+    void SaveLayoutAs(const QString& name);
+    // Selects the current stored layout record in the box; raises when there is none.
+    void UpdateComboBoxLayoutSelection();
 
 signals:
     // The hidden "Nytt" button: the window empties its search values.
     void clearSearchValuesRequested();
 
 private:
+    void StoreLayoutInto(TNaxMetaData_FieldLayoutInfo* record);
+    void FillLayoutBox();
+    void SelectSortingOfLiveLayout();
+    void SaveLayout();
+    void AskAndSaveLayoutAs();
+    void DeleteLayout();
+    void SetAsDefault();
+    void SetAsDefaultSearchTreeLayout();
+    void LoadSearchTreeLayout(int searchSetupId);
+    TNaxMetaData_Table& Table() const;
+    QString ClassName() const { return QStringLiteral("TNaxSearchWindowLayouts"); }
+
     struct Pages;
     std::unique_ptr<Pages> m_pages;
 };

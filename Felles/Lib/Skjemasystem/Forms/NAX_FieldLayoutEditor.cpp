@@ -1,11 +1,13 @@
 #include "NAX_FieldLayoutEditor.h"
 
+#include "NAX_Dialogs.h"
 #include "NAX_FieldLayouts.h"
 #include "NAX_MetaData.h"
 #include "NAX_MetaDataField.h"
 #include "NAX_MetaDataTable.h"
 #include "NAX_TableNodes.h"
 #include "NaxException.h"
+#include "ZyStrings.h"
 
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
@@ -16,10 +18,54 @@ namespace {
 constexpr int kNodeFieldRole = Qt::UserRole + 1;
 
 // The names and check boxes are not typed in.
-class TReadOnlyDelegate final : public QStyledItemDelegate {
+class TReadOnlyDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override { return nullptr; }
+};
+
+// Takes the check state that the base delegate would set for a user's click or key,
+// without setting it, so that the user can be told what the toggle does first.
+class TCheckToggleProbe final : public QAbstractItemModel {
+public:
+    Qt::ItemFlags flags(const QModelIndex& index) const override { return index.model()->flags(index); }
+    bool setData(const QModelIndex&, const QVariant& value, int role) override
+    {
+        if (role == Qt::CheckStateRole)
+            toggledTo = value;
+        return true;
+    }
+    QModelIndex index(int, int, const QModelIndex&) const override { return {}; }
+    QModelIndex parent(const QModelIndex&) const override { return {}; }
+    int rowCount(const QModelIndex&) const override { return 0; }
+    int columnCount(const QModelIndex&) const override { return 0; }
+    QVariant data(const QModelIndex&, int) const override { return {}; }
+
+    QVariant toggledTo;
+};
+
+// Toggling a table's row changes every row under it, which the user is told before it
+// happens (unless the message was hidden).
+class TIncludeDelegate final : public TReadOnlyDelegate {
+public:
+    using TReadOnlyDelegate::TReadOnlyDelegate;
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override
+    {
+        if (!model->hasChildren(index.siblingAtColumn(0)))
+            return QStyledItemDelegate::editorEvent(event, model, option, index);
+        TCheckToggleProbe probe;
+        const bool handled = QStyledItemDelegate::editorEvent(event, &probe, option, index);
+        if (probe.toggledTo.isValid()) {
+            ShowMessageDialogEx(QStringLiteral("Marker mange"), TMsgDlgType::mtInformation,
+                                QStringLiteral("Denne operasjonen %s alle felt under dette hovedfeltet"),
+                                {probe.toggledTo.toInt() == Qt::Checked ? QStringLiteral("markerer")
+                                                                        : QStringLiteral("fjerner markering på")},
+                                {QStringLiteral("&Ok")}, 0, 0, kHiddenMessagesKey);
+            model->setData(index, probe.toggledTo, Qt::CheckStateRole);
+        }
+        return handled;
+    }
 };
 
 // Gathers the changes of the tree and shows them once.
@@ -75,9 +121,8 @@ void TNaxFieldLayoutEditor_DxTreeList::UseTreeList(QTreeWidget* treeList)
     for (const int column : {m_nameColumn, m_includeColumn, m_displayOrderColumn})
         NAX_ASSERT(column >= 0 && column < treeList->columnCount());
     m_treeList = treeList;
-    auto* readOnly = new TReadOnlyDelegate(treeList);
-    treeList->setItemDelegateForColumn(m_nameColumn, readOnly);
-    treeList->setItemDelegateForColumn(m_includeColumn, readOnly);
+    treeList->setItemDelegateForColumn(m_nameColumn, new TReadOnlyDelegate(treeList));
+    treeList->setItemDelegateForColumn(m_includeColumn, new TIncludeDelegate(treeList));
 }
 
 void TNaxFieldLayoutEditor_DxTreeList::ShowTableNode(const std::shared_ptr<INaxTableNode>& node)
@@ -184,9 +229,5 @@ int TNaxFieldLayoutEditor_DxTreeList::GetDisplayOrder(const QTreeWidgetItem& ite
     const QString text = item.text(m_displayOrderColumn).trimmed();
     if (text.isEmpty())
         return kNaxUnsetDisplayOrder;
-    bool whole = false;
-    const int order = text.toInt(&whole);
-    if (!whole)
-        throw Exception(QStringLiteral("'%1' is not a valid integer value").arg(text));
-    return order;
+    return ZyStrToInt(text);
 }

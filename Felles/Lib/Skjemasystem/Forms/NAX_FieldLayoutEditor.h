@@ -55,8 +55,9 @@ private:
 
 // The editor on a tree widget that the owning form provides with three columns: the rows'
 // names, the check box of each row and the display order. A table's row checks or clears
-// all its rows at once and shows partly checked when they differ; only the display order
-// may be typed in. An empty display order is none (kNaxUnsetDisplayOrder).
+// all its rows at once (the user is told so first, in a message that can be hidden) and
+// shows partly checked when they differ; only the display order may be typed in. An empty
+// display order is none (kNaxUnsetDisplayOrder).
 class TNaxFieldLayoutEditor_DxTreeList final : public INaxFieldLayoutEditor {
 public:
     TNaxFieldLayoutEditor_DxTreeList(QTreeWidget* treeList, int nameColumn, int includeColumn, int displayOrderColumn);

@@ -1,14 +1,9 @@
 #pragma once
 
-#include "NAX_DatabaseConnection.h"
-#include "NAX_MetaData.h"
 #include "NAX_MetaDataTable.h"
 #include "NAX_TableNodes.h"
+#include "NaxCuratorModelTest.h"
 #include "NaxException.h"
-#include "NaxCuratorConnection.h"
-#include "NaxTestConnection.h"
-#include "NaxTestDatabase.h"
-#include "OracleSession.h"
 
 #include <gmock/gmock.h>
 
@@ -57,36 +52,17 @@ inline const QString kQueryTreeService = QStringLiteral("nax_query_tree_test");
 
 // One database per suite with the tables above, and the model of their application built
 // over a curator's session.
-class QueryTreeTest : public DatabaseTest {
+class QueryTreeTest : public CuratorModelTest {
 public:
     static void SetUpTestSuite()
     {
-        DatabaseTest::SetUpTestSuite();
-        const auto result = Connection(database().asSuperuser()).execute(QString::fromUtf8(kQueryTreeMetadata));
-        ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
-        serviceFile = std::make_unique<ServiceFile>(kQueryTreeService, database().as(kCurator));
-        connection = NewConnection();
-        metaData = Build(kQueryTreeApplication);
-    }
-    static void TearDownTestSuite()
-    {
-        metaData.reset();
-        connection.reset();
-        serviceFile.reset();
-        DatabaseTest::TearDownTestSuite();
+        SetUpCuratorModel(kQueryTreeService, kQueryTreeApplication, QString::fromUtf8(kQueryTreeMetadata));
     }
 
 protected:
     static std::shared_ptr<TNAXDatabaseConnection> NewConnection()
     {
         return NewCuratorConnection(kQueryTreeService);
-    }
-
-    static std::shared_ptr<TNAXMetaData> Build(int applicationId)
-    {
-        auto model = TNAXMetaData::Create();
-        model->BuildFromDatabaseConnection(connection, applicationId);
-        return model;
     }
 
     static QString Server(const QString& sql) { return Connection(database().asSuperuser()).value(sql); }
@@ -109,10 +85,6 @@ protected:
             node = node->GetChildren()->GetItem(index);
         return node;
     }
-
-    static inline std::unique_ptr<ServiceFile> serviceFile;
-    static inline std::shared_ptr<TNAXDatabaseConnection> connection;
-    static inline std::shared_ptr<TNAXMetaData> metaData;
 };
 
 inline auto RaisesWith(const QString& part)

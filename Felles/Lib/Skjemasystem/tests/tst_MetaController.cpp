@@ -9,6 +9,8 @@
 #include "NAX_ObjectViewerArgument.h"
 #include "NAX_ObjectViewerBrowser.h"
 #include "NAX_TableObjects.h"
+#include "NaxCuratorModelTest.h"
+#include "NaxDBListStub.h"
 #include "NaxException.h"
 #include "NaxMessageRecorder.h"
 #include "NaxTestConnection.h"
@@ -27,32 +29,6 @@ auto RaisesWith(const std::string& part)
 {
     return ::testing::ThrowsMessage<Exception>(HasSubstr(part));
 }
-
-// A saved list as the object lists implement it; only its name and table matter here.
-class TListStub final : public INaxDBList {
-public:
-    TListStub(QString name, int tableId)
-        : m_name(std::move(name))
-        , m_tableId(tableId)
-    {
-    }
-    QString GetComment() override { return {}; }
-    int GetListId() override { return 1; }
-    QString GetName() override { return m_name; }
-    QString GetQuery() override { return {}; }
-    int GetTableId() override { return m_tableId; }
-    int GetListType() override { return NaxListTypeOfQuery(GetQuery()); }
-    bool GetWritable() override { return true; }
-    std::shared_ptr<INaxTableObjectIterator> GetObjectIterator() override { return nullptr; }
-    QString GetObjectIdSQL() override { return {}; }
-    void SetQuery(const QString&) override {}
-    void RemoveObjects(int, const QStringList&) override {}
-    void AddObjects(int, const QStringList&, QStringList&) override {}
-
-private:
-    QString m_name;
-    int m_tableId;
-};
 
 // Records what reaches the standard browse implementation.
 class TRecordingBrowseImplementation final : public INaxStandardBrowseImplementation {
@@ -120,7 +96,7 @@ TEST_F(GUIControllerTest, TablesGoToTheBrowseEventWhenThereIsOneListsAlwaysToThe
 {
     guiController->SetMetaController(metaController);
     const RegisteredRecorder registered;
-    const auto list = std::make_shared<TListStub>("Mine", 17);
+    const auto list = std::make_shared<NaxTest::DBListStub>(1, "Mine", 17);
 
     const auto first = Arguments();
     guiController->BrowseTable(first);
@@ -150,7 +126,7 @@ TEST_F(GUIControllerTest, WithoutEventOrImplementationATableOpensNothingAndAList
     EXPECT_FALSE(arguments->GetResultBrowser());
     EXPECT_TRUE(messages.texts.isEmpty());
 
-    guiController->ShowList(std::make_shared<TListStub>("Mine", 17));
+    guiController->ShowList(std::make_shared<NaxTest::DBListStub>(1, "Mine", 17));
     EXPECT_EQ(messages.texts,
               QStringList{"Kunne ikke vise lista: Mine\r\n\r\nDu må inkludere NAX_StandardBrowseImplementation i prosjektet ditt!"});
 }
@@ -160,11 +136,11 @@ TEST_F(GUIControllerTest, BrowsingNeedsAMetaControllerOnEachSide)
     const RegisteredRecorder registered;
     EXPECT_THAT([&] { guiController->BrowseTable(Arguments()); }, RaisesWith("GUIControlleren mangler MetaController"));
     // Showing a list asks nothing of the meta controller.
-    guiController->ShowList(std::make_shared<TListStub>("Mine", 17));
+    guiController->ShowList(std::make_shared<NaxTest::DBListStub>(1, "Mine", 17));
     EXPECT_EQ(registered.recorder->controllers, std::vector<TNAX_MetaController*>{nullptr});
 
     EXPECT_THAT([&] { metaController->BrowseTable(Arguments()); }, RaisesWith("MetaControlleren mangler GUIController"));
-    EXPECT_THAT([&] { metaController->ShowList(std::make_shared<TListStub>("Mine", 17)); },
+    EXPECT_THAT([&] { metaController->ShowList(std::make_shared<NaxTest::DBListStub>(1, "Mine", 17)); },
                 RaisesWith("MetaControlleren mangler GUIController"));
     EXPECT_TRUE(registered.recorder->tables.empty());
 }
@@ -186,14 +162,14 @@ TEST_F(GUIControllerTest, TheAdapterAssertsABoundControllerAndSetsItsGUIControll
 {
     TNAXInterfacedMetaController adapter;
     EXPECT_THAT([&] { adapter.GetActive(); }, RaisesWith("Ingen MetaController tilordna"));
-    EXPECT_THAT([&] { adapter.ShowList(std::make_shared<TListStub>("Mine", 17)); }, RaisesWith("Ingen MetaController tilordna"));
+    EXPECT_THAT([&] { adapter.ShowList(std::make_shared<NaxTest::DBListStub>(1, "Mine", 17)); }, RaisesWith("Ingen MetaController tilordna"));
     EXPECT_EQ(adapter.GetMetaController(), nullptr);
 
     adapter.SetMetaController(metaController);
     const RegisteredRecorder registered;
     adapter.SetGUIController(guiController);
     EXPECT_EQ(metaController->GetGUIController(), guiController);
-    adapter.ShowList(std::make_shared<TListStub>("Mine", 17));
+    adapter.ShowList(std::make_shared<NaxTest::DBListStub>(1, "Mine", 17));
     EXPECT_EQ(registered.recorder->lists.size(), 1u);
 }
 
@@ -223,23 +199,9 @@ INSERT INTO nax_metadata.ma_skjema__tabell_for_appl VALUES (-1, 971);
 
 // The meta controller of the standard application over a curator's session with the editing
 // role enabled and the collection's schema current, as the program sets it up.
-class MetaControllerTest : public NaxTest::DatabaseTest {
+class MetaControllerTest : public NaxTest::InstalledServicesSuite {
 public:
-    static void SetUpTestSuite()
-    {
-        DatabaseTest::SetUpTestSuite();
-        const auto result = NaxTest::Connection(database().asSuperuser()).execute(kAmbiguousTable);
-        ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
-        serviceFile = std::make_unique<NaxTest::ServiceFile>(kService, database().as(NaxTest::kCurator));
-        NaxInstallGraphicSymbols();
-        NaxInstallOperations();
-    }
-    static void TearDownTestSuite()
-    {
-        NaxMetaDataServiceFactories() = {};
-        serviceFile.reset();
-        DatabaseTest::TearDownTestSuite();
-    }
+    static void SetUpTestSuite() { SetUpInstalledServices(kService, kAmbiguousTable); }
 
 protected:
     void SetUp() override
@@ -275,7 +237,6 @@ protected:
     static QString Server(const QString& sql) { return NaxTest::Connection(database().asSuperuser()).value(sql); }
 
     static inline const QString kService = QStringLiteral("nax_meta_controller_test");
-    static inline std::unique_ptr<NaxTest::ServiceFile> serviceFile;
 
     // The session goes last: the controller's connection refers to it.
     QObject sessionOwner;

@@ -251,6 +251,29 @@ TEST_F(TreeviewTest, SortingOrdersTheChildrenAndWithRecursionTheirChildrenToo)
     SortTreeNodeList(empty, byCaptionDescending);
 }
 
+TEST_F(TreeviewTest, ANodesBracketClosesWhenItsWorkRaisesAndPassesOnWhatTheBracketsEndRaises)
+{
+    const auto sortRaising = [](const INaxTreeNodePtr&, const INaxTreeNodePtr&) -> int {
+        throw Exception(QStringLiteral("Feil i sorteringen"));
+    };
+    EXPECT_THAT([&] { root->Sort(sortRaising, false); }, RaisesWith("Feil i sorteringen"));
+    EXPECT_FALSE(treeview->IsUpdating());
+
+    class RaisingHandler final : public TNaxTreeviewEventHandlerBase {
+        void ChangeNode(INaxTreeview*, QObject*, INaxTreeview_ChangeNodeEventArgs&) override
+        {
+            throw Exception(QStringLiteral("Feil hos mottakeren"));
+        }
+    };
+    treeview->GetEventTrigger().AddHandler(std::make_shared<RaisingHandler>());
+    const auto sortFocusing = [&](const INaxTreeNodePtr& first, const INaxTreeNodePtr& second) {
+        treeview->SetFocusedNode(nodes[2]);
+        return first->GetCaption().compare(second->GetCaption());
+    };
+    EXPECT_THAT([&] { root->Sort(sortFocusing, false); }, RaisesWith("Feil hos mottakeren"));
+    EXPECT_FALSE(treeview->IsUpdating());
+}
+
 TEST(TreeQueries, SectionsAreCutFromTheChildQueryAndKeptWithoutMarkersInTheRefreshQuery)
 {
     const struct {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTreeView>
 
 using namespace NaxTest;
@@ -247,4 +248,52 @@ TEST(ContentViewerLifetime, ADirectoryControllerThatGoesTakesTheShownDirectoryWi
     }
     EXPECT_EQ(viewer.GetContentController(), nullptr);
     EXPECT_EQ(viewer.GetModel().rowCount(), 0);
+}
+
+namespace {
+
+// A 16 by 16 picture, fuchsia (the transparent colour of its lower-left pixel) but for the square.
+QImage PictureWithSquare(const QRect& square, const QColor& colour)
+{
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(QColor(255, 0, 255));
+    QPainter(&picture).fillRect(square, colour);
+    return picture;
+}
+
+} // namespace
+
+// An object's overlay is an overlay number of the image list: the picture made that overlay is
+// drawn over the lower-left quarter of the object's picture.
+TEST(ContentModel, AnObjectsOverlayIsTheListsOverlayPictureDrawnOverItsPicture)
+{
+    TNaxPlatformImageList images(16, 16);
+    for (const QColor& colour : {QColor(Qt::red), QColor(Qt::green), QColor(Qt::blue)}) {
+        const QImage picture = PictureWithSquare({2, 2, 12, 12}, colour);
+        images.Add(picture, NaxTransparentColourMask(picture));
+    }
+    images.Overlay(2, 0);
+    EXPECT_EQ(images.OverlayImageIndex(0), 2);
+    EXPECT_EQ(images.OverlayImageIndex(1), -1);
+    EXPECT_ANY_THROW(images.Overlay(3, 1));
+
+    TNaxOwnedContentObject<TMadeDirectory> root(new TMadeDirectory("A"));
+    for (const int overlay : {0, 1, -1}) {
+        auto* object = new TTestObject(QString::number(overlay));
+        object->SetParent(root.get());
+        object->SetImageIndex(0);
+        object->SetOverlayIndex(overlay);
+    }
+    TNaxDirectoryContentModel model;
+    model.SetImages(&images, &images);
+    model.Fill(root.get(), false, {});
+    const auto shown = [&](int row) {
+        return model.data(model.index(row, 0), Qt::DecorationRole).value<QIcon>().pixmap(16, 16).toImage();
+    };
+    EXPECT_EQ(shown(0).pixelColor(4, 12), QColor(Qt::blue));
+    EXPECT_EQ(shown(0).pixelColor(12, 4), QColor(Qt::red));
+    EXPECT_EQ(shown(0).pixelColor(15, 0).alpha(), 0);
+    // Overlay 1 was never made, and -1 is none: the plain picture.
+    for (const int row : {1, 2})
+        EXPECT_EQ(shown(row).pixelColor(4, 12), QColor(Qt::red)) << row;
 }

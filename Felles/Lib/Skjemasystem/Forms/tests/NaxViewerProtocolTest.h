@@ -1,10 +1,6 @@
 #pragma once
 
-#include "NAX_DatabaseConnection.h"
-#include "NAX_MetaData.h"
-#include "NaxCuratorConnection.h"
-#include "NaxTestConnection.h"
-#include "NaxTestDatabase.h"
+#include "NaxCuratorModelTest.h"
 #include "OracleSession.h"
 
 class TNAX_MetaController;
@@ -17,12 +13,11 @@ inline constexpr int kReferenceTable = 11; // Gjenstandstermer
 
 // A test database with the demo metadata as the current model, and a table of three things
 // for viewers to edit: vvtest.ting (1 Ask, 2 Bjørk, 3 Eik).
-class ViewerProtocolTest : public DatabaseTest {
+class ViewerProtocolTest : public CuratorModelTest {
 public:
     static void SetUpTestSuite()
     {
-        DatabaseTest::SetUpTestSuite();
-        const auto result = Connection(database().asSuperuser()).execute(QStringLiteral(R"SQL(
+        SetUpCuratorModel(kService, -1, QStringLiteral(R"SQL(
 CREATE SCHEMA vvtest;
 GRANT USAGE ON SCHEMA vvtest TO PUBLIC;
 CREATE TABLE vvtest.ting (id integer PRIMARY KEY, navn varchar(20));
@@ -30,20 +25,6 @@ CALL nax_compat.add_rowid('vvtest.ting');
 GRANT ALL ON ALL TABLES IN SCHEMA vvtest TO PUBLIC;
 GRANT USAGE ON SEQUENCE nax_compat.rowid_seq TO PUBLIC;
 )SQL"));
-        ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
-        serviceFile = std::make_unique<ServiceFile>(kService, database().as(kCurator));
-        auto* session = NewSession();
-        connection = std::make_shared<TNAXDatabaseConnection>(session, true);
-        session->LogOn();
-        metaData = TNAXMetaData::Create();
-        metaData->BuildFromDatabaseConnection(connection, -1);
-    }
-    static void TearDownTestSuite()
-    {
-        metaData.reset();
-        connection.reset();
-        serviceFile.reset();
-        DatabaseTest::TearDownTestSuite();
     }
 
     // A session of the curator, to be logged on once its services hold it.
@@ -72,12 +53,10 @@ GRANT USAGE ON SEQUENCE nax_compat.rowid_seq TO PUBLIC;
         return reinterpret_cast<TNAX_MetaController*>(&token);
     }
 
-    static inline std::shared_ptr<TNAXMetaData> metaData;
+    using CuratorModelTest::metaData;
 
 private:
     static inline const QString kService = QStringLiteral("nax_viewer_protocol_test");
-    static inline std::unique_ptr<ServiceFile> serviceFile;
-    static inline std::shared_ptr<TNAXDatabaseConnection> connection;
 };
 
 } // namespace NaxTest

@@ -1,3 +1,4 @@
+#include "NAX_Dialogs.h"
 #include "NAX_FieldLayoutEditor.h"
 #include "NAX_FieldLayouts.h"
 #include "NAX_MetaDataField.h"
@@ -5,10 +6,15 @@
 #include "NaxException.h"
 #include "NaxFormsTest.h"
 
+#include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 #include <gmock/gmock.h>
 
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::ThrowsMessage;
 
@@ -223,4 +229,56 @@ TEST_F(FieldLayoutEditorTest, OnlyTheDisplayOrderIsTypedIn)
     EXPECT_EQ(editors(), 0);
     tree.editItem(Row({"Tittel"}), kDisplayOrder);
     EXPECT_EQ(editors(), 1);
+}
+
+// The user's toggle of a table's row that holds another table's row: the message comes
+// first, then the rows under it follow and the rows above it show what their rows show.
+TEST_F(FieldLayoutEditorTest, TogglingATablesRowTellsTheUserFirstThenSetsItsRowsAndGreysItsParent)
+{
+    tree.clear();
+    layout->SetRootNode(TNaxTableNode::CreateRoot(Table(kPhotographs)));
+    TNaxTableNodes nodes;
+    layout->GetRootNode()->BuildTree(nodes, 2);
+    editor.ShowTableNode(layout->GetRootNode());
+    tree.show();
+    QTreeWidgetItem* parent = nullptr;
+    QTreeWidgetItem* nested = nullptr;
+    for (int index = 0; index < tree.topLevelItemCount() && !nested; ++index)
+        for (int child = 0; child < tree.topLevelItem(index)->childCount() && !nested; ++child)
+            if (tree.topLevelItem(index)->child(child)->childCount() > 0) {
+                parent = tree.topLevelItem(index);
+                nested = parent->child(child);
+            }
+    ASSERT_TRUE(nested);
+    parent->setCheckState(kInclude, Qt::Checked);
+    const auto toggle = [&](QTreeWidgetItem* row) {
+        tree.setCurrentItem(row, kInclude);
+        QTest::keyClick(&tree, Qt::Key_Space);
+    };
+
+    QStringList messages;
+    std::vector<Qt::CheckState> firstRowWhenAsked;
+    const TNaxDialogHook previous = SetNaxDialogHook([&](QDialog& dialog) {
+        messages << dialog.windowTitle() + ": " + dialog.findChild<QLabel*>(QStringLiteral("Message"))->text();
+        firstRowWhenAsked.push_back(nested->child(0)->checkState(kInclude));
+        dialog.findChild<QPushButton*>(QStringLiteral("Button0"))->click();
+    });
+    toggle(nested);
+    EXPECT_THAT(messages, ElementsAre("Marker mange: Denne operasjonen fjerner markering på alle felt under dette hovedfeltet"));
+    EXPECT_THAT(firstRowWhenAsked, ElementsAre(Qt::Checked));
+    for (int index = 0; index < nested->childCount(); ++index)
+        EXPECT_EQ(editor.GetIncludeInResult(*nested->child(index)), false);
+    EXPECT_EQ(editor.GetIncludeInResult(*nested), false);
+    EXPECT_EQ(editor.GetIncludeInResult(*parent), std::nullopt);
+
+    toggle(nested);
+    EXPECT_EQ(messages.last(), "Marker mange: Denne operasjonen markerer alle felt under dette hovedfeltet");
+    EXPECT_EQ(editor.GetIncludeInResult(*parent), true);
+
+    // A field's row changes only itself, without a word.
+    toggle(nested->child(0));
+    EXPECT_EQ(messages.size(), 2);
+    EXPECT_EQ(editor.GetIncludeInResult(*nested), std::nullopt);
+    EXPECT_EQ(editor.GetIncludeInResult(*parent), std::nullopt);
+    SetNaxDialogHook(previous);
 }

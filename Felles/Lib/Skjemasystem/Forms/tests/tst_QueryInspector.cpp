@@ -198,7 +198,8 @@ TEST_F(QueryInspectorTest, ALayoutBuildsItsFieldRowsWithTheirCategoriesButNoneFo
     EXPECT_THAT([&] { counted.FindRow(*RootField("NAVN"), true); },
                 ThrowsMessage<Exception>(HasSubstr("Klarte ikke finne inspector-rad for node")));
     EXPECT_EQ(counted.FindRowEx(*builder.GetRootTableNode(), *Field("FARGE"), true),
-              &NAX_GetInspectorRow(top[2]->childRows().value(0)));
+              &NAX_GetInspectorRow(inspector->topLevelRows().value(2)->childRows().value(0)))
+        << "the rows of the first load are gone";
 }
 
 TEST_F(QueryInspectorTest, RowsWriteTheirValuesAsConstraintsAndTheSearchFindsThem)

@@ -3,6 +3,7 @@
 #include "NAX_MetaDataTable.h"
 #include "NAX_StandardBrowseImplementation.h"
 #include "NAX_TableObjects.h"
+#include "NaxDBListStub.h"
 #include "NaxException.h"
 
 #include <gmock/gmock.h>
@@ -11,25 +12,10 @@ namespace {
 
 // A saved list of which the browse implementation reads the table id, and the name when it
 // cannot open it.
-class ListOfTable : public INaxDBList {
-public:
-    explicit ListOfTable(int tableId) : m_tableId(tableId) {}
-    QString GetComment() override { return {}; }
-    int GetListId() override { return 7; }
-    QString GetName() override { return QStringLiteral("Utstillingen"); }
-    QString GetQuery() override { return {}; }
-    int GetTableId() override { return m_tableId; }
-    int GetListType() override { return 0; }
-    bool GetWritable() override { return true; }
-    std::shared_ptr<INaxTableObjectIterator> GetObjectIterator() override { return nullptr; }
-    QString GetObjectIdSQL() override { return {}; }
-    void SetQuery(const QString&) override {}
-    void RemoveObjects(int, const QStringList&) override {}
-    void AddObjects(int, const QStringList&, QStringList&) override {}
-
-private:
-    int m_tableId;
-};
+std::shared_ptr<INaxDBList> ListOfTable(int tableId)
+{
+    return std::make_shared<NaxTest::DBListStub>(7, QStringLiteral("Utstillingen"), tableId);
+}
 
 class StandardBrowseTest : public NaxTest::ViewerProtocolTest {
 protected:
@@ -90,11 +76,11 @@ TEST_F(StandardBrowseTest, AKindThatNoWindowOpensSaysSo)
 TEST_F(StandardBrowseTest, ListsOfOneTableOpenAndListsOfSeveralAreRefused)
 {
     TNAXStandardBrowseImplementation implementation;
-    EXPECT_THAT([&] { implementation.BrowseList(MetaController(), std::make_shared<ListOfTable>(NaxTest::kObjectTable)); },
+    EXPECT_THAT([&] { implementation.BrowseList(MetaController(), ListOfTable(NaxTest::kObjectTable)); },
                 Raises("Lista Utstillingen kan ikke åpnes, fordi ikke noe vindu viser lister."));
     RegisterRecordingOpeners(implementation, {});
-    implementation.BrowseList(MetaController(), std::make_shared<ListOfTable>(NaxTest::kObjectTable));
-    EXPECT_THAT([&] { implementation.BrowseList(MetaController(), std::make_shared<ListOfTable>(0)); },
+    implementation.BrowseList(MetaController(), ListOfTable(NaxTest::kObjectTable));
+    EXPECT_THAT([&] { implementation.BrowseList(MetaController(), ListOfTable(0)); },
                 Raises("Heterogene lister er ikke støttet ennå"));
     EXPECT_EQ(opened, QStringList{"liste for tabell 1"});
     EXPECT_THROW(implementation.BrowseList(MetaController(), nullptr), EAssertionFailed);
