@@ -874,12 +874,17 @@ QString TfrmObjektRedigering::ObjectRowSQL(const QString& objectId)
     std::vector<std::shared_ptr<INaxQueryConstraint>> searched;
     for (int index = 0; index < constraints->GetCount(); ++index)
         searched.push_back(constraints->GetItem(index));
-    const auto giveBack = qScopeGuard([&] {
+    // Back in state 1 the builder prepares its joins anew for the constraints it holds.
+    const auto restart = [&] {
         m_builder->EnsureState(kNaxQueryStateConstraints);
+        constraints->Clear();
+    };
+    const auto giveBack = qScopeGuard([&] {
+        restart();
         for (const std::shared_ptr<INaxQueryConstraint>& constraint : searched)
             constraints->Add(constraint);
     });
-    m_builder->EnsureState(kNaxQueryStateConstraints);
+    restart();
     ConstrainKeyTo(SubQueryOfIds({objectId}));
     return m_builder->GetSQL();
 }

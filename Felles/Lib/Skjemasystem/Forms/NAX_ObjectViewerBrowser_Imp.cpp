@@ -147,7 +147,11 @@ void TNaxObjectViewerBrowser::ReplaceCurrentRow(TOracleDataSet& result, const TD
         throw Exception(QStringLiteral("Skal slette et objekt, men datasettet er allerede tomt."));
     if (Window().GetCurrentID().isEmpty())
         RaiseInternalError(QStringLiteral("Skal slette et objekt, men finner ikke noen ID for dette objektet."), place);
+    const int row = result.CurrentRow();
     Window().DeleteCurrentRow(deleteHandler);
+    // The rows take the place of the one that left, whatever row the grid focused meanwhile.
+    if (!result.IsEmpty())
+        result.MoveToRow(std::min(row, result.RowCount() - 1));
 }
 
 void TNaxObjectViewerBrowser::InsertPending(TOracleDataSet& result, bool forward, int position)

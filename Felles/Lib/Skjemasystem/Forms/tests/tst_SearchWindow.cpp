@@ -456,7 +456,9 @@ TEST_F(ResultInsertTest, EndInsertsPutsThePendingRowsInTheirPlace)
         if (c.position != 2) {
             EXPECT_EQ(CurrentKey(*window), current) << "the current row is the one it was";
         }
-        EXPECT_FALSE(window->ResultDataSet()->RowText(1, *window->ResultDataSet()->Fields(1)).isEmpty())
+        const int inserted = int(ResultIds(*window).indexOf(QStringLiteral("22")));
+        EXPECT_EQ(window->ResultDataSet()->RowText(inserted, *window->ResultDataSet()->FieldByName(QStringLiteral("MUSEUMSNR"))),
+                  ServerValue(QStringLiteral("SELECT museumsnr FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid = 22")))
             << "inserted rows are read from the database";
     }
     EXPECT_EQ(ServerValue(QStringLiteral("SELECT count(*) FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid IN "
