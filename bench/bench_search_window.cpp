@@ -13,24 +13,37 @@
 #include "bench_oracle_support.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTest>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <functional>
 
 // The search window of the objects on the full demo collection (60 000 objects), searched
 // with nothing typed and the table's default layout: from F5 to the first rows in the grid
 // ("first_rows_ms") and to the search done (the time of the case), against bare libpq
 // fetching the same generated SQL, as the server gets it, in single-row mode with every
-// value read as text. "ratio_first_rows" and "ratio_done" divide by the bare fetch, measured
-// beside the window on a warm server; "gui_pause_ms" is the longest time in which the GUI thread did
+// value read as text. "ratio_first_rows" and "ratio_done" divide by the bare fetch, run right
+// after each search so that both see the same load of the machine; "gui_pause_ms" is the longest time in which the GUI thread did
 // not serve a 5 ms timer, which is what the user feels as a frozen window.
 
 namespace {
 
 using namespace BenchOracle;
 
-constexpr int kBareRuns = 3;
+// Runs the event loop until the condition holds; it sleeps only until the next event, so that
+// the time measured is the window's, not the wait's.
+bool WaitFor(const std::function<bool()>& condition)
+{
+    QElapsedTimer timeout;
+    timeout.start();
+    while (!condition()) {
+        if (timeout.elapsed() > 600000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
 
 struct TObjectsWindow {
     QObject owner;
@@ -64,7 +77,7 @@ struct TObjectsWindow {
     bool Search()
     {
         window->acExecuteSearch->trigger();
-        return QTest::qWaitFor([&] { return !window->IsSearching(); }, 600000);
+        return WaitFor([&] { return !window->IsSearching(); });
     }
 };
 
@@ -100,6 +113,9 @@ void BM_SearchWindow_AllObjects(benchmark::State& state)
         state.SkipWithError("the search did not end");
         return;
     }
+    const TGeneratedSearch search(window);
+    TBareConnection bare;
+    BareFetchMs(bare, search.sql, search.columns); // the server's plan and pages warm, as the window's
     QElapsedTimer sinceTick;
     qint64 longestPause = 0;
     QTimer tick;
@@ -107,42 +123,41 @@ void BM_SearchWindow_AllObjects(benchmark::State& state)
     QObject::connect(&tick, &QTimer::timeout, [&] { longestPause = std::max(longestPause, sinceTick.restart()); });
     double firstRowsMs = 0;
     double doneMs = 0;
+    double bareMs = 0;
     for (auto _ : state) {
         QElapsedTimer f5;
         sinceTick.start();
         tick.start();
         f5.start();
         window.acExecuteSearch->trigger();
-        if (!QTest::qWaitFor([&] { return window.grid1->DataSetModel()->rowCount() > 0; }, 600000)) {
+        if (!WaitFor([&] { return window.grid1->DataSetModel()->rowCount() > 0; })) {
             state.SkipWithError("no rows came");
             return;
         }
         QCoreApplication::processEvents(); // the grid paints its first rows
         firstRowsMs += double(f5.nsecsElapsed()) / 1e6;
-        if (!QTest::qWaitFor([&] { return !window.IsSearching(); }, 600000)) {
+        if (!WaitFor([&] { return !window.IsSearching(); })) {
             state.SkipWithError("the search did not end");
             return;
         }
-        doneMs += double(f5.nsecsElapsed()) / 1e6;
+        const double searchMs = double(f5.nsecsElapsed()) / 1e6;
+        doneMs += searchMs;
         longestPause = std::max(longestPause, sinceTick.elapsed());
         tick.stop();
+        // Right after, so that both see the same load of the machine.
+        const double bareFetchMs = BareFetchMs(bare, search.sql, search.columns);
+        bareMs += bareFetchMs;
+        state.SetIterationTime(searchMs / 1000);
     }
-    const double iterations = double(state.iterations());
-    const TGeneratedSearch search(window);
-    TBareConnection bare;
-    BareFetchMs(bare, search.sql, search.columns); // the server's plan and pages warm, as the window's
-    double bareMs = 0;
-    for (int run = 0; run < kBareRuns; ++run)
-        bareMs += BareFetchMs(bare, search.sql, search.columns) / kBareRuns;
     state.counters["rows"] = window.ResultDataSet()->RecordCount();
     state.counters["columns"] = window.grid1->ColumnCount();
-    state.counters["first_rows_ms"] = firstRowsMs / iterations;
-    state.counters["bare_ms"] = bareMs;
-    state.counters["ratio_first_rows"] = firstRowsMs / iterations / bareMs;
-    state.counters["ratio_done"] = doneMs / iterations / bareMs;
+    state.counters["first_rows_ms"] = benchmark::Counter(firstRowsMs, benchmark::Counter::kAvgIterations);
+    state.counters["bare_ms"] = benchmark::Counter(bareMs, benchmark::Counter::kAvgIterations);
+    state.counters["ratio_first_rows"] = firstRowsMs / bareMs;
+    state.counters["ratio_done"] = doneMs / bareMs;
     state.counters["gui_pause_ms"] = double(longestPause);
 }
-BENCHMARK(BM_SearchWindow_AllObjects)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_SearchWindow_AllObjects)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
 
 // The same generated SQL on bare libpq, as its own case.
 void BM_Bare_GeneratedSearchSql(benchmark::State& state)
@@ -157,6 +172,6 @@ void BM_Bare_GeneratedSearchSql(benchmark::State& state)
     for (auto _ : state)
         state.SetIterationTime(BareFetchMs(bare, search.sql, search.columns) / 1000);
 }
-BENCHMARK(BM_Bare_GeneratedSearchSql)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_Bare_GeneratedSearchSql)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
 
 } // namespace
