@@ -1,6 +1,7 @@
 // The program: the splash, the main data module's start-up (logon from "-u" or the dialog),
 // the viewer packages compiled in, and the main window with the About box behind it.
 
+#include "F_ObjektRedigering.h"
 #include "NAXF_DMain.h"
 #include "NAXF_FPlainMain.h"
 #include "NAXF_FSplash.h"
@@ -32,7 +33,7 @@ void InstallFrameworkServices()
     OracleInstallQuestionFilter();
     NaxInstallGraphicSymbols();
     NaxInstallOperations();
-    NaxStandardBrowseImplementation();
+    NaxRegisterSearchWindow();
 }
 
 int RunApplication(TNAXFdmMain& module, const QString& caption)

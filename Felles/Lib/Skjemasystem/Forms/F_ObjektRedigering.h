@@ -1,0 +1,234 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class INAXControlDisabler;
+class INAXMetaData;
+class INAXObjectViewer;
+class INAXObjectViewerBrowser;
+class INaxBrowseTableArguments;
+class INaxDBServices;
+class INaxMetaData_FieldLayout;
+class INaxQueryBuilder;
+class INaxTableObjectIterator;
+class NaxInspector;
+class QAction;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+class TNAXDataSetThread;
+class TNAX_MetaController;
+class TNaxMetaData_Field;
+class TNaxMetaData_Table;
+class TNaxQueryInspector;
+class TNaxResultGrid;
+class TNaxSearchWindowLayouts;
+class TOracleDataSet;
+class TOracleDataSetModel;
+class TOracleField;
+
+// The height of the viewer panel beside the grid: the viewer's own height and room for its
+// border, yet never so high that less than 50 pixels of the right-hand side stay for the
+// grid, and never below 50.
+int NaxViewerPanelHeight(int viewerHeight, int rightSideHeight);
+
+// The search window of one object table: the user types search values into the inspector,
+// runs the search (F5) on the window's own session off the GUI thread with "Stopp" at hand,
+// sees the result in the grid and the focused row's object in the table's viewer, which
+// stands on a page of its own (view mode 0) or below the grid (view mode 1). The layouts of
+// the result and of the inspector are chosen on the left.
+//
+// The window is an MDI child of the main window when the main window has an MDI area, and a
+// window of its own otherwise; it frees itself when closed.
+class TfrmObjektRedigering final : public QMainWindow {
+    Q_OBJECT
+public:
+    // Opens the window of the request's table on the request's services, or on a clone of
+    // the meta controller's when the request has none, and hands the window's browser back
+    // through the request. Nothing is searched yet.
+    static TfrmObjektRedigering* BrowseTable(TNAX_MetaController& metaController,
+                                             const std::shared_ptr<INaxBrowseTableArguments>& arguments);
+
+    // The window works on the services' session, in the table's schema when it has one.
+    TfrmObjektRedigering(TNaxMetaData_Table* table, std::shared_ptr<INaxDBServices> services);
+    ~TfrmObjektRedigering() override;
+
+    TNaxMetaData_Table* GetMetaTable() const;
+    std::shared_ptr<INaxDBServices> GetDBServices() const { return m_services; }
+    std::shared_ptr<INAXObjectViewerBrowser> GetBrowser() const { return m_browser; }
+    // None when the factory gave the table none.
+    INAXObjectViewer* GetViewer() const { return m_viewer; }
+    TOracleDataSet* ResultDataSet() const { return m_dataSet; }
+    // The result's field of the table's one-field primary key; none before the first
+    // successful search, while a search runs, and when the layout leaves the key out.
+    TOracleField* GetKeyField() const { return m_keyField; }
+    bool IsSearching() const;
+    INaxQueryBuilder& QueryBuilder() const { return *m_builder; }
+    TNaxQueryInspector& QueryInspector() const { return *m_inspector; }
+
+    // Searches the table restricted to these objects (none: an empty result); with
+    // showFirst the first row is shown in the viewer when the search is done.
+    void SearchForIDs(const QStringList& ids, bool showFirst);
+    // Searches the table's objects whose primary key the sub-query gives, with or without
+    // the inspector's values besides.
+    void SearchBySubquery(const QString& sql, bool withInspectorValues);
+    // Stops the running search: its statement ends with the server's cancel error.
+    void TerminateSearch();
+
+    // Shows the object of the current row in the viewer and its page.
+    void ShowCurrentObject();
+    // In view mode 0 the viewer's page becomes active, if the viewer allows.
+    void ShowViewerPage();
+    // 0: the viewer on its own page; 1: below the grid on the search page. A viewer that
+    // refuses to become visible keeps the mode (the silent abort).
+    void SetVisningsmodus(int mode);
+    int GetVisningsmodus() const { return m_viewMode; }
+    bool IsSearchPageActive() const;
+    void ActivateSearchPage();
+    // The key of the current row; empty right after a search and past the ends of the result.
+    QString GetCurrentID() const;
+    // Raises when there is no result with a key field to work on.
+    void CheckSearchDone() const;
+    std::shared_ptr<INaxTableObjectIterator> CreateTableObjectIterator(bool allRows);
+    // Loads every record into the grid's sorting and grouping, or ends it.
+    void SetGroupMode(bool on);
+    void ClearSearchValues();
+
+    // For the browser's replacing insert: the current row leaves the result, and the handler
+    // is told its id. Nothing is deleted from the table.
+    void DeleteCurrentRow(const std::function<void(const QString& objectId)>& deleteHandler);
+    // The row id that the next row put into the result gets.
+    void SetPendingRowId(const QString& rowId) { m_pendingRowId = rowId; }
+    // Fills the new row of the result with the object: its key, and what the search's select
+    // reads of it from the database (when that read fails, the key alone).
+    void FillNewRow(const QString& objectId);
+
+    // The components.
+    QTabWidget* PageControl2 = nullptr;
+    QWidget* tshTableView = nullptr;
+    QLabel* Header1 = nullptr;
+    QToolButton* btnVisningsModus = nullptr;
+    QToolButton* btnGroupMode = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* tshSearch = nullptr;
+    QWidget* tshKolonner = nullptr;
+    QWidget* tshSearchLayout = nullptr;
+    QToolButton* btnTerminateQuery = nullptr;
+    NaxInspector* dxInspector1 = nullptr;
+    QSplitter* pnlRightSide = nullptr;
+    TNaxResultGrid* grid1 = nullptr;
+    QLabel* lblCount = nullptr;
+    QWidget* pnlViewer = nullptr;
+    // Stands where the viewer would when the table has none.
+    QLabel* lblNoViewer = nullptr;
+    QTimer* ChangeNodeTimer = nullptr;
+    TNaxSearchWindowLayouts* Layouts = nullptr;
+    // The "Info" page; none when the server has no text for the table.
+    QWidget* tshInfo = nullptr;
+
+    QAction* acExecuteSearch = nullptr;
+    QAction* acClearSearchValues = nullptr;
+    QAction* acTerminateQuery = nullptr;
+    QAction* acVisningsmodus = nullptr;
+    QAction* acSwitchViews = nullptr;
+    QAction* acAdjustColumnsWidth = nullptr;
+    QAction* acSaveSelectedAsHTML = nullptr;
+    QAction* acSaveAllAsHTML = nullptr;
+    QAction* acSaveSelectedAsXLS = nullptr;
+    QAction* acSaveAllAsXLS = nullptr;
+    QAction* acExpandAllNodes = nullptr;
+    QAction* acCollapseAllNodes = nullptr;
+    QMenu* mniRapporter = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateComponents();
+    QWidget* CreateHeaderStrip();
+    QWidget* CreateLeftPanel();
+    QWidget* CreateSearchPage();
+    QWidget* CreateRightSide();
+    void CreateActions();
+    void CreateMenus();
+    QAction* NewAction(const QString& caption, const std::function<void()>& handler);
+
+    void InternalBrowseTable(TNAX_MetaController& metaController, INaxBrowseTableArguments& arguments);
+    void SetupQuerySystem(TNaxMetaData_Table& table);
+    void SetupViewer(TNAX_MetaController& metaController, TNaxMetaData_Table& table);
+    void SetupPageImages(TNaxMetaData_Table& table);
+    void SetupInfoPage(int applicationId);
+    void UpdateViewerPageCaption();
+    void ShowInfoOnFirstView();
+    std::shared_ptr<INAXMetaData> MetaData() const;
+
+    void ExecuteSearch();
+    void CheckNoSearchRunning() const;
+    // What every search does before its constraints are written: no key field, no grouping,
+    // the layout editor's choice live, the key column named.
+    void PrepareSearch();
+    void StartSearch(const QString& sql, bool showFirst);
+    void SearchDone(TNAXDataSetThread& search);
+    void FindKeyField();
+    void CreateColumns();
+    void EndSearch();
+    void ShowCount();
+
+    void FocusedRowChanged();
+    void ShowFocusedObject();
+    void ShowObjectInViewer();
+    void DockViewerOnPage();
+    void DockViewerInPanel();
+    void SetViewerPanelHeight(int height);
+    bool PageShowsViewer(const QWidget* page) const;
+    // Asks the viewer before its page is shown or hidden; false when it refuses.
+    bool AskViewerVisibility(bool swallow, bool becomesVisible);
+    void PageChanged(int index);
+    void SwitchViews();
+    void ApplyRecord(QChar action, bool& applied, QString& newRowId);
+    void StopRunningSearch();
+    // The search's select narrowed to one object; the search's own constraints stay.
+    QString ObjectRowSQL(const QString& objectId);
+    TNaxMetaData_Field& KeyOfTable() const;
+    // The result holds only the objects whose key the sub-query gives.
+    void ConstrainKeyTo(const QString& subQuery);
+    // The objects of the ids, the last first, each quoted as the key takes it; no ids
+    // select nothing rather than every object.
+    QString SubQueryOfIds(const QStringList& ids) const;
+
+    QPointer<TNAX_MetaController> m_metaController;
+    int m_tableId = 0;
+    std::shared_ptr<INaxDBServices> m_services;
+    std::shared_ptr<INAXObjectViewerBrowser> m_browser;
+    INAXObjectViewer* m_viewer = nullptr;
+    QPointer<QWidget> m_viewerControl;
+    int m_viewerHeight = 0;
+    std::shared_ptr<INaxQueryBuilder> m_builder;
+    std::shared_ptr<TNaxQueryInspector> m_inspector;
+    std::shared_ptr<INaxMetaData_FieldLayout> m_liveLayout;
+    TOracleDataSet* m_dataSet = nullptr;
+    TOracleDataSetModel* m_dataSetModel = nullptr;
+    TOracleField* m_keyField = nullptr;
+    QString m_keyFieldName;
+    std::unique_ptr<INAXControlDisabler> m_disabler;
+    bool m_showFirst = false;
+    int m_viewMode = 0;
+    bool m_changingViewMode = false;
+    QPointer<QWidget> m_activePage;
+    bool m_revertingPage = false;
+    int m_viewerImageIndex = -1;
+    QString m_pendingRowId;
+    QString m_idToDelete;
+    std::function<void(const QString&)> m_deleteHandler;
+};
+
+// Makes the search window the opener of object tables in the program's standard browse
+// implementation.
+void NaxRegisterSearchWindow();

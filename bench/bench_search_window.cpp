@@ -1,0 +1,177 @@
+#include "F_ObjektRedigering.h"
+#include "NAX_GUIController.h"
+#include "NAX_GraphicSymbols.h"
+#include "NAX_MetaController.h"
+#include "NAX_MetaData.h"
+#include "NAX_MetaDataOperations.h"
+#include "NaxResultGrid.h"
+#include "OracleCatalogSnapshot.h"
+#include "OracleDataSet.h"
+#include "OracleDataSetModel.h"
+#include "OraclePackage.h"
+#include "OracleStatementTranslation.h"
+#include "bench_oracle_support.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <functional>
+
+// The search window of the objects on the full demo collection (60 000 objects), searched
+// with nothing typed and the table's default layout: from F5 to the first rows in the grid
+// ("first_rows_ms") and to the search done (the time of the case), against bare libpq
+// fetching the same generated SQL, as the server gets it, in single-row mode with every
+// value read as text. "ratio_first_rows" and "ratio_done" divide by the bare fetch, run right
+// after each search so that both see the same load of the machine; "gui_pause_ms" is the longest time in which the GUI thread did
+// not serve a 5 ms timer, which is what the user feels as a frozen window.
+
+namespace {
+
+using namespace BenchOracle;
+
+// Runs the event loop until the condition holds; it sleeps only until the next event, so that
+// the time measured is the window's, not the wait's.
+bool WaitFor(const std::function<bool()>& condition)
+{
+    QElapsedTimer timeout;
+    timeout.start();
+    while (!condition()) {
+        if (timeout.elapsed() > 600000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+struct TObjectsWindow {
+    QObject owner;
+    TOracleSession* session = LayerSession().release();
+    TNAX_DOAMetaController* metaController = new TNAX_DOAMetaController(&owner);
+    TNAXStandardGUIController* guiController = new TNAXStandardGUIController(&owner);
+    TfrmObjektRedigering* window = nullptr;
+
+    TObjectsWindow()
+    {
+        NaxInstallGraphicSymbols();
+        NaxInstallOperations();
+        session->setParent(&owner);
+        session->LogOn();
+        auto* package = new TOraclePackage(&owner);
+        package->SetSession(session);
+        metaController->SetSession(session);
+        metaController->SetGenericOperationsPackage(package);
+        metaController->SetApplicationID(BenchApplicationId());
+        metaController->SetGUIController(guiController);
+        guiController->SetMetaController(metaController);
+        metaController->SetActive(true);
+        const int objects = 1;
+        window = TfrmObjektRedigering::BrowseTable(
+            *metaController,
+            std::make_shared<TNaxBrowseTableArguments>(metaController->GetMetaData()->FindTableByID(objects), nullptr));
+        window->resize(1000, 700);
+    }
+    ~TObjectsWindow() { delete window; }
+
+    bool Search()
+    {
+        window->acExecuteSearch->trigger();
+        return WaitFor([&] { return !window->IsSearching(); });
+    }
+};
+
+QByteArray ServerSql(const QString& oracleSql)
+{
+    return TranslateOracleStatement(oracleSql, nullptr).sql.toUtf8();
+}
+
+double BareFetchMs(TBareConnection& bare, const QByteArray& sql, int columns)
+{
+    QElapsedTimer timer;
+    timer.start();
+    benchmark::DoNotOptimize(BareFetchSingleRow(bare.connection, sql.constData(), columns));
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The window's last search: its SQL as the server gets it, and its columns with the row id.
+struct TGeneratedSearch {
+    QByteArray sql;
+    int columns;
+    explicit TGeneratedSearch(const TfrmObjektRedigering& window)
+        : sql(ServerSql(window.ResultDataSet()->SQL()))
+        , columns(window.ResultDataSet()->FieldCount() + 1)
+    {
+    }
+};
+
+void BM_SearchWindow_AllObjects(benchmark::State& state)
+{
+    TObjectsWindow objects;
+    TfrmObjektRedigering& window = *objects.window;
+    if (!objects.Search()) { // the first search fills the translator's cache
+        state.SkipWithError("the search did not end");
+        return;
+    }
+    const TGeneratedSearch search(window);
+    TBareConnection bare;
+    BareFetchMs(bare, search.sql, search.columns); // the server's plan and pages warm, as the window's
+    QElapsedTimer sinceTick;
+    qint64 longestPause = 0;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, [&] { longestPause = std::max(longestPause, sinceTick.restart()); });
+    double firstRowsMs = 0;
+    double doneMs = 0;
+    double bareMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer f5;
+        sinceTick.start();
+        tick.start();
+        f5.start();
+        window.acExecuteSearch->trigger();
+        if (!WaitFor([&] { return window.grid1->DataSetModel()->rowCount() > 0; })) {
+            state.SkipWithError("no rows came");
+            return;
+        }
+        QCoreApplication::processEvents(); // the grid paints its first rows
+        firstRowsMs += double(f5.nsecsElapsed()) / 1e6;
+        if (!WaitFor([&] { return !window.IsSearching(); })) {
+            state.SkipWithError("the search did not end");
+            return;
+        }
+        const double searchMs = double(f5.nsecsElapsed()) / 1e6;
+        doneMs += searchMs;
+        longestPause = std::max(longestPause, sinceTick.elapsed());
+        tick.stop();
+        // Right after, so that both see the same load of the machine.
+        const double bareFetchMs = BareFetchMs(bare, search.sql, search.columns);
+        bareMs += bareFetchMs;
+        state.SetIterationTime(searchMs / 1000);
+    }
+    state.counters["rows"] = window.ResultDataSet()->RecordCount();
+    state.counters["columns"] = window.grid1->ColumnCount();
+    state.counters["first_rows_ms"] = benchmark::Counter(firstRowsMs, benchmark::Counter::kAvgIterations);
+    state.counters["bare_ms"] = benchmark::Counter(bareMs, benchmark::Counter::kAvgIterations);
+    state.counters["ratio_first_rows"] = firstRowsMs / bareMs;
+    state.counters["ratio_done"] = doneMs / bareMs;
+    state.counters["gui_pause_ms"] = double(longestPause);
+}
+BENCHMARK(BM_SearchWindow_AllObjects)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
+
+// The same generated SQL on bare libpq, as its own case.
+void BM_Bare_GeneratedSearchSql(benchmark::State& state)
+{
+    TObjectsWindow objects;
+    if (!objects.Search()) {
+        state.SkipWithError("the search did not end");
+        return;
+    }
+    const TGeneratedSearch search(*objects.window);
+    TBareConnection bare;
+    for (auto _ : state)
+        state.SetIterationTime(BareFetchMs(bare, search.sql, search.columns) / 1000);
+}
+BENCHMARK(BM_Bare_GeneratedSearchSql)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
+
+} // namespace
