@@ -26,7 +26,7 @@ SELECT 1, -1, 1, $html$<html><head><title>Gjenstand</title></head><body>
 <h1>Gjenstand</h1>
 <p>Her søker du i og registrerer gjenstandene i den etnografiske samlingen. Hver gjenstand har ett
 museumsnummer, eventuelt med et undernummer når gjenstanden består av flere deler som er katalogisert
-hver for seg (for eksempel en kurv med lokk: <tt>C.12345/1</tt> og <tt>C.12345/2</tt>).</p>
+hver for seg (for eksempel en kurv med lokk: <tt>100021/1</tt> og <tt>100021/2</tt>).</p>
 
 <h2>Slik søker du</h2>
 <ol>
@@ -39,7 +39,7 @@ skal komme med.</li>
 <p>I tekstfelt kan du bruke <tt>%</tt> for en vilkårlig tekst. Store og små bokstaver regnes som
 like. Eksempler:</p>
 <pre>
-Museumsnr:   C.12%     begynner med C.12
+Museumsnr:   1000%     begynner med 1000
 Beskrivelse: %perle%   har ordet «perle»
 Unr:         1         første del
 </pre>
@@ -185,8 +185,8 @@ utlånssøknader og fotobestillinger.</p>
 <dl>
 <dt><b>Jeg finner ikke en gjenstand jeg vet finnes.</b></dt>
 <dd>Sjekk at du ikke har fylt ut felt fra et tidligere søk; tøm søkeinspektøren og prøv igjen med
-bare museumsnummeret. Husk at undernummer står i eget felt: <tt>C.12345/2</tt> søkes med
-museumsnummer <tt>C.12345</tt> og undernummer <tt>2</tt>.</dd>
+bare museumsnummeret. Husk at undernummer står i eget felt: <tt>100021/2</tt> søkes med
+museumsnummer <tt>100021</tt> og undernummer <tt>2</tt>.</dd>
 <dt><b>Jeg får ikke lagret.</b></dt>
 <dd>Noen andre kan ha gjenstanden åpen for endring. Programmet sier fra hvem det er; vent til
 vedkommende har lagret, eller ta kontakt. Har du ikke skriverettigheter til samlingen, kan du søke og

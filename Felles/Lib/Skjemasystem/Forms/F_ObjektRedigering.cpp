@@ -79,7 +79,11 @@ void ShowAsChildOfMainWindow(QWidget* window)
         window->show();
         return;
     }
+    // A window of its own is opened on the user's request, so it takes the keyboard at once
+    // (F5 must reach it without a click first).
     window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 QToolButton* ToolButtonFor(QAction* action, QWidget* parent)
@@ -233,7 +237,7 @@ void TfrmObjektRedigering::CreateComponents()
     splitter->addWidget(CreateRightSide());
     splitter->setStretchFactor(1, 1);
     // Wide enough for the page tabs and the search tool bar with "Stopp" in the program's font.
-    splitter->setSizes({290, 610});
+    splitter->setSizes({320, 580});
     searchPageLayout->addWidget(splitter, 1);
     PageControl2->addTab(tshTableView, QStringLiteral("Søking"));
     m_activePage = tshTableView;
@@ -298,8 +302,10 @@ QWidget* TfrmObjektRedigering::CreateSearchPage()
     layout->addWidget(toolBar);
     dxInspector1 = new NaxInspector(tshSearch);
     dxInspector1->setObjectName(QStringLiteral("dxInspector1"));
-    dxInspector1->setDividerPosition(130);
+    dxInspector1->setDividerPosition(150);
     dxInspector1->setValuePainter(PaintInspectorValue);
+    // Enter in the inspector searches, as F5 does.
+    connect(dxInspector1, &NaxInspector::searchRequested, acExecuteSearch, &QAction::trigger);
     layout->addWidget(dxInspector1, 1);
     return tshSearch;
 }

@@ -217,6 +217,16 @@ TEST_F(SearchWindowTest, AMuseumNumberSearchFillsTheGridWithTheLayoutsColumnsAnd
     EXPECT_TRUE(window->dxInspector1->isEnabled()) << "the controls are given back";
 }
 
+// Enter in the inspector runs the search, as F5 does.
+TEST_F(SearchWindowTest, EnterInTheInspectorSearches)
+{
+    TfrmObjektRedigering* window = Open();
+    QTest::keyClick(window->dxInspector1, Qt::Key_Return);
+    EXPECT_TRUE(window->IsSearching());
+    ASSERT_TRUE(WaitForSearch(*window));
+    EXPECT_NE(window->GetKeyField(), nullptr);
+}
+
 TEST_F(SearchWindowTest, ShowingFocusedRowsWaitsForTheLastOfARunOfChanges)
 {
     TfrmObjektRedigering* window = Open();
