@@ -3,24 +3,16 @@
 // program. It only reads: kurator/@nax_demo, the password from the libpq password file.
 
 #include "F_ApplicationInfo.h"
-#include "NAX_DatabaseConnection.h"
-#include "NAX_MetaData.h"
+#include "NaxDemoPreview.h"
 #include "NAX_MetaDataTable.h"
-#include "OracleSession.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    auto* session = new TOracleSession;
-    session->SetLogonUsername(QStringLiteral("kurator"));
-    session->SetLogonDatabase(QStringLiteral("nax_demo"));
-    auto connection = std::make_shared<TNAXDatabaseConnection>(session, true);
-    session->LogOn();
     const int standardApplication = -1;
-    auto metaData = TNAXMetaData::Create();
-    metaData->BuildFromDatabaseConnection(connection, standardApplication);
+    const auto [connection, metaData] = NaxOpenDemoPreview(standardApplication);
 
     const int tableId = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1;
     const int clientPlatform = 1;

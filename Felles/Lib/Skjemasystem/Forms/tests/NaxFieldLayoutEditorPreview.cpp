@@ -2,13 +2,11 @@
 // layout of measures and the photograph loaded, to look at the editor; no part of the program.
 // It only reads: kurator/@nax_demo, the password from the libpq password file.
 
-#include "NAX_DatabaseConnection.h"
 #include "NAX_FieldLayoutEditor.h"
 #include "NAX_FieldLayouts.h"
-#include "NAX_MetaData.h"
+#include "NaxDemoPreview.h"
 #include "NAX_MetaDataTable.h"
 #include "NAX_TableNodes.h"
-#include "OracleSession.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -17,13 +15,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    auto* session = new TOracleSession;
-    session->SetLogonUsername(QStringLiteral("kurator"));
-    session->SetLogonDatabase(QStringLiteral("nax_demo"));
-    auto connection = std::make_shared<TNAXDatabaseConnection>(session, true);
-    session->LogOn();
-    auto metaData = TNAXMetaData::Create();
-    metaData->BuildFromDatabaseConnection(connection, -1);
+    const auto [connection, metaData] = NaxOpenDemoPreview(-1);
 
     const int objects = 1;
     auto layout = TNaxMetaData_FieldLayout::Create(metaData);
