@@ -1,4 +1,5 @@
 #include "NAX_DBExplorer.h"
+#include "NAX_ExplorerOperations.h"
 
 #include <QGuiApplication>
 
@@ -47,7 +48,7 @@ TNaxDBToolsObject::TNaxDBToolsObject(const QString& caption, int imageIndex, con
 }
 
 TNaxDBToolsExplorer::TNaxDBToolsExplorer()
-    : TNaxDBToolsObject(QStringLiteral("Utforsker"), 8, QStringLiteral("NaxDirectoryOperationExplore"))
+    : TNaxDBToolsObject(QStringLiteral("Utforsker"), 8, NaxDirectoryOperationExplore)
 {
 }
 
@@ -66,7 +67,7 @@ TNaxDBToolsDirectoryObject::TNaxDBToolsDirectoryObject()
     SetCaption(QStringLiteral("Verktøy"));
     SetImageIndex(10);
     GetDetails() = kTwoDetails;
-    AddDefaultOperation(*this, QStringLiteral("NaxDirectoryOperationExplore"));
+    AddDefaultOperation(*this, NaxDirectoryOperationExplore);
     SetContentControllerClass(NaxContentControllerClass<TNaxDBDirectoryContentController>());
 }
 

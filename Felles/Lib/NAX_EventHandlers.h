@@ -43,8 +43,16 @@ public:
             m_handlers.append(handler);
     }
     void Remove(const Handler& handler) { m_handlers.removeAll(handler); }
-    // A copy, so that a handler may add or remove handlers while it is called.
-    QList<Handler> Handlers() const { return m_handlers; }
+    // Calls each handler with call(handler). A handler may add or remove handlers while it
+    // is called: one added waits for the next round, one removed is not called any more.
+    template <class Call>
+    void ForEach(Call&& call) const
+    {
+        const QList<Handler> round = m_handlers;
+        for (const Handler& handler : round)
+            if (m_handlers.contains(handler))
+                call(handler);
+    }
 
 private:
     QList<Handler> m_handlers;

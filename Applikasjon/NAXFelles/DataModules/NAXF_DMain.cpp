@@ -27,6 +27,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QFileDialog>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 namespace {
@@ -245,30 +246,38 @@ void TNAXFdmMain::ConnectSession(QObject* session)
 
 void TNAXFdmMain::NotifyEnterSizeMove(QObject* sender)
 {
-    for (const TNaxNotifyHandler& handler : m_enterSizeMoveHandlers.Handlers())
-        handler(sender);
+    m_enterSizeMoveHandlers.ForEach([sender](const TNaxNotifyHandler& handler) { handler(sender); });
 }
 
 void TNAXFdmMain::NotifyExitSizeMove(QObject* sender)
 {
-    for (const TNaxNotifyHandler& handler : m_exitSizeMoveHandlers.Handlers())
-        handler(sender);
+    m_exitSizeMoveHandlers.ForEach([sender](const TNaxNotifyHandler& handler) { handler(sender); });
 }
 
 void TNAXFdmMain::ApplicationIdle(QObject* sender, bool& done)
 {
     done = true;
-    for (const TNaxIdleHandler& handler : m_idleHandlers.Handlers()) {
+    m_idleHandlers.ForEach([&](const TNaxIdleHandler& handler) {
         bool handlerDone = true;
         handler(sender, handlerDone);
         done = done && handlerDone;
-    }
+    });
 }
 
 void TNAXFdmMain::OnAboutToBlock()
 {
+    // A handler that shows a dialog runs a loop of its own, which must not call the
+    // handlers again; and the dispatcher's signal passes no exception to the application's
+    // handler, so an error is shown here.
+    if (m_inIdle)
+        return;
+    const QScopedValueRollback busy(m_inIdle, true);
     bool done = true;
-    ApplicationIdle(QCoreApplication::instance(), done);
+    try {
+        ApplicationIdle(QCoreApplication::instance(), done);
+    } catch (...) {
+        NaxApplication::ShowException(std::current_exception());
+    }
     if (!done)
         QTimer::singleShot(0, this, [] {});
 }

@@ -100,6 +100,7 @@ private:
     TOracleEvent* m_oracleEvent;
     TNaxDirectoryController* m_directoryController;
     std::unique_ptr<QFileDialog> m_registerViewerOpenDialog;
+    bool m_inIdle = false;
     std::shared_ptr<INAXPostOfficeEx> m_postOffice;
     std::shared_ptr<INAXMetaControllerEx> m_metaControllerAdapter;
     std::shared_ptr<INax_DBregister> m_dbRegister;

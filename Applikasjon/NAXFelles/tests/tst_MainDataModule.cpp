@@ -335,6 +335,48 @@ TEST_F(MainDataModuleTest, IdleIsDoneOnlyWhenEveryIdleHandlerIsDone)
     EXPECT_TRUE(busy.calls.isEmpty());
 }
 
+// A handler that removes another during a round keeps it from being called in that round
+// (it may be gone); an idle handler's error is shown and the event loop goes on.
+TEST_F(MainDataModuleTest, HandlersRemovedOrFailingDuringARoundAreHandled)
+{
+    module = std::make_unique<TNAXFdmMain>(QStringList{QStringLiteral("NAX")}, std::make_unique<TNaxUncheckedModuleVersions>());
+    INaxApplicationEvents& events = module->GetApplicationEvents();
+    EventRecorder later;
+    QObject window;
+    window.setObjectName(QStringLiteral("vindu"));
+    class Remover final : public QObject {
+    public:
+        INaxApplicationEvents* events = nullptr;
+        EventRecorder* other = nullptr;
+        void EnterSizeMove(QObject*) { events->RemoveEnterSizeMoveHandler({other, &EventRecorder::EnterSizeMove}); }
+    } remover;
+    remover.events = &events;
+    remover.other = &later;
+    events.AddEnterSizeMoveHandler({&remover, &Remover::EnterSizeMove});
+    events.AddEnterSizeMoveHandler({&later, &EventRecorder::EnterSizeMove});
+    events.NotifyEnterSizeMove(&window);
+    EXPECT_TRUE(later.calls.isEmpty());
+
+    class Failing final : public QObject {
+    public:
+        int calls = 0;
+        void Idle(QObject*, bool&)
+        {
+            ++calls;
+            throw Exception(QStringLiteral("tomgangsfeil"));
+        }
+    } failing;
+    module->AddIdleHandler({&failing, &Failing::Idle});
+    NaxTest::MessageRecorder messages;
+    QEventLoop loop;
+    QTimer::singleShot(50, &loop, &QEventLoop::quit);
+    loop.exec();
+    module->RemoveIdleHandler({&failing, &Failing::Idle});
+    EXPECT_GT(failing.calls, 0);
+    ASSERT_FALSE(messages.texts.isEmpty());
+    EXPECT_TRUE(messages.texts.first().contains(QStringLiteral("tomgangsfeil")));
+}
+
 TEST_F(MainDataModuleTest, TheServerShowsTheTwoSessionsByName)
 {
     ASSERT_TRUE(start(curatorLogon()));

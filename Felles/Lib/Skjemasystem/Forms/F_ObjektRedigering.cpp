@@ -478,16 +478,18 @@ void TfrmObjektRedigering::ShowInfoOnFirstView()
     info->LoadInfo();
 }
 
+// This window's own search, from its start until its end is heard; a window opened on
+// services handed to it may share its session with another window's search.
 bool TfrmObjektRedigering::IsSearching() const
 {
-    return m_dataSet && IsSessionSearching(m_dataSet->Session());
+    return m_disabler != nullptr;
 }
 
 void TfrmObjektRedigering::CheckNoSearchRunning() const
 {
     NAX_ASSERT(m_dataSet);
     NAX_ASSERT(m_dataSet->Session());
-    if (IsSearching())
+    if (IsSessionSearching(m_dataSet->Session()))
         throw Exception(
             QStringLiteral("Du må vente til forrige søk har gjort seg ferdig før du kan starte et nytt søk."));
 }
@@ -640,6 +642,7 @@ void TfrmObjektRedigering::StopRunningSearch()
     m_dataSet->Session()->BreakExecution();
     delete m_dataSet;
     m_dataSet = nullptr;
+    EndSearch();
 }
 
 void TfrmObjektRedigering::SetGroupMode(bool on)
@@ -934,7 +937,9 @@ void TfrmObjektRedigering::ApplyRecord(QChar action, bool& applied, QString& new
         applied = true;
         break;
     case 'I':
-        newRowId = m_pendingRowId;
+        // A row given without a row id keeps the one it was read with.
+        if (!m_pendingRowId.isEmpty())
+            newRowId = m_pendingRowId;
         applied = true;
         break;
     default:

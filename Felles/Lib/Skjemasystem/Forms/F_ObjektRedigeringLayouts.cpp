@@ -390,6 +390,10 @@ void TNaxSearchWindowLayouts::LoadLayout(int layoutId)
     NAX_ASSERT(p.liveLayout);
     NAX_ASSERT(p.layoutEditor);
     TNaxMetaData_FieldLayoutInfo record = p.layoutManager->LoadLayout(layoutId);
+    // A layout deleted meanwhile gives no record: the live layout and the current record stay
+    // (taking the empty record would make "Lagre" store a layout of no table).
+    if (record.TableID == 0)
+        return;
     try {
         if (record.LayoutXML.trimmed().isEmpty())
             p.liveLayout->GetFieldsInLayout()->Clear();

@@ -149,9 +149,12 @@ void TNaxObjectViewerBrowser::ReplaceCurrentRow(TOracleDataSet& result, const TD
         RaiseInternalError(QStringLiteral("Skal slette et objekt, men finner ikke noen ID for dette objektet."), place);
     const int row = result.CurrentRow();
     Window().DeleteCurrentRow(deleteHandler);
-    // The rows take the place of the one that left, whatever row the grid focused meanwhile.
-    if (!result.IsEmpty())
-        result.MoveToRow(std::min(row, result.RowCount() - 1));
+    // The rows take the place of the one that left, whatever row the grid focused meanwhile:
+    // before the row that followed it, or at the end when it was the last.
+    if (row < result.RowCount())
+        result.MoveToRow(row);
+    else if (!result.IsEmpty())
+        result.Last();
 }
 
 void TNaxObjectViewerBrowser::InsertPending(TOracleDataSet& result, bool forward, int position)

@@ -386,6 +386,24 @@ TEST_F(SearchWindowTest, ClosingDuringASearchStopsItAtOnce)
     EXPECT_TRUE(window.isNull());
 }
 
+// A window opened on another window's services shares its session; closing it leaves the
+// other window's search running.
+TEST_F(SearchWindowTest, ClosingAWindowLeavesTheSearchOfAnotherOnTheSameSession)
+{
+    TfrmObjektRedigering* searching = Open();
+    auto arguments = std::make_shared<TNaxBrowseTableArguments>(
+        metaController->GetMetaData()->FindTableByID(kObjects), searching->GetDBServices());
+    QPointer<TfrmObjektRedigering> sharing = TfrmObjektRedigering::BrowseTable(*metaController, arguments);
+    windows << sharing;
+    StartSlowSearch(*searching);
+    EXPECT_FALSE(sharing->IsSearching());
+    EXPECT_TRUE(sharing->close());
+    QTest::qWait(200);
+    EXPECT_TRUE(searching->IsSearching()) << "the other window's search goes on";
+    searching->TerminateSearch();
+    ASSERT_TRUE(WaitForSearch(*searching));
+}
+
 TEST_F(SearchWindowTest, ATableWithoutAViewerShowsTheGridAloneAndSaysSo)
 {
     TfrmObjektRedigering* window = Open(kNoViewerNoText);
@@ -453,6 +471,7 @@ TEST_F(ResultInsertTest, EndInsertsPutsThePendingRowsInTheirPlace)
         {false, 1, 1, {"1", "2", "21", "22", "23", "3"}},
         {false, 1, 2, {"1", "2", "3", "21", "22", "23"}},
         {false, 2, 1, {"1", "21", "22", "23", "3"}},
+        {false, 2, 2, {"1", "2", "21", "22", "23"}},
     };
     for (const auto& c : cases) {
         SearchIds(*window, {"1", "2", "3"});

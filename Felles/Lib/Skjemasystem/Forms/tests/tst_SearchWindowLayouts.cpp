@@ -229,6 +229,20 @@ TEST_F(SearchWindowLayoutsTest, TheDefaultLayoutIsSelectedAndLoadedAtBindingAndA
     EXPECT_EQ(liveLayout->GetFieldsInLayout()->GetCount(), 7);
 }
 
+// A layout that another user deleted meanwhile leaves the one in use as it was, so that
+// "Lagre" still stores into a layout of this table.
+TEST_F(SearchWindowLayoutsTest, ALayoutDeletedMeanwhileLeavesTheLayoutInUse)
+{
+    Bind(kObjects);
+    pages->RefreshLayoutList(true);
+    ASSERT_EQ(liveLayout->GetFieldsInLayout()->GetCount(), 5);
+    NaxTest::MessageRecorder messages;
+    pages->LoadLayout(987654);
+    EXPECT_EQ(liveLayout->GetFieldsInLayout()->GetCount(), 5);
+    EXPECT_TRUE(messages.texts.isEmpty());
+    EXPECT_NO_THROW(pages->UpdateComboBoxLayoutSelection()) << "the current record is still the standard layout";
+}
+
 TEST_F(SearchWindowLayoutsTest, SaveAsTwiceWithTheSameNameMakesTwoLayoutsAndSelectsTheLast)
 {
     Bind(kPhotographs);
