@@ -868,6 +868,9 @@ void TfrmObjektRedigering::FillNewRow(const QString& objectId)
         row.Open();
         if (row.IsEmpty() || row.FieldCount() != m_dataSet->FieldCount())
             return;
+        // A row given without a row id gets the one it is read with, so that it can be written.
+        if (m_pendingRowId.isEmpty())
+            m_pendingRowId = row.RowId();
         for (int field = 0; field < row.FieldCount(); ++field)
             if (m_dataSet->Fields(field) != m_keyField)
                 m_dataSet->Fields(field)->SetValue(row.Fields(field)->Value());
@@ -937,9 +940,7 @@ void TfrmObjektRedigering::ApplyRecord(QChar action, bool& applied, QString& new
         applied = true;
         break;
     case 'I':
-        // A row given without a row id keeps the one it was read with.
-        if (!m_pendingRowId.isEmpty())
-            newRowId = m_pendingRowId;
+        newRowId = m_pendingRowId;
         applied = true;
         break;
     default:

@@ -495,6 +495,17 @@ TEST_F(ResultInsertTest, EndInsertsPutsThePendingRowsInTheirPlace)
               QStringLiteral("6"));
 }
 
+// A row put in without a row id keeps the one it was read with, so that it can be written.
+TEST_F(ResultInsertTest, ARowPutInWithoutARowIdKeepsTheOneItWasReadWith)
+{
+    inserts->BeginInserts();
+    inserts->AddInsert(QStringLiteral("22"), QString());
+    inserts->EndInserts(true, 0, {});
+    TOracleDataSet& result = *window->ResultDataSet();
+    result.MoveToRow(int(ResultIds(*window).indexOf(QStringLiteral("22"))));
+    EXPECT_EQ(result.RowId(), RowIdOf(QStringLiteral("22")));
+}
+
 TEST_F(ResultInsertTest, AReplacingInsertNeedsAHandlerAndACurrentObject)
 {
     AddInserts({"21"});
