@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QString>
 #include <memory>
 
 class QWidget;
@@ -9,10 +9,13 @@ class INAXObjectViewerBrowser;
 
 // A viewer frame as its host sees it. Viewers are widgets, owned by their Qt parent; hosts
 // hold them by plain pointer.
+//
+// Object ids are text, as the key field of the host's result gives them: some tables have
+// text keys, and a viewer of a table with a numeric key converts with NaxObjectIDToInteger.
 class INAXObjectViewer {
 public:
     virtual ~INAXObjectViewer() = default;
-    virtual void ShowObject(qint64 id, std::shared_ptr<INAXObjectViewerArgument> argument) = 0;
+    virtual void ShowObject(const QString& objectId, std::shared_ptr<INAXObjectViewerArgument> argument) = 0;
     virtual void ClearObject(bool createNew) = 0;
     // closeAction: 2 the host may close, 0 refused.
     virtual void CloseViewer(int& closeAction) = 0;

@@ -5,7 +5,19 @@
 #include "NaxException.h"
 #include "OracleDataSet.h"
 
+#include <QRegularExpression>
 #include <algorithm>
+
+qint64 NaxObjectIDToInteger(const QString& objectId, const TNaxMetaData_Table& table)
+{
+    static const QRegularExpression wholeNumber(QStringLiteral("^-?[0-9]+$"));
+    bool inRange = false;
+    const qint64 value = wholeNumber.match(objectId).hasMatch() ? objectId.toLongLong(&inRange) : 0;
+    if (!inRange)
+        throw Exception(QStringLiteral("Objekt-ID '%1' er ikke et heltall, men nøkkelen til tabellen %2 er et tall.")
+                            .arg(objectId, table.GetQualifiedName()));
+    return value;
+}
 
 QStringList& TNaxCombinedSingleAndMultiTypeObjectList::GetObjectIDs()
 {

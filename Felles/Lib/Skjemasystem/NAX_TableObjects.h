@@ -12,6 +12,11 @@ class TOracleDataSet;
 // Lists and walks of (table, object id) pairs: what operations, drag and drop, lists and
 // viewers hand each other. Object ids travel as text.
 
+// The number an object id of a table with a numeric key stands for. Any other text (blanks
+// around it too) raises an error that names the id and the table, so that an id of the
+// wrong kind never becomes another object.
+qint64 NaxObjectIDToInteger(const QString& objectId, const TNaxMetaData_Table& table);
+
 // A list of objects of one table.
 class INaxSingleTypeObjectList {
 public:

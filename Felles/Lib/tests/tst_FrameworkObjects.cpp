@@ -260,7 +260,7 @@ namespace {
 // A viewer of three objects; its browser is only a token here.
 class CountingViewer : public QWidget, public INAXObjectViewer {
 public:
-    void ShowObject(qint64 id, std::shared_ptr<INAXObjectViewerArgument>) override { current = int(id); }
+    void ShowObject(const QString&, std::shared_ptr<INAXObjectViewerArgument>) override {}
     void ClearObject(bool) override {}
     void CloseViewer(int& closeAction) override { closeAction = 2; }
     QWidget* GetControl() override { return this; }

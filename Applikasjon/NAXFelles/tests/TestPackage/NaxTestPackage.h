@@ -16,7 +16,7 @@ public:
         : ClassName(className), MetaController(metaController), TableId(tableId)
     {
     }
-    void ShowObject(qint64, std::shared_ptr<INAXObjectViewerArgument>) override {}
+    void ShowObject(const QString&, std::shared_ptr<INAXObjectViewerArgument>) override {}
     void ClearObject(bool) override {}
     void CloseViewer(int& closeAction) override { closeAction = 2; }
     QWidget* GetControl() override { return this; }

@@ -671,7 +671,7 @@ void TfrmObjektRedigering::ShowFocusedObject()
     if (!m_keyField || !m_viewer || !m_dataSet->Active() || m_dataSet->IsEmpty())
         return;
     const INaxWait wait = NaxWaitManager().CreateWait();
-    m_viewer->ShowObject(m_keyField->AsString().toLongLong(), nullptr);
+    m_viewer->ShowObject(m_keyField->AsString(), nullptr);
 }
 
 void TfrmObjektRedigering::ShowCurrentObject()
@@ -693,7 +693,7 @@ void TfrmObjektRedigering::ShowObjectInViewer()
     }
     {
         const INaxWait wait = NaxWaitManager().CreateWait();
-        m_viewer->ShowObject(m_keyField->AsString().toLongLong(), nullptr);
+        m_viewer->ShowObject(m_keyField->AsString(), nullptr);
     }
     ShowViewerPage();
 }

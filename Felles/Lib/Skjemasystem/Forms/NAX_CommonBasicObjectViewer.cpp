@@ -18,19 +18,19 @@ TNaxCommonBasicObjectViewer::TNaxCommonBasicObjectViewer(QObject* owner, TNAX_Me
 {
 }
 
-void TNaxCommonBasicObjectViewer::ShowObject(qint64 id, std::shared_ptr<INAXObjectViewerArgument> argument)
+void TNaxCommonBasicObjectViewer::ShowObject(const QString& objectId, std::shared_ptr<INAXObjectViewerArgument> argument)
 {
     m_showArgument = std::move(argument);
     const auto releaseArgument = qScopeGuard([this] { m_showArgument.reset(); });
     CloseObject(true);
-    m_currentId = id;
+    m_currentId = objectId;
     LoadObject();
 }
 
 void TNaxCommonBasicObjectViewer::ClearObject(bool createNew)
 {
     CloseObject(true);
-    m_currentId = createNew ? CreateNewObject() : std::nullopt;
+    m_currentId = createNew ? CreateNewObject() : QString();
     LoadObject();
 }
 
@@ -52,13 +52,13 @@ void TNaxCommonBasicObjectViewer::CloseViewer(int& closeAction)
 
 void TNaxCommonBasicObjectViewer::CloseObject(bool saveFirst)
 {
-    if (!m_currentId)
+    if (m_currentId.isEmpty())
         return;
     if (saveFirst)
         SaveChangesQuery();
     else
         RollbackChanges();
-    m_currentId.reset();
+    m_currentId.clear();
 }
 
 void TNaxCommonBasicObjectViewer::SaveChangesQuery()
@@ -88,14 +88,14 @@ QString TNaxCommonBasicObjectViewer::SaveQuestionText() const
 {
     QString text = QStringLiteral("Objektet er endret. Vil du lagre endringer?");
     // After an ignored error the open changes also hold those of an object left since.
-    if (m_unsavedObjectId && m_unsavedObjectId != m_currentId)
-        text += QStringLiteral("\n\nDe åpne endringene gjelder også objekt %1, som ikke ble lagret.").arg(*m_unsavedObjectId);
+    if (!m_unsavedObjectId.isEmpty() && m_unsavedObjectId != m_currentId)
+        text += QStringLiteral("\n\nDe åpne endringene gjelder også objekt %1, som ikke ble lagret.").arg(m_unsavedObjectId);
     return text;
 }
 
-std::optional<qint64> TNaxCommonBasicObjectViewer::CreateNewObject()
+QString TNaxCommonBasicObjectViewer::CreateNewObject()
 {
-    return std::nullopt;
+    return {};
 }
 
 void TNaxCommonBasicObjectViewer::CommitChanges()
@@ -141,7 +141,7 @@ void TNaxCommonBasicObjectViewer::EndTransaction(const std::function<void()>& st
         return;
     }
     m_modified = false;
-    m_unsavedObjectId.reset();
+    m_unsavedObjectId.clear();
 }
 
 void TNaxCommonBasicObjectViewer::RememberUnsavedChanges()
@@ -150,7 +150,7 @@ void TNaxCommonBasicObjectViewer::RememberUnsavedChanges()
     if (services->HasPendingChanges(this, true))
         m_unsavedObjectId = m_currentId;
     else
-        m_unsavedObjectId.reset();
+        m_unsavedObjectId.clear();
 }
 
 bool TNaxCommonBasicObjectViewer::IsModified()
@@ -183,7 +183,7 @@ void TNaxCommonBasicObjectViewer::LoadObject() {}
 
 void TNaxCommonBasicObjectViewer::RefreshObject()
 {
-    const std::optional<qint64> id = m_currentId;
+    const QString id = m_currentId;
     CloseObject(false);
     m_currentId = id;
     LoadObject();

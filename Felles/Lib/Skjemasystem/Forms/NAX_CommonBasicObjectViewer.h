@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <functional>
-#include <optional>
 
 // The base of the viewers that edit objects. Before it leaves an object (another object is
 // shown, the viewer is cleared, the host closes) it posts the pending edits of its datasets
@@ -22,7 +21,7 @@ public:
     TNaxCommonBasicObjectViewer(QObject* owner, TNAX_MetaController* metaController, int tableId);
 
     // Leaves the current object, then shows this one (also when it is the same).
-    void ShowObject(qint64 id, std::shared_ptr<INAXObjectViewerArgument> argument) override;
+    void ShowObject(const QString& objectId, std::shared_ptr<INAXObjectViewerArgument> argument) override;
     // Leaves the current object, then shows a new one (CreateNewObject) or none.
     void ClearObject(bool createNew) override;
     // Refuses (0) when the user cancels the save question, or chooses Abort after an error.
@@ -34,8 +33,8 @@ public:
     // Posts the pending edits and, when the session has changes, asks whether to save them;
     // the user's cancel is the silent abort.
     virtual void SaveChangesQuery();
-    // The id of a new object; none when the viewer makes none.
-    virtual std::optional<qint64> CreateNewObject();
+    // The id of a new object; empty when the viewer makes none.
+    virtual QString CreateNewObject();
     // Errors are shown with Abort (the silent abort) and Ignore (carry on, the changes
     // stay open).
     virtual void CommitChanges();
@@ -43,12 +42,13 @@ public:
     // Whether the session has changes; asks the session at most once per interval and
     // answers from the last question in between, since action updates call it often.
     virtual bool IsModified();
-    // Loads the object of the current id, or none when there is no current id. Base: nothing.
+    // Loads the object of the current id, or none when the id is empty. Base: nothing.
     virtual void LoadObject();
     // Loads the current object again; its changes are discarded without a question.
     virtual void RefreshObject();
 
-    std::optional<qint64> GetCurrentID() const { return m_currentId; }
+    // Empty when the viewer shows no object.
+    const QString& GetCurrentID() const { return m_currentId; }
     TNAX_MetaController* GetMetaController() const { return m_metaController; }
     int GetTableID() const { return m_tableId; }
     // The services gave the viewer's components their session.
@@ -73,9 +73,10 @@ private:
 
     TNAX_MetaController* m_metaController;
     int m_tableId;
-    std::optional<qint64> m_currentId;
-    // The object whose save or undo failed and was ignored while its changes stayed open.
-    std::optional<qint64> m_unsavedObjectId;
+    QString m_currentId;
+    // The object whose save or undo failed and was ignored while its changes stayed open;
+    // empty when none.
+    QString m_unsavedObjectId;
     bool m_connected = false;
     bool m_modified = false;
     // A failing modified check is reported once until a check succeeds again.

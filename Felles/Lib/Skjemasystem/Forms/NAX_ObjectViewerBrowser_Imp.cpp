@@ -95,7 +95,7 @@ void TNaxObjectViewerBrowser::ViewObject(const QString& objectId, std::shared_pt
     if (!viewer)
         throw Exception(QStringLiteral("Søkeskjemaet har ingen objektviser."));
     SetViewerVisible(true);
-    viewer->ShowObject(objectId.toLongLong(), std::move(argument));
+    viewer->ShowObject(objectId, std::move(argument));
 }
 
 bool TNaxObjectViewerBrowser::GetViewerVisible()

@@ -49,9 +49,9 @@ TNaxObjectViewerFrame::~TNaxObjectViewerFrame()
     m_browser.reset();
 }
 
-void TNaxObjectViewerFrame::ShowObject(qint64 id, std::shared_ptr<INAXObjectViewerArgument>)
+void TNaxObjectViewerFrame::ShowObject(const QString& objectId, std::shared_ptr<INAXObjectViewerArgument>)
 {
-    ShowMessage(QStringLiteral("Skal vise objekt: ") + QString::number(id) + QStringLiteral(", men vieweren er ikke ferdig ennå."));
+    ShowMessage(QStringLiteral("Skal vise objekt: ") + objectId + QStringLiteral(", men vieweren er ikke ferdig ennå."));
 }
 
 void TNaxObjectViewerFrame::ClearObject(bool)

@@ -23,7 +23,7 @@ public:
     ~TNaxObjectViewerFrame() override;
 
     // Base: a message box saying that the viewer is not finished.
-    void ShowObject(qint64 id, std::shared_ptr<INAXObjectViewerArgument> argument) override;
+    void ShowObject(const QString& objectId, std::shared_ptr<INAXObjectViewerArgument> argument) override;
     // Base: raises, since a viewer that cannot show "no object" must not pretend to.
     void ClearObject(bool createNew) override;
     // Base: the host may close.

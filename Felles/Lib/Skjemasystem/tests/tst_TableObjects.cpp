@@ -7,6 +7,8 @@
 #include <QMimeData>
 #include <QWidget>
 #include <gmock/gmock.h>
+#include <limits>
+#include <optional>
 
 using ::testing::HasSubstr;
 
@@ -154,4 +156,39 @@ TEST_F(TableObjects, ListDragsHandOutTheirListsAndQueryDragsTheirQuery)
     ASSERT_TRUE(droppedQuery);
     EXPECT_EQ(droppedQuery->GetTableID(), 4);
     EXPECT_EQ(droppedQuery->GetQueryXML(), "<Query/>");
+}
+
+// A viewer of a table with a numeric key converts the id it is given; text that is no whole
+// number never becomes a number (0 would be another object, or none).
+TEST_F(TableObjects, AnIdOfANumericKeyIsConvertedOnlyWhenItIsAWholeNumber)
+{
+    TNaxMetaData_Table tags{nullptr, "KOMMENTAR_TAG"};
+    const struct {
+        const char* id;
+        std::optional<qint64> value;
+    } cases[] = {
+        {"7", 7},
+        {"-3", -3},
+        {"9223372036854775807", std::numeric_limits<qint64>::max()},
+        {"007", 7},
+        {"Ab-007", std::nullopt},
+        {"", std::nullopt},
+        {" 7", std::nullopt},
+        {"7 ", std::nullopt},
+        {"1.5", std::nullopt},
+        {"9223372036854775808", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        if (c.value) {
+            EXPECT_EQ(NaxObjectIDToInteger(c.id, tags), *c.value) << c.id;
+        } else {
+            EXPECT_THAT([&] { NaxObjectIDToInteger(c.id, tags); },
+                        ::testing::ThrowsMessage<Exception>(::testing::StrEq(
+                            QStringLiteral("Objekt-ID '%1' er ikke et heltall, men nøkkelen til tabellen KOMMENTAR_TAG "
+                                           "er et tall.")
+                                .arg(c.id)
+                                .toStdString())))
+                << c.id;
+        }
+    }
 }

@@ -7,6 +7,7 @@
 #include "NAX_MetaDataTable.h"
 #include "NAX_ObjectViewerArgument.h"
 #include "NAX_ObjectViewerBrowser.h"
+#include "NAX_TableObjects.h"
 #include "NaxException.h"
 #include "NaxMessageRecorder.h"
 #include "OracleDataSet.h"
@@ -106,12 +107,14 @@ public:
         loaded.push_back(GetCurrentID());
         loadedWith.push_back(GetShowArgument().get());
         dataSet->Close();
-        if (!GetCurrentID() || !GetConnected())
+        if (GetCurrentID().isEmpty() || !GetConnected())
             return;
-        dataSet->SetSQL(QStringLiteral("select rowid, id, navn from vvtest.ting where id = %1").arg(*GetCurrentID()));
+        dataSet->SetSQL(QStringLiteral("select rowid, id, navn from vvtest.ting where id = :id"));
+        dataSet->DeclareVariable(QStringLiteral("id"), otInteger);
+        dataSet->SetVariable(QStringLiteral("id"), NaxObjectIDToInteger(GetCurrentID(), GetTable()));
         dataSet->Open();
     }
-    std::optional<qint64> CreateNewObject() override { return newObjectId; }
+    QString CreateNewObject() override { return newObjectId; }
     void Rename(const QString& name)
     {
         dataSet->Edit();
@@ -119,9 +122,9 @@ public:
     }
 
     TOracleDataSet* const dataSet;
-    std::vector<std::optional<qint64>> loaded;
+    QStringList loaded;
     std::vector<INAXObjectViewerArgument*> loadedWith;
-    std::optional<qint64> newObjectId;
+    QString newObjectId;
 };
 
 // Answers the save questions in turn and writes down each question's caption and text.
@@ -175,7 +178,7 @@ protected:
     {
         auto viewer = std::make_unique<ThingViewer>(nullptr);
         viewer->SetBrowser(browser);
-        viewer->ShowObject(1, nullptr);
+        viewer->ShowObject("1", nullptr);
         return viewer;
     }
 
@@ -216,8 +219,8 @@ TEST_F(ObjectViewerTest, FramesAreNamedUniquelyAndGoWithTheirOwner)
 TEST_F(ObjectViewerTest, BaseFrameTexts)
 {
     TNaxObjectViewerFrame frame(nullptr, MetaController(), NaxTest::kObjectTable);
-    frame.ShowObject(7, nullptr);
-    EXPECT_EQ(messages.texts, QStringList{"Skal vise objekt: 7, men vieweren er ikke ferdig ennå."});
+    frame.ShowObject("Ab-007", nullptr);
+    EXPECT_EQ(messages.texts, QStringList{"Skal vise objekt: Ab-007, men vieweren er ikke ferdig ennå."});
     EXPECT_THAT([&] { frame.ClearObject(false); }, Raises("ClearObject er ikke implemntert for denne fremviser"));
     int closeAction = 2;
     frame.CloseViewer(closeAction);
@@ -273,22 +276,22 @@ TEST_F(ObjectViewerTest, LeavingAnObjectAsksOnlyWhenTheSessionHasChanges)
         int answer;
         bool asked;
         QString stored;
-        std::optional<qint64> current;
+        QString current;
         bool cancelled;
     };
     const Case cases[] = {
-        {Change::None, Leave::ShowOther, kLagre, false, "Ask", 2, false},
-        {Change::None, Leave::Close, kLagre, false, "Ask", std::nullopt, false},
-        {Change::DatasetEdit, Leave::ShowOther, kLagre, true, "Ny", 2, false},
-        {Change::DatasetEdit, Leave::ShowOther, kForkast, true, "Ask", 2, false},
-        {Change::DatasetEdit, Leave::ShowOther, kAvbryt, true, "Ask", 1, true},
-        {Change::DatasetEdit, Leave::ShowOther, kCloseDialog, true, "Ask", 1, true},
-        {Change::DatasetEdit, Leave::Close, kLagre, true, "Ny", std::nullopt, false},
-        {Change::DatasetEdit, Leave::Close, kAvbryt, true, "Ask", 1, true},
+        {Change::None, Leave::ShowOther, kLagre, false, "Ask", "2", false},
+        {Change::None, Leave::Close, kLagre, false, "Ask", "", false},
+        {Change::DatasetEdit, Leave::ShowOther, kLagre, true, "Ny", "2", false},
+        {Change::DatasetEdit, Leave::ShowOther, kForkast, true, "Ask", "2", false},
+        {Change::DatasetEdit, Leave::ShowOther, kAvbryt, true, "Ask", "1", true},
+        {Change::DatasetEdit, Leave::ShowOther, kCloseDialog, true, "Ask", "1", true},
+        {Change::DatasetEdit, Leave::Close, kLagre, true, "Ny", "", false},
+        {Change::DatasetEdit, Leave::Close, kAvbryt, true, "Ask", "1", true},
         // Server calls may write without any dataset showing an edit.
-        {Change::ServerWrite, Leave::ShowSame, kLagre, true, "Ny", 1, false},
-        {Change::ServerWrite, Leave::Clear, kForkast, true, "Ask", std::nullopt, false},
-        {Change::ServerWrite, Leave::Close, kForkast, true, "Ask", std::nullopt, false},
+        {Change::ServerWrite, Leave::ShowSame, kLagre, true, "Ny", "1", false},
+        {Change::ServerWrite, Leave::Clear, kForkast, true, "Ask", "", false},
+        {Change::ServerWrite, Leave::Close, kForkast, true, "Ask", "", false},
     };
     for (size_t index = 0; index < std::size(cases); ++index) {
         const Case& test = cases[index];
@@ -306,10 +309,10 @@ TEST_F(ObjectViewerTest, LeavingAnObjectAsksOnlyWhenTheSessionHasChanges)
         try {
             switch (test.leave) {
             case Leave::ShowOther:
-                viewer->ShowObject(2, nullptr);
+                viewer->ShowObject("2", nullptr);
                 break;
             case Leave::ShowSame:
-                viewer->ShowObject(1, nullptr);
+                viewer->ShowObject("1", nullptr);
                 break;
             case Leave::Clear:
                 viewer->ClearObject(false);
@@ -336,22 +339,22 @@ TEST_F(ObjectViewerTest, ShowingAndClearingLoadTheNextObjectWithTheArgumentOfThe
 {
     auto viewer = ViewerOnThing1();
     const auto argument = std::make_shared<TNAXObjectViewerArgument>();
-    viewer->ShowObject(2, argument);
+    viewer->ShowObject("2", argument);
     EXPECT_EQ(viewer->loadedWith.back(), argument.get());
     EXPECT_EQ(argument.use_count(), 1) << "released after the call";
     viewer->ClearObject(true);
-    EXPECT_EQ(viewer->GetCurrentID(), std::nullopt) << "the viewer made no new object";
-    viewer->newObjectId = 99;
+    EXPECT_EQ(viewer->GetCurrentID(), QString()) << "the viewer made no new object";
+    viewer->newObjectId = "99";
     viewer->ClearObject(true);
-    EXPECT_EQ(viewer->GetCurrentID(), std::optional<qint64>(99));
-    EXPECT_EQ(viewer->loaded, (std::vector<std::optional<qint64>>{1, 2, std::nullopt, 99}));
+    EXPECT_EQ(viewer->GetCurrentID(), "99");
+    EXPECT_EQ(viewer->loaded, QStringList({"1", "2", "", "99"}));
 
     // Refreshing discards the changes without a question.
-    viewer->ShowObject(1, nullptr);
+    viewer->ShowObject("1", nullptr);
     viewer->Rename("Ny");
     viewer->RefreshObject();
     EXPECT_TRUE(questions.asked.isEmpty());
-    EXPECT_EQ(viewer->GetCurrentID(), std::optional<qint64>(1));
+    EXPECT_EQ(viewer->GetCurrentID(), "1");
     EXPECT_EQ(viewer->dataSet->FieldByName("navn")->AsString(), "Ask");
     EXPECT_FALSE(services->HasPendingChanges(viewer.get(), true));
 }
@@ -405,18 +408,18 @@ TEST_F(ObjectViewerTest, AfterAnIgnoredSaveErrorTheNextQuestionNamesTheObjectLef
     services->commitFault = kLostConnection;
     questions.answers = {kLagre};
     messages.answers = {mrAbort};
-    EXPECT_THROW(viewer->ShowObject(2, nullptr), EAbort);
-    EXPECT_EQ(viewer->GetCurrentID(), std::optional<qint64>(1)) << "Abort stops the move";
+    EXPECT_THROW(viewer->ShowObject("2", nullptr), EAbort);
+    EXPECT_EQ(viewer->GetCurrentID(), "1") << "Abort stops the move";
 
     questions.answers = {kLagre};
     messages.answers = {mrIgnore};
-    viewer->ShowObject(2, nullptr);
-    EXPECT_EQ(viewer->GetCurrentID(), std::optional<qint64>(2)) << "Ignore goes on";
+    viewer->ShowObject("2", nullptr);
+    EXPECT_EQ(viewer->GetCurrentID(), "2") << "Ignore goes on";
     services->commitFault.reset();
 
     questions.asked.clear();
     questions.answers = {kLagre};
-    viewer->ShowObject(3, nullptr);
+    viewer->ShowObject("3", nullptr);
     EXPECT_EQ(questions.asked, QStringList{"Objekt er endret: " + kSaveQuestion
                                            + "\n\nDe åpne endringene gjelder også objekt 1, som ikke ble lagret."});
     EXPECT_EQ(StoredName(), "Ny");
@@ -424,7 +427,7 @@ TEST_F(ObjectViewerTest, AfterAnIgnoredSaveErrorTheNextQuestionNamesTheObjectLef
     questions.asked.clear();
     viewer->Rename("Ny igjen");
     questions.answers = {kForkast};
-    viewer->ShowObject(2, nullptr);
+    viewer->ShowObject("2", nullptr);
     EXPECT_EQ(questions.asked, QStringList{"Objekt er endret: " + kSaveQuestion}) << "saved since";
 }
 

@@ -14,8 +14,11 @@
 #include "NAX_ObjectViewerBrowser_Imp.h"
 #include "NAX_QuerySystem.h"
 #include "NAX_TableNodes.h"
+#include "NAX_TableObjectsDrag.h"
 #include "NaxCuratorConnection.h"
+#include "NaxDragTesting.h"
 #include "NaxException.h"
+#include "NaxGridModel.h"
 #include "NaxGridView.h"
 #include "NaxInspector.h"
 #include "NaxMessageRecorder.h"
@@ -31,6 +34,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
+#include <QSet>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
@@ -40,6 +44,8 @@
 namespace {
 
 constexpr int kObjects = 1;
+// Kommentarmerker: a table whose key is text.
+constexpr int kCommentTags = 20;
 // Innkomst: the factory gives it no viewer, and the server has no text for it.
 constexpr int kNoViewerNoText = 6;
 const QString kObjectSchema = QStringLiteral("nax_etno_gjenstand_o");
@@ -54,13 +60,13 @@ public:
     }
     void LoadObject() override
     {
-        if (GetCurrentID())
-            loaded << *GetCurrentID();
+        if (!GetCurrentID().isEmpty())
+            loaded << GetCurrentID();
     }
     void OnViewerBecomesVisible(bool& allow) override { allow = !refuseVisible; }
     void OnViewerBecomesInvisible(bool& allow) override { allow = !refuseInvisible; }
 
-    QList<qint64> loaded;
+    QStringList loaded;
     bool refuseVisible = false;
     bool refuseInvisible = false;
 };
@@ -80,6 +86,8 @@ CREATE VIEW sleepy.slow_ids AS
   SELECT gjenstandid FROM nax_etno_gjenstand_o.gjenstand WHERE (SELECT sleepy.pause(60));
 GRANT SELECT ON sleepy.slow_ids TO PUBLIC;
 GRANT EXECUTE ON FUNCTION sleepy.pause(double precision) TO PUBLIC;
+INSERT INTO nax_etno_gjenstand_o.kommentar_tag (navn, beskrivelse, sorteringsnr) VALUES
+  ('Ab-007', 'Bindestrek og nuller', 101), ('to ord', 'Med blank', 102), ('O''Hara', 'Med apostrof', 103);
 )SQL"));
         ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
         serviceFile = std::make_unique<NaxTest::ServiceFile>(kService, database().as(NaxTest::kCurator));
@@ -99,7 +107,7 @@ GRANT EXECUTE ON FUNCTION sleepy.pause(double precision) TO PUBLIC;
         metaController->SetGUIController(guiController);
         guiController->SetMetaController(metaController);
         guiController->SetOnCreateViewer([](TNaxMetaData_Table& table) -> INAXObjectViewer* {
-            if (table.GetTableID() != kObjects)
+            if (table.GetTableID() != kObjects && table.GetTableID() != kCommentTags)
                 return nullptr;
             return new RecordingViewer(controllers, metaController, table.GetTableID());
         });
@@ -239,7 +247,7 @@ TEST_F(SearchWindowTest, ShowingFocusedRowsWaitsForTheLastOfARunOfChanges)
     }
     EXPECT_TRUE(viewer.loaded.isEmpty()) << "nothing is shown while the rows keep changing";
     QTest::qWait(250);
-    EXPECT_EQ(viewer.loaded, QList<qint64>{CurrentKey(*window).toLongLong()});
+    EXPECT_EQ(viewer.loaded, QStringList{CurrentKey(*window)});
     EXPECT_TRUE(window->IsSearchPageActive()) << "the timer never changes the page";
 }
 
@@ -250,7 +258,7 @@ TEST_F(SearchWindowTest, DoubleClickShowsTheObjectOnTheViewersPageAndF6SwitchesB
     RecordingViewer& viewer = Viewer(*window);
     window->ResultDataSet()->MoveToRow(1);
     Q_EMIT window->grid1->View()->doubleClicked(window->grid1->View()->currentIndex());
-    EXPECT_EQ(viewer.loaded.last(), CurrentKey(*window).toLongLong());
+    EXPECT_EQ(viewer.loaded.last(), CurrentKey(*window));
     EXPECT_EQ(window->PageControl2->currentWidget(), viewer.GetControl());
     EXPECT_EQ(window->GetVisningsmodus(), 0);
 
@@ -429,8 +437,77 @@ TEST_F(SearchWindowTest, BrowseObjectsSearchesThemAndShowsTheFirst)
     ASSERT_TRUE(WaitForSearch(*window));
     QStringList ids = ResultIds(*window);
     EXPECT_EQ(ids, QStringList({"10", "11", "12"})) << "in the order of the primary key";
-    EXPECT_EQ(Viewer(*window).loaded.last(), 10);
+    EXPECT_EQ(Viewer(*window).loaded.last(), QStringLiteral("10")) << "a numeric key arrives as its digits";
     EXPECT_EQ(window->PageControl2->currentWidget(), window->GetViewer()->GetControl());
+}
+
+// Keys that are text (a hyphen and leading zeros, a blank, a quote) reach the viewer as they
+// stand, whichever way the user comes to the row; rows of the same object are told apart by
+// their text.
+TEST_F(SearchWindowTest, TextKeysReachTheViewerUnchangedOnEveryPath)
+{
+    const QStringList keys = {"Ab-007", "to ord", "O'Hara"};
+    TfrmObjektRedigering* window = Open(kCommentTags);
+    SearchIds(*window, keys);
+    ASSERT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('\n')).toStdString();
+    const QStringList found = ResultIds(*window);
+    ASSERT_EQ(QSet<QString>(found.cbegin(), found.cend()), QSet<QString>(keys.cbegin(), keys.cend()));
+    RecordingViewer& viewer = Viewer(*window);
+    const auto lastShown = [&] { return viewer.loaded.value(viewer.loaded.size() - 1); };
+    TOracleDataSet& result = *window->ResultDataSet();
+
+    result.MoveToRow(int(found.indexOf("to ord")));
+    QTest::qWait(250);
+    EXPECT_EQ(lastShown(), "to ord") << "the focused row";
+
+    result.MoveToRow(int(found.indexOf("O'Hara")));
+    Q_EMIT window->grid1->View()->doubleClicked(window->grid1->View()->currentIndex());
+    EXPECT_EQ(lastShown(), "O'Hara") << "a double click";
+
+    std::dynamic_pointer_cast<INAXObjectViewerBrowser_WithViewObjectMethod>(window->GetBrowser())
+        ->ViewObject("Ab-007", nullptr);
+    EXPECT_EQ(lastShown(), "Ab-007") << "the browser's ViewObject";
+
+    // A second row of the middle object, put in after its first: Next passes over it.
+    result.MoveToRow(1);
+    auto inserts = std::dynamic_pointer_cast<INaxObjectViewerBrowser_WithInserts>(window->GetBrowser());
+    inserts->BeginInserts();
+    inserts->AddInsert(found[1], QString());
+    inserts->EndInserts(false, 1, {});
+    ASSERT_EQ(ResultIds(*window), QStringList({found[0], found[1], found[1], found[2]}));
+    result.MoveToRow(0);
+    INAXObjectViewerBrowser& browser = *window->GetBrowser();
+    for (const auto& [move, shown] :
+         {std::pair{+1, found[1]}, std::pair{+1, found[2]}, std::pair{-1, found[1]}, std::pair{-1, found[0]}}) {
+        ASSERT_TRUE(move > 0 ? browser.Next(true) : browser.Previous(true));
+        QTest::qWait(250);
+        EXPECT_EQ(lastShown(), shown) << (move > 0 ? "Next to " : "Previous to ") << shown.toStdString();
+    }
+    EXPECT_EQ(result.CurrentRow(), 0);
+
+    // A drag of the selected rows carries their keys to another window of the table.
+    window->grid1->View()->clearSelection();
+    for (const int row : {0, 3})
+        window->grid1->View()->selectionModel()->select(window->grid1->Model()->DataRowAt(row),
+                                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const auto selected =
+        std::dynamic_pointer_cast<INaxTableObjectIteratorProvider>(window->GetBrowser())->GetTableObjectIterator(0);
+    const auto drag = std::make_unique<TNaxTableObjectsDragObject>(window->grid1, window->GetMetaTable());
+    for (bool more = selected->First(); more; more = selected->Next())
+        drag->GetObjectIDs() << selected->GetObjectID();
+    auto* dropped = dynamic_cast<TNaxTableObjectsDragObject*>(Dropped(*drag));
+    ASSERT_EQ(dropped, drag.get());
+    TNaxTableObjectIterator_DragObjectWrapper carried(dropped);
+    QStringList droppedIds;
+    for (bool more = carried.First(); more; more = carried.Next())
+        droppedIds << carried.GetObjectID();
+    EXPECT_EQ(droppedIds, QStringList({found[0], found[2]}));
+
+    TfrmObjektRedigering* target = Open(kCommentTags);
+    target->GetBrowser()->BrowseObjects(droppedIds);
+    ASSERT_TRUE(WaitForSearch(*target));
+    EXPECT_EQ(ResultIds(*target), droppedIds);
+    EXPECT_EQ(Viewer(*target).loaded, QStringList{found[0]}) << "the first of the dropped objects";
 }
 
 // Rows put into the result by the browser, as a viewer that makes new objects does.
