@@ -7,8 +7,11 @@ NAX_EXTENSIONS=(orafce xml2 lo)
 declare -A NAX_EXTENSION_PACKAGE=([orafce]=postgresql-%s-orafce [xml2]=postgresql-%s [lo]=postgresql-%s)
 NAX_MIN_SERVER_VERSION=150000
 
-# The role the service or the password file gives, never prompted for: the install makes
-# several connections, and a prompt in the middle of them would be a trap.
+# The extensions as a PostgreSQL array literal.
+nax_extension_array() { local IFS=,; echo "{${NAX_EXTENSIONS[*]}}"; }
+
+# As the role that the service (or PGUSER) names, with its password from the password file;
+# never prompted for, since the install connects several times.
 nax_service_psql() {
   local service=$1
   shift
@@ -56,7 +59,7 @@ nax_install_check_version() {
 nax_install_check_extensions() {
   local service=$1 major missing ext named=()
   major=$(nax_service_query "$service" <<<"SELECT current_setting('server_version_num')::int / 10000")
-  missing=$(nax_service_query "$service" -v wanted="{$(IFS=,; echo "${NAX_EXTENSIONS[*]}")}" <<<"
+  missing=$(nax_service_query "$service" -v wanted="$(nax_extension_array)" <<<"
     SELECT e FROM unnest(:'wanted'::text[]) WITH ORDINALITY AS w(e, n)
      WHERE NOT EXISTS (SELECT 1 FROM pg_available_extensions a WHERE a.name = e) ORDER BY n")
   [ -z "$missing" ] && return 0
@@ -71,7 +74,7 @@ nax_install_check_extensions() {
 # Whether the connecting role may do what the install does, before it does anything.
 nax_install_check_rights() {
   local service=$1 demo=$2 lacking
-  lacking=$(nax_service_query "$service" -v wanted="{$(IFS=,; echo "${NAX_EXTENSIONS[*]}")}" \
+  lacking=$(nax_service_query "$service" -v wanted="$(nax_extension_array)" \
       -v demo="$([ "$demo" = none ] && echo off || echo on)" <<<"
     SELECT 'create roles' FROM pg_roles r
      WHERE r.rolname = current_user AND NOT (r.rolsuper OR r.rolcreaterole)

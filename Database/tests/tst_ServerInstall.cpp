@@ -218,3 +218,18 @@ TEST_F(ServerInstallTest, WithoutTheDemoTheServerSideIsThereWithoutACollection)
     EXPECT_NE(server.value(QStringLiteral("SELECT count(*) FROM nax_metadata.skjema__tabell")), QStringLiteral("0"));
     EXPECT_THAT(server.value(QStringLiteral("SHOW search_path")).toStdString(), HasSubstr("nax_etno_gjenstand_o"));
 }
+
+TEST_F(ServerInstallTest, AFailureHalfwayLeavesTheDatabaseAsItWas)
+{
+    // A schema of the name that an extension brings makes the first schema file fail, after
+    // the install has stamped the database.
+    Superuser(QStringLiteral("bare")).query(QStringLiteral("CREATE SCHEMA oracle"));
+    const QString footprint = Footprint(QStringLiteral("bare"));
+    const CommandRun failed = Install({QStringLiteral("bare")});
+    EXPECT_NE(failed.exitCode, 0);
+    EXPECT_THAT(failed.err.toStdString(), HasSubstr("schema \"oracle\" already exists"));
+    EXPECT_THAT(failed.err.toStdString(),
+                HasSubstr("naxdb: the install into database bare of service bare failed; nothing was changed"));
+    EXPECT_EQ(Footprint(QStringLiteral("bare")), footprint);
+    Superuser(QStringLiteral("bare")).query(QStringLiteral("DROP SCHEMA oracle"));
+}
