@@ -67,8 +67,10 @@ nax_install_check_extensions() {
     # shellcheck disable=SC2059
     named+=("$ext (Debian package $(printf "${NAX_EXTENSION_PACKAGE[$ext]}" "$major"))")
   done
-  nax_die "the server of service $service lacks the extension$([ ${#named[@]} -gt 1 ] && echo s)" \
-    "$(printf '%s\n' "${named[@]}" | nax_join_lines); install it on the server first"
+  local plural="" pronoun=it
+  [ ${#named[@]} -gt 1 ] && plural=s pronoun=them
+  nax_die "the server of service $service lacks the extension$plural" \
+    "$(printf '%s\n' "${named[@]}" | nax_join_lines); install $pronoun on the server first"
 }
 
 # Whether the connecting role may do what the install does, before it does anything.
