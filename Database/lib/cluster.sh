@@ -35,6 +35,21 @@ nax_random_password() { head -c 24 /dev/urandom | base64 | tr -d '/+=\n'; }
 # replacing the lines an earlier cluster at the same socket left there. With "test" as
 # the fourth argument the server trades durability for speed (a throw-away cluster).
 nax_cluster_create() {
+  local root=$1 port=$2 passfile=$3
+  nax_cluster_init "$@"
+  local login pw
+  for login in "${NAX_DEMO_LOGINS[@]}"; do
+    pw=$(nax_random_password)
+    # The password travels on standard input, never on a command line.
+    printf "CREATE ROLE %s LOGIN PASSWORD '%s';\n" "$login" "$pw" |
+      nax_psql_super "$root" "$port" postgres -q >/dev/null ||
+      nax_die "could not create the login $login"
+    nax_passfile_add "$passfile" "$root/run" "$port" "$login" "$pw"
+  done
+}
+
+# nax_cluster_init ROOT PORT PASSFILE [tuning]: the cluster with its superuser only, started.
+nax_cluster_init() {
   local root=$1 port=$2 passfile=$3 tuning=${4:-}
   [ -x "$NAX_PG_BIN/initdb" ] || nax_die "PostgreSQL 15 server binaries not found in $NAX_PG_BIN"
   nax_ensure_server_account
@@ -79,21 +94,14 @@ nax_cluster_create() {
   nax_passfile_add "$passfile" "$root/run" "$port" "$NAX_SUPERUSER" "$superpw"
 
   nax_cluster_start "$root"
-  local login pw
-  for login in "${NAX_DEMO_LOGINS[@]}"; do
-    pw=$(nax_random_password)
-    # The password travels on standard input, never on a command line.
-    printf "CREATE ROLE %s LOGIN PASSWORD '%s';\n" "$login" "$pw" |
-      nax_psql_super "$root" "$port" postgres -q >/dev/null ||
-      nax_die "could not create the login $login"
-    nax_passfile_add "$passfile" "$root/run" "$port" "$login" "$pw"
-  done
 }
 
+# nax_cluster_start ROOT [POSTGRES]: with the server binary POSTGRES instead of the installed one.
 nax_cluster_start() {
-  local root=$1
+  local root=$1 server=()
+  [ -n "${2:-}" ] && server=(-p "$2")
   nax_cluster_running "$root" && return 0
-  nax_as_server "$NAX_PG_BIN/pg_ctl" -D "$root/data" -l "$root/log/server.log" -w -t 60 start >/dev/null ||
+  nax_as_server "$NAX_PG_BIN/pg_ctl" -D "$root/data" "${server[@]}" -l "$root/log/server.log" -w -t 60 start >/dev/null ||
     { tail -20 "$root/log/server.log" >&2; nax_die "the server in $root did not start"; }
 }
 
@@ -123,11 +131,14 @@ nax_passfile_add() {
   printf '%s:%s:*:%s:%s\n' "$host" "$port" "$user" "$pw" >>"$passfile"
 }
 
+# nax_passfile_forget PASSFILE HOST PORT [USER]: removes the lines of that server (of that
+# login only, when USER is given).
 nax_passfile_forget() {
-  local passfile=$1 host=$2 port=$3
+  local passfile=$1 host=$2 port=$3 user=${4:-}
   [ -f "$passfile" ] || return 0
-  local kept
-  kept=$(awk -v prefix="$host:$port:" 'index($0, prefix) != 1' "$passfile")
+  local kept prefix="$host:$port:"
+  [ -n "$user" ] && prefix="$prefix*:$user:"
+  kept=$(awk -v prefix="$prefix" 'index($0, prefix) != 1' "$passfile")
   ( umask 077; printf '%s\n' "$kept" | sed '/^$/d' >"$passfile" )
 }
 
@@ -143,24 +154,31 @@ nax_database_create() {
 # Applies every file of Database/schema in name order, then records which files built the
 # database (see nax_schema_current).
 nax_schema_apply() {
-  local root=$1 port=$2 db=$3 size=$4 file
-  for file in "$NAX_DATABASE_DIR"/schema/*.sql; do
+  local root=$1 port=$2 db=$3 size=$4 file files
+  mapfile -t files < <(nax_schema_files)
+  for file in "${files[@]}"; do
     nax_psql_super "$root" "$port" "$db" -q -v demo_size="$size" -f "$file" >/dev/null 2>"$root/apply.err" ||
       { cat "$root/apply.err" >&2; nax_die "applying $(basename "$file") to $db failed"; }
   done
-  printf "COMMENT ON DATABASE %s IS 'nax schema %s';\n" "$db" "$(nax_schema_stamp)" |
+  printf "COMMENT ON DATABASE %s IS '%s';\n" "$db" "$(nax_schema_label)" |
     nax_psql_super "$root" "$port" "$db" -q >/dev/null
 }
 
+# The schema files that build a database, in the order they are applied.
+nax_schema_files() { printf '%s\n' "$NAX_DATABASE_DIR"/schema/*.sql; }
+
 # A fingerprint of the schema files as they are in this checkout.
 nax_schema_stamp() {
-  cat "$NAX_DATABASE_DIR"/schema/*.sql | sha256sum | cut -c1-16
+  nax_schema_files | tr '\n' '\0' | xargs -0 cat | sha256sum | cut -c1-16
 }
+
+# What a database built from these files says of itself (its comment).
+nax_schema_label() { echo "nax schema $(nax_schema_stamp)"; }
 
 # Whether database DB was built from the schema files of this checkout.
 nax_schema_current() {
   local root=$1 port=$2 db=$3 built
   built=$(nax_psql_super "$root" "$port" "$db" -At -c \
     "SELECT shobj_description(oid, 'pg_database') FROM pg_database WHERE datname = current_database()")
-  [ "$built" = "nax schema $(nax_schema_stamp)" ]
+  [ "$built" = "$(nax_schema_label)" ]
 }

@@ -64,5 +64,9 @@ BEGIN
 END
 $$;
 
+-- "none": the server side without the collection (a museum's own server).
+SELECT :'demo_size' <> 'none' AS nax_generate_demo \gset
+\if :nax_generate_demo
 CALL nax_demo.generer(:'demo_size');
+\endif
 ANALYZE;
