@@ -47,9 +47,12 @@ TNaxDirectoryExplorer::TNaxDirectoryExplorer(QWidget* owner)
     layout->addWidget(m_bottomBar);
     m_statusBar->setSizeGripEnabled(true);
     auto* firstPanel = new QLabel;
+    firstPanel->setTextFormat(Qt::PlainText);
     firstPanel->setFixedWidth(150);
     m_statusBar->addWidget(firstPanel);
-    m_statusBar->addWidget(new QLabel, 1);
+    auto* secondPanel = new QLabel;
+    secondPanel->setTextFormat(Qt::PlainText);
+    m_statusBar->addWidget(secondPanel, 1);
     layout->addWidget(m_statusBar);
 
     m_viewer->SetOnOperation([this](QObject* sender, TNaxDirectoryOperation& operation, bool& handled) {
@@ -121,6 +124,8 @@ QWidget* TNaxDirectoryExplorer::BuildPanel(const QString& caption, QWidget* cont
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     label = new QLabel(caption);
+    // Shows the names of directories, which users give.
+    label->setTextFormat(Qt::PlainText);
     label->setFrameStyle(QFrame::Box | QFrame::Sunken);
     label->setFixedHeight(20);
     label->setContentsMargins(3, 0, 0, 0);
