@@ -47,12 +47,9 @@ TNaxDirectoryExplorer::TNaxDirectoryExplorer(QWidget* owner)
     layout->addWidget(m_bottomBar);
     m_statusBar->setSizeGripEnabled(true);
     auto* firstPanel = new QLabel;
-    firstPanel->setTextFormat(Qt::PlainText);
     firstPanel->setFixedWidth(150);
     m_statusBar->addWidget(firstPanel);
-    auto* secondPanel = new QLabel;
-    secondPanel->setTextFormat(Qt::PlainText);
-    m_statusBar->addWidget(secondPanel, 1);
+    m_statusBar->addWidget(new QLabel, 1);
     layout->addWidget(m_statusBar);
 
     m_viewer->SetOnOperation([this](QObject* sender, TNaxDirectoryOperation& operation, bool& handled) {
