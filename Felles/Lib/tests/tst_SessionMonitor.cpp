@@ -4,6 +4,7 @@
 #include "NAX_Dialogs.h"
 #include "NaxQtPrinters.h"
 #include "OracleError.h"
+#include "OraclePgConnection.h"
 #include "OracleQuestionFilter.h"
 #include "OracleTestSupport.h"
 
