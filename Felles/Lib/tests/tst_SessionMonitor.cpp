@@ -252,8 +252,10 @@ TEST_F(SessionMonitorTest, AnAdministratorsBroadcastReachesTheOtherClientsAndACu
     guest.Query("SELECT pg_notify('nax_broadcast_message', '<b>Alle</b> må logge ut nå')");
     guest.Query("SELECT pg_notify('nax_broadcast_message', '9223372036854775807')");
 
+    // The message is stored, so the alert goes when the sender commits, as an alert does.
     auto administrator = LogOn(NaxTest::kAdministrator);
     Exec(*administrator, send);
+    administrator->Commit();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !seen.empty(); }, NaxTest::kHungAfterMs));
     ASSERT_EQ(seen.size(), 1u) << "only the administrator's broadcast was sent";
     EXPECT_EQ(seen[0].title, "Driftsmelding fra Ovra");
@@ -266,6 +268,7 @@ TEST_F(SessionMonitorTest, AnAdministratorsBroadcastReachesTheOtherClientsAndACu
                 + Superuser().Value("SELECT max(message_id) FROM nax_session_info.broadcast_messages") + "')");
     const QString markup = QStringLiteral("<b>Ferdig</b> & <i>oppe</i> igjen");
     Exec(*administrator, "begin nax.nax_session_info.send_broadcast_message('" + markup + "');end;");
+    administrator->Commit();
     ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() > 1; }, NaxTest::kHungAfterMs));
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[1].text, markup);
