@@ -219,10 +219,11 @@ TEST_F(QueryConstraintTest, SubQueriesAreBracketedOnce)
     // refused by the server, or matching only what its first group finds.
     const auto builder = Search("GJENSTAND", "GJENSTANDID", "(select 900001 from dual) or (1=1)",
                                 NaxConstraintFactory<TNaxInSubQueryConstraint>());
+    const QString sql = builder->GetSQL();
     EXPECT_EQ(builder->GetConstraints()->GetItem(0)->GetSQLConstraint(),
               "(GJENSTAND.GJENSTANDID in ((select 900001 from dual) or (1=1)))");
     try {
-        EXPECT_THAT(ClientIds(builder->GetSQL()), ::testing::IsSubsetOf(QStringList{"900001"}));
+        EXPECT_THAT(ClientIds(sql), ::testing::IsSubsetOf(QStringList{"900001"}));
     } catch (const EOracleError&) {
     }
 }
