@@ -5,11 +5,15 @@
 CREATE SCHEMA nax_alert;
 GRANT USAGE ON SCHEMA nax_alert TO PUBLIC;
 
+-- Only the owners of the packages that signal may call it: a client acts on what an alert
+-- says, so a login must not be able to speak for a package. NOTIFY itself stays open to
+-- every login, which is why the client also checks what it hears.
 CREATE PROCEDURE nax_alert.signal(name text, message text)
 LANGUAGE sql AS $$
   SELECT pg_notify(lower(name), message)
 $$;
-GRANT EXECUTE ON PROCEDURE nax_alert.signal(text, text) TO PUBLIC;
+REVOKE EXECUTE ON PROCEDURE nax_alert.signal(text, text) FROM PUBLIC;
+GRANT EXECUTE ON PROCEDURE nax_alert.signal(text, text) TO CURRENT_USER;
 
 -- orafce's own DBMS_ALERT.SIGNAL runs with its owner's rights and inserts into a table that
 -- it looks up by name in the caller's session, where a login may have made its own table of

@@ -100,6 +100,20 @@ BEGIN
 END
 $$;
 
+-- Whether the login that acts (the triggers below run with their owner's rights) owns the
+-- object or may write it already. Only then may its rows spread or end the object: a row
+-- may name any object, an administrator's that no row holds yet among them.
+CREATE FUNCTION nax_compat.login_may_write_blob(loid oid) RETURNS boolean
+LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
+  SELECT (SELECT rolsuper FROM pg_roles WHERE rolname = session_user)
+      OR EXISTS (SELECT 1 FROM pg_largeobject_metadata m
+                  WHERE m.oid = loid
+                    AND (pg_has_role(session_user, m.lomowner, 'MEMBER')
+                         OR EXISTS (SELECT 1 FROM aclexplode(m.lomacl) g
+                                     WHERE g.privilege_type = 'UPDATE'
+                                       AND (g.grantee = 0 OR pg_has_role(session_user, g.grantee, 'MEMBER')))))
+$$;
+
 -- A large object is readable and writable only by its owner and those it was granted to.
 -- When a row takes an object, the roles that may read the table may read it, and those
 -- that may write the table may write it. An object that a row of another table holds keeps
@@ -115,6 +129,9 @@ BEGIN
   loid := nax_compat.blob_of(NEW, TG_ARGV[0]);
   IF loid IS NULL OR nax_compat.blob_is_held(loid, TG_RELID) THEN
     RETURN NULL;
+  END IF;
+  IF NOT nax_compat.login_may_write_blob(loid) THEN
+    RAISE EXCEPTION 'permission denied for large object %', loid USING ERRCODE = '42501';
   END IF;
   FOR r IN
     SELECT CASE WHEN g.grantee = 0 THEN 'PUBLIC' ELSE g.grantee::regrole::text END AS role,
@@ -148,7 +165,7 @@ BEGIN
   END IF;
   IF old_oid IS NOT NULL AND old_oid IS DISTINCT FROM new_oid
      AND EXISTS (SELECT 1 FROM pg_largeobject_metadata WHERE oid = old_oid)
-     AND NOT nax_compat.blob_is_held(old_oid) THEN
+     AND NOT nax_compat.blob_is_held(old_oid) AND nax_compat.login_may_write_blob(old_oid) THEN
     PERFORM lo_unlink(old_oid);
   END IF;
   RETURN NULL;
@@ -157,6 +174,7 @@ $$;
 
 -- Only the triggers that the schema's owner attaches run these.
 REVOKE EXECUTE ON FUNCTION nax_compat.require_project_table(oid), nax_compat.blob_of(anyelement, text),
+  nax_compat.login_may_write_blob(oid),
   nax_compat.blob_is_held(oid, oid), nax_compat.blob_rights(), nax_compat.blob_cleanup() FROM PUBLIC;
 
 -- Attaches the clean-up to a BLOB column of a project table, with an index on the column's

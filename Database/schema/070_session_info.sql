@@ -2,6 +2,11 @@
 -- the blocking alert names the sessions that wait for a lock another session holds, so
 -- that each client can ask its own user whether to go on waiting, and the broadcast alert
 -- carries an administrator's message to everyone who has the program open.
+--
+-- Any login can notify on any channel, so neither alert is taken on trust: a broadcast
+-- alert carries only the id of a message row that only the administrators' procedure
+-- writes, and a client asks about a blocking alert only for its own sessions that it knows
+-- have waited long.
 CREATE SCHEMA nax_session_info;
 GRANT USAGE ON SCHEMA nax_session_info TO PUBLIC;
 
@@ -31,7 +36,7 @@ $$;
 -- the lock manager's locks for a moment: the client calls this only while one of its
 -- statements has waited long, and at most every two seconds.
 CREATE FUNCTION nax_session_info.publish_blocked_sessions() RETURNS text
-LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
   blocked text;
 BEGIN
@@ -47,15 +52,42 @@ BEGIN
 END
 $$;
 
+-- The operators' messages, with who sent them and when. No login reads or writes the table
+-- itself: the procedure below writes it and the function below reads it.
+CREATE TABLE nax_session_info.broadcast_messages (
+  message_id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+  sender name NOT NULL DEFAULT session_user,
+  sent timestamptz NOT NULL DEFAULT clock_timestamp(),
+  message text NOT NULL
+);
+REVOKE ALL ON nax_session_info.broadcast_messages FROM PUBLIC;
+
 -- An operator's message to every client that has the program open. Only administrators
--- may send one: the grant below is the check.
+-- may send one (the grant below); the alert carries the message's id, so that a client
+-- shows only what this procedure stored.
 CREATE PROCEDURE nax_session_info.send_broadcast_message(i_message text)
-LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+  id bigint;
 BEGIN
   IF btrim(coalesce(i_message, '')) <> '' THEN
-    CALL nax_alert.signal(nax_session_info.get_broadcast_msg_signal_name(), i_message);
+    INSERT INTO nax_session_info.broadcast_messages (message) VALUES (i_message) RETURNING message_id INTO id;
+    CALL nax_alert.signal(nax_session_info.get_broadcast_msg_signal_name(), id::text);
   END IF;
 END
 $$;
 REVOKE EXECUTE ON PROCEDURE nax_session_info.send_broadcast_message(text) FROM PUBLIC;
 GRANT EXECUTE ON PROCEDURE nax_session_info.send_broadcast_message(text) TO naxr_lokaladm, developer;
+
+-- The text of a stored message; null for an id that names none.
+CREATE FUNCTION nax_session_info.broadcast_message(i_message_id bigint) RETURNS text
+LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+  SELECT message FROM nax_session_info.broadcast_messages WHERE message_id = i_message_id
+$$;
+
+-- The id of the last message sent, 0 before the first: a client shows only messages that
+-- came after it started listening, so an alert that names an old message shows nothing.
+CREATE FUNCTION nax_session_info.last_broadcast_message_id() RETURNS bigint
+LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+  SELECT coalesce(max(message_id), 0) FROM nax_session_info.broadcast_messages
+$$;

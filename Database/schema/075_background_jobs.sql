@@ -41,15 +41,20 @@ BEGIN
 END
 $$;
 
--- A pipe name of its own for every call; it becomes the pipe that this session's reports
--- go to.
+-- A pipe of its own for every call; it becomes the pipe that this session's reports go
+-- to. A job's progress shows what it works on (a file path, say) and steers its window, so
+-- the pipe is private to the login that asked for it: the pipe server lets no other login
+-- read, send to, purge or remove it. Its name ends in random characters, so that no other
+-- login can take the name first.
 CREATE FUNCTION nax_background.get_pipename() RETURNS text
 LANGUAGE plpgsql AS $$
 DECLARE
   pipe text;
 BEGIN
   CALL nax_background.remove_ended_pipes();
-  pipe := nax_background.pipe_prefix() || pg_backend_pid() || '$' || nextval('nax_background.pipe_seq');
+  pipe := nax_background.pipe_prefix() || pg_backend_pid() || '$' || nextval('nax_background.pipe_seq') || '$'
+          || replace(gen_random_uuid()::text, '-', '');
+  PERFORM dbms_pipe.create_pipe(pipe, NULL, true);
   PERFORM set_config('nax.background_pipename', pipe, false);
   RETURN pipe;
 END

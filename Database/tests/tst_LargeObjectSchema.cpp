@@ -1,6 +1,8 @@
 #include "NaxTestConnection.h"
 #include "NaxTestDatabase.h"
 
+#include <functional>
+
 using namespace NaxTest;
 
 namespace {
@@ -87,20 +89,34 @@ const Route kRoutes[] = {
 
 TEST_F(LargeObjectSchemaTest, NoLoginReachesTheObjectOfARowItMayNotWrite)
 {
-    for (const Route& route : kRoutes) {
-        SCOPED_TRACE(route.what);
+    struct Object {
+        const char* what;
+        std::function<QString()> make;
+    } objects[] = {
         // An icon of the metadata, which only the schema's owner writes and every login reads.
-        const QString icon = server.value(QStringLiteral(
-            "UPDATE nax_metadata.skjema__tabell SET ikon_lite = lo_from_bytea(0, 'icon') WHERE tabell_id = 1 "
-            "RETURNING ikon_lite"));
-        ASSERT_FALSE(icon.isEmpty());
-        {
-            Connection login(database().as(route.login));
-            for (const QString& statement : route.statements)
-                login.execute(QString(statement).replace(QStringLiteral("%1"), icon));
+        {"a metadata icon",
+         [&] {
+             return server.value(QStringLiteral("UPDATE nax_metadata.skjema__tabell SET ikon_lite = lo_from_bytea(0, 'icon') "
+                                                "WHERE tabell_id = 1 RETURNING ikon_lite"));
+         }},
+        // An administrator's object that no row holds yet.
+        {"an administrator's object", [] {
+             return Connection(database().as(kAdministrator)).value(QStringLiteral("SELECT lo_from_bytea(0, 'icon')"));
+         }},
+    };
+    for (const Object& object : objects) {
+        for (const Route& route : kRoutes) {
+            SCOPED_TRACE(std::string(object.what) + ": " + route.what);
+            const QString icon = object.make();
+            ASSERT_FALSE(icon.isEmpty());
+            {
+                Connection login(database().as(route.login));
+                for (const QString& statement : route.statements)
+                    login.execute(QString(statement).replace(QStringLiteral("%1"), icon));
+            }
+            EXPECT_EQ(server.value(QStringLiteral("SELECT convert_from(lo_get(%1), 'UTF8')").arg(icon)),
+                      QStringLiteral("icon"));
         }
-        EXPECT_EQ(server.value(QStringLiteral("SELECT convert_from(lo_get(%1), 'UTF8')").arg(icon)),
-                  QStringLiteral("icon"));
     }
 }
 

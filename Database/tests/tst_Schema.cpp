@@ -107,3 +107,13 @@ TEST_F(SchemaTest, NoLoginRunsItsOwnCodeWithTheRightsOfAnAlertSignal)
     EXPECT_EQ(guest.query(QStringLiteral("SELECT dbms_alert.signal('naxtest', 'x')")).value(0), QStringLiteral("ERROR 42501"));
     EXPECT_EQ(guest.query(QStringLiteral("SELECT who FROM ran_as")), QStringList());
 }
+
+TEST_F(SchemaTest, OnlyThePackagesSignalAlerts)
+{
+    for (const QString& login : {kGuest, kCurator, kAdministrator}) {
+        Connection connection(database().as(login));
+        EXPECT_EQ(connection.query(QStringLiteral("CALL nax_alert.signal('nax_broadcast_message', '1')")).value(0),
+                  QStringLiteral("ERROR 42501"))
+            << login.toStdString();
+    }
+}

@@ -163,6 +163,7 @@ void TNaxDOADBBackgroundThreadWindow::BuildDescription()
         return;
     m_description = new QLabel(description, this);
     m_description->setObjectName(QStringLiteral("description"));
+    m_description->setTextFormat(Qt::PlainText);
     m_description->setAlignment(Qt::AlignCenter);
     m_description->setWordWrap(true);
     QFont bold = m_description->font();
@@ -201,6 +202,8 @@ void TNaxDOADBBackgroundThreadWindow::BuildBottomBar()
     statusLayout->setContentsMargins(2, 0, 2, 0);
     m_statusLabel = new QLabel(statusPanel);
     m_statusLabel->setObjectName(QStringLiteral("status"));
+    // The job reports its status from the server.
+    m_statusLabel->setTextFormat(Qt::PlainText);
     m_statusLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_statusLabel->setWordWrap(false);
     statusLayout->addWidget(m_statusLabel);

@@ -182,6 +182,8 @@ int ShowMessageDialogEx(const QString& caption, TMsgDlgType dialogType, const QS
     }
     auto* text = new QLabel(NaxFormat(message, arguments), &dialog);
     text->setObjectName(QStringLiteral("Message"));
+    // Messages carry texts from the server and from other users, never markup.
+    text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
     messageRow->addWidget(text, 1);
     column->addLayout(messageRow);
@@ -218,6 +220,7 @@ int ShowButtonDialog(const QString& caption, const QString& text, const QStringL
     auto* column = newColumn(&dialog);
     auto* label = new QLabel(text, &dialog);
     label->setObjectName(QStringLiteral("Message"));
+    label->setTextFormat(Qt::PlainText);
     const int width = std::max(dialog.buttonRowWidth() + 2 * kMargin, kMinimumButtonDialogWidth);
     dialog.setFixedWidth(width);
     // A text wider than the dialog wraps; a short one stands centred on one line.

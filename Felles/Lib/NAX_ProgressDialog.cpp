@@ -97,6 +97,7 @@ TNaxProgressDialog::TNaxProgressDialog(QObject* owner)
     , m_window(std::make_unique<TWindow>([this] { CancelButtonClick(); }, [this] { LayoutControls(); }))
 {
     m_label = new QLabel(m_window.get());
+    m_label->setTextFormat(Qt::PlainText);
     m_bar = new QProgressBar(m_window.get());
     m_bar->setTextVisible(false);
     m_cancelButton = new QPushButton(QStringLiteral("&Cancel"), m_window.get());

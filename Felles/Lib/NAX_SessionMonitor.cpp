@@ -16,6 +16,10 @@ namespace {
 
 using TClock = std::chrono::steady_clock;
 constexpr auto kPublishInterval = std::chrono::seconds(2);
+// A session counts as waiting long for this long after its statement last said so (which it
+// does every two seconds while it waits), so that a blocking alert published for it is
+// still taken when it comes.
+constexpr auto kLongWaitHeard = std::chrono::seconds(5);
 constexpr int kCancelAnswer = 1;
 
 // The monitor lock. It guards the one monitor's holders and listeners and is held only
@@ -51,6 +55,24 @@ void PublishBlockedSessions(TOraclePgConnection& connection)
     connection.Run({&command, 1});
 }
 
+// The stored text of an operator's message; empty when the id names none.
+QString BroadcastText(TOraclePgConnection& connection, qint64 messageId)
+{
+    const TPgCommand command{"SELECT nax_session_info.broadcast_message($1)", {QByteArray::number(messageId)}};
+    const TPgExchange exchange = connection.Run({&command, 1});
+    const auto& rows = exchange.results.front().rows;
+    return rows.empty() || !rows.front().front() ? QString() : QString::fromUtf8(*rows.front().front());
+}
+
+qint64 LastBroadcastId(TOracleSession& session)
+{
+    TOracleQuery query;
+    query.SetSession(&session);
+    query.SetSQL(QStringLiteral("select nax_session_info.last_broadcast_message_id() as id from dual"));
+    query.Execute();
+    return query.Field(QStringLiteral("ID")).toLongLong();
+}
+
 int AskWhetherToWait(const QString& user)
 {
     return ShowMessageDialogEx(QStringLiteral("Blokkert av ") + user, TMsgDlgType::mtWarning,
@@ -76,6 +98,9 @@ struct TNaxDoaSessionMonitor::TListener {
     QString broadcastName;
     std::unique_ptr<TOracleEvent> event;
     TClock::time_point lastPublish;
+    // The last operator's message shown, or the last one sent before the listener started;
+    // read and written on the listener's thread only.
+    qint64 lastBroadcastId = 0;
 };
 
 bool NaxBlockingMessageNames(const QString& message, int sessionId)
@@ -169,6 +194,7 @@ void TNaxDoaSessionMonitor::EnsureSignalListener(TOracleSession& session)
     listener->database = database;
     listener->blockingName = SignalName(session, QStringLiteral("get_blocking_signal_name"));
     listener->broadcastName = SignalName(session, QStringLiteral("get_broadcast_msg_signal_name"));
+    listener->lastBroadcastId = LastBroadcastId(session);
     listener->event = std::make_unique<TOracleEvent>();
     TOracleEvent& event = *listener->event;
     event.SetSession(&session);
@@ -196,17 +222,18 @@ void TNaxDoaSessionMonitor::RequestPublish(int backendPid)
         m_holders, [backendPid](const THolder& h) { return h.connected && h.sessionId == backendPid; });
     if (holder == m_holders.end())
         return;
+    const auto now = TClock::now();
+    holder->lastLongWait = now;
     TListener* listener = FindListener(holder->database);
     if (!listener)
         return;
-    const auto now = TClock::now();
     if (listener->lastPublish != TClock::time_point() && now - listener->lastPublish < kPublishInterval)
         return;
     listener->lastPublish = now;
     listener->event->PostToConnection(PublishBlockedSessions);
 }
 
-void TNaxDoaSessionMonitor::SignalReceived(const TListener& listener, const QString& signalName, const QString& message)
+void TNaxDoaSessionMonitor::SignalReceived(TListener& listener, const QString& signalName, const QString& message)
 {
     if (signalName == listener.blockingName) {
         // The handler is given no connection; the work posted runs on the listener's, on
@@ -215,7 +242,20 @@ void TNaxDoaSessionMonitor::SignalReceived(const TListener& listener, const QStr
             AskAboutBlockedSession(connection, database, message);
         });
     } else if (signalName == listener.broadcastName) {
-        ShowBroadcast(message);
+        bool isId = false;
+        const qint64 messageId = message.toLongLong(&isId);
+        if (!isId || messageId <= listener.lastBroadcastId)
+            return;
+        listener.event->PostToConnection([&listener, messageId](TOraclePgConnection& connection) {
+            // Another alert may have shown this message meanwhile.
+            if (messageId <= listener.lastBroadcastId)
+                return;
+            const QString text = BroadcastText(connection, messageId);
+            if (text.isEmpty())
+                return;
+            listener.lastBroadcastId = messageId;
+            ShowBroadcast(text);
+        });
     }
 }
 
@@ -224,8 +264,11 @@ std::vector<TNaxDoaSessionMonitor::TCandidate> TNaxDoaSessionMonitor::BlockedCan
 {
     std::lock_guard lock(g_monitorMutex);
     std::vector<TCandidate> candidates;
+    const auto now = TClock::now();
     for (const THolder& holder : m_holders) {
-        if (holder.connected && holder.database == database && NaxBlockingMessageNames(message, holder.sessionId))
+        const bool waitsLong = holder.lastLongWait != TClock::time_point() && now - holder.lastLongWait < kLongWaitHeard;
+        if (holder.connected && waitsLong && holder.database == database
+            && NaxBlockingMessageNames(message, holder.sessionId))
             candidates.push_back({holder.identity, holder.sessionId});
     }
     return candidates;

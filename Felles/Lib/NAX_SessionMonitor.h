@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -30,7 +31,10 @@ bool NaxBlockingMessageNames(const QString& message, int sessionId);
 // the blocking alert; for the first of its own sessions that it names and that still waits,
 // the user is asked, on the GUI thread (inside the waiting statement when that is where the
 // GUI thread is), whether to go on waiting or to break the statement, which then fails with
-// ORA-01013 and leaves the session and its transaction as they were before it.
+// ORA-01013 and leaves the session and its transaction as they were before it. Any login can
+// send an alert, so a blocking alert is taken only for sessions whose statements have said
+// that they wait long, and a broadcast alert only names a message that the administrators'
+// procedure stored; the monitor shows that message's text, once.
 class TNaxDoaSessionMonitor final : public INaxSessionRegistry {
 public:
     // Installs itself as the session registry and in the wait for the server.
@@ -56,6 +60,8 @@ private:
         QString database;
         bool connected;
         QMetaObject::Connection destroyedConnection;
+        // When a statement of the session last said that it waits long.
+        std::chrono::steady_clock::time_point lastLongWait{};
     };
     // A session that a blocking alert named, as the monitor knew it then.
     struct TCandidate {
@@ -67,7 +73,7 @@ private:
     static void PublishForLongWait(int backendPid);
     void RequestPublish(int backendPid);
     void EnsureSignalListener(TOracleSession& session);
-    void SignalReceived(const TListener& listener, const QString& signalName, const QString& message);
+    void SignalReceived(TListener& listener, const QString& signalName, const QString& message);
     void AskAboutBlockedSession(TOraclePgConnection& connection, const QString& database, const QString& message);
     std::vector<TCandidate> BlockedCandidates(const QString& database, const QString& message) const;
     void BreakStatementOf(const TCandidate& candidate);

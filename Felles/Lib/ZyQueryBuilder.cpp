@@ -100,11 +100,10 @@ bool TCustomQueryBuilder::AddLikeCriterion(const QString& field, const QString& 
 {
     if (value.trimmed().isEmpty())
         return false;
-    // Oracle quotes a literal as PostgreSQL does: inner quotes doubled.
     if (CaseSensitiveLike)
-        AddCriterion(field + QStringLiteral(" LIKE ") + PostgresStringLiteral(value), alias);
+        AddCriterion(field + QStringLiteral(" LIKE ") + OracleStringLiteral(value), alias);
     else
-        AddCriterion(QStringLiteral("Upper(") + field + QStringLiteral(") LIKE ") + PostgresStringLiteral(value.toUpper()),
+        AddCriterion(QStringLiteral("Upper(") + field + QStringLiteral(") LIKE ") + OracleStringLiteral(value.toUpper()),
                      alias);
     return true;
 }

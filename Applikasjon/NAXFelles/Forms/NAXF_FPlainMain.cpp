@@ -27,6 +27,7 @@ TFormPlainMain::TFormPlainMain(TNAX_MetaController& metaController, const QStrin
     TableTree->setIconSize(QSize(16, 16));
     setCentralWidget(TableTree);
     LogonPanel = new QLabel(logon, this);
+    LogonPanel->setTextFormat(Qt::PlainText);
     statusBar()->addPermanentWidget(LogonPanel);
     connect(TableTree, &QTreeWidget::itemActivated, this, &TFormPlainMain::TableTreeItemActivated);
     if (!m_metaController.GetActive())

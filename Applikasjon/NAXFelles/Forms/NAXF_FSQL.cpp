@@ -107,6 +107,7 @@ void TNAXFormSQL::CreateControls()
     auto* statusBar = new QStatusBar(this);
     for (int panel = 0; panel < 3; ++panel) {
         m_statusPanels[panel] = new QLabel(statusBar);
+        m_statusPanels[panel]->setTextFormat(Qt::PlainText);
         statusBar->addWidget(m_statusPanels[panel], panel == 2 ? 1 : 0);
     }
     m_statusPanels[0]->setMinimumWidth(150);

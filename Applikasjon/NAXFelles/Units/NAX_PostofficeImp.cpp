@@ -4,7 +4,9 @@
 #include "OracleEvent.h"
 #include "ZyStrings.h"
 
+#include <QDebug>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -13,7 +15,7 @@ bool LetsThrough(const TNAXPostOfficeMailboxListObject& entry, const QString& fi
     return entry.fields.isEmpty() || entry.fields.contains(fieldName, Qt::CaseInsensitive);
 }
 
-TNAXDatabaseOperation OperationOfAlert(const QString& text)
+std::optional<TNAXDatabaseOperation> OperationOfAlert(const QString& text)
 {
     const QString upper = text.toUpper();
     if (upper == QLatin1String("INSERT"))
@@ -22,7 +24,7 @@ TNAXDatabaseOperation OperationOfAlert(const QString& text)
         return TNAXDatabaseOperation::Update;
     if (upper == QLatin1String("DELETE"))
         return TNAXDatabaseOperation::Delete;
-    throw Exception(QStringLiteral("Ukjent databaseoperasjon [%1]").arg(text));
+    return std::nullopt;
 }
 
 } // namespace
@@ -95,13 +97,21 @@ void TNAXPostOffice::Route(TDelivery delivery, qint64 objectId, int tableId, con
 
 void PostDatabaseChangeAlert(INAXPostOfficeEx& postOffice, const QVariantList& information)
 {
+    // Any login can send on the alert's channel: what is not a change notice is dropped
+    // here, never shown to the user of every client.
     QStringList parts;
     if (ZySplitString(parts, information.value(0).toString(), QLatin1Char('#')) != 4)
         return;
-    const qint64 objectId = ZyStrToInt64(parts[0]);
-    const TNAXDatabaseOperation operation = OperationOfAlert(parts[1]);
-    const qint64 tableId = ZyStrToInt64(parts[2]);
-    postOffice.PostDatabaseChange(objectId, int(tableId), parts[3], operation);
+    bool objectIdRead = false;
+    bool tableIdRead = false;
+    const qint64 objectId = parts[0].trimmed().toLongLong(&objectIdRead);
+    const int tableId = parts[2].trimmed().toInt(&tableIdRead);
+    const std::optional<TNAXDatabaseOperation> operation = OperationOfAlert(parts[1]);
+    if (!objectIdRead || !tableIdRead || !operation) {
+        qWarning("a change notice in an unknown form was ignored");
+        return;
+    }
+    postOffice.PostDatabaseChange(objectId, tableId, parts[3], *operation);
 }
 
 void SetUpDatabaseChangeListener(TOracleEvent& listener, TOracleSession* session,

@@ -55,8 +55,8 @@ private:
 inline const QString kNaxPostOfficeAlert = QStringLiteral("nax_postoffice_alert");
 
 // The main data module's handler of that alert: the message is the information's first
-// element. A message without exactly four parts (a blank field name counts as none) is
-// ignored; an id that is not an integer, or another operation, raises and posts nothing.
+// element. Anything else on the channel is ignored: a message without exactly four parts (a
+// blank field name counts as none), an id that is not an integer, or another operation.
 void PostDatabaseChangeAlert(INAXPostOfficeEx& postOffice, const QVariantList& information);
 
 // Makes the listener the main data module's listener of that alert on the session, its

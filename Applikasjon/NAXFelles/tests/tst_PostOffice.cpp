@@ -85,31 +85,26 @@ TEST(PostOffice, ChangeNoticeAlertMessages)
     struct Case {
         const char* message;
         const char* posted; // empty: nothing
-        const char* error;  // empty: none
     } cases[] = {
-        {"17#update#5#NAVN", "database 17 5 NAVN 1", ""},
-        {"17#Insert#5#navn", "database 17 5 navn 0", ""},
-        {"17#DELETE#5#F", "database 17 5 F 2", ""},
-        {"17#update#5#", "", ""},
-        {"17#update#5# ", "", ""},
-        {"17#update#5#F#G", "", ""},
-        {"", "", ""},
-        {"x#update#5#F", "", "'x' is not a valid integer value"},
-        {"17#update#fem#F", "", "'fem' is not a valid integer value"},
-        {"17#merge#5#F", "", "Ukjent databaseoperasjon [merge]"},
+        {"17#update#5#NAVN", "database 17 5 NAVN 1"},
+        {"17#Insert#5#navn", "database 17 5 navn 0"},
+        {"17#DELETE#5#F", "database 17 5 F 2"},
+        {"17#update#5#", ""},
+        {"17#update#5# ", ""},
+        {"17#update#5#F#G", ""},
+        {"", ""},
+        // Any login can send on the channel: a forged notice raises no error on every client.
+        {"x#update#5#F", ""},
+        {"17#update#fem#F", ""},
+        {"17#merge#5#F", ""},
+        {"<b>17</b>#update#5#F", ""},
     };
     for (const Case& c : cases) {
         TNAXPostOffice postOffice;
         RecordingMailbox mailbox;
         postOffice.Subscribe(&mailbox, 5);
-        QString error;
-        try {
-            PostDatabaseChangeAlert(postOffice, {QString::fromUtf8(c.message)});
-        } catch (const Exception& failure) {
-            error = failure.message();
-        }
+        EXPECT_NO_THROW(PostDatabaseChangeAlert(postOffice, {QString::fromUtf8(c.message)})) << c.message;
         EXPECT_EQ(mailbox.received.join(QString()), QString::fromUtf8(c.posted)) << c.message;
-        EXPECT_EQ(error, QString::fromUtf8(c.error)) << c.message;
     }
 }
 
@@ -127,7 +122,7 @@ TEST_F(PostOfficeAlertTest, TheListenerPostsTheChangesTheDatabaseAnnounces)
     EXPECT_FALSE(listener.Started());
     listener.Start();
 
-    Curator().Query("CALL nax_alert.signal('NAX_POSTOFFICE_ALERT', '17#update#5#NAVN')");
+    Superuser().Query("CALL nax_alert.signal('NAX_POSTOFFICE_ALERT', '17#update#5#NAVN')");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !mailbox.received.isEmpty(); }, NaxTest::kHungAfterMs));
     EXPECT_EQ(mailbox.received, QStringList{"database 17 5 NAVN 1"});
     listener.Stop();

@@ -144,13 +144,11 @@ QString TNaxSimpleRangeConstraint::GetSQLConstraint() const
 
 QString TNaxInSubQueryConstraint::GetSQLConstraint() const
 {
-    QString subQuery = RawValue().trimmed();
+    const QString subQuery = RawValue().trimmed();
     if (subQuery.isEmpty())
         return {};
-    NaxCheckSubQuery(Field(), subQuery);
-    if (!subQuery.startsWith(u'('))
-        subQuery = QLatin1Char('(') + subQuery + QLatin1Char(')');
-    return QLatin1Char('(') + Column() + QStringLiteral(" in ") + subQuery + QLatin1Char(')');
+    return QLatin1Char('(') + Column() + QStringLiteral(" in ") + NaxBracketedSubQuery(Field(), subQuery)
+           + QLatin1Char(')');
 }
 
 TNaxSimpleQueryConstraintReader::TNaxSimpleQueryConstraintReader(const QString& typeName, TNaxConstraintFactory factory)

@@ -42,31 +42,44 @@ QString NumberLiteral(TNaxMetaData_Field& field, const QString& value)
     return (match.captured(1) == QLatin1String("-") ? QStringLiteral("-") : QString()) + digits;
 }
 
-// The dates users type: day.month.year with a two- or four-digit year, optionally a time.
+// The dates users type, as ISO dates, which the server reads alike whatever the session's
+// DateStyle.
 QString DateLiteral(TNaxMetaData_Field& field, const QString& value)
 {
-    static const QStringList dateTimeFormats{QStringLiteral("d.M.yyyy H:mm:ss"), QStringLiteral("d.M.yyyy H:mm"),
-                                             QStringLiteral("d.M.yy H:mm:ss"), QStringLiteral("d.M.yy H:mm")};
-    static const QStringList dateFormats{QStringLiteral("d.M.yyyy"), QStringLiteral("d.M.yy")};
-    const QString text = value.simplified();
-    for (const QString& format : dateFormats) {
-        const QDate date = QDate::fromString(text, format);
-        if (date.isValid())
-            return NaxTextLiteral(date.toString(QStringLiteral("dd.MM.yyyy")));
-    }
-    for (const QString& format : dateTimeFormats) {
-        const QDateTime dateTime = QDateTime::fromString(text, format);
-        if (dateTime.isValid())
-            return NaxTextLiteral(dateTime.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
-    }
-    RaiseInputError(field, QStringLiteral("en dato (dag.måned.år)"), value);
+    const std::optional<QDateTime> dateTime = NaxTypedDateTime(value);
+    if (!dateTime)
+        RaiseInputError(field, QStringLiteral("en dato (dag.måned.år)"), value);
+    const QString format = dateTime->time() == QTime(0, 0) ? QStringLiteral("yyyy-MM-dd")
+                                                           : QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    return NaxTextLiteral(dateTime->toString(format));
 }
 
 } // namespace
 
+std::optional<QDateTime> NaxTypedDateTime(const QString& text)
+{
+    static const QRegularExpression typed(
+        QStringLiteral(R"(^(\d{1,2})\.(\d{1,2})\.(\d{4}|\d{2})(?: (\d{1,2}):(\d{2})(?::(\d{2}))?)?$)"));
+    const QRegularExpressionMatch match = typed.match(text.simplified());
+    if (!match.hasMatch())
+        return std::nullopt;
+    int year = match.captured(3).toInt();
+    // A two-digit year is 2000-2049 for 00-49 and 1950-1999 for 50-99, as the server has
+    // always read them.
+    if (match.capturedLength(3) == 2)
+        year += year < 50 ? 2000 : 1900;
+    const QDate date(year, match.captured(2).toInt(), match.captured(1).toInt());
+    const QTime time = match.capturedLength(4) == 0
+        ? QTime(0, 0)
+        : QTime(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt());
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return QDateTime(date, time);
+}
+
 QString NaxTextLiteral(const QString& text)
 {
-    return PostgresStringLiteral(QString(text).remove(QChar(u'\0')));
+    return OracleStringLiteral(QString(text).remove(QChar(u'\0')));
 }
 
 QString NaxNorwegianUpper(const QString& text)
@@ -105,7 +118,7 @@ QString NaxFieldLiteral(TNaxMetaData_Field& field, const QString& value)
     return NaxTextLiteral(value);
 }
 
-void NaxCheckSubQuery(TNaxMetaData_Field& field, const QString& subQuery)
+QString NaxBracketedSubQuery(TNaxMetaData_Field& field, const QString& subQuery)
 {
     const auto refuse = [&] { RaiseInputError(field, QStringLiteral("én SELECT som underspørring"), subQuery); };
     static const QRegularExpression select(QStringLiteral(R"(^[\s(]*select\s)"),
@@ -116,6 +129,8 @@ void NaxCheckSubQuery(TNaxMetaData_Field& field, const QString& subQuery)
     // q'[...]' quoting is refused, since its end cannot be found this way.
     QChar openQuote;
     int depth = 0;
+    // Whether the bracket that opens the value closes only at its end.
+    bool oneGroup = subQuery.startsWith(u'(');
     for (qsizetype i = 0; i < subQuery.size(); ++i) {
         const QChar c = subQuery[i];
         const QChar next = i + 1 < subQuery.size() ? subQuery[i + 1] : QChar();
@@ -133,10 +148,14 @@ void NaxCheckSubQuery(TNaxMetaData_Field& field, const QString& subQuery)
             refuse();
         } else if (c == u'(') {
             ++depth;
-        } else if (c == u')' && --depth < 0) {
-            refuse();
+        } else if (c == u')') {
+            if (--depth < 0)
+                refuse();
+            if (depth == 0 && i + 1 < subQuery.size())
+                oneGroup = false;
         }
     }
     if (!openQuote.isNull() || depth != 0)
         refuse();
+    return oneGroup ? subQuery : QLatin1Char('(') + subQuery + QLatin1Char(')');
 }

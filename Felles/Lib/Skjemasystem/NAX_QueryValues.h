@@ -2,7 +2,9 @@
 
 #include "NaxException.h"
 
+#include <QDateTime>
 #include <QString>
+#include <optional>
 
 class TNaxMetaData_Field;
 
@@ -24,17 +26,23 @@ QString NaxTextLiteral(const QString& text);
 QString NaxNorwegianUpper(const QString& text);
 QString NaxNorwegianLower(const QString& text);
 
+// A date as users type it: day.month.year, the year with four digits or two (00-49 this
+// century, 50-99 the last), optionally with hours and minutes and seconds. None when the
+// text is no such date.
+std::optional<QDateTime> NaxTypedDateTime(const QString& text);
+
 // How the field's type decides the form of a compared value.
 enum class TNaxValueKind { Number, Date, Text };
 TNaxValueKind NaxValueKindOf(TNaxMetaData_Field& field);
 
 // The value as the SQL literal that the field is compared with: a number as digits with a
-// decimal point (a decimal comma is accepted), a date (day.month.year, optionally with a
-// time) quoted in that form, anything else quoted. A value that is no number or date of a
+// decimal point (a decimal comma is accepted), a typed date quoted as an ISO date (with its
+// time, unless that is midnight), anything else quoted. A value that is no number or date of a
 // number or date field raises ENaxQueryInputError naming the field.
 QString NaxFieldLiteral(TNaxMetaData_Field& field, const QString& value);
 
-// A sub-query stands for itself, but it must be one SELECT: no statement separator, no
-// comment, balanced quotes and brackets. Anything else raises ENaxQueryInputError naming
-// the field.
-void NaxCheckSubQuery(TNaxMetaData_Field& field, const QString& subQuery);
+// A sub-query as the operand of IN: the value in brackets as a whole, unless it is one
+// bracketed group already, so that nothing in it reaches beyond the IN. It must be a SELECT:
+// no statement separator, no comment, balanced quotes and brackets. Anything else raises
+// ENaxQueryInputError naming the field.
+QString NaxBracketedSubQuery(TNaxMetaData_Field& field, const QString& subQuery);

@@ -4,6 +4,7 @@
 #include "NAX_Dialogs.h"
 #include "NaxException.h"
 #include "NaxMessageRecorder.h"
+#include "NaxTestConnection.h"
 #include "NaxTestDatabase.h"
 #include "NaxTestWait.h"
 #include "OracleSession.h"
@@ -293,4 +294,28 @@ TEST_F(BackgroundJobsTest, AProgressMessageIsReadPairByPair)
     EXPECT_EQ(Position(window), 80);
     EXPECT_EQ(window->windowTitle(), "Avbrutt - Tabell");
     QLocale::setDefault(previous);
+}
+
+// A job's progress names what it works on and steers its window: no other login reads,
+// sends to, empties or removes the pipe of a curator's job.
+TEST_F(BackgroundJobsTest, AnotherLoginCanNeitherReadNorWriteAJobsPipe)
+{
+    NaxTest::Connection job(database().as(NaxTest::kCurator));
+    const QString pipe = job.value(QStringLiteral("SELECT nax_background.get_pipename()"));
+    ASSERT_EQ(job.execute(QStringLiteral("CALL nax_background.report_status('/bilder/gave.tif')")).error, QString());
+
+    NaxTest::Connection guest(database().as(NaxTest::kGuest));
+    const QStringList attempts{"SELECT dbms_pipe.receive_message('%1', 0)",
+                               "SELECT dbms_pipe.pack_message('falsk'::text), dbms_pipe.send_message('%1', 0)",
+                               "SELECT dbms_pipe.purge('%1')", "SELECT dbms_pipe.remove_pipe('%1')"};
+    for (const QString& attempt : attempts)
+        EXPECT_NE(guest.execute(attempt.arg(pipe)).error, QString()) << attempt.toStdString();
+
+    // The curator's own listener gets the job's report, and nothing else.
+    NaxTest::Connection listener(database().as(NaxTest::kCurator));
+    EXPECT_EQ(listener.value(QStringLiteral("SELECT dbms_pipe.receive_message('%1', 0)").arg(pipe)), "0");
+    EXPECT_EQ(listener.value(QStringLiteral("SELECT dbms_pipe.unpack_message_number()")), "0");
+    EXPECT_EQ(listener.value(QStringLiteral("SELECT dbms_pipe.unpack_message_text()")), "/bilder/gave.tif");
+    EXPECT_EQ(listener.value(QStringLiteral("SELECT dbms_pipe.receive_message('%1', 0)").arg(pipe)), "1");
+    listener.execute(QStringLiteral("SELECT dbms_pipe.remove_pipe('%1')").arg(pipe));
 }

@@ -4,6 +4,7 @@
 #include "NAX_Dialogs.h"
 #include "NaxQtPrinters.h"
 #include "OracleError.h"
+#include "OraclePgConnection.h"
 #include "OracleQuestionFilter.h"
 #include "OracleTestSupport.h"
 
@@ -14,6 +15,7 @@
 #include <QTimer>
 #include <chrono>
 #include <gmock/gmock.h>
+#include <thread>
 
 using namespace OracleTest;
 using TClock = std::chrono::steady_clock;
@@ -25,6 +27,7 @@ struct TSeenDialog {
     QString title;
     QString text;
     TClock::time_point shownAt;
+    Qt::TextFormat format;
 };
 
 class SessionMonitorTest : public OracleDatabaseTest {
@@ -41,7 +44,8 @@ protected:
         monitor = std::make_unique<TNaxDoaSessionMonitor>();
         m_previousHook = SetNaxDialogHook([this](QDialog& dialog) {
             const auto* text = dialog.findChild<QLabel*>(QStringLiteral("Message"));
-            seen.push_back({dialog.windowTitle(), text ? text->text() : QString(), TClock::now()});
+            seen.push_back({dialog.windowTitle(), text ? text->text() : QString(), TClock::now(),
+                            text ? text->textFormat() : Qt::AutoText});
             if (answer)
                 answer(dialog);
             else
@@ -176,6 +180,25 @@ TEST_F(LockWaitTest, CancelBreaksTheWaitingStatementAndKeepsTheEarlierWrites)
     EXPECT_EQ(Status(otherId), "først") << "the transaction keeps what it wrote before";
 }
 
+TEST_F(LockWaitTest, AForgedBlockingAlertAsksNothingBeforeTheStatementHasWaitedLong)
+{
+    // A guest names the curator's session on the blocking alert while its statement has just
+    // begun to wait: the monitor must not look into the session (nor ask) on that word.
+    const QString forged = QStringLiteral("SELECT pg_notify('nax_blocking_sessions', '#%1#')")
+                               .arg(curator->GetSession()->SessionId());
+    PgClient guest(database().as(NaxTest::kGuest));
+    std::thread forger([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        guest.Query(forged);
+    });
+    answer = [&](QDialog& dialog) { Press(dialog, "&Avbryt"); };
+    const auto started = TClock::now();
+    EXPECT_THROW(UpdateLockedRow(), EOracleError);
+    forger.join();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_GE(seen[0].shownAt - started, std::chrono::milliseconds(TOraclePgConnection::kLongWaitMilliseconds));
+}
+
 TEST_F(LockWaitTest, APublishWhileNoSessionWaitsSignalsNothing)
 {
     // An empty blocking alert would stand for every session.
@@ -224,10 +247,30 @@ TEST_F(SessionMonitorTest, AnAdministratorsBroadcastReachesTheOtherClientsAndACu
         EXPECT_EQ(error.ErrorCode(), 1031) << error.Message().toStdString();
     }
 
+    // A guest's own notification on the channel, as text or as the id of a message.
+    PgClient guest(database().as(NaxTest::kGuest));
+    guest.Query("SELECT pg_notify('nax_broadcast_message', '<b>Alle</b> må logge ut nå')");
+    guest.Query("SELECT pg_notify('nax_broadcast_message', '9223372036854775807')");
+
+    // The message is stored, so the alert goes when the sender commits, as an alert does.
     auto administrator = LogOn(NaxTest::kAdministrator);
     Exec(*administrator, send);
+    administrator->Commit();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !seen.empty(); }, NaxTest::kHungAfterMs));
     ASSERT_EQ(seen.size(), 1u) << "only the administrator's broadcast was sent";
     EXPECT_EQ(seen[0].title, "Driftsmelding fra Ovra");
     EXPECT_EQ(seen[0].text, message);
+    EXPECT_EQ(seen[0].format, Qt::PlainText);
+
+    // The guest repeats the administrator's alert: a message is shown once. The next real
+    // broadcast comes after the repeat, on the same channel.
+    guest.Query("SELECT pg_notify('nax_broadcast_message', '"
+                + Superuser().Value("SELECT max(message_id) FROM nax_session_info.broadcast_messages") + "')");
+    const QString markup = QStringLiteral("<b>Ferdig</b> & <i>oppe</i> igjen");
+    Exec(*administrator, "begin nax.nax_session_info.send_broadcast_message('" + markup + "');end;");
+    administrator->Commit();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() > 1; }, NaxTest::kHungAfterMs));
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].text, markup);
+    EXPECT_EQ(seen[1].format, Qt::PlainText);
 }

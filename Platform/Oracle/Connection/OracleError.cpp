@@ -17,15 +17,41 @@ QString WithoutTrailingNewline(const char* text)
     return QString::fromUtf8(text).trimmed();
 }
 
-// Whether the statement's first write is a DELETE. PostgreSQL has one SQLSTATE for both
-// sides of a foreign key and tells them apart only in its message, which is in the server's
-// language; the verb tells them apart in any language. An UPDATE of a referenced key
-// counts as the referencing side.
-bool Deletes(const QString& statement)
+// The verb and the table of the statement's first write, the table as PostgreSQL names it.
+struct TWrite {
+    QString verb;
+    QString table;
+};
+
+TWrite FirstWrite(const QString& statement)
 {
-    static const QRegularExpression write(QStringLiteral("\\b(insert|update|delete|merge)\\b"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    return write.match(statement).captured(1).compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0;
+    static const QString name = QStringLiteral(R"((?:"(?:[^"]|"")+"|[\w$#]+))");
+    static const QRegularExpression write(
+        QStringLiteral(R"(\b(insert|update|delete|merge)\b(?:\s+(?:into|from))?(?:\s+only)?\s+(?:%1\s*\.\s*)*(%1))").arg(name),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    const QRegularExpressionMatch match = write.match(statement);
+    QString table = match.captured(2);
+    if (table.startsWith(QLatin1Char('"')))
+        table = table.mid(1, table.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    else
+        table = table.toLower();
+    return {match.captured(1).toLower(), table};
+}
+
+// PostgreSQL has one SQLSTATE for both sides of a foreign key and tells them apart only in
+// its message, which is in the server's language. It names the referencing table on both
+// sides: a statement that deletes, or that writes another table than that, changed a
+// referenced key (Oracle's "child record found"); otherwise the row written lacks its parent.
+int ForeignKeyErrorCode(const QString& statement, const QString& referencingTable)
+{
+    constexpr int kChildRecordFound = 2292;
+    constexpr int kParentKeyNotFound = 2291;
+    const TWrite write = FirstWrite(statement);
+    if (write.verb == QLatin1String("delete"))
+        return kChildRecordFound;
+    if (!write.table.isEmpty() && !referencingTable.isEmpty() && write.table != referencingTable)
+        return kChildRecordFound;
+    return kParentKeyNotFound;
 }
 
 } // namespace
@@ -55,7 +81,8 @@ EOracleError EOracleError::AsCommitInDoubt() const
     return doubt;
 }
 
-int OracleErrorCodeForSqlState(const QByteArray& sqlState, const QString& failedStatement)
+int OracleErrorCodeForSqlState(const QByteArray& sqlState, const QString& failedStatement,
+                               const QString& constraintTable)
 {
     static const QHash<QByteArray, int> codes{
         {"23505", 1},     // unique constraint violated
@@ -84,7 +111,7 @@ int OracleErrorCodeForSqlState(const QByteArray& sqlState, const QString& failed
     if (sqlState.startsWith("08"))
         return OracleErrorCode::kLostContact;
     if (sqlState == "23503")
-        return Deletes(failedStatement) ? 2292 : 2291; // child record found : parent key not found
+        return ForeignKeyErrorCode(failedStatement, constraintTable);
     return codes.value(sqlState, 0);
 }
 
@@ -101,5 +128,7 @@ EOracleError OracleErrorFromServer(const PGresult* result, const PGconn* connect
     // When server code ran the statement that failed, the context names it in its first line.
     const char* context = result ? PQresultErrorField(result, PG_DIAG_CONTEXT) : nullptr;
     const QString failedStatement = context ? QString::fromUtf8(context).section(QLatin1Char('\n'), 0, 0) : statement;
-    return EOracleError(OracleErrorCodeForSqlState(sqlState, failedStatement), text, sqlState, statement);
+    const char* table = result ? PQresultErrorField(result, PG_DIAG_TABLE_NAME) : nullptr;
+    return EOracleError(OracleErrorCodeForSqlState(sqlState, failedStatement, QString::fromUtf8(table)), text,
+                        sqlState, statement);
 }

@@ -194,8 +194,11 @@ private:
         }
         const QStringView written = slice(contentStart, m_at - 1);
         const QStringView value = doubled ? m_arena.keep(written.toString().replace(QString(2, quote), QString(quote))) : written;
-        // A plain Oracle string is already the PostgreSQL literal.
-        const QStringView literal = quote == u'\'' && contentStart == start + 1 ? slice(start, m_at) : QStringView();
+        // A plain Oracle string is already the PostgreSQL literal, unless a backslash makes it
+        // depend on the session's standard_conforming_strings.
+        const QStringView literal = quote == u'\'' && contentStart == start + 1 && !value.contains(u'\\')
+            ? slice(start, m_at)
+            : QStringView();
         return stringToken(start, value, literal.isNull() ? m_arena.keep(PostgresStringLiteral(value.toString())) : literal);
     }
 
@@ -339,6 +342,18 @@ QString PostgresIdentifier(const QString& oracleName)
 }
 
 QString PostgresStringLiteral(const QString& value)
+{
+    const QString quoted = OracleStringLiteral(value);
+    // With standard_conforming_strings off (a login may turn it off at any time) the server
+    // reads a backslash in a plain literal as an escape, and a value could end its literal
+    // early. An escape string literal reads the same under both settings.
+    // See https://www.postgresql.org/docs/15/sql-syntax-lexical.html#SQL-SYNTAX-STRINGS-ESCAPE
+    if (!value.contains(u'\\'))
+        return quoted;
+    return QLatin1Char('E') + QString(quoted).replace(u'\\', QLatin1StringView("\\\\"));
+}
+
+QString OracleStringLiteral(const QString& value)
 {
     return QLatin1Char('\'') + QString(value).replace(u'\'', QLatin1StringView("''")) + QLatin1Char('\'');
 }

@@ -108,5 +108,9 @@ TSqlTokens TokenizeOracleSql(const QString& sql, TSqlArena& arena);
 // case becomes lower case; it is quoted whenever PostgreSQL would not read it unquoted.
 QString PostgresIdentifier(const QString& oracleName);
 
-// A PostgreSQL string literal with the given value.
+// A PostgreSQL string literal with the given value, which the server reads alike whatever
+// the session's standard_conforming_strings.
 QString PostgresStringLiteral(const QString& value);
+
+// An Oracle string literal with the given value, for Oracle text that is translated later.
+QString OracleStringLiteral(const QString& value);

@@ -43,6 +43,8 @@ TModalResult showRealDialog(const TMessageDlgRequest& request)
 {
     QMessageBox box(iconOf(request.type), QApplication::applicationDisplayName(), request.text,
                     QMessageBox::NoButton, QApplication::activeWindow());
+    // The text is often a server's error message, which may quote what a user typed.
+    box.setTextFormat(Qt::PlainText);
     for (const auto& mapping : kButtons) {
         if (request.buttons.testFlag(mapping.button))
             box.addButton(mapping.standard);

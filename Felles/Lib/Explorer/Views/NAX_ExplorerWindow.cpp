@@ -121,6 +121,8 @@ QWidget* TNaxDirectoryExplorer::BuildPanel(const QString& caption, QWidget* cont
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     label = new QLabel(caption);
+    // Shows the names of directories, which users give.
+    label->setTextFormat(Qt::PlainText);
     label->setFrameStyle(QFrame::Box | QFrame::Sunken);
     label->setFixedHeight(20);
     label->setContentsMargins(3, 0, 0, 0);

@@ -255,6 +255,7 @@ QWidget* TfrmObjektRedigering::CreateHeaderStrip()
     layout->setSpacing(2);
     Header1 = new QLabel(strip);
     Header1->setObjectName(QStringLiteral("Header1"));
+    Header1->setTextFormat(Qt::PlainText);
     Header1->setStyleSheet(QStringLiteral("QLabel { color: white; font-weight: bold; padding: 3px 6px; background: "
                                           "qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #1f3f9a, stop:1 #dfe6f5); }"));
     layout->addWidget(Header1, 1);
@@ -927,11 +928,9 @@ QString TfrmObjektRedigering::SubQueryOfIds(const QStringList& ids) const
 void TfrmObjektRedigering::ApplyRecord(QChar action, bool& applied, QString& newRowId)
 {
     // The result is what the user searched, not the table: rows leave and enter it without
-    // the database hearing of it. Updates and refreshes are the dataset's own.
+    // the database hearing of it. Locks, updates and refreshes are the dataset's own, so
+    // that an edit locks its row and refuses one that another user changed meanwhile.
     switch (action.unicode()) {
-    case 'L':
-        applied = true;
-        break;
     case 'D':
         if (m_deleteHandler) {
             NAX_ASSERT(!m_idToDelete.isEmpty());

@@ -5,6 +5,7 @@
 #include "NAX_QueryValues.h"
 #include "NaxQueryTest.h"
 #include "OracleCatalogSnapshot.h"
+#include "OracleError.h"
 #include "OracleStatementTranslation.h"
 
 #include <QRandomGenerator>
@@ -128,6 +129,20 @@ TEST_F(QueryConstraintTest, StringSearchesFollowTheFieldsCharacterCase)
     });
 }
 
+// A login may turn standard_conforming_strings off in its session; a backslash then escapes
+// in plain literals, and a backslash-quote would end a typed value's literal early.
+TEST_F(QueryConstraintTest, ABackslashQuoteMeansTheSameWithStandardStringsOff)
+{
+    const auto builder = Search("GJENSTAND", "EMISK", "x\\' or 1=1 or emisk = 'a\\b",
+                                NaxConstraintFactory<TNaxSimpleNormalConstraint>());
+    connection->ExecSQL("select set_config('standard_conforming_strings', 'off', false) from dual", false);
+    const QStringList found = ClientIds(builder->GetSQL());
+    connection->ExecSQL("select set_config('standard_conforming_strings', 'on', false) from dual", false);
+    EXPECT_EQ(found, QStringList());
+    EXPECT_EQ(ClientIds(Search("GJENSTAND", "EMISK", "a\\b", NaxConstraintFactory<TNaxSimpleNormalConstraint>())->GetSQL()),
+              QStringList{"900003"});
+}
+
 TEST_F(QueryConstraintTest, NullSearchesIgnoreTheValue)
 {
     Check(NaxConstraintFactory<TNaxNullConstraint>(), {
@@ -144,8 +159,29 @@ TEST_F(QueryConstraintTest, NormalSearchesWriteNumbersDatesAndTextsAsTheirFields
         {"GJENSTAND", "MUSEUMSNR_TALL", " 1,5 ", "GJENSTAND.MUSEUMSNR_TALL = 1.5", "museumsnr_tall = 1.5"},
         {"GJENSTAND", "MUSEUMSNR_TALL", "-2", "GJENSTAND.MUSEUMSNR_TALL = -2", "museumsnr_tall = -2"},
         {"GJENSTAND", "EMISK", "O'Brien", "GJENSTAND.EMISK = 'O''Brien'", "emisk = 'O''Brien'"},
-        {"HENDELSER", "START_DATO", "1.1.2000", "HENDELSER.START_DATO = '01.01.2000'", "start_dato = date '2000-01-01'"},
+        {"HENDELSER", "START_DATO", "1.1.2000", "HENDELSER.START_DATO = '2000-01-01'", "start_dato = date '2000-01-01'"},
     });
+}
+
+// Typed dates go to the server as ISO dates, which a session with month-first dates reads
+// alike; two-digit years are 00-49 this century and 50-99 the last.
+TEST_F(QueryConstraintTest, TypedDatesMeanTheSameInEveryDateStyle)
+{
+    Check(NaxConstraintFactory<TNaxSimpleNormalConstraint>(), {
+        {"HENDELSER", "START_DATO", "1.1.26", "HENDELSER.START_DATO = '2026-01-01'", "start_dato = date '2026-01-01'"},
+        {"HENDELSER", "START_DATO", "1.1.75", "HENDELSER.START_DATO = '1975-01-01'", "start_dato = date '1975-01-01'"},
+        {"HENDELSER", "START_DATO", "29.2.00", "HENDELSER.START_DATO = '2000-02-29'", "start_dato = date '2000-02-29'"},
+        {"HENDELSER", "START_DATO", "3.2.1850 14:05", "HENDELSER.START_DATO = '1850-02-03 14:05:00'",
+         "start_dato = timestamp '1850-02-03 14:05'"},
+    });
+    const auto builder = Search("HENDELSER", "START_DATO", "3.2.1950..12.1.2010", NaxConstraintFactory<TNaxSimpleRangeConstraint>());
+    const QStringList expected = ServerIds(ServerCondition("HENDELSER", "start_dato BETWEEN '1950-02-03' AND '2010-01-12'"));
+    ASSERT_FALSE(expected.isEmpty());
+    const QString dateStyle = connection->SelectString("select current_setting('datestyle') from dual", {});
+    connection->ExecSQL("select set_config('datestyle', 'SQL, MDY', false) from dual", false);
+    const QStringList found = ClientIds(builder->GetSQL());
+    connection->ExecSQL("select set_config('datestyle', '" + dateStyle + "', false) from dual", false);
+    EXPECT_EQ(found, expected);
 }
 
 TEST_F(QueryConstraintTest, RangeSearchesTakeEitherBoundAndCheckThemByTheFieldsType)
@@ -161,7 +197,7 @@ TEST_F(QueryConstraintTest, RangeSearchesTakeEitherBoundAndCheckThemByTheFieldsT
         {"GJENSTAND", "MUSEUMSNR_TALL", "..", "", "true"},
         {"GJENSTAND", "EMISK", "a..b", "GJENSTAND.EMISK BETWEEN 'a' AND 'b'", "emisk BETWEEN 'a' AND 'b'"},
         {"GJENSTAND", "EMISK", "1..2..3", "GJENSTAND.EMISK BETWEEN '1' AND '2..3'", "emisk BETWEEN '1' AND '2..3'"},
-        {"HENDELSER", "START_DATO", "1.1.2000..31.12.2000", "HENDELSER.START_DATO BETWEEN '01.01.2000' AND '31.12.2000'",
+        {"HENDELSER", "START_DATO", "1.1.2000..31.12.2000", "HENDELSER.START_DATO BETWEEN '2000-01-01' AND '2000-12-31'",
          "start_dato BETWEEN '2000-01-01' AND '2000-12-31'"},
     });
 }
@@ -175,7 +211,21 @@ TEST_F(QueryConstraintTest, SubQueriesAreBracketedOnce)
         {"GJENSTAND", "GJENSTANDID", " (select gjenstandid from gjenstand where museumsnr_tall = 15) ",
          "(GJENSTAND.GJENSTANDID in (select gjenstandid from gjenstand where museumsnr_tall = 15))", "museumsnr_tall = 15"},
         {"GJENSTAND", "GJENSTANDID", "  ", "", "true"},
+        {"GJENSTAND", "GJENSTANDID", "(select 900001 from dual) union (select 900002 from dual)",
+         "(GJENSTAND.GJENSTANDID in ((select 900001 from dual) union (select 900002 from dual)))",
+         "gjenstandid IN (900001, 900002)"},
     });
+    // A value that starts and ends with a bracket of different groups stays inside the IN:
+    // refused by the server, or matching only what its first group finds.
+    const auto builder = Search("GJENSTAND", "GJENSTANDID", "(select 900001 from dual) or (1=1)",
+                                NaxConstraintFactory<TNaxInSubQueryConstraint>());
+    const QString sql = builder->GetSQL();
+    EXPECT_EQ(builder->GetConstraints()->GetItem(0)->GetSQLConstraint(),
+              "(GJENSTAND.GJENSTANDID in ((select 900001 from dual) or (1=1)))");
+    try {
+        EXPECT_THAT(ClientIds(sql), ::testing::IsSubsetOf(QStringList{"900001"}));
+    } catch (const EOracleError&) {
+    }
 }
 
 TEST_F(QueryConstraintTest, AdvancedStringSearchesFindNamesByTheirForm)

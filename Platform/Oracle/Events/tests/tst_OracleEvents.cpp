@@ -126,11 +126,11 @@ TEST_P(OracleEventsDeliveryTest, AnAlertArrivesWhenTheSenderCommitsAndNeverAfter
     TRecorder recorder;
     auto listener = Listen(*session, TOracleEventObjectType::otAlert, " Nax_Test ; Andre", synchronized, recorder);
 
-    PgClient sender = Curator();
+    PgClient sender = Superuser();
     sender.Query("BEGIN");
     sender.Query("CALL nax_alert.signal('NAX_TEST', 'hallo')");
     // Alerts arrive in the order of their commits: one committed meanwhile comes alone.
-    Curator().Query("CALL nax_alert.signal('ANDRE', 'imens')");
+    Superuser().Query("CALL nax_alert.signal('ANDRE', 'imens')");
     ASSERT_TRUE(recorder.WaitFor(1));
     ASSERT_EQ(recorder.Received().size(), 1u);
     EXPECT_EQ(recorder.Received()[0].info, QVariantList{"imens"});
@@ -236,12 +236,12 @@ TEST_F(OracleEventsTest, NothingArrivesAfterAStop)
     auto listener = Listen(*session, TOracleEventObjectType::otAlert, "nax_test", true, recorder);
     // The alert's queued call has reached the GUI thread: the listener stops before it runs.
     TStopBeforeDelivery stopper(*listener);
-    Curator().Query("CALL nax_alert.signal('nax_test', 'kommer')");
+    Superuser().Query("CALL nax_alert.signal('nax_test', 'kommer')");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !listener->Started(); }, NaxTest::kHungAfterMs));
     // No connection listens any more, so an alert after the stop reaches nobody.
     EXPECT_TRUE(Superuser().WaitForValue(
         "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND query LIKE 'LISTEN%'", "0"));
-    Curator().Query("CALL nax_alert.signal('nax_test', 'for sent')");
+    Superuser().Query("CALL nax_alert.signal('nax_test', 'for sent')");
     QCoreApplication::processEvents();
     EXPECT_TRUE(recorder.Received().empty());
 }
@@ -252,7 +252,7 @@ TEST_F(OracleEventsTest, AListenerKeepsListeningAfterItsSessionIsFreed)
     TRecorder recorder;
     auto listener = Listen(*session, TOracleEventObjectType::otAlert, "nax_test", true, recorder);
     session.reset();
-    Curator().Query("CALL nax_alert.signal('nax_test', 'fortsatt her')");
+    Superuser().Query("CALL nax_alert.signal('nax_test', 'fortsatt her')");
     ASSERT_TRUE(recorder.WaitFor(1));
     EXPECT_EQ(recorder.Received()[0].info, QVariantList{"fortsatt her"});
 }
@@ -265,12 +265,12 @@ TEST_F(OracleEventsTest, WorkPostedToAListenerRunsOnItsOwnConnectionWhileItListe
     // A connection hears its own signals: the alert comes back only if the work ran on the
     // listening connection, and the listener went on waiting after it.
     listener->PostToConnection([](TOraclePgConnection& connection) {
-        const TPgCommand signal{"CALL nax_alert.signal('nax_test', 'fra arbeidet')"};
+        const TPgCommand signal{"SELECT pg_notify('nax_test', 'fra arbeidet')"};
         connection.Run({&signal, 1});
     });
     ASSERT_TRUE(recorder.WaitFor(1));
     EXPECT_EQ(recorder.Received()[0].info, QVariantList{"fra arbeidet"});
-    Curator().Query("CALL nax_alert.signal('nax_test', 'etterpå')");
+    Superuser().Query("CALL nax_alert.signal('nax_test', 'etterpå')");
     ASSERT_TRUE(recorder.WaitFor(2));
     EXPECT_EQ(recorder.Received()[1].info, QVariantList{"etterpå"});
 }
@@ -291,7 +291,7 @@ TEST_F(OracleEventsTest, AnAlertListenerListensAgainAfterItsConnectionWasLost)
                                                       "AND state = 'idle' AND query LIKE 'LISTEN%' AND pid NOT IN (%1)")
                                            .arg(lost),
                                        "1"));
-    Curator().Query("CALL nax_alert.signal('nax_test', 'igjen')");
+    Superuser().Query("CALL nax_alert.signal('nax_test', 'igjen')");
     ASSERT_TRUE(recorder.WaitFor(1));
     EXPECT_EQ(recorder.Received()[0].info, QVariantList{"igjen"});
 }
@@ -326,7 +326,7 @@ TEST_F(OracleEventsTest, AHandlerErrorOnTheListenerThreadIsShownByTheApplication
         throw Exception("feil i handleren: " + info.value(0).toString());
     });
     listener.Start();
-    Curator().Query("CALL nax_alert.signal('nax_test', 'x')");
+    Superuser().Query("CALL nax_alert.signal('nax_test', 'x')");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.texts.isEmpty(); }, NaxTest::kHungAfterMs));
     EXPECT_EQ(messages.texts, QStringList{"feil i handleren: x"});
 }
@@ -345,7 +345,7 @@ TEST_F(OracleEventsTest, AStopOnTheGuiThreadAnswersTheQuestionAHandlerIsWaitingF
         answered = TOracleGuiRequestQueue::Instance().Ask([] { return QVariant(1); }).toInt();
     });
     listener.Start();
-    Curator().Query("CALL nax_alert.signal('nax_test', 'spør')");
+    Superuser().Query("CALL nax_alert.signal('nax_test', 'spør')");
     // Without the event loop, which would answer the question: the handler waits for the
     // GUI thread from now on.
     ASSERT_TRUE(NaxTest::WaitUntil([&] { return asking.load(); }));

@@ -215,7 +215,7 @@ TEST_F(TranslationOnServerTest, TextsOfTheClientReturnTheRowsOracleWould)
          {"Troms"}},
         // LIKE has no escape character: a backslash is one of the pattern's characters.
         {"select navn from test_samling.fylke where navn like 'Trom\\s%' order by 1",
-         "select navn from test_samling.fylke where navn like 'Trom\\s%' ESCAPE '' order by 1", {}},
+         "select navn from test_samling.fylke where navn like E'Trom\\\\s%' ESCAPE '' order by 1", {}},
         {"select katalog_id from lister__katalog minus select katalog_id from lister__liste order by 1", "select katalog_id from lister__katalog EXCEPT select katalog_id from lister__liste order by 1", {"1", "3"}},
         // Packages are schemas: the owner of a three-part name goes; methods of object columns.
         {"SELECT mge.rowid, mge.frimerkebilde.getbfile() frimerkebilde,  MEDIAGRUPPE_ENHETS_ID, tittel, "

@@ -29,6 +29,7 @@
 #include "OracleDataSet.h"
 #include "OraclePackage.h"
 #include "OracleSession.h"
+#include "OracleTexts.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -600,6 +601,18 @@ TEST_F(ResultInsertTest, RemovingARowNeverDeletesTheObject)
     EXPECT_EQ(ResultIds(*window), QStringList({"1", "3"}));
     EXPECT_EQ(ServerValue(QStringLiteral("SELECT count(*) FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid = 2")),
               QStringLiteral("1"));
+}
+
+TEST_F(ResultInsertTest, AnEditThroughTheResultRefusesARowAnotherUserChanged)
+{
+    TOracleDataSet* result = window->ResultDataSet();
+    result->MoveToRow(0);
+    const QString changed = QStringLiteral("museumsnr = museumsnr || '-endret' WHERE gjenstandid = 1");
+    ASSERT_EQ(Server("UPDATE nax_etno_gjenstand_o.gjenstand SET " + changed).error, QString());
+    EXPECT_THAT([&] { result->Edit(); },
+                ::testing::ThrowsMessage<Exception>(::testing::HasSubstr(OracleText(TOracleTextRole::RecordChanged).toStdString())));
+    EXPECT_EQ(result->State(), dsBrowse);
+    Server("UPDATE nax_etno_gjenstand_o.gjenstand SET museumsnr = left(museumsnr, -7) WHERE gjenstandid = 1");
 }
 
 TEST_F(ResultInsertTest, NextAndPreviousSkipRowsOfTheSameObject)
