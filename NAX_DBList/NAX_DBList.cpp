@@ -5,6 +5,7 @@
 #include "NAX_MetaController.h"
 #include "NAX_MetaData.h"
 #include "NAX_MetaDataTable.h"
+#include "NAX_PlatformImageList.h"
 #include "NAX_QuerySystem.h"
 #include "NaxException.h"
 #include "OraclePackage.h"
@@ -172,8 +173,7 @@ void TNaxDBList::UpdateListItem()
             }
         }
     }
-    const TNaxPlatformImageList& images = MetaController()->GetSmallTableImages();
-    m_listItem->setIcon(0, imageIndex >= 0 && imageIndex < images.Count() ? images.Icon(imageIndex) : QIcon());
+    m_listItem->setIcon(0, NaxImageListIcon(&MetaController()->GetSmallTableImages(), imageIndex));
     m_listItem->setData(0, Qt::UserRole, imageIndex);
     m_listItem->setText(1, tableCaption);
     m_listItem->setText(2, m_comment);

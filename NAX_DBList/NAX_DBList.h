@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <memory>
 
+class INAXMetaData;
 class QTreeWidgetItem;
 class TNAX_MetaController;
 class TOraclePackage;

@@ -3,6 +3,7 @@
 #include "NAX_DBExplorer.h"
 #include "NAX_DBList.h"
 #include "NAX_DBListMembers.h"
+#include "NAX_ExplorerAssert.h"
 #include "NAX_ExplorerOperations.h"
 #include "NAX_MetaController.h"
 #include "NAX_MetaData.h"

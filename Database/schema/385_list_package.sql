@@ -30,10 +30,13 @@ $$;
 -- Whether the caller may read, or change, a row with this owner, group and mode.
 CREATE FUNCTION lister__pakke.rad_lesbar(i_usr text, i_gruppe bigint, i_modus bigint) RETURNS boolean
 LANGUAGE sql STABLE SECURITY DEFINER SET search_path = nax_felles, pg_catalog AS $$
-  SELECT i_usr = upper(session_user)
-      OR i_modus IN (3, 4)
-      OR (i_modus IN (1, 2) AND EXISTS (SELECT 1 FROM lister__brukar_gruppe bg
-                                         WHERE bg.gruppe_id = i_gruppe AND bg.usr = upper(session_user)))
+  -- A row without owner or mode (the top) is nobody's own: coalesce keeps a null from
+  -- reading as neither yes nor no.
+  SELECT coalesce(i_usr = upper(session_user), false)
+      OR coalesce(i_modus IN (3, 4), false)
+      OR (coalesce(i_modus IN (1, 2), false)
+          AND EXISTS (SELECT 1 FROM lister__brukar_gruppe bg
+                       WHERE bg.gruppe_id = i_gruppe AND bg.usr = upper(session_user)))
       OR lister__pakke.er_admin()
 $$;
 
@@ -41,9 +44,9 @@ CREATE FUNCTION lister__pakke.rad_skrivbar(i_usr text, i_gruppe bigint, i_modus 
 LANGUAGE sql STABLE SECURITY DEFINER SET search_path = nax_felles, pg_catalog AS $$
   SELECT lister__pakke.kan_redigere()
      AND (lister__pakke.er_admin()
-          OR i_usr = upper(session_user)
-          OR i_modus = 4
-          OR (i_modus = 2 AND EXISTS (SELECT 1 FROM lister__brukar_gruppe bg
+          OR coalesce(i_usr = upper(session_user), false)
+          OR coalesce(i_modus = 4, false)
+          OR (coalesce(i_modus = 2, false) AND EXISTS (SELECT 1 FROM lister__brukar_gruppe bg
                                        WHERE bg.gruppe_id = i_gruppe AND bg.usr = upper(session_user))))
 $$;
 
@@ -269,21 +272,21 @@ CREATE PROCEDURE lister__pakke.liste_ny(OUT o_id bigint, i_katalog bigint, i_tab
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = nax_felles, pg_catalog AS $$
 DECLARE
   k lister__katalog := lister__pakke.skrivbar_katalog(i_katalog);
-  namn text := nullif(i_namn, '');
+  v_namn text := nullif(i_namn, '');
 BEGIN
   IF i_usr IS NOT NULL AND upper(i_usr) <> upper(session_user) THEN
     PERFORM lister__pakke.feil('En ny liste eller snarvei eies av den som lager den');
   END IF;
   IF i_snarvegtype = 'LISTE' THEN
-    SELECT coalesce(namn, l.namn) INTO namn FROM lister__liste l WHERE l.liste_id = i_til_liste;
+    SELECT coalesce(v_namn, l.namn) INTO v_namn FROM lister__liste l WHERE l.liste_id = i_til_liste;
   ELSIF i_snarvegtype = 'KATALOG' THEN
-    SELECT coalesce(namn, t.namn) INTO namn FROM lister__katalog t WHERE t.katalog_id = i_til_katalog;
+    SELECT coalesce(v_namn, t.namn) INTO v_namn FROM lister__katalog t WHERE t.katalog_id = i_til_katalog;
   ELSIF i_snarvegtype = 'SOKJESKJEMA' THEN
-    SELECT coalesce(namn, t.display_navn) INTO namn FROM nax_metadata.skjema__tabell t WHERE t.tabell_id = i_tabell;
+    SELECT coalesce(v_namn, t.display_navn) INTO v_namn FROM nax_metadata.skjema__tabell t WHERE t.tabell_id = i_tabell;
   END IF;
   INSERT INTO lister__liste (katalog_id, namn, usr, gruppe_id, modus, tabell_id, sporring, kommentar,
                              snarvegtype, snarveg_til_liste_id, snarveg_til_katalog_id)
-  VALUES (i_katalog, coalesce(namn, CASE WHEN i_snarvegtype IS NULL THEN 'Ny liste' ELSE 'Ny snarvei' END),
+  VALUES (i_katalog, coalesce(v_namn, CASE WHEN i_snarvegtype IS NULL THEN 'Ny liste' ELSE 'Ny snarvei' END),
           upper(session_user), coalesce(i_gruppe, k.gruppe_id),
           coalesce(i_modus, CASE WHEN k.katalog_id = 0 THEN 0 ELSE k.modus END, 0),
           nullif(i_tabell, 0), nullif(i_sporring, ''), i_kommentar, i_snarvegtype, i_til_liste, i_til_katalog)

@@ -139,11 +139,10 @@ TEST_F(ListPackageTest, EachRoutineKeepsItsContract)
         {"CALL lister__pakke.liste_sett_inn(3, 1, ARRAY[-1, -2, -2], NULL); "
          "CALL lister__pakke.liste_sett_inn(3, 1, ARRAY[-3, -2], NULL)", "{-3}"},
         {"CALL lister__pakke.liste_sett_inn(21, 30, ARRAY[-1], NULL)", "{-1}"},
-        {"CALL lister__pakke.liste_ta_ut(3, 1, ARRAY(SELECT objekt_id FROM lister__listedata WHERE liste_id = 3)); "
-         "SELECT count(*) FROM lister__listedata WHERE liste_id = 3", "0"},
-        {"CALL lister__pakke.liste_ta_ut(1, 1, (SELECT min(objekt_id) FROM lister__listedata WHERE liste_id = 1)::bigint); "
-         "SELECT count(*) = (SELECT count(*) FROM lister__listedata WHERE liste_id = 1) FROM lister__listedata WHERE liste_id = 1",
-         "t"},
+        {"CALL lister__pakke.liste_sett_inn(3, 1, ARRAY[-5, -6], NULL); CALL lister__pakke.liste_ta_ut(3, 1, ARRAY[-5, -6]); "
+         "SELECT count(*) FROM lister__listedata WHERE liste_id = 3 AND objekt_id < 0", "0"},
+        {"CALL lister__pakke.liste_sett_inn(3, 1, ARRAY[-1, -2], NULL); CALL lister__pakke.liste_ta_ut(3, 1, -1::bigint); "
+         "SELECT string_agg(objekt_id::text, ',') FROM lister__listedata WHERE liste_id = 3 AND objekt_id < 0", "-2"},
         // The list's directory as text, and a move; a change renews endra.
         {"SELECT lister__pakke.liste_katalog(1)", "24"},
         {"CALL lister__pakke.liste_katalog(1, 2); SELECT katalog_id || (endra > oppretta)::text FROM lister__liste "

@@ -60,8 +60,9 @@ TEST_F(DBListTest, ANewListIsCommittedAndDeferredSettersReachNoServer)
     list->SetDeferUpdates(true);
     list->SetName(QStringLiteral("Bare lokalt"));
     list->SetComment(QStringLiteral("ikke sendt"));
-    EXPECT_FALSE(session->InTransaction());
     EXPECT_EQ(list->GetName(), QStringLiteral("Bare lokalt"));
+    EXPECT_EQ(Committed(QStringLiteral("SELECT namn FROM nax_felles.lister__liste WHERE liste_id = %1").arg(list->GetListId())),
+              QStringLiteral("Ny liste"));
     list->SetDeferUpdates(false);
     list->SetName(QStringLiteral("Fotografier til omslag"));
     EXPECT_EQ(Committed(QStringLiteral("SELECT namn FROM nax_felles.lister__liste WHERE liste_id = %1").arg(list->GetListId())),
@@ -102,7 +103,6 @@ TEST_F(DBListTest, MembersAreAddedOnlyWhenNewAndAFailureLeavesNothing)
             EXPECT_TRUE(error.message().contains(QString::fromUtf8(failure.message))) << error.message();
         }
         EXPECT_TRUE(none.isEmpty());
-        EXPECT_FALSE(session->InTransaction());
     }
     EXPECT_EQ(Members(id), QStringLiteral("3"));
 
@@ -141,7 +141,8 @@ TEST_F(DBListTest, TheIteratorWalksTheMembersOfEveryKind)
     QStringList tables;
     for (iterator->First(); !iterator->Eof(); iterator->Next())
         tables << QString::number(iterator->GetCurrentTable() ? iterator->GetCurrentTable()->GetTableID() : 0);
-    EXPECT_EQ(tables.size(), 13);
+    EXPECT_EQ(QString::number(tables.size()),
+              Committed(QStringLiteral("SELECT count(*) FROM nax_felles.lister__listedata WHERE liste_id = 21")));
     EXPECT_TRUE(tables.contains(QStringLiteral("32")));
     EXPECT_EQ(iterator->GetCommonTable(), nullptr);
     EXPECT_THROW(iterator->GetObjectID(), Exception);

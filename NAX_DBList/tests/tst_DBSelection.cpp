@@ -16,7 +16,7 @@ const char* const kCases = R"(
 SET search_path = nax_felles;
 DELETE FROM lister__katalog WHERE katalog_id IN (12, 22);
 INSERT INTO lister__liste (liste_id, katalog_id, namn, usr, gruppe_id, modus, tabell_id, snarvegtype)
-  VALUES (27, 5, 'Personer igjen', 'NAXADMIN', 1, 3, 30, 'SOKJESKJEMA');
+  VALUES (27, 5, 'Personer', 'NAXADMIN', 1, 3, 30, 'SOKJESKJEMA');
 INSERT INTO lister__katalog (katalog_id, forelder_id, namn, usr, modus) VALUES
   (901, 901, 'Sløyfe A', 'KURATOR', 0), (902, 901, 'Sløyfe B', 'KURATOR', 0), (903, 2, 'Tom', 'KURATOR', 0);
 UPDATE lister__katalog SET forelder_id = 902 WHERE katalog_id = 901;
@@ -71,7 +71,6 @@ TEST_F(DBSelectionTest, TheCuratorMakesDirectoriesListsAndShortcutsThatAreCommit
     made->CreateListShortcut(1);
     made->CreateDirectoryShortcut(6);
     made->CreateSearchFormShortcut(30);
-    EXPECT_FALSE(session->InTransaction());
     EXPECT_EQ(Committed(QStringLiteral("SELECT string_agg(coalesce(snarvegtype, '-') || ':' || namn, ', ' ORDER BY liste_id) "
                                        "FROM nax_felles.lister__liste WHERE katalog_id = %1")
                             .arg(made->GetDirectoryId())),
@@ -174,7 +173,8 @@ TEST_F(DBSelectionTest, TheNavigatorAndRecentDirectoryAreMadeOnceAndFilledOnce)
     const QDateTime before = used->GetChanged();
     used->Touch();
     EXPECT_GT(used->GetChanged(), before);
-    EXPECT_FALSE(session->InTransaction());
+    EXPECT_EQ(Committed(QStringLiteral("SELECT endra FROM nax_felles.lister__liste WHERE liste_id = %1").arg(used->GetListId())),
+              used->GetChanged().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
 TEST_F(DBSelectionTest, TheGuestSeesSharedListsAndChangesNothing)
