@@ -98,9 +98,9 @@ TEST_F(DBListTest, MembersAreAddedOnlyWhenNewAndAFailureLeavesNothing)
             ADD_FAILURE() << failure.message;
         } catch (const EAbort&) {
             ASSERT_EQ(messages.texts.size(), 1);
-            EXPECT_TRUE(messages.texts.first().contains(QString::fromUtf8(failure.message))) << messages.texts.first();
+            EXPECT_TRUE(messages.texts.first().contains(QString::fromUtf8(failure.message))) << qPrintable(messages.texts.first());
         } catch (const Exception& error) {
-            EXPECT_TRUE(error.message().contains(QString::fromUtf8(failure.message))) << error.message();
+            EXPECT_TRUE(error.message().contains(QString::fromUtf8(failure.message))) << qPrintable(error.message());
         }
         EXPECT_TRUE(none.isEmpty());
     }
