@@ -473,6 +473,8 @@ bool TNaxDBSelectionDirectoryObject::Delete()
 
 void TNaxDBSelectionDirectoryObject::UpdateOperations()
 {
+    // The selection root is the top, which nobody deletes from here.
+    EnableOperation(Operations(), NaxDirectoryOperationDelete, m_row.directoryId != 0 && GetWritable());
     EnableOperation(Operations(), NaxDirectoryOperationProperties, bool(PropertiesDialog()));
 }
 

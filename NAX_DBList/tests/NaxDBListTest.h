@@ -6,6 +6,7 @@
 #include "NaxMessageRecorder.h"
 #include "NaxTestConnection.h"
 #include "NaxTestDatabase.h"
+#include "OraclePackage.h"
 #include "OracleSession.h"
 
 #include <gtest/gtest.h>
@@ -27,8 +28,11 @@ public:
         serviceFile = std::make_unique<ServiceFile>(service, database().as(kCurator));
         controllers = new QObject;
         session = LogOnAs(service, kCurator);
+        auto* package = new TOraclePackage(controllers);
+        package->SetSession(session);
         metaController = new TNAX_DOAMetaController(controllers);
         metaController->SetSession(session);
+        metaController->SetGenericOperationsPackage(package);
         metaController->SetApplicationID(-1);
         auto* guiController = new TNAXStandardGUIController(controllers);
         metaController->SetGUIController(guiController);

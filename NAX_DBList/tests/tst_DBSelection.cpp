@@ -190,6 +190,8 @@ TEST_F(DBSelectionTest, TheGuestSeesSharedListsAndChangesNothing)
     bool renamable = true;
     controller->SetObjectFlag(own, renamable);
     EXPECT_FALSE(renamable);
+    TNaxDirectoryOperations& operations = own->GetOperations();
+    EXPECT_FALSE(operations.GetItem(operations.IndexOfName(NaxDirectoryOperationDelete))->GetEnabled());
     // The guest's navigator is left as it is.
     TNaxDBSelectionDirectoryObject* navigator = selections.GetNavigatorDirectory();
     ASSERT_TRUE(navigator);
