@@ -1,6 +1,8 @@
 #pragma once
 
 #include "NAX_GUIController.h"
+#include "NAX_GraphicSymbols.h"
+#include "NAX_MetaDataServices.h"
 #include "NAX_MetaController.h"
 #include "NaxCuratorConnection.h"
 #include "NaxMessageRecorder.h"
@@ -26,6 +28,8 @@ public:
             ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
         }
         serviceFile = std::make_unique<ServiceFile>(service, database().as(kCurator));
+        // The table icons come from the graphic symbols, as in the program.
+        NaxInstallGraphicSymbols();
         controllers = new QObject;
         session = LogOnAs(service, kCurator);
         auto* package = new TOraclePackage(controllers);
@@ -42,6 +46,7 @@ public:
     static void TearDownTestSuite()
     {
         delete controllers;
+        NaxMetaDataServiceFactories() = {};
         serviceFile.reset();
         DatabaseTest::TearDownTestSuite();
     }
