@@ -660,12 +660,17 @@ void TNaxDBSelectionObject::UpdateTableDetail()
     SetImageIndex(table ? table->GetImageIndex() : kUnknownTableImageIndex);
 }
 
-void TNaxDBSelectionObject::Send(const QString& routine, const QVariant& value)
+void TNaxDBSelectionObject::Call(const QString& routine, const QVariantList& parameters)
 {
     TOraclePackage package;
     package.SetSession(GetSession());
     package.SetPackageName(QStringLiteral("lister__pakke"));
-    package.CallProcedure(routine, {m_row.listId, value});
+    package.CallProcedure(routine, parameters);
+}
+
+void TNaxDBSelectionObject::Send(const QString& routine, const QVariant& value)
+{
+    Call(routine, {m_row.listId, value});
 }
 
 void TNaxDBSelectionObject::SetName(const QString& value)
@@ -767,7 +772,7 @@ void TNaxDBSelectionObject::RemoveObjects(int tableId, const QStringList& object
 
 void TNaxDBSelectionObject::Touch()
 {
-    Send(QStringLiteral("liste_modifisert"), {});
+    Call(QStringLiteral("liste_modifisert"), {m_row.listId});
     TOracleQuery query;
     query.SetSession(GetSession());
     query.SetSQL(QStringLiteral("begin select endra into :endra from lister__liste where liste_id = :id; end;"));
@@ -781,7 +786,7 @@ void TNaxDBSelectionObject::Touch()
 
 bool TNaxDBSelectionObject::Delete()
 {
-    Send(QStringLiteral("liste_slett"), {});
+    Call(QStringLiteral("liste_slett"), {m_row.listId});
     GetSession()->Commit();
     return true;
 }

@@ -206,6 +206,8 @@ public:
     TOracleSession* GetSession() const;
 
 private:
+    void Call(const QString& routine, const QVariantList& parameters);
+    // Calls the routine with the list id and the value.
     void Send(const QString& routine, const QVariant& value);
     void UpdateTableDetail();
 

@@ -6,6 +6,8 @@
 #include "NaxDBListTest.h"
 #include "NaxException.h"
 
+#include <functional>
+
 using namespace NaxTest;
 
 namespace {
@@ -108,12 +110,17 @@ TEST_F(DBSelectionTest, DropsFollowTheRights)
     ASSERT_TRUE(own && exhibition && shared);
     const auto metaData = metaController->GetMetaData();
 
-    TNaxTableObjectsDragObject objects(nullptr, metaData->FindTableByID(30));
-    objects.GetObjectIDs() << QStringLiteral("3");
-    TNaxDirectoryObjectDragObject ownDirectory(nullptr);
-    ownDirectory.Objects.Add(own->GetInterface());
-    TNaxDirectoryObjectDragObject exhibitionDirectory(nullptr);
-    exhibitionDirectory.Objects.Add(exhibition->GetInterface());
+    // One drag lives at a time: a new drag object frees the one before.
+    const auto objects = [&] {
+        auto* drag = new TNaxTableObjectsDragObject(nullptr, metaData->FindTableByID(30));
+        drag->GetObjectIDs() << QStringLiteral("3");
+        return drag;
+    };
+    const auto dragging = [](TNaxDirectoryObject* directory) {
+        auto* drag = new TNaxDirectoryObjectDragObject(nullptr);
+        drag->Objects.Add(directory->GetInterface());
+        return drag;
+    };
 
     exhibition->EnsureContents();
     auto* objectList = dynamic_cast<TNaxDBSelectionObject*>(selections.FindListById(1));
@@ -122,25 +129,27 @@ TEST_F(DBSelectionTest, DropsFollowTheRights)
     const struct {
         const char* what;
         TNaxDirectoryContentObject* target;
-        QObject* source;
+        std::function<QObject*()> source;
         bool accepted;
     } cases[] = {
-        {"objects on an own directory", own, &objects, true},
-        {"objects on a directory everybody only reads", shared, &objects, false},
-        {"a directory into its own subtree", exhibition, &ownDirectory, false},
-        {"a directory where it is", own, &exhibitionDirectory, false},
-        {"a directory into another", shared, &exhibitionDirectory, false},
-        {"persons on a list of objects", objectList, &objects, false},
-        {"persons on a list of several tables", multiList, &objects, true},
+        {"objects on an own directory", own, objects, true},
+        {"objects on a directory everybody only reads", shared, objects, false},
+        {"a directory into its own subtree", exhibition, [&] { return dragging(own); }, false},
+        {"a directory where it is", own, [&] { return dragging(exhibition); }, false},
+        {"a directory into another", shared, [&] { return dragging(exhibition); }, false},
+        {"persons on a list of objects", objectList, objects, false},
+        {"persons on a list of several tables", multiList, objects, true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.target->CanDrop(c.source, 0), c.accepted) << c.what;
+        EXPECT_EQ(c.target->CanDrop(c.source(), 0), c.accepted) << c.what;
 
+    QObject* persons = objects();
     TNaxDirectoryOperations offered;
-    own->BuildDropOperations(offered, TNaxDropped(static_cast<QObject*>(&objects)), 0);
+    own->BuildDropOperations(offered, TNaxDropped(persons), 0);
     ASSERT_EQ(offered.Count(), 1);
-    own->ExecuteDropOperation(nullptr, *offered.GetItem(0), TNaxDropped(static_cast<QObject*>(&objects)));
-    EXPECT_EQ(Committed(QStringLiteral("SELECT tabell_id || ':' || count(d.objekt_id) FROM nax_felles.lister__liste l "
+    own->ExecuteDropOperation(nullptr, *offered.GetItem(0), TNaxDropped(persons));
+    delete persons;
+    EXPECT_EQ(Committed(QStringLiteral("SELECT l.tabell_id || ':' || count(d.objekt_id) FROM nax_felles.lister__liste l "
                                        "LEFT JOIN nax_felles.lister__listedata d USING (liste_id) "
                                        "WHERE l.liste_id = (SELECT max(liste_id) FROM nax_felles.lister__liste) GROUP BY 1")),
               QStringLiteral("30:1"));
