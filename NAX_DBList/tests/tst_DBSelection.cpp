@@ -151,7 +151,7 @@ TEST_F(DBSelectionTest, DropsFollowTheRights)
     delete persons;
     EXPECT_EQ(Committed(QStringLiteral("SELECT l.tabell_id || ':' || count(d.objekt_id) FROM nax_felles.lister__liste l "
                                        "LEFT JOIN nax_felles.lister__listedata d USING (liste_id) "
-                                       "WHERE l.liste_id = (SELECT max(liste_id) FROM nax_felles.lister__liste) GROUP BY 1")),
+                                       "WHERE l.liste_id = (SELECT max(liste_id) FROM nax_felles.lister__liste) GROUP BY l.tabell_id")),
               QStringLiteral("30:1"));
 }
 
