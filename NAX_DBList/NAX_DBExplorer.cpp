@@ -1,5 +1,9 @@
 #include "NAX_DBExplorer.h"
+#include "NAX_DBSelection.h"
 #include "NAX_ExplorerOperations.h"
+#include "NAX_MetaController.h"
+#include "NAX_MetaData.h"
+#include "NAX_MetaDataTable.h"
 
 #include <QGuiApplication>
 
@@ -37,6 +41,65 @@ TNaxDBDirectoryContentController::TNaxDBDirectoryContentController()
         column.Caption = caption;
         GetColumns().append(column);
     }
+}
+
+namespace {
+
+// The selection directory a view shows, when the user may change it.
+TNaxDBSelectionDirectoryObject* WritableSelectionDirectory(TNaxDirectoryObject* directory)
+{
+    auto* selection = dynamic_cast<TNaxDBSelectionDirectoryObject*>(directory);
+    return selection && selection->GetWritable() ? selection : nullptr;
+}
+
+} // namespace
+
+TNaxDirectoryOperations& TNaxDBDirectoryContentController::GetOperations()
+{
+    TNaxDirectoryOperations& operations = TNaxDirectoryContentController::GetOperations();
+    TNaxDBSelectionDirectoryObject* directory = WritableSelectionDirectory(GetDirectory());
+    if (!directory || operations.Count() > 0)
+        return operations;
+    operations.Add(new TNaxDirectoryOperation(NaxExplorerMenuCreateDirectory, QStringLiteral("Ny katalog")));
+    auto* shortcut = new TNaxDirectoryOperation(NaxDirectoryOperationShortcut, QStringLiteral("Ny snarvei"));
+    shortcut->SetEnabled(false);
+    operations.Add(shortcut);
+    operations.Add(new TNaxDirectoryOperation(QStringLiteral("Splitter"), QStringLiteral("-")));
+    TNAX_DOAMetaController* metaController = directory->GetMetaController();
+    const auto metaData = metaController ? metaController->GetMetaData() : nullptr;
+    for (int i = 0; metaData && i < metaData->GetTableCount(); ++i) {
+        TNaxMetaData_Table* table = metaData->GetTable(i);
+        const QString name = NaxExplorerMenuCreateNewList + QLatin1Char('_') + QString::number(table->GetTableID());
+        if (table->GetStoredTableType() != 1 || operations.IndexOfName(name) >= 0)
+            continue;
+        auto* operation = new TNaxDirectoryOperation(name, table->GetDisplayName());
+        operation->Data = table->GetTableID();
+        operations.Add(operation);
+    }
+    return operations;
+}
+
+void TNaxDBDirectoryContentController::ExecuteOperation(QObject* sender, TNaxDirectoryOperation& operation)
+{
+    TNaxDirectoryContentController::ExecuteOperation(sender, operation);
+    TNaxDBSelectionDirectoryObject* directory = WritableSelectionDirectory(GetDirectory());
+    if (!directory)
+        return;
+    if (operation.GetName() == NaxExplorerMenuCreateDirectory)
+        directory->CreateDirectory();
+    else if (operation.GetName().startsWith(NaxExplorerMenuCreateNewList))
+        directory->CreateList(operation.Data.toInt(), nullptr);
+}
+
+void TNaxDBDirectoryContentController::SetObjectFlag(TNaxDirectoryContentObject* object, bool& value)
+{
+    if (auto* list = dynamic_cast<TNaxDBSelectionObject*>(object))
+        value = list->GetWritable();
+    else if (auto* directory = dynamic_cast<TNaxDBSelectionDirectoryObject*>(object))
+        value = directory->GetWritable() && dynamic_cast<TNaxDBSelectionRootDirectoryObject*>(object) == nullptr;
+    else
+        value = false;
+    TNaxDirectoryContentController::SetObjectFlag(object, value);
 }
 
 TNaxDBToolsObject::TNaxDBToolsObject(const QString& caption, int imageIndex, const QString& operationName)
@@ -93,6 +156,11 @@ TNaxDBRootDirectoryObject::TNaxDBRootDirectoryObject()
 
 bool TNaxDBRootDirectoryObject::LoadSubDirectories()
 {
+    auto* selections = new TNaxDBSelectionRootDirectoryObject(m_metaController, m_session);
+    selections->SetImageIndex(kFixedFolderImageIndex);
+    selections->SetSelectedImageIndex(kFixedFolderImageIndex);
+    selections->SetOverlayIndex(0);
+    selections->SetParent(this);
     auto* tools = new TNaxDBToolsDirectoryObject();
     tools->SetMetaController(m_metaController);
     tools->SetImageIndex(kFixedFolderImageIndex);

@@ -6,10 +6,15 @@ class TNAX_DOAMetaController;
 class TOracleSession;
 
 // The views of the database tree's directories: the name, the kind and the owner of each
-// object.
+// object. In a selection directory the user may change, the view offers a new directory and
+// a new list of each object table, and renaming in place.
 class TNaxDBDirectoryContentController : public TNaxDirectoryContentController {
 public:
     TNaxDBDirectoryContentController();
+
+    TNaxDirectoryOperations& GetOperations() override;
+    void ExecuteOperation(QObject* sender, TNaxDirectoryOperation& operation) override;
+    void SetObjectFlag(TNaxDirectoryContentObject* object, bool& value) override;
 };
 
 // A fixed tool of the explorer; the host's object-operation handler carries out its one
@@ -67,8 +72,8 @@ public:
     TOracleSession* GetSession() const { return m_session; }
     void SetSession(TOracleSession* session) { m_session = session; }
 
-    // The tools directory; the data sources and the users' selections come before it once
-    // they are built.
+    // The users' selections and the tools directory; the data sources come first once they
+    // are built.
     bool LoadSubDirectories() override;
     bool Delete() override { return false; }
 

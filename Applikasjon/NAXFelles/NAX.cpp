@@ -42,7 +42,8 @@ int RunApplication(TNAXFdmMain& module, const QString& caption)
     const std::shared_ptr<INaxDBServices> services = module.GetDBServices();
     TFormPlainMain mainWindow(module.MetaController(),
                               module.MainSession()->LogonUsername() + QStringLiteral("@")
-                                  + module.MainSession()->LogonDatabase());
+                                  + module.MainSession()->LogonDatabase(),
+                              module.DirectoryController(), module.ListSession());
     TFormVersionInfo versionInfo(&mainWindow);
     mainWindow.setWindowTitle(caption.isEmpty() ? kProductName : caption);
     NaxApplication::RunUserAction([&] { module.NameSessions(kProductName); });

@@ -312,7 +312,7 @@ TEST_F(CollectionSchemaTest, EveryoneReadsOnlyTheEditingRoleWrites)
     curator.rows(QStringLiteral("BEGIN"));
     EXPECT_TRUE(curator.run(QStringLiteral("INSERT INTO gjenstand (gjenstandid) VALUES (nextval('object_seq'))"))
                     .sqlState.isEmpty());
-    EXPECT_TRUE(curator.run(QStringLiteral("DELETE FROM lister__listedata WHERE liste_id = 1")).sqlState.isEmpty());
+    EXPECT_TRUE(curator.run(QStringLiteral("DELETE FROM rapporter__rapport WHERE item_id = 1")).sqlState.isEmpty());
     curator.rows(QStringLiteral("ROLLBACK"));
 }
 

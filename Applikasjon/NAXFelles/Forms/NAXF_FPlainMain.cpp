@@ -1,5 +1,8 @@
 #include "NAXF_FPlainMain.h"
 
+#include "NAX_DBSelection.h"
+#include "NAX_ExplorerControllers.h"
+#include "NAX_ExplorerWindow.h"
 #include "NAX_MetaController.h"
 #include "NAX_MetaData.h"
 #include "NAX_MetaDataCategories.h"
@@ -9,6 +12,7 @@
 
 #include <QLabel>
 #include <QStatusBar>
+#include <QToolBar>
 #include <QTreeWidget>
 
 namespace {
@@ -34,6 +38,51 @@ TFormPlainMain::TFormPlainMain(TNAX_MetaController& metaController, const QStrin
         return;
     AddCategories(*m_metaController.GetMetaData()->GetRootCategory(), TableTree->invisibleRootItem());
     TableTree->expandAll();
+}
+
+TFormPlainMain::TFormPlainMain(TNAX_MetaController& metaController, const QString& logon,
+                               TNaxDirectoryController& directoryController, TOracleSession* listSession, QWidget* parent)
+    : TFormPlainMain(metaController, logon, parent)
+{
+    m_directoryController = &directoryController;
+    m_listSession = listSession;
+    QToolBar* toolBar = addToolBar(QStringLiteral("Verktøy"));
+    toolBar->setObjectName(QStringLiteral("PlainMainToolBar"));
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ExplorerAction = toolBar->addAction(QStringLiteral("&Utforsker"));
+    ExplorerAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
+    connect(ExplorerAction, &QAction::triggered, this, [this] { NaxApplication::RunUserAction([this] { OpenExplorer(); }); });
+}
+
+TNaxDirectoryExplorer* TFormPlainMain::OpenExplorer()
+{
+    NAX_ASSERT(m_directoryController);
+    auto* explorer = new TNaxDirectoryExplorer(this);
+    explorer->SetOptions(explorer->GetOptions() | eoPathInCaption | eoMenu);
+    explorer->SetDirectoryController(m_directoryController);
+    explorer->SetOnObjectOperation([this, explorer](QObject*, TNaxDirectoryContentObject* object,
+                                                    TNaxDirectoryOperation& operation, bool& handled) {
+        ExplorerObjectOperation(*explorer, object, operation, handled);
+    });
+    explorer->resize(900, 560);
+    explorer->show();
+    return explorer;
+}
+
+void TFormPlainMain::ExplorerObjectOperation(TNaxDirectoryExplorer& explorer, TNaxDirectoryContentObject* object,
+                                             TNaxDirectoryOperation& operation, bool& handled)
+{
+    auto* shortcut = dynamic_cast<TNaxDBSelectionObject*>(object);
+    if (shortcut && shortcut->GetShortcutType() == QLatin1String("KATALOG")
+        && operation.GetName() == NaxDirectoryOperationOpen) {
+        auto* selections = object->FindAncestorOfClass<TNaxDBSelectionRootDirectoryObject>();
+        if (TNaxDBSelectionDirectoryObject* target =
+                selections ? selections->FindDirectoryById(shortcut->GetShortcutToDirectoryId()) : nullptr)
+            explorer.SetDirectory(target);
+        handled = true;
+        return;
+    }
+    handled = NaxOpenSelectionObject(m_metaController, m_listSession, object, operation);
 }
 
 void TFormPlainMain::AddCategories(const TNaxMetaData_TableCategory& parent, QTreeWidgetItem* parentItem)

@@ -265,6 +265,8 @@ protected:
     virtual ~TNaxDirectoryContentObject();
     // The first step of Free, while the object is whole.
     virtual void FreeChildren() {}
+    // The operations without the update, for UpdateOperations itself.
+    TNaxDirectoryOperations& Operations() { return m_operations; }
 
     int m_stateIndex = -1;
     const TNaxPlatformImageList* m_stateImages = nullptr;

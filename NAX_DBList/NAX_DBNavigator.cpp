@@ -1,0 +1,213 @@
+// The navigator's services of the selection tree: finding directories and lists by id,
+// the user's own root, navigator and recently used directories, and the navigator's refresh
+// from the standard navigator.
+#include "NAX_DBSelection.h"
+
+#include "MessageDlg.h"
+#include "NaxException.h"
+#include "Nax_DBregisterImp.h"
+#include "OraclePackage.h"
+#include "OracleQuery.h"
+#include "OracleSession.h"
+#include "ZyDebugWindow.h"
+
+namespace {
+
+const QString kPreviousGroupsKey = QStringLiteral("naxexplorerdbnavigatorprevgroups");
+
+// The ids of the first column of the statement's rows.
+QList<int> Ids(TOracleSession* session, const QString& sql)
+{
+    TOracleQuery query;
+    query.SetSession(session);
+    query.SetSQL(sql);
+    query.Execute();
+    QList<int> ids;
+    for (; !query.Eof(); query.Next())
+        ids << int(query.FieldAsInteger(0));
+    return ids;
+}
+
+TNaxDBSelectionDirectoryObject* SubDirectoryWithId(TNaxDBSelectionDirectoryObject* directory, int id)
+{
+    directory->EnsureSubDirectories();
+    for (int i = 0; i < directory->GetSubDirectoryCount(); ++i) {
+        auto* sub = dynamic_cast<TNaxDBSelectionDirectoryObject*>(directory->GetSubDirectory(i));
+        if (sub && sub->GetDirectoryId() == id)
+            return sub;
+    }
+    return nullptr;
+}
+
+// Walks down the path's ids from position `from` towards its start, stepping into each that
+// is a sub-directory and staying where none is.
+TNaxDBSelectionDirectoryObject* WalkDown(TNaxDBSelectionDirectoryObject* directory, const QList<int>& path, qsizetype from)
+{
+    for (qsizetype i = from; i >= 0; --i) {
+        if (TNaxDBSelectionDirectoryObject* sub = SubDirectoryWithId(directory, path[i]))
+            directory = sub;
+    }
+    return directory;
+}
+
+} // namespace
+
+TNaxDBSelectionDirectoryObject* TNaxDBSelectionDirectoryObject::FindDirectoryById(int directoryId)
+{
+    const QString text = Package().CallStringFunction(QStringLiteral("katalog_sti"), {directoryId});
+    QList<int> path;
+    for (const QString& id : text.split(QLatin1Char('#'), Qt::SkipEmptyParts))
+        path << id.toInt();
+    if (path.isEmpty() || path.last() != m_row.directoryId)
+        return nullptr;
+    // A directory may be one of the visible roots itself: the walk first looks for it one
+    // level down, then from the root level.
+    TNaxDBSelectionDirectoryObject* reached = WalkDown(this, path, path.size() - 3);
+    if (reached->GetDirectoryId() != directoryId && path.size() >= 2)
+        reached = WalkDown(reached, path, path.size() - 2);
+    return reached->GetDirectoryId() == directoryId ? reached : nullptr;
+}
+
+TNaxDBSelectionObject* TNaxDBSelectionDirectoryObject::FindListById(int listId)
+{
+    const int directoryId = Package().CallStringFunction(QStringLiteral("liste_katalog"), {listId}).toInt();
+    if (directoryId < 1)
+        return nullptr;
+    TNaxDBSelectionDirectoryObject* directory = FindDirectoryById(directoryId);
+    if (!directory)
+        return nullptr;
+    directory->EnsureContents();
+    for (int i = 0; i < directory->GetContentCount(); ++i) {
+        auto* list = dynamic_cast<TNaxDBSelectionObject*>(directory->GetContent(i));
+        if (list && list->GetListId() == listId)
+            return list;
+    }
+    return nullptr;
+}
+
+TNaxDBSelectionDirectoryObject* TNaxDBSelectionDirectoryObject::FindUserRootDirectory()
+{
+    TNaxDBSelectionDirectoryObject* found = nullptr;
+    for (int id : Ids(GetSession(), QStringLiteral("select katalog_id from lister__rotkatalogar where usr = user")))
+        found = FindDirectoryById(id);
+    return found;
+}
+
+TNaxDBSelectionDirectoryObject* TNaxDBSelectionDirectoryObject::GetNavigatorDirectory()
+{
+    const QList<int> ids =
+        Ids(GetSession(), QStringLiteral("select katalog_id from lister__katalog where katalogtype = 'NAVIGATOR' and usr = user"));
+    TNaxDBSelectionDirectoryObject* navigator = ids.isEmpty() ? nullptr : FindDirectoryById(ids.first());
+    if (navigator) {
+        navigator->RefreshNavigator(false);
+    } else {
+        TNaxDBSelectionDirectoryObject* root = FindUserRootDirectory();
+        if (!root)
+            throw Exception(QStringLiteral("Kan ikke finne bruker sin rotkatalog"));
+        navigator = FindDirectoryById(root->CreateDirectory());
+        NAX_ASSERT(navigator);
+        navigator->SetName(QStringLiteral("Navigator"));
+        navigator->SetDirectoryType(QStringLiteral("NAVIGATOR"));
+        navigator->RefreshNavigator(true);
+    }
+    if (ids.size() > 1)
+        ShowMessage(QStringLiteral("Flere kataloger er definert som navigator-katalog. Har valgt den første"));
+    return navigator;
+}
+
+TNaxDBSelectionDirectoryObject* TNaxDBSelectionDirectoryObject::GetRecentDirectory()
+{
+    const QList<int> ids = Ids(
+        GetSession(), QStringLiteral("select katalog_id from lister__katalog where katalogtype = 'SIST_AKSESSERT' and usr = user"));
+    TNaxDBSelectionDirectoryObject* recent = ids.isEmpty() ? nullptr : FindDirectoryById(ids.first());
+    if (!recent) {
+        TNaxDBSelectionDirectoryObject* navigator = GetNavigatorDirectory();
+        recent = FindDirectoryById(navigator->CreateDirectory());
+        NAX_ASSERT(recent);
+        recent->SetName(QStringLiteral("Sist brukt"));
+        recent->SetDirectoryType(QStringLiteral("SIST_AKSESSERT"));
+    } else if (ids.size() > 1) {
+        ShowMessage(QStringLiteral("Flere kataloger er definert som sist-aksessert-katalog. Har valgt den første"));
+    }
+    return recent;
+}
+
+void TNaxDBSelectionDirectoryObject::RefreshNavigator(bool justCreated)
+{
+    // A user who may not change the navigator (the guest) keeps it as it is.
+    if (!GetWritable()) {
+        ZyDebugWindow().Print(QStringLiteral("Navigatoren %1 er skrivebeskyttet og oppfriskes ikke").arg(m_row.directoryId));
+        return;
+    }
+    TNax_DBregister reg;
+    reg.SetSession(GetSession());
+    QString sql = QStringLiteral(
+        "select t1.namn namn, t1.tabell_id tabell_id, t1.snarvegtype snarvegtype, t1.snarveg_til_liste_id liste_id, "
+        "t1.snarveg_til_katalog_id katalog_id from lister__liste t1, lister__katalog t2 where t1.katalog_id = "
+        "t2.katalog_id and t2.katalogtype = 'STANDARDNAVIGATOR' and t1.snarvegtype is not null ");
+    // The groups of the last refresh come from the register, where anybody may have put
+    // anything: only numbers pass, and they travel as a bound array.
+    QVariantList previousGroups;
+    if (!justCreated) {
+        for (const QString& part : reg.ReadAsString(kPreviousGroupsKey).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            bool ok = false;
+            const qint64 group = part.trimmed().toLongLong(&ok);
+            if (ok)
+                previousGroups << group;
+        }
+        sql += QStringLiteral(" and ") + QStringLiteral("(t1.endra > :navigator_changed ");
+        if (!previousGroups.isEmpty())
+            sql += QStringLiteral(" or ") + QStringLiteral("not (t1.gruppe_id = any (:previous_groups))");
+        sql += QStringLiteral(")");
+    }
+    // The duplicate test compares every column null-safely: a search-form shortcut has no
+    // target list, a list shortcut no table.
+    sql += QStringLiteral(" and ")
+        + QStringLiteral("not exists (select liste_id from lister__liste t3 where t3.katalog_id = ")
+        + QString::number(m_row.directoryId)
+        + QStringLiteral(" and (t3.tabell_id = t1.tabell_id or (t3.tabell_id is null and t1.tabell_id is null)) and "
+                         "t3.snarvegtype = t1.snarvegtype and "
+                         "(t3.snarveg_til_liste_id = t1.snarveg_til_liste_id or "
+                         "(t3.snarveg_til_liste_id is null and t1.snarveg_til_liste_id is null)) and "
+                         "(t3.snarveg_til_katalog_id = t1.snarveg_til_katalog_id or "
+                         "(t3.snarveg_til_katalog_id is null and t1.snarveg_til_katalog_id is null))) ")
+        + QStringLiteral("order by t1.tabell_id, t1.snarvegtype, t1.snarveg_til_liste_id, t1.snarveg_til_katalog_id");
+    TOracleQuery query;
+    query.SetSession(GetSession());
+    query.SetSQL(sql);
+    if (!justCreated) {
+        query.DeclareVariable(QStringLiteral("navigator_changed"), otDate);
+        query.SetVariable(QStringLiteral("navigator_changed"), m_row.changed);
+        if (!previousGroups.isEmpty()) {
+            query.DeclareVariable(QStringLiteral("previous_groups"), otInteger);
+            query.DimPLSQLTable(QStringLiteral("previous_groups"), int(previousGroups.size()));
+            query.SetVariable(QStringLiteral("previous_groups"), previousGroups);
+        }
+    }
+    query.Execute();
+    struct TKey {
+        QVariant table, type, list, directory;
+        bool operator==(const TKey&) const = default;
+    };
+    std::optional<TKey> previous;
+    for (; !query.Eof(); query.Next()) {
+        const TKey key{query.Field(QStringLiteral("TABELL_ID")), query.Field(QStringLiteral("SNARVEGTYPE")),
+                       query.Field(QStringLiteral("LISTE_ID")), query.Field(QStringLiteral("KATALOG_ID"))};
+        if (previous == key)
+            continue;
+        previous = key;
+        const QString name = query.FieldAsString(QStringLiteral("NAMN"));
+        const QString type = key.type.toString();
+        if (type == QLatin1String("SOKJESKJEMA"))
+            CreateSearchFormShortcut(key.table.toInt(), name);
+        else if (type == QLatin1String("LISTE"))
+            CreateListShortcut(key.list.toInt(), name);
+        else if (type == QLatin1String("KATALOG"))
+            CreateDirectoryShortcut(key.directory.toInt(), name);
+    }
+    QStringList groups;
+    for (int id : Ids(GetSession(), QStringLiteral("select gruppe_id from lister__brukar_gruppe where usr = user")))
+        groups << QString::number(id);
+    reg.writeAsString(kPreviousGroupsKey, groups.join(QLatin1Char(',')));
+    GetSession()->Commit();
+}

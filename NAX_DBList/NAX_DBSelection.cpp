@@ -1,0 +1,855 @@
+#include "NAX_DBSelection.h"
+
+#include "NAX_DBExplorer.h"
+#include "NAX_DBList.h"
+#include "NAX_DBListMembers.h"
+#include "NAX_ExplorerAssert.h"
+#include "NAX_ExplorerOperations.h"
+#include "NAX_MetaController.h"
+#include "NAX_MetaData.h"
+#include "NAX_MetaDataTable.h"
+#include "NAX_TableObjectsDrag.h"
+#include "MessageDlg.h"
+#include "NAX_Basis.h"
+#include "OracleError.h"
+#include "OraclePackage.h"
+#include "OracleQuery.h"
+#include "OracleSession.h"
+
+namespace {
+
+constexpr int kFolderImageIndex = 0;
+constexpr int kOpenFolderImageIndex = 1;
+constexpr int kUnknownTableImageIndex = 7;
+constexpr int kRootImageIndex = 7;
+constexpr int kRootSelectedImageIndex = 6;
+constexpr int kListOverlay = 1;
+constexpr int kListShortcutOverlay = 2;
+constexpr int kOtherShortcutOverlay = 0;
+
+const QString kListColumns = QStringLiteral(
+    "select liste_id, katalog_id, namn, usr, gruppe_id, modus, tabell_id, sporring, kommentar, snarvegtype, "
+    "snarveg_til_liste_id, snarveg_til_katalog_id, oppretta, endra, brukardata from lister__liste where ");
+
+TNaxSelectionPropertiesDialog& PropertiesDialog()
+{
+    static TNaxSelectionPropertiesDialog dialog;
+    return dialog;
+}
+
+void AddOperation(TNaxDirectoryContentObject& object, const QString& name, const QString& caption, bool isDefault = false)
+{
+    auto* operation = new TNaxDirectoryOperation(name, caption);
+    operation->SetDefault(isDefault);
+    object.GetOperations().Add(operation);
+}
+
+void AddSeparator(TNaxDirectoryContentObject& object)
+{
+    AddOperation(object, QStringLiteral("Splitter"), QStringLiteral("-"));
+}
+
+void EnableOperation(TNaxDirectoryOperations& operations, const QString& name, bool enabled)
+{
+    const int index = operations.IndexOfName(name);
+    if (index >= 0)
+        operations.GetItem(index)->SetEnabled(enabled);
+}
+
+// An operation offered by a drop, carrying a value.
+void AddDropOperation(TNaxDirectoryOperations& operations, const QString& name, const QString& caption,
+                      bool isDefault = false, const QVariant& data = {})
+{
+    auto* operation = new TNaxDirectoryOperation(name, caption);
+    operation->SetDefault(isDefault);
+    operation->Data = data;
+    operations.Add(operation);
+}
+
+TNaxTableObjectsDragObject* TableObjectsOf(QObject* source)
+{
+    return dynamic_cast<TNaxTableObjectsDragObject*>(source);
+}
+
+const TNaxDirectoryContentObjectList* ExplorerObjectsOf(const TNaxDropped& dropped)
+{
+    const auto* objects = std::get_if<const TNaxDirectoryContentObjectList*>(&dropped);
+    return objects ? *objects : nullptr;
+}
+
+TNaxTableObjectsDragObject* TableObjectsOf(const TNaxDropped& dropped)
+{
+    const auto* source = std::get_if<QObject*>(&dropped);
+    return source ? TableObjectsOf(*source) : nullptr;
+}
+
+int TableIdOf(TNaxTableObjectsDragObject& drag)
+{
+    return drag.GetSourceTable() ? drag.GetSourceTable()->GetTableID() : 0;
+}
+
+bool IsWritableSelectionDirectory(TNaxDirectoryObject* directory)
+{
+    auto* selection = dynamic_cast<TNaxDBSelectionDirectoryObject*>(directory);
+    return selection && selection->GetWritable();
+}
+
+QString Text(const TOracleQuery& query, const char* name)
+{
+    return query.FieldAsString(QString::fromLatin1(name));
+}
+
+int Number(const TOracleQuery& query, const char* name)
+{
+    return int(query.FieldAsInteger(QString::fromLatin1(name)));
+}
+
+} // namespace
+
+void NaxRegisterSelectionPropertiesDialog(TNaxSelectionPropertiesDialog dialog)
+{
+    PropertiesDialog() = std::move(dialog);
+}
+
+// --- Handle ---
+
+namespace {
+
+// The handle of a list or shortcut, which answers INaxDBList for it.
+class TNaxDBSelectionObjectImp final : public TNaxDirectoryContentObjectImp,
+                                       public INaxDBList,
+                                       public std::enable_shared_from_this<TNaxDBSelectionObjectImp> {
+public:
+    explicit TNaxDBSelectionObjectImp(TNaxDirectoryContentObject* object) : TNaxDirectoryContentObjectImp(object) {}
+
+    QString GetComment() override { return List().GetRow().comment; }
+    int GetListId() override { return List().GetListId(); }
+    QString GetName() override { return List().GetRow().name; }
+    QString GetQuery() override { return List().GetRow().query; }
+    int GetTableId() override { return List().GetTableId(); }
+    int GetListType() override { return List().GetListType(); }
+    bool GetWritable() override { return List().GetWritable(); }
+    std::shared_ptr<INaxTableObjectIterator> GetObjectIterator() override
+    {
+        throw Exception(QStringLiteral("Ikkje implementert"));
+    }
+    QString GetObjectIdSQL() override
+    {
+        RaiseInternalError(QStringLiteral("Ikke implementert ennå"),
+                           QStringLiteral("TNaxDBSelectionObjectImp.GetObjectIDsSQLQuery"));
+    }
+    void SetQuery(const QString& query) override { List().SetQuery(query); }
+    void RemoveObjects(int tableId, const QStringList& objectIds) override { List().RemoveObjects(tableId, objectIds); }
+    void AddObjects(int tableId, const QStringList& objectIds, QStringList& addedIds) override
+    {
+        List().AddObjects(tableId, objectIds, &addedIds);
+    }
+
+private:
+    TNaxDBSelectionObject& List() { return static_cast<TNaxDBSelectionObject&>(*GetContentObject()); }
+};
+
+} // namespace
+
+std::shared_ptr<INaxDBList> NaxDBListOfHandle(const std::shared_ptr<INaxDirectoryContentObject>& handle)
+{
+    auto imp = std::dynamic_pointer_cast<TNaxDBSelectionObjectImp>(handle);
+    return imp ? std::shared_ptr<INaxDBList>(imp, static_cast<INaxDBList*>(imp.get())) : nullptr;
+}
+
+// --- Selection directory ---
+
+TNaxDBSelectionDirectoryObject::TNaxDBSelectionDirectoryObject()
+{
+    GetDetails() = QStringList{QString(), QString()};
+    SetContentControllerClass(NaxContentControllerClass<TNaxDBDirectoryContentController>());
+    AddOperations();
+}
+
+TNaxDBSelectionDirectoryObject::~TNaxDBSelectionDirectoryObject() = default;
+
+void TNaxDBSelectionDirectoryObject::AddOperations()
+{
+    AddOperation(*this, NaxDirectoryOperationExplore, QStringLiteral("Åpne"), true);
+    AddOperation(*this, NaxDirectoryOperationDelete, QStringLiteral("Slett"));
+    AddSeparator(*this);
+    AddOperation(*this, NaxDirectoryOperationProperties, QStringLiteral("Egenskaper"));
+}
+
+TNAX_DOAMetaController* TNaxDBSelectionDirectoryObject::GetMetaController() const
+{
+    auto* parent = dynamic_cast<TNaxDBSelectionDirectoryObject*>(GetParent());
+    return parent ? parent->GetMetaController() : nullptr;
+}
+
+TOracleSession* TNaxDBSelectionDirectoryObject::GetSession() const
+{
+    auto* parent = dynamic_cast<TNaxDBSelectionDirectoryObject*>(GetParent());
+    NAX_ASSERT_TEXT(parent, "Unable to get Session");
+    return parent->GetSession();
+}
+
+TOraclePackage& TNaxDBSelectionDirectoryObject::Package()
+{
+    if (!m_package) {
+        m_package = std::make_unique<TOraclePackage>();
+        m_package->SetPackageName(QStringLiteral("lister__pakke"));
+    }
+    m_package->SetSession(GetSession());
+    return *m_package;
+}
+
+TOracleQuery& TNaxDBSelectionDirectoryObject::Query()
+{
+    if (!m_query)
+        m_query = std::make_unique<TOracleQuery>();
+    m_query->SetSession(GetSession());
+    return *m_query;
+}
+
+void TNaxDBSelectionDirectoryObject::FreeServerObjects()
+{
+    m_query.reset();
+    m_package.reset();
+}
+
+bool TNaxDBSelectionDirectoryObject::GetWritable()
+{
+    if (!m_writable)
+        m_writable = Package().CallBooleanFunction(QStringLiteral("katalog_skrivbar"), {m_row.directoryId});
+    return *m_writable;
+}
+
+void TNaxDBSelectionDirectoryObject::SetRow(const TNaxDBDirectoryRow& row)
+{
+    m_row = row;
+    SetCaption(row.name);
+    GetDetails()[1] = row.owner;
+}
+
+void TNaxDBSelectionDirectoryObject::CallAndCommit(const QString& routine, const QVariant& value)
+{
+    Package().CallProcedure(routine, {m_row.directoryId, value});
+    GetSession()->Commit();
+}
+
+void TNaxDBSelectionDirectoryObject::SetName(const QString& value)
+{
+    if (value == m_row.name)
+        return;
+    CallAndCommit(QStringLiteral("katalog_namn"), value);
+    m_row.name = value;
+    SetCaption(value);
+}
+
+void TNaxDBSelectionDirectoryObject::SetOwner(const QString& value)
+{
+    if (value == m_row.owner)
+        return;
+    CallAndCommit(QStringLiteral("katalog_eigar"), value);
+    m_row.owner = value;
+    GetDetails()[1] = value;
+    NotifyChange(this, dckCaption);
+}
+
+void TNaxDBSelectionDirectoryObject::SetGroupId(int value)
+{
+    if (value == m_row.groupId)
+        return;
+    CallAndCommit(QStringLiteral("katalog_gruppe"), value);
+    m_row.groupId = value;
+}
+
+void TNaxDBSelectionDirectoryObject::SetMode(int value)
+{
+    if (value == m_row.mode)
+        return;
+    CallAndCommit(QStringLiteral("katalog_modus"), value);
+    m_row.mode = value;
+}
+
+void TNaxDBSelectionDirectoryObject::SetDirectoryType(const QString& value)
+{
+    if (value == m_row.directoryType)
+        return;
+    CallAndCommit(QStringLiteral("katalog_type"), value.isEmpty() ? QVariant() : QVariant(value));
+    m_row.directoryType = value;
+}
+
+void TNaxDBSelectionDirectoryObject::SetParentId(int value)
+{
+    if (value == m_row.parentId)
+        return;
+    CallAndCommit(QStringLiteral("katalog_forelder"), value);
+    m_row.parentId = value;
+}
+
+void TNaxDBSelectionDirectoryObject::Rename(const QString& newName)
+{
+    SetName(newName);
+}
+
+void TNaxDBSelectionDirectoryObject::ReadDirectories(const QString& sql, bool withDates, bool rootDirectories)
+{
+    TOracleQuery& query = Query();
+    query.DeleteVariables();
+    query.SetSQL(sql);
+    query.Execute();
+    TNAX_DOAMetaController* metaController = GetMetaController();
+    for (; !query.Eof(); query.Next()) {
+        TNaxDBDirectoryRow row;
+        row.directoryId = Number(query, "KATALOG_ID");
+        row.parentId = Number(query, "FORELDER_ID");
+        row.name = Text(query, "NAMN");
+        row.owner = Text(query, "USR");
+        row.groupId = Number(query, "GRUPPE_ID");
+        row.mode = Number(query, "MODUS");
+        row.expanded = Text(query, "EKSPANDERT") == QLatin1String("Y");
+        row.directoryType = Text(query, "KATALOGTYPE");
+        if (withDates) {
+            row.created = query.FieldAsDate(QStringLiteral("OPPRETTA"));
+            row.changed = query.FieldAsDate(QStringLiteral("ENDRA"));
+        }
+        auto* directory = new TNaxDBSelectionDirectoryObject();
+        directory->m_loading = true;
+        directory->SetRow(row);
+        directory->m_loading = false;
+        if (rootDirectories) {
+            directory->SetImageIndex(kRootImageIndex);
+            directory->SetSelectedImageIndex(kRootSelectedImageIndex);
+            if (metaController) {
+                directory->SetSmallImages(&metaController->GetSmallTableImages());
+                directory->SetLargeImages(&metaController->GetLargeTableImages());
+            }
+        } else {
+            directory->SetImageIndex(kFolderImageIndex);
+            directory->SetSelectedImageIndex(kOpenFolderImageIndex);
+        }
+        directory->SetParent(this);
+    }
+}
+
+bool TNaxDBSelectionDirectoryObject::LoadSubDirectories()
+{
+    try {
+        ReadDirectories(QStringLiteral("select katalog_id, forelder_id, namn, usr, gruppe_id, modus, ekspandert, "
+                                       "katalogtype, oppretta, endra from lister__katalog where forelder_id = ")
+                            + QString::number(m_row.directoryId) + QStringLiteral(" ") + QStringLiteral("order by forelder_id desc"),
+                        true, false);
+    } catch (const EOracleError& error) {
+        ShowMessage(error.Message());
+        return false;
+    }
+    return true;
+}
+
+TNaxDBSelectionObject* TNaxDBSelectionDirectoryObject::ReadLists(const QString& whereClause)
+{
+    TOracleQuery& query = Query();
+    query.DeleteVariables();
+    query.SetSQL(kListColumns + whereClause);
+    query.Execute();
+    TNaxDBSelectionObject* first = nullptr;
+    for (; !query.Eof(); query.Next()) {
+        TNaxDBListRow row;
+        row.listId = Number(query, "LISTE_ID");
+        row.directoryId = Number(query, "KATALOG_ID");
+        row.name = Text(query, "NAMN");
+        row.owner = Text(query, "USR");
+        row.groupId = Number(query, "GRUPPE_ID");
+        row.mode = Number(query, "MODUS");
+        row.tableId = Number(query, "TABELL_ID");
+        row.query = Text(query, "SPORRING");
+        row.comment = Text(query, "KOMMENTAR");
+        row.shortcutType = Text(query, "SNARVEGTYPE");
+        row.shortcutToListId = Number(query, "SNARVEG_TIL_LISTE_ID");
+        row.shortcutToDirectoryId = Number(query, "SNARVEG_TIL_KATALOG_ID");
+        row.created = query.FieldAsDate(QStringLiteral("OPPRETTA"));
+        row.changed = query.FieldAsDate(QStringLiteral("ENDRA"));
+        row.userData = Text(query, "BRUKARDATA");
+        auto* list = new TNaxDBSelectionObject();
+        list->SetParent(this);
+        list->SetRow(row);
+        if (!first)
+            first = list;
+    }
+    return first;
+}
+
+bool TNaxDBSelectionDirectoryObject::LoadContents()
+{
+    // An empty directory is loaded as well as a full one: loading it again would free a
+    // list made in it meanwhile.
+    ReadLists(QStringLiteral("katalog_id = ") + QString::number(m_row.directoryId) + QStringLiteral(" ")
+              + QStringLiteral("order by liste_id desc"));
+    return true;
+}
+
+TNaxDBSelectionObject*
+TNaxDBSelectionDirectoryObject::Creating(const std::function<TNaxDBSelectionObject*(TNaxDBSelectionObject*&)>& create)
+{
+    EnsureContents();
+    TNaxDBSelectionObject* made = nullptr;
+    try {
+        create(made);
+        GetSession()->Commit();
+    } catch (...) {
+        GetSession()->Rollback();
+        if (made)
+            made->Free();
+        throw;
+    }
+    return made;
+}
+
+int TNaxDBSelectionDirectoryObject::CreateDirectory()
+{
+    TOracleSession* session = GetSession();
+    try {
+        Package().CallProcedure(QStringLiteral("katalog_ny"), {parInteger, QStringLiteral("Ny katalog"), m_row.directoryId});
+        const int id = Package().GetParameter(0).toInt();
+        if (m_subDirectoriesLoaded)
+            ReadDirectories(QStringLiteral("select katalog_id, forelder_id, namn, usr, gruppe_id, modus, ekspandert, "
+                                           "katalogtype, oppretta, endra from lister__katalog where katalog_id = ")
+                                + QString::number(id),
+                            true, false);
+        session->Commit();
+        return id;
+    } catch (...) {
+        session->Rollback();
+        throw;
+    }
+}
+
+TNaxDBSelectionObject* TNaxDBSelectionDirectoryObject::CreateList(int tableId, const QStringList* objectIds)
+{
+    return Creating([&](TNaxDBSelectionObject*& made) {
+        if (tableId < 1)
+            Package().CallProcedure(QStringLiteral("liste_ny"), {parInteger, m_row.directoryId});
+        else
+            Package().CallProcedure(QStringLiteral("liste_ny"), {parInteger, m_row.directoryId, tableId});
+        made = ReadLists(QStringLiteral("liste_id = ") + QString::number(Package().GetParameter(0).toInt()));
+        if (made && objectIds)
+            made->AddObjects(tableId, *objectIds, nullptr);
+        return made;
+    });
+}
+
+TNaxDBSelectionObject* TNaxDBSelectionDirectoryObject::CreateShortcut(int tableId, const QString& name,
+                                                                      const QString& type, int listId, int directoryId)
+{
+    return Creating([&](TNaxDBSelectionObject*& made) {
+        Package().CallProcedure(QStringLiteral("liste_ny"),
+                                {parInteger, m_row.directoryId, NaxIdOrNull(tableId),
+                                 name.isEmpty() ? QVariant() : QVariant(name), GetSession()->LogonUsername().toUpper(),
+                                 QVariant(), QVariant(), QVariant(), QVariant(), type, NaxIdOrNull(listId),
+                                 NaxIdOrNull(directoryId)});
+        made = ReadLists(QStringLiteral("liste_id = ") + QString::number(Package().GetParameter(0).toInt()));
+        return made;
+    });
+}
+
+TNaxDBSelectionObject* TNaxDBSelectionDirectoryObject::CreateListShortcut(int listId, const QString& name)
+{
+    return CreateShortcut(0, name, QStringLiteral("LISTE"), listId, 0);
+}
+
+TNaxDBSelectionObject* TNaxDBSelectionDirectoryObject::CreateDirectoryShortcut(int directoryId, const QString& name)
+{
+    return CreateShortcut(0, name, QStringLiteral("KATALOG"), 0, directoryId);
+}
+
+TNaxDBSelectionObject* TNaxDBSelectionDirectoryObject::CreateSearchFormShortcut(int tableId, const QString& name)
+{
+    return CreateShortcut(tableId, name, QStringLiteral("SOKJESKJEMA"), 0, 0);
+}
+
+bool TNaxDBSelectionDirectoryObject::Delete()
+{
+    Package().CallProcedure(QStringLiteral("katalog_slett"), {m_row.directoryId});
+    GetSession()->Commit();
+    return true;
+}
+
+void TNaxDBSelectionDirectoryObject::UpdateOperations()
+{
+    // The selection root is the top, which nobody deletes from here.
+    EnableOperation(Operations(), NaxDirectoryOperationDelete, m_row.directoryId != 0 && GetWritable());
+    EnableOperation(Operations(), NaxDirectoryOperationProperties, bool(PropertiesDialog()));
+}
+
+void TNaxDBSelectionDirectoryObject::ExecuteOperation(QObject*, TNaxDirectoryOperation& operation)
+{
+    if (operation.GetName() == NaxDirectoryOperationProperties && PropertiesDialog())
+        PropertiesDialog()(*this);
+}
+
+bool TNaxDBSelectionDirectoryObject::CanDrop(QObject* source, quint8)
+{
+    if (!GetWritable())
+        return false;
+    if (TableObjectsOf(source))
+        return true;
+    auto* drag = dynamic_cast<TNaxDirectoryObjectDragObject*>(source);
+    if (!drag)
+        return false;
+    for (int i = 0; i < drag->Objects.Count(); ++i) {
+        TNaxDirectoryContentObject* object = drag->Objects.GetItem(i)->GetContentObject();
+        if (object->GetParent() == this)
+            return false;
+        if (auto* directory = dynamic_cast<TNaxDBSelectionDirectoryObject*>(object)) {
+            if (IsWithin(directory))
+                return false;
+        } else if (!dynamic_cast<TNaxDBSelectionObject*>(object)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void TNaxDBSelectionDirectoryObject::BuildDropOperations(TNaxDirectoryOperations& operations,
+                                                         const TNaxDropped& dropped, quint8)
+{
+    if (TNaxTableObjectsDragObject* drag = TableObjectsOf(dropped)) {
+        AddDropOperation(operations, NaxExplorerMenuCreateNewList, QStringLiteral("Ny liste"), true, TableIdOf(*drag));
+        return;
+    }
+    const TNaxDirectoryContentObjectList* objects = ExplorerObjectsOf(dropped);
+    if (!objects)
+        return;
+    for (int i = 0; i < objects->Count(); ++i) {
+        TNaxDirectoryContentObject* object = objects->GetItem(i);
+        TNaxDirectoryOperations offered;
+        const bool containsThis = IsWithin(object);
+        bool movable = false;
+        if (auto* directory = dynamic_cast<TNaxDBSelectionDirectoryObject*>(object))
+            movable = !containsThis && directory->GetWritable() && IsWritableSelectionDirectory(directory->GetParent());
+        else if (auto* list = dynamic_cast<TNaxDBSelectionObject*>(object))
+            movable = list->GetWritable() && IsWritableSelectionDirectory(list->GetParent());
+        if (movable)
+            AddDropOperation(offered, NaxDirectoryOperationMove, QStringLiteral("Flytt"));
+        AddDropOperation(offered, NaxDirectoryOperationShortcut, QStringLiteral("Lag snarvei"));
+        if (i == 0)
+            offered.AssignTo(operations);
+        else
+            operations.Intersect(offered);
+    }
+}
+
+void TNaxDBSelectionDirectoryObject::ExecuteDropOperation(QObject*, TNaxDirectoryOperation& operation,
+                                                          const TNaxDropped& dropped)
+{
+    const QString& name = operation.GetName();
+    if (name == NaxExplorerMenuCreateNewList) {
+        if (TNaxTableObjectsDragObject* drag = TableObjectsOf(dropped)) {
+            CreateList(TableIdOf(*drag), &drag->GetObjectIDs());
+            return;
+        }
+    }
+    const TNaxDirectoryContentObjectList* objects = ExplorerObjectsOf(dropped);
+    if (objects && (name == NaxDirectoryOperationShortcut || name == NaxDirectoryOperationMove)) {
+        for (int i = 0; i < objects->Count(); ++i) {
+            TNaxDirectoryContentObject* object = objects->GetItem(i);
+            auto* directory = dynamic_cast<TNaxDBSelectionDirectoryObject*>(object);
+            auto* list = dynamic_cast<TNaxDBSelectionObject*>(object);
+            if (!directory && !list)
+                throw Exception(QStringLiteral("Ukjent objekttype"));
+            if (name == NaxDirectoryOperationShortcut) {
+                if (directory)
+                    CreateDirectoryShortcut(directory->GetDirectoryId());
+                else
+                    CreateListShortcut(list->GetListId());
+                continue;
+            }
+            if (directory) {
+                directory->SetParentId(m_row.directoryId);
+                directory->SetParent(this);
+            } else {
+                list->SetDirectoryId(m_row.directoryId);
+                GetSession()->Commit();
+                EnsureContents();
+                list->SetParent(this);
+            }
+        }
+        return;
+    }
+    throw Exception(QStringLiteral("Operasjonen er ukjent på denne objekttypen"));
+}
+
+// --- Selection root ---
+
+TNaxDBSelectionRootDirectoryObject::TNaxDBSelectionRootDirectoryObject(TNAX_DOAMetaController* metaController,
+                                                                       TOracleSession* session)
+    : m_metaController(metaController)
+    , m_session(session)
+{
+    m_row.name = QStringLiteral("Utvalg");
+    SetCaption(m_row.name);
+}
+
+bool TNaxDBSelectionRootDirectoryObject::LoadSubDirectories()
+{
+    ReadDirectories(QStringLiteral("select katalog_id, forelder_id, namn, usr, gruppe_id, modus, ekspandert, "
+                                   "katalogtype from lister__rotkatalogar order by forelder_id desc"),
+                    false, true);
+    return true;
+}
+
+// --- List or shortcut ---
+
+TNaxDBSelectionObject::TNaxDBSelectionObject()
+    : TNaxDirectoryContentObject([](TNaxDirectoryContentObject* object) {
+        return std::make_shared<TNaxDBSelectionObjectImp>(object);
+    })
+{
+    GetDetails() = QStringList{QString(), QString()};
+    AddOperation(*this, NaxDirectoryOperationOpen, QStringLiteral("Åpne"), true);
+    AddOperation(*this, NaxDirectoryOperationOpenNew, QStringLiteral("Åpne ny"));
+    AddSeparator(*this);
+    AddOperation(*this, NaxDirectoryOperationDelete, QStringLiteral("Slett"));
+    AddSeparator(*this);
+    AddOperation(*this, NaxDirectoryOperationShortcut, QStringLiteral("Lag snarvei"));
+    AddSeparator(*this);
+    AddOperation(*this, NaxDirectoryOperationProperties, QStringLiteral("Egenskaper"));
+}
+
+TNaxDBSelectionObject::~TNaxDBSelectionObject() = default;
+
+TNaxDBSelectionDirectoryObject* TNaxDBSelectionObject::Directory() const
+{
+    return dynamic_cast<TNaxDBSelectionDirectoryObject*>(GetParent());
+}
+
+TOracleSession* TNaxDBSelectionObject::GetSession() const
+{
+    TNaxDBSelectionDirectoryObject* directory = Directory();
+    return directory ? directory->GetSession() : nullptr;
+}
+
+bool TNaxDBSelectionObject::GetWritable()
+{
+    if (!m_writable) {
+        TOraclePackage package;
+        package.SetSession(GetSession());
+        package.SetPackageName(QStringLiteral("lister__pakke"));
+        m_writable = package.CallBooleanFunction(QStringLiteral("liste_skrivbar"), {m_row.listId});
+    }
+    return *m_writable;
+}
+
+void TNaxDBSelectionObject::SetRow(const TNaxDBListRow& row)
+{
+    m_row = row;
+    SetCaption(row.name);
+    GetDetails()[1] = row.owner;
+    UpdateTableDetail();
+    if (row.shortcutType == QLatin1String("KATALOG"))
+        SetImageIndex(kFolderImageIndex);
+    SetOverlayIndex(row.shortcutType.isEmpty()                     ? kListOverlay
+                    : row.shortcutType == QLatin1String("LISTE") ? kListShortcutOverlay
+                                                                  : kOtherShortcutOverlay);
+}
+
+void TNaxDBSelectionObject::UpdateTableDetail()
+{
+    TNaxDBSelectionDirectoryObject* directory = Directory();
+    TNAX_DOAMetaController* metaController = directory ? directory->GetMetaController() : nullptr;
+    const auto metaData = metaController ? metaController->GetMetaData() : nullptr;
+    TNaxMetaData_Table* table = metaData && m_row.tableId != 0 ? metaData->FindTableByID(m_row.tableId) : nullptr;
+    GetDetails()[0] = table ? table->GetDisplayName() : QStringLiteral("Ukjent tabelltype");
+    SetImageIndex(table ? table->GetImageIndex() : kUnknownTableImageIndex);
+}
+
+void TNaxDBSelectionObject::Call(const QString& routine, const QVariantList& parameters)
+{
+    TOraclePackage package;
+    package.SetSession(GetSession());
+    package.SetPackageName(QStringLiteral("lister__pakke"));
+    package.CallProcedure(routine, parameters);
+}
+
+void TNaxDBSelectionObject::Send(const QString& routine, const QVariant& value)
+{
+    Call(routine, {m_row.listId, value});
+}
+
+void TNaxDBSelectionObject::SetName(const QString& value)
+{
+    if (value == m_row.name)
+        return;
+    Send(QStringLiteral("liste_namn"), value);
+    m_row.name = value;
+    SetCaption(value);
+}
+
+void TNaxDBSelectionObject::SetComment(const QString& value)
+{
+    if (value == m_row.comment)
+        return;
+    Send(QStringLiteral("liste_kommentar"), value);
+    m_row.comment = value;
+}
+
+void TNaxDBSelectionObject::SetOwner(const QString& value)
+{
+    if (value == m_row.owner)
+        return;
+    Send(QStringLiteral("liste_eigar"), value);
+    m_row.owner = value;
+    GetDetails()[1] = value;
+}
+
+void TNaxDBSelectionObject::SetGroupId(int value)
+{
+    if (value == m_row.groupId)
+        return;
+    Send(QStringLiteral("liste_gruppe"), value);
+    m_row.groupId = value;
+}
+
+void TNaxDBSelectionObject::SetMode(int value)
+{
+    if (value == m_row.mode)
+        return;
+    Send(QStringLiteral("liste_modus"), value);
+    m_row.mode = value;
+}
+
+void TNaxDBSelectionObject::SetQuery(const QString& value)
+{
+    if (value == m_row.query)
+        return;
+    Send(QStringLiteral("liste_sporring"), value);
+    m_row.query = value;
+}
+
+void TNaxDBSelectionObject::SetTableId(int value)
+{
+    if (value == m_row.tableId)
+        return;
+    Send(QStringLiteral("liste_tabell"), value);
+    m_row.tableId = value;
+    UpdateTableDetail();
+}
+
+void TNaxDBSelectionObject::SetDirectoryId(int value)
+{
+    if (value == m_row.directoryId)
+        return;
+    Send(QStringLiteral("liste_katalog"), value);
+    m_row.directoryId = value;
+}
+
+void TNaxDBSelectionObject::SetUserData(const QString& value)
+{
+    Send(QStringLiteral("liste_brukardata"), value);
+    m_row.userData = value;
+}
+
+void TNaxDBSelectionObject::Rename(const QString& newName)
+{
+    SetName(newName);
+    GetSession()->Commit();
+}
+
+void TNaxDBSelectionObject::AddObjects(int tableId, const QStringList& objectIds, QStringList* addedIds)
+{
+    TOracleQuery query;
+    query.SetSession(GetSession());
+    const QStringList added = NaxInsertListObjects(query, m_row.listId, tableId, objectIds);
+    GetSession()->Commit();
+    if (addedIds)
+        *addedIds << added;
+}
+
+void TNaxDBSelectionObject::RemoveObjects(int tableId, const QStringList& objectIds)
+{
+    TOracleQuery query;
+    query.SetSession(GetSession());
+    NaxRemoveListObjects(query, m_row.listId, tableId, objectIds);
+    GetSession()->Commit();
+}
+
+void TNaxDBSelectionObject::Touch()
+{
+    Call(QStringLiteral("liste_modifisert"), {m_row.listId});
+    TOracleQuery query;
+    query.SetSession(GetSession());
+    query.SetSQL(QStringLiteral("begin select endra into :endra from lister__liste where liste_id = :id; end;"));
+    query.DeclareVariable(QStringLiteral("endra"), otDate);
+    query.DeclareVariable(QStringLiteral("id"), otString);
+    query.SetVariable(QStringLiteral("id"), QString::number(m_row.listId));
+    query.Execute();
+    GetSession()->Commit();
+    m_row.changed = query.GetVariable(QStringLiteral("endra")).toDateTime();
+}
+
+bool TNaxDBSelectionObject::Delete()
+{
+    Call(QStringLiteral("liste_slett"), {m_row.listId});
+    GetSession()->Commit();
+    return true;
+}
+
+void TNaxDBSelectionObject::UpdateOperations()
+{
+    EnableOperation(Operations(), NaxDirectoryOperationDelete, GetSession() && GetWritable());
+    EnableOperation(Operations(), NaxDirectoryOperationProperties, bool(PropertiesDialog()));
+}
+
+void TNaxDBSelectionObject::ExecuteOperation(QObject*, TNaxDirectoryOperation& operation)
+{
+    if (operation.GetName() == NaxDirectoryOperationShortcut) {
+        if (TNaxDBSelectionDirectoryObject* directory = Directory())
+            directory->CreateListShortcut(m_row.listId);
+    } else if (operation.GetName() == NaxDirectoryOperationProperties && PropertiesDialog()) {
+        PropertiesDialog()(*this);
+    }
+}
+
+bool TNaxDBSelectionObject::CanDrop(QObject* source, quint8)
+{
+    TNaxTableObjectsDragObject* drag = TableObjectsOf(source);
+    if (!drag || drag->GetObjectIDs().isEmpty() || !m_row.shortcutType.isEmpty() || !GetWritable())
+        return false;
+    return m_row.tableId == 0 || TableIdOf(*drag) == m_row.tableId;
+}
+
+void TNaxDBSelectionObject::BuildDropOperations(TNaxDirectoryOperations& operations, const TNaxDropped&, quint8)
+{
+    AddDropOperation(operations, NaxExplorerMenuAddToList, QStringLiteral("Legg til liste"), true);
+}
+
+void TNaxDBSelectionObject::ExecuteDropOperation(QObject*, TNaxDirectoryOperation& operation, const TNaxDropped& dropped)
+{
+    TNaxTableObjectsDragObject* drag = TableObjectsOf(dropped);
+    if (operation.GetName() != NaxExplorerMenuAddToList || !drag)
+        throw Exception(QStringLiteral("Operasjonen er ukjent på denne objekttypen"));
+    AddObjects(TableIdOf(*drag), drag->GetObjectIDs(), nullptr);
+}
+
+bool NaxOpenSelectionObject(TNAX_MetaController& metaController, TOracleSession* session,
+                            TNaxDirectoryContentObject* object, const TNaxDirectoryOperation& operation)
+{
+    auto* selection = dynamic_cast<TNaxDBSelectionObject*>(object);
+    if (!selection || (operation.GetName() != NaxDirectoryOperationOpen && operation.GetName() != NaxDirectoryOperationOpenNew))
+        return false;
+    const QString& type = selection->GetShortcutType();
+    if (type == QLatin1String("SOKJESKJEMA")) {
+        const auto metaData = metaController.GetMetaData();
+        TNaxMetaData_Table* table = metaData ? metaData->FindTableByID(selection->GetTableId()) : nullptr;
+        if (!table)
+            throw Exception(QStringLiteral("Søkeskjemaets tabell %1 finnes ikke").arg(selection->GetTableId()));
+        metaController.BrowseTable(std::make_shared<TNaxBrowseTableArguments>(table, nullptr));
+        return true;
+    }
+    int listId = selection->GetListId();
+    if (type == QLatin1String("LISTE"))
+        listId = selection->GetShortcutToListId();
+    else if (!type.isEmpty())
+        return false;
+    auto list = std::make_shared<TNaxDBList>(session, &metaController);
+    list->Load(listId);
+    metaController.ShowList(list);
+    return true;
+}

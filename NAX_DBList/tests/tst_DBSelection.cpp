@@ -1,0 +1,210 @@
+#include "NAX_DBExplorer.h"
+#include "NAX_DBSelection.h"
+#include "NAX_ExplorerOperations.h"
+#include "NAX_MetaData.h"
+#include "NAX_TableObjectsDrag.h"
+#include "NaxDBListTest.h"
+#include "NaxException.h"
+
+#include <functional>
+
+using namespace NaxTest;
+
+namespace {
+
+// The curator has neither navigator nor recently used directory; the standard navigator
+// holds a search-form shortcut twice; two directories point at each other.
+const char* const kCases = R"(
+SET search_path = nax_felles;
+DELETE FROM lister__katalog WHERE katalog_id IN (12, 22);
+INSERT INTO lister__liste (liste_id, katalog_id, namn, usr, gruppe_id, modus, tabell_id, snarvegtype)
+  VALUES (27, 5, 'Personer', 'NAXADMIN', 1, 3, 30, 'SOKJESKJEMA');
+INSERT INTO lister__katalog (katalog_id, forelder_id, namn, usr, modus) VALUES
+  (901, 901, 'Sløyfe A', 'KURATOR', 0), (902, 901, 'Sløyfe B', 'KURATOR', 0), (903, 2, 'Tom', 'KURATOR', 0);
+UPDATE lister__katalog SET forelder_id = 902 WHERE katalog_id = 901;
+)";
+
+class DBSelectionTest : public NaxTest::DBListTest {
+public:
+    static void SetUpTestSuite() { SetUpLists(QStringLiteral("nax_dbselection_test"), QString::fromUtf8(kCases)); }
+
+protected:
+    // The selection root of a new explorer tree on the session.
+    TNaxDBSelectionRootDirectoryObject& Selections(TOracleSession* on)
+    {
+        m_root.reset(new TNaxDBRootDirectoryObject());
+        m_root->SetMetaController(metaController);
+        m_root->SetSession(on);
+        m_root->EnsureSubDirectories();
+        auto* selections = dynamic_cast<TNaxDBSelectionRootDirectoryObject*>(m_root->GetSubDirectory(0));
+        NAX_ASSERT(selections);
+        return *selections;
+    }
+    static QStringList Captions(TNaxDirectoryObject& directory)
+    {
+        QStringList captions;
+        directory.EnsureSubDirectories();
+        for (int i = 0; i < directory.GetSubDirectoryCount(); ++i)
+            captions << directory.GetSubDirectory(i)->GetCaption();
+        directory.EnsureContents();
+        for (int i = 0; i < directory.GetContentCount(); ++i)
+            captions << directory.GetContent(i)->GetCaption();
+        captions.sort();
+        return captions;
+    }
+
+    TNaxOwnedContentObject<TNaxDBRootDirectoryObject> m_root;
+};
+
+TEST_F(DBSelectionTest, TheCuratorMakesDirectoriesListsAndShortcutsThatAreCommitted)
+{
+    TNaxDBSelectionRootDirectoryObject& selections = Selections(session);
+    EXPECT_EQ(selections.GetCaption(), QStringLiteral("Utvalg"));
+    EXPECT_EQ(Captions(selections), (QStringList{"Felles", "Sigrid Bakken"}));
+    TNaxDBSelectionDirectoryObject* own = selections.FindDirectoryById(2);
+    ASSERT_TRUE(own);
+    ASSERT_TRUE(own->GetWritable());
+
+    TNaxDBSelectionDirectoryObject* made = selections.FindDirectoryById(own->CreateDirectory());
+    ASSERT_TRUE(made);
+    made->Rename(QStringLiteral("Konservering"));
+    TNaxDBSelectionObject* list = made->CreateList(1, nullptr);
+    list->Rename(QStringLiteral("Til konservator"));
+    made->CreateListShortcut(1);
+    made->CreateDirectoryShortcut(6);
+    made->CreateSearchFormShortcut(30);
+    EXPECT_EQ(Committed(QStringLiteral("SELECT string_agg(coalesce(snarvegtype, '-') || ':' || namn, ', ' ORDER BY liste_id) "
+                                       "FROM nax_felles.lister__liste WHERE katalog_id = %1")
+                            .arg(made->GetDirectoryId())),
+              QStringLiteral("-:Til konservator, LISTE:Masker og trommer, KATALOG:Magasinrevisjonen, SOKJESKJEMA:Person"));
+    EXPECT_EQ(list->GetDetails().first(), QStringLiteral("Gjenstand"));
+
+    // A list made in an empty directory stays through the views' loading.
+    TNaxDBSelectionDirectoryObject* empty = selections.FindDirectoryById(903);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->GetContentCount(), 0);
+    TNaxDBSelectionObject* kept = empty->CreateList(0, nullptr);
+    empty->EnsureContents();
+    ASSERT_EQ(empty->GetContentCount(), 1);
+    EXPECT_EQ(empty->GetContent(0), kept);
+    EXPECT_EQ(kept->GetDetails().first(), QStringLiteral("Ukjent tabelltype"));
+
+    // A creation that fails half-way leaves nothing, in the tree or on the server.
+    const QStringList bad{QStringLiteral("1"), QStringLiteral("x")};
+    EXPECT_THROW(empty->CreateList(1, &bad), Exception);
+    EXPECT_EQ(empty->GetContentCount(), 1);
+    EXPECT_EQ(Committed(QStringLiteral("SELECT count(*) FROM nax_felles.lister__liste WHERE katalog_id = 903")),
+              QStringLiteral("1"));
+
+    // A path caught in a cycle does not end at the top: not found.
+    EXPECT_EQ(selections.FindDirectoryById(901), nullptr);
+    EXPECT_EQ(selections.FindListById(3)->GetCaption(), QStringLiteral("Til konservering"));
+}
+
+TEST_F(DBSelectionTest, DropsFollowTheRights)
+{
+    TNaxDBSelectionRootDirectoryObject& selections = Selections(session);
+    TNaxDBSelectionDirectoryObject* own = selections.FindDirectoryById(2);
+    TNaxDBSelectionDirectoryObject* exhibition = selections.FindDirectoryById(24);
+    TNaxDBSelectionDirectoryObject* shared = selections.FindDirectoryById(4);
+    ASSERT_TRUE(own && exhibition && shared);
+    const auto metaData = metaController->GetMetaData();
+
+    // One drag lives at a time: a new drag object frees the one before.
+    const auto objects = [&] {
+        auto* drag = new TNaxTableObjectsDragObject(nullptr, metaData->FindTableByID(30));
+        drag->GetObjectIDs() << QStringLiteral("3");
+        return drag;
+    };
+    const auto dragging = [](TNaxDirectoryObject* directory) {
+        auto* drag = new TNaxDirectoryObjectDragObject(nullptr);
+        drag->Objects.Add(directory->GetInterface());
+        return drag;
+    };
+
+    exhibition->EnsureContents();
+    auto* objectList = dynamic_cast<TNaxDBSelectionObject*>(selections.FindListById(1));
+    auto* multiList = dynamic_cast<TNaxDBSelectionObject*>(selections.FindListById(21));
+    ASSERT_TRUE(objectList && multiList);
+    const struct {
+        const char* what;
+        TNaxDirectoryContentObject* target;
+        std::function<QObject*()> source;
+        bool accepted;
+    } cases[] = {
+        {"objects on an own directory", own, objects, true},
+        {"objects on a directory everybody only reads", shared, objects, false},
+        {"a directory into its own subtree", exhibition, [&] { return dragging(own); }, false},
+        {"a directory where it is", own, [&] { return dragging(exhibition); }, false},
+        {"a directory into another", shared, [&] { return dragging(exhibition); }, false},
+        {"persons on a list of objects", objectList, objects, false},
+        {"persons on a list of several tables", multiList, objects, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.target->CanDrop(c.source(), 0), c.accepted) << c.what;
+
+    QObject* persons = objects();
+    TNaxDirectoryOperations offered;
+    own->BuildDropOperations(offered, TNaxDropped(persons), 0);
+    ASSERT_EQ(offered.Count(), 1);
+    own->ExecuteDropOperation(nullptr, *offered.GetItem(0), TNaxDropped(persons));
+    delete persons;
+    EXPECT_EQ(Committed(QStringLiteral("SELECT l.tabell_id || ':' || count(d.objekt_id) FROM nax_felles.lister__liste l "
+                                       "LEFT JOIN nax_felles.lister__listedata d USING (liste_id) "
+                                       "WHERE l.liste_id = (SELECT max(liste_id) FROM nax_felles.lister__liste) GROUP BY l.tabell_id")),
+              QStringLiteral("30:1"));
+}
+
+TEST_F(DBSelectionTest, TheNavigatorAndRecentDirectoryAreMadeOnceAndFilledOnce)
+{
+    TNaxDBSelectionRootDirectoryObject& selections = Selections(session);
+    TNaxDBSelectionDirectoryObject* recent = selections.GetRecentDirectory();
+    ASSERT_TRUE(recent);
+    EXPECT_EQ(recent->GetCaption(), QStringLiteral("Sist brukt"));
+    TNaxDBSelectionDirectoryObject* navigator = dynamic_cast<TNaxDBSelectionDirectoryObject*>(recent->GetParent());
+    ASSERT_TRUE(navigator);
+    EXPECT_EQ(navigator->GetDirectoryType(), QStringLiteral("NAVIGATOR"));
+    // Every standard shortcut, the two equal rows once.
+    EXPECT_EQ(Captions(*navigator),
+              (QStringList{"Felles: Magasinrevisjonen", "Personer", "Sist brukt", "Utvalgte masker"}));
+
+    // Found again, and a refresh copies nothing twice.
+    TNaxDBSelectionRootDirectoryObject& again = Selections(session);
+    EXPECT_EQ(again.GetRecentDirectory()->GetDirectoryId(), recent->GetDirectoryId());
+    TNaxDBSelectionDirectoryObject* found = again.GetNavigatorDirectory();
+    found->RefreshNavigator(true);
+    EXPECT_EQ(Committed(QStringLiteral("SELECT count(*) FROM nax_felles.lister__liste WHERE katalog_id = %1")
+                            .arg(found->GetDirectoryId())),
+              QStringLiteral("3"));
+
+    // A list shortcut in the recently used directory is touched.
+    TNaxDBSelectionObject* used = again.GetRecentDirectory()->CreateListShortcut(1);
+    const QDateTime before = used->GetChanged();
+    used->Touch();
+    EXPECT_GT(used->GetChanged(), before);
+    EXPECT_EQ(Committed(QStringLiteral("SELECT endra FROM nax_felles.lister__liste WHERE liste_id = %1").arg(used->GetListId())),
+              used->GetChanged().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
+TEST_F(DBSelectionTest, TheGuestSeesSharedListsAndChangesNothing)
+{
+    TOracleSession* guest = LogOnAs(QStringLiteral("nax_dbselection_test"), kGuest);
+    TNaxDBSelectionRootDirectoryObject& selections = Selections(guest);
+    EXPECT_EQ(Captions(selections), (QStringList{"Felles", "Gjestebruker"}));
+    TNaxDBSelectionDirectoryObject* own = selections.FindDirectoryById(3);
+    ASSERT_TRUE(own);
+    EXPECT_FALSE(own->GetWritable());
+    auto controller = own->GetContentController();
+    EXPECT_EQ(controller->GetOperations().Count(), 0);
+    bool renamable = true;
+    controller->SetObjectFlag(own, renamable);
+    EXPECT_FALSE(renamable);
+    TNaxDirectoryOperations& operations = own->GetOperations();
+    EXPECT_FALSE(operations.GetItem(operations.IndexOfName(NaxDirectoryOperationDelete))->GetEnabled());
+    // The guest's navigator is left as it is.
+    TNaxDBSelectionDirectoryObject* navigator = selections.GetNavigatorDirectory();
+    ASSERT_TRUE(navigator);
+    EXPECT_EQ(Captions(*navigator), QStringList());
+}
+
+} // namespace
