@@ -596,7 +596,7 @@ TEST_F(DBServicesTest, PicturesFromBlobFieldsAndLocators)
         ASSERT_EQ(dataSet->FieldByName("id")->AsInteger(), c.id);
         QImage picture;
         EXPECT_EQ(LoadPictureFromBlobField(*dataSet->FieldByName("bilde"), picture), c.loaded) << c.id;
-        EXPECT_EQ(picture.size(), c.loaded ? QSize(1, 1) : QSize()) << c.id;
+        EXPECT_EQ(picture.size(), c.loaded ? QSize(1, 1) : QImage().size()) << c.id;
         const auto locator = ZyOpenLOBForReading(services->GetSession(), dataSet->FieldByName("bilde")->Value());
         QImage again;
         EXPECT_EQ(locator && LoadPictureFromLOBLocator(*locator, again), c.loaded) << c.id;
