@@ -216,7 +216,13 @@ void ResetHiddenMessages(const QString& registryKey)
 
 int ShowButtonDialog(const QString& caption, const QString& text, const QStringList& buttonCaptions, int cancelIndex)
 {
-    TNaxButtonDialog dialog(caption, buttonCaptions, -1, cancelIndex);
+    return ShowButtonDialog(caption, text, buttonCaptions, -1, cancelIndex);
+}
+
+int ShowButtonDialog(const QString& caption, const QString& text, const QStringList& buttonCaptions, int defaultIndex,
+                     int cancelIndex)
+{
+    TNaxButtonDialog dialog(caption, buttonCaptions, defaultIndex, cancelIndex);
     auto* column = newColumn(&dialog);
     auto* label = new QLabel(text, &dialog);
     label->setObjectName(QStringLiteral("Message"));

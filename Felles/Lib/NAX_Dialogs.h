@@ -25,8 +25,11 @@ int ShowMessageDialogEx(const QString& caption, TMsgDlgType dialogType, const QS
 // a value that is not a remembered question.
 void ResetHiddenMessages(const QString& registryKey);
 
-// A modal dialog with a text and a row of buttons, none of them default; returns the 0-based
-// index of the pressed button.
+// A modal dialog with a text and a row of buttons; Enter presses the default button (none
+// for -1), Esc the cancel button. Returns the 0-based index of the pressed button.
+int ShowButtonDialog(const QString& caption, const QString& text, const QStringList& buttonCaptions,
+                     int defaultIndex, int cancelIndex);
+// The same without a default button.
 int ShowButtonDialog(const QString& caption, const QString& text, const QStringList& buttonCaptions,
                      int cancelIndex);
 

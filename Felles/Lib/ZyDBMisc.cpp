@@ -168,6 +168,24 @@ bool ZyLoadPictureFromLOB(TOracleSession* session, const QVariant& columnValue, 
     return content && LoadPictureFromStream(*content, picture);
 }
 
+bool LoadPictureFromBlobField(const TOracleField& field, QImage& picture)
+{
+    const std::unique_ptr<TLOBLocator> content = ZyOpenLOBForReading(field.DataSet()->Session(), field.Value());
+    return content && LoadPictureFromLOBLocator(*content, picture);
+}
+
+bool LoadPictureFromLOBLocator(TLOBLocator& locator, QImage& picture)
+{
+    if (locator.IsNull() || (!locator.isOpen() && !locator.open(QIODevice::ReadOnly)) || !locator.seek(0))
+        return false;
+    // Content of no known format is an answer here, not an error.
+    try {
+        return LoadPictureFromStream(locator, picture);
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
 QString ZyFieldText(const TOracleDataSet& dataSet, const char* name)
 {
     return dataSet.FieldByName(QLatin1String(name))->AsString();

@@ -48,6 +48,14 @@ std::unique_ptr<TLOBLocator> ZyOpenLOBForReading(TOracleSession* session, const 
 // picture that can be read.
 bool ZyLoadPictureFromLOB(TOracleSession* session, const QVariant& columnValue, QImage& picture);
 
+// The picture in a BLOB field of the dataset's current record, its class chosen by the
+// content; false when the field is empty or holds no picture of a known format.
+bool LoadPictureFromBlobField(const TOracleField& field, QImage& picture);
+
+// The picture in the LOB's bytes, read from the start; false when they cannot be read as a
+// picture.
+bool LoadPictureFromLOBLocator(TLOBLocator& locator, QImage& picture);
+
 // Sets the integer variable of the prepared query and executes it; when the named LOB
 // column of the first row holds at least one byte, the callback reads it as a stream at
 // position 0. Returns whether it called. The query is closed in every case.

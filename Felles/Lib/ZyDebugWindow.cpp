@@ -1,6 +1,5 @@
 #include "ZyDebugWindow.h"
 
-#include "NaxException.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -57,12 +56,6 @@ bool TZyDebugWindow::send(const QString& call, const QString& text)
     return m_server->write(line) == line.size() && m_server->flush();
 }
 
-void TZyDebugWindow::sendOrRaise(const QString& call, const QString& text)
-{
-    if (!send(call, text))
-        throw Exception(QStringLiteral("DebugWindow: %1 failed: %2").arg(call, m_server->errorString()));
-}
-
 void TZyDebugWindow::Print(const QString& text)
 {
     if (IsActive())
@@ -78,13 +71,13 @@ void TZyDebugWindow::Warning(const QString& text)
 void TZyDebugWindow::xBegin(const QString& text)
 {
     if (IsActive())
-        sendOrRaise(QStringLiteral("xBegin"), text);
+        send(QStringLiteral("xBegin"), text);
 }
 
 void TZyDebugWindow::xEnd(const QString& text)
 {
     if (IsActive())
-        sendOrRaise(QStringLiteral("xEnd"), text);
+        send(QStringLiteral("xEnd"), text);
 }
 
 int TZyDebugWindow::GetMajorVersionNr()
@@ -139,10 +132,5 @@ TNaxTraceSection::TNaxTraceSection(const QString& text)
 
 TNaxTraceSection::~TNaxTraceSection()
 {
-    // Closing may fail when the trace window went away meanwhile; tracing never disturbs
-    // the work it traces.
-    try {
-        ZyDebugWindow().xEnd(m_text);
-    } catch (...) {
-    }
+    ZyDebugWindow().xEnd(m_text);
 }

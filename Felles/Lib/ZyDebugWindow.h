@@ -29,11 +29,11 @@ public:
 
     bool IsActive() const { return m_active && m_suspendCount == 0; }
 
-    // Errors are swallowed: tracing never disturbs the program.
+    // Errors are swallowed: tracing never disturbs the program (a trace window that went
+    // away meanwhile included).
     void Print(const QString& text);
     void Warning(const QString& text);
-
-    // Open and close a nested block of trace lines; a failure reaches the caller.
+    // Open and close a nested block of trace lines.
     void xBegin(const QString& text);
     void xEnd(const QString& text);
 
@@ -47,7 +47,6 @@ public:
 
 private:
     bool send(const QString& call, const QString& text);
-    void sendOrRaise(const QString& call, const QString& text);
     int requestMajorVersion();
 
     std::unique_ptr<QLocalSocket> m_server;

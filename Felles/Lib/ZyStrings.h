@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <algorithm>
+#include <utility>
 
 // Text and value routines of the in-house library.
 
@@ -13,6 +15,20 @@ bool ZyEndsText(const QString& text, const QString& suffix);
 // the rest after the last separator is added (untrimmed) only when it is not blank. Returns
 // the number of entries.
 int ZySplitString(QStringList& list, const QString& text, QChar separator);
+
+// A sorted copy of strings with their objects, as a sorted string list keeps them: in text
+// order without regard to case; a string that is there already (in any case) is left out
+// with its object, the first one kept.
+template <class TObject>
+QList<std::pair<QString, TObject>> CreateSortedCopy(const QList<std::pair<QString, TObject>>& list)
+{
+    QList<std::pair<QString, TObject>> sorted = list;
+    const auto less = [](const auto& a, const auto& b) { return a.first.compare(b.first, Qt::CaseInsensitive) < 0; };
+    std::stable_sort(sorted.begin(), sorted.end(), less);
+    const auto same = [](const auto& a, const auto& b) { return a.first.compare(b.first, Qt::CaseInsensitive) == 0; };
+    sorted.erase(std::unique(sorted.begin(), sorted.end(), same), sorted.end());
+    return sorted;
+}
 
 // Splits at the first character that is in `characters`. False, with the whole text as head
 // and an empty tail, when there is none.

@@ -211,6 +211,13 @@ TNaxPlatformImageList& TNAX_MetaController::GetSmallTableImages()
     return *m_smallTableImages;
 }
 
+TNaxPlatformImageList& TNAX_MetaController::GetSmallTableImagesChecked()
+{
+    EnsureTableImages();
+    NAX_ASSERT(m_smallTableImages);
+    return *m_smallTableImages;
+}
+
 TNaxPlatformImageList& TNAX_MetaController::GetLargeTableImages()
 {
     EnsureTableImages();

@@ -111,6 +111,8 @@ public:
     // The two lists of the process-wide table-icon module, loaded on the first request of
     // either. A table's image index selects its icon.
     TNaxPlatformImageList& GetSmallTableImages();
+    // The small list, asserted to exist: screens take table icons from it by image index.
+    TNaxPlatformImageList& GetSmallTableImagesChecked();
     TNaxPlatformImageList& GetLargeTableImages();
 
     // Merges the rows of the table whose ids are given into the destination row, in the

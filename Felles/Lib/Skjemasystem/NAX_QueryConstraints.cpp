@@ -298,6 +298,23 @@ void TNAXQueryConstraintHandlers::AddHandler(const std::shared_ptr<INaxQueryCons
     m_handlers.push_back(handler);
 }
 
+std::shared_ptr<INaxQueryConstraint> TNaxSimpleStringConstraintReader::CreateFromDOMConstraint(
+    const QDomElement& element, const INaxInternalIDMapping& mapping) const
+{
+    const TNaxSimpleQueryConstraintReader reader(
+        GetTypeName(), [this](std::shared_ptr<INaxTableNode> node, TNaxMetaData_Field* field, const QString& value) {
+            return CreateConstraint(std::move(node), field, value);
+        });
+    return reader.CreateFromDOMConstraint(element, mapping);
+}
+
+std::shared_ptr<INaxQueryConstraint> TNaxSimpleStringConstraintReader::CreateConstraint(std::shared_ptr<INaxTableNode> node,
+                                                                                        TNaxMetaData_Field* field,
+                                                                                        const QString& value) const
+{
+    return NaxConstraintFactory<TNaxSimpleStringConstraint>()(std::move(node), field, value);
+}
+
 void NaxAddBuiltInReaders(INaxQueryConstraintReaders& readers)
 {
     const auto add = [&](const char* typeName, TNaxConstraintFactory factory) {
@@ -305,7 +322,7 @@ void NaxAddBuiltInReaders(INaxQueryConstraintReaders& readers)
     };
     add("Range", NaxConstraintFactory<TNaxSimpleRangeConstraint>());
     add("Context", NaxConstraintFactory<TNaxContextConstraint>());
-    add("String", NaxConstraintFactory<TNaxSimpleStringConstraint>());
+    readers.AddReader(std::make_shared<TNaxSimpleStringConstraintReader>());
     add("InSubQuery", NaxConstraintFactory<TNaxInSubQueryConstraint>());
     add("Normal", NaxConstraintFactory<TNaxSimpleNormalConstraint>());
     add("NULL", NaxConstraintFactory<TNaxNullConstraint>());

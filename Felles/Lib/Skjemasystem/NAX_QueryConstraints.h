@@ -130,6 +130,19 @@ private:
     TNaxConstraintFactory m_factory;
 };
 
+// Reads the saved text constraints ("String"). A text constraint type of its own derives
+// from it with its type name and makes its constraint from the same node, field and value.
+class TNaxSimpleStringConstraintReader : public INaxQueryConstraintReader {
+public:
+    QString GetTypeName() const override { return QStringLiteral("String"); }
+    std::shared_ptr<INaxQueryConstraint> CreateFromDOMConstraint(const QDomElement& element,
+                                                                 const INaxInternalIDMapping& mapping) const override;
+
+protected:
+    virtual std::shared_ptr<INaxQueryConstraint> CreateConstraint(std::shared_ptr<INaxTableNode> node,
+                                                                   TNaxMetaData_Field* field, const QString& value) const;
+};
+
 // Scores a typed value for its constraint type and makes the constraint.
 class TNaxQueryConstraintHandler final : public INaxQueryConstraintHandler {
 public:

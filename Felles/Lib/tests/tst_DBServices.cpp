@@ -9,6 +9,7 @@
 #include "OracleDataSet.h"
 #include "OracleError.h"
 #include "OracleEvent.h"
+#include "OracleLob.h"
 #include "OracleQuery.h"
 #include "OracleSession.h"
 #include "ZyBasis.h"
@@ -577,6 +578,30 @@ TEST_F(DBServicesTest, LobColumnsReachTheCallbackOnlyWithContent)
     EXPECT_TRUE(read.isEmpty());
     EXPECT_TRUE(ReadLOBFieldToCallback(&query, "id", 1, "notat", keep));
     EXPECT_EQ(read.size(), 110000) << "a CLOB column";
+}
+
+TEST_F(DBServicesTest, PicturesFromBlobFieldsAndLocators)
+{
+    NaxTest::Connection curator(database().as(NaxTest::kCurator));
+    // A 1x1 PNG, content of no picture format, and no LOB at all.
+    curator.execute("UPDATE svtest.ting SET bilde = lo_from_bytea(0, decode('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJ"
+                    "AAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==', 'base64')) WHERE id = 1");
+    curator.execute("UPDATE svtest.ting SET bilde = lo_from_bytea(0, convert_to('ikke et bilde', 'UTF8')) WHERE id = 2");
+    auto dataSet = services->OpenDataSet("select id, bilde from svtest.ting order by id");
+    const struct {
+        int id;
+        bool loaded;
+    } cases[] = {{1, true}, {2, false}, {3, false}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(dataSet->FieldByName("id")->AsInteger(), c.id);
+        QImage picture;
+        EXPECT_EQ(LoadPictureFromBlobField(*dataSet->FieldByName("bilde"), picture), c.loaded) << c.id;
+        EXPECT_EQ(picture.size(), c.loaded ? QSize(1, 1) : QImage().size()) << c.id;
+        const auto locator = ZyOpenLOBForReading(services->GetSession(), dataSet->FieldByName("bilde")->Value());
+        QImage again;
+        EXPECT_EQ(locator && LoadPictureFromLOBLocator(*locator, again), c.loaded) << c.id;
+        dataSet->Next();
+    }
 }
 
 TEST_F(DBServicesTest, FieldHelpersOfTheMetadataModel)

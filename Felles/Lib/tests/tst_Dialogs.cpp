@@ -208,7 +208,7 @@ TEST_F(DialogTest, ResetShowsHiddenQuestionsAgainOrRefusesForeignValues)
     ResetHiddenMessages(QStringLiteral("\\Software\\NAX\\Finnes\\Ikke"));
 }
 
-TEST_F(DialogTest, ButtonDialogHasNoDefaultAndCancelsWithEsc)
+TEST_F(DialogTest, ButtonDialogCancelsWithEscAndPressesItsDefaultWithEnter)
 {
     const QStringList buttons{QStringLiteral("&Lagre"), QStringLiteral("&Forkast"), QStringLiteral("&Avbryt")};
     answer = click(1);
@@ -220,6 +220,10 @@ TEST_F(DialogTest, ButtonDialogHasNoDefaultAndCancelsWithEsc)
     EXPECT_FALSE(last.hasCheckBox);
     answer = key(Qt::Key_Escape);
     EXPECT_EQ(ShowButtonDialog(QStringLiteral("Objekt er endret"), QString(200, QLatin1Char('x')), buttons, 2), 2);
+    // With a default button, Enter presses it.
+    answer = key(Qt::Key_Return);
+    EXPECT_EQ(ShowButtonDialog(QStringLiteral("Objekt er endret"), QStringLiteral("Lagre?"), buttons, 0, 2), 0);
+    EXPECT_EQ(last.defaultIndex, 0);
 }
 
 TEST(RegistryTest, KeysBecomeSettingsGroups)

@@ -29,6 +29,14 @@ TEST(StringsTest, SplitStringTable)
     }
 }
 
+TEST(StringsTest, SortedCopyKeepsTheFirstOfEachTextWithItsObject)
+{
+    const QList<std::pair<QString, int>> list{{"Ør", 1}, {"bok", 2}, {"Arm", 3}, {"BOK", 4}, {"arm", 5}, {"", 6}};
+    const QList<std::pair<QString, int>> sorted = CreateSortedCopy(list);
+    EXPECT_EQ(sorted, (QList<std::pair<QString, int>>{{"", 6}, {"Arm", 3}, {"bok", 2}, {"Ør", 1}}));
+    EXPECT_EQ(list.size(), 6) << "the given list stays as it was";
+}
+
 TEST(StringsTest, SplitAtFirstTable)
 {
     struct Case {

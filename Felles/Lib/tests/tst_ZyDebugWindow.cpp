@@ -79,14 +79,15 @@ TEST_F(ZyDebugWindowTest, SuspendedTwiceResumedOnceSendsNothing)
     EXPECT_EQ(server.calls().last(), QStringLiteral("Print:shown"));
 }
 
-TEST_F(ZyDebugWindowTest, LostServerFailsBlocksButNotPrint)
+TEST_F(ZyDebugWindowTest, ALostServerDisturbsNoCall)
 {
     NaxTest::FakeTraceServer server(2);
     TZyDebugWindow window(server.name());
     ASSERT_TRUE(window.IsActive());
     server.disconnectClient();
     EXPECT_NO_THROW(window.Print(QStringLiteral("lost")));
-    EXPECT_THROW(window.xBegin(QStringLiteral("lost")), Exception);
+    EXPECT_NO_THROW(window.xBegin(QStringLiteral("lost")));
+    EXPECT_NO_THROW(window.xEnd(QStringLiteral("lost")));
 }
 
 TEST_F(ZyDebugWindowTest, ListenerInTheSharedTempFolderGetsNoTraces)

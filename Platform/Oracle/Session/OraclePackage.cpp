@@ -228,10 +228,12 @@ QVariant TOraclePackage::GetParameter(int index) const
 
 TOracleCustomPackage::TOracleCustomPackage(const QString& schema, const QString& package, QObject* parent)
     : QObject(parent)
-    , m_packageName((schema.isEmpty() ? QString() : QLatin1Char('"') + schema + QStringLiteral("\".")) + QLatin1Char('"')
-                    + package + QLatin1Char('"'))
+    , m_packageName(package.isEmpty() ? QString()
+                                      : (schema.isEmpty() ? QString() : QLatin1Char('"') + schema + QStringLiteral("\".")) + QLatin1Char('"')
+                            + package + QLatin1Char('"'))
 {
-    RequireName(m_packageName, true);
+    if (!package.isEmpty())
+        RequireName(m_packageName, true);
 }
 
 TPackageParameter TOracleCustomPackage::In(const QString& name, TPlsqlType type, const QVariant& value)
@@ -264,6 +266,7 @@ QVariant TOracleCustomPackage::Run(const QString& routine, std::optional<TPlsqlT
                                    std::vector<TPackageParameter>& parameters, TLOBLocator* resultClob)
 {
     RequireName(QLatin1Char('"') + routine + QLatin1Char('"'), false);
+    NAX_ASSERT(!m_packageName.isEmpty());
     std::vector<std::unique_ptr<TLOBLocator>> created;
     for (TPackageParameter& parameter : parameters) {
         if (parameter.out && parameter.type == TPlsqlType::Clob) {

@@ -96,11 +96,15 @@ public:
     TOracleSession* Session() const { return m_query.Session(); }
     // A new session moves the package there.
     void SetSession(TOracleSession* session) { m_query.SetSession(session); }
-    // As the block names it: "SCHEMA"."PACKAGE" or "PACKAGE".
+    // As the block names it: "SCHEMA"."PACKAGE" or "PACKAGE"; empty for a package object
+    // without routines.
     const QString& PackageName() const { return m_packageName; }
+    // The text and variables of the last call, kept until the next one.
+    const TOracleQuery& LastCall() const { return m_query; }
 
 protected:
-    // schema may be empty: the package is then found in the session's current schema.
+    // schema may be empty: the package is then found in the session's current schema; both
+    // empty for a package object that only holds a session for its holder.
     TOracleCustomPackage(const QString& schema, const QString& package, QObject* parent = nullptr);
 
     static TPackageParameter In(const QString& name, TPlsqlType type, const QVariant& value);

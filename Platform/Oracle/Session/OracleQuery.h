@@ -37,6 +37,7 @@ public:
     int VariableCount() const { return m_variables.Count(); }
     void SetVariable(const QString& name, const QVariant& value) { m_variables.Set(name, value); }
     QVariant GetVariable(const QString& name) const { return m_variables.Get(name); }
+    TOracleVariableType VariableType(const QString& name) const { return m_variables.Type(name); }
 
     // Runs the statement as one operation of the session (see TOracleSession::Execute).
     void Execute();

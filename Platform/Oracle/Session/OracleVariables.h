@@ -23,6 +23,7 @@ public:
 
     void Set(const QString& name, const QVariant& value);
     QVariant Get(const QString& name) const;
+    TOracleVariableType Type(const QString& name) const { return const_cast<TOracleVariables*>(this)->Require(name).type; }
 
     // The parameters for the statement's bind names; an undeclared one is ORA-01008.
     std::vector<TPgValue> Parameters(const QStringList& bindNames, const QString& statement) const;

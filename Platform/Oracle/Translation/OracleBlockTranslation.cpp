@@ -79,6 +79,19 @@ bool isReadingFunction(const TOracleCatalogSnapshot* catalog, const TRoutineName
     return catalog && !name.package.isEmpty() && catalog->IsReadingFunction(name.package, name.routine);
 }
 
+// The result column of a function with OUT parameters, followed by a comma; the server
+// names it function_result, as the generated blocks name their result's bind.
+QString resultColumn(const QString& resultBind, bool boolean)
+{
+    if (resultBind.isEmpty())
+        return QString();
+    const QString column = QStringLiteral("function_result");
+    const QString alias = PostgresIdentifier(resultBind);
+    if (boolean)
+        return QStringLiteral("CAST(%1 AS integer) AS %2, ").arg(column, alias);
+    return (alias == column ? column : column + QStringLiteral(" AS ") + alias) + QStringLiteral(", ");
+}
+
 // The block of a generated package call:
 //   [declare  B boolean; ...] begin  [B := sys.diutil.int_to_bool(:B); ...]
 //   [:R := | F := ] name[(P => :P | P => B, ...)];  [:R := sys.diutil.bool_to_int(F);]  end;
@@ -121,7 +134,12 @@ bool translateDirectCall(const TSqlTokens& t, const TOracleCatalogSnapshot* cata
     const TRoutineName name = routineName(t, i, nameEnd);
     i = nameEnd;
 
+    // A function's OUT parameters come back as columns beside its result, and are no
+    // arguments of the server's call.
+    const QSet<QString> outParameters =
+        catalog && !isProcedure(catalog, name) ? catalog->FunctionOutParameters(name.package, name.routine) : QSet<QString>();
     QStringList arguments;
+    QStringList outColumns;
     if (i < end && t[i].isSymbol(kOpen)) {
         const TSqlTokenTree tree(t);
         const std::size_t close = ClosingBracket(tree, i, end);
@@ -145,6 +163,12 @@ bool translateDirectCall(const TSqlTokens& t, const TOracleCatalogSnapshot* cata
             // OUT values come back as columns named like the parameters.
             if (bind != parameter)
                 return false;
+            if (outParameters.contains(parameter)) {
+                if (boolean)
+                    return false;
+                outColumns << PostgresIdentifier(parameter);
+                continue;
+            }
             statement.bindNames << bind;
             const QString value = QLatin1Char('$') + QString::number(statement.bindNames.size());
             arguments << PostgresIdentifier(parameter) + QStringLiteral(" => ")
@@ -169,7 +193,10 @@ bool translateDirectCall(const TSqlTokens& t, const TOracleCatalogSnapshot* cata
     const QString call = name.sql + QLatin1Char('(') + arguments.join(QStringLiteral(", ")) + QLatin1Char(')');
     if (isReadingFunction(catalog, name))
         statement.kind = TOracleStatementKind::ReadingCall;
-    if (resultBind.isEmpty()) {
+    if (!outColumns.isEmpty()) {
+        statement.sql = QStringLiteral("SELECT ") + resultColumn(resultBind, !booleanResult.isEmpty()) + outColumns.join(QStringLiteral(", "))
+            + QStringLiteral(" FROM ") + call;
+    } else if (resultBind.isEmpty()) {
         statement.sql = (isProcedure(catalog, name) ? QStringLiteral("CALL ") : QStringLiteral("SELECT ")) + call;
     } else {
         statement.sql = QStringLiteral("SELECT ")

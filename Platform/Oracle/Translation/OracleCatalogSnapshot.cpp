@@ -39,6 +39,13 @@ std::shared_ptr<TOracleCatalogSnapshot> TOracleCatalogSnapshot::Load(const TSele
                                row.value(3).isEmpty() ? QStringList() : row.value(3).split(QLatin1Char(';')));
     }
 
+    const auto functionsWithOut = select(withUserSchemas(
+        "SELECT n.nspname, p.proname, CASE WHEN n.nspname = ANY (current_schemas(false)) THEN '1' ELSE '0' END, "
+        "  array_to_string(ARRAY(SELECT a.name FROM unnest(p.proargnames, p.proargmodes) a(name, mode) WHERE a.mode = 'o'), ';') "
+        "FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace WHERE p.prokind = 'f' AND 'o' = ANY (p.proargmodes) AND %1"));
+    for (const auto& row : functionsWithOut)
+        snapshot->AddFunctionOutParameters(row.value(0), row.value(1), row.value(2) == u"1", row.value(3).split(QLatin1Char(';')));
+
     // Overloads are chosen by the server: a name reads only when all of them do.
     const auto routines = select(withUserSchemas(
         "SELECT n.nspname, p.proname, bool_and(p.prokind = 'f' AND p.provolatile IN ('s', 'i')) "
@@ -97,6 +104,24 @@ QStringList TOracleCatalogSnapshot::ProcedureParameterTypes(const QString& schem
 bool TOracleCatalogSnapshot::IsProcedure(const QString& schema, const QString& name) const
 {
     return m_procedures.contains(schema.isEmpty() ? name : schema + QLatin1Char('.') + name);
+}
+
+void TOracleCatalogSnapshot::AddFunctionOutParameters(const QString& schema, const QString& name, bool callableUnqualified,
+                                                      const QStringList& outNames)
+{
+    // Overloads add up: an argument named like an OUT parameter of any of them is no input.
+    for (const QString& key : {(schema + QLatin1Char('.') + name).toUpper(), name.toUpper()}) {
+        if (key == name.toUpper() && !callableUnqualified)
+            continue;
+        QSet<QString>& names = m_functionOutParameters[key];
+        for (const QString& outName : outNames)
+            names.insert(outName.toUpper());
+    }
+}
+
+QSet<QString> TOracleCatalogSnapshot::FunctionOutParameters(const QString& schema, const QString& name) const
+{
+    return m_functionOutParameters.value(schema.isEmpty() ? name : schema + QLatin1Char('.') + name);
 }
 
 void TOracleCatalogSnapshot::AddPackage(const QString& schema)

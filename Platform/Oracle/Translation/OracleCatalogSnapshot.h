@@ -36,6 +36,10 @@ public:
     // Its parameters' types (OUT ones included), as the server names them: a variable
     // passed for an OUT parameter must have the parameter's type.
     void AddProcedure(const QString& schema, const QString& name, bool callableUnqualified, const QStringList& parameterTypes);
+    // A function with OUT parameters (names as the server has them): Oracle passes a variable
+    // for each, where the server returns them as columns beside the result and takes only
+    // the IN arguments.
+    void AddFunctionOutParameters(const QString& schema, const QString& name, bool callableUnqualified, const QStringList& outNames);
     // A schema that holds functions or procedures: an Oracle package.
     void AddPackage(const QString& schema);
     // A function of a package that only reads: the server marks it STABLE or IMMUTABLE,
@@ -51,6 +55,8 @@ public:
     // The parameter types of the one procedure of that name with that many parameters;
     // empty when there is none or several.
     QStringList ProcedureParameterTypes(const QString& schema, const QString& name, int count) const;
+    // The OUT parameters of a function, upper case; empty when it has none.
+    QSet<QString> FunctionOutParameters(const QString& schema, const QString& name) const;
     bool IsPackage(const QString& schema) const { return m_packages.contains(schema); }
     bool IsReadingFunction(const QString& schema, const QString& name) const;
     std::optional<TObjectType> ObjectColumnType(const QString& relation, const QString& column) const;
@@ -60,6 +66,7 @@ private:
     QSet<QString> m_parameterlessFunctions; // "SCHEMA.NAME", and "NAME" for unqualified calls
     QSet<QString> m_procedures;             // as m_parameterlessFunctions
     QHash<QString, QStringList> m_procedureTypes; // "SCHEMA.NAME/count"; empty when overloaded
+    QHash<QString, QSet<QString>> m_functionOutParameters; // as m_parameterlessFunctions
     QSet<QString> m_packages;
     QSet<QString> m_readingFunctions; // "SCHEMA.NAME"
     QHash<QString, TObjectType> m_objectColumns; // "RELATION.COLUMN"

@@ -323,6 +323,7 @@ TEST_F(MetaControllerTest, BothTableIconListsComeFromTheOneModuleLoadedOnce)
     const int count = large.Count();
     EXPECT_EQ(&large, &NaxTableIconModule().metaTableLargeImages());
     EXPECT_EQ(&metaController->GetSmallTableImages(), &NaxTableIconModule().metaTableSmallImages());
+    EXPECT_EQ(&metaController->GetSmallTableImagesChecked(), &metaController->GetSmallTableImages());
     EXPECT_EQ(metaController->GetSmallTableImages().Count(), count);
     EXPECT_EQ(large.Count(), count);
 }

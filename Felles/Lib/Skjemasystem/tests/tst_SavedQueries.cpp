@@ -82,6 +82,36 @@ TEST_F(SavedQueryTest, AQueryIsWrittenInTheSavedFormatAndReadsBack)
     EXPECT_EQ(reader->GetState(), kNaxQueryStateConstraints);
 }
 
+// A text constraint type of its own, read back by a reader derived from the text reader.
+class TEgenTekstConstraint : public TNaxSimpleStringConstraint {
+public:
+    using TNaxSimpleStringConstraint::TNaxSimpleStringConstraint;
+    QString GetTypeName() const override { return QStringLiteral("EgenTekst"); }
+};
+
+class TEgenTekstConstraintReader : public TNaxSimpleStringConstraintReader {
+public:
+    QString GetTypeName() const override { return QStringLiteral("EgenTekst"); }
+
+protected:
+    std::shared_ptr<INaxQueryConstraint> CreateConstraint(std::shared_ptr<INaxTableNode> node, TNaxMetaData_Field* field,
+                                                          const QString& value) const override
+    {
+        return std::make_shared<TEgenTekstConstraint>(std::move(node), value, field);
+    }
+};
+
+TEST_F(SavedQueryTest, ATextConstraintTypeOfItsOwnReadsBackThroughItsReader)
+{
+    NaxRegisterConstraintReader(std::make_shared<TEgenTekstConstraintReader>());
+    const auto builder = NewBuilder();
+    Add<TEgenTekstConstraint>(*builder, 3, "KODE", QStringLiteral("abc"));
+    Add<TNaxSimpleStringConstraint>(*builder, 3, "KODE", QStringLiteral("def"));
+    const auto reader = NewBuilder();
+    reader->LoadFromXML(builder->SaveToXML());
+    EXPECT_EQ(Described(*reader), (QStringList{QStringLiteral("EgenTekst 2 KODE abc"), QStringLiteral("String 2 KODE def")}));
+}
+
 TEST_F(SavedQueryTest, EveryKindOfValueReadsBackAsItWasSaved)
 {
     const auto builder = NewBuilder();

@@ -12,6 +12,8 @@ namespace {
 
 // Server packages of the shapes the package clients call: a package is a schema.
 const char* const kPackages = R"SQL(
+-- Stand-ins for the event package, in this suite's own database.
+DROP SCHEMA IF EXISTS laghendelser CASCADE;
 CREATE SCHEMA laghendelser;
 CREATE SCHEMA gyldigrevitapakke;
 GRANT USAGE ON SCHEMA laghendelser, gyldigrevitapakke TO PUBLIC;
@@ -39,6 +41,11 @@ CREATE FUNCTION laghendelser.dato(i_hid numeric, i_dato timestamp) RETURNS times
 CREATE FUNCTION laghendelser.notat(i_xml text) RETURNS text LANGUAGE sql AS 'SELECT upper(i_xml)';
 CREATE PROCEDURE laghendelser.apply_stylesheet1(i_xml text, i_stylesheeturl text, OUT o_result text) LANGUAGE sql
   AS 'SELECT repeat(i_xml, 2) || i_stylesheeturl';
+-- Functions with OUT parameters: the result is the first OUT column.
+CREATE FUNCTION laghendelser.sjekkomstrekkodefinnes(i_objektid numeric, OUT function_result boolean, OUT o_strekkodeid numeric)
+  LANGUAGE sql AS 'SELECT count(*) > 0, max(hid) * 10 FROM oratest.hendelse WHERE hid = i_objektid';
+CREATE FUNCTION laghendelser.saksnr(i_hid numeric, OUT function_result text, OUT o_dato timestamp, i_prefiks text)
+  LANGUAGE sql AS 'SELECT i_prefiks || saksnr, dato FROM oratest.hendelse WHERE hid = i_hid';
 CREATE FUNCTION gyldigrevitapakke.nykonserveringshid() RETURNS numeric LANGUAGE sql
   AS 'SELECT nextval(''oratest.s'')';
 CREATE PROCEDURE gyldigrevitapakke.flyttobject(i_oid numeric, i_frastedid numeric, i_tilstedid numeric, i_sted boolean)
@@ -109,6 +116,23 @@ public:
         CallProcedure("HENTSAKSNROGHASNOTE", p);
         O_SAKSNR = p[2].value;
         O_HASNOTE = TakeClob(p[3]);
+    }
+    QVariant SJEKKOMSTREKKODEFINNES(const QVariant& I_OBJEKTID, QVariant& O_STREKKODEID)
+    {
+        std::vector<TPackageParameter> p{In("I_OBJEKTID", TPlsqlType::Number, I_OBJEKTID), Out("O_STREKKODEID", TPlsqlType::Number)};
+        O_STREKKODEID = QVariant();
+        const QVariant result = CallFunction("SJEKKOMSTREKKODEFINNES", TPlsqlType::Boolean, p);
+        O_STREKKODEID = p[1].value;
+        return result;
+    }
+    QVariant SAKSNR(const QVariant& I_HID, QVariant& O_DATO, const QVariant& I_PREFIKS)
+    {
+        std::vector<TPackageParameter> p{In("I_HID", TPlsqlType::Number, I_HID), Out("O_DATO", TPlsqlType::Date),
+                                         In("I_PREFIKS", TPlsqlType::String, I_PREFIKS)};
+        O_DATO = QVariant();
+        const QVariant result = CallFunction("SAKSNR", TPlsqlType::String, p);
+        O_DATO = p[1].value;
+        return result;
     }
     QVariant NYINNKOMST(const QVariant& I_HID, const QVariant& I_HENDTYPE)
     {
@@ -298,6 +322,31 @@ TEST_F(OraclePackageTest, GeneratedPackageCallsOfEveryShape)
     EXPECT_EQ(Saksnr(20), "4>5:true");
     EXPECT_EQ(Saksnr(21), "4>5:false");
     EXPECT_EQ(Saksnr(22), "4>5:null");
+}
+
+TEST_F(OraclePackageTest, AFunctionWithOutParametersReturnsItsResultAndEveryOutValue)
+{
+    LogCuratorStatements();
+    auto caller = LogOn();
+    laghendelser.SetSession(caller.get());
+    Superuser().Query("INSERT INTO oratest.hendelse (hid, saksnr, dato) VALUES (4, 'S-4', '2024-05-06 07:08:09')");
+    const qint64 logSize = ServerLogSize();
+    QVariant id = 1;
+    EXPECT_EQ(laghendelser.SJEKKOMSTREKKODEFINNES(4, id), QVariant(true));
+    EXPECT_EQ(id.toLongLong(), 40);
+    EXPECT_EQ(laghendelser.SJEKKOMSTREKKODEFINNES(5, id), QVariant(false));
+    EXPECT_TRUE(id.isNull());
+    EXPECT_TRUE(StatementsSince(logSize, caller->SessionId())
+                    .contains("SELECT CAST(function_result AS integer) AS function_result, o_strekkodeid "
+                              "FROM laghendelser.sjekkomstrekkodefinnes(i_objektid => $1)"));
+    // An OUT parameter between the IN ones, and a result that is no boolean.
+    QVariant dato;
+    EXPECT_EQ(laghendelser.SAKSNR(4, dato, "nr "), QVariant("nr S-4"));
+    EXPECT_EQ(dato.toDateTime(), QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
+    // A failed call leaves the OUT value unassigned, and the next call works.
+    EXPECT_THROW(laghendelser.SJEKKOMSTREKKODEFINNES("ikke et tall", id), EOracleError);
+    EXPECT_FALSE(id.isValid());
+    EXPECT_EQ(laghendelser.SJEKKOMSTREKKODEFINNES(4, id), QVariant(true));
 }
 
 TEST_F(OraclePackageTest, ClobsInAndOutOfPackageCalls)

@@ -1,0 +1,466 @@
+#include "NAXE_Laghendelser.h"
+#include "NAXE_MuseumPackages.h"
+#include "OracleLob.h"
+#include "OracleTestSupport.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+using namespace OracleTest;
+
+namespace {
+
+// Arguments that a call hands back unchanged: an IN variable still holds one after the call,
+// an OUT variable does not.
+const QVariant kNumber = 424242;
+const QVariant kText = QStringLiteral("424242");
+const QVariant kDate = QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6));
+
+struct Call {
+    const char* routine;
+    std::function<void(TLaghendelser&)> call;
+};
+
+// Every method, with those arguments.
+const Call kCalls[] = {
+    {"NYINNKOMST", [](TLaghendelser& p) { p.NYINNKOMST(kText, kText); }},
+    {"NY_DEPONERING", [](TLaghendelser& p) { p.NY_DEPONERING(kText, kText); }},
+    {"NYTT_LAAN", [](TLaghendelser& p) { p.NYTT_LAAN(kText, kText); }},
+    {"NYKONSERVERING", [](TLaghendelser& p) { p.NYKONSERVERING(kText, kText); }},
+    {"NYOBSERVASJON", [](TLaghendelser& p) { p.NYOBSERVASJON(kText, kText); }},
+    {"NY_TOTALVURDERING", [](TLaghendelser& p) { p.NY_TOTALVURDERING(kText, kText); }},
+    {"NYANNENBESKRIVELSE", [](TLaghendelser& p) { p.NYANNENBESKRIVELSE(kText, kText); }},
+    {"NYIDENTIFYASSIGNMENT", [](TLaghendelser& p) { p.NYIDENTIFYASSIGNMENT(kText, kText, kText); }},
+    {"NY_FORVALTNINGSHENDELSE", [](TLaghendelser& p) { p.NY_FORVALTNINGSHENDELSE(kText); }},
+    {"FINN_LAG_HENDELSESTYPE", [](TLaghendelser& p) { p.FINN_LAG_HENDELSESTYPE(kText); }},
+    {"DELAVHENDELSE", [](TLaghendelser& p) { p.DELAVHENDELSE(kNumber, kNumber); }},
+    {"AVSLUTTHENDELSE", [](TLaghendelser& p) { p.AVSLUTTHENDELSE(kNumber); }},
+    {"AVSLUTTALLEDELAVHENDELSER", [](TLaghendelser& p) { p.AVSLUTTALLEDELAVHENDELSER(kNumber); }},
+    {"ERAVSLUTTET", [](TLaghendelser& p) { p.ERAVSLUTTET(kNumber); }},
+    {"HENTSAKSNROGHASNOTE", [](TLaghendelser& p) { QVariant o; std::unique_ptr<TLOBLocator> c; p.HENTSAKSNROGHASNOTE(kNumber, kNumber, o, c); }},
+    {"UPDATEDIVKOLONNERIHEND", [](TLaghendelser& p) { p.UPDATEDIVKOLONNERIHEND(kText, kNumber, kText, kText); }},
+    {"NYGJENSTANDTILHENDELSE", [](TLaghendelser& p) { p.NYGJENSTANDTILHENDELSE(kNumber, kNumber, kNumber, kText); }},
+    {"FJERNGJENSTANDFRAHENDELSE", [](TLaghendelser& p) { p.FJERNGJENSTANDFRAHENDELSE(kNumber, kNumber); }},
+    {"UPDATEFLEREGJENSTANDER", [](TLaghendelser& p) { p.UPDATEFLEREGJENSTANDER(kText, kNumber, kText); }},
+    {"ERUTLAANT", [](TLaghendelser& p) { p.ERUTLAANT(kNumber); }},
+    {"UPDATEDIVKOLONNEIGJSTAND", [](TLaghendelser& p) { p.UPDATEDIVKOLONNEIGJSTAND(kText, kNumber, kText); }},
+    {"UPDATEDEPTILGJSTAND", [](TLaghendelser& p) { p.UPDATEDEPTILGJSTAND(kNumber, kNumber); }},
+    {"UPDATELAANTILGJSTAND", [](TLaghendelser& p) { p.UPDATELAANTILGJSTAND(kNumber, kNumber); }},
+    {"UPDATEGJAKSESJONSNR", [](TLaghendelser& p) { p.UPDATEGJAKSESJONSNR(kNumber); }},
+    {"UPDATEGJBESKRIVELSE", [](TLaghendelser& p) { p.UPDATEGJBESKRIVELSE(kNumber); }},
+    {"UPDATEGJGJBESKR", [](TLaghendelser& p) { p.UPDATEGJGJBESKR(kNumber); }},
+    {"UPDATEGJTILSTANDSBESKR", [](TLaghendelser& p) { p.UPDATEGJTILSTANDSBESKR(kNumber); }},
+    {"KOPIERAKSESJONTIDOGAKTOR", [](TLaghendelser& p) { p.KOPIERAKSESJONTIDOGAKTOR(kNumber); }},
+    {"KNYTTAKSESJONTILGJENSTAND", [](TLaghendelser& p) { p.KNYTTAKSESJONTILGJENSTAND(kNumber, kNumber, kNumber, kNumber); }},
+    {"KNYTTBEHANDLINGTILGJENSTAND", [](TLaghendelser& p) { p.KNYTTBEHANDLINGTILGJENSTAND(kNumber, kNumber, kNumber, kNumber); }},
+    {"KNYTTGJBESKRTILGJENSTAND", [](TLaghendelser& p) { p.KNYTTGJBESKRTILGJENSTAND(kNumber, kNumber, kNumber, kNumber); }},
+    {"KNYTTTILSTANDTILGJENSTAND", [](TLaghendelser& p) { p.KNYTTTILSTANDTILGJENSTAND(kNumber, kNumber, kNumber, kNumber); }},
+    {"NYPERSON", [](TLaghendelser& p) { p.NYPERSON(kText, kText, kText, kText, kNumber, kText); }},
+    {"NYORGANISASJON", [](TLaghendelser& p) { p.NYORGANISASJON(kText, kText, kNumber, kText); }},
+    {"LAGAKTORUTENHIDTILKN", [](TLaghendelser& p) { p.LAGAKTORUTENHIDTILKN(kText, kText, kText, kText); }},
+    {"LEGGTILHIDROLLEAKTOR", [](TLaghendelser& p) { p.LEGGTILHIDROLLEAKTOR(kNumber, kNumber, kNumber); }},
+    {"FJERNAKTORFRAHENDELSE", [](TLaghendelser& p) { p.FJERNAKTORFRAHENDELSE(kNumber, kNumber, kNumber); }},
+    {"LEGGTILDEFAULTAKTOROGTID", [](TLaghendelser& p) { p.LEGGTILDEFAULTAKTOROGTID(kNumber, kNumber); }},
+    {"NYTTSTED", [](TLaghendelser& p) { p.NYTTSTED(kText, kNumber, kNumber, kNumber, kText); }},
+    {"FINNLAGSTED", [](TLaghendelser& p) { p.FINNLAGSTED(kText, kText); }},
+    {"LEGGTILHENDSTEDROLLE", [](TLaghendelser& p) { p.LEGGTILHENDSTEDROLLE(kNumber, kNumber, kNumber); }},
+    {"FJERNSTEDFRAHENDELSE", [](TLaghendelser& p) { p.FJERNSTEDFRAHENDELSE(kNumber, kNumber, kNumber); }},
+    {"FINNROLLEID", [](TLaghendelser& p) { p.FINNROLLEID(kText); }},
+    {"SETMOTTAKSDESKSOMTILSTED", [](TLaghendelser& p) { p.SETMOTTAKSDESKSOMTILSTED(kNumber); }},
+    {"SETSISTESTEDTILGJSTAND", [](TLaghendelser& p) { p.SETSISTESTEDTILGJSTAND(kNumber, kNumber, kText); }},
+    {"KNYTTGJENSTANDTILMAGASIN", [](TLaghendelser& p) { p.KNYTTGJENSTANDTILMAGASIN(kNumber, kNumber, kNumber); }},
+    {"FINNSTEDFORGJENSTAND", [](TLaghendelser& p) { p.FINNSTEDFORGJENSTAND(kNumber); }},
+    {"FINNSTEDSTI", [](TLaghendelser& p) { p.FINNSTEDSTI(kNumber); }},
+    {"ERTOPPSTEDNODE", [](TLaghendelser& p) { p.ERTOPPSTEDNODE(kNumber); }},
+    {"NYSTARTTID", [](TLaghendelser& p) { p.NYSTARTTID(kNumber, kDate, kDate, kText, kText); }},
+    {"FJERNTIDFRAHENDELSE", [](TLaghendelser& p) { p.FJERNTIDFRAHENDELSE(kNumber, kNumber, kNumber); }},
+    {"SETSLUTTDATO", [](TLaghendelser& p) { p.SETSLUTTDATO(kNumber, kDate); }},
+    {"LAGDOKUMENT", [](TLaghendelser& p) { p.LAGDOKUMENT(kText, kText, kText); }},
+    {"FJERNDOKUMENT", [](TLaghendelser& p) { p.FJERNDOKUMENT(kNumber); }},
+    {"LEGGTILDOKUMENTHENDROLLE", [](TLaghendelser& p) { p.LEGGTILDOKUMENTHENDROLLE(kNumber, kNumber, kNumber); }},
+    {"FJERNDOKUMENTFRAHENDELSE", [](TLaghendelser& p) { p.FJERNDOKUMENTFRAHENDELSE(kNumber); }},
+    {"INSERTGJENSTANDDOKUMENT", [](TLaghendelser& p) { p.INSERTGJENSTANDDOKUMENT(kNumber, kNumber); }},
+    {"FJERNGJENSTANDDOKUMENT", [](TLaghendelser& p) { p.FJERNGJENSTANDDOKUMENT(kNumber, kNumber); }},
+    {"INSERTHENDMANGEFORHOLD", [](TLaghendelser& p) { p.INSERTHENDMANGEFORHOLD(kNumber, kNumber, kText, kText); }},
+    {"FJERNREFERANSEFRAHENDELSEN", [](TLaghendelser& p) { p.FJERNREFERANSEFRAHENDELSEN(kNumber, kNumber, kText, kText); }},
+    {"LEGGTILGJSTANDBEHANDLING", [](TLaghendelser& p) { p.LEGGTILGJSTANDBEHANDLING(kNumber, kNumber, kNumber, kText, kText); }},
+    {"LEGGTILGJSTANDTILSTAND", [](TLaghendelser& p) { p.LEGGTILGJSTANDTILSTAND(kNumber, kNumber, kNumber, kText, kText); }},
+    {"FJERNREFERANSEFRAGJSTAND", [](TLaghendelser& p) { p.FJERNREFERANSEFRAGJSTAND(kNumber, kNumber, kNumber, kText, kText); }},
+    {"FINNLAGUNIKIDFOROBJEKT", [](TLaghendelser& p) { p.FINNLAGUNIKIDFOROBJEKT(kNumber, kText, kNumber, kText); }},
+    {"LAGSTREKKODELAPP", [](TLaghendelser& p) { p.LAGSTREKKODELAPP(kText, kNumber, kText); }},
+    {"SJEKKOMSTREKKODEFINNES", [](TLaghendelser& p) { QVariant o; p.SJEKKOMSTREKKODEFINNES(kNumber, o); }},
+    {"GETSTREKKODEOBJEKTTYPE", [](TLaghendelser& p) { p.GETSTREKKODEOBJEKTTYPE(kNumber); }},
+};
+
+const QSet<QString> kReaders{"ERAVSLUTTET", "ERUTLAANT", "FINNROLLEID", "FINNSTEDFORGJENSTAND", "FINNSTEDSTI",
+                             "ERTOPPSTEDNODE", "GETSTREKKODEOBJEKTTYPE", "SJEKKOMSTREKKODEFINNES",
+                             "HENTSAKSNROGHASNOTE", "LAGSTREKKODELAPP"};
+
+int ErrorOf(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (...) {
+        return ErrorCode(std::current_exception());
+    }
+    return 0;
+}
+
+class LaghendelserTest : public OracleDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        OracleDatabaseTest::SetUp();
+        curator = LogOn();
+        pakke.SetSession(curator.get());
+    }
+
+    QString Value(const QString& sql) { return Select(*curator, sql).toString(); }
+    qint64 Number(const QString& sql) { return Select(*curator, sql).toLongLong(); }
+
+    std::unique_ptr<TOracleSession> curator;
+    TLaghendelser pakke;
+};
+
+// The routine as the client calls it, in the words of the server's catalogue:
+// NAME|p or f|name:mode:type,...|result type.
+QString ClientSignature(const TLaghendelser& pakke)
+{
+    const TOracleQuery& call = pakke.LastCall();
+    const QString block = call.SQL();
+    const auto typeOf = [&](const QString& variable) {
+        if (block.contains(QStringLiteral("  %1 boolean;").arg(variable)))
+            return call.VariableType(variable) == otInteger ? QStringLiteral("boolean") : QStringLiteral("?");
+        switch (call.VariableType(variable)) {
+        case otFloat:
+            return QStringLiteral("numeric");
+        case otString:
+        case otCLOB:
+            return QStringLiteral("text");
+        case otDate:
+            return QStringLiteral("timestamp without time zone");
+        default:
+            return QStringLiteral("?");
+        }
+    };
+    const QString routine = QRegularExpression(QStringLiteral("\"NAX_ETNO_GJENSTAND_O\"\\.\"LAGHENDELSER\"\\.\"(\\w+)\""))
+                                .match(block)
+                                .captured(1);
+    QStringList parameters;
+    for (const auto& argument : QRegularExpression(QStringLiteral("(\\w+) => :?(\\w+)")).globalMatch(block)) {
+        const QString name = argument.captured(1);
+        const QVariant value = call.GetVariable(name);
+        const bool in = value == kNumber || value == kText || value == kDate;
+        parameters << name + (in ? QStringLiteral(":i:") : QStringLiteral(":o:")) + typeOf(name);
+    }
+    const bool function = block.contains(QStringLiteral("function_result :="));
+    return routine + (function ? QStringLiteral("|f|") : QStringLiteral("|p|")) + parameters.join(QLatin1Char(','))
+        + QLatin1Char('|') + (function ? typeOf(QStringLiteral("function_result")) : QStringLiteral("-"));
+}
+
+} // namespace
+
+TEST_F(LaghendelserTest, EveryMethodCallsItsServerRoutineWithItsParametersModesTypesAndResult)
+{
+    // A function's OUT parameter named function_result is its result.
+    const QStringList server = Superuser().Query(QStringLiteral(R"SQL(
+        SELECT upper(p.proname) || '|' || p.prokind::text || '|' ||
+               coalesce((SELECT string_agg(upper(a.name) || ':' || CASE a.mode WHEN 'o' THEN 'o' ELSE 'i' END || ':' ||
+                                           format_type(a.type, NULL), ',' ORDER BY a.i)
+                           FROM unnest(p.proargnames, coalesce(p.proargmodes, array_fill('i'::"char", ARRAY[p.pronargs::integer])),
+                                       coalesce(p.proallargtypes, p.proargtypes::oid[])) WITH ORDINALITY a(name, mode, type, i)
+                          WHERE a.name <> 'function_result'), '') || '|' ||
+               CASE WHEN p.prokind = 'p' THEN '-'
+                    ELSE coalesce((SELECT format_type(a.type, NULL)
+                                     FROM unnest(p.proargnames, coalesce(p.proallargtypes, p.proargtypes::oid[])) a(name, type)
+                                    WHERE a.name = 'function_result'), format_type(p.prorettype, NULL)) END
+          FROM pg_proc p WHERE p.pronamespace = 'laghendelser'::regnamespace ORDER BY 1)SQL"));
+    ASSERT_EQ(server.size(), 67);
+    QStringList expected = server;
+    expected.sort();
+
+    auto administrator = LogOn(NaxTest::kAdministrator);
+    pakke.SetSession(administrator.get());
+    QStringList client;
+    for (const Call& c : kCalls) {
+        ErrorOf([&] { c.call(pakke); }); // the server may refuse the made-up values
+        client << ClientSignature(pakke);
+        EXPECT_EQ(client.last().section(QLatin1Char('|'), 0, 0), c.routine);
+    }
+    administrator->Rollback();
+    client.sort();
+    EXPECT_EQ(client, expected);
+}
+
+TEST_F(LaghendelserTest, TheBlocksReadAsTheGeneratedPattern)
+{
+    ErrorOf([&] { pakke.AVSLUTTHENDELSE(1); });
+    EXPECT_EQ(pakke.LastCall().SQL(), "begin\n  \"NAX_ETNO_GJENSTAND_O\".\"LAGHENDELSER\".\"AVSLUTTHENDELSE\"(I_HID => :I_HID);\nend;");
+    ErrorOf([&] { pakke.DELAVHENDELSE(1, 2); });
+    EXPECT_EQ(pakke.LastCall().SQL(), "begin\n  \"NAX_ETNO_GJENSTAND_O\".\"LAGHENDELSER\".\"DELAVHENDELSE\"(\n"
+                                      "    I_DELAVHID => :I_DELAVHID,\n    I_INNEHOLDERHID => :I_INNEHOLDERHID);\nend;");
+    pakke.ERAVSLUTTET(1);
+    EXPECT_EQ(pakke.LastCall().SQL(), "declare\n  function_result boolean;\nbegin\n"
+                                      "  function_result := \"NAX_ETNO_GJENSTAND_O\".\"LAGHENDELSER\".\"ERAVSLUTTET\"(I_HID => :I_HID);\n"
+                                      "  :function_result := sys.diutil.bool_to_int(function_result);\nend;");
+    EXPECT_EQ(pakke.LastCall().VariableType("function_result"), otInteger);
+    EXPECT_EQ(pakke.LastCall().VariableType("I_HID"), otFloat);
+    // The holders' package objects carry a session and no routine.
+    TStrekkoder strekkoder;
+    strekkoder.SetSession(curator.get());
+    EXPECT_EQ(strekkoder.Session(), curator.get());
+    EXPECT_TRUE(strekkoder.PackageName().isEmpty());
+}
+
+TEST_F(LaghendelserTest, CreatingFunctionsWriteTheEventItsTypeAndItsKindRow)
+{
+    using Create = QVariant (TLaghendelser::*)(const QVariant&, const QVariant&);
+    const struct {
+        Create create;
+        const char* type;
+        const char* table;
+    } kinds[] = {
+        {&TLaghendelser::NYINNKOMST, "innkomst.aksesjon", "innkomster"},
+        {&TLaghendelser::NY_DEPONERING, "innkomst.deponering", "deponering"},
+        {&TLaghendelser::NYTT_LAAN, "innkomst.laan", "laan"},
+        {&TLaghendelser::NYKONSERVERING, "konservering", "konservering"},
+        {&TLaghendelser::NYOBSERVASJON, "observasjon", "observasjoner"},
+        {&TLaghendelser::NY_TOTALVURDERING, "totalvurdering", "totalvurdering"},
+        {&TLaghendelser::NYANNENBESKRIVELSE, "annen_beskrivelse", "annen_beskrivelse"},
+    };
+    for (const auto& kind : kinds) {
+        // A new HID from the sequence, and a given one.
+        for (const QVariant& given : {QVariant(QString()), QVariant(QString::number(90000000 + Number("select nextval('hendelser_seq')")))}) {
+            const QString hid = (pakke.*kind.create)(given, kind.type).toString();
+            if (!given.toString().isEmpty())
+                EXPECT_EQ(hid, given.toString());
+            EXPECT_EQ(Value(QStringLiteral("select t.hendelsestype || ':' || h.avsluttet from hendelser h "
+                                           "join hendelse_hendelsestyper ht on ht.hid = h.hid "
+                                           "join hendelsestyper t on t.hendelsestypeid = ht.hendelsestypeid "
+                                           "where h.hid = %1 and h.start_dato > sysdate - 1")
+                                .arg(hid)),
+                      QStringLiteral("%1:0").arg(kind.type));
+            EXPECT_EQ(Number(QStringLiteral("select count(*) from %1 where hid = %2").arg(kind.table, hid)), 1) << kind.table;
+            EXPECT_EQ(ErrorOf([&] { (pakke.*kind.create)(hid, kind.type); }), 20105) << "a HID in use";
+        }
+        EXPECT_EQ(ErrorOf([&] { (pakke.*kind.create)(QString(), "ingen slik type"); }), 20103);
+    }
+    const QString nummer = pakke.NYIDENTIFYASSIGNMENT(QString(), "identifyassignment", "museumsnr").toString();
+    EXPECT_EQ(Value("select nrtype from identifyassignment where hid = " + nummer), "museumsnr");
+    EXPECT_EQ(ErrorOf([&] { pakke.NYIDENTIFYASSIGNMENT(QString(), "identifyassignment", "annet"); }), 20108);
+
+    const QVariant utlaan = pakke.NY_FORVALTNINGSHENDELSE("utlaan");
+    EXPECT_EQ(utlaan.typeId(), QMetaType::Double);
+    EXPECT_EQ(Number(QStringLiteral("select count(*) from utlaan where hid = %1").arg(utlaan.toLongLong())), 1);
+    const QVariant type = pakke.FINN_LAG_HENDELSESTYPE("befaring");
+    EXPECT_EQ(pakke.FINN_LAG_HENDELSESTYPE("befaring"), type);
+    EXPECT_EQ(pakke.FINN_LAG_HENDELSESTYPE("utlaan").toInt(), 16);
+}
+
+TEST_F(LaghendelserTest, EventsNestCloseAndCarryTheirCaseNumberAndNote)
+{
+    const QVariant innkomst = pakke.NYINNKOMST(QString(), "innkomst.aksesjon");
+    const QVariant del = pakke.NYKONSERVERING(QString(), "konservering");
+    const QVariant delAvDel = pakke.NY_FORVALTNINGSHENDELSE("notat");
+    pakke.DELAVHENDELSE(del, innkomst);
+    pakke.DELAVHENDELSE(delAvDel, del);
+    EXPECT_EQ(ErrorOf([&] { pakke.DELAVHENDELSE(innkomst, delAvDel); }), 20109) << "a loop";
+    EXPECT_EQ(pakke.ERAVSLUTTET(del), QVariant(false));
+    pakke.AVSLUTTHENDELSE(del);
+    EXPECT_EQ(pakke.ERAVSLUTTET(del), QVariant(true));
+    EXPECT_EQ(pakke.ERAVSLUTTET(innkomst), QVariant(false));
+    pakke.AVSLUTTALLEDELAVHENDELSER(innkomst);
+    for (const QVariant& hid : {innkomst, del, delAvDel})
+        EXPECT_EQ(pakke.ERAVSLUTTET(hid), QVariant(true));
+    EXPECT_EQ(ErrorOf([&] { pakke.ERAVSLUTTET(99999999); }), 20102);
+    EXPECT_EQ(ErrorOf([&] { pakke.ERAVSLUTTET(QVariant()); }), 20101);
+
+    pakke.UPDATEDIVKOLONNERIHEND("saksnr", innkomst, "innkomster", "2026/7");
+    EXPECT_EQ(Value("select saksnr from innkomster where hid = " + innkomst.toString()), "2026/7");
+    // The case number and the note of the event row; both texts, never null.
+    Exec(*curator, "update hendelser set saksnr = 'S-9', has_note = '" + QString(5000, QLatin1Char('n')) + "' where hid = "
+                       + innkomst.toString());
+    QVariant saksnr;
+    std::unique_ptr<TLOBLocator> note;
+    pakke.HENTSAKSNROGHASNOTE(innkomst, 4, saksnr, note);
+    EXPECT_EQ(saksnr, QVariant("S-9"));
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->AsString(), QString(5000, QLatin1Char('n')));
+    pakke.HENTSAKSNROGHASNOTE(innkomst, 16, saksnr, note);
+    EXPECT_EQ(saksnr.toString(), QString());
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->AsString(), QString());
+}
+
+TEST_F(LaghendelserTest, ObjectsAreLinkedOnceAndTheirGroupPointersMove)
+{
+    const qint64 gjenstand = Number("select min(gjenstandid) from gjenstand where behandling_hid is not null");
+    const qint64 gammel = Number(QStringLiteral("select behandling_hid from gjenstand where gjenstandid = %1").arg(gjenstand));
+    const QVariant innkomst = pakke.NYINNKOMST(QString(), "innkomst.aksesjon");
+    const QVariant ny = pakke.NYKONSERVERING(QString(), "konservering");
+    const auto links = [&](const QString& table, const QVariant& hid) {
+        return Number(QStringLiteral("select count(*) from %1 where gjenstandid = %2 and hid = %3").arg(table).arg(gjenstand).arg(hid.toLongLong()));
+    };
+    pakke.NYGJENSTANDTILHENDELSE(gjenstand, innkomst, 58, "gjenstandens_innkomst");
+    pakke.NYGJENSTANDTILHENDELSE(gjenstand, innkomst, 58, "gjenstandens_innkomst");
+    EXPECT_EQ(links("gjenstandens_innkomst", innkomst), 1);
+    EXPECT_EQ(links("gjenstand_hendelse_rolle", innkomst), 1);
+    EXPECT_EQ(ErrorOf([&] { pakke.NYGJENSTANDTILHENDELSE(gjenstand, QVariant(), 58, ""); }), 20101);
+
+    pakke.KNYTTBEHANDLINGTILGJENSTAND(gjenstand, gammel, ny, innkomst);
+    EXPECT_EQ(Number(QStringLiteral("select behandling_hid from gjenstand where gjenstandid = %1").arg(gjenstand)), ny.toLongLong());
+    EXPECT_EQ(Value(QStringLiteral("select skjule from gjenstandens_konservering where gjenstandid = %1 and hid = %2").arg(gjenstand).arg(gammel)), "1");
+    EXPECT_EQ(links("gjenstandens_konservering", ny), 1);
+    EXPECT_EQ(Number("select del_av from hendelser where hid = " + ny.toString()), innkomst.toLongLong());
+
+    pakke.UPDATEDIVKOLONNEIGJSTAND("status", gjenstand, "utlaant");
+    EXPECT_EQ(pakke.ERUTLAANT(gjenstand), QVariant(true));
+    pakke.UPDATEFLEREGJENSTANDER("status", innkomst, "tilbakelevert");
+    EXPECT_EQ(pakke.ERUTLAANT(gjenstand), QVariant(false));
+    pakke.UPDATEDIVKOLONNEIGJSTAND("deponerings_hid", gjenstand, "");
+    EXPECT_EQ(Value(QStringLiteral("select nvl(to_char(deponerings_hid), 'tom') from gjenstand where gjenstandid = %1").arg(gjenstand)), "tom");
+
+    pakke.INSERTHENDMANGEFORHOLD(ny, 1, "konservering_behandling", "behandlingid");
+    pakke.INSERTHENDMANGEFORHOLD(ny, 1, "konservering_behandling", "behandlingid");
+    pakke.LEGGTILGJSTANDBEHANDLING(gjenstand, 1, ny, "gjenstand_behandling", "behandlingid");
+    EXPECT_EQ(Number("select count(*) from konservering_behandling where hid = " + ny.toString()), 1);
+    EXPECT_EQ(links("gjenstand_behandling", ny), 1);
+    pakke.FJERNREFERANSEFRAGJSTAND(gjenstand, 1, ny, "gjenstand_behandling", "behandlingid");
+    pakke.FJERNREFERANSEFRAHENDELSEN(1, ny, "konservering_behandling", "behandlingid");
+    EXPECT_EQ(links("gjenstand_behandling", ny) + Number("select count(*) from konservering_behandling where hid = " + ny.toString()), 0);
+
+    pakke.FJERNGJENSTANDFRAHENDELSE(gjenstand, innkomst);
+    EXPECT_EQ(links("gjenstandens_innkomst", innkomst) + links("gjenstand_hendelse_rolle", innkomst), 0);
+}
+
+TEST_F(LaghendelserTest, ActorsPlacesTimesAndDocumentsOfAnEvent)
+{
+    const QVariant hid = pakke.NY_FORVALTNINGSHENDELSE("utlaan");
+    const auto count = [&](const QString& sql) { return Number(sql.arg(hid.toLongLong())); };
+    // A person is made only without an actor id; the HID comes as text.
+    const QString ny = pakke.NYPERSON("Ny Person", "Gate 1", "123", QString(), 16, hid.toString()).toString();
+    EXPECT_EQ(Value("select navn from person where aktorid = " + ny), "Ny Person");
+    EXPECT_EQ(pakke.NYPERSON("Ny Person", "Gate 1", "123", ny, 16, hid.toString()).toString(), ny);
+    EXPECT_EQ(count("select count(*) from hendelse_aktor_rolle where hid = %1"), 1);
+    const QString org = pakke.NYORGANISASJON("Nytt Lag", QString(), 17, hid.toString()).toString();
+    EXPECT_EQ(Value("select orgnavn from organisasjoner where aktorid = " + org), "Nytt Lag");
+    pakke.FJERNAKTORFRAHENDELSE(hid, org, 17);
+    EXPECT_EQ(pakke.LAGAKTORUTENHIDTILKN("Frittstående", QString(), QString(), "person").toLongLong() > 0, true);
+    EXPECT_EQ(ErrorOf([&] { pakke.LAGAKTORUTENHIDTILKN("X", QString(), QString(), "robot"); }), 20112);
+    pakke.LEGGTILDEFAULTAKTOROGTID(hid, 182);
+    EXPECT_EQ(count("select count(*) from hendelse_aktor_rolle r join person p on p.aktorid = r.aktorid "
+                    "where r.hid = %1 and p.username = 'KURATOR' and r.rolleid = 182"), 1);
+
+    const QVariant sted = pakke.FINNLAGSTED("Lånerens lager", "utlaansted");
+    EXPECT_EQ(pakke.FINNLAGSTED("Lånerens lager", "utlaansted"), sted);
+    EXPECT_GE(sted.toLongLong(), 10000000) << "place ids are apart from object ids";
+    EXPECT_EQ(pakke.NYTTSTED("Lånerens lager", sted, 1, hid, "utlaansted"), sted);
+    pakke.LEGGTILHENDSTEDROLLE(hid, sted, 1);
+    EXPECT_EQ(count("select count(*) from hendelse_sted_rolle where hid = %1"), 1);
+    pakke.FJERNSTEDFRAHENDELSE(hid, sted, 1);
+    pakke.SETMOTTAKSDESKSOMTILSTED(hid);
+    EXPECT_EQ(Value(QStringLiteral("select s.stedstype from hendelse_sted_rolle r join sted s on s.stedid = r.stedid where r.hid = %1").arg(hid.toLongLong())), "MOTTAK");
+    EXPECT_EQ(pakke.FINNROLLEID("til sted").toInt(), 1);
+    EXPECT_EQ(ErrorOf([&] { pakke.FINNROLLEID("ingen slik rolle"); }), 20106);
+
+    const QDateTime start(QDate(2026, 1, 2), QTime(0, 0));
+    const QString tid = pakke.NYSTARTTID(hid, start, QVariant(), "2.1.2026", QVariant()).toString();
+    pakke.SETSLUTTDATO(tid, start.addDays(3));
+    EXPECT_EQ(Value("select to_char(date_slutt, 'YYYY-MM-DD') || string_slutt from tid where tidid = " + tid), "2026-01-0505.01.2026");
+    pakke.FJERNTIDFRAHENDELSE(hid, tid, 113);
+    EXPECT_EQ(Number("select count(*) from tid where tidid = " + tid), 0);
+
+    const QVariant dok = pakke.LAGDOKUMENT("brev", "Lånekontrakt", "Arkivet");
+    pakke.LEGGTILDOKUMENTHENDROLLE(dok, hid, 16);
+    pakke.LEGGTILDOKUMENTHENDROLLE(dok, hid, 16);
+    EXPECT_EQ(count("select count(*) from dokument_hendelse_rolle where hid = %1"), 1);
+    pakke.FJERNDOKUMENTFRAHENDELSE(Number("select dokhidrolleid from dokument_hendelse_rolle where dokid = " + dok.toString()));
+    pakke.INSERTGJENSTANDDOKUMENT(1, dok);
+    pakke.FJERNGJENSTANDDOKUMENT(1, dok);
+    pakke.FJERNDOKUMENT(dok);
+    EXPECT_EQ(Number("select count(*) from dokumenter where dokid = " + dok.toString()), 0);
+}
+
+TEST_F(LaghendelserTest, StoragePlacesAndBarcodes)
+{
+    const qint64 boks = Number("select min(stedid) from sted where stedstype = 'BOKS'");
+    EXPECT_EQ(pakke.ERTOPPSTEDNODE(boks), QVariant(false));
+    EXPECT_EQ(pakke.ERTOPPSTEDNODE(Number("select stedid from sted where stedstype = 'BYGNING'")), QVariant(true));
+    EXPECT_TRUE(pakke.FINNSTEDSTI(boks).toString().endsWith(Value(QStringLiteral("select stedtekst from sted where stedid = %1").arg(boks))));
+    EXPECT_EQ(Number("select count(*) from gjenstand g join sted s on s.stedid = g.gjenstandid"), 0);
+
+    const qint64 gjenstand = Number("select min(gjenstandid) from gjenstand where strekkodeid is null");
+    const QVariant flytting = pakke.KNYTTGJENSTANDTILMAGASIN(gjenstand, QVariant(), boks);
+    EXPECT_EQ(pakke.FINNSTEDFORGJENSTAND(gjenstand).toLongLong(), boks);
+    EXPECT_EQ(Number(QStringLiteral("select currentplace_hid from gjenstand where gjenstandid = %1").arg(gjenstand)), flytting.toLongLong());
+    pakke.SETSISTESTEDTILGJSTAND(flytting, boks, "Et sted");
+    EXPECT_EQ(Value(QStringLiteral("select currentplace from gjenstand where gjenstandid = %1").arg(gjenstand)), "Et sted");
+
+    // An object without a barcode gets one, once; its id comes back with the result.
+    QVariant id = 5;
+    EXPECT_EQ(pakke.SJEKKOMSTREKKODEFINNES(gjenstand, id), QVariant(false));
+    EXPECT_TRUE(id.isNull());
+    const QVariant ny = pakke.FINNLAGUNIKIDFOROBJEKT(gjenstand, "etnografisk", flytting, "gjenstand");
+    EXPECT_EQ(pakke.FINNLAGUNIKIDFOROBJEKT(gjenstand, "etnografisk", flytting, "gjenstand"), ny);
+    EXPECT_EQ(pakke.SJEKKOMSTREKKODEFINNES(gjenstand, id), QVariant(true));
+    EXPECT_EQ(id.toLongLong(), ny.toLongLong());
+    EXPECT_EQ(pakke.GETSTREKKODEOBJEKTTYPE(gjenstand), QVariant("gjenstand"));
+    EXPECT_EQ(pakke.GETSTREKKODEOBJEKTTYPE(boks), QVariant("boks"));
+    const QString lapp = pakke.LAGSTREKKODELAPP(ny.toString(), gjenstand, "gjenstand").toString();
+    EXPECT_TRUE(lapp.startsWith("STREKKODE " + ny.toString() + "\r\n")) << lapp.toStdString();
+    EXPECT_EQ(ErrorOf([&] { pakke.FINNLAGUNIKIDFOROBJEKT(gjenstand, "etnografisk", flytting, "palle"); }), 20116);
+}
+
+TEST_F(LaghendelserTest, NamesOffTheListAreRefusedAndWriteNothing)
+{
+    const QVariant hid = pakke.NY_TOTALVURDERING(QString(), "totalvurdering");
+    const struct {
+        const char* table;
+        const char* column;
+    } refused[] = {
+        {"totalvurdering", "hid"}, {"\"totalvurdering\"", "vurdering"}, {"totalvurdering", "\"vurdering\""},
+        {"hendelser", "avsluttet"}, {"totalvurdering; drop table gjenstand", "vurdering"}, {"", ""},
+    };
+    for (const auto& r : refused) {
+        EXPECT_EQ(ErrorOf([&] { pakke.UPDATEDIVKOLONNERIHEND(r.column, hid, r.table, "kassasjon"); }), 20110) << r.table;
+        EXPECT_EQ(ErrorOf([&] { pakke.INSERTHENDMANGEFORHOLD(hid, 1, r.table, r.column); }), 20110) << r.table;
+        EXPECT_EQ(ErrorOf([&] { pakke.LEGGTILGJSTANDTILSTAND(1, 1, hid, r.table, r.column); }), 20110) << r.table;
+    }
+    EXPECT_EQ(ErrorOf([&] { pakke.UPDATEDIVKOLONNEIGJSTAND("gjenstandid", 1, "2"); }), 20110);
+    EXPECT_EQ(ErrorOf([&] { pakke.NYGJENSTANDTILHENDELSE(1, hid, 181, "gjenstand"); }), 20110);
+    EXPECT_EQ(Value("select nvl(vurdering, 'tom') from totalvurdering where hid = " + hid.toString()), "tom");
+    pakke.UPDATEDIVKOLONNERIHEND("vurdering", hid, "totalvurdering", "kassasjon");
+    EXPECT_EQ(Value("select vurdering from totalvurdering where hid = " + hid.toString()), "kassasjon");
+}
+
+TEST_F(LaghendelserTest, TheGuestReadsButChangesNothing)
+{
+    auto guest = LogOn(NaxTest::kGuest);
+    pakke.SetSession(guest.get());
+    const QString before = Superuser().Value("select count(*) from nax_etno_gjenstand_o.hendelser");
+    for (const Call& c : kCalls) {
+        const int error = ErrorOf([&] { c.call(pakke); });
+        if (kReaders.contains(c.routine))
+            EXPECT_NE(error, 1031) << c.routine;
+        else
+            EXPECT_EQ(error, 1031) << c.routine;
+    }
+    guest->Commit();
+    EXPECT_EQ(Superuser().Value("select count(*) from nax_etno_gjenstand_o.hendelser"), before);
+    EXPECT_EQ(pakke.FINNROLLEID("til sted").toInt(), 1);
+    EXPECT_EQ(pakke.ERAVSLUTTET(Superuser().Value("select min(hid) from nax_etno_gjenstand_o.hendelser")).typeId(), QMetaType::Bool);
+}
+
+TEST_F(LaghendelserTest, CallsRunInTheCallersTransaction)
+{
+    const QString hid = pakke.NYOBSERVASJON(QString(), "observasjon").toString();
+    // A failed call leaves the transaction's earlier work, and the next call works.
+    EXPECT_EQ(ErrorOf([&] { pakke.NYOBSERVASJON(hid, "observasjon"); }), 20105);
+    pakke.UPDATEDIVKOLONNERIHEND("tilstede", hid, "observasjoner", "J");
+    EXPECT_TRUE(curator->InTransaction());
+    const QString seen = "select count(*) from nax_etno_gjenstand_o.observasjoner where hid = " + hid;
+    EXPECT_EQ(Superuser().Value(seen), "0") << "nothing is seen before the commit";
+    curator->Commit();
+    EXPECT_EQ(Superuser().Value(seen), "1");
+    Superuser().Query("delete from nax_etno_gjenstand_o.hendelser where hid = " + hid);
+}
