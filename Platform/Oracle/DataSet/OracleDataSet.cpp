@@ -238,8 +238,12 @@ void TOracleDataSet::Opened()
 void TOracleDataSet::OpenInThread(TOpenDone done)
 {
     RequireIdle();
-    Close();
+    // An edit not posted is given up, as closing gives it up.
+    if (m_state == dsEdit || m_state == dsInsert)
+        Cancel();
     NAX_ASSERT(m_session);
+    // The worker cannot reconnect a lost connection; the session's own thread can, now.
+    m_session->RecoverConnection();
     Raise(TDataSetEvent::BeforeOpen);
     // The master's values are read here, on the dataset's thread; the worker gets copies.
     BindMaster();
@@ -255,6 +259,7 @@ void TOracleDataSet::FinishOpenInThread()
     m_openDone = nullptr;
     std::exception_ptr error = fetch->Error();
     if (!error) {
+        Close();
         {
             TReset reset(*this);
             m_store.Rows() = std::move(fetch->Rows());

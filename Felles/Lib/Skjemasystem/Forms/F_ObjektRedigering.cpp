@@ -496,7 +496,7 @@ void TfrmObjektRedigering::CheckNoSearchRunning() const
 
 void TfrmObjektRedigering::PrepareSearch()
 {
-    m_keyField = nullptr;
+    m_keyFieldShown = std::exchange(m_keyField, nullptr);
     SetGroupMode(false);
     Layouts->StoreLayout();
     const TNaxMetaData_Field* key = GetMetaTable()->GetSinglePrimaryKeyField();
@@ -557,10 +557,10 @@ void TfrmObjektRedigering::StartSearch(const QString& sql, bool showFirst)
     m_showFirst = showFirst;
     acTerminateQuery->setEnabled(true);
     try {
-        m_dataSet->Close();
         OpenDataSetInThread(m_dataSet, sql, [this](TNAXDataSetThread& search) { SearchDone(search); });
     } catch (...) {
         // A search that never started gives the user the window back as it was.
+        m_keyField = m_keyFieldShown;
         EndSearch();
         throw;
     }
@@ -569,8 +569,11 @@ void TfrmObjektRedigering::StartSearch(const QString& sql, bool showFirst)
 void TfrmObjektRedigering::SearchDone(TNAXDataSetThread& search)
 {
     const auto endSearch = qScopeGuard([this] { EndSearch(); });
-    if (search.Failed())
+    // A failed search leaves the rows shown before, with their key.
+    if (search.Failed()) {
+        m_keyField = m_keyFieldShown;
         return;
+    }
     FindKeyField();
     CreateColumns();
     if (m_showFirst && !m_dataSet->IsEmpty()) {
@@ -657,6 +660,9 @@ void TfrmObjektRedigering::SetGroupMode(bool on)
 void TfrmObjektRedigering::ClearSearchValues()
 {
     NAX_ClearInspectorSearchTexts(*dxInspector1);
+    // The editor that had the focus is gone with its text; without a focus in the window its
+    // shortcuts (F5) would not reach it. The next values are typed in the inspector.
+    dxInspector1->setFocus();
 }
 
 void TfrmObjektRedigering::FocusedRowChanged()
