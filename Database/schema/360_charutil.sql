@@ -107,16 +107,16 @@ $$;
 -- plain words.
 CREATE FUNCTION nax_charutil.text_words(document text) RETURNS text[]
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-  SELECT coalesce(array_agg(left(w, 200)), '{}')
-    FROM regexp_split_to_table(lower(nax_charutil.fold_accents(coalesce(document, ''))), '[^[:alnum:]]+') w
-   WHERE w <> ''
+  SELECT array_remove(regexp_split_to_array(lower(nax_charutil.fold_accents(coalesce(document, ''))), '[^[:alnum:]]+'), '')
 $$;
 
+-- A word is known by its first 200 characters, far within what a lexeme may hold.
 CREATE FUNCTION nax_charutil.text_document(document text) RETURNS tsvector
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
   SELECT coalesce(string_agg(quote_literal(l) || ':' || least(p, 16383), ' '), '')::tsvector
-    FROM unnest(nax_charutil.text_words(document)) WITH ORDINALITY d (word, p),
-         LATERAL (SELECT d.word UNION ALL SELECT '>' || substr(d.word, k) FROM generate_series(1, length(d.word)) k) x (l)
+    FROM unnest(nax_charutil.text_words(document)) WITH ORDINALITY d (whole, p),
+         LATERAL (SELECT left(d.whole, 200)) w (word),
+         LATERAL (SELECT w.word UNION ALL SELECT '>' || substr(w.word, k) FROM generate_series(1, length(w.word)) k) x (l)
 $$;
 
 -- The tsquery of one term. Without a document it is what the index can answer: exact for a
