@@ -129,7 +129,7 @@ TEST_F(CollectionSqlTest, FreeTextFindsWhatThePatternsOverTheTextFind)
 {
     struct FreeTextCase {
         const char* query;
-        const char* pattern; // a condition on d, the description
+        const char* pattern; // a condition on d, the description, in the server's own SQL
         bool rows;           // the demo data hold some
     };
     const QList<FreeTextCase> cases = {
@@ -149,24 +149,26 @@ TEST_F(CollectionSqlTest, FreeTextFindsWhatThePatternsOverTheTextFind)
         {"(kniv | øks) & %perle%", "(d ~* '\\mkniv' OR d ~* '\\møks') AND d ILIKE '%perle%'", true},
     };
     auto session = LogOn(NaxTest::kCurator);
-    const auto ids = [&session](const QString& condition) {
-        QStringList found;
-        for (const Row& row : QueryRows(*session, QStringLiteral("select gjenstandid from (select gjenstandid, "
-                                                                 "gjenstandsbeskrivelse d from gjenstand) g where %1 "
-                                                                 "order by 1").arg(condition)))
-            found << row.first().toString();
-        return found;
+    const auto found = [&session](const QString& query) {
+        QStringList ids;
+        for (const Row& row : QueryRows(*session, QStringLiteral("select gjenstandid from gjenstand where "
+                                                                 "Contains(gjenstandsbeskrivelse, '%1') > 0 order by 1")
+                                                      .arg(query)))
+            ids << row.first().toString();
+        return ids;
     };
     for (const FreeTextCase& c : cases) {
         SCOPED_TRACE(c.query);
-        const QStringList expected = ids(QString::fromUtf8(c.pattern));
-        EXPECT_EQ(ids(QStringLiteral("Contains(d, '%1') > 0").arg(QString::fromUtf8(c.query))), expected);
+        const QStringList expected = Superuser().Query(
+            QStringLiteral("SELECT gjenstandid FROM (SELECT gjenstandid, gjenstandsbeskrivelse d FROM "
+                           "nax_etno_gjenstand_o.gjenstand) g WHERE %1 ORDER BY 1").arg(QString::fromUtf8(c.pattern)));
+        EXPECT_EQ(found(QString::fromUtf8(c.query)), expected);
         EXPECT_EQ(!expected.isEmpty(), c.rows);
     }
     for (const char* unreadable : {"(kniv", "kniv)", "kniv &", "| kniv", "\"kniv", "%"}) {
         SCOPED_TRACE(unreadable);
         try {
-            ids(QStringLiteral("Contains(d, '%1') > 0").arg(QString::fromUtf8(unreadable)));
+            found(QString::fromUtf8(unreadable));
             ADD_FAILURE() << "an unreadable query found rows";
         } catch (const EOracleError& error) {
             EXPECT_TRUE(error.Message().contains(QStringLiteral("kan ikke tolkes"))

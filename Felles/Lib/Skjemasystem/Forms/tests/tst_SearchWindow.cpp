@@ -257,7 +257,7 @@ TEST_F(SearchWindowTest, F5SearchesRightAfterTheSearchValuesAreCleared)
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     window->dxInspector1->setFocus();
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("10"));
+    QTest::keyClicks(window->dxInspector1, QStringLiteral("10"));
     QToolButton* clear = nullptr;
     for (QToolBar* toolBar : window->findChildren<QToolBar*>())
         if (!clear)
@@ -468,7 +468,9 @@ TEST_F(SearchWindowTest, TwoWindowsSearchAtOnceOnTwoSessions)
 // one, tells the user, and searches with the session's roles; a new window searches too.
 TEST_F(SearchWindowTest, AfterALostConnectionTheNextActionReconnects)
 {
-    NaxReconnectWhenLost(session, [](TOracleSession&) {});
+    const QString enableRoles = QStringLiteral("begin nax_metadata.nax_role_admin.enable_roles_for_meta_appl; end;");
+    Exec(*session, enableRoles);
+    NaxReconnectWhenLost(session, [enableRoles](TOracleSession& main) { Exec(main, enableRoles); });
     const auto noHandler = qScopeGuard([] { session->SetOnConnectionLost({}); });
     TfrmObjektRedigering* window = Open();
     SearchIds(*window, {"4"});
