@@ -86,6 +86,14 @@ void ShowAsChildOfMainWindow(QWidget* window)
     window->activateWindow();
 }
 
+// The window the user works in: the active child of the main window, or the active window.
+bool IsTheActiveWindow(const QWidget& window)
+{
+    if (QMdiArea* area = MainWindowMdiArea())
+        return area->activeSubWindow() && area->activeSubWindow()->widget() == &window;
+    return window.isActiveWindow();
+}
+
 QToolButton* ToolButtonFor(QAction* action, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
@@ -553,6 +561,9 @@ void TfrmObjektRedigering::SearchBySubquery(const QString& sql, bool withInspect
 
 void TfrmObjektRedigering::StartSearch(const QString& sql, bool showFirst)
 {
+    // Disabling the controls takes the focus away; the window's shortcuts (F5) need it back.
+    QWidget* focus = QApplication::focusWidget();
+    m_focusBeforeSearch = isAncestorOf(focus) ? focus : dxInspector1;
     m_disabler = std::make_unique<TNAXControlDisabler>(this, btnTerminateQuery);
     m_showFirst = showFirst;
     acTerminateQuery->setEnabled(true);
@@ -590,6 +601,8 @@ void TfrmObjektRedigering::EndSearch()
         m_disabler->RestoreControls();
     m_disabler.reset();
     acTerminateQuery->setEnabled(false);
+    if (m_focusBeforeSearch && IsTheActiveWindow(*this))
+        m_focusBeforeSearch->setFocus();
 }
 
 void TfrmObjektRedigering::FindKeyField()

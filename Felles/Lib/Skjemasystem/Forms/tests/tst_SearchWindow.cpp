@@ -270,6 +270,11 @@ TEST_F(SearchWindowTest, F5SearchesRightAfterTheSearchValuesAreCleared)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
     EXPECT_TRUE(window->IsSearching());
     ASSERT_TRUE(WaitForSearch(*window));
+    // The search gives the focus back, so F5 searches again.
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    EXPECT_TRUE(window->IsSearching());
+    ASSERT_TRUE(WaitForSearch(*window));
 }
 
 // Every example search of the tables' help texts, typed into its field as the text says,
