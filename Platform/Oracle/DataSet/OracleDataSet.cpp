@@ -237,6 +237,11 @@ void TOracleDataSet::Opened()
 
 void TOracleDataSet::OpenInThread(TOpenDone done)
 {
+    OpenInThread(m_sql, std::move(done));
+}
+
+void TOracleDataSet::OpenInThread(const QString& sql, TOpenDone done)
+{
     RequireIdle();
     // An edit not posted is given up, as closing gives it up.
     if (m_state == dsEdit || m_state == dsInsert)
@@ -247,7 +252,8 @@ void TOracleDataSet::OpenInThread(TOpenDone done)
     Raise(TDataSetEvent::BeforeOpen);
     // The master's values are read here, on the dataset's thread; the worker gets copies.
     BindMaster();
-    m_fetch = std::make_unique<TOracleDataSetFetch>(*m_session, m_sql, m_variables);
+    m_fetch = std::make_unique<TOracleDataSetFetch>(*m_session, sql, m_variables);
+    m_openingSql = sql;
     m_openDone = std::move(done);
     connect(m_fetch.get(), &TOracleDataSetFetch::finished, this, &TOracleDataSet::FinishOpenInThread);
 }
@@ -260,6 +266,7 @@ void TOracleDataSet::FinishOpenInThread()
     std::exception_ptr error = fetch->Error();
     if (!error) {
         Close();
+        m_sql = m_openingSql;
         {
             TReset reset(*this);
             m_store.Rows() = std::move(fetch->Rows());

@@ -115,6 +115,8 @@ public:
     // dataset refuses every other use, and its session serves no other caller.
     using TOpenDone = std::function<void(std::exception_ptr error)>;
     void OpenInThread(TOpenDone done);
+    // The same with another text, which becomes the dataset's once its rows have come.
+    void OpenInThread(const QString& sql, TOpenDone done);
     // An open on a worker thread is under way.
     bool Opening() const { return m_fetch != nullptr; }
 
@@ -306,5 +308,6 @@ private:
     int m_resetDepth = 0;
     int m_notifiedCurrent = -1;
     std::unique_ptr<TOracleDataSetFetch> m_fetch;
+    QString m_openingSql;
     TOpenDone m_openDone;
 };

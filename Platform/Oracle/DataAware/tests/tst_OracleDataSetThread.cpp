@@ -128,8 +128,11 @@ TEST_F(OracleDataSetThreadTest, AFailedOpenKeepsTheRowsItHad)
     ASSERT_FALSE(OpenAndWait());
     const int rows = dataSet.RecordCount();
     ASSERT_GT(rows, 0);
-    dataSet.SetSQL("select * from dvtest.finnes_ikke");
-    Start();
+    done = false;
+    dataSet.OpenInThread("select * from dvtest.finnes_ikke", [this](std::exception_ptr failure) {
+        done = true;
+        error = failure;
+    });
     EXPECT_EQ(model.rowCount(), rows) << "the rows stay while the search runs";
     ASSERT_TRUE(Wait());
     EXPECT_NE(ErrorCode(error), -1);
@@ -137,6 +140,7 @@ TEST_F(OracleDataSetThreadTest, AFailedOpenKeepsTheRowsItHad)
     EXPECT_EQ(dataSet.RecordCount(), rows);
     EXPECT_EQ(model.rowCount(), rows);
     EXPECT_EQ(dataSet.FieldCount(), 1);
+    EXPECT_EQ(dataSet.SQL(), QStringLiteral("select navn from dvtest.gjenstand order by id")) << "the rows' own text";
 }
 
 // The end of one open leaves the session to the next, which the caller may start from done.
