@@ -55,8 +55,8 @@ står etter hverandre, søkes som en frase. Kombiner med <tt>&amp;</tt> (og), <t
 <tr><td>Beskrivelse</td><td><code data-felt="GJENSTANDSBESKRIVELSE">perler | geometriske</code></td><td>det ene eller det andre</td></tr>
 <tr><td>Beskrivelse</td><td><code data-felt="GJENSTANDSBESKRIVELSE">dekor ~ geometriske</code></td><td>dekor, men ikke geometriske mønstre</td></tr>
 </table>
-<p>I tallfelt og datofelt kan du skrive et intervall, for eksempel <code data-felt="ANTALL">2..5</code> for
-gjenstander med to til fem eksemplarer. Skriv <code data-felt="EMISK">#NULL</code> for å finne gjenstander
+<p>I tallfelt og datofelt kan du skrive et intervall med to punktum mellom grensene (se tabellen
+Hendelse for et eksempel med datoer). Skriv <code data-felt="EMISK">#NULL</code> for å finne gjenstander
 der feltet er tomt (her: uten emisk navn).</p>
 
 <h2>Museumsnummer</h2>

@@ -298,7 +298,12 @@ TEST_F(SearchWindowTest, EveryExampleOfTheHelpTextsFindsRows)
             TfrmObjektRedigering* window = Open(tableId);
             INaxQueryBuilder& builder = window->QueryBuilder();
             TNaxMetaData_Field* field = builder.GetRootTable()->MustFindFieldByName(match.captured(1));
-            window->QueryInspector().FindRowEx(*builder.GetRootTableNode(), *field, true)->SetSearchText(value);
+            INaxInspectorRow* row = window->QueryInspector().FindRowEx(*builder.GetRootTableNode(), *field, false);
+            if (!row) {
+                ADD_FAILURE() << "the field is not in the table's search inspector";
+                continue;
+            }
+            row->SetSearchText(value);
             window->acExecuteSearch->trigger();
             ASSERT_TRUE(WaitForSearch(*window));
             EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('\n')).toStdString();
