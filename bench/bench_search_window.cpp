@@ -3,6 +3,12 @@
 #include "NAX_GraphicSymbols.h"
 #include "NAX_MetaController.h"
 #include "NAX_MetaData.h"
+#include "NAX_MetaDataField.h"
+#include "NAX_MetaDataTable.h"
+#include "NAX_MetaData_ExpressInspector.h"
+#include "NAX_QuerySystem.h"
+#include "NAX_TableNodes.h"
+#include "NaxInspector.h"
 #include "NAX_MetaDataOperations.h"
 #include "NaxResultGrid.h"
 #include "OracleCatalogSnapshot.h"
@@ -105,10 +111,12 @@ struct TGeneratedSearch {
     }
 };
 
-void BM_SearchWindow_AllObjects(benchmark::State& state)
+// Times the window's search with what typeValues has typed into its inspector.
+void TimeSearch(benchmark::State& state, const std::function<void(TfrmObjektRedigering&)>& typeValues)
 {
     TObjectsWindow objects;
     TfrmObjektRedigering& window = *objects.window;
+    typeValues(window);
     if (!objects.Search()) { // the first search fills the translator's cache
         state.SkipWithError("the search did not end");
         return;
@@ -157,7 +165,23 @@ void BM_SearchWindow_AllObjects(benchmark::State& state)
     state.counters["ratio_done"] = doneMs / bareMs;
     state.counters["gui_pause_ms"] = double(longestPause);
 }
+
+void BM_SearchWindow_AllObjects(benchmark::State& state)
+{
+    TimeSearch(state, [](TfrmObjektRedigering&) {});
+}
 BENCHMARK(BM_SearchWindow_AllObjects)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
+
+// A free-text term in the objects' descriptions ("Beskrivelse"), which the text index answers.
+void BM_SearchWindow_FreeText(benchmark::State& state)
+{
+    TimeSearch(state, [](TfrmObjektRedigering& window) {
+        INaxQueryBuilder& builder = window.QueryBuilder();
+        TNaxMetaData_Field* description = builder.GetRootTable()->MustFindFieldByName(QStringLiteral("GJENSTANDSBESKRIVELSE"));
+        window.QueryInspector().FindRowEx(*builder.GetRootTableNode(), *description, true)->SetSearchText(QStringLiteral("perle"));
+    });
+}
+BENCHMARK(BM_SearchWindow_FreeText)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
 
 // The same generated SQL on bare libpq, as its own case.
 void BM_Bare_GeneratedSearchSql(benchmark::State& state)

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config git
-  qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins
+  qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qt6-translations-l10n
   libpq-dev postgresql-15 postgresql-contrib postgresql-15-orafce
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libjpeg62-turbo-dev zlib1g-dev libxlsxwriter-dev libcups2-dev

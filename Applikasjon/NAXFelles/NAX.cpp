@@ -12,6 +12,7 @@
 #include "NAX_SessionMonitor.h"
 #include "NAX_StandardBrowseImplementation.h"
 #include "NaxApplication.h"
+#include "NaxQtTranslations.h"
 #include "OracleQuestionFilter.h"
 #include "OracleSession.h"
 
@@ -63,6 +64,7 @@ int main(int argc, char** argv)
     }
     NaxApplication app(argc, argv);
     app.setApplicationDisplayName(kProductName);
+    NaxInstallQtTranslations(QLocale());
     InstallFrameworkServices();
     TNaxDoaSessionMonitor sessionMonitor;
     ShowSplashScreen();

@@ -87,12 +87,12 @@ BEGIN
   CREATE TEMP TABLE demo_tid (hid bigint, dato timestamp(0), tekst text) ON COMMIT DROP;
 
   INSERT INTO demo_ev VALUES
-    (1, 27, timestamp '2024-01-08 08:00', '0', NULL, '2024/00017', 'Magasinrevisjonen 2024-2026 av de etnografiske samlingene.');
+    (1, 27, timestamp '2024-01-08', '0', NULL, '2024/00017', 'Magasinrevisjonen 2024-2026 av de etnografiske samlingene.');
 
   -- Accessions.
   INSERT INTO demo_ev
   SELECT hid, typeid,
-         make_timestamp(aar, nax_demo.velg(s, hid, 31, 12), nax_demo.velg(s, hid, 32, 28), 10, 0, 0),
+         make_timestamp(aar, nax_demo.velg(s, hid, 31, 12), nax_demo.velg(s, hid, 32, 28), 0, 0, 0),
          CASE WHEN aar >= 2024 AND nax_demo.r(s, hid, 33) < 0.5 THEN '0' ELSE '1' END, NULL,
          aar || '/' || lpad(hid::text, 5, '0'),
          CASE WHEN nax_demo.r(s, hid, 34) < 0.4 THEN
@@ -130,7 +130,7 @@ BEGIN
   -- their cataloguing.
   INSERT INTO demo_ev
   SELECT b_klass + o.i, 8,
-         CASE WHEN o.revidert THEN timestamp '2024-01-15 09:00' + (nax_demo.r(s, o.i, 41) * 700)::integer * interval '1 day'
+         CASE WHEN o.revidert THEN timestamp '2024-01-15' + (nax_demo.r(s, o.i, 41) * 700)::integer * interval '1 day'
               ELSE e.start + interval '1 year' END,
          CASE WHEN o.revidert AND o.revisjon_aapen THEN '0' ELSE '1' END,
          CASE WHEN o.revidert THEN 1 END, NULL,
@@ -155,7 +155,7 @@ BEGIN
   INSERT INTO demo_lenke SELECT i, b_annen + i, 170, 'gjenstandens_annen_beskr' FROM demo_obj WHERE har_annen;
   INSERT INTO demo_akt SELECT b_annen + i, 3 + nax_demo.velg(s, i, 45, 12), 180 FROM demo_obj WHERE har_annen;
   INSERT INTO demo_tid SELECT hid, start, NULL FROM demo_ev WHERE hid BETWEEN b_annen + 1 AND b_annen + n;
-  INSERT INTO demo_ev SELECT b_kons + i, 12, timestamp '1990-03-01 09:00' + (nax_demo.r(s, i, 46) * 12000)::integer * interval '1 day',
+  INSERT INTO demo_ev SELECT b_kons + i, 12, timestamp '1990-03-01' + (nax_demo.r(s, i, 46) * 12000)::integer * interval '1 day',
          '1', NULL, 'K-' || i, NULL
     FROM demo_obj WHERE har_kons;
   INSERT INTO demo_lenke SELECT i, b_kons + i, 171, 'gjenstandens_konservering' FROM demo_obj WHERE har_kons;
@@ -194,7 +194,7 @@ BEGIN
   INSERT INTO demo_lenke SELECT i, b_emisk + i, 33, NULL FROM demo_obj WHERE har_emisk;
   INSERT INTO demo_ev SELECT b_epoke + i, 29, NULL, '1', NULL, NULL, NULL FROM demo_obj WHERE har_epoke;
   INSERT INTO demo_lenke SELECT i, b_epoke + i, 33, NULL FROM demo_obj WHERE har_epoke;
-  INSERT INTO demo_ev SELECT b_obs + i, 26, timestamp '2024-06-03 10:00' + (nax_demo.r(s, i, 55) * 500)::integer * interval '1 day',
+  INSERT INTO demo_ev SELECT b_obs + i, 26, timestamp '2024-06-03' + (nax_demo.r(s, i, 55) * 500)::integer * interval '1 day',
          '0', NULL, NULL, NULL FROM demo_obj WHERE har_obs;
   INSERT INTO demo_lenke SELECT i, b_obs + i, 193, 'gjenstandens_observasjon' FROM demo_obj WHERE har_obs;
   INSERT INTO demo_akt SELECT b_obs + i, 3 + nax_demo.velg(s, i, 56, 12), 191 FROM demo_obj WHERE har_obs;
@@ -214,7 +214,7 @@ BEGIN
   CREATE TEMP TABLE demo_flytt ON COMMIT DROP AS
   SELECT plass, 10000 + row_number() OVER (ORDER BY plass) AS hid, min(aar) AS aar
     FROM demo_obj WHERE plass IS NOT NULL GROUP BY plass;
-  INSERT INTO demo_ev SELECT hid, 21, make_timestamp(greatest(aar, 2005) + 1, 5, 2, 8, 0, 0)
+  INSERT INTO demo_ev SELECT hid, 21, make_timestamp(greatest(aar, 2005) + 1, 5, 2, 0, 0, 0)
          + (nax_demo.r(s, hid, 60) * 300)::integer * interval '1 day', '1', NULL, NULL, NULL FROM demo_flytt;
   INSERT INTO demo_sted SELECT hid, plass, 1 FROM demo_flytt;
   INSERT INTO demo_sted SELECT hid, 101, 2 FROM demo_flytt;
@@ -231,25 +231,25 @@ BEGIN
   INSERT INTO sted (stedid, stedtekst, stedstype, er_toppnode, by_bygd)
   SELECT 150 + l, o.orgnavn, 'utlaansted', '0', 'Utlånt' FROM generate_series(1, n_utlaan) l
     JOIN organisasjoner o ON o.aktorid = 200 + l;
-  INSERT INTO demo_ev SELECT 5000 + l, 16, make_timestamp(2012 + l % 13, 1 + l % 12, 10, 9, 0, 0),
+  INSERT INTO demo_ev SELECT 5000 + l, 16, make_timestamp(2012 + l % 13, 1 + l % 12, 10, 0, 0, 0),
          CASE WHEN l <= n_utlaan / 3 THEN '1' ELSE '0' END, NULL, 'U-' || (2012 + l % 13) || '/' || l, NULL
     FROM generate_series(1, n_utlaan) l;
   INSERT INTO demo_sted SELECT 5000 + l, 150 + l, 1 FROM generate_series(1, n_utlaan) l;
   INSERT INTO demo_akt SELECT 5000 + l, 200 + l, 16 FROM generate_series(1, n_utlaan) l;
   INSERT INTO demo_akt SELECT 5000 + l, 15 + l, 17 FROM generate_series(1, n_utlaan) l;
   INSERT INTO demo_lenke SELECT i, 5000 + utlaan, 15, NULL FROM demo_obj WHERE utlaan IS NOT NULL;
-  INSERT INTO demo_ev SELECT 5100 + l, 22, make_timestamp(2013 + l % 13, 1 + l % 12, 20, 9, 0, 0), '1', NULL,
+  INSERT INTO demo_ev SELECT 5100 + l, 22, make_timestamp(2013 + l % 13, 1 + l % 12, 20, 0, 0, 0), '1', NULL,
          'U-' || (2012 + l % 13) || '/' || l, NULL
     FROM generate_series(1, n_utlaan / 3) l;
   INSERT INTO demo_sted SELECT 5100 + l, 101, 1 FROM generate_series(1, n_utlaan / 3) l;
   INSERT INTO demo_akt SELECT 5100 + l, 15 + l, 28 FROM generate_series(1, n_utlaan / 3) l;
   INSERT INTO demo_lenke SELECT i, 5100 + utlaan, 27, NULL FROM demo_obj WHERE utlaan <= n_utlaan / 3;
-  INSERT INTO demo_ev SELECT 5200 + e, 17, make_timestamp(2015 + e % 10, 3, 1, 10, 0, 0),
+  INSERT INTO demo_ev SELECT 5200 + e, 17, make_timestamp(2015 + e % 10, 3, 1, 0, 0, 0),
          CASE WHEN 2015 + e % 10 < 2025 THEN '1' ELSE '0' END, NULL, 'UTST-' || e, NULL
     FROM generate_series(1, n_utstilling) e;
   INSERT INTO demo_akt SELECT 5200 + e, 3 + nax_demo.velg(s, e, 66, 12), 19 FROM generate_series(1, n_utstilling) e;
   INSERT INTO demo_lenke SELECT i, 5200 + utstilling, 18, NULL FROM demo_obj WHERE utstilling IS NOT NULL;
-  INSERT INTO demo_ev SELECT 5300 + 10 * t + k, t, make_timestamp(2018 + k, 1 + 2 * k, 15, 9, 0, 0),
+  INSERT INTO demo_ev SELECT 5300 + 10 * t + k, t, make_timestamp(2018 + k, 1 + 2 * k, 15, 0, 0, 0),
          CASE WHEN k < 4 THEN '1' ELSE '0' END, NULL, 'S-' || t || '-' || k, NULL
     FROM generate_series(1, 5) k, unnest(ARRAY[18, 19, 20, 23, 24]) t;
   INSERT INTO demo_akt SELECT hid, 3 + nax_demo.velg(s, hid, 67, 12),

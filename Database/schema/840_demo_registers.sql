@@ -152,7 +152,7 @@ BEGIN
   INSERT INTO felles__mediagruppe_enhet (mediagruppe_enhets_id, tittel, filmnr_negativnr, sidenr)
   SELECT id, 'Museumsnr. ' || museumsnr || coalesce('/' || unr, ''), 'DIG-' || lpad(id::text, 6, '0'), NULL FROM demo_foto;
   INSERT INTO felles__opptak (opptaks_id, mediagruppe_enhets_id, opptaksdato, opptaksenhet, enhetsinnstillinger, programvare)
-  SELECT id, id, timestamp '2019-02-04 10:00' + (nax_demo.r(s, id, 114) * 2000)::integer * interval '1 day',
+  SELECT id, id, timestamp '2019-02-04' + (nax_demo.r(s, id, 114) * 2000)::integer * interval '1 day',
          'Digitalt mellomformatkamera', 'ISO 100, f/11, 1/125', 'Fremkallingsprogrammet 12' FROM demo_foto;
   INSERT INTO felles__opptak_person (opptaks_id, person_id, personrolle_id, dato)
   SELECT id, 3 + nax_demo.velg(s, id, 115, 37), 1, NULL FROM demo_foto;

@@ -1,7 +1,9 @@
 -- Help texts of the main demo tables (objects, places, events, persons) for the standard
 -- application on the client's platform (1); the other tables have none. The object text
 -- carries the registration's code lists, taken from the reference tables as the demo has
--- them, which makes it the long text of the demo (over 32 KB).
+-- them, which makes it the long text of the demo (over 32 KB). Every example search is marked
+-- <code data-felt="FIELD">value</code>, with the field it is typed into, and finds rows in the
+-- demo data of either size.
 SET search_path = nax_metadata;
 
 CREATE FUNCTION nax_demo.html(t text) RETURNS text
@@ -26,40 +28,44 @@ SELECT 1, -1, 1, $html$<html><head><title>Gjenstand</title></head><body>
 <h1>Gjenstand</h1>
 <p>Her søker du i og registrerer gjenstandene i den etnografiske samlingen. Hver gjenstand har ett
 museumsnummer, eventuelt med et undernummer når gjenstanden består av flere deler som er katalogisert
-hver for seg (for eksempel en kurv med lokk: <tt>100021/1</tt> og <tt>100021/2</tt>).</p>
+hver for seg (for eksempel en kurv med lokk: <tt>1007/1</tt> og <tt>1007/2</tt>).</p>
 
 <h2>Slik søker du</h2>
 <ol>
 <li>Fyll ut ett eller flere felt i søkeinspektøren til venstre. Tomme felt tas ikke med i søket.</li>
-<li>Trykk <b>Søk</b> (eller Enter). Treffene vises i resultatlisten, og den gjenstanden du står på vises
+<li>Trykk <b>Utfør søk</b> (F5 eller Enter). Treffene vises i resultatlisten, og den gjenstanden du står på vises
 i gjenstandsviseren.</li>
 <li>Vil du snevre inn søket, fyller du ut flere felt. Alle utfylte felt må stemme for at en gjenstand
 skal komme med.</li>
 </ol>
 <p>I tekstfelt kan du bruke <tt>%</tt> for en vilkårlig tekst. Store og små bokstaver regnes som
 like. Eksempler:</p>
-<pre>
-Museumsnr:   1000%     begynner med 1000
-Beskrivelse: %perle%   har ordet «perle»
-Unr:         1         første del
-</pre>
-<p>I tallfelt og datofelt kan du skrive et intervall, for eksempel <tt>1950..1960</tt> for innkomster
-i disse årene. Skriv <tt>#NULL</tt> for å finne gjenstander der feltet er tomt.</p>
+<table border="0" cellpadding="2" cellspacing="0">
+<tr><td>Museumsnr.</td><td><code data-felt="MUSEUMSNR">100%</code></td><td>begynner med 100</td></tr>
+<tr><td>Undernr.</td><td><code data-felt="UNR">1</code></td><td>første del</td></tr>
+</table>
+<p>Beskrivelsen søkes som fritekst: et ord finner ordene som begynner med det, uansett store og små
+bokstaver, og <tt>%</tt> står for en vilkårlig tekst inne i et ord, <tt>_</tt> for ett tegn. Ord som
+står etter hverandre, søkes som en frase. Kombiner med <tt>&amp;</tt> (og), <tt>|</tt> (eller) og
+<tt>~</tt> (men ikke), og bruk parenteser for å gruppere. Eksempler:</p>
+<table border="0" cellpadding="2" cellspacing="0">
+<tr><td>Beskrivelse</td><td><code data-felt="GJENSTANDSBESKRIVELSE">perle</code></td><td>perle, perler, perlebroderi ...</td></tr>
+<tr><td>Beskrivelse</td><td><code data-felt="GJENSTANDSBESKRIVELSE">%perle%</code></td><td>også glassperler</td></tr>
+<tr><td>Beskrivelse</td><td><code data-felt="GJENSTANDSBESKRIVELSE">påsydde perler</code></td><td>ordene etter hverandre</td></tr>
+<tr><td>Beskrivelse</td><td><code data-felt="GJENSTANDSBESKRIVELSE">perler | geometriske</code></td><td>det ene eller det andre</td></tr>
+<tr><td>Beskrivelse</td><td><code data-felt="GJENSTANDSBESKRIVELSE">dekor ~ geometriske</code></td><td>dekor, men ikke geometriske mønstre</td></tr>
+</table>
+<p>I tallfelt og datofelt kan du skrive et intervall med to punktum mellom grensene (se tabellen
+Hendelse for et eksempel med datoer). Skriv <code data-felt="EMISK">#NULL</code> for å finne gjenstander
+der feltet er tomt (her: uten emisk navn).</p>
 
 <h2>Museumsnummer</h2>
-<p>Museumsnummeret tildeles når gjenstanden aksesjoneres, og endres bare gjennom operasjonen
-<b>Rediger museumsnummer</b>, som tar vare på det gamle nummeret som en hendelse i gjenstandens historikk.
-Skriv aldri et nytt nummer rett i feltet: da mister du sporet av hvor nummeret kom fra, og etiketter
-og strekkoder som allerede er skrevet ut, peker ikke lenger på gjenstanden.</p>
-<p>Nummerseriene i samlingen:</p>
-<table border="1" cellpadding="3" cellspacing="0">
-<tr><th>Serie</th><th>Brukes for</th><th>Merknad</th></tr>
-<tr><td>C.</td><td>Den etnografiske hovedsamlingen</td><td>Løpende nummer fra 1857</td></tr>
-<tr><td>D.</td><td>Deponerte gjenstander</td><td>Eies av deponenten; se deponeringshendelsen</td></tr>
-<tr><td>L.</td><td>Innlånte gjenstander</td><td>Skal leveres tilbake; se lånehendelsen</td></tr>
-<tr><td>M.</td><td>Modeller og kopier</td><td>Laget for utstilling eller undervisning</td></tr>
-<tr><td>U.</td><td>Ukatalogisert materiale</td><td>Midlertidig nummer inntil katalogisering</td></tr>
-</table>
+<p>Museumsnummeret tildeles når gjenstanden aksesjoneres. Numrene er løpende tall, for eksempel
+<code data-felt="MUSEUMSNR">1007</code>; deler av samme gjenstand har samme nummer og hvert sitt
+undernummer. Et nummer som må endres, endrer samlingsforvalteren, som tar vare på det gamle nummeret
+som en hendelse i gjenstandens historikk. Skriv aldri et nytt nummer rett i feltet: da mister du
+sporet av hvor nummeret kom fra, og etiketter og strekkoder som allerede er skrevet ut, peker ikke
+lenger på gjenstanden.</p>
 
 <h2>Tilstand</h2>
 <p>Tilstandskoden gir en samlet vurdering av gjenstandens tilstand. Bruk tilstandsbeskrivelsene
@@ -75,9 +81,8 @@ til. Ved kode 2 og 3 skal konservator varsles før gjenstanden flyttes eller lå
 
 <h2>Plassering og flytting</h2>
 <p>Feltet <b>Nåværende plassering</b> viser hvor gjenstanden står etter den siste flyttehendelsen.
-Flytt gjenstander med operasjonen <b>Plasser gjenstandene her</b> eller ved å skanne strekkoder under en
-magasinrevisjon; da blir flyttingen en hendelse med dato og utførende, og plasseringen oppdateres av
-seg selv. Legg aldri inn en plassering for hånd.</p>
+En flytting registreres som en hendelse med dato og utførende, også når den skjer ved at
+strekkoder skannes under en magasinrevisjon, og plasseringen oppdateres av seg selv. Legg aldri inn en plassering for hånd.</p>
 <p>Under en magasinrevisjon skanner du først hylle- eller kassestrekkoden og deretter gjenstandenes
 strekkoder. Gjenstander som ikke ble funnet der de skulle stå, får rollen «feil sted» og kommer opp
 på revisjonsrapporten.</p>
@@ -119,8 +124,8 @@ fram, slik at den som har ansvaret, finner dem igjen.</p>
 <ol>
 <li><b>Innkomst først.</b> Finn eller opprett innkomsthendelsen (mottak, deponering eller lån) med
 saksnummer, dato og giver. Alle gjenstandene i samme sending knyttes til den samme innkomsten.</li>
-<li><b>Museumsnummer.</b> Gi gjenstanden neste ledige nummer i riktig serie med operasjonen
-<b>Rediger museumsnummer</b>. Gjenstander som hører sammen, får samme nummer med undernummer.</li>
+<li><b>Museumsnummer.</b> Gi gjenstanden neste ledige nummer. Gjenstander som hører sammen, får samme
+nummer med undernummer.</li>
 <li><b>Beskrivelse.</b> Skriv en kort, saklig beskrivelse: hva gjenstanden er, hva den er laget av, og
 hvordan den ser ut. Unngå vurderende ord («vakker», «primitiv»), og skriv opprinnelige navn slik
 giveren eller kilden oppgir dem, i anførselstegn.</li>
@@ -130,8 +135,8 @@ usikker, velg den mest generelle verdien og sett kommentarmerket «sjekk».</li>
 gjenstander under ett kilo. Mål gjenstanden slik den står i magasinet, med eventuelle løse deler.</li>
 <li><b>Tilstand.</b> Sett tilstandskode og tilstandsbeskrivelser. Ved kode 2 eller 3 sendes en melding
 til konservator med museumsnummeret.</li>
-<li><b>Plassering.</b> Plasser gjenstanden i magasinet med <b>Plasser gjenstandene her</b>, og skriv ut og
-fest etiketten.</li>
+<li><b>Plassering.</b> Registrer hvor i magasinet gjenstanden står, og skriv ut og fest
+etiketten.</li>
 <li><b>Fotografering.</b> Bestill fotografering, eller registrer opptakene selv dersom du har tatt dem
 etter museets retningslinjer.</li>
 <li><b>Lagre.</b> Lagre underveis. Det du ikke har lagret, forsvinner hvis du lukker vinduet og svarer
@@ -185,8 +190,8 @@ utlånssøknader og fotobestillinger.</p>
 <dl>
 <dt><b>Jeg finner ikke en gjenstand jeg vet finnes.</b></dt>
 <dd>Sjekk at du ikke har fylt ut felt fra et tidligere søk; tøm søkeinspektøren og prøv igjen med
-bare museumsnummeret. Husk at undernummer står i eget felt: <tt>100021/2</tt> søkes med
-museumsnummer <tt>100021</tt> og undernummer <tt>2</tt>.</dd>
+bare museumsnummeret. Husk at undernummer står i eget felt: <tt>1007/2</tt> søkes med
+museumsnummer <code data-felt="MUSEUMSNR">1007</code> og undernummer <code data-felt="UNR">2</code>.</dd>
 <dt><b>Jeg får ikke lagret.</b></dt>
 <dd>Noen andre kan ha gjenstanden åpen for endring. Programmet sier fra hvem det er; vent til
 vedkommende har lagret, eller ta kontakt. Har du ikke skriverettigheter til samlingen, kan du søke og
@@ -295,7 +300,8 @@ eller samlet inn, og <b>magasinsteder</b> (bygning, rom, reol, hylle og kasse), 
 i dag. Stedene danner et tre: hvert sted er del av et større sted, og toppnodene er verdensdelene og
 magasinbygningen.</p>
 <h2>Søk</h2>
-<p>Søk på stedstekst med <tt>%</tt> som jokertegn, eller på nasjon, region og lokalitet hver for seg.
+<p>Søk på stedstekst med <tt>%</tt> som jokertegn (<code data-felt="STEDTEKST">Kau%</code> finner
+Kautokeino), eller på nasjon, region og lokalitet hver for seg.
 Bruk det engelske navnet når kilden er engelskspråklig. Opprinnelig stedsnavn (slik giveren skrev det)
 står i eget felt og søkes ikke når du søker på stedstekst.</p>
 <h2>Nye steder</h2>
@@ -319,12 +325,13 @@ $html$),
 konservering, flytting, utlån, utstilling, fotografering og revisjon. En hendelse har type, dato,
 saksnummer og de aktørene, stedene og gjenstandene som var med, hver i sin rolle.</p>
 <h2>Søk</h2>
-<p>Søk på saksnummer, dato eller type. Datoer kan skrives som intervall (<tt>01.01.2020..31.12.2020</tt>).
+<p>Søk på saksnummer, dato eller type. En dato skrives som dag, måned og år
+(<code data-felt="START_DATO">15.03.2019</code>), og kan også skrives som intervall
+(<code data-felt="START_DATO">01.01.2020..31.12.2020</code>).
 Vil du se alle hendelser for én gjenstand, er det enklere å åpne gjenstanden og se fanen Hendelser.</p>
 <h2>Åpne og avsluttede hendelser</h2>
 <p>En hendelse er åpen til den avsluttes. Utlån og utstillinger står åpne så lenge gjenstandene er
-ute; en magasinrevisjon står åpen til den er gjennomgått og avsluttet med operasjonen
-<b>Avslutt magasinrevisjon</b>. En avsluttet hendelse kan ikke endres; oppdager du en feil, lag en ny
+ute; en magasinrevisjon står åpen til den er gjennomgått og avsluttet. En avsluttet hendelse kan ikke endres; oppdager du en feil, lag en ny
 hendelse som retter den, så historikken blir stående.</p>
 <h2>Delhendelser</h2>
 <p>Store hendelser kan deles opp: en utstilling kan ha en delhendelse for hver turné-stasjon, og en
@@ -340,7 +347,7 @@ håndverkere, fotografer, låntakere og museets egne ansatte. En person registre
 til hendelser og gjenstander gjennom roller.</p>
 <h2>Før du registrerer en ny person</h2>
 <ul>
-<li>Søk på etternavn med <tt>%</tt> foran og bak, og på adresse; navn er ofte skrevet på flere måter
+<li>Søk på etternavn med <tt>%</tt> foran og bak (<code data-felt="NAVN">%sen%</code>), og på adresse; navn er ofte skrevet på flere måter
 i eldre protokoller.</li>
 <li>Finner du samme person to ganger, meld det til samlingsforvalteren, som kan slå sammen
 registreringene; slett aldri den ene selv.</li>

@@ -121,3 +121,64 @@ TEST_F(CollectionSqlTest, TheViewersReadingTextsReturnRowsOfTheDemoData)
         }
     }
 }
+
+// The free-text search of the objects' descriptions as users write it, each query against
+// what a plain pattern over the same column finds: a term finds the words that begin with it,
+// so "perle" finds "perler"; the wildcards, the operators, a phrase, upper case.
+TEST_F(CollectionSqlTest, FreeTextFindsWhatThePatternsOverTheTextFind)
+{
+    struct FreeTextCase {
+        const char* query;
+        const char* pattern; // a condition on d, the description, in the server's own SQL
+        bool rows;           // the demo data hold some
+    };
+    const QList<FreeTextCase> cases = {
+        {"perle", "d ~* '\\mperle'", true},
+        {"%perle%", "d ILIKE '%perle%'", true},
+        {"PERLER", "d ~* '\\mperler'", true},
+        {"%erler", "d ~* 'erler\\M'", true},
+        {"p_rler", "d ~* '\\mp.rler\\M'", true},
+        {"kniv & tre", "d ~* '\\mkniv' AND d ~* '\\mtre'", false},
+        {"kniv and fra", "d ~* '\\mkniv' AND d ~* '\\mfra'", true},
+        {"kniv | perle", "d ~* '\\mkniv' OR d ~* '\\mperle'", true},
+        {"kniv or perle", "d ~* '\\mkniv' OR d ~* '\\mperle'", true},
+        {"kniv ~ tre", "d ~* '\\mkniv' AND d !~* '\\mtre'", true},
+        {"kniv not perler", "d ~* '\\mkniv' AND d !~* '\\mperler'", true},
+        {"påsydde perler", "d ~* '\\mpåsydde perler'", true},
+        {"\"Påsydde perler\"", "d ~* '\\mpåsydde perler'", true},
+        {"(kniv | øks) & %perle%", "(d ~* '\\mkniv' OR d ~* '\\møks') AND d ILIKE '%perle%'", true},
+    };
+    auto session = LogOn(NaxTest::kCurator);
+    const auto found = [&session](const QString& query) {
+        QStringList ids;
+        for (const Row& row : QueryRows(*session, QStringLiteral("select gjenstandid from gjenstand where "
+                                                                 "Contains(gjenstandsbeskrivelse, '%1') > 0 order by 1")
+                                                      .arg(query)))
+            ids << row.first().toString();
+        return ids;
+    };
+    for (const FreeTextCase& c : cases) {
+        SCOPED_TRACE(c.query);
+        const QStringList expected = Superuser().Query(
+            QStringLiteral("SELECT gjenstandid FROM (SELECT gjenstandid, gjenstandsbeskrivelse d FROM "
+                           "nax_etno_gjenstand_o.gjenstand) g WHERE %1 ORDER BY 1").arg(QString::fromUtf8(c.pattern)));
+        EXPECT_EQ(found(QString::fromUtf8(c.query)), expected);
+        EXPECT_EQ(!expected.isEmpty(), c.rows);
+    }
+    for (const char* unreadable : {"(kniv", "kniv)", "kniv &", "| kniv", "\"kniv", "%"}) {
+        SCOPED_TRACE(unreadable);
+        try {
+            found(QString::fromUtf8(unreadable));
+            ADD_FAILURE() << "an unreadable query found rows";
+        } catch (const EOracleError& error) {
+            EXPECT_TRUE(error.Message().contains(QStringLiteral("kan ikke tolkes"))
+                        || error.Message().contains(QStringLiteral("minst én bokstav")))
+                << error.Message().toStdString();
+        }
+    }
+    // The text index answers the search, not a reading of every description.
+    const QString plan = Superuser().Query(QStringLiteral(
+        "SET enable_seqscan = off; EXPLAIN SELECT gjenstandid FROM nax_etno_gjenstand_o.gjenstand g "
+        "WHERE nax_charutil.text_matches(g.gjenstandsbeskrivelse, 'kniv | %perle%')")).join(QLatin1Char('\n'));
+    EXPECT_TRUE(plan.contains(QStringLiteral("gjenstand_beskrivelse_text_idx"))) << plan.toStdString();
+}

@@ -2,6 +2,7 @@
 
 #include "NAX_Basis.h"
 #include "NAX_DOADBBackgroundThread.h"
+#include "MessageDlg.h"
 #include "NAX_Dialogs.h"
 #include "NAX_SessionHooks.h"
 #include "NaxException.h"
@@ -16,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <QTimer>
 #include <optional>
 
 namespace {
@@ -66,6 +68,23 @@ std::optional<INaxWait> WaitOnGuiThread(bool showWait)
     return wait;
 }
 
+// Gives target the enabled roles and the current schema of source.
+void CopySessionState(TOracleSession& source, TOracleSession& target)
+{
+    TOracleQuery query;
+    query.SetSession(&source);
+    query.SetSQL(QStringLiteral("begin :enabled_roles := nax_metadata.nax_role_admin.get_enabled_roles; "
+                                "select sys_context('userenv', 'current_schema') into :current_schema from dual; end;"));
+    query.DeclareVariable(QStringLiteral("enabled_roles"), otString);
+    query.DeclareVariable(QStringLiteral("current_schema"), otString);
+    query.Execute();
+    const QString roles = query.GetVariable(QStringLiteral("enabled_roles")).toString();
+    ZySetCurrentSchema(&target, query.GetVariable(QStringLiteral("current_schema")).toString());
+    if (!roles.isEmpty())
+        ZyExecuteNewQuery(&target, QStringLiteral("begin nax_metadata.nax_role_admin.enable_roles(:roles); end;"),
+                          {{QStringLiteral("roles"), roles}});
+}
+
 } // namespace
 
 TNAXDOADBServices::TNAXDOADBServices(TOracleSession* session, bool ownsSession)
@@ -89,6 +108,16 @@ std::shared_ptr<TNAXDOADBServices> TNAXDOADBServices::CreateClone(TOracleSession
     NAX_ASSERT(newSession);
     auto services = std::make_shared<TNAXDOADBServices>(newSession, ownsSession);
     CopyOracleLogon(sourceSession, newSession);
+    // A clone lost with its source gets the source's roles and schema again, from the
+    // source reconnected first.
+    NaxReconnectWhenLost(newSession, [source = QPointer(sourceSession)](TOracleSession& clone) {
+        if (!source)
+            return;
+        if (source->CheckConnection(false) != TCheckConnectionResult::ccOK)
+            source->RecoverConnection();
+        if (source->CheckConnection(false) == TCheckConnectionResult::ccOK)
+            CopySessionState(*source, clone);
+    });
     ReregisterOracleSession(newSession);
     return services;
 }
@@ -444,6 +473,7 @@ void CopyOracleLogon(TOracleSession* source, TOracleSession* target)
     target->SetAfterLogOn(source->AfterLogOn());
     target->SetBeforeLogOn(source->BeforeLogOn());
     target->SetOnChange(source->OnChange());
+    target->SetOnConnectionLost(source->OnConnectionLost());
     target->SetAutoCommit(source->AutoCommit());
     target->SetThreadSafe(source->ThreadSafe());
     target->SetBytesPerCharacter(source->BytesPerCharacter());
@@ -456,21 +486,30 @@ void CopyOracleLogon(TOracleSession* source, TOracleSession* target)
             RaiseOperationAborted();
         target->SetConnected(true);
     }
-    if (target->Connected()) {
-        TOracleQuery query;
-        query.SetSession(source);
-        query.SetSQL(QStringLiteral("begin :enabled_roles := nax_metadata.nax_role_admin.get_enabled_roles; "
-                                    "select sys_context('userenv', 'current_schema') into :current_schema from dual; end;"));
-        query.DeclareVariable(QStringLiteral("enabled_roles"), otString);
-        query.DeclareVariable(QStringLiteral("current_schema"), otString);
-        query.Execute();
-        const QString roles = query.GetVariable(QStringLiteral("enabled_roles")).toString();
-        ZySetCurrentSchema(target, query.GetVariable(QStringLiteral("current_schema")).toString());
-        if (!roles.isEmpty())
-            ZyExecuteNewQuery(target, QStringLiteral("begin nax_metadata.nax_role_admin.enable_roles(:roles); end;"),
-                              {{QStringLiteral("roles"), roles}});
-    }
+    if (target->Connected())
+        CopySessionState(*source, *target);
     ReregisterOracleSession(target);
+}
+
+void NaxReconnectWhenLost(TOracleSession* session, std::function<void(TOracleSession&)> restore)
+{
+    NAX_ASSERT(session);
+    session->SetOnConnectionLost([restore = std::move(restore)](TOracleSession* lost) {
+        const bool workLost = lost->LostUncommittedWork();
+        if (lost->CheckConnection(true) != TCheckConnectionResult::ccReconnected)
+            return;
+        ReregisterOracleSession(lost);
+        restore(*lost);
+        // One notice for the sessions that one action finds lost (a window's and the main one).
+        static bool told = false;
+        if (told && !workLost)
+            return;
+        told = true;
+        QTimer::singleShot(0, [] { told = false; });
+        ShowMessage(workLost ? QStringLiteral("Forbindelsen til databasen ble brutt, og er gjenopprettet. Det som "
+                                              "ikke var lagret før bruddet, er tapt og må gjøres på nytt.")
+                             : QStringLiteral("Forbindelsen til databasen ble brutt, og er gjenopprettet."));
+    });
 }
 
 bool SetLogonFromCmdLine(TOracleSession* session, const QString& switchName, const QString& switchChars,

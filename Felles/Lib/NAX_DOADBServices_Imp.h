@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "NAX_DBServices.h"
 #include "OracleSession.h"
 
@@ -89,6 +91,12 @@ private:
 // Copies the logon of source to target, connects target when source is connected (asking
 // to retry while it fails), and gives it source's enabled roles and current schema.
 void CopyOracleLogon(TOracleSession* source, TOracleSession* target);
+
+// Has an operation that finds the session's connection lost reconnect it first, once the
+// server answers again, and restore put back what the session had set (its roles, its
+// schema); the user is told that the connection was lost and is back, and that what was
+// written and not saved is lost when it was.
+void NaxReconnectWhenLost(TOracleSession* session, std::function<void(TOracleSession&)> restore);
 
 // Sets the session's logon from the switch value user/password@database; false, leaving the
 // session as it was, when the switch is missing or the value lacks a "/" before its first "@".

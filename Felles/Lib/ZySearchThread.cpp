@@ -72,12 +72,12 @@ void OpenDataSetInThread(TOracleDataSet* dataSet, const QString& sql, TNAXDataSe
     NAX_ASSERT(dataSet);
     if (IsSessionSearching(dataSet->Session()))
         throw Exception(QStringLiteral("Kan ikkje starte søk før det forrige er avslutta eller avbrutt"));
-    if (!sql.isEmpty())
-        dataSet->SetSQL(sql);
     // Once the open has started, the search frees itself when it ends.
     auto* search = new TNAXDataSetThread(dataSet, std::move(onDone));
     try {
-        dataSet->OpenInThread([search](std::exception_ptr error) { search->Finished(error); });
+        // The rows shown stay until the new ones have come.
+        dataSet->OpenInThread(sql.isEmpty() ? dataSet->SQL() : sql,
+                              [search](std::exception_ptr error) { search->Finished(error); });
     } catch (...) {
         delete search;
         throw;

@@ -3,11 +3,13 @@
 #include "NaxException.h"
 #include "OracleDataSet.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QProgressDialog>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QTextStream>
 #include <memory>
 #include <xlsxwriter.h>
@@ -152,7 +154,9 @@ bool WithProgress(const TNaxResultGrid& grid, const std::function<bool(const TNa
 
 QString AskForFile(const TNaxResultGrid& grid, const QString& filter, const QString& suffix)
 {
-    QFileDialog dialog(grid.window());
+    // Exports are the user's documents, not the program's.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QFileDialog dialog(grid.window(), QString(), QFileInfo(documents).isDir() ? documents : QDir::homePath());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(filter);
     dialog.setDefaultSuffix(suffix);

@@ -6,6 +6,7 @@
 #include "NAXF_UViewerDefinitions.h"
 #include "NAX_DBExplorer.h"
 #include "NAX_DOADBServices_Imp.h"
+#include "ZyDBMisc.h"
 #include "NAX_ExplorerControllers.h"
 #include "NAX_GUIController.h"
 #include "NAX_InterfacedMetaController.h"
@@ -163,7 +164,11 @@ void TNAXFdmMain::RunStartUpSteps(int defaultApplicationId)
 {
     if (RunModuleUpgradeCheck(*m_versionControl, *m_mainSession))
         return;
-    m_dbServices->ExecSQL(QStringLiteral("begin nax_metadata.nax_role_admin.enable_roles_for_meta_appl;end;"), true);
+    const QString enableRoles = QStringLiteral("begin nax_metadata.nax_role_admin.enable_roles_for_meta_appl;end;");
+    m_dbServices->ExecSQL(enableRoles, true);
+    // A main session that lost its connection gets its roles again when it reconnects; the
+    // list session, a copy of it, too.
+    NaxReconnectWhenLost(m_mainSession, [enableRoles](TOracleSession& session) { ZyExecuteNewQuery(&session, enableRoles); });
     CopyOracleLogon(m_mainSession, m_listSession);
     m_metaController->SetApplicationID(ApplicationIdFromSwitch(m_parameters, defaultApplicationId));
     m_metaController->SetActive(true);

@@ -237,13 +237,23 @@ void TOracleDataSet::Opened()
 
 void TOracleDataSet::OpenInThread(TOpenDone done)
 {
+    OpenInThread(m_sql, std::move(done));
+}
+
+void TOracleDataSet::OpenInThread(const QString& sql, TOpenDone done)
+{
     RequireIdle();
-    Close();
+    // An edit not posted is given up, as closing gives it up.
+    if (m_state == dsEdit || m_state == dsInsert)
+        Cancel();
     NAX_ASSERT(m_session);
+    // The worker cannot reconnect a lost connection; the session's own thread can, now.
+    m_session->RecoverConnection();
     Raise(TDataSetEvent::BeforeOpen);
     // The master's values are read here, on the dataset's thread; the worker gets copies.
     BindMaster();
-    m_fetch = std::make_unique<TOracleDataSetFetch>(*m_session, m_sql, m_variables);
+    m_fetch = std::make_unique<TOracleDataSetFetch>(*m_session, sql, m_variables);
+    m_openingSql = sql;
     m_openDone = std::move(done);
     connect(m_fetch.get(), &TOracleDataSetFetch::finished, this, &TOracleDataSet::FinishOpenInThread);
 }
@@ -255,6 +265,8 @@ void TOracleDataSet::FinishOpenInThread()
     m_openDone = nullptr;
     std::exception_ptr error = fetch->Error();
     if (!error) {
+        Close();
+        m_sql = m_openingSql;
         {
             TReset reset(*this);
             m_store.Rows() = std::move(fetch->Rows());

@@ -108,13 +108,15 @@ public:
     void Refresh();
 
     // Opens with the rows fetched on a worker thread, so that a long select leaves the
-    // GUI thread free; returns at once. The dataset is closed first. The rows are handed
-    // over on the dataset's thread, where the dataset opens at once (one reset) and then
-    // done is called with no error; a failure (ORA-01013 after the session's
-    // BreakExecution among them) leaves it closed and is handed to done. Until then the
+    // GUI thread free; returns at once. The rows are handed over on the dataset's thread,
+    // where the dataset closes and opens at once with them and then done is
+    // called with no error; a failure (ORA-01013 after the session's BreakExecution among
+    // them) leaves the rows it had, to be read, and is handed to done. Until then the
     // dataset refuses every other use, and its session serves no other caller.
     using TOpenDone = std::function<void(std::exception_ptr error)>;
     void OpenInThread(TOpenDone done);
+    // The same with another text, which becomes the dataset's once its rows have come.
+    void OpenInThread(const QString& sql, TOpenDone done);
     // An open on a worker thread is under way.
     bool Opening() const { return m_fetch != nullptr; }
 
@@ -306,5 +308,6 @@ private:
     int m_resetDepth = 0;
     int m_notifiedCurrent = -1;
     std::unique_ptr<TOracleDataSetFetch> m_fetch;
+    QString m_openingSql;
     TOpenDone m_openDone;
 };

@@ -177,6 +177,7 @@ void TOracleSession::Open()
         throw;
     }
     m_awaitingReconnect = false;
+    m_lostUncommittedWork = false;
 }
 
 void TOracleSession::SetConnected(bool connected)
@@ -308,6 +309,13 @@ TCheckConnectionResult TOracleSession::CheckConnection(bool reconnect)
     return result;
 }
 
+void TOracleSession::RecoverConnection()
+{
+    const bool lost = (Connected() && m_connection.IsBroken()) || m_awaitingReconnect;
+    if (lost && m_onConnectionLost && QThread::currentThread() == thread())
+        m_onConnectionLost(this);
+}
+
 void TOracleSession::BreakExecution()
 {
     m_connection.Break();
@@ -424,6 +432,8 @@ TOracleSession::TExecution TOracleSession::Execute(const QString& oracleSql, con
                                                    const TBindType& bindType, TOracleSqlTranslator::TKept* kept)
 {
     const bool onOwnThread = QThread::currentThread() == thread();
+    RecoverConnection();
+    const bool wasInTransaction = InTransaction();
     TChangeNotice notice(*this);
     TExecution execution;
     {
@@ -444,6 +454,7 @@ TOracleSession::TExecution TOracleSession::Execute(const QString& oracleSql, con
             try {
                 execution.rowsProcessed = m_transaction.RunOperation(commands, statement.kind, sink);
             } catch (const EOracleError& error) {
+                m_lostUncommittedWork = m_lostUncommittedWork || (wasInTransaction && m_connection.IsBroken());
                 throw error.WithStatement(oracleSql);
             }
             if (m_autoCommit)

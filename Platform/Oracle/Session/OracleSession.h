@@ -80,6 +80,19 @@ public:
     TOracleTransaction::TMark TransactionMark() const { return m_transaction.Mark(); }
     bool TransactionHolds(const TOracleTransaction::TMark& mark) const { return m_transaction.Holds(mark); }
 
+    // Called on the session's thread when an operation there finds the connection lost,
+    // before the operation runs: the handler may reconnect (CheckConnection) and put back
+    // what the session had set. When the connection is still lost after it, the operation
+    // fails with ORA-03114 as it would without a handler.
+    const TSessionEvent& OnConnectionLost() const { return m_onConnectionLost; }
+    void SetOnConnectionLost(TSessionEvent handler) { m_onConnectionLost = std::move(handler); }
+    // Runs that handler when the connection is known to be lost; for an operation that
+    // will run on a worker thread, called on the session's thread before it starts.
+    void RecoverConnection();
+    // Something written and not committed went with a connection that was lost; false
+    // again once the session has connected anew.
+    bool LostUncommittedWork() const { return m_lostUncommittedWork; }
+
     // Asks the server whether the connection works; with reconnect, a broken one is made
     // again (a fresh logon: session state is not carried over). A reconnect that fails
     // leaves the session not connected, and the next check with reconnect tries again.
@@ -146,6 +159,8 @@ private:
     TSessionEvent m_beforeLogOn;
     TSessionEvent m_afterLogOn;
     TSessionEvent m_onChange;
+    TSessionEvent m_onConnectionLost;
+    bool m_lostUncommittedWork = false;
 
     TOraclePgConnection m_connection;
     // A reconnect failed: not connected, but logged on until LogOff.

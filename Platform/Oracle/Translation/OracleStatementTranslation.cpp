@@ -79,8 +79,8 @@ void withoutLikeEscape(TSqlTokens& tokens, TSqlArena& arena)
 }
 
 // Oracle Text's Contains(column, query) > 0, the free-text search of context fields, as the
-// full-text match it stands for: written so, the server can use the text index of the
-// column, which it cannot through the comparison of a function's result.
+// match it stands for: written so, the server puts the match in place and can use the text
+// index of the column, which it cannot through the comparison of a function's result.
 void containsAsTextMatch(TSqlTokens& tokens)
 {
     for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
@@ -100,19 +100,11 @@ void containsAsTextMatch(TSqlTokens& tokens)
             && tokens[close + 2].key == u"0";
         if (comma == 0 || comma == tokens.size() || !greaterThanZero)
             continue;
-        // Each argument directly inside the bracket of its call.
-        const auto call = [&tokens](const char16_t* function, std::size_t begin, std::size_t end, bool spaceBefore) {
-            TSqlTokens out = OracleRewrite::words({u"nax_charutil", u".", function, u"("});
-            out.front().spaceBefore = spaceBefore;
-            out.insert(out.end(), tokens.begin() + std::ptrdiff_t(begin), tokens.begin() + std::ptrdiff_t(end));
-            if (end > begin)
-                out[4].spaceBefore = false;
-            out.push_back(TSqlToken::symbol(u")"));
-            return out;
-        };
-        TSqlTokens match = call(u"text_document", i + 2, comma, tokens[i].spaceBefore);
-        match.push_back(TSqlToken::symbol(u"@@", true));
-        OracleRewrite::append(match, call(u"text_query", comma + 1, close, true));
+        TSqlTokens match = OracleRewrite::words({u"nax_charutil", u".", u"text_matches", u"("});
+        match.front().spaceBefore = tokens[i].spaceBefore;
+        match.insert(match.end(), tokens.begin() + std::ptrdiff_t(i + 2), tokens.begin() + std::ptrdiff_t(close));
+        match[4].spaceBefore = false;
+        match.push_back(TSqlToken::symbol(u")"));
         const std::size_t replacedEnd = close + 3;
         tokens.erase(tokens.begin() + std::ptrdiff_t(i), tokens.begin() + std::ptrdiff_t(replacedEnd));
         tokens.insert(tokens.begin() + std::ptrdiff_t(i), match.begin(), match.end());

@@ -7,6 +7,11 @@
 #include "OracleTestSupport.h"
 
 #include <QBuffer>
+#include <QApplication>
+#include <QFileDialog>
+#include <QStandardPaths>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QHeaderView>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -344,6 +349,26 @@ TEST_F(NaxResultGridTest, ExcelExportWritesTypedCellsUnderABoldFrozenHeader)
     EXPECT_FALSE(NaxWriteGridAsHTML(grid.ExportContent(true), cancelled, [](int, int) { return false; }));
     EXPECT_FALSE(QFile::exists(cancelled));
     EXPECT_THROW(NaxWriteGridAsHTML(grid.ExportContent(true), folder.filePath("mangler/funn.htm")), Exception);
+}
+
+// The export asks for the file in the user's documents folder, and a cancelled question
+// writes nothing.
+TEST_F(NaxResultGridTest, ExportsAskForTheFileInTheUsersDocuments)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+    const QByteArray homeBefore = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    const auto restoreHome = qScopeGuard([&homeBefore] { qputenv("HOME", homeBefore); });
+    QString folder;
+    QTimer::singleShot(0, [&folder] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        folder = dialog->directory().absolutePath();
+        dialog->reject();
+    });
+    EXPECT_FALSE(NaxSaveGridAsHTML(grid, true));
+    EXPECT_EQ(folder, QDir(home.filePath(QStringLiteral("Documents"))).absolutePath());
 }
 
 TEST_F(NaxResultGridTest, PictureColumnsShowThePictureScaledToTheRowHeight)

@@ -86,6 +86,14 @@ void ShowAsChildOfMainWindow(QWidget* window)
     window->activateWindow();
 }
 
+// The window the user works in: the active child of the main window, or the active window.
+bool IsTheActiveWindow(const QWidget& window)
+{
+    if (QMdiArea* area = MainWindowMdiArea())
+        return area->activeSubWindow() && area->activeSubWindow()->widget() == &window;
+    return window.isActiveWindow();
+}
+
 QToolButton* ToolButtonFor(QAction* action, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
@@ -497,7 +505,7 @@ void TfrmObjektRedigering::CheckNoSearchRunning() const
 
 void TfrmObjektRedigering::PrepareSearch()
 {
-    m_keyField = nullptr;
+    m_keyFieldShown = std::exchange(m_keyField, nullptr);
     SetGroupMode(false);
     Layouts->StoreLayout();
     const TNaxMetaData_Field* key = GetMetaTable()->GetSinglePrimaryKeyField();
@@ -554,14 +562,17 @@ void TfrmObjektRedigering::SearchBySubquery(const QString& sql, bool withInspect
 
 void TfrmObjektRedigering::StartSearch(const QString& sql, bool showFirst)
 {
+    // Disabling the controls takes the focus away; the window's shortcuts (F5) need it back.
+    QWidget* focus = QApplication::focusWidget();
+    m_focusBeforeSearch = isAncestorOf(focus) ? focus : dxInspector1;
     m_disabler = std::make_unique<TNAXControlDisabler>(this, btnTerminateQuery);
     m_showFirst = showFirst;
     acTerminateQuery->setEnabled(true);
     try {
-        m_dataSet->Close();
         OpenDataSetInThread(m_dataSet, sql, [this](TNAXDataSetThread& search) { SearchDone(search); });
     } catch (...) {
         // A search that never started gives the user the window back as it was.
+        m_keyField = m_keyFieldShown;
         EndSearch();
         throw;
     }
@@ -570,8 +581,11 @@ void TfrmObjektRedigering::StartSearch(const QString& sql, bool showFirst)
 void TfrmObjektRedigering::SearchDone(TNAXDataSetThread& search)
 {
     const auto endSearch = qScopeGuard([this] { EndSearch(); });
-    if (search.Failed())
+    // A failed search leaves the rows shown before, with their key.
+    if (search.Failed()) {
+        m_keyField = m_keyFieldShown;
         return;
+    }
     FindKeyField();
     CreateColumns();
     if (m_showFirst && !m_dataSet->IsEmpty()) {
@@ -588,6 +602,8 @@ void TfrmObjektRedigering::EndSearch()
         m_disabler->RestoreControls();
     m_disabler.reset();
     acTerminateQuery->setEnabled(false);
+    if (m_focusBeforeSearch && IsTheActiveWindow(*this))
+        m_focusBeforeSearch->setFocus();
 }
 
 void TfrmObjektRedigering::FindKeyField()
@@ -658,6 +674,9 @@ void TfrmObjektRedigering::SetGroupMode(bool on)
 void TfrmObjektRedigering::ClearSearchValues()
 {
     NAX_ClearInspectorSearchTexts(*dxInspector1);
+    // The editor that had the focus is gone with its text; without a focus in the window its
+    // shortcuts (F5) would not reach it. The next values are typed in the inspector.
+    dxInspector1->setFocus();
 }
 
 void TfrmObjektRedigering::FocusedRowChanged()

@@ -216,6 +216,9 @@ private:
     TOracleDataSet* m_dataSet = nullptr;
     TOracleDataSetModel* m_dataSetModel = nullptr;
     TOracleField* m_keyField = nullptr;
+    // The key of the rows shown while a search runs, theirs again when it fails.
+    TOracleField* m_keyFieldShown = nullptr;
+    QPointer<QWidget> m_focusBeforeSearch;
     QString m_keyFieldName;
     std::unique_ptr<INAXControlDisabler> m_disabler;
     bool m_showFirst = false;

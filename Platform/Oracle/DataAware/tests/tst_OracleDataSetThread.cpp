@@ -120,6 +120,29 @@ TEST_F(OracleDataSetThreadTest, FailuresAndTheSessionsNewsReachTheCallerOnItsThr
     EXPECT_TRUE(dataSet.IsEmpty());
 }
 
+// A search that fails leaves the rows of the last good one where the user reads them.
+TEST_F(OracleDataSetThreadTest, AFailedOpenKeepsTheRowsItHad)
+{
+    TOracleDataSetModel model(&dataSet);
+    dataSet.SetSQL("select navn from dvtest.gjenstand order by id");
+    ASSERT_FALSE(OpenAndWait());
+    const int rows = dataSet.RecordCount();
+    ASSERT_GT(rows, 0);
+    done = false;
+    dataSet.OpenInThread("select * from dvtest.finnes_ikke", [this](std::exception_ptr failure) {
+        done = true;
+        error = failure;
+    });
+    EXPECT_EQ(model.rowCount(), rows) << "the rows stay while the search runs";
+    ASSERT_TRUE(Wait());
+    EXPECT_NE(ErrorCode(error), -1);
+    EXPECT_TRUE(dataSet.Active());
+    EXPECT_EQ(dataSet.RecordCount(), rows);
+    EXPECT_EQ(model.rowCount(), rows);
+    EXPECT_EQ(dataSet.FieldCount(), 1);
+    EXPECT_EQ(dataSet.SQL(), QStringLiteral("select navn from dvtest.gjenstand order by id")) << "the rows' own text";
+}
+
 // The end of one open leaves the session to the next, which the caller may start from done.
 TEST_F(OracleDataSetThreadTest, TheNextOpenMayStartFromDone)
 {

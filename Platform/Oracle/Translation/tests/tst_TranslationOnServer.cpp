@@ -209,9 +209,9 @@ TEST_F(TranslationOnServerTest, TextsOfTheClientReturnTheRowsOracleWould)
          "select g.navn, s.navn AS navn_1 from test_samling.gjenstand g LEFT JOIN test_samling.sted s ON g.sted_id = "
          "s.sted_id AND s.navn like 'T%' LEFT JOIN test_samling.fylke f ON s.fylke_id = f.fylke_id AND f.navn = "
          "'Troms' order by g.gjenstand_id", {"Kniv|Tromsø", "Kam|<null>", "Kopp|<null>", "Øks|Tromsø"}},
-        // Oracle Text's free-text search is the full-text match, so that the text index serves it.
+        // Oracle Text's free-text search is the server's match, which the text index serves.
         {"select navn from test_samling.fylke f where Contains(f.navn, 'troms') > 0 order by 1",
-         "select navn from test_samling.fylke f where nax_charutil.text_document(f.navn) @@ nax_charutil.text_query('troms') order by 1",
+         "select navn from test_samling.fylke f where nax_charutil.text_matches(f.navn, 'troms') order by 1",
          {"Troms"}},
         // LIKE has no escape character: a backslash is one of the pattern's characters.
         {"select navn from test_samling.fylke where navn like 'Trom\\s%' order by 1",

@@ -2,11 +2,13 @@
 #include "NaxMessageRecorder.h"
 #include "NaxApplication.h"
 #include "NaxException.h"
+#include "NaxQtTranslations.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QTimer>
 #include <QTest>
+#include <QTranslator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -83,4 +85,26 @@ TEST(MessageDlgTest, ClickedButtonIsReturned)
     EXPECT_EQ(MessageDlg(QStringLiteral("Fortsette?"), TMsgDlgType::mtConfirmation,
                          TMsgDlgBtn::mbYes | TMsgDlgBtn::mbNo),
               mrNo);
+}
+
+// Qt's standard buttons under the program's Norwegian questions read Norwegian, also for a
+// reader of Bokmål; a language that Qt has no texts for keeps Qt's English.
+TEST(NaxApplicationTest, QtsOwnTextsFollowTheLocale)
+{
+    const auto buttonTexts = [] {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Spørsmål"), QStringLiteral("Lagre?"),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QStringList texts;
+        for (QMessageBox::StandardButton button : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+            texts << box.button(button)->text().remove(QLatin1Char('&'));
+        return texts;
+    };
+    QTranslator* norwegian = NaxInstallQtTranslations(QLocale(QLocale::NorwegianBokmal, QLocale::Norway));
+    ASSERT_NE(norwegian, nullptr) << "Qt's translations are installed with the system's packages";
+    EXPECT_EQ(buttonTexts(), (QStringList{QStringLiteral("Ja"), QStringLiteral("Nei"), QStringLiteral("Avbryt")}));
+    QCoreApplication::removeTranslator(norwegian);
+    delete norwegian;
+
+    EXPECT_EQ(NaxInstallQtTranslations(QLocale(QLocale::Swahili)), nullptr);
+    EXPECT_EQ(buttonTexts(), (QStringList{QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Cancel")}));
 }

@@ -2,6 +2,7 @@
 #include "F_ObjektRedigering.h"
 #include "NAX_CommonBasicObjectViewer.h"
 #include "NAX_DBServices.h"
+#include "NAX_DOADBServices_Imp.h"
 #include "NAX_FieldLayouts.h"
 #include "NAX_GUIController.h"
 #include "NAX_GraphicSymbols.h"
@@ -28,17 +29,22 @@
 #include "NaxTestWait.h"
 #include "OracleDataSet.h"
 #include "OraclePackage.h"
+#include "OracleQuery.h"
 #include "OracleSession.h"
 #include "OracleTexts.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QSet>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <gmock/gmock.h>
 
@@ -133,6 +139,22 @@ protected:
         return NaxTest::Connection(database().asSuperuser()).execute(sql);
     }
     static QString ServerValue(const QString& sql) { return NaxTest::Connection(database().asSuperuser()).value(sql); }
+    // The first value of a statement run on a session, as text.
+    static QString Select(TOracleSession& on, const QString& sql)
+    {
+        TOracleQuery query;
+        query.SetSession(&on);
+        query.SetSQL(sql);
+        query.Execute();
+        return query.Field(0).toString();
+    }
+    static void Exec(TOracleSession& on, const QString& sql)
+    {
+        TOracleQuery query;
+        query.SetSession(&on);
+        query.SetSQL(sql);
+        query.Execute();
+    }
 
     TfrmObjektRedigering* Open(int tableId = kObjects)
     {
@@ -236,6 +258,73 @@ TEST_F(SearchWindowTest, EnterInTheInspectorSearches)
     EXPECT_NE(window->GetKeyField(), nullptr);
 }
 
+// F5 searches wherever the focus is in the window, also right after "Blank søk" has emptied
+// the inspector that the user was typing in.
+TEST_F(SearchWindowTest, F5SearchesRightAfterTheSearchValuesAreCleared)
+{
+    TfrmObjektRedigering* window = Open();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    window->dxInspector1->setFocus();
+    QTest::keyClicks(window->dxInspector1, QStringLiteral("10"));
+    QToolButton* clear = nullptr;
+    for (QToolBar* toolBar : window->findChildren<QToolBar*>())
+        if (!clear)
+            clear = qobject_cast<QToolButton*>(toolBar->widgetForAction(window->acClearSearchValues));
+    ASSERT_NE(clear, nullptr);
+    clear->setFocus(Qt::TabFocusReason);
+    QTest::mouseClick(clear, Qt::LeftButton);
+    ASSERT_NE(QApplication::focusWidget(), nullptr) << "the focus stays in the window";
+    EXPECT_TRUE(window->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    EXPECT_TRUE(window->IsSearching());
+    ASSERT_TRUE(WaitForSearch(*window));
+    // The search gives the focus back, so F5 searches again.
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    EXPECT_TRUE(window->IsSearching());
+    ASSERT_TRUE(WaitForSearch(*window));
+}
+
+// Every example search of the tables' help texts, typed into its field as the text says,
+// finds rows in the demo data.
+TEST_F(SearchWindowTest, EveryExampleOfTheHelpTextsFindsRows)
+{
+    const QStringList texts = NaxTest::Connection(database().asSuperuser())
+                                  .query(QStringLiteral("SELECT tabell_id || ' ' || tekst FROM nax_metadata.skjema__tabell_info "
+                                                        "WHERE applikasjon_id = -1 AND plattform_id = 1 ORDER BY tabell_id"));
+    ASSERT_FALSE(texts.isEmpty());
+    const QRegularExpression example(QStringLiteral("<code data-felt=\"([^\"]+)\">([^<]*)</code>"));
+    int examples = 0;
+    for (const QString& text : texts) {
+        const int tableId = text.section(QLatin1Char(' '), 0, 0).toInt();
+        for (const QRegularExpressionMatch& match : example.globalMatch(text)) {
+            const QString value = match.captured(2)
+                                      .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+                                      .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+                                      .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+            SCOPED_TRACE(QStringLiteral("table %1, %2: %3").arg(tableId).arg(match.captured(1), value).toStdString());
+            TfrmObjektRedigering* window = Open(tableId);
+            INaxQueryBuilder& builder = window->QueryBuilder();
+            TNaxMetaData_Field* field = builder.GetRootTable()->MustFindFieldByName(match.captured(1));
+            INaxInspectorRow* row = window->QueryInspector().FindRowEx(*builder.GetRootTableNode(), *field, false);
+            if (!row) {
+                ADD_FAILURE() << "the field is not in the table's search inspector";
+                continue;
+            }
+            row->SetSearchText(value);
+            window->acExecuteSearch->trigger();
+            ASSERT_TRUE(WaitForSearch(*window));
+            EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('\n')).toStdString();
+            messages.texts.clear();
+            EXPECT_GT(window->ResultDataSet()->RecordCount(), 0) << window->ResultDataSet()->SQL().toStdString();
+            delete window;
+            ++examples;
+        }
+    }
+    EXPECT_GE(examples, 10);
+}
+
 TEST_F(SearchWindowTest, ShowingFocusedRowsWaitsForTheLastOfARunOfChanges)
 {
     TfrmObjektRedigering* window = Open();
@@ -324,6 +413,7 @@ TEST_F(SearchWindowTest, AStoppedSearchEndsWithinASecondAndKeepsTheOldColumns)
     SearchIds(*window, {"1"});
     const int columns = window->grid1->ColumnCount();
     ASSERT_GT(columns, 1);
+    TOracleField* key = window->GetKeyField();
 
     StartSlowSearch(*window);
     EXPECT_FALSE(window->dxInspector1->isEnabled());
@@ -339,9 +429,24 @@ TEST_F(SearchWindowTest, AStoppedSearchEndsWithinASecondAndKeepsTheOldColumns)
     EXPECT_LT(stop.elapsed(), 1000);
     EXPECT_THAT(messages.texts.join(QString()).toStdString(), ::testing::HasSubstr("ORA-01013"));
     EXPECT_EQ(window->grid1->ColumnCount(), columns);
-    EXPECT_EQ(window->GetKeyField(), nullptr);
+    EXPECT_EQ(ResultIds(*window), QStringList{"1"}) << "the rows shown before stay, with their key";
+    EXPECT_EQ(window->GetKeyField(), key);
     EXPECT_TRUE(window->dxInspector1->isEnabled());
     EXPECT_FALSE(window->acTerminateQuery->isEnabled());
+}
+
+// A search that the server refuses leaves the rows of the last good one and says what failed.
+TEST_F(SearchWindowTest, AFailedSearchKeepsTheRowsShownAndSaysWhatFailed)
+{
+    TfrmObjektRedigering* window = Open();
+    SearchIds(*window, {"4"});
+    TOracleField* key = window->GetKeyField();
+    window->SearchBySubquery(QStringLiteral("select gjenstandid from sleepy.finnes_ikke"), false);
+    ASSERT_TRUE(WaitForSearch(*window));
+    EXPECT_THAT(messages.texts.join(QString()).toStdString(), ::testing::HasSubstr("finnes_ikke"));
+    EXPECT_EQ(ResultIds(*window), QStringList{"4"});
+    EXPECT_EQ(window->GetKeyField(), key);
+    EXPECT_TRUE(window->dxInspector1->isEnabled());
 }
 
 TEST_F(SearchWindowTest, ASearchThatFailsToStartGivesTheControlsBack)
@@ -375,6 +480,57 @@ TEST_F(SearchWindowTest, TwoWindowsSearchAtOnceOnTwoSessions)
     EXPECT_TRUE(slow->IsSearching());
     slow->TerminateSearch();
     ASSERT_TRUE(WaitForSearch(*slow));
+}
+
+// The server ends the sessions (as when it stops and starts again): the action that finds the
+// connection lost says so, and the next one reconnects the window's session and the main
+// one, tells the user, and searches with the session's roles; a new window searches too.
+TEST_F(SearchWindowTest, AfterALostConnectionTheNextActionReconnects)
+{
+    const QString enableRoles = QStringLiteral("begin nax_metadata.nax_role_admin.enable_roles_for_meta_appl; end;");
+    Exec(*session, enableRoles);
+    NaxReconnectWhenLost(session, [enableRoles](TOracleSession& main) { Exec(main, enableRoles); });
+    const auto noHandler = qScopeGuard([] { session->SetOnConnectionLost({}); });
+    TfrmObjektRedigering* window = Open();
+    SearchIds(*window, {"4"});
+    TOracleSession* windowSession = window->ResultDataSet()->Session();
+    const QString roles = Select(*windowSession, QStringLiteral("select nax_metadata.nax_role_admin.get_enabled_roles from dual"));
+    ASSERT_FALSE(roles.isEmpty());
+    const auto result = Server(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid IN (%1, %2)")
+                                   .arg(session->SessionId())
+                                   .arg(windowSession->SessionId()));
+    ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+
+    SearchIds(*window, {"1"});
+    EXPECT_FALSE(messages.texts.isEmpty()) << "the lost connection is told";
+    EXPECT_EQ(ResultIds(*window), QStringList{"4"});
+    messages.texts.clear();
+
+    SearchIds(*window, {"1"});
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Forbindelsen til databasen ble brutt, og er gjenopprettet.")});
+    EXPECT_EQ(ResultIds(*window), QStringList{"1"});
+    EXPECT_EQ(Select(*windowSession, QStringLiteral("select nax_metadata.nax_role_admin.get_enabled_roles from dual")), roles);
+    TfrmObjektRedigering* another = Open();
+    SearchIds(*another, {"4"});
+    EXPECT_EQ(ResultIds(*another), QStringList{"4"});
+}
+
+// Work written and not committed goes with a lost connection, and the user is told it is lost.
+TEST_F(SearchWindowTest, WorkNotSavedWhenTheConnectionWasLostIsToldAsLost)
+{
+    TfrmObjektRedigering* window = Open();
+    TOracleSession* windowSession = window->ResultDataSet()->Session();
+    Exec(*windowSession, QStringLiteral("update nax_etno_gjenstand_o.gjenstand set antall = antall where gjenstandid = 4"));
+    ASSERT_TRUE(windowSession->InTransaction());
+    const int backend = windowSession->SessionId();
+    ASSERT_TRUE(Server(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(backend)).error.isEmpty());
+    EXPECT_ANY_THROW(Exec(*windowSession, QStringLiteral("update nax_etno_gjenstand_o.gjenstand set antall = antall where gjenstandid = 4")));
+    EXPECT_TRUE(windowSession->LostUncommittedWork());
+    SearchIds(*window, {"4"});
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_THAT(messages.texts.first().toStdString(), ::testing::HasSubstr("er tapt"));
+    EXPECT_EQ(ResultIds(*window), QStringList{"4"});
+    EXPECT_FALSE(windowSession->InTransaction());
 }
 
 TEST_F(SearchWindowTest, ClosingDuringASearchStopsItAtOnce)
