@@ -1,11 +1,19 @@
 #include "NaxSaveFile.h"
 
+#include <QFile>
+
 bool TNaxSaveFile::FlushAndCommit()
 {
-    // The buffered rest goes out here, where a failure still has its reason.
-    const bool flushed = flush();
+    // The buffered rest goes out here, where a failure still has its reason. A file system
+    // that took part of it says why only when asked to take the rest.
+    if (!flush()) {
+        KeepFirstFailure();
+        flush();
+        KeepFirstFailure();
+        return false;
+    }
     KeepFirstFailure();
-    return flushed && commit();
+    return commit();
 }
 
 QString TNaxSaveFile::FailureReason() const
@@ -27,6 +35,9 @@ qint64 TNaxSaveFile::writeData(const char* data, qint64 count)
 
 void TNaxSaveFile::KeepFirstFailure()
 {
-    if (m_failure.isEmpty() && error() != QFileDevice::NoError)
+    // A short write fails without a reason of its own ("Unknown error"); the write after it
+    // gives the system's, which takes its place.
+    static const QString kNoReason = QFile().errorString();
+    if (error() != QFileDevice::NoError && (m_failure.isEmpty() || m_failure == kNoReason))
         m_failure = errorString();
 }

@@ -8,9 +8,9 @@
 //
 // A file system takes fewer bytes than it is given only when it is full or failing, yet Qt
 // reports a short direct write as a success and would commit the truncated file: the rest is
-// written, so that the file system says why and that error fails the commit. The first
-// failure's reason is kept, since closing the file clears it and the failed commit would only
-// say "Unknown error".
+// written, so that the file system says why and that error fails the commit. The failure's
+// reason is kept, since closing the file clears it and the failed commit would only say
+// "Unknown error".
 class TNaxSaveFile final : public QSaveFile {
 public:
     using QSaveFile::QSaveFile;

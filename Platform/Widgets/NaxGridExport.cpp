@@ -53,7 +53,11 @@ lxw_datetime ExcelDateTime(const QDateTime& value)
     return {date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second() + time.msec() / 1000.0};
 }
 
-// The days a spreadsheet can hold as dates; others are written as the grid shows them.
+// The sheet's date cells show dates as these texts do; a date it cannot hold goes as text.
+const QString kDateText = QStringLiteral("dd.MM.yyyy");
+const QString kDateTimeText = QStringLiteral("dd.MM.yyyy hh:mm:ss");
+
+// The days a spreadsheet can hold as dates.
 bool IsSpreadsheetDate(const QDate& date)
 {
     return date >= QDate(1900, 1, 1) && date <= QDate(9999, 12, 31);
@@ -164,13 +168,13 @@ public:
             return;
         case ftDate: {
             const QDateTime dateTime = value.toDateTime();
+            const bool withTime = dateTime.time() != QTime(0, 0);
             if (!IsSpreadsheetDate(dateTime.date())) {
-                WriteText(sheetRow, sheetColumn, dataSet.RowText(row, field), nullptr);
+                WriteText(sheetRow, sheetColumn, dateTime.toString(withTime ? kDateTimeText : kDateText), nullptr);
                 return;
             }
             lxw_datetime excel = ExcelDateTime(dateTime);
-            Check(worksheet_write_datetime(m_sheet, sheetRow, sheetColumn, &excel,
-                                           dateTime.time() == QTime(0, 0) ? m_date : m_dateTime));
+            Check(worksheet_write_datetime(m_sheet, sheetRow, sheetColumn, &excel, withTime ? m_dateTime : m_date));
             return;
         }
         case ftBoolean:

@@ -367,9 +367,7 @@ TEST_F(NaxResultGridTest, ExcelExportWritesOldDatesAsTextAndCutsOverlongTexts)
     ASSERT_TRUE(NaxWriteGridAsExcel(grid.ExportContent(false), path));
 
     const QString sheet = ZipEntry(path, "xl/worksheets/sheet1.xml");
-    const QString date = dataSet.RowText(6, *dataSet.FieldByName("funnet"));
-    EXPECT_EQ(date, "01.06.1850");
-    EXPECT_TRUE(sheet.contains("<c r=\"A2\" t=\"inlineStr\"><is><t>" + date + "</t></is></c>")) << sheet.left(2000).toStdString();
+    EXPECT_TRUE(sheet.contains("<c r=\"A2\" t=\"inlineStr\"><is><t>01.06.1850</t></is></c>")) << sheet.left(2000).toStdString();
     const QString cut = QString("abcdefghij").repeated(4000).left(32767 - 6) + " [...]";
     EXPECT_TRUE(sheet.contains("<c r=\"B2\" t=\"inlineStr\"><is><t>" + cut + "</t></is></c>"));
 }
