@@ -253,9 +253,13 @@ TEST_F(TreeNodesTest, ChildQueriesMakeTheChildrenWithTheirColumnsAsPropertiesAnd
     EXPECT_FALSE(root->GetChild(2)->HasChildren()) << "its has-children query selects none";
     EXPECT_TRUE(ShowsExpandButton(room));
     EXPECT_TRUE(ShowsExpandButton(root->GetChild(2))) << "it may have children until it is expanded";
-    root->GetChild(2)->SetExpanded(true);
-    EXPECT_FALSE(ShowsExpandButton(root->GetChild(2))) << "expanded, it has none";
     EXPECT_FALSE(ShowsExpandButton(root->GetChild(3))) << "it has no child types";
+    const auto noPlace = root->AddChild(Type("Test#Rad"));
+    noPlace->SetID("-1");
+    noPlace->SetHasChildren(true);
+    noPlace->SetExpanded(true);
+    EXPECT_FALSE(ShowsExpandButton(noPlace)) << "expanded, it has none";
+    noPlace->Delete();
     EXPECT_TRUE(root->AddChild(Type("Test#Rot"))->HasChildren()) << "a fixed child type counts as children";
     EXPECT_EQ(room->GetImageIndex(),
               treeview->GetImageList()->FindImageIndex(Type("Test#Rad")->GetSymbol(), true));

@@ -445,12 +445,15 @@ TEST_F(SearchWindowLayoutsTest, ADamagedSearchLayoutIsShownAndTheDefaultOrTheFul
     const int demoDefault = Table(kObjects)->GetDefaultSearchSetupID();
     Bind(kObjects);
     pages->RefreshSearchTreeLayoutList(false);
-    const QString problem = "Problemer under lasting av søkeoppsett: \r\n\r\nXML SearchTreeLayout er nøstet dypere enn 200 nivåer.";
+    const auto reported = [](const QString& message) {
+        return message.startsWith("Problemer under lasting av søkeoppsett: \r\n\r\n")
+               && message.contains("XML SearchTreeLayout er nøstet dypere enn 200 nivåer.");
+    };
     {
         NaxTest::MessageRecorder messages;
         Choose(SearchLayoutBox(), "Skadet");
         ASSERT_EQ(messages.texts.size(), 1);
-        EXPECT_TRUE(messages.texts[0].startsWith(problem)) << messages.texts[0].toStdString();
+        EXPECT_TRUE(reported(messages.texts[0])) << messages.texts[0].toStdString();
         EXPECT_EQ(SearchLayoutBox().currentText(), "Gjenstand");
         EXPECT_TRUE(inspector.Expanded()) << "the default layout is loaded";
     }
