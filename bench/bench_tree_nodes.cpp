@@ -11,10 +11,11 @@
 #include <benchmark/benchmark.h>
 
 // Expanding a node of the demo's object trees (867_demo_tree_nodes.sql): from the start of
-// the load to the last child node made, with the has-children queries of every new child.
-// Each case is a node with many children in the full demo collection:
+// the load to the last child node made. Each case is a node with many children in the full
+// demo collection:
 // - the objects anywhere in store room 301 (about 10 000, object nodes have no child types);
-// - the boxes of the whole building (648, each asking whether it has places or objects);
+// - the boxes of the whole building (648, each of a type that may hold places or objects: a
+//   new child is not asked whether it has children, so the queries stay one per child type);
 // - the objects of the most used classification term, and those made at one place.
 // Counters: "children" made, "queries" sent (each one round trip). For the room, the same
 // child query is also opened as a plain dataset of the Oracle layer, and run as the server

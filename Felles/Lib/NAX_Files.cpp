@@ -1,13 +1,13 @@
 #include "NAX_Files.h"
 
 #include "NaxException.h"
+#include "NaxSaveFile.h"
 #include "ZyStrings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 
 #include <filesystem>
 
@@ -17,26 +17,6 @@ void startDesktopOpen(const QString& document, const QString& workingFolder)
 {
     QProcess::startDetached(QStringLiteral("xdg-open"), {document}, workingFolder);
 }
-
-// A file system takes fewer bytes than it is given only when it is full or failing, yet Qt
-// reports a short direct write as a success and would commit the truncated file. Writing the
-// rest makes the file system say why, and that error fails the commit.
-class TWholeWritesSaveFile final : public QSaveFile {
-public:
-    using QSaveFile::QSaveFile;
-
-protected:
-    qint64 writeData(const char* data, qint64 count) override
-    {
-        for (qint64 written = 0; written < count;) {
-            const qint64 part = QSaveFile::writeData(data + written, count - written);
-            if (part <= 0)
-                return -1;
-            written += part;
-        }
-        return count;
-    }
-};
 
 // Copies `source` over `target` with the source's permissions, in one step as
 // SaveFileAtomically does.
@@ -97,13 +77,13 @@ QString SearchFilePath(const QString& fileName, const QString& extension)
 
 void SaveFileAtomically(const QString& fileName, const std::function<void(QFileDevice& file)>& write)
 {
-    TWholeWritesSaveFile file(fileName);
+    TNaxSaveFile file(fileName);
     if (file.open(QIODevice::WriteOnly)) {
         write(file);
-        if (file.commit())
+        if (file.FlushAndCommit())
             return;
     }
-    throw Exception(QStringLiteral("Kunne ikke lagre filen %1: %2").arg(fileName, file.errorString()));
+    throw Exception(QStringLiteral("Kunne ikke lagre filen %1: %2").arg(fileName, file.FailureReason()));
 }
 
 bool ReplaceFileKeepBackup(const QString& source, const QString& target, bool keepBackup)

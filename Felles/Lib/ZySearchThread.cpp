@@ -42,11 +42,13 @@ TNAXDataSetThread::~TNAXDataSetThread()
 void TNAXDataSetThread::Finished(std::exception_ptr error)
 {
     // Freed once the caller has heard, also when it raises; a caller that destroyed the
-    // dataset has taken this search along already.
-    const auto freeSearch = qScopeGuard([search = QPointer(this)] { delete search.data(); });
+    // dataset has taken this search along already, also while the failure message was up
+    // (its event loop runs everything that waits): then nobody is left to hear.
+    const QPointer<TNAXDataSetThread> search(this);
+    const auto freeSearch = qScopeGuard([search] { delete search.data(); });
     if (error)
         Fail(error);
-    if (m_onDone)
+    if (search && m_onDone)
         m_onDone(*this);
 }
 
@@ -59,8 +61,10 @@ void TNAXDataSetThread::Fail(const std::exception_ptr& error)
     try {
         std::rethrow_exception(error);
     } catch (const EOracleError& oracleError) {
-        m_errorMessage = oracleError.Message();
-        ShowMessage(m_errorMessage);
+        // The message box gets its own copy: this search may be freed while it is up.
+        const QString message = oracleError.Message();
+        m_errorMessage = message;
+        ShowMessage(message);
     } catch (const std::exception& failure) {
         m_errorMessage = QString::fromUtf8(failure.what());
         NaxApplication::ShowException(failure);

@@ -12,12 +12,14 @@
 // Told how far a long export has come; false cancels it.
 using TNaxExportProgress = std::function<bool(int done, int total)>;
 
-// Write the file and return true; false when cancelled, which leaves no file behind. A file
-// that cannot be written raises an error naming it.
+// Write the file and return true; false when cancelled. The file is written beside its
+// target and takes its place only when whole: a cancel or a failure leaves an earlier file as
+// it was. A file that cannot be written raises an error naming it and the system's reason.
 bool NaxWriteGridAsHTML(const TNaxGridExportContent& content, const QString& path,
                         const TNaxExportProgress& progress = {});
-// Numbers are numbers, dates dates; the header row is bold and stays in view; columns are as
-// wide as in the grid.
+// Numbers are numbers, dates dates (those a spreadsheet cannot hold, before 1900, as text in
+// the sheet's date format, dd.mm.yyyy); a text longer than a cell holds is cut and ends in " [...]"; the header row is
+// bold and stays in view; columns are as wide as in the grid.
 bool NaxWriteGridAsExcel(const TNaxGridExportContent& content, const QString& path,
                          const TNaxExportProgress& progress = {});
 

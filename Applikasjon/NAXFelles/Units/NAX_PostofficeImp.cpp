@@ -44,8 +44,7 @@ int TNAXPostOffice::Subscribe(INAXMailbox* mailbox, int tableId)
         m_tables.push_back({tableId, {{mailbox, {}}}});
         return int(m_tables.size()) - 1;
     }
-    const auto known = [mailbox](const TNAXPostOfficeMailboxListObject& entry) { return entry.mailbox == mailbox; };
-    if (std::any_of(table->mailboxes.begin(), table->mailboxes.end(), known))
+    if (IsSubscribed(mailbox, tableId))
         return -1;
     table->mailboxes.push_back({mailbox, {}});
     return int(table->mailboxes.size()) - 1;
@@ -84,15 +83,25 @@ void TNAXPostOffice::Route(TDelivery delivery, qint64 objectId, int tableId, con
     const TNAXPostOfficeTableListObject* table = FindTable(tableId);
     if (!table)
         return;
-    // The addressees are fixed before the first delivery: a mailbox may subscribe or
-    // unsubscribe while it receives.
+    // The addressees are fixed before the first delivery, since a mailbox may subscribe or
+    // unsubscribe while it receives; one that an earlier delivery removed (and perhaps freed)
+    // is passed over.
     std::vector<INAXMailbox*> addressees;
     for (const TNAXPostOfficeMailboxListObject& entry : table->mailboxes) {
         if (LetsThrough(entry, fieldName))
             addressees.push_back(entry.mailbox);
     }
-    for (INAXMailbox* mailbox : addressees)
-        (mailbox->*delivery)(mailbox, objectId, tableId, fieldName, operation);
+    for (INAXMailbox* mailbox : addressees) {
+        if (IsSubscribed(mailbox, tableId))
+            (mailbox->*delivery)(mailbox, objectId, tableId, fieldName, operation);
+    }
+}
+
+bool TNAXPostOffice::IsSubscribed(const INAXMailbox* mailbox, int tableId)
+{
+    const TNAXPostOfficeTableListObject* table = FindTable(tableId);
+    return table && std::any_of(table->mailboxes.begin(), table->mailboxes.end(),
+                                [mailbox](const TNAXPostOfficeMailboxListObject& entry) { return entry.mailbox == mailbox; });
 }
 
 void PostDatabaseChangeAlert(INAXPostOfficeEx& postOffice, const QVariantList& information)

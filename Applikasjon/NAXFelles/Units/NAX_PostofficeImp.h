@@ -46,6 +46,7 @@ private:
     void Route(TDelivery delivery, qint64 objectId, int tableId, const QString& fieldName,
                TNAXDatabaseOperation operation);
     TNAXPostOfficeTableListObject* FindTable(int tableId);
+    bool IsSubscribed(const INAXMailbox* mailbox, int tableId);
 
     std::vector<TNAXPostOfficeTableListObject> m_tables;
 };

@@ -78,6 +78,15 @@ TEST(PostOffice, AMailboxMayUnsubscribeWhileItReceives)
     postOffice.Post(2, 5, "NAVN", TNAXDatabaseOperation::Update);
     EXPECT_EQ(first.received, QStringList{"post 1 5 NAVN 1"});
     EXPECT_EQ(second.received, (QStringList{"post 1 5 NAVN 1", "post 2 5 NAVN 1"}));
+
+    // A mailbox that an earlier delivery of the same round removed (its owner may have freed
+    // it) is not called.
+    RecordingMailbox removed;
+    postOffice.Subscribe(&removed, 5);
+    second.onDelivery = [&] { postOffice.Unsubscribe(&removed); };
+    postOffice.Post(3, 5, "NAVN", TNAXDatabaseOperation::Update);
+    EXPECT_EQ(second.received.size(), 3);
+    EXPECT_TRUE(removed.received.isEmpty());
 }
 
 TEST(PostOffice, ChangeNoticeAlertMessages)

@@ -162,12 +162,13 @@ void TNaxMetaData_FieldLayout::LoadFromXML(const QString& text)
 {
     NAX_ASSERT(m_rootNode);
     m_fields->Clear();
-    const QDomElement layout = XDomParseRootElement(text, QStringLiteral("layout"), kPlace + QStringLiteral(".LoadFromXML"));
-    NaxSetupIDMappingFromText(*m_idMapping, layout, m_rootNode, kPlace);
-
-    const QDomNodeList fields = layout.elementsByTagName(QStringLiteral("Field"));
-    for (int i = 0; i < fields.size(); ++i)
-        ReadField(fields.item(i).toElement());
+    const QDomElement layout =
+        XDomParseRootElement(text, QStringLiteral("layout"), QStringLiteral("Layout"), kPlace + QStringLiteral(".LoadFromXML"));
+    XDomReadDocument(QStringLiteral("layout"), [&] {
+        NaxSetupIDMappingFromText(*m_idMapping, layout, m_rootNode, kPlace);
+        for (const QDomElement& field : XDomDescendants(layout, QStringLiteral("Field")))
+            ReadField(field);
+    });
 }
 
 void TNaxMetaData_FieldLayout::ReadField(const QDomElement& element)

@@ -22,8 +22,8 @@ void TNaxInternalIDMapping::Setup(const QDomElement& rootElement, const std::sha
 
 std::shared_ptr<INaxTableNode> TNaxInternalIDMapping::FindNode(int id) const
 {
-    NAX_ASSERT(id >= 0);
-    return m_nodes.value(id);
+    // A negative id, found only in a damaged text, maps to no node.
+    return id < 0 ? nullptr : m_nodes.value(id);
 }
 
 void TNaxInternalIDMapping::ConnectNodes(const QDomElement& element, const std::shared_ptr<INaxTableNode>& node)
@@ -32,7 +32,9 @@ void TNaxInternalIDMapping::ConnectNodes(const QDomElement& element, const std::
     if (!element.hasAttribute(QStringLiteral("ID")))
         RaiseInternalError(QStringLiteral("Node element må ha ID"), QStringLiteral("TNaxMetaData_FieldLayout.ConnectNodes_Recursive"));
     const int id = XDomGetIntegerAttribute(element, QStringLiteral("ID"), -1);
-    NAX_ASSERT(id >= 0);
+    if (id < 0)
+        RaiseInternalError(QStringLiteral("Ugyldig ID %1 i <Node> element").arg(id),
+                           QStringLiteral("TNaxInternalIDMapping.ConnectNodes_Recursive"));
     m_nodes.insert(id, node);
     for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
         if (child.tagName() != QLatin1String("Node"))
@@ -62,8 +64,8 @@ void TNaxInternalIDMapping::ConnectChildNode(const QDomElement& element, const I
 void NaxSetupIDMappingFromText(INaxInternalIDMapping& mapping, const QDomElement& textRoot,
                                const std::shared_ptr<INaxTableNode>& rootNode, const QString& className)
 {
-    const QDomNodeList nodes = textRoot.elementsByTagName(QStringLiteral("Node"));
-    if (nodes.isEmpty())
+    const QDomElement root = XDomFindFirstDescendant(textRoot, QStringLiteral("Node"));
+    if (root.isNull())
         RaiseInternalError(QStringLiteral("Manglet Rotnode element"), className + QStringLiteral(".SetupInternalIDMapping"));
-    mapping.Setup(nodes.item(0).toElement(), rootNode);
+    mapping.Setup(root, rootNode);
 }

@@ -326,11 +326,12 @@ void TNaxQueryBuilder::LoadFromXML(const QString& text)
     NAX_ASSERT(m_rootNode);
     m_constraints->Clear();
     EnsureState(kNaxQueryStateConstraints);
-    const QDomElement query = XDomParseRootElement(text, QStringLiteral("spørring"), kClassName + QStringLiteral(".LoadFromXML"));
-    NaxSetupIDMappingFromText(*m_idMapping, query, m_rootNode, kClassName);
-    const QDomNodeList constraints = query.elementsByTagName(QStringLiteral("Constraint"));
-    for (int i = 0; i < constraints.size(); ++i)
-        m_constraints->Add(ReadConstraint(constraints.item(i).toElement()));
+    const QDomElement query = XDomParseRootElement(text, QStringLiteral("spørring"), QStringLiteral("Query"), kClassName + QStringLiteral(".LoadFromXML"));
+    XDomReadDocument(QStringLiteral("spørring"), [&] {
+        NaxSetupIDMappingFromText(*m_idMapping, query, m_rootNode, kClassName);
+        for (const QDomElement& constraint : XDomDescendants(query, QStringLiteral("Constraint")))
+            m_constraints->Add(ReadConstraint(constraint));
+    });
 }
 
 std::shared_ptr<INaxQueryConstraint> TNaxQueryBuilder::ReadConstraint(const QDomElement& element) const

@@ -37,8 +37,8 @@ QString XmlValueText(const QString& value)
 // The one descendant element of the name; none when there are none or several.
 QDomElement SingleDescendant(const QDomElement& element, const QString& name)
 {
-    const QDomNodeList found = element.elementsByTagName(name);
-    return found.size() == 1 ? found.item(0).toElement() : QDomElement();
+    const QList<QDomElement> found = XDomDescendants(element, name);
+    return found.size() == 1 ? found.first() : QDomElement();
 }
 
 } // namespace
@@ -118,7 +118,8 @@ TNaxSimpleRangeConstraint::TNaxSimpleRangeConstraint(std::shared_ptr<INaxTableNo
     : TNaxInspectorEditableSimpleQueryConstraint(std::move(node), value, field)
 {
     const qsizetype separator = value.indexOf(QStringLiteral(".."));
-    NAX_ASSERT(separator >= 0);
+    if (separator < 0)
+        throw Exception(QStringLiteral("Intervallet \"%1\" mangler \"..\" mellom grensene").arg(value));
     m_lower = value.left(separator).trimmed();
     m_upper = value.mid(separator + 2).trimmed();
 }

@@ -222,14 +222,16 @@ void TNaxSearchTreeLayout::LoadFromXML(const std::shared_ptr<INaxTableNode>& roo
     if (text.trimmed().isEmpty())
         return;
     const QDomElement root =
-        XDomParseRootElement(text, QStringLiteral("SearchTreeLayout"), kClassName + QStringLiteral(".LoadFromXML"));
-    NaxSetupIDMappingFromText(*m_idMapping, root, m_rootNode, kClassName);
-    const QDomElement custom = XDomFindChildElement(root, QStringLiteral("CustomSearchLayout"));
-    if (custom.isNull())
-        return;
-    const QDomElement group = XDomFindChildElement(custom, QStringLiteral("Group"));
-    if (!group.isNull())
-        ReadGroup(group, *m_rootGroup, true);
+        XDomParseRootElement(text, QStringLiteral("SearchTreeLayout"), QStringLiteral("SearchTreeLayout"), kClassName + QStringLiteral(".LoadFromXML"));
+    XDomReadDocument(QStringLiteral("SearchTreeLayout"), [&] {
+        NaxSetupIDMappingFromText(*m_idMapping, root, m_rootNode, kClassName);
+        const QDomElement custom = XDomFindChildElement(root, QStringLiteral("CustomSearchLayout"));
+        if (custom.isNull())
+            return;
+        const QDomElement group = XDomFindChildElement(custom, QStringLiteral("Group"));
+        if (!group.isNull())
+            ReadGroup(group, *m_rootGroup, true);
+    });
 }
 
 void TNaxSearchTreeLayout::ReadGroup(const QDomElement& element, INaxSearchTreeLayout_FieldGroup& group, bool isRoot) const

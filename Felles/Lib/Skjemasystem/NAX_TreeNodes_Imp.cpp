@@ -193,11 +193,15 @@ int TNaxTreeNodeBase::LoadChildren()
         INaxTreeNodeTypeList& childTypes = m_nodeType->GetChildNodeTypes();
         for (int i = 0; i < childTypes.GetCount(); ++i)
             total += childTypes.GetItem(i)->CreateChildren(*this);
-        // Only the new children get their expand button.
+        // Only the new children get their expand button: every child whose type has child
+        // types may have children. Asking the server child by child would cost a round trip
+        // per child and child type; whether one really has any is settled when it is expanded
+        // (below), or by HasChildren for a view that wants to know sooner.
         for (int i = oldCount; i < GetChildCount(); ++i) {
             const INaxTreeNodePtr child = GetChild(i);
-            child->SetHasChildren(child->HasChildren());
+            child->SetHasChildren(child->GetNodeType() && child->GetNodeType()->GetChildNodeTypes().GetCount() > 0);
         }
+        SetHasChildren(GetChildCount() > 0);
     });
     return total;
 }

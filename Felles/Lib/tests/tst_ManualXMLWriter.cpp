@@ -4,7 +4,7 @@
 #include "NaxException.h"
 
 #include <QDomDocument>
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 TEST(XMLQuotingTest, Table)
 {
@@ -184,4 +184,53 @@ TEST(XDomTest, Helpers)
     EXPECT_TRUE(XDomFindChildElement(XDomFindChildElement(root, "Child"), "Target").isNull());
 
     EXPECT_THROW(XDomGetTextContent(QDomElement()), EAssertionFailed);
+}
+
+// Every stored document is read within fixed limits, so that a text one user stored cannot
+// crash or stall the program of another; the error names the document and what is wrong.
+TEST(XDomTest, ADocumentIsReadOnlyWithinItsLimitsAndUnderItsRoot)
+{
+    const auto nested = [](int depth) {
+        return QStringLiteral("<Root>") + QStringLiteral("<a>").repeated(depth - 1) + QStringLiteral("x")
+               + QStringLiteral("</a>").repeated(depth - 1) + QStringLiteral("</Root>");
+    };
+    const auto elements = [](int count) {
+        return QStringLiteral("<Root>") + QStringLiteral("<a/>").repeated(count - 1) + QStringLiteral("</Root>");
+    };
+    const QString place = QStringLiteral("Test.Les");
+    EXPECT_EQ(XDomGetTextContent(XDomParseRootElement(nested(kXDomMaximumDepth), "prøve", "Root", place)), "x");
+    EXPECT_EQ(XDomParseRootElement(elements(kXDomMaximumElements), "prøve", "Root", place).childNodes().size(),
+              kXDomMaximumElements - 1);
+
+    const struct {
+        QString text;
+        QString error;
+    } cases[] = {
+        {nested(kXDomMaximumDepth + 1), "XML prøve er nøstet dypere enn 200 nivåer."},
+        {nested(100000), "XML prøve er nøstet dypere enn 200 nivåer."},
+        {elements(kXDomMaximumElements + 1), "XML prøve har flere enn 10000 elementer."},
+        {"<Root>" + QString(kXDomMaximumLength, u'x') + "</Root>", "XML prøve er lengre enn 4194304 tegn."},
+        {"<Layout/>", "XML prøve har hovedelementet <Layout>, ventet <Root>."},
+        {"<Root><a></Root>", "XML prøve kan ikke leses"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_THAT([&] { XDomParseRootElement(c.text, "prøve", "Root", place); },
+                    ::testing::ThrowsMessage<Exception>(::testing::HasSubstr(c.error.toStdString())))
+            << c.text.left(40).toStdString();
+    }
+}
+
+TEST(XDomTest, DescendantsAreFoundInDocumentOrder)
+{
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent(
+        QStringLiteral("<R><a n=\"1\"><b><a n=\"2\"/></b></a><c/><a n=\"3\"/><x><y/></x></R>")));
+    const QDomElement root = document.documentElement();
+    QStringList found;
+    for (const QDomElement& a : XDomDescendants(root, "a"))
+        found << a.attribute("n");
+    EXPECT_EQ(found, (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(XDomFindFirstDescendant(root, "b").firstChildElement().attribute("n"), "2");
+    EXPECT_TRUE(XDomFindFirstDescendant(root, "z").isNull());
+    EXPECT_TRUE(XDomDescendants(XDomFindFirstDescendant(root, "c"), "a").isEmpty());
 }

@@ -153,3 +153,22 @@ TEST_F(SearchThreadTest, AFailureOutsideTheDatabaseFailsTheSearchToo)
     EXPECT_EQ(messages.texts, QStringList{"Feil i visningen"});
     EXPECT_FALSE(IsSessionSearching(session.get()));
 }
+
+// The failure message runs an event loop in which the caller may close its window and so
+// free the dataset and the search with it: the search then calls nobody.
+TEST_F(SearchThreadTest, ASearchFreedWhileItsFailureIsShownCallsNobody)
+{
+    auto ownDataSet = std::make_unique<TOracleDataSet>();
+    ownDataSet->SetSession(session.get());
+    const TMessageDlgHook recorder = SetMessageDlgHook([&](const TMessageDlgRequest&) {
+        ownDataSet.reset();
+        return mrOk;
+    });
+    THeard heard;
+    Search(*ownDataSet, "select no_such_column from dual", heard);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ownDataSet; }, NaxTest::kHungAfterMs));
+    QCoreApplication::processEvents();
+    SetMessageDlgHook(recorder);
+    EXPECT_EQ(heard.calls, 0);
+    EXPECT_FALSE(IsSessionSearching(session.get()));
+}

@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 namespace {
 
@@ -181,7 +181,9 @@ TEST(WriterTest, SaveThatFailsMidwayKeepsTheOldFile)
     {
         // The disk "fills up" halfway through the new content.
         NaxTest::FileSizeCap cap(10000);
-        EXPECT_THROW(writer.SaveToFile(fileName), Exception);
+        EXPECT_THAT([&] { writer.SaveToFile(fileName); },
+                    ::testing::ThrowsMessage<Exception>(::testing::HasSubstr(
+                        QStringLiteral("Kunne ikke lagre filen %1: File too large").arg(fileName).toStdString())));
     }
     EXPECT_EQ(readFile(fileName), QByteArray("gammel"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("utvalg.xml")});

@@ -28,15 +28,11 @@ struct TOracleGuiRequestQueue::TState {
     TStatementGuardFactory statementGuard; // GUI thread only
 };
 
-namespace {
-
-bool OnGuiThread()
+bool TOracleGuiRequestQueue::OnGuiThread()
 {
     const QCoreApplication* application = QCoreApplication::instance();
     return application && QThread::currentThread() == application->thread();
 }
-
-} // namespace
 
 TOracleGuiRequestQueue::TOracleGuiRequestQueue()
     : m_state(std::make_unique<TState>())

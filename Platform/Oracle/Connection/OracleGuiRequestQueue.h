@@ -18,6 +18,9 @@ public:
 
     static TOracleGuiRequestQueue& Instance();
 
+    // Whether the caller runs on the GUI thread (the application's thread).
+    static bool OnGuiThread();
+
     // Runs the request on the GUI thread and returns its answer; the calling thread waits
     // until it has run. An exception of the request passes to the caller. On the GUI
     // thread the request runs at once.

@@ -1,6 +1,7 @@
 #include "OracleSession.h"
 
 #include "OracleCatalogSnapshot.h"
+#include "OracleGuiRequestQueue.h"
 
 #include <QRegularExpression>
 #include <QThread>
@@ -53,16 +54,19 @@ private:
 };
 
 // Holds the session for one call; refuses re-entry and, unless the session is thread-safe,
-// a second thread.
+// a second thread. The GUI thread never waits for a thread-safe session that another thread
+// holds: it would hang without answering the stop button or the lock-wait question (which
+// that very thread may be asking), so it is refused at once, as a second thread is.
 class TOracleSession::TUse {
 public:
     explicit TUse(TOracleSession& session, TChangeNotice* notice = nullptr)
         : m_session(session)
     {
         const auto self = std::this_thread::get_id();
-        if (session.m_user.load() == self || (!session.m_threadSafe && !session.m_use.try_lock()))
+        const bool waitsItsTurn = session.m_threadSafe && !TOracleGuiRequestQueue::OnGuiThread();
+        if (session.m_user.load() == self || (!waitsItsTurn && !session.m_use.try_lock()))
             throw EOracleError(OracleErrorCode::kBusy, QStringLiteral("no new operations allowed until the active operation ends"));
-        if (session.m_threadSafe)
+        if (waitsItsTurn)
             session.m_use.lock();
         session.m_user = self;
         session.m_connection.BeginOperation();

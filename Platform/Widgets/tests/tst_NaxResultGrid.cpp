@@ -4,6 +4,7 @@
 #include "NaxGroupPanel.h"
 #include "NaxResultGrid.h"
 #include "OracleDataSet.h"
+#include "NaxProcessConditions.h"
 #include "OracleTestSupport.h"
 
 #include <QBuffer>
@@ -12,10 +13,12 @@
 #include <QStandardPaths>
 #include <QScopeGuard>
 #include <QTimer>
+#include <QDir>
 #include <QHeaderView>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <gmock/gmock.h>
 
 using namespace OracleTest;
 
@@ -369,6 +372,70 @@ TEST_F(NaxResultGridTest, ExportsAskForTheFileInTheUsersDocuments)
     });
     EXPECT_FALSE(NaxSaveGridAsHTML(grid, true));
     EXPECT_EQ(folder, QDir(home.filePath(QStringLiteral("Documents"))).absolutePath());
+}
+
+// Dates a spreadsheet cannot hold go as the grid shows them, and a text too long for a cell
+// is cut with a marker, never left out.
+TEST_F(NaxResultGridTest, ExcelExportWritesOldDatesAsTextAndCutsOverlongTexts)
+{
+    Superuser().Query("INSERT INTO gridtest.funn (id, navn, funnet, merknad) VALUES "
+                      "(7, 'Trommestikke', '1850-06-01', repeat('abcdefghij', 4000))");
+    dataSet.Refresh();
+    grid.BeginUpdate();
+    for (const QString field : {"funnet", "merknad"})
+        grid.AddColumn({.fieldName = field, .caption = field.toUpper(), .width = 80});
+    grid.EndUpdate();
+    grid.SetMultiSelect(true);
+    SelectRows({6});
+    QTemporaryDir folder;
+    const QString path = folder.filePath("gamle.xlsx");
+    ASSERT_TRUE(NaxWriteGridAsExcel(grid.ExportContent(false), path));
+
+    const QString sheet = ZipEntry(path, "xl/worksheets/sheet1.xml");
+    EXPECT_TRUE(sheet.contains("<c r=\"A2\" t=\"inlineStr\"><is><t>01.06.1850</t></is></c>")) << sheet.left(2000).toStdString();
+    const QString cut = QString("abcdefghij").repeated(4000).left(32767 - 6) + " [...]";
+    EXPECT_TRUE(sheet.contains("<c r=\"B2\" t=\"inlineStr\"><is><t>" + cut + "</t></is></c>"));
+}
+
+// The export is written beside its target: a cancel, or a disk that fills up, leaves an
+// earlier file byte for byte and nothing else, and a failure names the file and the reason.
+TEST_F(NaxResultGridTest, AnExportThatIsCancelledOrFailsLeavesTheEarlierFileAsItWas)
+{
+    // Enough text that does not pack small, so that the capped disk fills up.
+    Superuser().Query("INSERT INTO gridtest.funn (id, navn, merknad) SELECT 100 + n, 'Prøve', "
+                      "(SELECT string_agg(md5(n::text || i::text), '') FROM generate_series(1, 100) AS i) "
+                      "FROM generate_series(1, 50) AS n");
+    dataSet.Refresh();
+    grid.BeginUpdate();
+    grid.AddColumn({.fieldName = "merknad", .caption = "MERKNAD", .width = 80});
+    grid.EndUpdate();
+    QTemporaryDir folder;
+    const struct {
+        const char* name;
+        bool (*write)(const TNaxGridExportContent&, const QString&, const TNaxExportProgress&);
+    } formats[] = {{"funn.xlsx", &NaxWriteGridAsExcel}, {"funn.htm", &NaxWriteGridAsHTML}};
+    const QByteArray earlier("den gamle filen\n");
+    for (const auto& format : formats) {
+        SCOPED_TRACE(format.name);
+        const QString path = folder.filePath(format.name);
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(earlier);
+        old.close();
+
+        EXPECT_FALSE(format.write(grid.ExportContent(true), path, [](int, int) { return false; }));
+        EXPECT_EQ(ReadFile(path).toUtf8(), earlier);
+        {
+            NaxTest::FileSizeCap cap(4096);
+            EXPECT_THAT([&] { format.write(grid.ExportContent(true), path, {}); },
+                        ::testing::ThrowsMessage<Exception>(::testing::AllOf(
+                            ::testing::HasSubstr(QStringLiteral("Kunne ikke skrive filen \"%1\": ").arg(path).toStdString()),
+                            ::testing::HasSubstr("File too large"))));
+        }
+        EXPECT_EQ(ReadFile(path).toUtf8(), earlier);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QString::fromLatin1(format.name)});
+        QFile::remove(path);
+    }
 }
 
 TEST_F(NaxResultGridTest, PictureColumnsShowThePictureScaledToTheRowHeight)

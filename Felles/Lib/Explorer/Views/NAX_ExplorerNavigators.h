@@ -102,6 +102,8 @@ public:
     bool BuildPopupMenuAt(const QPoint& point);
 
     static TNaxDirectoryObject* DirectoryOf(const QTreeWidgetItem* node);
+    // The delay between selecting a node and exploring it, restarted by every selection.
+    QTimer& ExploreDelay() { return m_exploreDelay; }
     // The node's child that shows the directory, none when it has no such child yet.
     static QTreeWidgetItem* ChildNodeOf(QTreeWidgetItem* node, const TNaxDirectoryObject* directory);
 

@@ -543,7 +543,9 @@ void TNaxSearchWindowLayouts::LoadSelectedSearchTreeLayout()
 }
 
 // A stored layout is tailored for its table and small enough to show whole; the full tree
-// is left folded.
+// is left folded. A stored layout that cannot be read (damaged, or made for an older tree) is
+// reported, and the table's default layout takes its place, or the full tree when the default
+// is the one that failed: the window stays usable.
 void TNaxSearchWindowLayouts::LoadSearchTreeLayout(int searchSetupId)
 {
     const INaxWait wait = NaxWaitManager().CreateWait();
@@ -555,7 +557,19 @@ void TNaxSearchWindowLayouts::LoadSearchTreeLayout(int searchSetupId)
     std::shared_ptr<TNaxSearchTreeLayout> layout;
     if (searchSetupId != 0) {
         layout = std::make_shared<TNaxSearchTreeLayout>(p.metaData);
-        layout->LoadFromDatabase(rootNode, searchSetupId);
+        try {
+            layout->LoadFromDatabase(rootNode, searchSetupId);
+        } catch (const EAbort&) {
+            throw;
+        } catch (const Exception& error) {
+            MessageDlg(QStringLiteral("Problemer under lasting av søkeoppsett: \r\n\r\n") + error.message(),
+                       TMsgDlgType::mtError, TMsgDlgBtn::mbOK);
+            const int defaultId = Table().GetDefaultSearchSetupID();
+            const int fallbackId = defaultId != searchSetupId ? defaultId : 0;
+            SelectID(*p.cboSearchLayout, fallbackId);
+            LoadSearchTreeLayout(fallbackId);
+            return;
+        }
     } else {
         layout = TNaxSearchTreeLayout::CreateForRootNode(rootNode);
     }

@@ -141,6 +141,13 @@ TEST_F(FieldLayoutTest, ADamagedLayoutTextIsRefusedWithItsReason)
          "XML layout kan ikke leses: ", 0},
         {"<Layout><Fields/></Layout>", "Manglet Rotnode element", 0},
         {"<Layout><Node TableID=\"951\"/></Layout>", "Node element må ha ID", 0},
+        {"<Layout><Node ID=\"-3\" TableID=\"951\"/></Layout>", "XML layout: Intern feil: \r\n\r\nUgyldig ID -3 i <Node> element", 0},
+        {"<Query>" + tree + "</Query>", "XML layout har hovedelementet <Query>, ventet <Layout>.", 0},
+        {"<Layout>" + tree + "<Fields>" + QString("<Field ID=\"951001\" Node=\"1\"/>").repeated(20000) + "</Fields></Layout>",
+         "XML layout har flere enn 10000 elementer.", 0},
+        {"<Layout>" + QString("<Node ID=\"1\" TableID=\"951\">").repeated(10000) + QString("</Node>").repeated(10000)
+             + "</Layout>",
+         "XML layout er nøstet dypere enn 200 nivåer.", 0},
         {"<Layout><Node ID=\"én\" TableID=\"951\"/></Layout>", "'én' er ikke et gyldig heltall", 0},
         {"<Layout><Node ID=\"1\" TableID=\"951\"><Fields/></Node></Layout>", "Forventet <Node> element.", 0},
         {"<Layout><Node ID=\"1\" TableID=\"951\"><Node ID=\"2\"/></Node></Layout>", "Manglende TableID attribute i <Node>", 0},
@@ -152,7 +159,7 @@ TEST_F(FieldLayoutTest, ADamagedLayoutTextIsRefusedWithItsReason)
         {"<Layout>" + tree + "<Fields>" + good + "<Field Node=\"1\"/></Fields></Layout>", "Manglende ID for <Field> element", 1},
         {"<Layout>" + tree + "<Fields><Field ID=\"951001\" Node=\"1\" Width=\"bred\"/></Fields></Layout>",
          "'bred' er ikke et gyldig heltall (attributtet Width i <Field>)", 0},
-        {"<Layout>" + tree + "<Fields><Field ID=\"951001\" Node=\"8\"/><Field ID=\"123\" Node=\"1\"/>" + good
+        {"<Layout>" + tree + "<Fields><Field ID=\"951001\" Node=\"8\"/><Field ID=\"951001\" Node=\"-8\"/><Field ID=\"123\" Node=\"1\"/>" + good
              + "</Fields></Layout>",
          "", 1},
     };

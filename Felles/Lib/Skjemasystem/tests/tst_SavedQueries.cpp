@@ -161,20 +161,20 @@ TEST_F(SavedQueryTest, AnUnconstrainedQueryReadsBack)
 TEST_F(SavedQueryTest, NodeElementsMapByTheirPathFromTheRoot)
 {
     const auto reader = NewBuilder();
-    reader->LoadFromXML(Lines({"<Anything>", "<Node ID=\"7\" TableID=\"953\">", "<Node ID=\"20\" TableID=\"952\"/>",
+    reader->LoadFromXML(Lines({"<Query>", "<Node ID=\"7\" TableID=\"953\">", "<Node ID=\"20\" TableID=\"952\"/>",
                                "<Node ID=\"30\" TableID=\"952\"></Node>", "</Node>", "<Constraints>",
                                "<Constraint Type=\"null\"><Value></Value><FieldRef NodeID=\"30\" FieldID=\"952002\"/></Constraint>",
                                "<Constraint Type=\"NORMAL\"><Value>5</Value><FieldRef NodeID=\"7\" FieldID=\"951001\"/></Constraint>",
-                               "</Constraints>", "</Anything>"}));
+                               "</Constraints>", "</Query>"}));
     EXPECT_EQ(Described(*reader), (QStringList{QStringLiteral("Null 2 KODE "), QStringLiteral("Normal 1 ID 5")}));
 }
 
 TEST_F(SavedQueryTest, ADamagedQueryRaisesAClearError)
 {
-    const auto constraint = [](const char* type, const char* inside) {
+    const auto constraint = [](const char* type, const QString& inside) {
         return QStringLiteral("<Query><Node ID=\"1\" TableID=\"951\"><Node ID=\"2\" TableID=\"952\"/></Node><Constraints>"
                               "<Constraint%1>%2</Constraint></Constraints></Query>")
-            .arg(QString::fromLatin1(type), QString::fromUtf8(inside));
+            .arg(QString::fromLatin1(type), inside);
     };
     const struct {
         QString text;
@@ -193,6 +193,18 @@ TEST_F(SavedQueryTest, ADamagedQueryRaisesAClearError)
         {constraint(" Type=\"Normal\"", "<Value>1</Value><FieldRef NodeID=\"2\" FieldID=\"951001\"/>"),
          "Klarte ikke finne felt med ID=951001 i tabellnoden: TB"},
         {constraint(" Type=\"Normal\"", "<Value>1</Value><FieldRef NodeID=\"1\"/>"), "Manglende FieldID i <FieldRef> element"},
+        {constraint(" Type=\"Normal\"", "<Value>1</Value><FieldRef NodeID=\"-5\" FieldID=\"951001\"/>"),
+         "XML spørring: Klarte ikke avbilde nodeID=-5 til gjeldende node"},
+        {constraint(" Type=\"Range\"", "<Value>10</Value><FieldRef NodeID=\"1\" FieldID=\"951001\"/>"),
+         "XML spørring: Intervallet \"10\" mangler \"..\" mellom grensene"},
+        {QStringLiteral("<Layout><Node ID=\"1\" TableID=\"951\"/></Layout>"),
+         "XML spørring har hovedelementet <Layout>, ventet <Query>."},
+        {constraint(" Type=\"Normal\"", "<Value>" + QString("<b>").repeated(10000) + "1" + QString("</b>").repeated(10000)
+                                              + "</Value>"),
+         "XML spørring er nøstet dypere enn 200 nivåer."},
+        {constraint(" Type=\"Normal\"", "<Value>1</Value><FieldRef NodeID=\"1\" FieldID=\"951001\"/>")
+             .replace("<Constraints>", "<Constraints>" + QString("<Constraint/>").repeated(20000)),
+         "XML spørring har flere enn 10000 elementer."},
     };
     for (const auto& c : cases) {
         const auto reader = NewBuilder();

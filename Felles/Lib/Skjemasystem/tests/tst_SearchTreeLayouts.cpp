@@ -206,18 +206,24 @@ TEST_F(SearchTreeLayoutTest, AStoredLayoutLoadsByItsId)
 
 TEST_F(SearchTreeLayoutTest, ADamagedLayoutRaisesAClearError)
 {
-    const auto layoutWith = [](const char* field) {
-        return QStringLiteral("<L><DataModel><Node ID=\"1\" TableID=\"951\"/></DataModel>"
-                              "<CustomSearchLayout><Group>%1</Group></CustomSearchLayout></L>")
-            .arg(QString::fromUtf8(field));
+    const auto layoutWith = [](const QString& field) {
+        return QStringLiteral("<SearchTreeLayout><DataModel><Node ID=\"1\" TableID=\"951\"/></DataModel>"
+                              "<CustomSearchLayout><Group>%1</Group></CustomSearchLayout></SearchTreeLayout>")
+            .arg(field);
     };
     const struct {
         QString text;
         const char* error;
     } cases[] = {
         {QStringLiteral("ikke XML"), "XML SearchTreeLayout mangler hovedelement."},
-        {QStringLiteral("<L><Node ID=\"1\">"), "XML SearchTreeLayout kan ikke leses"},
-        {QStringLiteral("<L/>"), "Manglet Rotnode element"},
+        {QStringLiteral("<SearchTreeLayout><Node ID=\"1\">"), "XML SearchTreeLayout kan ikke leses"},
+        {QStringLiteral("<SearchTreeLayout/>"), "XML SearchTreeLayout: Intern feil"},
+        {QStringLiteral("<L/>"), "XML SearchTreeLayout har hovedelementet <L>, ventet <SearchTreeLayout>."},
+        {layoutWith("<Field ID=\"951005\" NodeID=\"-1\"/>"), "NodeID = -1 ble ikke funnet i mappingen"},
+        {layoutWith(QString("<Group>").repeated(10000) + QString("</Group>").repeated(10000)),
+         "XML SearchTreeLayout er nøstet dypere enn 200 nivåer."},
+        {layoutWith(QString("<Field ID=\"951005\" NodeID=\"1\"/>").repeated(20000)),
+         "XML SearchTreeLayout har flere enn 10000 elementer."},
         {layoutWith("<Field ID=\"951005\"/>"), "Field elementer i søketreLayouts må ha NodeID"},
         {layoutWith("<Field ID=\"951005\" NodeID=\"5\"/>"), "NodeID = 5 ble ikke funnet i mappingen til TabellNode-objekter."},
         {layoutWith("<Field NodeID=\"1\"/>"), "Field elementer i søketreLayouts må ha ID verdi"},

@@ -1,6 +1,7 @@
 #include "NAX_MemoryTree.h"
 #include "NAX_MetaDataTable.h"
 #include "NAX_TreeNodeTypes_Imp.h"
+#include "NaxCountingConnection.h"
 #include "NaxException.h"
 #include "NaxFakeTraceServer.h"
 #include "NaxInstalledServicesTest.h"
@@ -248,9 +249,17 @@ TEST_F(TreeNodesTest, ChildQueriesMakeTheChildrenWithTheirColumnsAsPropertiesAnd
     EXPECT_EQ(room->GetID(), "301");
     EXPECT_EQ(room->GetTable(), demo->FindTableByID(30));
     EXPECT_TRUE(room->GetProperties().IsNull("ID")) << "ID and CAPTION are no properties";
-    EXPECT_TRUE(ShowsExpandButton(room)) << "its has-children query selects a row";
-    EXPECT_FALSE(ShowsExpandButton(root->GetChild(2))) << "its has-children query selects none";
+    EXPECT_TRUE(room->HasChildren()) << "its has-children query selects a row";
+    EXPECT_FALSE(root->GetChild(2)->HasChildren()) << "its has-children query selects none";
+    EXPECT_TRUE(ShowsExpandButton(room));
+    EXPECT_TRUE(ShowsExpandButton(root->GetChild(2))) << "it may have children until it is expanded";
     EXPECT_FALSE(ShowsExpandButton(root->GetChild(3))) << "it has no child types";
+    const auto noPlace = root->AddChild(Type("Test#Rad"));
+    noPlace->SetID("-1");
+    noPlace->SetHasChildren(true);
+    noPlace->SetExpanded(true);
+    EXPECT_FALSE(ShowsExpandButton(noPlace)) << "expanded, it has none";
+    noPlace->Delete();
     EXPECT_TRUE(root->AddChild(Type("Test#Rot"))->HasChildren()) << "a fixed child type counts as children";
     EXPECT_EQ(room->GetImageIndex(),
               treeview->GetImageList()->FindImageIndex(Type("Test#Rad")->GetSymbol(), true));
@@ -316,6 +325,21 @@ TEST_F(TreeNodesTest, TheDemoStorageTreeGoesFromTheBuildingToTheObjectsOnAShelf)
     allBoxes->SetExpanded(true);
     EXPECT_EQ(allBoxes->GetChildCount(), 12);
     EXPECT_EQ(allBoxes->GetChild(0)->GetProperties().GetValue("MAGASIN"), "Magasin 1");
+}
+
+// Expanding a node costs one query per child type, however many children come: a new child
+// is not asked one by one whether it has children of its own.
+TEST_F(TreeNodesTest, ExpandingANodeWithManyChildrenTakesOneQueryPerChildType)
+{
+    auto counting = std::make_shared<NaxTest::CountingConnection>(connection);
+    TNaxMemoryTreeview countedTree(counting);
+    INaxTreeNodeType* boxes = Type("nax_etno_gjenstand#AlleBokser");
+    const INaxTreeNodePtr node = countedTree.CreateRootNode(boxes);
+    node->SetID("100");
+    node->LoadChildren();
+    ASSERT_EQ(node->GetChildCount(), 12);
+    EXPECT_EQ(counting->statements.size(), boxes->GetChildNodeTypes().GetCount());
+    EXPECT_TRUE(ShowsExpandButton(node->GetChild(0))) << "a box may hold places or objects";
 }
 
 TEST_F(TreeNodesTest, APlaceWhoseNameHoldsAQuoteIsFoundAndRefreshedThroughQuotedPlaceholders)

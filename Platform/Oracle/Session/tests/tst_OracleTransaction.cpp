@@ -282,3 +282,24 @@ TEST_F(OracleTransactionTest, AThreadSafeSessionMakesOtherThreadsWait)
     session->SetThreadSafe(true);
     EXPECT_EQ(runInOtherThread(), "annen");
 }
+
+// The GUI thread never waits for a thread-safe session that a worker holds: it would hang,
+// unable to answer the stop button or the worker's own lock-wait question.
+TEST_F(OracleTransactionTest, TheGuiThreadIsRefusedAtOnceWhileAWorkerHoldsAThreadSafeSession)
+{
+    auto session = LogOn();
+    session->SetThreadSafe(true);
+    PgClient holder = Curator();
+    holder.Query("SELECT pg_advisory_lock(1)");
+    auto worker = std::async(std::launch::async, [&] { Exec(*session, "select pg_advisory_xact_lock(1) from dual"); });
+    ASSERT_TRUE(WaitUntilBlocked(session->SessionId()));
+    try {
+        Select(*session, "select 'gui' from dual");
+        ADD_FAILURE() << "the GUI thread waited for the worker";
+    } catch (const EOracleError& error) {
+        EXPECT_EQ(error.ErrorCode(), OracleErrorCode::kBusy);
+    }
+    holder.Query("SELECT pg_advisory_unlock(1)");
+    worker.get();
+    EXPECT_EQ(Select(*session, "select 'gui' from dual").toString(), "gui");
+}

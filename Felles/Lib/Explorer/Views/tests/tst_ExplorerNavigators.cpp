@@ -98,10 +98,14 @@ TEST_F(Navigators, TheTreeFollowsTheViewerAndExploresASelectedNodeHalfASecondLat
 
     QTreeWidgetItem* rootNode = view.topLevelItem(0);
     view.setCurrentItem(rootNode);
-    QTest::qWait(250);
+    QTimer& delay = tree.ExploreDelay();
+    EXPECT_TRUE(delay.isActive());
+    EXPECT_TRUE(delay.isSingleShot());
+    EXPECT_EQ(delay.interval(), 500);
     EXPECT_EQ(viewer.GetDirectory(), c) << "not yet";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return viewer.GetDirectory() == root; }, 2000))
-        << "explored, though A offers no Explore";
+    delay.stop();
+    QMetaObject::invokeMethod(&delay, "timeout");
+    EXPECT_EQ(viewer.GetDirectory(), root) << "explored, though A offers no Explore";
 }
 
 TEST_F(Navigators, TheTreePopupOffersTheDirectorysOperationsWhichNeedAHost)

@@ -428,6 +428,47 @@ TEST_F(SearchWindowLayoutsTest, AStoredSearchLayoutBuildsTheInspectorExpandedAnd
     EXPECT_THAT(Items(SearchLayoutBox()), ElementsAre("*..Fullt søketre.."));
 }
 
+// A stored search layout that cannot be read (here one nested past every limit, which would
+// otherwise overflow the stack of everyone who opens the table) is reported; the table's
+// default takes its place, or the full tree when the default is the damaged one.
+TEST_F(SearchWindowLayoutsTest, ADamagedSearchLayoutIsShownAndTheDefaultOrTheFullTreeTakesItsPlace)
+{
+    const QString deep = "<SearchTreeLayout><DataModel><Node ID=\"1\" TableID=\"1\"/></DataModel><CustomSearchLayout>"
+                         + QString("<Group>").repeated(10000) + QString("</Group>").repeated(10000)
+                         + "</CustomSearchLayout></SearchTreeLayout>";
+    const auto inserted = Superuser().execute(
+        QStringLiteral("INSERT INTO nax_metadata.skjema__soeke_oppsett (navn, type_id, soeke_oppsett_innhold) "
+                       "VALUES ('Skadet', $1, $2) RETURNING soeke_oppsett_id"),
+        {QString::number(kObjects), deep});
+    ASSERT_TRUE(inserted.error.isEmpty()) << inserted.error.toStdString();
+    const int damaged = inserted.rows.value(0).value(0).toInt();
+    const int demoDefault = Table(kObjects)->GetDefaultSearchSetupID();
+    Bind(kObjects);
+    pages->RefreshSearchTreeLayoutList(false);
+    const auto reported = [](const QString& message) {
+        return message.startsWith("Problemer under lasting av søkeoppsett: \r\n\r\n")
+               && message.contains("XML SearchTreeLayout er nøstet dypere enn 200 nivåer.");
+    };
+    {
+        NaxTest::MessageRecorder messages;
+        Choose(SearchLayoutBox(), "Skadet");
+        ASSERT_EQ(messages.texts.size(), 1);
+        EXPECT_TRUE(reported(messages.texts[0])) << messages.texts[0].toStdString();
+        EXPECT_EQ(SearchLayoutBox().currentText(), "Gjenstand");
+        EXPECT_TRUE(inspector.Expanded()) << "the default layout is loaded";
+    }
+    Table(kObjects)->SetDefaultSearchSetupID(damaged);
+    {
+        NaxTest::MessageRecorder messages;
+        Choose(SearchLayoutBox(), "Skadet");
+        ASSERT_EQ(messages.texts.size(), 1);
+        EXPECT_EQ(SearchLayoutBox().currentText(), "..Fullt søketre..");
+        EXPECT_EQ(inspector.loadedLayoutXml, TNaxSearchTreeLayout::CreateForRootNode(builder->GetRootTableNode())->SaveToXML());
+    }
+    Table(kObjects)->SetDefaultSearchSetupID(demoDefault);
+    Superuser().execute(QStringLiteral("DELETE FROM nax_metadata.skjema__soeke_oppsett WHERE soeke_oppsett_id = %1").arg(damaged));
+}
+
 TEST_F(SearchWindowLayoutsTest, NyttAsksTheWindowToClearTheSearchValues)
 {
     int requests = 0;
