@@ -1,6 +1,7 @@
 #include "OracleVariables.h"
 
 #include "OracleLob.h"
+#include "OracleObject.h"
 #include "OracleRowSet.h"
 
 #include <QDateTime>
@@ -22,6 +23,11 @@ QByteArray IntegerText(const QVariant& value)
 TLOBLocator* Locator(const QVariant& value)
 {
     return value.metaType() == QMetaType::fromType<TLOBLocator*>() ? value.value<TLOBLocator*>() : nullptr;
+}
+
+TOracleObject* Object(const QVariant& value)
+{
+    return value.metaType() == QMetaType::fromType<TOracleObject*>() ? value.value<TOracleObject*>() : nullptr;
 }
 
 QByteArray DateText(const QVariant& value)
@@ -102,6 +108,8 @@ TPgValue TOracleVariables::ToParameter(const TVariable& variable)
     const QVariant& value = variable.value;
     if (const TLOBLocator* locator = Locator(value))
         return locator->BindValue();
+    if (const TOracleObject* object = Object(value))
+        return object->BindValue();
     if (value.isNull())
         return {};
     if (variable.tableSize > 0) {
@@ -130,6 +138,9 @@ TPgValue TOracleVariables::ToParameter(const TVariable& variable)
         return DateText(value);
     case otBLOB:
         return "\\x" + value.toByteArray().toHex();
+    case otObject:
+        // An object variable without its instance binds a null.
+        break;
     }
     return {};
 }
@@ -153,6 +164,8 @@ QByteArray TOracleVariables::SqlType(const QString& name) const
     const TVariable& variable = const_cast<TOracleVariables*>(this)->Require(name);
     if (const TLOBLocator* locator = Locator(variable.value))
         return locator->SqlType();
+    if (const TOracleObject* object = Object(variable.value))
+        return object->SqlType();
     if (variable.tableSize > 0)
         return "bigint[]";
     switch (variable.type) {
@@ -167,6 +180,8 @@ QByteArray TOracleVariables::SqlType(const QString& name) const
         return "timestamp";
     case otBLOB:
         return "bytea";
+    case otObject:
+        break;
     }
     return "text";
 }
@@ -176,6 +191,10 @@ void TOracleVariables::SetFromServer(const QString& name, unsigned type, const T
     TVariable& variable = Require(name);
     if (TLOBLocator* locator = Locator(variable.value)) {
         locator->SetFromServer(text);
+        return;
+    }
+    if (TOracleObject* object = Object(variable.value)) {
+        object->SetFromServer(text);
         return;
     }
     if (!text) {
@@ -206,6 +225,7 @@ void TOracleVariables::SetFromServer(const QString& name, unsigned type, const T
         break;
     case otString:
     case otCLOB:
+    case otObject:
         break;
     }
 }
