@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OraclePgConnection.h"
+#include "OracleVariables.h"
 
 #include <QObject>
 #include <QPointer>
@@ -8,6 +9,10 @@
 #include <QVariant>
 
 class TOracleSession;
+
+// The variable type of an object or collection instance: the variable's value is the
+// instance (QVariant::fromValue(object)), which gives the bind's type and takes the OUT value.
+inline constexpr TOracleVariableType otObject = static_cast<TOracleVariableType>(otBLOB + 1);
 
 // An instance of a server object type or collection, as the pack's object: made on a session
 // for a type named as the server knows it (schema.type, any case), bound to a query variable

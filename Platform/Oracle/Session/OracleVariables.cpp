@@ -110,7 +110,8 @@ TPgValue TOracleVariables::ToParameter(const TVariable& variable)
         return locator->BindValue();
     if (const TOracleObject* object = Object(value))
         return object->BindValue();
-    if (value.isNull())
+    // An object variable without its instance binds a null.
+    if (value.isNull() || variable.type == otObject)
         return {};
     if (variable.tableSize > 0) {
         QByteArray text = "{";
@@ -138,9 +139,6 @@ TPgValue TOracleVariables::ToParameter(const TVariable& variable)
         return DateText(value);
     case otBLOB:
         return "\\x" + value.toByteArray().toHex();
-    case otObject:
-        // An object variable without its instance binds a null.
-        break;
     }
     return {};
 }
@@ -180,8 +178,6 @@ QByteArray TOracleVariables::SqlType(const QString& name) const
         return "timestamp";
     case otBLOB:
         return "bytea";
-    case otObject:
-        break;
     }
     return "text";
 }
@@ -225,7 +221,6 @@ void TOracleVariables::SetFromServer(const QString& name, unsigned type, const T
         break;
     case otString:
     case otCLOB:
-    case otObject:
         break;
     }
 }

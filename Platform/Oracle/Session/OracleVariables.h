@@ -7,8 +7,7 @@
 #include <vector>
 
 // The types a bind variable is declared with, as the pack names them.
-// otObject holds a TOracleObject, an instance of a server object type or collection.
-enum TOracleVariableType { otString, otInteger, otFloat, otDate, otCLOB, otBLOB, otObject };
+enum TOracleVariableType { otString, otInteger, otFloat, otDate, otCLOB, otBLOB };
 
 // The bind variables of a query: declared by name (case-insensitive, a leading colon
 // ignored), set and read as QVariant, and turned into the text the server reads.
@@ -32,7 +31,7 @@ public:
     QByteArray SqlType(const QString& name) const;
 
     // An OUT value from the server's text of the given type oid; null text is NULL. A
-    // variable that holds a LOB locator or an object hands the value to it.
+    // variable that holds a LOB locator hands the value to the locator.
     void SetFromServer(const QString& name, unsigned type, const TPgValue& text);
 
 private:
