@@ -13,6 +13,7 @@
 #include "NAX_MetaData_ExpressInspector.h"
 #include "NAX_ObjectViewerBrowser_Imp.h"
 #include "NAX_QuerySystem.h"
+#include "NAX_Reports_Imp.h"
 #include "NAX_TableNodes.h"
 #include "NaxCuratorConnection.h"
 #include "NaxException.h"
@@ -30,6 +31,7 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPointer>
 #include <QSplitter>
 #include <QTabWidget>
@@ -85,6 +87,7 @@ GRANT EXECUTE ON FUNCTION sleepy.pause(double precision) TO PUBLIC;
         serviceFile = std::make_unique<NaxTest::ServiceFile>(kService, database().as(NaxTest::kCurator));
         NaxInstallGraphicSymbols();
         NaxInstallOperations();
+        NaxInstallReports();
         controllers = new QObject;
         session = NaxTest::NewCuratorSession(kService);
         session->setParent(controllers);
@@ -612,3 +615,24 @@ TEST_F(SearchWindowTest, TheInfoPageIsThereOnlyWithATextAndLoadsWhenFirstShown)
 }
 
 } // namespace
+
+TEST_F(SearchWindowTest, TheReportsMenuShowsOnlyForATableWithReports)
+{
+    const auto reportsMenu = [](TfrmObjektRedigering& window) -> QMenu* {
+        for (QAction* action : window.menuBar()->actions()) {
+            if (action->text() == QStringLiteral("Rapporter"))
+                return action->menu();
+        }
+        return nullptr;
+    };
+    QMenu* objects = reportsMenu(*Open());
+    ASSERT_TRUE(objects);
+    EXPECT_TRUE(objects->menuAction()->isVisible());
+    // The demo's two reports of the objects, for the marked rows and for all.
+    ASSERT_EQ(objects->actions().size(), 5);
+    EXPECT_TRUE(objects->actions()[2]->isSeparator());
+    QMenu* none = reportsMenu(*Open(kNoViewerNoText));
+    ASSERT_TRUE(none);
+    EXPECT_FALSE(none->menuAction()->isVisible());
+    EXPECT_TRUE(none->actions().isEmpty());
+}
