@@ -33,6 +33,7 @@ INSERT INTO rapport__rapport VALUES
 end;'),
   ('T_MANGLER', 'Mangler stil', 'begin nax_rapport.gjenstandsliste([%ObjektIDListe%], [%Resultatobjekt%]); end;');
 INSERT INTO rapport__rapport_objekttype VALUES ('T_UTEN_STIL', 2), ('T_MANGLER', 2);
+INSERT INTO rapport__stylesheet VALUES ('EKSTRA', NULL, 'rapport/ekstra.xsl', NULL);
 INSERT INTO rapport__rapport_med_format VALUES ('T_UTEN_STIL', 'XHTML', NULL), ('T_MANGLER', 'XHTML', 'MANGLER');
 INSERT INTO nax_etno_gjenstand_o.gjenstand (gjenstandid, museumsnr, gjenstandsbeskrivelse)
   VALUES (990001, 'T-1', 'Kniv <stor> & skarp'), (990002, 'T-2', 'Skje'), (990003, 'T-3', 'Gaffel');
@@ -184,11 +185,13 @@ TEST_F(ReportsTest, AStylesheetNameIsAskedOfTheServerOnce)
                     .error.isEmpty());
     // The miss is kept: the row added since is not seen by this catalogue.
     EXPECT_EQ(stylesheets.FindStylesheet(QStringLiteral("ny_stil")), nullptr);
-    const auto found = stylesheets.FindStylesheet(QStringLiteral("gjenstandskort"));
+    // A hit keeps the name as first asked; LANDSKAP null is portrait.
+    const auto found = stylesheets.FindStylesheet(QStringLiteral("Ekstra"));
     ASSERT_TRUE(found);
-    EXPECT_EQ(found->GetName(), QStringLiteral("gjenstandskort"));
+    EXPECT_EQ(found->GetName(), QStringLiteral("Ekstra"));
+    EXPECT_EQ(found->GetURL(), QStringLiteral("rapport/ekstra.xsl"));
     EXPECT_FALSE(found->IsLandscape());
-    EXPECT_EQ(stylesheets.FindStylesheet(QStringLiteral("GJENSTANDSKORT")), found);
+    EXPECT_EQ(stylesheets.FindStylesheet(QStringLiteral("EKSTRA")), found);
 }
 
 TEST_F(ReportsTest, AReportShowsExactlyItsRowsInTheOrientationOfItsStylesheet)
