@@ -11,6 +11,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -167,6 +168,9 @@ void TfrmHTMLPrint::PrintPreview(INaxHTMLPrintArgs& args)
 
     QPrintPreviewDialog preview(&printer, QApplication::activeWindow());
     preview.setWindowTitle(QStringLiteral("Forhåndsvisning"));
+    // A page wants room: most of the screen, as the user would make it.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        preview.resize(screen->availableSize() * 0.8);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) { Print(*target); });
     if (ModalRun())
         ModalRun()(preview);
