@@ -9,6 +9,7 @@
 #include "NAXP_StaticLinkPackages.h"
 #include "NAX_GraphicSymbols.h"
 #include "NAX_MetaDataOperations.h"
+#include "NAX_Reports_Imp.h"
 #include "NAX_SessionMonitor.h"
 #include "NAX_StandardBrowseImplementation.h"
 #include "NaxApplication.h"
@@ -34,6 +35,7 @@ void InstallFrameworkServices()
     OracleInstallQuestionFilter();
     NaxInstallGraphicSymbols();
     NaxInstallOperations();
+    NaxInstallReports();
     NaxRegisterSearchWindow();
 }
 

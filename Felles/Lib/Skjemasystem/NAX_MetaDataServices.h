@@ -2,6 +2,7 @@
 
 #include "NAX_GraphicSymbols.h"
 #include "NAX_MetaDataOperations.h"
+#include "NAX_Reports.h"
 
 #include <functional>
 #include <memory>
@@ -17,19 +18,6 @@ class TNaxMetaData_Table;
 // factory below when it is linked into the program. The model holds what the factories
 // make; a service whose factory is empty is absent, and the model says so in its trace
 // instead of pretending to have it.
-
-class INaxReports {
-public:
-    virtual ~INaxReports() = default;
-    virtual void Initialize(const std::shared_ptr<INaxDBServices>& services) = 0;
-};
-
-// The reports of one table.
-class INaxReportsForObjectType {
-public:
-    virtual ~INaxReportsForObjectType() = default;
-    virtual void Load() = 0;
-};
 
 struct TNaxMetaDataServiceFactories {
     // Also makes the provider the process-wide one.

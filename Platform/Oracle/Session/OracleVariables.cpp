@@ -1,6 +1,7 @@
 #include "OracleVariables.h"
 
 #include "OracleLob.h"
+#include "OracleObject.h"
 #include "OracleRowSet.h"
 
 #include <QDateTime>
@@ -22,6 +23,11 @@ QByteArray IntegerText(const QVariant& value)
 TLOBLocator* Locator(const QVariant& value)
 {
     return value.metaType() == QMetaType::fromType<TLOBLocator*>() ? value.value<TLOBLocator*>() : nullptr;
+}
+
+TOracleObject* Object(const QVariant& value)
+{
+    return value.metaType() == QMetaType::fromType<TOracleObject*>() ? value.value<TOracleObject*>() : nullptr;
 }
 
 QByteArray DateText(const QVariant& value)
@@ -102,7 +108,10 @@ TPgValue TOracleVariables::ToParameter(const TVariable& variable)
     const QVariant& value = variable.value;
     if (const TLOBLocator* locator = Locator(value))
         return locator->BindValue();
-    if (value.isNull())
+    if (const TOracleObject* object = Object(value))
+        return object->BindValue();
+    // An object variable without its instance binds a null.
+    if (value.isNull() || variable.type == otObject)
         return {};
     if (variable.tableSize > 0) {
         QByteArray text = "{";
@@ -153,6 +162,8 @@ QByteArray TOracleVariables::SqlType(const QString& name) const
     const TVariable& variable = const_cast<TOracleVariables*>(this)->Require(name);
     if (const TLOBLocator* locator = Locator(variable.value))
         return locator->SqlType();
+    if (const TOracleObject* object = Object(variable.value))
+        return object->SqlType();
     if (variable.tableSize > 0)
         return "bigint[]";
     switch (variable.type) {
@@ -176,6 +187,10 @@ void TOracleVariables::SetFromServer(const QString& name, unsigned type, const T
     TVariable& variable = Require(name);
     if (TLOBLocator* locator = Locator(variable.value)) {
         locator->SetFromServer(text);
+        return;
+    }
+    if (TOracleObject* object = Object(variable.value)) {
+        object->SetFromServer(text);
         return;
     }
     if (!text) {

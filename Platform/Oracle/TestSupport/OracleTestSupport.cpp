@@ -30,6 +30,14 @@ BEGIN
   SELECT navn INTO o_navn FROM oratest.t WHERE id = i_id;
   o_doubled := ARRAY(SELECT x * 2 FROM unnest(o_doubled) x);
 END $$;
+CREATE TYPE oratest.pair_t AS (navn text, antall integer);
+CREATE DOMAIN oratest.names_t AS text[];
+CREATE PROCEDURE oratest.count_names(i_names oratest.names_t, INOUT io_pair oratest.pair_t, i_extra integer)
+LANGUAGE plpgsql AS $$
+BEGIN
+  io_pair.navn := io_pair.navn || ':' || array_to_string(i_names, '|', '~');
+  io_pair.antall := cardinality(i_names) + i_extra;
+END $$;
 CREATE FUNCTION oratest.strict_name(i_from integer) RETURNS text LANGUAGE plpgsql AS $$
 DECLARE r text;
 BEGIN
@@ -187,6 +195,16 @@ int ErrorCode(const std::exception_ptr& error)
     } catch (...) {
     }
     return -1;
+}
+
+int ErrorCodeOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const EOracleError& error) {
+        return error.ErrorCode();
+    }
+    return 0;
 }
 
 } // namespace OracleTest

@@ -7,6 +7,7 @@
 
 #include <QMap>
 #include <exception>
+#include <functional>
 #include <libpq-fe.h>
 #include <memory>
 
@@ -81,5 +82,7 @@ QList<Row> QueryRows(TOracleSession& session, const QString& sql, const Row& bin
 
 // The Oracle code of a failure handed over as an exception_ptr; -1 when it is no Oracle error.
 int ErrorCode(const std::exception_ptr& error);
+// The Oracle code of what the action raises; 0 when it raises nothing.
+int ErrorCodeOf(const std::function<void()>& action);
 
 } // namespace OracleTest

@@ -22,6 +22,7 @@
 #include "NAX_QueryBuilder.h"
 #include "NAX_QueryConstraints.h"
 #include "NAX_QueryValues.h"
+#include "NAX_ReportAction.h"
 #include "NAX_StandardBrowseImplementation.h"
 #include "NAX_TableNodes.h"
 #include "NAX_TableObjects.h"
@@ -383,6 +384,14 @@ void TfrmObjektRedigering::InternalBrowseTable(TNAX_MetaController& metaControll
     Layouts->RefreshSearchTreeLayoutList(false);
     Layouts->LoadSelectedSearchTreeLayout();
     SetupInfoPage(metaController.GetApplicationID());
+    SetupReports(*table);
+}
+
+void TfrmObjektRedigering::SetupReports(TNaxMetaData_Table& table)
+{
+    // The reports run for the rows the browser gives: the marked ones or all of them.
+    if (const std::shared_ptr<INaxReportsForObjectType> reports = table.GetReports())
+        AddReportMenuItems(reports, *mniRapporter, std::dynamic_pointer_cast<INaxTableObjectIteratorProvider>(m_browser));
 }
 
 std::shared_ptr<INAXMetaData> TfrmObjektRedigering::MetaData() const

@@ -165,6 +165,8 @@ private:
     void SetupViewer(TNAX_MetaController& metaController, TNaxMetaData_Table& table);
     void SetupPageImages(TNaxMetaData_Table& table);
     void SetupInfoPage(int applicationId);
+    // The "Rapporter" menu of the table's reports, shown only when it has some.
+    void SetupReports(TNaxMetaData_Table& table);
     void UpdateViewerPageCaption();
     void ShowInfoOnFirstView();
     std::shared_ptr<INAXMetaData> MetaData() const;

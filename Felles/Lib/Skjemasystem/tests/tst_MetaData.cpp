@@ -566,8 +566,12 @@ namespace {
 // Stands in for the subsystems that hang their services on the model, recording what the
 // build asks of them.
 struct ServiceCalls : INaxReports, INaxReportsForObjectType {
+    std::shared_ptr<INaxReportStylesheets> GetStylesheets() override { return {}; }
     void Initialize(const std::shared_ptr<INaxDBServices>&) override { calls.append("rapporter"); }
+    TNaxMetaData_Table* GetObjectType() override { return nullptr; }
     void Load() override { calls.append("tabellrapporter"); }
+    int GetCount() override { return 0; }
+    std::shared_ptr<INaxReport> GetItem(int) override { return {}; }
     QStringList calls;
 };
 
@@ -627,6 +631,9 @@ namespace {
 // A table's report list whose first reading fails, as when the server is briefly away.
 struct FailingOnceReports : INaxReportsForObjectType {
     explicit FailingOnceReports(int& loads) : loads(loads) {}
+    TNaxMetaData_Table* GetObjectType() override { return nullptr; }
+    int GetCount() override { return 0; }
+    std::shared_ptr<INaxReport> GetItem(int) override { return {}; }
     void Load() override
     {
         if (++loads == 1)

@@ -25,16 +25,6 @@ bool ThreadSleeps(pid_t thread)
     return nameEnd >= 0 && text.mid(nameEnd + 2, 1) == "S";
 }
 
-int ErrorCodeOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const EOracleError& error) {
-        return error.ErrorCode();
-    }
-    return 0;
-}
-
 } // namespace
 
 TEST_F(OracleTransactionTest, AFailedInsertUndoesOnlyItself)

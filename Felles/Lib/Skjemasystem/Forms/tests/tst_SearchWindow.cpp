@@ -14,6 +14,7 @@
 #include "NAX_MetaData_ExpressInspector.h"
 #include "NAX_ObjectViewerBrowser_Imp.h"
 #include "NAX_QuerySystem.h"
+#include "NAX_Reports_Imp.h"
 #include "NAX_TableNodes.h"
 #include "NAX_TableObjectsDrag.h"
 #include "NaxCuratorConnection.h"
@@ -37,6 +38,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPointer>
 #include <QSet>
 #include <QRegularExpression>
@@ -101,6 +103,7 @@ INSERT INTO nax_etno_gjenstand_o.kommentar_tag (navn, beskrivelse, sorteringsnr)
         serviceFile = std::make_unique<NaxTest::ServiceFile>(kService, database().as(NaxTest::kCurator));
         NaxInstallGraphicSymbols();
         NaxInstallOperations();
+        NaxInstallReports();
         controllers = new QObject;
         session = NaxTest::NewCuratorSession(kService);
         session->setParent(controllers);
@@ -903,3 +906,24 @@ TEST_F(SearchWindowTest, TheInfoPageIsThereOnlyWithATextAndLoadsWhenFirstShown)
 }
 
 } // namespace
+
+TEST_F(SearchWindowTest, TheReportsMenuShowsOnlyForATableWithReports)
+{
+    const auto reportsMenu = [](TfrmObjektRedigering& window) -> QMenu* {
+        for (QAction* action : window.menuBar()->actions()) {
+            if (action->text() == QStringLiteral("Rapporter"))
+                return action->menu();
+        }
+        return nullptr;
+    };
+    QMenu* objects = reportsMenu(*Open());
+    ASSERT_TRUE(objects);
+    EXPECT_TRUE(objects->menuAction()->isVisible());
+    // The demo's two reports of the objects, for the marked rows and for all.
+    ASSERT_EQ(objects->actions().size(), 5);
+    EXPECT_TRUE(objects->actions()[2]->isSeparator());
+    QMenu* none = reportsMenu(*Open(kNoViewerNoText));
+    ASSERT_TRUE(none);
+    EXPECT_FALSE(none->menuAction()->isVisible());
+    EXPECT_TRUE(none->actions().isEmpty());
+}

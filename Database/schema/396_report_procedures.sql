@@ -1,0 +1,67 @@
+-- The report procedures that the reports' blocks call: each takes the ids of the objects
+-- as values and writes its document into the writer. They run with the caller's rights,
+-- so a report shows only what its user may read, and they build their XML with the
+-- server's XML functions, so that every text stays text.
+
+-- One element per object, in the order of the ids: under "kort" for the catalogue cards,
+-- else under "gjenstander".
+CREATE FUNCTION nax_rapport.gjenstander_xml(i_objekt_ider nax_metadata.objekt_id_liste_t, i_kort boolean)
+RETURNS text
+LANGUAGE sql STABLE
+SET search_path = pg_catalog, pg_temp AS $$
+  SELECT xmlserialize(DOCUMENT CASE WHEN i_kort THEN xmlelement(NAME "kort", x.gjenstander)
+                                    ELSE xmlelement(NAME "gjenstander", x.gjenstander) END AS text)
+    FROM (SELECT xmlagg(xmlelement(NAME "gjenstand",
+                          xmlforest(g.museumsnr || coalesce('/' || g.unr, '') AS "museumsnr",
+                                    g.emisk AS "navn",
+                                    g.gjenstandsbeskrivelse AS "beskrivelse",
+                                    g.antall AS "antall",
+                                    g.tilstandskommentar AS "tilstand",
+                                    g.currentplace AS "sted",
+                                    g.status AS "status"))
+                        ORDER BY i.nr) AS gjenstander
+            FROM nax_rapport.objekt_ider(i_objekt_ider) i
+            JOIN nax_etno_gjenstand_o.gjenstand g ON g.gjenstandid = i.id) x
+$$;
+
+-- The objects as a list.
+CREATE PROCEDURE nax_rapport.gjenstandsliste(i_objekt_ider nax_metadata.objekt_id_liste_t,
+                                             INOUT io_writer nax_metadata.nax_writer_t)
+LANGUAGE plpgsql
+SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+  io_writer.resultatbuffer := nax_rapport.gjenstander_xml(i_objekt_ider, false);
+END
+$$;
+
+-- One catalogue card per object.
+CREATE PROCEDURE nax_rapport.gjenstandskort(i_objekt_ider nax_metadata.objekt_id_liste_t,
+                                            INOUT io_writer nax_metadata.nax_writer_t)
+LANGUAGE plpgsql
+SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+  io_writer.resultatbuffer := nax_rapport.gjenstander_xml(i_objekt_ider, true);
+END
+$$;
+
+-- The persons' addresses, written straight as XHTML: the report needs no stylesheet.
+CREATE PROCEDURE nax_rapport.adresseliste(i_objekt_ider nax_metadata.objekt_id_liste_t,
+                                          INOUT io_writer nax_metadata.nax_writer_t)
+LANGUAGE plpgsql
+SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+  io_writer.resultatbuffer := (
+    SELECT xmlserialize(DOCUMENT xmlelement(NAME "html",
+             xmlelement(NAME "head", xmlelement(NAME "title", 'Adresseliste')),
+             xmlelement(NAME "body",
+               xmlelement(NAME "h2", 'Adresseliste'),
+               xmlelement(NAME "table", xmlattributes('1' AS "border", '0' AS "cellspacing", '4' AS "cellpadding"),
+                 xmlelement(NAME "tr", xmlelement(NAME "th", 'Navn'), xmlelement(NAME "th", 'Adresse'),
+                            xmlelement(NAME "th", 'Telefon')),
+                 xmlagg(xmlelement(NAME "tr", xmlelement(NAME "td", p.navn), xmlelement(NAME "td", p.adresse),
+                                   xmlelement(NAME "td", p.telefon))
+                        ORDER BY i.nr)))) AS text)
+      FROM nax_rapport.objekt_ider(i_objekt_ider) i
+      JOIN nax_felles.person p ON p.aktorid = i.id);
+END
+$$;
