@@ -790,8 +790,34 @@ void TOracleDataSet::StartInsert(int position)
     Q_EMIT rowInserted(position);
     Q_EMIT stateChanged();
     NotifyCurrent();
+    try {
+        ApplySequence();
+    } catch (...) {
+        Cancel();
+        throw;
+    }
     Raise(TDataSetEvent::OnNewRecord);
     Raise(TDataSetEvent::AfterInsert);
+}
+
+void TOracleDataSet::SetSequenceField(const TOracleSequenceField& sequenceField)
+{
+    // The name is put into the statement as it stands, so it must be a name and nothing more.
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$#]*(\\.[A-Za-z_][A-Za-z0-9_$#]*)?$"));
+    if (sequenceField.applyMoment != amNever && !name.match(sequenceField.sequence).hasMatch())
+        throw Exception(QStringLiteral("%1: \"%2\" is no sequence name").arg(objectName(), sequenceField.sequence));
+    m_sequenceField = sequenceField;
+}
+
+void TOracleDataSet::ApplySequence()
+{
+    if (m_sequenceField.applyMoment != amOnNewRecord || m_sequenceField.field.isEmpty())
+        return;
+    TOracleField* field = FieldByName(m_sequenceField.field);
+    NAX_ASSERT(m_session);
+    TOracleRowSet rows;
+    m_session->Execute(QStringLiteral("select %1.nextval from dual").arg(m_sequenceField.sequence), TOracleVariables(), &rows);
+    field->SetValue(rows.Value(0, 0));
 }
 
 void TOracleDataSet::Insert()
@@ -829,6 +855,13 @@ void TOracleDataSet::Post()
             m_store.SetEditLock(record, m_editLock);
     }
     const bool inserted = m_state == dsInsert;
+    const bool written = !m_cachedUpdates && (inserted || m_modified);
+    if (written && m_refreshOptions.testFlag(inserted ? roAfterInsert : roAfterUpdate)) {
+        // A row the select no longer finds keeps the values that were written.
+        std::vector<QVariant> values;
+        if (ReadRecord(record, values))
+            m_store.Modify(record, std::move(values), false);
+    }
     m_state = dsBrowse;
     m_buffer.clear();
     m_modified = false;
@@ -898,13 +931,8 @@ void TOracleDataSet::Delete()
     ReopenDetails();
 }
 
-void TOracleDataSet::RefreshRecord()
+bool TOracleDataSet::ReadRecord(int record, std::vector<QVariant>& values)
 {
-    RequireActive();
-    CheckBrowseMode();
-    const int record = CurrentRecord();
-    if (record < 0)
-        return;
     NAX_ASSERT(m_session);
     const TOracleRowWriter::TIdentity& identity = m_writer.Identity(*m_session);
     if (identity.columns.empty())
@@ -930,7 +958,24 @@ void TOracleDataSet::RefreshRecord()
                             .arg(m_sql, columns.join(QLatin1String(", ")), terms.join(QLatin1String(" and ")));
     TOracleRowSet rows;
     m_session->Execute(sql, variables, &rows);
-    if (rows.RowCount() == 0) {
+    if (rows.RowCount() == 0)
+        return false;
+    NAX_ASSERT(rows.ColumnCount() == m_store.ColumnCount());
+    values.assign(size_t(rows.ColumnCount()), QVariant());
+    for (int column = 0; column < rows.ColumnCount(); ++column)
+        values[size_t(column)] = rows.Value(0, column);
+    return true;
+}
+
+void TOracleDataSet::RefreshRecord()
+{
+    RequireActive();
+    CheckBrowseMode();
+    const int record = CurrentRecord();
+    if (record < 0)
+        return;
+    std::vector<QVariant> values;
+    if (!ReadRecord(record, values)) {
         const int row = m_current;
         Q_EMIT rowAboutToBeRemoved(row);
         m_store.Delete(record, false);
@@ -938,10 +983,6 @@ void TOracleDataSet::RefreshRecord()
         Q_EMIT rowRemoved(row);
         NotifyCurrent(true);
     } else {
-        NAX_ASSERT(rows.ColumnCount() == m_store.ColumnCount());
-        std::vector<QVariant> values(size_t(rows.ColumnCount()));
-        for (int column = 0; column < rows.ColumnCount(); ++column)
-            values[size_t(column)] = rows.Value(0, column);
         m_store.Modify(record, std::move(values), false);
         Q_EMIT rowChanged(m_current);
     }

@@ -23,6 +23,21 @@ enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
 // Whether Edit first locks the row and checks that nobody changed it since it was read.
 enum TLockingMode { lmNone, lmCheckImmediate };
 
+// A field that a new record takes from a sequence: the sequence (schema.name, or a name the
+// search path finds), the field, and when it is applied.
+enum TSequenceApplyMoment { amNever, amOnNewRecord };
+struct TOracleSequenceField {
+    QString sequence;
+    QString field;
+    TSequenceApplyMoment applyMoment = amNever;
+};
+
+// Rows that a post reads again from the server, so that what defaults and triggers wrote
+// there is shown.
+enum TRefreshOption { roAfterInsert = 0x1, roAfterUpdate = 0x2 };
+Q_DECLARE_FLAGS(TRefreshOptions, TRefreshOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TRefreshOptions)
+
 enum class TDataSetEvent {
     BeforeOpen,
     AfterOpen,
@@ -88,6 +103,12 @@ public:
     void SetCachedUpdates(bool cached);
     TLockingMode LockingMode() const { return m_lockingMode; }
     void SetLockingMode(TLockingMode mode) { m_lockingMode = mode; }
+    // The sequence's next value is set into its field when a new record is made, before
+    // the new-record event; a sequence name that is no plain or qualified name is refused.
+    const TOracleSequenceField& SequenceField() const { return m_sequenceField; }
+    void SetSequenceField(const TOracleSequenceField& sequenceField);
+    TRefreshOptions RefreshOptions() const { return m_refreshOptions; }
+    void SetRefreshOptions(TRefreshOptions options) { m_refreshOptions = options; }
 
     // Master/detail: the detail's variables named in DetailFields (by default the names of
     // MasterFields; both separated by ';') take the master's current field values, and an
@@ -272,6 +293,9 @@ private:
     // The apply event, then the default write when no handler applied the row.
     void ApplyRecord(QChar action, int record, std::vector<QVariant>& values, const std::vector<QVariant>& old);
     std::vector<QVariant> OldValues(int record) const;
+    // The record as the dataset's own select gives it now; false when the row is gone.
+    bool ReadRecord(int record, std::vector<QVariant>& values);
+    void ApplySequence();
 
     QPointer<TOracleSession> m_session;
     QString m_sql;
@@ -280,6 +304,8 @@ private:
     bool m_readOnly = false;
     bool m_cachedUpdates = false;
     TLockingMode m_lockingMode = lmCheckImmediate;
+    TOracleSequenceField m_sequenceField;
+    TRefreshOptions m_refreshOptions;
 
     QPointer<TOracleDataSet> m_master;
     QString m_masterFields;

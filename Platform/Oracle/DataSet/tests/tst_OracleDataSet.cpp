@@ -16,6 +16,8 @@ CREATE TABLE IF NOT EXISTS dstest.vare (id integer PRIMARY KEY, navn varchar(40)
 CREATE TABLE IF NOT EXISTS dstest.linje (id integer PRIMARY KEY, vareid integer REFERENCES dstest.vare,
                                          tekst varchar(20));
 CREATE TABLE IF NOT EXISTS dstest.nokkel (id integer PRIMARY KEY, navn text);
+CREATE SEQUENCE IF NOT EXISTS dstest.vare_seq START 100;
+GRANT USAGE ON SEQUENCE dstest.vare_seq TO PUBLIC;
 DO $$ BEGIN
   IF NOT EXISTS (SELECT 1 FROM pg_attribute WHERE attrelid = 'dstest.vare'::regclass AND attname = 'rowid') THEN
     CALL nax_compat.add_rowid('dstest.vare');
@@ -441,6 +443,72 @@ TEST_F(OracleDataSetTest, RefreshRecordReadsTheRowAgain)
     dataSet.RefreshRecord();
     EXPECT_EQ(dataSet.RecordCount(), 2);
     EXPECT_EQ(dataSet.FieldByName("navn")->AsString(), "Eik");
+}
+
+TEST_F(OracleDataSetTest, PostReadsTheRowAgainOnlyWhereAsked)
+{
+    // The doubled price is the server's, so only a row read again shows it.
+    const QString sql = QStringLiteral("select rowid, id, navn, pris, pris * 2 as dobbel from dstest.vare order by id");
+    const struct {
+        TRefreshOptions options;
+        QVariant afterInsert;
+        QVariant afterUpdate;
+    } cases[] = {
+        {{}, QVariant(), QVariant(60)},
+        {roAfterInsert, QVariant(10), QVariant(60)},
+        {roAfterUpdate, QVariant(), QVariant(8)},
+        {roAfterInsert | roAfterUpdate, QVariant(10), QVariant(8)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.options));
+        Superuser().Query("DELETE FROM dstest.vare WHERE id = 9");
+        dataSet.Close();
+        dataSet.SetRefreshOptions(c.options);
+        OpenGoods(sql);
+        dataSet.Append();
+        dataSet.FieldByName("id")->SetAsInteger(9);
+        dataSet.FieldByName("navn")->SetAsString("Ny");
+        dataSet.FieldByName("pris")->SetAsInteger(5);
+        dataSet.Post();
+        EXPECT_EQ(dataSet.FieldByName("dobbel")->Value().toInt(), c.afterInsert.toInt());
+        EXPECT_EQ(dataSet.FieldByName("dobbel")->IsNull(), c.afterInsert.isNull());
+        dataSet.Last();
+        dataSet.Prior(); // Eik, doubled 60 when read
+        dataSet.Edit();
+        dataSet.FieldByName("pris")->SetAsInteger(4);
+        dataSet.Post();
+        EXPECT_EQ(dataSet.FieldByName("dobbel")->AsInteger(), c.afterUpdate.toInt());
+        session->Rollback();
+    }
+}
+
+TEST_F(OracleDataSetTest, ANewRecordTakesItsSequenceBeforeTheNewRecordEvent)
+{
+    OpenGoods();
+    QVariant seenInEvent;
+    dataSet.SetEvent(TDataSetEvent::OnNewRecord, [&](TOracleDataSet* ds) { seenInEvent = ds->FieldByName("id")->Value(); });
+    dataSet.SetSequenceField({"dstest.vare_seq", "ID", amOnNewRecord});
+    const qint64 next = Superuser().Value("SELECT last_value + CASE WHEN is_called THEN 1 ELSE 0 END FROM dstest.vare_seq").toLongLong();
+    dataSet.Append();
+    EXPECT_EQ(dataSet.FieldByName("id")->AsInteger(), next);
+    EXPECT_EQ(seenInEvent.toLongLong(), next);
+    dataSet.Cancel();
+
+    // Without a moment to apply it the field stays empty.
+    dataSet.SetSequenceField({"dstest.vare_seq", "ID", amNever});
+    dataSet.Append();
+    EXPECT_TRUE(dataSet.FieldByName("id")->IsNull());
+    dataSet.Cancel();
+
+    // A missing sequence leaves no half-made record behind.
+    dataSet.SetSequenceField({"dstest.finnes_ikke", "ID", amOnNewRecord});
+    EXPECT_THROW(dataSet.Append(), Exception);
+    EXPECT_EQ(dataSet.State(), dsBrowse);
+    EXPECT_EQ(dataSet.RecordCount(), 3);
+
+    // The name goes into the statement, so only a name is taken.
+    for (const char* name : {"vare_seq; drop table dstest.vare", "dstest.vare_seq.nextval", "a b", ""})
+        EXPECT_THROW(dataSet.SetSequenceField({name, "ID", amOnNewRecord}), Exception) << name;
 }
 
 TEST_F(OracleDataSetTest, TableWithoutRowIdIsWrittenByItsPrimaryKey)

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+
+class QToolButton;
+class TOracleDataSet;
+
+// The data navigator bar of a dataset: prior, next, insert, delete, post, cancel and
+// refresh, each enabled only where the dataset can do it (moving where there is a row to
+// move to, insert and delete unless the dataset is read-only, post and cancel while a row is
+// edited). Delete asks first. Errors are shown as any user action's are.
+class TOracleNavigator : public QWidget {
+    Q_OBJECT
+public:
+    enum TButton { nbPrior, nbNext, nbInsert, nbDelete, nbPost, nbCancel, nbRefresh };
+    static constexpr int kButtonCount = nbRefresh + 1;
+
+    explicit TOracleNavigator(QWidget* parent = nullptr);
+
+    TOracleDataSet* DataSet() const { return m_dataSet; }
+    void SetDataSet(TOracleDataSet* dataSet);
+    QToolButton* Button(TButton button) const { return m_buttons[size_t(button)]; }
+    // Runs what the button does, as a click would.
+    void Click(TButton button);
+
+private:
+    void UpdateButtons();
+
+    QPointer<TOracleDataSet> m_dataSet;
+    std::array<QToolButton*, kButtonCount> m_buttons{};
+};
