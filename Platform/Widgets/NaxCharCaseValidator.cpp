@@ -1,21 +1,21 @@
 #include "NaxCharCaseValidator.h"
 
-NaxCharCaseValidator::NaxCharCaseValidator(NaxInspectorRow::CharCase charCase, QObject* parent)
+TNaxCharCaseValidator::TNaxCharCaseValidator(TNaxInspectorRow::CharCase charCase, QObject* parent)
     : QValidator(parent)
     , m_charCase(charCase)
 {
 }
 
-QValidator::State NaxCharCaseValidator::validate(QString& input, int& position) const
+QValidator::State TNaxCharCaseValidator::validate(QString& input, int& position) const
 {
     switch (m_charCase) {
-    case NaxInspectorRow::CharCase::Upper:
+    case TNaxInspectorRow::CharCase::Upper:
         input = input.toUpper();
         break;
-    case NaxInspectorRow::CharCase::Lower:
+    case TNaxInspectorRow::CharCase::Lower:
         input = input.toLower();
         break;
-    case NaxInspectorRow::CharCase::Normal:
+    case TNaxInspectorRow::CharCase::Normal:
         break;
     }
     // Some letters change length with their case (ß becomes SS).

@@ -6,13 +6,13 @@
 
 // Gives the letters of an editor's text their case as the user types or pastes, by
 // Unicode's rules, so "æøå" becomes "ÆØÅ"; the text is never refused.
-class NaxCharCaseValidator : public QValidator {
+class TNaxCharCaseValidator : public QValidator {
     Q_OBJECT
 public:
-    NaxCharCaseValidator(NaxInspectorRow::CharCase charCase, QObject* parent);
+    TNaxCharCaseValidator(TNaxInspectorRow::CharCase charCase, QObject* parent);
 
     State validate(QString& input, int& position) const override;
 
 private:
-    NaxInspectorRow::CharCase m_charCase;
+    TNaxInspectorRow::CharCase m_charCase;
 };

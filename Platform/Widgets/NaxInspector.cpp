@@ -10,16 +10,16 @@
 namespace {
 
 // A category spans only once it is in a view, so spans are set when rows are placed.
-void SpanCategories(NaxInspectorRow& row)
+void SpanCategories(TNaxInspectorRow& row)
 {
     row.setFirstColumnSpanned(row.isCategory());
-    for (NaxInspectorRow* child : row.childRows())
+    for (TNaxInspectorRow* child : row.childRows())
         SpanCategories(*child);
 }
 
-void CollectRows(const QList<NaxInspectorRow*>& rows, QList<NaxInspectorRow*>& into)
+void CollectRows(const QList<TNaxInspectorRow*>& rows, QList<TNaxInspectorRow*>& into)
 {
-    for (NaxInspectorRow* row : rows) {
+    for (TNaxInspectorRow* row : rows) {
         into.append(row);
         CollectRows(row->childRows(), into);
     }
@@ -31,9 +31,9 @@ constexpr int SmallestDividerPosition = 20;
 
 } // namespace
 
-NaxInspector::NaxInspector(QWidget* parent)
+TNaxInspector::TNaxInspector(QWidget* parent)
     : QTreeWidget(parent)
-    , m_delegate(new NaxInspectorDelegate(this))
+    , m_delegate(new TNaxInspectorDelegate(this))
 {
     setColumnCount(2);
     setHeaderHidden(true);
@@ -49,19 +49,19 @@ NaxInspector::NaxInspector(QWidget* parent)
     setEditTriggers(EditKeyPressed | AnyKeyPressed);
     viewport()->setMouseTracking(true);
     setDividerPosition(120);
-    connect(m_delegate, &NaxInspectorDelegate::enterPressed, this, &NaxInspector::searchRequested);
+    connect(m_delegate, &TNaxInspectorDelegate::enterPressed, this, &TNaxInspector::searchRequested);
 }
 
-NaxInspectorRow* NaxInspector::addRow(std::unique_ptr<NaxInspectorRow> row, NaxInspectorRow* parent)
+TNaxInspectorRow* TNaxInspector::addRow(std::unique_ptr<TNaxInspectorRow> row, TNaxInspectorRow* parent)
 {
     return insertRow(std::move(row), parent, parent ? parent->childCount() : topLevelItemCount());
 }
 
-NaxInspectorRow* NaxInspector::insertRow(std::unique_ptr<NaxInspectorRow> row, NaxInspectorRow* parent, int position)
+TNaxInspectorRow* TNaxInspector::insertRow(std::unique_ptr<TNaxInspectorRow> row, TNaxInspectorRow* parent, int position)
 {
     NAX_ASSERT(row);
     NAX_ASSERT(!parent || parent->inspector() == this);
-    NaxInspectorRow* placed = row.release();
+    TNaxInspectorRow* placed = row.release();
     if (parent)
         parent->insertChild(position, placed);
     else
@@ -70,38 +70,38 @@ NaxInspectorRow* NaxInspector::insertRow(std::unique_ptr<NaxInspectorRow> row, N
     return placed;
 }
 
-QList<NaxInspectorRow*> NaxInspector::topLevelRows() const
+QList<TNaxInspectorRow*> TNaxInspector::topLevelRows() const
 {
-    QList<NaxInspectorRow*> rows;
+    QList<TNaxInspectorRow*> rows;
     for (int i = 0; i < topLevelItemCount(); ++i)
         if (auto* row = NaxInspectorRowOf(topLevelItem(i)))
             rows.append(row);
     return rows;
 }
 
-QList<NaxInspectorRow*> NaxInspector::allRows() const
+QList<TNaxInspectorRow*> TNaxInspector::allRows() const
 {
-    QList<NaxInspectorRow*> rows;
+    QList<TNaxInspectorRow*> rows;
     CollectRows(topLevelRows(), rows);
     return rows;
 }
 
-NaxInspectorRow* NaxInspector::rowFromIndex(const QModelIndex& index) const
+TNaxInspectorRow* TNaxInspector::rowFromIndex(const QModelIndex& index) const
 {
     return NaxInspectorRowOf(itemFromIndex(index));
 }
 
-NaxInspectorRow* NaxInspector::rowAt(const QPoint& point) const
+TNaxInspectorRow* TNaxInspector::rowAt(const QPoint& point) const
 {
     return NaxInspectorRowOf(itemAt(point));
 }
 
-NaxInspectorRow* NaxInspector::focusedRow() const
+TNaxInspectorRow* TNaxInspector::focusedRow() const
 {
     return NaxInspectorRowOf(currentItem());
 }
 
-void NaxInspector::setFocusedRow(NaxInspectorRow* row)
+void TNaxInspector::setFocusedRow(TNaxInspectorRow* row)
 {
     if (!row) {
         setCurrentIndex({});
@@ -114,7 +114,7 @@ void NaxInspector::setFocusedRow(NaxInspectorRow* row)
     scrollTo(index);
 }
 
-bool NaxInspector::editRow(NaxInspectorRow* row)
+bool TNaxInspector::editRow(TNaxInspectorRow* row)
 {
     if (!row || row->isCategory())
         return false;
@@ -122,25 +122,25 @@ bool NaxInspector::editRow(NaxInspectorRow* row)
     return edit(valueIndex(row), AllEditTriggers, nullptr);
 }
 
-void NaxInspector::postEditor()
+void TNaxInspector::postEditor()
 {
     m_delegate->postEditor();
 }
 
-void NaxInspector::beginUpdate()
+void TNaxInspector::beginUpdate()
 {
     if (m_updateDepth++ == 0)
         setUpdatesEnabled(false);
 }
 
-void NaxInspector::endUpdate()
+void TNaxInspector::endUpdate()
 {
     NAX_ASSERT(m_updateDepth > 0);
     if (--m_updateDepth == 0)
         setUpdatesEnabled(true);
 }
 
-void NaxInspector::keyPressEvent(QKeyEvent* event)
+void TNaxInspector::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
     case Qt::Key_Return:
@@ -164,9 +164,9 @@ void NaxInspector::keyPressEvent(QKeyEvent* event)
     QTreeWidget::keyPressEvent(event);
 }
 
-bool NaxInspector::foldWithKey(int key)
+bool TNaxInspector::foldWithKey(int key)
 {
-    NaxInspectorRow* row = focusedRow();
+    TNaxInspectorRow* row = focusedRow();
     if (!row)
         return false;
     const bool category = row->isCategory();
@@ -193,14 +193,14 @@ bool NaxInspector::foldWithKey(int key)
     }
 }
 
-QModelIndex NaxInspector::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+QModelIndex TNaxInspector::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
 {
     // The value cell is the current one, so that F2 and typing edit the value.
     const QModelIndex index = QTreeWidget::moveCursor(action, modifiers);
-    return index.isValid() ? index.sibling(index.row(), NaxInspectorRow::ValueColumn) : index;
+    return index.isValid() ? index.sibling(index.row(), TNaxInspectorRow::ValueColumn) : index;
 }
 
-void NaxInspector::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+void TNaxInspector::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
     if (hint != QAbstractItemDelegate::EditNextItem && hint != QAbstractItemDelegate::EditPreviousItem) {
         QTreeWidget::closeEditor(editor, hint);
@@ -213,16 +213,16 @@ void NaxInspector::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHi
         QAbstractScrollArea::focusNextPrevChild(forward);
 }
 
-void NaxInspector::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const
+void TNaxInspector::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const
 {
     // A category's band runs under its fold mark too.
-    const NaxInspectorRow* row = rowFromIndex(index);
+    const TNaxInspectorRow* row = rowFromIndex(index);
     if (row && row->isCategory())
-        painter->fillRect(rect, row->background(NaxInspectorRow::CaptionColumn));
+        painter->fillRect(rect, row->background(TNaxInspectorRow::CaptionColumn));
     QTreeWidget::drawBranches(painter, rect, index);
 }
 
-bool NaxInspector::editNextValueRow(bool forward)
+bool TNaxInspector::editNextValueRow(bool forward)
 {
     QModelIndex index = currentIndex();
     if (!index.isValid())
@@ -233,12 +233,12 @@ bool NaxInspector::editNextValueRow(bool forward)
     return index.isValid() && editRow(rowFromIndex(index));
 }
 
-QModelIndex NaxInspector::valueIndex(NaxInspectorRow* row) const
+QModelIndex TNaxInspector::valueIndex(TNaxInspectorRow* row) const
 {
-    return indexFromItem(row, NaxInspectorRow::ValueColumn);
+    return indexFromItem(row, TNaxInspectorRow::ValueColumn);
 }
 
-void NaxInspector::mousePressEvent(QMouseEvent* event)
+void TNaxInspector::mousePressEvent(QMouseEvent* event)
 {
     const QPoint point = event->position().toPoint();
     if (event->button() == Qt::LeftButton && isOnDivider(point)) {
@@ -247,20 +247,20 @@ void NaxInspector::mousePressEvent(QMouseEvent* event)
     }
     QTreeWidget::mousePressEvent(event);
     const QModelIndex index = indexAt(point);
-    NaxInspectorRow* row = rowFromIndex(index);
+    TNaxInspectorRow* row = rowFromIndex(index);
     if (event->button() != Qt::LeftButton || !row || row->isCategory())
         return;
-    if (index.column() == NaxInspectorRow::ValueColumn)
+    if (index.column() == TNaxInspectorRow::ValueColumn)
         editRow(row);
     else
         setFocusedRow(row);
 }
 
-void NaxInspector::mouseMoveEvent(QMouseEvent* event)
+void TNaxInspector::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint point = event->position().toPoint();
     if (m_draggingDivider) {
-        setDividerPosition(std::max(SmallestDividerPosition, point.x() - columnViewportPosition(NaxInspectorRow::CaptionColumn)));
+        setDividerPosition(std::max(SmallestDividerPosition, point.x() - columnViewportPosition(TNaxInspectorRow::CaptionColumn)));
         return;
     }
     if (isOnDivider(point))
@@ -270,7 +270,7 @@ void NaxInspector::mouseMoveEvent(QMouseEvent* event)
     QTreeWidget::mouseMoveEvent(event);
 }
 
-void NaxInspector::mouseReleaseEvent(QMouseEvent* event)
+void TNaxInspector::mouseReleaseEvent(QMouseEvent* event)
 {
     if (m_draggingDivider) {
         m_draggingDivider = false;
@@ -279,20 +279,20 @@ void NaxInspector::mouseReleaseEvent(QMouseEvent* event)
     QTreeWidget::mouseReleaseEvent(event);
 }
 
-bool NaxInspector::isOnDivider(const QPoint& point) const
+bool TNaxInspector::isOnDivider(const QPoint& point) const
 {
-    const NaxInspectorRow* row = rowAt(point);
+    const TNaxInspectorRow* row = rowAt(point);
     return row && !row->isCategory()
-           && std::abs(point.x() - columnViewportPosition(NaxInspectorRow::ValueColumn)) <= DividerGrip;
+           && std::abs(point.x() - columnViewportPosition(TNaxInspectorRow::ValueColumn)) <= DividerGrip;
 }
 
-NaxInspectorUpdate::NaxInspectorUpdate(NaxInspector& inspector)
+TNaxInspectorUpdate::TNaxInspectorUpdate(TNaxInspector& inspector)
     : m_inspector(inspector)
 {
     m_inspector.beginUpdate();
 }
 
-NaxInspectorUpdate::~NaxInspectorUpdate()
+TNaxInspectorUpdate::~TNaxInspectorUpdate()
 {
     m_inspector.endUpdate();
 }

@@ -12,29 +12,29 @@
 // (left and right fold and unfold categories), Tab and Shift+Tab go to the next or previous
 // value row and edit it, F2 or typing edits the focused row, a click on a value edits it,
 // Escape drops the edit, and Enter posts it and asks for a search.
-class NaxInspector : public QTreeWidget {
+class TNaxInspector : public QTreeWidget {
     Q_OBJECT
 public:
-    using ValuePainter = NaxInspectorDelegate::ValuePainter;
+    using ValuePainter = TNaxInspectorDelegate::ValuePainter;
 
-    explicit NaxInspector(QWidget* parent = nullptr);
+    explicit TNaxInspector(QWidget* parent = nullptr);
 
     // Adds the row as the last child of the parent, or at the top level without one.
-    NaxInspectorRow* addRow(std::unique_ptr<NaxInspectorRow> row, NaxInspectorRow* parent = nullptr);
+    TNaxInspectorRow* addRow(std::unique_ptr<TNaxInspectorRow> row, TNaxInspectorRow* parent = nullptr);
     // Inserts the row at the position among the parent's children (or the top level).
-    NaxInspectorRow* insertRow(std::unique_ptr<NaxInspectorRow> row, NaxInspectorRow* parent, int position);
+    TNaxInspectorRow* insertRow(std::unique_ptr<TNaxInspectorRow> row, TNaxInspectorRow* parent, int position);
 
-    QList<NaxInspectorRow*> topLevelRows() const;
+    QList<TNaxInspectorRow*> topLevelRows() const;
     // Every row, each before the rows under it.
-    QList<NaxInspectorRow*> allRows() const;
-    NaxInspectorRow* rowFromIndex(const QModelIndex& index) const;
+    QList<TNaxInspectorRow*> allRows() const;
+    TNaxInspectorRow* rowFromIndex(const QModelIndex& index) const;
     // The row at a point of the viewport, or nullptr.
-    NaxInspectorRow* rowAt(const QPoint& point) const;
+    TNaxInspectorRow* rowAt(const QPoint& point) const;
 
-    NaxInspectorRow* focusedRow() const;
-    void setFocusedRow(NaxInspectorRow* row);
+    TNaxInspectorRow* focusedRow() const;
+    void setFocusedRow(TNaxInspectorRow* row);
     // Focuses the value row and opens its editor; false for a category.
-    bool editRow(NaxInspectorRow* row);
+    bool editRow(TNaxInspectorRow* row);
     // Writes the value being edited into its row and closes the editor.
     void postEditor();
     bool isEditing() const { return m_delegate->openEditor() != nullptr; }
@@ -48,8 +48,8 @@ public:
     void setValuePainter(ValuePainter painter) { m_delegate->setValuePainter(std::move(painter)); }
 
     // The width of the caption column.
-    int dividerPosition() const { return columnWidth(NaxInspectorRow::CaptionColumn); }
-    void setDividerPosition(int position) { setColumnWidth(NaxInspectorRow::CaptionColumn, position); }
+    int dividerPosition() const { return columnWidth(TNaxInspectorRow::CaptionColumn); }
+    void setDividerPosition(int position) { setColumnWidth(TNaxInspectorRow::CaptionColumn, position); }
 
 signals:
     // The user pressed Enter: the value being edited is in its row.
@@ -65,27 +65,27 @@ protected:
     void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
 
 private:
-    QModelIndex valueIndex(NaxInspectorRow* row) const;
+    QModelIndex valueIndex(TNaxInspectorRow* row) const;
     // Moves to the next (or previous) value row that is not folded away and edits it; false
     // when there is none.
     bool editNextValueRow(bool forward);
     bool foldWithKey(int key);
     bool isOnDivider(const QPoint& point) const;
 
-    NaxInspectorDelegate* m_delegate;
+    TNaxInspectorDelegate* m_delegate;
     int m_updateDepth = 0;
     bool m_draggingDivider = false;
 };
 
 // Begins an update of the inspector and ends it when it goes out of scope, also when an
 // error leaves the scope.
-class NaxInspectorUpdate {
+class TNaxInspectorUpdate {
 public:
-    explicit NaxInspectorUpdate(NaxInspector& inspector);
-    ~NaxInspectorUpdate();
-    NaxInspectorUpdate(const NaxInspectorUpdate&) = delete;
-    NaxInspectorUpdate& operator=(const NaxInspectorUpdate&) = delete;
+    explicit TNaxInspectorUpdate(TNaxInspector& inspector);
+    ~TNaxInspectorUpdate();
+    TNaxInspectorUpdate(const TNaxInspectorUpdate&) = delete;
+    TNaxInspectorUpdate& operator=(const TNaxInspectorUpdate&) = delete;
 
 private:
-    NaxInspector& m_inspector;
+    TNaxInspector& m_inspector;
 };

@@ -25,7 +25,7 @@ void ShowInComboBox(QComboBox& combo, const QString& value)
 // A combo box that lets its row complete the list before the list opens.
 class DropDownComboBox : public QComboBox {
 public:
-    DropDownComboBox(QWidget* parent, std::function<NaxInspectorRow*()> row)
+    DropDownComboBox(QWidget* parent, std::function<TNaxInspectorRow*()> row)
         : QComboBox(parent)
         , m_row(std::move(row))
     {
@@ -33,7 +33,7 @@ public:
 
     void showPopup() override
     {
-        if (NaxInspectorRow* row = m_row()) {
+        if (TNaxInspectorRow* row = m_row()) {
             NaxApplication::RunUserAction([row] { row->prepareDropDown(); });
             const QString shown = currentText();
             clear();
@@ -44,18 +44,18 @@ public:
     }
 
 private:
-    std::function<NaxInspectorRow*()> m_row;
+    std::function<TNaxInspectorRow*()> m_row;
 };
 
 } // namespace
 
-NaxInspectorDelegate::NaxInspectorDelegate(NaxInspector* inspector)
+TNaxInspectorDelegate::TNaxInspectorDelegate(TNaxInspector* inspector)
     : QStyledItemDelegate(inspector)
     , m_inspector(inspector)
 {
 }
 
-void NaxInspectorDelegate::postEditor()
+void TNaxInspectorDelegate::postEditor()
 {
     if (QWidget* editor = m_openEditor) {
         emit commitData(editor);
@@ -63,23 +63,23 @@ void NaxInspectorDelegate::postEditor()
     }
 }
 
-QWidget* NaxInspectorDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+QWidget* TNaxInspectorDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                             const QModelIndex& index) const
 {
-    NaxInspectorRow* row = m_inspector->rowFromIndex(index);
-    if (!row || row->isCategory() || index.column() != NaxInspectorRow::ValueColumn)
+    TNaxInspectorRow* row = m_inspector->rowFromIndex(index);
+    if (!row || row->isCategory() || index.column() != TNaxInspectorRow::ValueColumn)
         return nullptr;
     m_openEditor = createEditorFor(*row, index, parent);
     return m_openEditor;
 }
 
-QWidget* NaxInspectorDelegate::createEditorFor(NaxInspectorRow& row, const QModelIndex& index, QWidget* parent) const
+QWidget* TNaxInspectorDelegate::createEditorFor(TNaxInspectorRow& row, const QModelIndex& index, QWidget* parent) const
 {
     NaxApplication::RunUserAction([&row] { row.prepareEditor(); });
-    if (row.editor() == NaxInspectorRow::Editor::Text) {
+    if (row.editor() == TNaxInspectorRow::Editor::Text) {
         auto* edit = new QLineEdit(parent);
         edit->setFrame(false);
-        edit->setValidator(new NaxCharCaseValidator(row.charCase(), edit));
+        edit->setValidator(new TNaxCharCaseValidator(row.charCase(), edit));
         return edit;
     }
     // The row is found again when the list opens: rows may be replaced while an editor lives.
@@ -87,23 +87,23 @@ QWidget* NaxInspectorDelegate::createEditorFor(NaxInspectorRow& row, const QMode
         return inspector->rowFromIndex(at);
     });
     combo->setFrame(false);
-    if (row.editor() == NaxInspectorRow::Editor::Pick) {
+    if (row.editor() == TNaxInspectorRow::Editor::Pick) {
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
-        combo->setValidator(new NaxCharCaseValidator(row.charCase(), combo));
+        combo->setValidator(new TNaxCharCaseValidator(row.charCase(), combo));
     }
     combo->addItems(row.pickItems());
     return combo;
 }
 
-void NaxInspectorDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const
+void TNaxInspectorDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const
 {
     if (editor == m_openEditor)
         m_openEditor = nullptr;
     QStyledItemDelegate::destroyEditor(editor, index);
 }
 
-void NaxInspectorDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+void TNaxInspectorDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
     const QString value = index.data(Qt::EditRole).toString();
     if (auto* edit = qobject_cast<QLineEdit*>(editor))
@@ -112,7 +112,7 @@ void NaxInspectorDelegate::setEditorData(QWidget* editor, const QModelIndex& ind
         ShowInComboBox(*combo, value);
 }
 
-void NaxInspectorDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+void TNaxInspectorDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
     if (auto* edit = qobject_cast<QLineEdit*>(editor))
         model->setData(index, edit->text(), Qt::EditRole);
@@ -120,13 +120,13 @@ void NaxInspectorDelegate::setModelData(QWidget* editor, QAbstractItemModel* mod
         model->setData(index, combo->currentText(), Qt::EditRole);
 }
 
-void NaxInspectorDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void TNaxInspectorDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyleOptionViewItem cell = option;
     initStyleOption(&cell, index);
-    const NaxInspectorRow* row = m_inspector->rowFromIndex(index);
+    const TNaxInspectorRow* row = m_inspector->rowFromIndex(index);
     const bool paintedByOwner = m_valuePainter && row && !row->isCategory()
-                                && index.column() == NaxInspectorRow::ValueColumn
+                                && index.column() == TNaxInspectorRow::ValueColumn
                                 && m_valuePainter(*painter, cell, *row);
     if (!paintedByOwner) {
         const QStyle* style = cell.widget ? cell.widget->style() : QApplication::style();
@@ -135,18 +135,18 @@ void NaxInspectorDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     paintGridLines(*painter, option, index);
 }
 
-void NaxInspectorDelegate::paintGridLines(QPainter& painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void TNaxInspectorDelegate::paintGridLines(QPainter& painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     painter.save();
     painter.setPen(option.palette.color(QPalette::Midlight));
     const QRect& cell = option.rect;
     painter.drawLine(cell.bottomLeft(), cell.bottomRight());
-    if (index.column() == NaxInspectorRow::CaptionColumn)
+    if (index.column() == TNaxInspectorRow::CaptionColumn)
         painter.drawLine(cell.topRight(), cell.bottomRight());
     painter.restore();
 }
 
-QSize NaxInspectorDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+QSize TNaxInspectorDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     // Room for a combo box without its frame, so that editing does not jump.
     QSize size = QStyledItemDelegate::sizeHint(option, index);
@@ -154,7 +154,7 @@ QSize NaxInspectorDelegate::sizeHint(const QStyleOptionViewItem& option, const Q
     return size;
 }
 
-bool NaxInspectorDelegate::eventFilter(QObject* object, QEvent* event)
+bool TNaxInspectorDelegate::eventFilter(QObject* object, QEvent* event)
 {
     auto* editor = qobject_cast<QWidget*>(object);
     if (editor && event->type() == QEvent::KeyPress) {

@@ -4,20 +4,20 @@
 #include <QStyledItemDelegate>
 #include <functional>
 
-class NaxInspector;
-class NaxInspectorRow;
+class TNaxInspector;
+class TNaxInspectorRow;
 
 // Paints the inspector's cells and makes its in-place editors: a line edit for text rows, an
 // editable combo box for pick rows, a drop-down list for list rows. It keeps the one open
 // editor so that the inspector can post what is being typed.
-class NaxInspectorDelegate : public QStyledItemDelegate {
+class TNaxInspectorDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     // May change the option (its background, font or colours) before the cell is painted,
     // or paint the cell itself and return true.
-    using ValuePainter = std::function<bool(QPainter&, QStyleOptionViewItem&, const NaxInspectorRow&)>;
+    using ValuePainter = std::function<bool(QPainter&, QStyleOptionViewItem&, const TNaxInspectorRow&)>;
 
-    explicit NaxInspectorDelegate(NaxInspector* inspector);
+    explicit TNaxInspectorDelegate(TNaxInspector* inspector);
 
     void setValuePainter(ValuePainter painter) { m_valuePainter = std::move(painter); }
 
@@ -42,10 +42,10 @@ protected:
     bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
-    QWidget* createEditorFor(NaxInspectorRow& row, const QModelIndex& index, QWidget* parent) const;
+    QWidget* createEditorFor(TNaxInspectorRow& row, const QModelIndex& index, QWidget* parent) const;
     void paintGridLines(QPainter& painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
-    NaxInspector* m_inspector;
+    TNaxInspector* m_inspector;
     ValuePainter m_valuePainter;
     mutable QPointer<QWidget> m_openEditor;
 };

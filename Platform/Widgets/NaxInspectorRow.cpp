@@ -4,33 +4,33 @@
 
 #include <QFont>
 
-NaxInspectorRow::NaxInspectorRow(Editor editor)
+TNaxInspectorRow::TNaxInspectorRow(Editor editor)
     : QTreeWidgetItem(RowType)
     , m_editor(editor)
 {
     setFlags(flags() | Qt::ItemIsEditable);
 }
 
-NaxInspector* NaxInspectorRow::inspector() const
+TNaxInspector* TNaxInspectorRow::inspector() const
 {
-    return qobject_cast<NaxInspector*>(treeWidget());
+    return qobject_cast<TNaxInspector*>(treeWidget());
 }
 
-NaxInspectorRow* NaxInspectorRow::parentRow() const
+TNaxInspectorRow* TNaxInspectorRow::parentRow() const
 {
     return NaxInspectorRowOf(parent());
 }
 
-QList<NaxInspectorRow*> NaxInspectorRow::childRows() const
+QList<TNaxInspectorRow*> TNaxInspectorRow::childRows() const
 {
-    QList<NaxInspectorRow*> rows;
+    QList<TNaxInspectorRow*> rows;
     for (int i = 0; i < childCount(); ++i)
         if (auto* row = NaxInspectorRowOf(child(i)))
             rows.append(row);
     return rows;
 }
 
-void NaxInspectorRow::setCategory(bool category)
+void TNaxInspectorRow::setCategory(bool category)
 {
     m_category = category;
     setFlags(category ? flags() & ~Qt::ItemIsEditable : flags() | Qt::ItemIsEditable);
@@ -39,13 +39,13 @@ void NaxInspectorRow::setCategory(bool category)
         setFirstColumnSpanned(category);
 }
 
-void NaxInspectorRow::setHint(const QString& hint)
+void TNaxInspectorRow::setHint(const QString& hint)
 {
     setToolTip(CaptionColumn, hint);
     setToolTip(ValueColumn, hint);
 }
 
-QVariant NaxInspectorRow::data(int column, int role) const
+QVariant TNaxInspectorRow::data(int column, int role) const
 {
     if (m_category && treeWidget()) {
         if (role == Qt::FontRole) {
@@ -59,7 +59,7 @@ QVariant NaxInspectorRow::data(int column, int role) const
     return QTreeWidgetItem::data(column, role);
 }
 
-NaxInspectorRow* NaxInspectorRowOf(QTreeWidgetItem* item)
+TNaxInspectorRow* NaxInspectorRowOf(QTreeWidgetItem* item)
 {
-    return item && item->type() == NaxInspectorRow::RowType ? static_cast<NaxInspectorRow*>(item) : nullptr;
+    return item && item->type() == TNaxInspectorRow::RowType ? static_cast<TNaxInspectorRow*>(item) : nullptr;
 }

@@ -3,13 +3,13 @@
 #include <QStringList>
 #include <QTreeWidgetItem>
 
-class NaxInspector;
+class TNaxInspector;
 
 // One row of the inspector: either a category, which folds the rows under it, or a value row
 // with a caption and a value that the user edits in place. Users that need rows of their own
 // kind (a row that knows what it searches, a list loaded on first need) derive from it; the
 // inspector owns every row it holds.
-class NaxInspectorRow : public QTreeWidgetItem {
+class TNaxInspectorRow : public QTreeWidgetItem {
 public:
     // The item type that tells the inspector's rows from other items.
     static constexpr int RowType = QTreeWidgetItem::UserType + 0x4e49;
@@ -21,12 +21,12 @@ public:
     // The case that the editor gives the letters while the user types.
     enum class CharCase { Normal, Upper, Lower };
 
-    explicit NaxInspectorRow(Editor editor = Editor::Text);
+    explicit TNaxInspectorRow(Editor editor = Editor::Text);
 
     // nullptr until the row is added to an inspector.
-    NaxInspector* inspector() const;
-    NaxInspectorRow* parentRow() const;
-    QList<NaxInspectorRow*> childRows() const;
+    TNaxInspector* inspector() const;
+    TNaxInspectorRow* parentRow() const;
+    QList<TNaxInspectorRow*> childRows() const;
 
     Editor editor() const { return m_editor; }
     // Takes effect when the row is next edited: a row whose list cannot be had is edited as text.
@@ -70,4 +70,4 @@ private:
 };
 
 // The inspector's row of an item, or nullptr when the item is none of its rows.
-NaxInspectorRow* NaxInspectorRowOf(QTreeWidgetItem* item);
+TNaxInspectorRow* NaxInspectorRowOf(QTreeWidgetItem* item);

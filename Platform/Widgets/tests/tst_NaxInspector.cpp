@@ -14,15 +14,15 @@
 
 namespace {
 
-using Editor = NaxInspectorRow::Editor;
-using CharCase = NaxInspectorRow::CharCase;
+using Editor = TNaxInspectorRow::Editor;
+using CharCase = TNaxInspectorRow::CharCase;
 
 // A row whose list comes on first need, as a row bound to a lookup query does; it counts the
 // calls of its hooks and can fail its load.
-class LazyListRow : public NaxInspectorRow {
+class LazyListRow : public TNaxInspectorRow {
 public:
     LazyListRow(Editor editor, bool loadsOnDropDown)
-        : NaxInspectorRow(editor)
+        : TNaxInspectorRow(editor)
         , m_loadsOnDropDown(loadsOnDropDown)
     {
     }
@@ -65,14 +65,14 @@ protected:
         layout->addWidget(inspector);
         layout->addWidget(nextControl);
         window.resize(360, 300);
-        name = addValueRow(QStringLiteral("Navn"), std::make_unique<NaxInspectorRow>());
-        place = inspector->addRow(std::make_unique<NaxInspectorRow>());
+        name = addValueRow(QStringLiteral("Navn"), std::make_unique<TNaxInspectorRow>());
+        place = inspector->addRow(std::make_unique<TNaxInspectorRow>());
         place->setCaption(QStringLiteral("Sted"));
         place->setCategory(true);
         place->setExpanded(true);
         town = addValueRow(QStringLiteral("By"), std::make_unique<LazyListRow>(Editor::Pick, true), place);
         county = addValueRow(QStringLiteral("Fylke"), std::make_unique<LazyListRow>(Editor::List, false), place);
-        number = addValueRow(QStringLiteral("Nummer"), std::make_unique<NaxInspectorRow>());
+        number = addValueRow(QStringLiteral("Nummer"), std::make_unique<TNaxInspectorRow>());
         window.show();
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -80,7 +80,7 @@ protected:
     }
 
     template <class Row>
-    Row* addValueRow(const QString& caption, std::unique_ptr<Row> row, NaxInspectorRow* parent = nullptr)
+    Row* addValueRow(const QString& caption, std::unique_ptr<Row> row, TNaxInspectorRow* parent = nullptr)
     {
         row->setCaption(caption);
         return static_cast<Row*>(inspector->addRow(std::move(row), parent));
@@ -107,19 +107,19 @@ protected:
         return editor;
     }
 
-    QPoint valueCellCentre(NaxInspectorRow* row) const
+    QPoint valueCellCentre(TNaxInspectorRow* row) const
     {
         return inspector->visualItemRect(row).center() + QPoint(inspector->dividerPosition() / 2, 0);
     }
 
     QWidget window;
-    NaxInspector* const inspector = new NaxInspector(&window);
+    TNaxInspector* const inspector = new TNaxInspector(&window);
     QLineEdit* const nextControl = new QLineEdit(&window);
-    NaxInspectorRow* name = nullptr;
-    NaxInspectorRow* place = nullptr;
+    TNaxInspectorRow* name = nullptr;
+    TNaxInspectorRow* place = nullptr;
     LazyListRow* town = nullptr;
     LazyListRow* county = nullptr;
-    NaxInspectorRow* number = nullptr;
+    TNaxInspectorRow* number = nullptr;
 };
 
 TEST_F(InspectorTest, CategoriesFoldWithKeysAndHideTheirRows)
@@ -198,7 +198,7 @@ TEST_F(InspectorTest, ArrowsMoveRowByRowAndF2OrTypingEditsTheValue)
 TEST_F(InspectorTest, EnterPostsTheValueBeforeItAsksForTheSearch)
 {
     QStringList valuesAtSearch;
-    QObject::connect(inspector, &NaxInspector::searchRequested, [&] { valuesAtSearch << name->value(); });
+    QObject::connect(inspector, &TNaxInspector::searchRequested, [&] { valuesAtSearch << name->value(); });
     inspector->editRow(name);
     type(QStringLiteral("Hansen"));
     press(Qt::Key_Return);
@@ -280,7 +280,7 @@ class InspectorCharCaseTest : public InspectorTest, public ::testing::WithParamI
 TEST_P(InspectorCharCaseTest, TheRowsCaseIsAppliedAsTheUserTypes)
 {
     const CharCaseCase& c = GetParam();
-    NaxInspectorRow* row = c.editor == Editor::Text ? name : town;
+    TNaxInspectorRow* row = c.editor == Editor::Text ? name : town;
     row->setCharCase(c.charCase);
     inspector->editRow(row);
     type(QString::fromUtf8(c.typed));
@@ -303,8 +303,8 @@ TEST_F(InspectorTest, TheValuePainterColoursValueCellsOnly)
 {
     const QColor pickColour(0xF0, 0xF0, 0xDC);
     const QColor textColour(0xDD, 0xDD, 0xDD);
-    QList<const NaxInspectorRow*> painted;
-    inspector->setValuePainter([&](QPainter&, QStyleOptionViewItem& option, const NaxInspectorRow& row) {
+    QList<const TNaxInspectorRow*> painted;
+    inspector->setValuePainter([&](QPainter&, QStyleOptionViewItem& option, const TNaxInspectorRow& row) {
         painted << &row;
         option.backgroundBrush = row.editor() == Editor::Text ? textColour : pickColour;
         return false;
@@ -314,9 +314,9 @@ TEST_F(InspectorTest, TheValuePainterColoursValueCellsOnly)
     const QImage image = inspector->viewport()->grab().toImage();
 
     EXPECT_FALSE(painted.contains(place));
-    for (const NaxInspectorRow* row : {name, static_cast<NaxInspectorRow*>(town), static_cast<NaxInspectorRow*>(county), number})
+    for (const TNaxInspectorRow* row : {name, static_cast<TNaxInspectorRow*>(town), static_cast<TNaxInspectorRow*>(county), number})
         EXPECT_TRUE(painted.contains(row)) << row->caption().toStdString();
-    const auto colourAt = [&](NaxInspectorRow* row) {
+    const auto colourAt = [&](TNaxInspectorRow* row) {
         const QRect cell = inspector->visualItemRect(row);
         return image.pixelColor(inspector->dividerPosition() + 4, cell.top() + 3);
     };
@@ -328,15 +328,15 @@ TEST_F(InspectorTest, TheValuePainterColoursValueCellsOnly)
 TEST_F(InspectorTest, NothingIsPaintedInsideNestedUpdateBrackets)
 {
     int paints = 0;
-    inspector->setValuePainter([&](QPainter&, QStyleOptionViewItem&, const NaxInspectorRow&) {
+    inspector->setValuePainter([&](QPainter&, QStyleOptionViewItem&, const TNaxInspectorRow&) {
         ++paints;
         return false;
     });
     {
-        NaxInspectorUpdate outer(*inspector);
+        TNaxInspectorUpdate outer(*inspector);
         inspector->beginUpdate();
         inspector->clear();
-        inspector->addRow(std::make_unique<NaxInspectorRow>())->setCaption(QStringLiteral("Ny"));
+        inspector->addRow(std::make_unique<TNaxInspectorRow>())->setCaption(QStringLiteral("Ny"));
         inspector->endUpdate();
         EXPECT_TRUE(inspector->isUpdating());
         inspector->viewport()->repaint();
@@ -350,8 +350,8 @@ TEST_F(InspectorTest, NothingIsPaintedInsideNestedUpdateBrackets)
 
 TEST_F(InspectorTest, RowsAreListedParentsFirstAndFoundAtTheirPlace)
 {
-    EXPECT_EQ(inspector->allRows(), (QList<NaxInspectorRow*>{name, place, town, county, number}));
-    EXPECT_EQ(inspector->topLevelRows(), (QList<NaxInspectorRow*>{name, place, number}));
+    EXPECT_EQ(inspector->allRows(), (QList<TNaxInspectorRow*>{name, place, town, county, number}));
+    EXPECT_EQ(inspector->topLevelRows(), (QList<TNaxInspectorRow*>{name, place, number}));
     EXPECT_EQ(town->parentRow(), place);
     EXPECT_EQ(inspector->rowAt(valueCellCentre(county)), county);
     EXPECT_EQ(county->inspector(), inspector);

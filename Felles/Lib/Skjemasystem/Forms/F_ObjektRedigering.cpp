@@ -104,9 +104,9 @@ QToolButton* ToolButtonFor(QAction* action, QWidget* parent)
 }
 
 // Pick-list rows are told apart from the other rows by their colour.
-bool PaintInspectorValue(QPainter&, QStyleOptionViewItem& option, const NaxInspectorRow& row)
+bool PaintInspectorValue(QPainter&, QStyleOptionViewItem& option, const TNaxInspectorRow& row)
 {
-    const auto nodeField = NAX_GetInspectorRowNodeField(const_cast<NaxInspectorRow*>(&row));
+    const auto nodeField = NAX_GetInspectorRowNodeField(const_cast<TNaxInspectorRow*>(&row));
     const int popupType = nodeField && nodeField->GetField() ? nodeField->GetField()->GetPopupType() : 0;
     option.backgroundBrush = (popupType == 1 || popupType == 2) ? QColor(0xF0, 0xF0, 0xDC) : QColor(0xDD, 0xDD, 0xDD);
     return false;
@@ -310,12 +310,12 @@ QWidget* TfrmObjektRedigering::CreateSearchPage()
     btnTerminateQuery->setObjectName(QStringLiteral("btnTerminateQuery"));
     toolBar->addWidget(btnTerminateQuery);
     layout->addWidget(toolBar);
-    dxInspector1 = new NaxInspector(tshSearch);
+    dxInspector1 = new TNaxInspector(tshSearch);
     dxInspector1->setObjectName(QStringLiteral("dxInspector1"));
     dxInspector1->setDividerPosition(150);
     dxInspector1->setValuePainter(PaintInspectorValue);
     // Enter in the inspector searches, as F5 does.
-    connect(dxInspector1, &NaxInspector::searchRequested, acExecuteSearch, &QAction::trigger);
+    connect(dxInspector1, &TNaxInspector::searchRequested, acExecuteSearch, &QAction::trigger);
     layout->addWidget(dxInspector1, 1);
     return tshSearch;
 }

@@ -15,7 +15,7 @@ class INaxDBServices;
 class INaxMetaData_FieldLayout;
 class INaxQueryBuilder;
 class INaxTableObjectIterator;
-class NaxInspector;
+class TNaxInspector;
 class QAction;
 class QLabel;
 class QMenu;
@@ -121,7 +121,7 @@ public:
     QWidget* tshKolonner = nullptr;
     QWidget* tshSearchLayout = nullptr;
     QToolButton* btnTerminateQuery = nullptr;
-    NaxInspector* dxInspector1 = nullptr;
+    TNaxInspector* dxInspector1 = nullptr;
     QSplitter* pnlRightSide = nullptr;
     TNaxResultGrid* grid1 = nullptr;
     QLabel* lblCount = nullptr;

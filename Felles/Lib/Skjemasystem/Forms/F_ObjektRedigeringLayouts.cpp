@@ -576,7 +576,7 @@ void TNaxSearchWindowLayouts::LoadSearchTreeLayout(int searchSetupId)
     p.inspector->LoadFromLayout(*layout);
     if (searchSetupId == 0)
         return;
-    if (auto* inspector = qobject_cast<NaxInspector*>(p.inspector->GetInspector()))
+    if (auto* inspector = qobject_cast<TNaxInspector*>(p.inspector->GetInspector()))
         inspector->expandAll();
 }
 

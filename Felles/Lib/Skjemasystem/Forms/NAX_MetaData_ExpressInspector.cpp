@@ -17,15 +17,15 @@
 
 namespace {
 
-NaxInspectorRow::CharCase RowCharCase(int charCase)
+TNaxInspectorRow::CharCase RowCharCase(int charCase)
 {
     switch (charCase) {
     case kNaxCharCaseUpper:
-        return NaxInspectorRow::CharCase::Upper;
+        return TNaxInspectorRow::CharCase::Upper;
     case kNaxCharCaseLower:
-        return NaxInspectorRow::CharCase::Lower;
+        return TNaxInspectorRow::CharCase::Lower;
     default:
-        return NaxInspectorRow::CharCase::Normal;
+        return TNaxInspectorRow::CharCase::Normal;
     }
 }
 
@@ -49,7 +49,7 @@ QString TitleOfCaption(TNaxMetaData_Field& field, const QString& caption)
     return caption == field.GetCaption() ? QString() : RemoveCaptionSuffix(field, caption);
 }
 
-QString ClassNameOf(const NaxInspectorRow& row)
+QString ClassNameOf(const TNaxInspectorRow& row)
 {
     const char* mangled = typeid(row).name();
     int status = 0;
@@ -67,13 +67,13 @@ TOracleField& LookupColumn(TOracleDataSet& dataSet, const char* name)
 } // namespace
 
 TNaxInspectorBoundRow::TNaxInspectorBoundRow(Editor editor)
-    : NaxInspectorRow(editor)
+    : TNaxInspectorRow(editor)
 {
 }
 
 void TNaxInspectorBoundRow::FocusRow()
 {
-    NaxInspector* owner = inspector();
+    TNaxInspector* owner = inspector();
     NAX_ASSERT(owner);
     if (owner->focusedRow() != this)
         owner->setFocusedRow(this);
@@ -101,7 +101,7 @@ void TNAX_dxInspectorTextPickRow::LoadPickList()
         const INaxWait wait = NaxWaitManager().CreateWait();
         const std::unique_ptr<TOracleDataSet> dataSet = m_services->OpenDataSet(field.GetPopupQuery());
         NAX_ASSERT(inspector());
-        const NaxInspectorUpdate update(*inspector());
+        const TNaxInspectorUpdate update(*inspector());
         FillPickList(*dataSet);
     } catch (...) {
         m_pickListFailed = true;
@@ -206,12 +206,12 @@ QWidget* TNaxQueryInspector::GetInspector() const
 
 void TNaxQueryInspector::SetInspector(QWidget* control)
 {
-    auto* inspector = qobject_cast<NaxInspector*>(control);
+    auto* inspector = qobject_cast<TNaxInspector*>(control);
     NAX_ASSERT(inspector || !control);
     m_inspector = inspector;
 }
 
-NaxInspector& TNaxQueryInspector::Inspector() const
+TNaxInspector& TNaxQueryInspector::Inspector() const
 {
     NAX_ASSERT(m_inspector);
     return *m_inspector;
@@ -219,15 +219,15 @@ NaxInspector& TNaxQueryInspector::Inspector() const
 
 void TNaxQueryInspector::LoadFromLayout(INaxSearchTreeLayout& layout)
 {
-    NaxInspector& inspector = Inspector();
+    TNaxInspector& inspector = Inspector();
     const std::shared_ptr<INaxSearchTreeLayout_FieldGroup> rootGroup = layout.GetRootGroup();
     NAX_ASSERT(rootGroup);
-    const NaxInspectorUpdate update(inspector);
+    const TNaxInspectorUpdate update(inspector);
     inspector.clear();
     AddGroupRows(*rootGroup, nullptr);
 }
 
-void TNaxQueryInspector::AddGroupRows(const INaxSearchTreeLayout_FieldGroup& group, NaxInspectorRow* parent)
+void TNaxQueryInspector::AddGroupRows(const INaxSearchTreeLayout_FieldGroup& group, TNaxInspectorRow* parent)
 {
     for (const auto& field : group.GetFields())
         AddFieldRow(*field, parent);
@@ -239,7 +239,7 @@ void TNaxQueryInspector::AddGroupRows(const INaxSearchTreeLayout_FieldGroup& gro
     }
 }
 
-void TNaxQueryInspector::AddFieldRow(const INaxSearchTreeLayout_Field& element, NaxInspectorRow* parent)
+void TNaxQueryInspector::AddFieldRow(const INaxSearchTreeLayout_Field& element, TNaxInspectorRow* parent)
 {
     const std::shared_ptr<INaxNodeField> nodeField = element.GetNodeField();
     NAX_ASSERT(nodeField && nodeField->GetField());
@@ -254,14 +254,14 @@ void TNaxQueryInspector::AddFieldRow(const INaxSearchTreeLayout_Field& element, 
 
 void TNaxQueryInspector::WriteToQuery(INaxQueryBuilder& builder)
 {
-    NaxInspector& inspector = Inspector();
+    TNaxInspector& inspector = Inspector();
     inspector.postEditor();
     builder.EnsureState(kNaxQueryStateConstraints);
     // Entering the state empties the list, but a builder that is in it already keeps what
     // it holds; the rows replace it either way.
     const std::shared_ptr<INaxQueryConstraints> constraints = builder.GetConstraints();
     constraints->Clear();
-    for (NaxInspectorRow* row : inspector.allRows()) {
+    for (TNaxInspectorRow* row : inspector.allRows()) {
         const QString text = NAX_GetInspectorRowSearchText(row);
         if (text.isEmpty())
             continue;
@@ -277,9 +277,9 @@ void TNaxQueryInspector::ReadFromQuery(INaxQueryBuilder& builder)
 {
     const std::shared_ptr<INaxQueryConstraints> constraints = builder.GetConstraints();
     NAX_ASSERT(constraints);
-    NaxInspector& inspector = Inspector();
-    const NaxInspectorUpdate update(inspector);
-    for (NaxInspectorRow* row : inspector.allRows()) {
+    TNaxInspector& inspector = Inspector();
+    const TNaxInspectorUpdate update(inspector);
+    for (TNaxInspectorRow* row : inspector.allRows()) {
         INaxInspectorRow& bound = NAX_GetInspectorRow(row);
         const std::shared_ptr<INaxNodeField> nodeField = bound.GetNodeField();
         if (!nodeField)
@@ -291,7 +291,7 @@ void TNaxQueryInspector::ReadFromQuery(INaxQueryBuilder& builder)
 
 void TNaxQueryInspector::SaveToLayout(INaxSearchTreeLayout& layout)
 {
-    NaxInspector& inspector = Inspector();
+    TNaxInspector& inspector = Inspector();
     inspector.postEditor();
     const std::shared_ptr<INaxSearchTreeLayout_FieldGroup> rootGroup = layout.GetRootGroup();
     NAX_ASSERT(rootGroup);
@@ -299,9 +299,9 @@ void TNaxQueryInspector::SaveToLayout(INaxSearchTreeLayout& layout)
     SaveRows(inspector.topLevelRows(), *rootGroup);
 }
 
-void TNaxQueryInspector::SaveRows(const QList<NaxInspectorRow*>& rows, INaxSearchTreeLayout_FieldGroup& group)
+void TNaxQueryInspector::SaveRows(const QList<TNaxInspectorRow*>& rows, INaxSearchTreeLayout_FieldGroup& group)
 {
-    for (NaxInspectorRow* row : rows) {
+    for (TNaxInspectorRow* row : rows) {
         if (row->isCategory()) {
             const std::shared_ptr<INaxSearchTreeLayout_FieldGroup> subgroup = group.AddGroup();
             subgroup->SetTitle(row->caption());
@@ -332,7 +332,7 @@ INaxInspectorRow* TNaxQueryInspector::FindRowEx(const INaxTableNode& tableNode, 
 INaxInspectorRow* TNaxQueryInspector::FindRowWhere(const std::function<bool(const INaxNodeField&)>& matches,
                                                    bool raiseWhenMissing)
 {
-    for (NaxInspectorRow* row : Inspector().allRows()) {
+    for (TNaxInspectorRow* row : Inspector().allRows()) {
         INaxInspectorRow& bound = NAX_GetInspectorRow(row);
         const std::shared_ptr<INaxNodeField> held = bound.GetNodeField();
         if (held && matches(*held))
@@ -354,7 +354,7 @@ QString TNaxQueryInspector::GetRowSearchText(const INaxNodeField& nodeField)
     return FindRow(nodeField, true)->GetSearchText();
 }
 
-INaxInspectorRow& NAX_GetInspectorRow(NaxInspectorRow* row)
+INaxInspectorRow& NAX_GetInspectorRow(TNaxInspectorRow* row)
 {
     NAX_ASSERT(row);
     if (INaxInspectorRow* bound = NAX_QueryInspectorRow(row))
@@ -363,49 +363,49 @@ INaxInspectorRow& NAX_GetInspectorRow(NaxInspectorRow* row)
                        QStringLiteral("NAX_GetInspectorRow"));
 }
 
-INaxInspectorRow* NAX_QueryInspectorRow(NaxInspectorRow* row)
+INaxInspectorRow* NAX_QueryInspectorRow(TNaxInspectorRow* row)
 {
     NAX_ASSERT(row);
     return dynamic_cast<INaxInspectorRow*>(row);
 }
 
-void NAX_SetInspectorRowNodeField(NaxInspectorRow* row, const std::shared_ptr<INaxNodeField>& nodeField)
+void NAX_SetInspectorRowNodeField(TNaxInspectorRow* row, const std::shared_ptr<INaxNodeField>& nodeField)
 {
     NAX_ASSERT(nodeField);
     NAX_GetInspectorRow(row).SetNodeField(nodeField);
 }
 
-std::shared_ptr<INaxNodeField> NAX_GetInspectorRowNodeField(NaxInspectorRow* row)
+std::shared_ptr<INaxNodeField> NAX_GetInspectorRowNodeField(TNaxInspectorRow* row)
 {
     return NAX_GetInspectorRow(row).GetNodeField();
 }
 
-QString NAX_GetInspectorRowSearchText(NaxInspectorRow* row)
+QString NAX_GetInspectorRowSearchText(TNaxInspectorRow* row)
 {
     return NAX_GetInspectorRow(row).GetSearchText();
 }
 
-void NAX_SetInspectorRowSearchText(NaxInspectorRow* row, const QString& text)
+void NAX_SetInspectorRowSearchText(TNaxInspectorRow* row, const QString& text)
 {
     NAX_GetInspectorRow(row).SetSearchText(text);
 }
 
-bool NAX_InspectorRowHasNodeField(NaxInspectorRow* row)
+bool NAX_InspectorRowHasNodeField(TNaxInspectorRow* row)
 {
     const INaxInspectorRow* bound = NAX_QueryInspectorRow(row);
     return bound && bound->GetNodeField();
 }
 
-void NAX_ClearInspectorNodeSearchTexts(NaxInspectorRow* row)
+void NAX_ClearInspectorNodeSearchTexts(TNaxInspectorRow* row)
 {
     NAX_SetInspectorRowSearchText(row, QString());
-    for (NaxInspectorRow* child : row->childRows())
+    for (TNaxInspectorRow* child : row->childRows())
         NAX_ClearInspectorNodeSearchTexts(child);
 }
 
-void NAX_ClearInspectorSearchTexts(NaxInspector& inspector)
+void NAX_ClearInspectorSearchTexts(TNaxInspector& inspector)
 {
-    const NaxInspectorUpdate update(inspector);
-    for (NaxInspectorRow* row : inspector.topLevelRows())
+    const TNaxInspectorUpdate update(inspector);
+    for (TNaxInspectorRow* row : inspector.topLevelRows())
         NAX_ClearInspectorNodeSearchTexts(row);
 }

@@ -11,7 +11,7 @@
 class INaxDBServices;
 class INaxSearchTreeLayout_Field;
 class INaxSearchTreeLayout_FieldGroup;
-class NaxInspector;
+class TNaxInspector;
 class TOracleDataSet;
 
 // What every row of a search inspector knows: the node field it searches (none for a
@@ -31,7 +31,7 @@ public:
 
 // The base of the binding's rows: a row of the inspector that knows the node field it
 // searches. Its search text is the shown value, as typed or picked.
-class TNaxInspectorBoundRow : public NaxInspectorRow, public INaxInspectorRow {
+class TNaxInspectorBoundRow : public TNaxInspectorRow, public INaxInspectorRow {
 public:
     explicit TNaxInspectorBoundRow(Editor editor);
 
@@ -124,28 +124,28 @@ public:
     QString GetRowSearchText(const INaxNodeField& nodeField) override;
 
 private:
-    NaxInspector& Inspector() const;
+    TNaxInspector& Inspector() const;
     // The group's field rows, then a category row per subgroup with the subgroup's rows.
-    void AddGroupRows(const INaxSearchTreeLayout_FieldGroup& group, NaxInspectorRow* parent);
-    void AddFieldRow(const INaxSearchTreeLayout_Field& element, NaxInspectorRow* parent);
-    void SaveRows(const QList<NaxInspectorRow*>& rows, INaxSearchTreeLayout_FieldGroup& group);
+    void AddGroupRows(const INaxSearchTreeLayout_FieldGroup& group, TNaxInspectorRow* parent);
+    void AddFieldRow(const INaxSearchTreeLayout_Field& element, TNaxInspectorRow* parent);
+    void SaveRows(const QList<TNaxInspectorRow*>& rows, INaxSearchTreeLayout_FieldGroup& group);
     INaxInspectorRow* FindRowWhere(const std::function<bool(const INaxNodeField&)>& matches, bool raiseWhenMissing);
 
     std::shared_ptr<INaxDBServices> m_services;
-    NaxInspector* m_inspector = nullptr;
+    TNaxInspector* m_inspector = nullptr;
 };
 
 // The row's binding interface; a row without one raises "Ukjent/ubehandlet radtype: ".
-INaxInspectorRow& NAX_GetInspectorRow(NaxInspectorRow* row);
+INaxInspectorRow& NAX_GetInspectorRow(TNaxInspectorRow* row);
 // The same, nullptr instead of the error.
-INaxInspectorRow* NAX_QueryInspectorRow(NaxInspectorRow* row);
-void NAX_SetInspectorRowNodeField(NaxInspectorRow* row, const std::shared_ptr<INaxNodeField>& nodeField);
-std::shared_ptr<INaxNodeField> NAX_GetInspectorRowNodeField(NaxInspectorRow* row);
-QString NAX_GetInspectorRowSearchText(NaxInspectorRow* row);
-void NAX_SetInspectorRowSearchText(NaxInspectorRow* row, const QString& text);
+INaxInspectorRow* NAX_QueryInspectorRow(TNaxInspectorRow* row);
+void NAX_SetInspectorRowNodeField(TNaxInspectorRow* row, const std::shared_ptr<INaxNodeField>& nodeField);
+std::shared_ptr<INaxNodeField> NAX_GetInspectorRowNodeField(TNaxInspectorRow* row);
+QString NAX_GetInspectorRowSearchText(TNaxInspectorRow* row);
+void NAX_SetInspectorRowSearchText(TNaxInspectorRow* row, const QString& text);
 // True when the row searches a field (the search window paints such rows).
-bool NAX_InspectorRowHasNodeField(NaxInspectorRow* row);
+bool NAX_InspectorRowHasNodeField(TNaxInspectorRow* row);
 // Empties the search text of the row and of every row below it, depth first.
-void NAX_ClearInspectorNodeSearchTexts(NaxInspectorRow* row);
+void NAX_ClearInspectorNodeSearchTexts(TNaxInspectorRow* row);
 // The same for every top-level row: the clear-search-values actions.
-void NAX_ClearInspectorSearchTexts(NaxInspector& inspector);
+void NAX_ClearInspectorSearchTexts(TNaxInspector& inspector);

@@ -106,9 +106,9 @@ protected:
         return layout;
     }
 
-    NaxInspectorRow* RowOf(const std::shared_ptr<INaxNodeField>& nodeField)
+    TNaxInspectorRow* RowOf(const std::shared_ptr<INaxNodeField>& nodeField)
     {
-        return dynamic_cast<NaxInspectorRow*>(binding.FindRow(*nodeField, true));
+        return dynamic_cast<TNaxInspectorRow*>(binding.FindRow(*nodeField, true));
     }
 
     // The open in-place editor, found from the focus as a user would see it.
@@ -121,7 +121,7 @@ protected:
     }
 
     // Opens the row's editor and chooses the text from its list, as the user does.
-    void Choose(NaxInspectorRow* row, const QString& text)
+    void Choose(TNaxInspectorRow* row, const QString& text)
     {
         ASSERT_TRUE(inspector->editRow(row));
         ASSERT_TRUE(messages.texts.isEmpty()) << "the list loads: " << messages.texts.join(u'\n').toStdString();
@@ -145,7 +145,7 @@ protected:
     static inline std::shared_ptr<TNAXMetaData> things;
     // What the inspector shows the user: the errors of its hooks and the look-up's notices.
     NaxTest::MessageRecorder messages;
-    std::unique_ptr<NaxInspector> inspector = std::make_unique<NaxInspector>();
+    std::unique_ptr<TNaxInspector> inspector = std::make_unique<TNaxInspector>();
     TNaxQueryInspector binding{connection};
     TNaxQueryBuilder builder{things, things->FindTableByID(971)};
     std::shared_ptr<INaxNodeField> name = RootField("NAVN");
@@ -160,20 +160,20 @@ TEST_F(QueryInspectorTest, ALayoutBuildsItsFieldRowsWithTheirCategoriesButNoneFo
     counted.SetInspector(inspector.get());
     counted.LoadFromLayout(*FourRowLayout());
 
-    const QList<NaxInspectorRow*> top = inspector->topLevelRows();
+    const QList<TNaxInspectorRow*> top = inspector->topLevelRows();
     ASSERT_EQ(top.size(), 3);
     EXPECT_EQ(inspector->allRows().size(), 4);
     const struct {
-        NaxInspectorRow* row;
+        TNaxInspectorRow* row;
         const char* caption;
-        NaxInspectorRow::Editor editor;
-        NaxInspectorRow::CharCase charCase;
+        TNaxInspectorRow::Editor editor;
+        TNaxInspectorRow::CharCase charCase;
         const char* hint;
         std::shared_ptr<INaxNodeField> nodeField;
     } rows[] = {
-        {top[0], "Navn (%)", NaxInspectorRow::Editor::Text, NaxInspectorRow::CharCase::Upper, "Navnet på tingen", name},
-        {top[1], "Sted", NaxInspectorRow::Editor::List, NaxInspectorRow::CharCase::Normal, "", place},
-        {top[2]->childRows().value(0), "Farge (%)", NaxInspectorRow::Editor::Pick, NaxInspectorRow::CharCase::Normal, "",
+        {top[0], "Navn (%)", TNaxInspectorRow::Editor::Text, TNaxInspectorRow::CharCase::Upper, "Navnet på tingen", name},
+        {top[1], "Sted", TNaxInspectorRow::Editor::List, TNaxInspectorRow::CharCase::Normal, "", place},
+        {top[2]->childRows().value(0), "Farge (%)", TNaxInspectorRow::Editor::Pick, TNaxInspectorRow::CharCase::Normal, "",
          colour},
     };
     for (const auto& r : rows) {
@@ -238,7 +238,7 @@ TEST_F(QueryInspectorTest, ReadingAQueryShowsItsValuesAndEmptiesTheOtherRows)
 
     binding.SetRowSearchText(*colour, QStringLiteral("hvit"));
     NAX_ClearInspectorSearchTexts(*inspector);
-    for (NaxInspectorRow* row : inspector->allRows())
+    for (TNaxInspectorRow* row : inspector->allRows())
         EXPECT_EQ(row->value(), QString()) << row->caption().toStdString();
 }
 
@@ -291,7 +291,7 @@ TEST_F(QueryInspectorTest, ABindingWithoutServicesNeverLoadsAList)
     TNaxQueryInspector unserved(nullptr);
     unserved.SetInspector(inspector.get());
     unserved.LoadFromLayout(*FourRowLayout());
-    for (NaxInspectorRow* row : {RowOf(place), RowOf(colour)}) {
+    for (TNaxInspectorRow* row : {RowOf(place), RowOf(colour)}) {
         row->prepareEditor();
         row->prepareDropDown();
         EXPECT_TRUE(row->pickItems().isEmpty()) << row->caption().toStdString();
@@ -313,7 +313,7 @@ TEST_F(QueryInspectorTest, AFailingPickListIsShownOnceAndNotReadAgain)
     counted.LoadFromLayout(*layout);
 
     for (const auto& nodeField : {brand, owner}) {
-        NaxInspectorRow* row = dynamic_cast<NaxInspectorRow*>(counted.FindRow(*nodeField, true));
+        TNaxInspectorRow* row = dynamic_cast<TNaxInspectorRow*>(counted.FindRow(*nodeField, true));
         messages.texts.clear();
         counting->statements.clear();
         for (int attempt = 0; attempt < 2; ++attempt) {
@@ -385,7 +385,7 @@ TEST_F(QueryInspectorTest, TheObjectsDefaultLayoutsBuildTheirRowsAndSearchByACho
     stored.LoadFromDatabase(root, Table(1)->GetDefaultSearchSetupID());
     binding.LoadFromLayout(stored);
     QStringList categories;
-    for (NaxInspectorRow* row : inspector->topLevelRows())
+    for (TNaxInspectorRow* row : inspector->topLevelRows())
         categories << row->caption();
     EXPECT_EQ(categories, (QStringList{"Identifikasjon", "Klassifikasjon", "Innkomst"}));
     EXPECT_EQ(inspector->allRows().size(), 13);
@@ -394,7 +394,7 @@ TEST_F(QueryInspectorTest, TheObjectsDefaultLayoutsBuildTheirRowsAndSearchByACho
     binding.LoadFromLayout(*layout);
 
     QStringList captions;
-    for (NaxInspectorRow* row : inspector->topLevelRows())
+    for (TNaxInspectorRow* row : inspector->topLevelRows())
         captions << row->caption();
     QStringList expected;
     for (const auto& field : layout->GetRootGroup()->GetFields())

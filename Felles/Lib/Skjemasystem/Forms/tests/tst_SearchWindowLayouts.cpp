@@ -31,7 +31,7 @@ const int kPhotographs = 32; // no stored layouts, no search layouts
 // shows its rows.
 class TRecordingInspector final : public INaxQueryInspector {
 public:
-    QWidget* GetInspector() const override { return const_cast<NaxInspector*>(&inspector); }
+    QWidget* GetInspector() const override { return const_cast<TNaxInspector*>(&inspector); }
     void SetInspector(QWidget*) override {}
     void ReadFromQuery(INaxQueryBuilder&) override {}
     void WriteToQuery(INaxQueryBuilder&) override {}
@@ -40,10 +40,10 @@ public:
     {
         loadedLayoutXml = layout.SaveToXML();
         inspector.clear();
-        auto category = std::make_unique<NaxInspectorRow>();
+        auto category = std::make_unique<TNaxInspectorRow>();
         category->setCategory(true);
-        NaxInspectorRow* parent = inspector.addRow(std::move(category));
-        inspector.addRow(std::make_unique<NaxInspectorRow>(), parent);
+        TNaxInspectorRow* parent = inspector.addRow(std::move(category));
+        inspector.addRow(std::make_unique<TNaxInspectorRow>(), parent);
     }
     INaxInspectorRow* FindRow(const INaxNodeField&, bool) override { return nullptr; }
     INaxInspectorRow* FindRowEx(const INaxTableNode&, const TNaxMetaData_Field&, bool) override { return nullptr; }
@@ -52,7 +52,7 @@ public:
 
     bool Expanded() const { return inspector.topLevelItem(0)->isExpanded(); }
 
-    NaxInspector inspector;
+    TNaxInspector inspector;
     QString loadedLayoutXml;
 };
 
