@@ -1,6 +1,9 @@
 -- Demo lists of every kind the explorer shows: a search list, a list of several tables, a
 -- list of a table the metadata lacks, lists the curator's group and everybody read, and
 -- standard-navigator shortcuts of all three kinds.
+-- They live in the demo collection's directories, so a server without the collection has none.
+SELECT :'demo_size' <> 'none' AS nax_demo_lists \gset
+\if :nax_demo_lists
 SET search_path = nax_felles;
 
 INSERT INTO lister__liste (liste_id, katalog_id, namn, usr, gruppe_id, modus, tabell_id, sporring, kommentar,
@@ -37,3 +40,4 @@ SELECT l, 1, gjenstandid, u, row_number() OVER (PARTITION BY l ORDER BY gjenstan
        LATERAL (SELECT gjenstandid FROM nax_etno_gjenstand_o.gjenstand ORDER BY gjenstandid LIMIT 8) g;
 
 RESET search_path;
+\endif

@@ -169,7 +169,8 @@ TEST_F(ServerInstallTest, TheCuratorLogsOnOverVerifiedTlsAndASecondInstallChange
     const QString footprint = Footprint(QStringLiteral("museum"));
     const QByteArray passwords = PasswordFile();
     const CommandRun again = Install({QStringLiteral("museum"), QStringLiteral("--demo"), QStringLiteral("small")});
-    ExpectOneLineRefusal(again, QStringLiteral("holds the project's schemas already (metoder, nax_alert"));
+    ExpectOneLineRefusal(again, QStringLiteral("holds the project's schemas already ("));
+    EXPECT_THAT(again.err.toStdString(), HasSubstr("metoder, nax_alert"));
     EXPECT_EQ(Footprint(QStringLiteral("museum")), footprint);
     EXPECT_EQ(PasswordFile(), passwords);
 }

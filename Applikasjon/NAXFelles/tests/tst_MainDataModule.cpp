@@ -207,9 +207,10 @@ TEST_F(MainDataModuleTest, TheExplorerRootHoldsTheToolsWithTheRootsPictures)
 {
     ASSERT_TRUE(start(curatorLogon()));
     TNaxDirectoryObject* root = module->DirectoryController().GetRootDirectory();
-    ASSERT_EQ(root->GetSubDirectoryCount(), 1);
+    ASSERT_EQ(root->GetSubDirectoryCount(), 2);
     EXPECT_EQ(root->GetContentCount(), 0);
-    auto* tools = dynamic_cast<TNaxDBToolsDirectoryObject*>(root->GetSubDirectory(0));
+    EXPECT_EQ(root->GetSubDirectory(0)->GetCaption(), QStringLiteral("Utvalg"));
+    auto* tools = dynamic_cast<TNaxDBToolsDirectoryObject*>(root->GetSubDirectory(1));
     ASSERT_TRUE(tools);
     EXPECT_EQ(tools->GetCaption(), QStringLiteral("Verktøy"));
     EXPECT_EQ(tools->GetMetaController(), &module->MetaController());

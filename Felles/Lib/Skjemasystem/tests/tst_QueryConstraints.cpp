@@ -402,6 +402,8 @@ TEST_F(QueryConstraintTest, NoTypedValueChangesWhatTheStatementDoes)
                 // A sub-query is the program's own SQL: one that passed the check may still
                 // compare the wrong types, but it must be one statement that parses.
                 const bool subQuery = dynamic_cast<TNaxInSubQueryConstraint*>(builder->GetConstraints()->GetItem(0).get());
+                // A free-text query the server cannot read is refused with its own message.
+                const bool freeText = dynamic_cast<TNaxContextConstraint*>(builder->GetConstraints()->GetItem(0).get());
                 try {
                     QStringList ids;
                     connection->FillStrings(builder->GetSQL(), ids, nullptr, 0);
@@ -410,7 +412,9 @@ TEST_F(QueryConstraintTest, NoTypedValueChangesWhatTheStatementDoes)
                     ++refused;
                 } catch (const std::exception& error) {
                     const QString message = QString::fromUtf8(error.what());
-                    if (!subQuery || message.contains(QStringLiteral("syntax")) || message.contains(QStringLiteral("multiple")))
+                    if (freeText && message.startsWith(QStringLiteral("ORA-20000: ")))
+                        ++refused;
+                    else if (!subQuery || message.contains(QStringLiteral("syntax")) || message.contains(QStringLiteral("multiple")))
                         ADD_FAILURE() << field << " [" << value.left(80).toStdString() << "]: " << error.what();
                 }
             }

@@ -43,7 +43,7 @@ INSERT INTO tre__barn_for_nodetype (forelder_nodetype_id, barn_nodetype_id, sort
   (902, 903, 10, $q$SELECT 'k' || STEDID NODE_ID, STEDTEKST NODE_CAPTION, STEDSTYPE STATUS,
                    TO_DATE('2020-01-02', 'YYYY-MM-DD') DATO FROM NAX_ETNO_GJENSTAND_O.STED
                    WHERE DEL_AV = [%ParentID%] [%% AND 'k' || STEDID = '[%ID%]' %%] ORDER BY STEDID$q$,
-                 'SELECT 1 FROM NAX_ETNO_GJENSTAND_O.STED WHERE STEDID = [%ParentID%] AND STEDID = 301'),
+                 'SELECT 1 FROM NAX_ETNO_GJENSTAND_O.STED WHERE STEDID = [%ParentID%] AND STEDID = 10000301'),
   (901, 905, 10, $q$SELECT 1 NODE_ID, 'a' NODE_CAPTION FROM DUAL [%% UNION ALL SELECT 1, 'b' FROM DUAL %%]$q$, NULL),
   (906, 907, 10, 'SELECT 1 NUMMER, ''a'' NODE_CAPTION FROM DUAL', NULL);
 )sql";
@@ -246,7 +246,7 @@ TEST_F(TreeNodesTest, ChildQueriesMakeTheChildrenWithTheirColumnsAsPropertiesAnd
     EXPECT_EQ(group->GetID(), "");
     EXPECT_TRUE(ShowsExpandButton(group)) << "its child type has a query without has-children query";
     const auto room = root->GetChild(1);
-    EXPECT_EQ(room->GetID(), "301");
+    EXPECT_EQ(room->GetID(), "10000301");
     EXPECT_EQ(room->GetTable(), demo->FindTableByID(30));
     EXPECT_TRUE(room->GetProperties().IsNull("ID")) << "ID and CAPTION are no properties";
     EXPECT_TRUE(room->HasChildren()) << "its has-children query selects a row";
@@ -269,7 +269,7 @@ TEST_F(TreeNodesTest, ChildQueriesMakeTheChildrenWithTheirColumnsAsPropertiesAnd
     room->SetExpanded(true);
     ASSERT_EQ(Captions(room), QStringList({"Seksjon A", "Seksjon B"}));
     const auto section = room->GetChild(0);
-    EXPECT_EQ(section->GetID(), "k1001");
+    EXPECT_EQ(section->GetID(), "k10001001");
     EXPECT_EQ(section->GetProperties().GetValue("STATUS"), "SEKSJON");
     EXPECT_EQ(section->GetProperties().GetValue("dato").toDateTime(), QDateTime(QDate(2020, 1, 2), QTime(0, 0)));
     EXPECT_EQ(section->GetDBServices(), connection) << "the root's services";
@@ -302,10 +302,10 @@ TEST_F(TreeNodesTest, TheDemoStorageTreeGoesFromTheBuildingToTheObjectsOnAShelf)
     const auto root = Root("nax_etno_gjenstand#Rotnode#Magasin");
     ASSERT_EQ(root->GetChildCount(), 1);
     const auto building = root->GetChild(0);
-    EXPECT_EQ(building->GetID(), "100");
+    EXPECT_EQ(building->GetID(), "10000100");
     EXPECT_EQ(building->GetProperties().GetValue("STEDSTYPE"), "BYGNING");
 
-    const auto box = root->FindChild("20001", Type("nax_etno_gjenstand#Sted"), 0, true);
+    const auto box = root->FindChild("10020001", Type("nax_etno_gjenstand#Sted"), 0, true);
     EXPECT_EQ(box->GetCaption(), "Boks 0001");
     EXPECT_TRUE(ShowsExpandButton(box));
     box->SetExpanded(true);
@@ -321,7 +321,7 @@ TEST_F(TreeNodesTest, TheDemoStorageTreeGoesFromTheBuildingToTheObjectsOnAShelf)
     object->RefreshNode();
     EXPECT_EQ(object->GetCaption(), caption);
 
-    const auto allBoxes = building->FindChild("100", Type("nax_etno_gjenstand#AlleBokser"), 1, true);
+    const auto allBoxes = building->FindChild("10000100", Type("nax_etno_gjenstand#AlleBokser"), 1, true);
     allBoxes->SetExpanded(true);
     EXPECT_EQ(allBoxes->GetChildCount(), 12);
     EXPECT_EQ(allBoxes->GetChild(0)->GetProperties().GetValue("MAGASIN"), "Magasin 1");
@@ -335,7 +335,7 @@ TEST_F(TreeNodesTest, ExpandingANodeWithManyChildrenTakesOneQueryPerChildType)
     TNaxMemoryTreeview countedTree(counting);
     INaxTreeNodeType* boxes = Type("nax_etno_gjenstand#AlleBokser");
     const INaxTreeNodePtr node = countedTree.CreateRootNode(boxes);
-    node->SetID("100");
+    node->SetID("10000100");
     node->LoadChildren();
     ASSERT_EQ(node->GetChildCount(), 12);
     EXPECT_EQ(counting->statements.size(), boxes->GetChildNodeTypes().GetCount());
@@ -349,7 +349,7 @@ TEST_F(TreeNodesTest, APlaceWhoseNameHoldsAQuoteIsFoundAndRefreshedThroughQuoted
     municipality->SetCaption("");
     municipality->RefreshNode();
     EXPECT_EQ(municipality->GetCaption(), "D'Kar");
-    const auto place = municipality->FindChild("7", nullptr, 1, true);
+    const auto place = municipality->FindChild("10000007", nullptr, 1, true);
     EXPECT_EQ(place->GetProperties().GetValue("OWC_KODE"), "FX10");
     place->SetExpanded(true);
     EXPECT_GT(place->GetChildCount(), 0);
@@ -362,13 +362,13 @@ TEST_F(TreeNodesTest, FindChildLooksAsDeepAsAskedAndComparesIdsExactly)
         const auto found = root->FindChild(id, nullptr, depth, false);
         return found ? found->GetCaption() : QStringLiteral("ingen");
     };
-    EXPECT_EQ(find("301", 1), "Magasin 1");
-    EXPECT_EQ(find("k1001", 1), "ingen");
-    EXPECT_EQ(find("k1001", 2), "Seksjon A");
-    EXPECT_EQ(find("k1002", 0), "Seksjon B");
-    EXPECT_EQ(find("K1002", 0), "ingen");
-    EXPECT_THAT([&] { root->FindChild("K1002", Type("Test#Seksjon"), 0, true); },
-                RaisesWith("Klarte ikke finne datternode med id=K1002 av typen: Test#Seksjon"));
+    EXPECT_EQ(find("10000301", 1), "Magasin 1");
+    EXPECT_EQ(find("k10001001", 1), "ingen");
+    EXPECT_EQ(find("k10001001", 2), "Seksjon A");
+    EXPECT_EQ(find("k10001002", 0), "Seksjon B");
+    EXPECT_EQ(find("K10001002", 0), "ingen");
+    EXPECT_THAT([&] { root->FindChild("K10001002", Type("Test#Seksjon"), 0, true); },
+                RaisesWith("Klarte ikke finne datternode med id=K10001002 av typen: Test#Seksjon"));
     EXPECT_THAT([&] { root->FindChild("x", nullptr, 1, true); },
                 RaisesWith("Klarte ikke finne datternode med id=x med uspesifisert nodetype"));
 }
