@@ -517,15 +517,15 @@ BEGIN
 END
 $$;
 
--- A new actor row of an event: a new actor is made only when no actor id is given.
-CREATE FUNCTION laghendelser.nyperson(i_navn text, i_adr text, i_tlf text, i_aktorid text, i_rolleid numeric,
-                                      i_hid text) RETURNS text
+-- A new actor row of an event: a new actor of the kind is made only when no actor id is given.
+CREATE FUNCTION laghendelser_intern.ny_aktor_i_hendelse(i_navn text, i_adr text, i_tlf text, i_type text,
+                                                        i_aktorid text, i_rolleid numeric, i_hid text) RETURNS text
 LANGUAGE plpgsql SET search_path = nax_etno_gjenstand_o, nax_felles, pg_catalog, pg_temp AS $$
 DECLARE
   v bigint;
 BEGIN
   IF nullif(btrim(i_aktorid), '') IS NULL THEN
-    v := laghendelser.lagaktorutenhidtilkn(i_navn, i_adr, i_tlf, 'person');
+    v := laghendelser.lagaktorutenhidtilkn(i_navn, i_adr, i_tlf, i_type);
   ELSE
     v := btrim(i_aktorid)::bigint;
   END IF;
@@ -534,19 +534,15 @@ BEGIN
 END
 $$;
 
+CREATE FUNCTION laghendelser.nyperson(i_navn text, i_adr text, i_tlf text, i_aktorid text, i_rolleid numeric,
+                                      i_hid text) RETURNS text
+LANGUAGE sql SET search_path = pg_catalog, pg_temp AS $$
+  SELECT laghendelser_intern.ny_aktor_i_hendelse(i_navn, i_adr, i_tlf, 'person', i_aktorid, i_rolleid, i_hid)
+$$;
+
 CREATE FUNCTION laghendelser.nyorganisasjon(i_navn text, i_aktorid text, i_rolleid numeric, i_hid text) RETURNS text
-LANGUAGE plpgsql SET search_path = nax_etno_gjenstand_o, nax_felles, pg_catalog, pg_temp AS $$
-DECLARE
-  v bigint;
-BEGIN
-  IF nullif(btrim(i_aktorid), '') IS NULL THEN
-    v := laghendelser.lagaktorutenhidtilkn(i_navn, NULL, NULL, 'organisasjon');
-  ELSE
-    v := btrim(i_aktorid)::bigint;
-  END IF;
-  CALL laghendelser.leggtilhidrolleaktor(nullif(btrim(i_hid), '')::numeric, i_rolleid, v);
-  RETURN v::text;
-END
+LANGUAGE sql SET search_path = pg_catalog, pg_temp AS $$
+  SELECT laghendelser_intern.ny_aktor_i_hendelse(i_navn, NULL, NULL, 'organisasjon', i_aktorid, i_rolleid, i_hid)
 $$;
 
 CREATE PROCEDURE laghendelser.fjernaktorfrahendelse(i_hid numeric, i_aktorid numeric, i_rolleid numeric)
