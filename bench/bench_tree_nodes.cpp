@@ -68,7 +68,7 @@ void ExpandNode(benchmark::State& state, const QString& nodeTypeName, const QStr
 
 void BM_Tree_AllObjectsOfAStoreRoom(benchmark::State& state)
 {
-    ExpandNode(state, "nax_etno_gjenstand#AlleGjenstander", "301");
+    ExpandNode(state, "nax_etno_gjenstand#AlleGjenstander", "10000301");
 }
 BENCHMARK(BM_Tree_AllObjectsOfAStoreRoom)->Unit(benchmark::kMillisecond);
 
@@ -78,7 +78,7 @@ void BM_Layer_AllObjectsOfAStoreRoom(benchmark::State& state)
     INaxTreeViewSystem& system = *trees.model->GetTreeViewSystem();
     TNaxMemoryTreeview treeview(trees.connection);
     const INaxTreeNodePtr room = treeview.CreateRootNode(system.FindNodeTypeByName("nax_etno_gjenstand#Sted", true));
-    room->SetID("301");
+    room->SetID("10000301");
     const QString objectsQuery = system.FindNodeTypeByName("nax_etno_gjenstand#AlleGjenstander", true)
                                      ->FindRelationToChildType(system.FindNodeTypeByName("nax_etno_gjenstand#Gjenstand", true))
                                      ->GetChildQuery();
@@ -94,7 +94,7 @@ void BM_Bare_AllObjectsOfAStoreRoom(benchmark::State& state)
     const char* sql =
         "SELECT d.objectid node_id, d.museumsnr || CASE WHEN d.unr IS NOT NULL THEN '/' || d.unr END node_caption, "
         "d.gjenstandsterm, d.mag_plassering FROM nax_etno_gjenstand_o.dwh_klassifikasjon_etno d, "
-        "nax_etno_gjenstand_o.sted s WHERE s.stedid = 301 AND d.mag_plassering LIKE '%/' || s.stedtekst || ',' || "
+        "nax_etno_gjenstand_o.sted s WHERE s.stedid = 10000301 AND d.mag_plassering LIKE '%/' || s.stedtekst || ',' || "
         "s.stedstype || '/%' ORDER BY d.museumsnr, d.unr";
     for (auto _ : state)
         benchmark::DoNotOptimize(BareFetchSingleRow(bare.connection, sql, 4));
@@ -103,7 +103,7 @@ BENCHMARK(BM_Bare_AllObjectsOfAStoreRoom)->Unit(benchmark::kMillisecond);
 
 void BM_Tree_AllBoxesOfTheBuilding(benchmark::State& state)
 {
-    ExpandNode(state, "nax_etno_gjenstand#AlleBokser", "100");
+    ExpandNode(state, "nax_etno_gjenstand#AlleBokser", "10000100");
 }
 BENCHMARK(BM_Tree_AllBoxesOfTheBuilding)->Unit(benchmark::kMillisecond);
 
@@ -115,7 +115,7 @@ BENCHMARK(BM_Tree_ObjectsOfAClassificationTerm)->Unit(benchmark::kMillisecond);
 
 void BM_Tree_ObjectsMadeAtAPlace(benchmark::State& state)
 {
-    ExpandNode(state, "nax_etno_gjenstand#Opphavssted", "6");
+    ExpandNode(state, "nax_etno_gjenstand#Opphavssted", "10000006");
 }
 BENCHMARK(BM_Tree_ObjectsMadeAtAPlace)->Unit(benchmark::kMillisecond);
 

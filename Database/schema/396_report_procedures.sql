@@ -4,22 +4,25 @@
 -- server's XML functions, so that every text stays text.
 
 -- One element per object, in the order of the ids: under "kort" for the catalogue cards,
--- else under "gjenstander".
+-- else under "gjenstander". The elements are joined as the texts the XML functions made of
+-- them: xmlagg copies all it has gathered at every row, which made a list of 10 000 objects
+-- take ten seconds where the join takes a few milliseconds.
 CREATE FUNCTION nax_rapport.gjenstander_xml(i_objekt_ider nax_metadata.objekt_id_liste_t, i_kort boolean)
 RETURNS text
 LANGUAGE sql STABLE
 SET search_path = pg_catalog, pg_temp AS $$
-  SELECT xmlserialize(DOCUMENT CASE WHEN i_kort THEN xmlelement(NAME "kort", x.gjenstander)
-                                    ELSE xmlelement(NAME "gjenstander", x.gjenstander) END AS text)
-    FROM (SELECT xmlagg(xmlelement(NAME "gjenstand",
-                          xmlforest(g.museumsnr || coalesce('/' || g.unr, '') AS "museumsnr",
-                                    g.emisk AS "navn",
-                                    g.gjenstandsbeskrivelse AS "beskrivelse",
-                                    g.antall AS "antall",
-                                    g.tilstandskommentar AS "tilstand",
-                                    g.currentplace AS "sted",
-                                    g.status AS "status"))
-                        ORDER BY i.nr) AS gjenstander
+  SELECT CASE WHEN x.gjenstander IS NULL THEN '<' || x.rot || '/>'
+              ELSE '<' || x.rot || '>' || x.gjenstander || '</' || x.rot || '>' END
+    FROM (SELECT CASE WHEN i_kort THEN 'kort' ELSE 'gjenstander' END AS rot,
+                 string_agg(CAST(xmlelement(NAME "gjenstand",
+                                   xmlforest(g.museumsnr || coalesce('/' || g.unr, '') AS "museumsnr",
+                                             g.emisk AS "navn",
+                                             g.gjenstandsbeskrivelse AS "beskrivelse",
+                                             g.antall AS "antall",
+                                             g.tilstandskommentar AS "tilstand",
+                                             g.currentplace AS "sted",
+                                             g.status AS "status")) AS text),
+                            '' ORDER BY i.nr) AS gjenstander
             FROM nax_rapport.objekt_ider(i_objekt_ider) i
             JOIN nax_etno_gjenstand_o.gjenstand g ON g.gjenstandid = i.id) x
 $$;
@@ -58,9 +61,11 @@ BEGIN
                xmlelement(NAME "table", xmlattributes('1' AS "border", '0' AS "cellspacing", '4' AS "cellpadding"),
                  xmlelement(NAME "tr", xmlelement(NAME "th", 'Navn'), xmlelement(NAME "th", 'Adresse'),
                             xmlelement(NAME "th", 'Telefon')),
-                 xmlagg(xmlelement(NAME "tr", xmlelement(NAME "td", p.navn), xmlelement(NAME "td", p.adresse),
-                                   xmlelement(NAME "td", p.telefon))
-                        ORDER BY i.nr)))) AS text)
+                 -- joined as text for the reason gjenstander_xml gives
+                 CAST(string_agg(CAST(xmlelement(NAME "tr", xmlelement(NAME "td", p.navn),
+                                                 xmlelement(NAME "td", p.adresse),
+                                                 xmlelement(NAME "td", p.telefon)) AS text),
+                                 '' ORDER BY i.nr) AS xml)))) AS text)
       FROM nax_rapport.objekt_ider(i_objekt_ider) i
       JOIN nax_felles.person p ON p.aktorid = i.id);
 END

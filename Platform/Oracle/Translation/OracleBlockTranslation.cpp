@@ -92,10 +92,35 @@ QString resultColumn(const QString& resultBind, bool boolean)
     return (alias == column ? column : column + QStringLiteral(" AS ") + alias) + QStringLiteral(", ");
 }
 
+// A procedure's arguments given by position, each a bind of its own (as a report's block
+// passes its id list and writer): its OUT and IN OUT values come back as the columns of the
+// call's one row, in the order of its parameters. False when the catalogue does not know
+// the one procedure of that name and arity, or an argument is anything but a bind.
+bool positionalArguments(const TSqlTokens& t, const std::vector<TSqlRange>& given, const TOracleCatalogSnapshot* catalog,
+                         const TRoutineName& name, TTranslatedStatement& statement, QStringList& arguments)
+{
+    const QString modes = catalog && catalog->IsProcedure(name.package, name.routine)
+        ? catalog->ProcedureParameterModes(name.package, name.routine, int(given.size()))
+        : QString();
+    if (modes.size() != qsizetype(given.size()))
+        return false;
+    for (std::size_t k = 0; k < given.size(); ++k) {
+        if (given[k].size() != 1 || t[given[k].begin].kind != TSqlToken::Kind::Bind || modes[qsizetype(k)] == u'v')
+            return false;
+        const QString bind = bindName(t[given[k].begin]);
+        statement.bindNames << bind;
+        arguments << QLatin1Char('$') + QString::number(statement.bindNames.size());
+        if (modes[qsizetype(k)] == u'o' || modes[qsizetype(k)] == u'b')
+            statement.intoBindNames << bind;
+    }
+    return true;
+}
+
 // The block of a generated package call:
 //   [declare  B boolean; ...] begin  [B := sys.diutil.int_to_bool(:B); ...]
 //   [:R := | F := ] name[(P => :P | P => B, ...)];  [:R := sys.diutil.bool_to_int(F);]  end;
-// becomes one CALL or SELECT with real parameters; false for any other block.
+// becomes one CALL or SELECT with real parameters, and so does a procedure called with
+// binds by position; false for any other block.
 bool translateDirectCall(const TSqlTokens& t, const TOracleCatalogSnapshot* catalog, TTranslatedStatement& statement)
 {
     std::size_t end = t.size();
@@ -143,36 +168,43 @@ bool translateDirectCall(const TSqlTokens& t, const TOracleCatalogSnapshot* cata
     if (i < end && t[i].isSymbol(kOpen)) {
         const TSqlTokenTree tree(t);
         const std::size_t close = ClosingBracket(tree, i, end);
-        for (const TSqlRange argument : SplitAtCommas(tree, {i + 1, close})) {
-            const std::size_t a = argument.begin;
-            if (argument.size() < 3 || !t[a].isName() || !t[a + 1].isSymbol(kArrow))
-                return false;
-            const QString parameter = t[a].oracleName();
-            QString bind;
-            bool boolean = false;
-            if (argument.size() == 3 && t[a + 2].kind == TSqlToken::Kind::Bind) {
-                bind = bindName(t[a + 2]);
-            } else if (argument.size() == 3 && t[a + 2].isName()) {
-                bind = booleanBinds.value(t[a + 2].oracleName());
-                boolean = true;
-            } else if (argument.size() == 9 && isDiutilCall(t, a + 2, argument.end, QLatin1StringView("INT_TO_BOOL"))
-                       && t[a + 8].kind == TSqlToken::Kind::Bind) {
-                bind = bindName(t[a + 8]);
-                boolean = true;
-            }
-            // OUT values come back as columns named like the parameters.
-            if (bind != parameter)
-                return false;
-            if (outParameters.contains(parameter)) {
-                if (boolean)
+        const std::vector<TSqlRange> given = SplitAtCommas(tree, {i + 1, close});
+        const bool byPosition = !given.empty() && given.front().size() == 1;
+        if (byPosition && (!resultBind.isEmpty() || !booleanResult.isEmpty()
+                           || !positionalArguments(t, given, catalog, name, statement, arguments)))
+            return false;
+        if (!byPosition) {
+            for (const TSqlRange argument : given) {
+                const std::size_t a = argument.begin;
+                if (argument.size() < 3 || !t[a].isName() || !t[a + 1].isSymbol(kArrow))
                     return false;
-                outColumns << PostgresIdentifier(parameter);
-                continue;
+                const QString parameter = t[a].oracleName();
+                QString bind;
+                bool boolean = false;
+                if (argument.size() == 3 && t[a + 2].kind == TSqlToken::Kind::Bind) {
+                    bind = bindName(t[a + 2]);
+                } else if (argument.size() == 3 && t[a + 2].isName()) {
+                    bind = booleanBinds.value(t[a + 2].oracleName());
+                    boolean = true;
+                } else if (argument.size() == 9 && isDiutilCall(t, a + 2, argument.end, QLatin1StringView("INT_TO_BOOL"))
+                           && t[a + 8].kind == TSqlToken::Kind::Bind) {
+                    bind = bindName(t[a + 8]);
+                    boolean = true;
+                }
+                // OUT values come back as columns named like the parameters.
+                if (bind != parameter)
+                    return false;
+                if (outParameters.contains(parameter)) {
+                    if (boolean)
+                        return false;
+                    outColumns << PostgresIdentifier(parameter);
+                    continue;
+                }
+                statement.bindNames << bind;
+                const QString value = QLatin1Char('$') + QString::number(statement.bindNames.size());
+                arguments << PostgresIdentifier(parameter) + QStringLiteral(" => ")
+                        + (boolean ? QStringLiteral("CAST(CAST(%1 AS integer) AS boolean)").arg(value) : value);
             }
-            statement.bindNames << bind;
-            const QString value = QLatin1Char('$') + QString::number(statement.bindNames.size());
-            arguments << PostgresIdentifier(parameter) + QStringLiteral(" => ")
-                    + (boolean ? QStringLiteral("CAST(CAST(%1 AS integer) AS boolean)").arg(value) : value);
         }
         i = close + 1;
     }
@@ -653,5 +685,6 @@ void TranslateOracleBlock(const TSqlTokens& tokens, const QString& oracleSql, co
     if (translateDirectCall(tokens, catalog, statement))
         return;
     statement.bindNames.clear();
+    statement.intoBindNames.clear();
     TDoBlockTranslator(tokens, statement.bindNames, oracleSql, catalog, arena).translate(statement);
 }

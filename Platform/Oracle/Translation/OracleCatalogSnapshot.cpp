@@ -32,11 +32,12 @@ std::shared_ptr<TOracleCatalogSnapshot> TOracleCatalogSnapshot::Load(const TSele
     const auto procedures = select(withUserSchemas(
         "SELECT n.nspname, p.proname, CASE WHEN n.nspname = ANY (current_schemas(false)) THEN '1' ELSE '0' END, "
         "  array_to_string(ARRAY(SELECT format_type(t, NULL) FROM unnest(coalesce(p.proallargtypes, p.proargtypes::oid[])) WITH ORDINALITY u(t, i) "
-        "    ORDER BY i), ';') "
+        "    ORDER BY i), ';'), "
+        "  coalesce(array_to_string(p.proargmodes, ''), repeat('i', p.pronargs)) "
         "FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace WHERE p.prokind = 'p' AND %1"));
     for (const auto& row : procedures) {
         snapshot->AddProcedure(row.value(0), row.value(1), row.value(2) == u"1",
-                               row.value(3).isEmpty() ? QStringList() : row.value(3).split(QLatin1Char(';')));
+                               row.value(3).isEmpty() ? QStringList() : row.value(3).split(QLatin1Char(';')), row.value(4));
     }
 
     const auto functionsWithOut = select(withUserSchemas(
@@ -82,7 +83,7 @@ void TOracleCatalogSnapshot::AddParameterlessFunction(const QString& schema, con
 }
 
 void TOracleCatalogSnapshot::AddProcedure(const QString& schema, const QString& name, bool callableUnqualified,
-                                          const QStringList& parameterTypes)
+                                          const QStringList& parameterTypes, const QString& parameterModes)
 {
     const QString suffix = QLatin1Char('/') + QString::number(parameterTypes.size());
     for (const QString& key : {(schema + QLatin1Char('.') + name).toUpper(), name.toUpper()}) {
@@ -92,12 +93,19 @@ void TOracleCatalogSnapshot::AddProcedure(const QString& schema, const QString& 
         // Overloads of one arity: the server chooses, so no types are known.
         const auto known = m_procedureTypes.constFind(key + suffix);
         m_procedureTypes.insert(key + suffix, known == m_procedureTypes.cend() ? parameterTypes : QStringList());
+        m_procedureModes.insert(key + suffix, known == m_procedureTypes.cend() ? parameterModes : QString());
     }
 }
 
 QStringList TOracleCatalogSnapshot::ProcedureParameterTypes(const QString& schema, const QString& name, int count) const
 {
     return m_procedureTypes.value((schema.isEmpty() ? name : schema + QLatin1Char('.') + name) + QLatin1Char('/')
+                                  + QString::number(count));
+}
+
+QString TOracleCatalogSnapshot::ProcedureParameterModes(const QString& schema, const QString& name, int count) const
+{
+    return m_procedureModes.value((schema.isEmpty() ? name : schema + QLatin1Char('.') + name) + QLatin1Char('/')
                                   + QString::number(count));
 }
 

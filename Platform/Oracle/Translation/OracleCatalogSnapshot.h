@@ -34,8 +34,10 @@ public:
     void AddParameterlessFunction(const QString& schema, const QString& name, bool callableUnqualified);
     // A procedure: a block calls it with CALL, where it calls a function with PERFORM.
     // Its parameters' types (OUT ones included), as the server names them: a variable
-    // passed for an OUT parameter must have the parameter's type.
-    void AddProcedure(const QString& schema, const QString& name, bool callableUnqualified, const QStringList& parameterTypes);
+    // passed for an OUT parameter must have the parameter's type; and their modes, one
+    // letter each as the server writes them ('i' in, 'o' out, 'b' in out, 'v' variadic).
+    void AddProcedure(const QString& schema, const QString& name, bool callableUnqualified, const QStringList& parameterTypes,
+                      const QString& parameterModes);
     // A function with OUT parameters (names as the server has them): Oracle passes a variable
     // for each, where the server returns them as columns beside the result and takes only
     // the IN arguments.
@@ -55,6 +57,8 @@ public:
     // The parameter types of the one procedure of that name with that many parameters;
     // empty when there is none or several.
     QStringList ProcedureParameterTypes(const QString& schema, const QString& name, int count) const;
+    // Their modes, likewise; empty when there is none or several.
+    QString ProcedureParameterModes(const QString& schema, const QString& name, int count) const;
     // The OUT parameters of a function, upper case; empty when it has none.
     QSet<QString> FunctionOutParameters(const QString& schema, const QString& name) const;
     bool IsPackage(const QString& schema) const { return m_packages.contains(schema); }
@@ -66,6 +70,7 @@ private:
     QSet<QString> m_parameterlessFunctions; // "SCHEMA.NAME", and "NAME" for unqualified calls
     QSet<QString> m_procedures;             // as m_parameterlessFunctions
     QHash<QString, QStringList> m_procedureTypes; // "SCHEMA.NAME/count"; empty when overloaded
+    QHash<QString, QString> m_procedureModes;     // as m_procedureTypes
     QHash<QString, QSet<QString>> m_functionOutParameters; // as m_parameterlessFunctions
     QSet<QString> m_packages;
     QSet<QString> m_readingFunctions; // "SCHEMA.NAME"

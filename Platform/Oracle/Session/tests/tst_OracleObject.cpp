@@ -33,36 +33,43 @@ TEST(OracleObjectText, RowsAndArraysRoundTripTheirOddValues)
     }
 }
 
+// The block with a literal among its arguments runs as a DO block; with binds only, as a
+// CALL with the objects as parameters. Both hand the IN OUT object back.
 TEST_F(OracleObjectTest, ObjectsBoundInABlockAreReadBackAfterIt)
 {
     auto session = LogOn();
-    TOracleObject pair(session.get(), QStringLiteral("ORATEST.Pair_T"));
-    TOracleObject names(session.get(), QStringLiteral("oratest.names_t"));
-    EXPECT_FALSE(pair.IsCollection());
-    EXPECT_TRUE(names.IsCollection());
-    EXPECT_TRUE(pair.IsNull());
-    pair.SetAttr(QStringLiteral("NAVN"), QStringLiteral("start, \"1\""));
-    names.Clear();
-    EXPECT_EQ(names.ElementCount(), 0);
-    const QStringList elements{QStringLiteral("a,b"), QStringLiteral("'; drop table oratest.t; --"), QStringLiteral("{c}")};
-    for (int i = 0; i < elements.size(); ++i)
-        names.SetElement(i, elements[i]);
-    names.SetElement(3, QVariant());
+    for (const QString extra : {QStringLiteral("10"), QStringLiteral(":Extra")}) {
+        TOracleObject pair(session.get(), QStringLiteral("ORATEST.Pair_T"));
+        TOracleObject names(session.get(), QStringLiteral("oratest.names_t"));
+        EXPECT_FALSE(pair.IsCollection());
+        EXPECT_TRUE(names.IsCollection());
+        EXPECT_TRUE(pair.IsNull());
+        pair.SetAttr(QStringLiteral("NAVN"), QStringLiteral("start, \"1\""));
+        names.Clear();
+        EXPECT_EQ(names.ElementCount(), 0);
+        const QStringList elements{QStringLiteral("a,b"), QStringLiteral("'; drop table oratest.t; --"), QStringLiteral("{c}")};
+        for (int i = 0; i < elements.size(); ++i)
+            names.SetElement(i, elements[i]);
+        names.SetElement(3, QVariant());
 
-    TOracleQuery query;
-    query.SetSession(session.get());
-    query.SetSQL(QStringLiteral("begin\n  oratest.count_names(:Names, :Pair, 10);\nend;"));
-    query.DeclareVariable(QStringLiteral("Names"), otObject);
-    query.DeclareVariable(QStringLiteral("Pair"), otObject);
-    query.SetVariable(QStringLiteral("Names"), QVariant::fromValue(&names));
-    query.SetVariable(QStringLiteral("Pair"), QVariant::fromValue(&pair));
-    query.Execute();
-    EXPECT_EQ(pair.GetAttr(QStringLiteral("navn")).toString(), QStringLiteral("start, \"1\":a,b|'; drop table oratest.t; --|{c}|~"));
-    EXPECT_EQ(pair.GetAttr(QStringLiteral("Antall")).toInt(), 14);
-    ASSERT_EQ(names.ElementCount(), 4);
-    EXPECT_EQ(names.GetElement(1).toString(), elements[1]);
-    EXPECT_TRUE(names.GetElement(3).isNull());
-    EXPECT_EQ(Select(*session, QStringLiteral("select count(*) from oratest.t")).toInt(), 0);
+        TOracleQuery query;
+        query.SetSession(session.get());
+        query.SetSQL(QStringLiteral("begin\n  oratest.count_names(:Names, :Pair, %1);\nend;").arg(extra));
+        query.DeclareVariable(QStringLiteral("Names"), otObject);
+        query.DeclareVariable(QStringLiteral("Pair"), otObject);
+        query.SetVariable(QStringLiteral("Names"), QVariant::fromValue(&names));
+        query.SetVariable(QStringLiteral("Pair"), QVariant::fromValue(&pair));
+        query.DeclareVariable(QStringLiteral("Extra"), otInteger);
+        query.SetVariable(QStringLiteral("Extra"), 10);
+        query.Execute();
+        EXPECT_EQ(pair.GetAttr(QStringLiteral("navn")).toString(), QStringLiteral("start, \"1\":a,b|'; drop table oratest.t; --|{c}|~"))
+            << extra.toStdString();
+        EXPECT_EQ(pair.GetAttr(QStringLiteral("Antall")).toInt(), 14) << extra.toStdString();
+        ASSERT_EQ(names.ElementCount(), 4);
+        EXPECT_EQ(names.GetElement(1).toString(), elements[1]);
+        EXPECT_TRUE(names.GetElement(3).isNull());
+        EXPECT_EQ(Select(*session, QStringLiteral("select count(*) from oratest.t")).toInt(), 0);
+    }
 }
 
 TEST_F(OracleObjectTest, UnknownTypesAttributesAndKindsAreErrors)
