@@ -77,8 +77,9 @@ TEST_F(ProgressDialogTest, InputGivenDuringTheLoopCancelsOnceFromInsideThePositi
         c.input(dialog.Window(), CancelButton());
         RunLoop();
         ASSERT_EQ(cancelledAt.size(), c.cancels);
-        if (c.cancels)
+        if (c.cancels) {
             EXPECT_EQ(cancelledAt.front(), 0) << "taken by the first touch of the loop";
+        }
     }
 }
 

@@ -232,8 +232,9 @@ TEST_F(LaghendelserTest, CreatingFunctionsWriteTheEventItsTypeAndItsKindRow)
         // A new HID from the sequence, and a given one.
         for (const QVariant& given : {QVariant(QString()), QVariant(QString::number(90000000 + Number("select nextval('hendelser_seq')")))}) {
             const QString hid = (pakke.*kind.create)(given, kind.type).toString();
-            if (!given.toString().isEmpty())
+            if (!given.toString().isEmpty()) {
                 EXPECT_EQ(hid, given.toString());
+            }
             EXPECT_EQ(Value(QStringLiteral("select t.hendelsestype || ':' || h.avsluttet from hendelser h "
                                            "join hendelse_hendelsestyper ht on ht.hid = h.hid "
                                            "join hendelsestyper t on t.hendelsestypeid = ht.hendelsestypeid "
