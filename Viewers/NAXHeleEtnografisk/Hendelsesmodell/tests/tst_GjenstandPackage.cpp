@@ -196,6 +196,13 @@ TEST_F(GjenstandPackageTest, TheGuestReadsTheCurrentEventButWritesNothing)
     };
     for (const auto& write : writers)
         EXPECT_EQ(ErrorCodeOf(write), 1031);
+    // Of all the routines, the reading role may run the current-event finders only.
+    EXPECT_EQ(Superuser().Value("select string_agg(p.proname, ',' order by p.proname) from pg_proc p "
+                                "where p.pronamespace in ('gjenstand_package'::regnamespace, 'gjenstand_package_auto'::regnamespace) "
+                                "and has_function_privilege('naxr_samling_les', p.oid, 'EXECUTE')"),
+              "epokestil_gjeldendehid,gjemisk_gjeldendehid,gjterm_gjeldendehid,gjtype_gjeldendehid,innskripsjon_gjeldendehid,"
+              "materiale_gjeldendehid,matremisk_gjeldendehid,ocm_gjeldendehid,religion_gjeldendehid,spraak_gjeldendehid,"
+              "variant_gjeldendehid");
     guest->Commit();
     EXPECT_EQ(Superuser().Value("select count(*) from nax_etno_gjenstand_o.hendelser"), before);
     EXPECT_EQ(auto_.EPOKESTIL_GJELDENDEHID(1).typeId(), QMetaType::Double);

@@ -255,6 +255,7 @@ TEST_F(HendelsesKontrollerTest, NyMakesANewOpenVersionAndMovesOnlyThePointer)
             ASSERT_GT(gjenstand, 0);
             const qint64 gammel = Pointer(group, gjenstand);
             Show(group, gjenstand, true, 1);
+            EXPECT_EQ(kontroller->GetCurrentHID(), double(gammel)) << "the group's own way to its current event";
             ASSERT_TRUE(ny.isEnabled());
             kontroller->NyExecute();
             const qint64 ny_ = Pointer(group, gjenstand);
