@@ -37,7 +37,19 @@ CREATE TABLE gjenstand (
   observasjon_hid bigint REFERENCES observasjoner,
   faktisk_bruk_hid bigint REFERENCES faktisk_bruk,
   typisk_bruk_hid bigint REFERENCES typisk_bruk,
-  produksjon_hid bigint REFERENCES produksjoner
+  produksjon_hid bigint REFERENCES produksjoner,
+  -- The value groups of the object editor: each points at the event of its current rows.
+  epokestil_hid bigint REFERENCES hendelser,
+  gjemisk_hid bigint REFERENCES hendelser,
+  gjterm_hid bigint REFERENCES hendelser,
+  gjtype_hid bigint REFERENCES hendelser,
+  innskripsjon_hid bigint REFERENCES hendelser,
+  materiale_hid bigint REFERENCES hendelser,
+  matremisk_hid bigint REFERENCES hendelser,
+  ocm_hid bigint REFERENCES hendelser,
+  religion_hid bigint REFERENCES hendelser,
+  spraak_hid bigint REFERENCES hendelser,
+  variant_hid bigint REFERENCES hendelser
 );
 CREATE INDEX gjenstand_museumsnr_idx ON gjenstand (museumsnr, unr);
 CREATE INDEX gjenstand_museumsnr_pattern_idx ON gjenstand (museumsnr varchar_pattern_ops);

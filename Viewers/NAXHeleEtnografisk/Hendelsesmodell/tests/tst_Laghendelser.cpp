@@ -1,3 +1,4 @@
+#include "NAXE_GjenstandPackage.h"
 #include "NAXE_Laghendelser.h"
 #include "NAXE_MuseumPackages.h"
 #include "OracleLob.h"
@@ -117,6 +118,8 @@ protected:
 
     QString Value(const QString& sql) { return Select(*curator, sql).toString(); }
     qint64 Number(const QString& sql) { return Select(*curator, sql).toLongLong(); }
+    // The server's routines of a package schema, as ClientSignature words a call.
+    static QStringList ServerSignatures(const QString& schema);
 
     std::unique_ptr<TOracleSession> curator;
     TLaghendelser pakke;
@@ -124,7 +127,7 @@ protected:
 
 // The routine as the client calls it, in the words of the server's catalogue:
 // NAME|p or f|name:mode:type,...|result type.
-QString ClientSignature(const TLaghendelser& pakke)
+QString ClientSignature(const TOracleCustomPackage& pakke)
 {
     const TOracleQuery& call = pakke.LastCall();
     const QString block = call.SQL();
@@ -143,14 +146,15 @@ QString ClientSignature(const TLaghendelser& pakke)
             return QStringLiteral("?");
         }
     };
-    const QString routine = QRegularExpression(QStringLiteral("\"NAX_ETNO_GJENSTAND_O\"\\.\"LAGHENDELSER\"\\.\"(\\w+)\""))
+    const QString routine = QRegularExpression(QRegularExpression::escape(pakke.PackageName()) + QStringLiteral("\\.\"(\\w+)\""))
                                 .match(block)
                                 .captured(1);
     QStringList parameters;
     for (const auto& argument : QRegularExpression(QStringLiteral("(\\w+) => :?(\\w+)")).globalMatch(block)) {
         const QString name = argument.captured(1);
         const QVariant value = call.GetVariable(name);
-        const bool in = value == kNumber || value == kText || value == kDate;
+        const bool in = value == kNumber || value == kText || value == kDate
+            || block.contains(QStringLiteral("  %1 boolean;").arg(name));
         parameters << name + (in ? QStringLiteral(":i:") : QStringLiteral(":o:")) + typeOf(name);
     }
     const bool function = block.contains(QStringLiteral("function_result :="));
@@ -158,12 +162,10 @@ QString ClientSignature(const TLaghendelser& pakke)
         + QLatin1Char('|') + (function ? typeOf(QStringLiteral("function_result")) : QStringLiteral("-"));
 }
 
-} // namespace
-
-TEST_F(LaghendelserTest, EveryMethodCallsItsServerRoutineWithItsParametersModesTypesAndResult)
+QStringList LaghendelserTest::ServerSignatures(const QString& schema)
 {
     // A function's OUT parameter named function_result is its result.
-    const QStringList server = Superuser().Query(QStringLiteral(R"SQL(
+    return Superuser().Query(QStringLiteral(R"SQL(
         SELECT upper(p.proname) || '|' || p.prokind::text || '|' ||
                coalesce((SELECT string_agg(upper(a.name) || ':' || CASE a.mode WHEN 'o' THEN 'o' ELSE 'i' END || ':' ||
                                            format_type(a.type, NULL), ',' ORDER BY a.i)
@@ -174,7 +176,14 @@ TEST_F(LaghendelserTest, EveryMethodCallsItsServerRoutineWithItsParametersModesT
                     ELSE coalesce((SELECT format_type(a.type, NULL)
                                      FROM unnest(p.proargnames, coalesce(p.proallargtypes, p.proargtypes::oid[])) a(name, type)
                                     WHERE a.name = 'function_result'), format_type(p.prorettype, NULL)) END
-          FROM pg_proc p WHERE p.pronamespace = 'laghendelser'::regnamespace ORDER BY 1)SQL"));
+          FROM pg_proc p WHERE p.pronamespace = '%1'::regnamespace ORDER BY 1)SQL").arg(schema));
+}
+
+} // namespace
+
+TEST_F(LaghendelserTest, EveryMethodCallsItsServerRoutineWithItsParametersModesTypesAndResult)
+{
+    const QStringList server = ServerSignatures("laghendelser");
     ASSERT_EQ(server.size(), 67);
     QStringList expected = server;
     expected.sort();
@@ -464,4 +473,90 @@ TEST_F(LaghendelserTest, CallsRunInTheCallersTransaction)
     curator->Commit();
     EXPECT_EQ(Superuser().Value(seen), "1");
     Superuser().Query("delete from nax_etno_gjenstand_o.hendelser where hid = " + hid);
+}
+
+TEST_F(LaghendelserTest, ThePropertyGroupClientsCallTheirServerRoutines)
+{
+    using P = TGjenstand_Package_Auto;
+    using Value = QVariant (P::*)(const QVariant&, const QVariant&, const QVariant&);
+    using Update = void (P::*)(const QVariant&, const QVariant&);
+    using Delete = void (P::*)(const QVariant&);
+    using Find = QVariant (P::*)(const QVariant&);
+    using Link = void (P::*)(const QVariant&, const QVariant&, const QVariant&, const QVariant&);
+    using Copy = QVariant (P::*)(const QVariant&, const QVariant&);
+    const struct {
+        Link link;
+        Copy copy;
+        Value insert = nullptr; // the rest only for a value group
+        Update update = nullptr;
+        Delete remove = nullptr;
+        Find find = nullptr;
+        bool text = false;
+    } groups[] = {
+        {&P::EPOKESTIL_KNYTTTILGJENSTAND, &P::EPOKESTIL_NYEKOPIERGAMLE, &P::EPOKESTIL_INSERT, &P::EPOKESTIL_UPDATE, &P::EPOKESTIL_DELETE, &P::EPOKESTIL_GJELDENDEHID, true},
+        {&P::GJEMISK_KNYTTTILGJENSTAND, &P::GJEMISK_NYEKOPIERGAMLE, &P::GJEMISK_INSERT, &P::GJEMISK_UPDATE, &P::GJEMISK_DELETE, &P::GJEMISK_GJELDENDEHID, true},
+        {&P::GJTERM_KNYTTTILGJENSTAND, &P::GJTERM_NYEKOPIERGAMLE, &P::GJTERM_INSERT, &P::GJTERM_UPDATE, &P::GJTERM_DELETE, &P::GJTERM_GJELDENDEHID},
+        {&P::GJTYPE_KNYTTTILGJENSTAND, &P::GJTYPE_NYEKOPIERGAMLE, &P::GJTYPE_INSERT, &P::GJTYPE_UPDATE, &P::GJTYPE_DELETE, &P::GJTYPE_GJELDENDEHID},
+        {&P::INNSKRIPSJON_KNYTTTILGJENSTAND, &P::INNSKRIPSJON_NYEKOPIERGAMLE, &P::INNSKRIPSJON_INSERT, &P::INNSKRIPSJON_UPDATE, &P::INNSKRIPSJON_DELETE, &P::INNSKRIPSJON_GJELDENDEHID, true},
+        {&P::MATERIALE_KNYTTTILGJENSTAND, &P::MATERIALE_NYEKOPIERGAMLE, &P::MATERIALE_INSERT, &P::MATERIALE_UPDATE, &P::MATERIALE_DELETE, &P::MATERIALE_GJELDENDEHID},
+        {&P::MATREMISK_KNYTTTILGJENSTAND, &P::MATREMISK_NYEKOPIERGAMLE, &P::MATREMISK_INSERT, &P::MATREMISK_UPDATE, &P::MATREMISK_DELETE, &P::MATREMISK_GJELDENDEHID, true},
+        {&P::OCM_KNYTTTILGJENSTAND, &P::OCM_NYEKOPIERGAMLE, &P::OCM_INSERT, &P::OCM_UPDATE, &P::OCM_DELETE, &P::OCM_GJELDENDEHID},
+        {&P::RELIGION_KNYTTTILGJENSTAND, &P::RELIGION_NYEKOPIERGAMLE, &P::RELIGION_INSERT, &P::RELIGION_UPDATE, &P::RELIGION_DELETE, &P::RELIGION_GJELDENDEHID, true},
+        {&P::SPRAAK_KNYTTTILGJENSTAND, &P::SPRAAK_NYEKOPIERGAMLE, &P::SPRAAK_INSERT, &P::SPRAAK_UPDATE, &P::SPRAAK_DELETE, &P::SPRAAK_GJELDENDEHID, true},
+        {&P::VARIANT_KNYTTTILGJENSTAND, &P::VARIANT_NYEKOPIERGAMLE, &P::VARIANT_INSERT, &P::VARIANT_UPDATE, &P::VARIANT_DELETE, &P::VARIANT_GJELDENDEHID},
+        {&P::FAKTISK_BRUK_KNYTTTILGJENSTAND, &P::FAKTISK_BRUK_NYKOPIERGAMMEL},
+        {&P::GJBESKR_KNYTTTILGJENSTAND, &P::GJBESKR_NYKOPIERGAMMEL},
+        {&P::MAAL_KNYTTTILGJENSTAND, &P::MAAL_NYKOPIERGAMMEL},
+        {&P::PRODUKSJON_KNYTTTILGJENSTAND, &P::PRODUKSJON_NYKOPIERGAMMEL},
+        {&P::TYPISK_BRUK_KNYTTTILGJENSTAND, &P::TYPISK_BRUK_NYKOPIERGAMMEL},
+    };
+    auto administrator = LogOn(NaxTest::kAdministrator);
+    P auto_;
+    auto_.SetSession(administrator.get());
+    QStringList client;
+    const auto record = [&](const std::function<void()>& call) {
+        ErrorOf(call); // the server may refuse the made-up values
+        client << ClientSignature(auto_);
+    };
+    for (const auto& g : groups) {
+        const QVariant value = g.text ? kText : kNumber;
+        record([&] { (auto_.*g.link)(kNumber, kNumber, kNumber, kNumber); });
+        record([&] { (auto_.*g.copy)(kNumber, true); });
+        if (!g.insert)
+            continue;
+        record([&] { (auto_.*g.insert)(kNumber, kNumber, value); });
+        record([&] { (auto_.*g.update)(kText, value); });
+        record([&] { (auto_.*g.remove)(kText); });
+        record([&] { (auto_.*g.find)(kNumber); });
+    }
+    client.sort();
+    QStringList server = ServerSignatures("gjenstand_package_auto");
+    ASSERT_EQ(server.size(), 76);
+    server.sort();
+    EXPECT_EQ(client, server);
+
+    TGjenstandPackage pakke;
+    pakke.SetSession(administrator.get());
+    client.clear();
+    for (const auto& copy : {&TGjenstandPackage::NYBEHANDLINGKOPIERGAMMEL, &TGjenstandPackage::NYGJBESKRKOPIERGAMMEL,
+                             &TGjenstandPackage::NYTILSTANDKOPIERGAMMEL}) {
+        ErrorOf([&] { (pakke.*copy)(kNumber, true); });
+        client << ClientSignature(pakke);
+    }
+    administrator->Rollback();
+    client.sort();
+    EXPECT_EQ(client, ServerSignatures("gjenstand_package"));
+
+    // The blocks as the pattern writes them; the copy's boolean goes through sys.diutil.
+    ErrorOf([&] { auto_.EPOKESTIL_INSERT(1, 2, "x"); });
+    EXPECT_EQ(auto_.LastCall().SQL(), "begin\n  :function_result := \"NAX_ETNO_GJENSTAND_O\".\"GJENSTAND_PACKAGE_AUTO\".\"EPOKESTIL_INSERT\"(\n"
+                                      "    I_HID => :I_HID,\n    I_GJENSTANDID => :I_GJENSTANDID,\n    I_EPOKESTIL => :I_EPOKESTIL);\nend;");
+    EXPECT_EQ(auto_.LastCall().VariableType("function_result"), otString);
+    EXPECT_EQ(auto_.LastCall().VariableType("I_EPOKESTIL"), otString);
+    ErrorOf([&] { pakke.NYBEHANDLINGKOPIERGAMMEL(QVariant(), true); });
+    EXPECT_EQ(pakke.LastCall().SQL(), "declare\n  I_LEGGTILAKTOROGTID boolean;\nbegin\n"
+                                      "  I_LEGGTILAKTOROGTID := sys.diutil.int_to_bool(:I_LEGGTILAKTOROGTID);\n"
+                                      "  :function_result := \"GJENSTAND_PACKAGE\".\"NYBEHANDLINGKOPIERGAMMEL\"(\n"
+                                      "    I_ORIGBEHANDLINGSHID => :I_ORIGBEHANDLINGSHID,\n"
+                                      "    I_LEGGTILAKTOROGTID => I_LEGGTILAKTOROGTID);\nend;");
 }
