@@ -21,7 +21,6 @@
 #include "NaxException.h"
 #include "NaxGridExport.h"
 #include "NaxGridView.h"
-#include "NaxGroupPanel.h"
 #include "NaxInspector.h"
 #include "NaxResultGrid.h"
 #include "OracleDataSet.h"
@@ -53,7 +52,6 @@
 namespace {
 
 const QString kClassName = QStringLiteral("TfrmReferanseTabellRedigering");
-const QString kGroupPanelHint = QStringLiteral("Dra en eller flere kolonneoverskrifter hit for å gruppere");
 const QString kMergeSteps = QStringLiteral(
     "1. Marker raden som skal beholdes, og trykk \"Bruk markert som destinasjon\".\n"
     "2. Marker radene som skal slås sammen med destinasjonen.\n"
@@ -299,7 +297,6 @@ QWidget* TfrmReferanseTabellRedigering::CreateGrids()
     grid1 = new TNaxResultGrid(m_rows, gridPages);
     grid1->setObjectName(QStringLiteral("grid1"));
     grid1->SetMultiSelect(true);
-    grid1->GroupPanel()->setToolTip(kGroupPanelHint);
     grid1->SetRowDragStart([this](const std::vector<int>&) { NaxApplication::RunUserAction([this] { StartRowDrag(); }); });
     gridPages->addWidget(grid1);
     gridEdit = new QTableView(gridPages);
