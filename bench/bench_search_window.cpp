@@ -1,4 +1,6 @@
 #include "F_ObjektRedigering.h"
+#include "F_ReferanseTabellRedigering.h"
+#include "NAX_DBServices.h"
 #include "NAX_GUIController.h"
 #include "NAX_GraphicSymbols.h"
 #include "NAX_MetaController.h"
@@ -51,14 +53,15 @@ bool WaitFor(const std::function<bool()>& condition)
     return true;
 }
 
-struct TObjectsWindow {
+// The meta controller of the demo application over the layer's session, as the program
+// sets it up.
+struct TBenchMetaController {
     QObject owner;
     TOracleSession* session = LayerSession().release();
     TNAX_DOAMetaController* metaController = new TNAX_DOAMetaController(&owner);
     TNAXStandardGUIController* guiController = new TNAXStandardGUIController(&owner);
-    TfrmObjektRedigering* window = nullptr;
 
-    TObjectsWindow()
+    TBenchMetaController()
     {
         NaxInstallGraphicSymbols();
         NaxInstallOperations();
@@ -72,10 +75,19 @@ struct TObjectsWindow {
         metaController->SetGUIController(guiController);
         guiController->SetMetaController(metaController);
         metaController->SetActive(true);
+    }
+    TNaxMetaData_Table* Table(int tableId) const { return metaController->GetMetaData()->FindTableByID(tableId); }
+};
+
+struct TObjectsWindow {
+    TBenchMetaController controller;
+    TfrmObjektRedigering* window = nullptr;
+
+    TObjectsWindow()
+    {
         const int objects = 1;
         window = TfrmObjektRedigering::BrowseTable(
-            *metaController,
-            std::make_shared<TNaxBrowseTableArguments>(metaController->GetMetaData()->FindTableByID(objects), nullptr));
+            *controller.metaController, std::make_shared<TNaxBrowseTableArguments>(controller.Table(objects), nullptr));
         window->resize(1000, 700);
     }
     ~TObjectsWindow() { delete window; }
@@ -197,5 +209,56 @@ void BM_Bare_GeneratedSearchSql(benchmark::State& state)
         state.SetIterationTime(BareFetchMs(bare, search.sql, search.columns) / 1000);
 }
 BENCHMARK(BM_Bare_GeneratedSearchSql)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
+
+// The reference-table editor opened on the demo's largest reference table (browse request to
+// every row in the grid, on a session of its own that is logged on beforehand, as the meta
+// controller's clone is), against bare libpq fetching the editor's select. "ratio" divides
+// by the bare fetch, run right after each opening.
+void BM_ReferenceTableEditor_OpenLargest(benchmark::State& state)
+{
+    TBenchMetaController controller;
+    const std::shared_ptr<INaxDBServices> main = controller.metaController->GetDBServices();
+    TNaxMetaData_Table* largest = nullptr;
+    qint64 largestRows = -1;
+    for (int index = 0; index < controller.metaController->GetMetaData()->GetTableCount(); ++index) {
+        TNaxMetaData_Table* table = controller.metaController->GetMetaData()->GetTable(index);
+        if (table->GetTableType() != kNaxReferenceTableType)
+            continue;
+        const qint64 rows = main->SelectInteger(QStringLiteral("SELECT COUNT(*) FROM ") + table->GetQualifiedName(), 0);
+        if (rows > largestRows) {
+            largest = table;
+            largestRows = rows;
+        }
+    }
+    if (!largest) {
+        state.SkipWithError("no reference table");
+        return;
+    }
+    const QString select =
+        QStringLiteral("Select ROWID, ") + largest->GetQualifiedName() + QStringLiteral(".* FROM ") + largest->GetQualifiedName();
+    TBareConnection bare;
+    int columns = 0;
+    double openMs = 0;
+    double bareMs = 0;
+    for (auto _ : state) {
+        const std::shared_ptr<INaxDBServices> services = main->Clone();
+        QElapsedTimer open;
+        open.start();
+        TfrmReferanseTabellRedigering* window = TfrmReferanseTabellRedigering::BrowseTable(
+            *controller.metaController, std::make_shared<TNaxBrowseTableArguments>(largest, services));
+        QCoreApplication::processEvents(); // the grid paints its first rows
+        const double windowMs = double(open.nsecsElapsed()) / 1e6;
+        columns = window->DataSet()->FieldCount() + 1;
+        delete window;
+        openMs += windowMs;
+        bareMs += BareFetchMs(bare, ServerSql(select), columns);
+        state.SetIterationTime(windowMs / 1000);
+    }
+    state.SetLabel(largest->GetDisplayName().toStdString());
+    state.counters["rows"] = double(largestRows);
+    state.counters["bare_ms"] = benchmark::Counter(bareMs, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = openMs / bareMs;
+}
+BENCHMARK(BM_ReferenceTableEditor_OpenLargest)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
 
 } // namespace

@@ -2,6 +2,7 @@
 // the viewer packages compiled in, and the main window with the About box behind it.
 
 #include "F_ObjektRedigering.h"
+#include "F_ReferanseTabellRedigering.h"
 #include "NAXF_DMain.h"
 #include "NAXF_FPlainMain.h"
 #include "NAXF_FSplash.h"
@@ -37,6 +38,7 @@ void InstallFrameworkServices()
     NaxInstallOperations();
     NaxInstallReports();
     NaxRegisterSearchWindow();
+    NaxRegisterReferenceTableEditor();
 }
 
 int RunApplication(TNAXFdmMain& module, const QString& caption)

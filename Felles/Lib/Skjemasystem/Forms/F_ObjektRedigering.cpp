@@ -5,9 +5,9 @@
 #include "MessageDlg.h"
 #include "NAX_ApplicationInfo.h"
 #include "NAX_Basis.h"
-#include "NAX_ControlDisabler.h"
 #include "NAX_DBServices.h"
 #include "NAX_FieldLayouts.h"
+#include "NAX_FormWindows.h"
 #include "NAX_GUIController.h"
 #include "NAX_GraphicSymbols.h"
 #include "NAX_MetaController.h"
@@ -62,47 +62,6 @@ constexpr int kMinimumPanelHeight = 50;
 constexpr int kViewerBorder = 32;
 const QString kNoViewer = QStringLiteral("Ingen enkelt-viewer er tilgjengelig for denne type objekter");
 
-// The MDI area of the program's main window, when it has one.
-QMdiArea* MainWindowMdiArea()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* mainWindow = qobject_cast<QMainWindow*>(widget))
-            if (auto* area = qobject_cast<QMdiArea*>(mainWindow->centralWidget()))
-                return area;
-    }
-    return nullptr;
-}
-
-void ShowAsChildOfMainWindow(QWidget* window)
-{
-    if (QMdiArea* area = MainWindowMdiArea()) {
-        area->addSubWindow(window)->setAttribute(Qt::WA_DeleteOnClose);
-        window->show();
-        return;
-    }
-    // A window of its own is opened on the user's request, so it takes the keyboard at once
-    // (F5 must reach it without a click first).
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
-
-// The window the user works in: the active child of the main window, or the active window.
-bool IsTheActiveWindow(const QWidget& window)
-{
-    if (QMdiArea* area = MainWindowMdiArea())
-        return area->activeSubWindow() && area->activeSubWindow()->widget() == &window;
-    return window.isActiveWindow();
-}
-
-QToolButton* ToolButtonFor(QAction* action, QWidget* parent)
-{
-    auto* button = new QToolButton(parent);
-    button->setDefaultAction(action);
-    button->setAutoRaise(true);
-    return button;
-}
-
 // Pick-list rows are told apart from the other rows by their colour.
 bool PaintInspectorValue(QPainter&, QStyleOptionViewItem& option, const TNaxInspectorRow& row)
 {
@@ -140,7 +99,7 @@ TfrmObjektRedigering* TfrmObjektRedigering::BrowseTable(TNAX_MetaController& met
         delete window;
         throw;
     }
-    ShowAsChildOfMainWindow(window);
+    NaxShowAsChildOfMainWindow(window);
     return window;
 }
 
@@ -157,6 +116,7 @@ TfrmObjektRedigering::TfrmObjektRedigering(TNaxMetaData_Table* table, std::share
     CreateActions();
     CreateComponents();
     CreateMenus();
+    m_search = std::make_unique<TNaxWindowSearch>(*this, *acTerminateQuery, *btnTerminateQuery);
     if (!table->GetSchemaName().isEmpty()) {
         auto oracleServices = std::dynamic_pointer_cast<INaxOracleDBServices>(m_services);
         NAX_ASSERT(oracleServices);
@@ -183,7 +143,6 @@ void TfrmObjektRedigering::CreateActions()
     acExecuteSearch->setShortcut(Qt::Key_F5);
     acClearSearchValues = NewAction(QStringLiteral("Blank søk"), [this] { ClearSearchValues(); });
     acTerminateQuery = NewAction(QStringLiteral("Stopp"), [this] { TerminateSearch(); });
-    acTerminateQuery->setEnabled(false);
     acVisningsmodus = NewAction(QStringLiteral("Visningsmodus"), {});
     acVisningsmodus->setCheckable(true);
     acVisningsmodus->setToolTip(QStringLiteral("Visningsmodus (tabell og objekt samtidig, eller på hver sin \"flik\")"));
@@ -268,7 +227,7 @@ QWidget* TfrmObjektRedigering::CreateHeaderStrip()
     Header1->setStyleSheet(QStringLiteral("QLabel { color: white; font-weight: bold; padding: 3px 6px; background: "
                                           "qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #1f3f9a, stop:1 #dfe6f5); }"));
     layout->addWidget(Header1, 1);
-    btnVisningsModus = ToolButtonFor(acVisningsmodus, strip);
+    btnVisningsModus = NaxToolButtonFor(acVisningsmodus, strip);
     btnGroupMode = new QToolButton(strip);
     btnGroupMode->setText(QStringLiteral("Sortering/Gruppering"));
     btnGroupMode->setToolTip(QStringLiteral("Laster alle poster inn i minnet, og lar deg gruppere/sortere"));
@@ -276,8 +235,8 @@ QWidget* TfrmObjektRedigering::CreateHeaderStrip()
     btnGroupMode->setAutoRaise(true);
     connect(btnGroupMode, &QToolButton::clicked, this, [this](bool on) { SetGroupMode(on); });
     for (QWidget* button : {static_cast<QWidget*>(btnVisningsModus), static_cast<QWidget*>(btnGroupMode),
-                            static_cast<QWidget*>(ToolButtonFor(acExpandAllNodes, strip)),
-                            static_cast<QWidget*>(ToolButtonFor(acCollapseAllNodes, strip))})
+                            static_cast<QWidget*>(NaxToolButtonFor(acExpandAllNodes, strip)),
+                            static_cast<QWidget*>(NaxToolButtonFor(acCollapseAllNodes, strip))})
         layout->addWidget(button);
     return strip;
 }
@@ -298,25 +257,12 @@ QWidget* TfrmObjektRedigering::CreateLeftPanel()
 
 QWidget* TfrmObjektRedigering::CreateSearchPage()
 {
-    tshSearch = new QWidget;
-    auto* layout = new QVBoxLayout(tshSearch);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto* toolBar = new QToolBar(tshSearch);
-    toolBar->addAction(acExecuteSearch);
-    toolBar->addAction(acClearSearchValues);
-    toolBar->addSeparator();
-    btnTerminateQuery = ToolButtonFor(acTerminateQuery, toolBar);
-    btnTerminateQuery->setObjectName(QStringLiteral("btnTerminateQuery"));
-    toolBar->addWidget(btnTerminateQuery);
-    layout->addWidget(toolBar);
-    dxInspector1 = new TNaxInspector(tshSearch);
+    const TNaxSearchPage search = NaxCreateSearchPage(acExecuteSearch, acClearSearchValues, acTerminateQuery, PaintInspectorValue);
+    tshSearch = search.page;
+    btnTerminateQuery = search.stopButton;
+    dxInspector1 = search.inspector;
     dxInspector1->setObjectName(QStringLiteral("dxInspector1"));
     dxInspector1->setDividerPosition(150);
-    dxInspector1->setValuePainter(PaintInspectorValue);
-    // Enter in the inspector searches, as F5 does.
-    connect(dxInspector1, &TNaxInspector::searchRequested, acExecuteSearch, &QAction::trigger);
-    layout->addWidget(dxInspector1, 1);
     return tshSearch;
 }
 
@@ -496,20 +442,15 @@ void TfrmObjektRedigering::ShowInfoOnFirstView()
     info->LoadInfo();
 }
 
-// This window's own search, from its start until its end is heard; a window opened on
-// services handed to it may share its session with another window's search.
 bool TfrmObjektRedigering::IsSearching() const
 {
-    return m_disabler != nullptr;
+    return m_search && m_search->IsRunning();
 }
 
 void TfrmObjektRedigering::CheckNoSearchRunning() const
 {
     NAX_ASSERT(m_dataSet);
-    NAX_ASSERT(m_dataSet->Session());
-    if (IsSessionSearching(m_dataSet->Session()))
-        throw Exception(
-            QStringLiteral("Du må vente til forrige søk har gjort seg ferdig før du kan starte et nytt søk."));
+    TNaxWindowSearch::CheckSessionFree(*m_dataSet);
 }
 
 void TfrmObjektRedigering::PrepareSearch()
@@ -571,25 +512,18 @@ void TfrmObjektRedigering::SearchBySubquery(const QString& sql, bool withInspect
 
 void TfrmObjektRedigering::StartSearch(const QString& sql, bool showFirst)
 {
-    // Disabling the controls takes the focus away; the window's shortcuts (F5) need it back.
-    QWidget* focus = QApplication::focusWidget();
-    m_focusBeforeSearch = isAncestorOf(focus) ? focus : dxInspector1;
-    m_disabler = std::make_unique<TNAXControlDisabler>(this, btnTerminateQuery);
     m_showFirst = showFirst;
-    acTerminateQuery->setEnabled(true);
     try {
-        OpenDataSetInThread(m_dataSet, sql, [this](TNAXDataSetThread& search) { SearchDone(search); });
+        m_search->Start(*m_dataSet, sql, dxInspector1, [this](TNAXDataSetThread& search) { SearchDone(search); });
     } catch (...) {
-        // A search that never started gives the user the window back as it was.
+        // A search that never started leaves the rows shown before, with their key.
         m_keyField = m_keyFieldShown;
-        EndSearch();
         throw;
     }
 }
 
 void TfrmObjektRedigering::SearchDone(TNAXDataSetThread& search)
 {
-    const auto endSearch = qScopeGuard([this] { EndSearch(); });
     // A failed search leaves the rows shown before, with their key.
     if (search.Failed()) {
         m_keyField = m_keyFieldShown;
@@ -603,16 +537,6 @@ void TfrmObjektRedigering::SearchDone(TNAXDataSetThread& search)
         const auto resume = qScopeGuard([] { ZyDebugWindow().Resume(); });
         ShowCurrentObject();
     }
-}
-
-void TfrmObjektRedigering::EndSearch()
-{
-    if (m_disabler)
-        m_disabler->RestoreControls();
-    m_disabler.reset();
-    acTerminateQuery->setEnabled(false);
-    if (m_focusBeforeSearch && IsTheActiveWindow(*this))
-        m_focusBeforeSearch->setFocus();
 }
 
 void TfrmObjektRedigering::FindKeyField()
@@ -651,24 +575,15 @@ void TfrmObjektRedigering::ShowCount()
 
 void TfrmObjektRedigering::TerminateSearch()
 {
-    NAX_ASSERT(m_dataSet && m_dataSet->Session());
-    try {
-        m_dataSet->Session()->BreakExecution();
-    } catch (const EOracleError& error) {
-        ShowMessage(error.Message());
-    }
+    NAX_ASSERT(m_dataSet);
+    m_search->Terminate(*m_dataSet);
 }
 
 void TfrmObjektRedigering::StopRunningSearch()
 {
-    if (!IsSearching())
-        return;
-    // Destroying the result breaks its statement and waits for the worker, and the search
-    // goes with it unheard: nothing may reach a window that is going.
-    m_dataSet->Session()->BreakExecution();
-    delete m_dataSet;
-    m_dataSet = nullptr;
-    EndSearch();
+    // The result goes before the session it was read on, unheard: nothing may reach a
+    // window that is going.
+    m_search->Abandon(m_dataSet);
 }
 
 void TfrmObjektRedigering::SetGroupMode(bool on)

@@ -6,7 +6,6 @@
 #include <functional>
 #include <memory>
 
-class INAXControlDisabler;
 class INAXMetaData;
 class INAXObjectViewer;
 class INAXObjectViewerBrowser;
@@ -29,6 +28,7 @@ class TNaxMetaData_Field;
 class TNaxMetaData_Table;
 class TNaxQueryInspector;
 class TNaxResultGrid;
+class TNaxWindowSearch;
 class TNaxSearchWindowLayouts;
 class TOracleDataSet;
 class TOracleDataSetModel;
@@ -180,7 +180,6 @@ private:
     void SearchDone(TNAXDataSetThread& search);
     void FindKeyField();
     void CreateColumns();
-    void EndSearch();
     void ShowCount();
 
     void FocusedRowChanged();
@@ -220,9 +219,8 @@ private:
     TOracleField* m_keyField = nullptr;
     // The key of the rows shown while a search runs, theirs again when it fails.
     TOracleField* m_keyFieldShown = nullptr;
-    QPointer<QWidget> m_focusBeforeSearch;
     QString m_keyFieldName;
-    std::unique_ptr<INAXControlDisabler> m_disabler;
+    std::unique_ptr<TNaxWindowSearch> m_search;
     bool m_showFirst = false;
     int m_viewMode = 0;
     bool m_changingViewMode = false;

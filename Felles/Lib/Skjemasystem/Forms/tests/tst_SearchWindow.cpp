@@ -18,6 +18,7 @@
 #include "NAX_TableNodes.h"
 #include "NAX_TableObjectsDrag.h"
 #include "NaxCuratorConnection.h"
+#include "NaxDemoControllers.h"
 #include "NaxDragTesting.h"
 #include "NaxException.h"
 #include "NaxGridModel.h"
@@ -101,22 +102,11 @@ INSERT INTO nax_etno_gjenstand_o.kommentar_tag (navn, beskrivelse, sorteringsnr)
 )SQL"));
         ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
         serviceFile = std::make_unique<NaxTest::ServiceFile>(kService, database().as(NaxTest::kCurator));
-        NaxInstallGraphicSymbols();
-        NaxInstallOperations();
         NaxInstallReports();
         controllers = new QObject;
-        session = NaxTest::NewCuratorSession(kService);
-        session->setParent(controllers);
-        session->LogOn();
-        auto* package = new TOraclePackage(controllers);
-        package->SetSession(session);
-        metaController = new TNAX_DOAMetaController(controllers);
-        metaController->SetSession(session);
-        metaController->SetGenericOperationsPackage(package);
-        metaController->SetApplicationID(-1);
-        guiController = new TNAXStandardGUIController(controllers);
-        metaController->SetGUIController(guiController);
-        guiController->SetMetaController(metaController);
+        metaController = NaxTest::NewDemoMetaController(controllers, kService);
+        session = metaController->GetSession();
+        guiController = qobject_cast<TNAXStandardGUIController*>(metaController->GetGUIController());
         guiController->SetOnCreateViewer([](TNaxMetaData_Table& table) -> INAXObjectViewer* {
             if (table.GetTableID() != kObjects && table.GetTableID() != kCommentTags)
                 return nullptr;
