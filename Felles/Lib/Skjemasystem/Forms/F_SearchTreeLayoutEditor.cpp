@@ -50,7 +50,8 @@ TNaxInspector* NewInspector(const QString& name, QWidget* parent)
     auto* inspector = new TNaxInspector(parent);
     inspector->setObjectName(name);
     inspector->setRowDragEnabled(true);
-    inspector->setDividerPosition(220);
+    // A layout is designed, not searched with: the rows need no values.
+    inspector->setColumnHidden(TNaxInspectorRow::ValueColumn, true);
     return inspector;
 }
 
