@@ -4,6 +4,8 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QDrag>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -247,6 +249,8 @@ void TNaxInspector::mousePressEvent(QMouseEvent* event)
     }
     QTreeWidget::mousePressEvent(event);
     const QModelIndex index = indexAt(point);
+    if (event->button() == Qt::LeftButton)
+        m_pressedIndex = index;
     TNaxInspectorRow* row = rowFromIndex(index);
     if (event->button() != Qt::LeftButton || !row || row->isCategory())
         return;
@@ -277,6 +281,120 @@ void TNaxInspector::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     QTreeWidget::mouseReleaseEvent(event);
+}
+
+void TNaxInspector::setRowDragEnabled(bool enabled)
+{
+    setDragEnabled(enabled);
+    setDragDropMode(enabled || m_rowDropsAccepted ? DragDrop : NoDragDrop);
+}
+
+void TNaxInspector::setRowDropsAccepted(bool accepted, RowCopier copier)
+{
+    m_rowDropsAccepted = accepted;
+    m_rowCopier = std::move(copier);
+    setAcceptDrops(accepted);
+    setDropIndicatorShown(accepted);
+    setDragDropMode(accepted || dragEnabled() ? DragDrop : NoDragDrop);
+}
+
+void TNaxInspector::startDrag(Qt::DropActions supportedActions)
+{
+    TNaxInspectorRow* row = rowFromIndex(m_pressedIndex);
+    if (!row)
+        return;
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(kNaxInspectorRowMimeType), row->caption().toUtf8());
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    m_dragRow = row;
+    drag->exec(supportedActions | Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+    m_dragRow = nullptr;
+}
+
+bool TNaxInspector::canDropRow(const TNaxInspector& source, const TNaxInspectorRow* dragged,
+                               const TNaxInspectorRow* target) const
+{
+    if (!m_rowDropsAccepted || !dragged || dragged->inspector() != &source)
+        return false;
+    if (&source != this)
+        return bool(m_rowCopier);
+    for (const QTreeWidgetItem* item = target; item; item = item->parent())
+        if (item == dragged)
+            return false;
+    return true;
+}
+
+TNaxInspectorRow* TNaxInspector::dropRow(TNaxInspector& source, TNaxInspectorRow* dragged, TNaxInspectorRow* target)
+{
+    if (!canDropRow(source, dragged, target))
+        return nullptr;
+    std::unique_ptr<TNaxInspectorRow> placed;
+    if (&source == this) {
+        // The row leaves its place first, so that a target after it in the same group is
+        // counted where it will be.
+        QTreeWidgetItem* parent = dragged->parent();
+        placed.reset(static_cast<TNaxInspectorRow*>(
+            parent ? parent->takeChild(parent->indexOfChild(dragged)) : takeTopLevelItem(indexOfTopLevelItem(dragged))));
+    } else {
+        placed = m_rowCopier(*dragged);
+        NAX_ASSERT(placed);
+    }
+    TNaxInspectorRow* row = nullptr;
+    if (!target)
+        row = addRow(std::move(placed));
+    else if (target->isCategory())
+        row = insertRow(std::move(placed), target, 0);
+    else if (TNaxInspectorRow* group = target->parentRow())
+        row = insertRow(std::move(placed), group, group->indexOfChild(target) + 1);
+    else
+        row = insertRow(std::move(placed), nullptr, indexOfTopLevelItem(target) + 1);
+    if (target && target->isCategory())
+        target->setExpanded(true);
+    return row;
+}
+
+std::pair<TNaxInspector*, TNaxInspectorRow*> TNaxInspector::acceptableDrag(const QDropEvent& event) const
+{
+    auto* source = qobject_cast<TNaxInspector*>(event.source());
+    if (!source || !event.mimeData()->hasFormat(QString::fromLatin1(kNaxInspectorRowMimeType)))
+        return {};
+    TNaxInspectorRow* dragged = source->dragRow();
+    if (!canDropRow(*source, dragged, rowAt(event.position().toPoint())))
+        return {};
+    return {source, dragged};
+}
+
+void TNaxInspector::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (acceptableDrag(*event).first)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TNaxInspector::dragMoveEvent(QDragMoveEvent* event)
+{
+    // The base view draws the drop indicator; whether the drop is taken is decided here.
+    QTreeWidget::dragMoveEvent(event);
+    const auto [source, dragged] = acceptableDrag(*event);
+    event->setDropAction(source == this ? Qt::MoveAction : Qt::CopyAction);
+    event->setAccepted(source != nullptr);
+}
+
+void TNaxInspector::dropEvent(QDropEvent* event)
+{
+    const auto [source, dragged] = acceptableDrag(*event);
+    if (!source) {
+        event->ignore();
+        return;
+    }
+    TNaxInspectorRow* placed = dropRow(*source, dragged, rowAt(event->position().toPoint()));
+    setFocusedRow(placed);
+    // The move is done here; the source must not remove the row again.
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    setState(NoState);
 }
 
 bool TNaxInspector::isOnDivider(const QPoint& point) const

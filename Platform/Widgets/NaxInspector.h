@@ -4,6 +4,8 @@
 #include "NaxInspectorRow.h"
 
 #include <QTreeWidget>
+#include <functional>
+#include <utility>
 #include <memory>
 
 // A property grid: rows of a caption and a value, grouped under category rows that fold.
@@ -47,6 +49,23 @@ public:
     // The owner's say in how value cells are painted (colours by the kind of row, say).
     void setValuePainter(ValuePainter painter) { m_delegate->setValuePainter(std::move(painter)); }
 
+    // Rows dragged by the mouse: a drag starts from the row pressed and carries that row.
+    void setRowDragEnabled(bool enabled);
+    // The row the running drag started from; nullptr when no drag of this inspector runs.
+    TNaxInspectorRow* dragRow() const { return m_dragRow; }
+    // Drops of rows dragged from an inspector. A row from this inspector moves with the rows
+    // under it; a row from another one is copied by the copier, and without a copier such
+    // drops are refused.
+    using RowCopier = std::function<std::unique_ptr<TNaxInspectorRow>(const TNaxInspectorRow&)>;
+    void setRowDropsAccepted(bool accepted, RowCopier copier = {});
+    // Whether the row dragged from the source may be dropped on the target (nullptr: below
+    // the rows); a row may not land on itself or among the rows under it.
+    bool canDropRow(const TNaxInspector& source, const TNaxInspectorRow* dragged, const TNaxInspectorRow* target) const;
+    // Places the dragged row as a drop on the target puts it: without a target at the end
+    // of the top level, on a category as its first row, on a value row right after it in
+    // its group. Returns the placed row, or nullptr when the drop is refused.
+    TNaxInspectorRow* dropRow(TNaxInspector& source, TNaxInspectorRow* dragged, TNaxInspectorRow* target);
+
     // The width of the caption column.
     int dividerPosition() const { return columnWidth(TNaxInspectorRow::CaptionColumn); }
     void setDividerPosition(int position) { setColumnWidth(TNaxInspectorRow::CaptionColumn, position); }
@@ -63,6 +82,10 @@ protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     QModelIndex valueIndex(TNaxInspectorRow* row) const;
@@ -71,11 +94,22 @@ private:
     bool editNextValueRow(bool forward);
     bool foldWithKey(int key);
     bool isOnDivider(const QPoint& point) const;
+    // The inspector and row of a drag over this one, when it is a row drag that may drop
+    // at the point.
+    std::pair<TNaxInspector*, TNaxInspectorRow*> acceptableDrag(const QDropEvent& event) const;
 
     TNaxInspectorDelegate* m_delegate;
     int m_updateDepth = 0;
     bool m_draggingDivider = false;
+    // Where the last left press was; a persistent index, since rows may go before a drag.
+    QPersistentModelIndex m_pressedIndex;
+    TNaxInspectorRow* m_dragRow = nullptr;
+    bool m_rowDropsAccepted = false;
+    RowCopier m_rowCopier;
 };
+
+// The drag data of an inspector row; the row itself is the source's dragRow.
+inline constexpr char kNaxInspectorRowMimeType[] = "application/x-nax-inspector-row";
 
 // Begins an update of the inspector and ends it when it goes out of scope, also when an
 // error leaves the scope.

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -355,6 +356,134 @@ TEST_F(InspectorTest, RowsAreListedParentsFirstAndFoundAtTheirPlace)
     EXPECT_EQ(town->parentRow(), place);
     EXPECT_EQ(inspector->rowAt(valueCellCentre(county)), county);
     EXPECT_EQ(county->inspector(), inspector);
+}
+
+} // namespace
+
+namespace {
+
+// Two inspectors as a layout designer holds them: a source that only gives rows, and a
+// destination with a field, a group of two fields and an empty group. Rows are told apart by
+// their captions; a copy carries its original's caption.
+class InspectorDropTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        source.setRowDragEnabled(true);
+        sourceField = source.addRow(Row(QStringLiteral("Kilde")));
+        destination.setRowDragEnabled(true);
+        destination.setRowDropsAccepted(true, [](const TNaxInspectorRow& row) {
+            auto copy = std::make_unique<TNaxInspectorRow>(row.editor());
+            copy->setCaption(row.caption());
+            copy->setCategory(row.isCategory());
+            return copy;
+        });
+        field = destination.addRow(Row(QStringLiteral("Felt")));
+        group = destination.addRow(Row(QStringLiteral("Gruppe"), true));
+        first = destination.addRow(Row(QStringLiteral("Første")), group);
+        last = destination.addRow(Row(QStringLiteral("Siste")), group);
+        emptyGroup = destination.addRow(Row(QStringLiteral("Tom"), true));
+    }
+
+    static std::unique_ptr<TNaxInspectorRow> Row(const QString& caption, bool category = false)
+    {
+        auto row = std::make_unique<TNaxInspectorRow>();
+        row->setCaption(caption);
+        row->setCategory(category);
+        return row;
+    }
+
+    // The destination's rows as "caption" or "group[rows]", in order.
+    static QString Shape(const QList<TNaxInspectorRow*>& rows)
+    {
+        QStringList parts;
+        for (TNaxInspectorRow* row : rows)
+            parts << (row->isCategory() ? row->caption() + QLatin1Char('[') + Shape(row->childRows()) + QLatin1Char(']')
+                                        : row->caption());
+        return parts.join(QLatin1Char(' '));
+    }
+    QString Shape() const { return Shape(destination.topLevelRows()); }
+
+    TNaxInspector source;
+    TNaxInspector destination;
+    TNaxInspectorRow* sourceField = nullptr;
+    TNaxInspectorRow* field = nullptr;
+    TNaxInspectorRow* group = nullptr;
+    TNaxInspectorRow* first = nullptr;
+    TNaxInspectorRow* last = nullptr;
+    TNaxInspectorRow* emptyGroup = nullptr;
+};
+
+TEST_F(InspectorDropTest, ARowFromAnotherInspectorIsCopiedToWhereItIsDropped)
+{
+    struct Case {
+        const char* target;
+        QString shape;
+    };
+    const QString kept = QStringLiteral("Felt Gruppe[Første Siste] Tom[]");
+    for (const Case& c : {
+             Case{"none", QStringLiteral("Felt Gruppe[Første Siste] Tom[] Kilde")},
+             Case{"top-level field", QStringLiteral("Felt Kilde Gruppe[Første Siste] Tom[]")},
+             Case{"grouped field", QStringLiteral("Felt Gruppe[Første Kilde Siste] Tom[]")},
+             Case{"full group", QStringLiteral("Felt Gruppe[Kilde Første Siste] Tom[]")},
+             Case{"empty group", QStringLiteral("Felt Gruppe[Første Siste] Tom[Kilde]")},
+         }) {
+        source.clear();
+        destination.clear();
+        SetUp();
+        const std::map<std::string, TNaxInspectorRow*> targets{
+            {"none", nullptr}, {"top-level field", field}, {"grouped field", first}, {"full group", group},
+            {"empty group", emptyGroup}};
+        ASSERT_EQ(Shape(), kept);
+        TNaxInspectorRow* placed = destination.dropRow(source, sourceField, targets.at(c.target));
+        ASSERT_NE(placed, nullptr) << c.target;
+        EXPECT_NE(placed, sourceField) << c.target;
+        EXPECT_EQ(Shape(), c.shape) << c.target;
+        EXPECT_EQ(source.topLevelRows(), QList<TNaxInspectorRow*>{sourceField}) << "the source keeps its row";
+    }
+}
+
+TEST_F(InspectorDropTest, ARowDroppedWithinTheInspectorMovesWithTheRowsUnderIt)
+{
+    EXPECT_EQ(destination.dropRow(destination, field, last), field);
+    EXPECT_EQ(Shape(), QStringLiteral("Gruppe[Første Siste Felt] Tom[]"));
+
+    EXPECT_EQ(destination.dropRow(destination, group, emptyGroup), group);
+    EXPECT_EQ(Shape(), QStringLiteral("Tom[Gruppe[Første Siste Felt]]"));
+    EXPECT_EQ(group->childRows(), (QList<TNaxInspectorRow*>{first, last, field}));
+
+    EXPECT_EQ(destination.dropRow(destination, first, nullptr), first);
+    EXPECT_EQ(Shape(), QStringLiteral("Tom[Gruppe[Siste Felt]] Første"));
+}
+
+TEST_F(InspectorDropTest, DropsThatCannotBeTakenChangeNothing)
+{
+    const QString kept = Shape();
+    TNaxInspector stranger;
+    TNaxInspectorRow* strangerRow = stranger.addRow(Row(QStringLiteral("Fremmed")));
+    struct Case {
+        const char* what;
+        TNaxInspector& into;
+        TNaxInspector& from;
+        TNaxInspectorRow* dragged;
+        TNaxInspectorRow* target;
+    };
+    for (const Case& c : {
+             Case{"a row on itself", destination, destination, group, group},
+             Case{"a group into its own rows", destination, destination, group, last},
+             Case{"no dragged row", destination, source, nullptr, field},
+             Case{"a row that is not the source's", destination, source, strangerRow, field},
+             Case{"into an inspector that takes no drops", source, destination, field, sourceField},
+         }) {
+        EXPECT_FALSE(c.into.canDropRow(c.from, c.dragged, c.target)) << c.what;
+        EXPECT_EQ(c.into.dropRow(c.from, c.dragged, c.target), nullptr) << c.what;
+        EXPECT_EQ(Shape(), kept) << c.what;
+        EXPECT_EQ(source.topLevelRows().size(), 1) << c.what;
+    }
+
+    destination.setRowDropsAccepted(true);
+    EXPECT_FALSE(destination.canDropRow(source, sourceField, nullptr)) << "no copier, no copies";
+    EXPECT_TRUE(destination.canDropRow(destination, field, nullptr)) << "moves need none";
 }
 
 } // namespace

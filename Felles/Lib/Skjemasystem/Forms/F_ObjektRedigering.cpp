@@ -2,6 +2,7 @@
 
 #include "F_ApplicationInfo.h"
 #include "F_ObjektRedigeringLayouts.h"
+#include "F_SearchTreeLayoutEditor.h"
 #include "MessageDlg.h"
 #include "NAX_ApplicationInfo.h"
 #include "NAX_Basis.h"
@@ -252,6 +253,16 @@ QWidget* TfrmObjektRedigering::CreateLeftPanel()
     PageControl1->addTab(tshSearchLayout, QStringLiteral("Søkeoppsett"));
     Layouts = new TNaxSearchWindowLayouts(tshKolonner, tshSearchLayout, this);
     connect(Layouts, &TNaxSearchWindowLayouts::clearSearchValuesRequested, this, [this] { ClearSearchValues(); });
+    connect(Layouts, &TNaxSearchWindowLayouts::editSearchTreeLayoutsRequested, this, [this] {
+        auto* editor = new TfrmSearchTreeLayoutEditor;
+        try {
+            editor->SetupFor(MetaData(), GetMetaTable());
+        } catch (...) {
+            delete editor;
+            throw;
+        }
+        ShowAsChildOfMainWindow(editor);
+    });
     return PageControl1;
 }
 

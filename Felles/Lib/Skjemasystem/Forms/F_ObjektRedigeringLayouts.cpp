@@ -135,6 +135,7 @@ struct TNaxSearchWindowLayouts::Pages {
     QComboBox* cboSearchLayout = nullptr;
     QAction* acSetAsDefaultSearchTreeLayout = nullptr;
     QAction* acRefreshSearchTreeLayoutList = nullptr;
+    QAction* acEditSearchTreeLayouts = nullptr;
 
     // What Bind gives.
     std::shared_ptr<INAXMetaData> metaData;
@@ -216,6 +217,8 @@ void TNaxSearchWindowLayouts::Pages::BuildSearchLayoutPage(QWidget* page)
                   QStringLiteral("Setter valgt (i komboboks) søkeoppsett som default/standard"), page);
     acRefreshSearchTreeLayoutList = NewRefreshAction(QStringLiteral("acRefreshSearchTreeLayoutList"),
                                                      QStringLiteral("Oppfrisker listen over søkeoppsett"), page);
+    acEditSearchTreeLayouts =
+        NewAction(QStringLiteral("acEditSearchTreeLayouts"), QStringLiteral("Rediger søkeoppsett"), {}, page);
 
     auto* panel = new QGridLayout(page);
     panel->setContentsMargins(2, 2, 2, 2);
@@ -223,8 +226,9 @@ void TNaxSearchWindowLayouts::Pages::BuildSearchLayoutPage(QWidget* page)
     panel->addWidget(cboSearchLayout, 1, 0);
     panel->addWidget(NewActionButton(acRefreshSearchTreeLayoutList, page), 1, 1);
     panel->addWidget(NewActionButton(acSetAsDefaultSearchTreeLayout, page), 2, 0, 1, 2, Qt::AlignLeft);
+    panel->addWidget(NewActionButton(acEditSearchTreeLayouts, page), 3, 0, 1, 2, Qt::AlignLeft);
     panel->setColumnStretch(0, 1);
-    panel->setRowStretch(3, 1);
+    panel->setRowStretch(4, 1);
 }
 
 void TNaxSearchWindowLayouts::Pages::FillSortingChoices(const TNaxMetaData_Table& table)
@@ -277,6 +281,8 @@ TNaxSearchWindowLayouts::TNaxSearchWindowLayouts(QWidget* resultLayoutPage, QWid
     connect(p.acSetAsDefaultSearchTreeLayout, &QAction::triggered, this,
             &TNaxSearchWindowLayouts::SetAsDefaultSearchTreeLayout);
     connect(p.acRefreshSearchTreeLayoutList, &QAction::triggered, this, [this] { RefreshSearchTreeLayoutList(true); });
+    connect(p.acEditSearchTreeLayouts, &QAction::triggered, this,
+            &TNaxSearchWindowLayouts::editSearchTreeLayoutsRequested);
 }
 
 TNaxSearchWindowLayouts::~TNaxSearchWindowLayouts() = default;

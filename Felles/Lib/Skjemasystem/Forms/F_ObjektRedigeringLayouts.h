@@ -57,6 +57,8 @@ public:
 signals:
     // The hidden "Nytt" button: the window empties its search values.
     void clearSearchValuesRequested();
+    // "Rediger søkeoppsett": the window opens the search-layout editor of its table.
+    void editSearchTreeLayoutsRequested();
 
 private:
     void StoreLayoutInto(TNaxMetaData_FieldLayoutInfo* record);

@@ -42,6 +42,19 @@ std::unique_ptr<TNaxInspectorBoundRow> NewFieldRow(TNaxMetaData_Field& field,
     return std::make_unique<TNAX_dxInspectorTextRow>();
 }
 
+// A row that searches the node field, of the kind its field's pop-up asks for.
+std::unique_ptr<TNaxInspectorBoundRow> NewNodeFieldRow(const std::shared_ptr<INaxNodeField>& nodeField,
+                                                       const std::shared_ptr<INaxDBServices>& services)
+{
+    NAX_ASSERT(nodeField && nodeField->GetField());
+    TNaxMetaData_Field& field = *nodeField->GetField();
+    std::unique_ptr<TNaxInspectorBoundRow> row = NewFieldRow(field, services);
+    row->setCharCase(RowCharCase(field.GetCharCase()));
+    row->setHint(field.GetShortDescription());
+    row->SetNodeField(nodeField);
+    return row;
+}
+
 // The row's caption as a layout title: empty while it is the field's own caption, so that
 // the layout follows later changes of the field's display name.
 QString TitleOfCaption(TNaxMetaData_Field& field, const QString& caption)
@@ -241,14 +254,8 @@ void TNaxQueryInspector::AddGroupRows(const INaxSearchTreeLayout_FieldGroup& gro
 
 void TNaxQueryInspector::AddFieldRow(const INaxSearchTreeLayout_Field& element, TNaxInspectorRow* parent)
 {
-    const std::shared_ptr<INaxNodeField> nodeField = element.GetNodeField();
-    NAX_ASSERT(nodeField && nodeField->GetField());
-    TNaxMetaData_Field& field = *nodeField->GetField();
-    std::unique_ptr<TNaxInspectorBoundRow> row = NewFieldRow(field, m_services);
+    std::unique_ptr<TNaxInspectorBoundRow> row = NewNodeFieldRow(element.GetNodeField(), m_services);
     row->setCaption(element.GetCaption());
-    row->setCharCase(RowCharCase(field.GetCharCase()));
-    row->setHint(field.GetShortDescription());
-    row->SetNodeField(nodeField);
     Inspector().addRow(std::move(row), parent);
 }
 
@@ -352,6 +359,21 @@ QString TNaxQueryInspector::GetRowSearchText(const INaxNodeField& nodeField)
 {
     Inspector().postEditor();
     return FindRow(nodeField, true)->GetSearchText();
+}
+
+std::unique_ptr<TNaxInspectorRow> NAX_CopyInspectorRow(TNaxInspectorRow& row,
+                                                      const std::shared_ptr<INaxDBServices>& services)
+{
+    const std::shared_ptr<INaxNodeField> nodeField = NAX_GetInspectorRowNodeField(&row);
+    std::unique_ptr<TNaxInspectorBoundRow> copy;
+    if (nodeField)
+        copy = NewNodeFieldRow(std::make_shared<TNaxNodeField>(nodeField->GetTableNode(), nodeField->GetField()),
+                               services);
+    else
+        copy = std::make_unique<TNAX_dxInspectorTextRow>();
+    copy->setCaption(row.caption());
+    copy->setCategory(row.isCategory());
+    return copy;
 }
 
 INaxInspectorRow& NAX_GetInspectorRow(TNaxInspectorRow* row)

@@ -135,6 +135,11 @@ private:
     TNaxInspector* m_inspector = nullptr;
 };
 
+// A new row of the same kind, caption and category mark as a bound row; a row that searches
+// a field gets a node field of its own over the same table node and field. Rows under it
+// are not copied.
+std::unique_ptr<TNaxInspectorRow> NAX_CopyInspectorRow(TNaxInspectorRow& row,
+                                                      const std::shared_ptr<INaxDBServices>& services);
 // The row's binding interface; a row without one raises "Ukjent/ubehandlet radtype: ".
 INaxInspectorRow& NAX_GetInspectorRow(TNaxInspectorRow* row);
 // The same, nullptr instead of the error.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NAX_Dialogs.h"
 #include "NAX_MetaDataTable.h"
 #include "NaxCuratorModelTest.h"
 
@@ -16,6 +17,18 @@ protected:
 
     static inline const QString kService = QStringLiteral("nax_forms_test");
     static inline const int kStandardApplication = -1;
+};
+
+// Answers the framework's dialogs for as long as it lives.
+class DialogAnswers {
+public:
+    explicit DialogAnswers(TNaxDialogHook hook) : m_previous(SetNaxDialogHook(std::move(hook))) {}
+    ~DialogAnswers() { SetNaxDialogHook(m_previous); }
+    DialogAnswers(const DialogAnswers&) = delete;
+    DialogAnswers& operator=(const DialogAnswers&) = delete;
+
+private:
+    TNaxDialogHook m_previous;
 };
 
 } // namespace NaxTest

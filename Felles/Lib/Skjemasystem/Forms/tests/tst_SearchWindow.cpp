@@ -1,5 +1,6 @@
 #include "F_ApplicationInfo.h"
 #include "F_ObjektRedigering.h"
+#include "F_SearchTreeLayoutEditor.h"
 #include "NAX_CommonBasicObjectViewer.h"
 #include "NAX_DBServices.h"
 #include "NAX_DOADBServices_Imp.h"
@@ -916,4 +917,23 @@ TEST_F(SearchWindowTest, TheReportsMenuShowsOnlyForATableWithReports)
     ASSERT_TRUE(none);
     EXPECT_FALSE(none->menuAction()->isVisible());
     EXPECT_TRUE(none->actions().isEmpty());
+}
+
+TEST_F(SearchWindowTest, RedigerSoekeoppsettOpensTheLayoutEditorOfTheWindowsTable)
+{
+    TfrmObjektRedigering* window = Open();
+    auto* action = window->findChild<QAction*>(QStringLiteral("acEditSearchTreeLayouts"));
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->text(), "Rediger søkeoppsett");
+    action->trigger();
+    QPointer<TfrmSearchTreeLayoutEditor> editor;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<TfrmSearchTreeLayoutEditor*>(widget))
+            editor = found;
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->windowTitle(), "Søketrelayout - " + metaController->GetMetaData()->FindTableByID(kObjects)->GetDisplayName());
+    editor->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(editor) << "freed when closed";
 }

@@ -159,22 +159,10 @@ protected:
     TRecordingInspector inspector;
 };
 
-// Answers the framework's dialogs for as long as it lives.
-class DialogAnswers {
-public:
-    explicit DialogAnswers(TNaxDialogHook hook) : m_previous(SetNaxDialogHook(std::move(hook))) {}
-    ~DialogAnswers() { SetNaxDialogHook(m_previous); }
-    DialogAnswers(const DialogAnswers&) = delete;
-    DialogAnswers& operator=(const DialogAnswers&) = delete;
-
-private:
-    TNaxDialogHook m_previous;
-};
-
 // Names the layout in the "Lagre som..." box and presses OK.
-DialogAnswers NameLayout(const QString& name)
+NaxTest::DialogAnswers NameLayout(const QString& name)
 {
-    return DialogAnswers([name](QDialog& dialog) {
+    return NaxTest::DialogAnswers([name](QDialog& dialog) {
         auto& input = dynamic_cast<QInputDialog&>(dialog);
         EXPECT_EQ(input.windowTitle(), "Lagre layout");
         EXPECT_EQ(input.labelText(), "Navn for layout:");
@@ -196,12 +184,12 @@ TEST_F(SearchWindowLayoutsTest, ATableWithoutStoredLayoutsHasAnEmptyBoxAndLagreA
     EXPECT_TRUE(pages->UseOuterJoins());
 
     {
-        const DialogAnswers cancel([](QDialog& dialog) { dialog.reject(); });
+        const NaxTest::DialogAnswers cancel([](QDialog& dialog) { dialog.reject(); });
         Click(resultPage, "Lagre");
     }
     EXPECT_TRUE(StoredPhotographLayouts().isEmpty());
 
-    const DialogAnswers answers = NameLayout("Mine");
+    const NaxTest::DialogAnswers answers = NameLayout("Mine");
     Click(resultPage, "Lagre");
     EXPECT_THAT(StoredPhotographLayouts(), ElementsAre("Mine .PK."));
     EXPECT_THAT(Items(LayoutBox()), ElementsAre("*Mine"));
