@@ -2,8 +2,8 @@
 #include "NAXE_MuseumPackages.h"
 #include "OracleLob.h"
 #include "OracleTestSupport.h"
+#include "PackageTestSupport.h"
 
-#include <QRegularExpression>
 #include <QSet>
 
 using namespace OracleTest;
@@ -106,90 +106,21 @@ int ErrorOf(const std::function<void()>& call)
     return 0;
 }
 
-class LaghendelserTest : public OracleDatabaseTest {
-protected:
-    void SetUp() override
-    {
-        OracleDatabaseTest::SetUp();
-        curator = LogOn();
-        pakke.SetSession(curator.get());
-    }
-
-    QString Value(const QString& sql) { return Select(*curator, sql).toString(); }
-    qint64 Number(const QString& sql) { return Select(*curator, sql).toLongLong(); }
-
-    std::unique_ptr<TOracleSession> curator;
-    TLaghendelser pakke;
-};
-
-// The routine as the client calls it, in the words of the server's catalogue:
-// NAME|p or f|name:mode:type,...|result type.
-QString ClientSignature(const TLaghendelser& pakke)
-{
-    const TOracleQuery& call = pakke.LastCall();
-    const QString block = call.SQL();
-    const auto typeOf = [&](const QString& variable) {
-        if (block.contains(QStringLiteral("  %1 boolean;").arg(variable)))
-            return call.VariableType(variable) == otInteger ? QStringLiteral("boolean") : QStringLiteral("?");
-        switch (call.VariableType(variable)) {
-        case otFloat:
-            return QStringLiteral("numeric");
-        case otString:
-        case otCLOB:
-            return QStringLiteral("text");
-        case otDate:
-            return QStringLiteral("timestamp without time zone");
-        default:
-            return QStringLiteral("?");
-        }
-    };
-    const QString routine = QRegularExpression(QStringLiteral("\"NAX_ETNO_GJENSTAND_O\"\\.\"LAGHENDELSER\"\\.\"(\\w+)\""))
-                                .match(block)
-                                .captured(1);
-    QStringList parameters;
-    for (const auto& argument : QRegularExpression(QStringLiteral("(\\w+) => :?(\\w+)")).globalMatch(block)) {
-        const QString name = argument.captured(1);
-        const QVariant value = call.GetVariable(name);
-        const bool in = value == kNumber || value == kText || value == kDate;
-        parameters << name + (in ? QStringLiteral(":i:") : QStringLiteral(":o:")) + typeOf(name);
-    }
-    const bool function = block.contains(QStringLiteral("function_result :="));
-    return routine + (function ? QStringLiteral("|f|") : QStringLiteral("|p|")) + parameters.join(QLatin1Char(','))
-        + QLatin1Char('|') + (function ? typeOf(QStringLiteral("function_result")) : QStringLiteral("-"));
-}
+class LaghendelserTest : public PackageClientTest<TLaghendelser> {};
 
 } // namespace
 
 TEST_F(LaghendelserTest, EveryMethodCallsItsServerRoutineWithItsParametersModesTypesAndResult)
 {
-    // A function's OUT parameter named function_result is its result.
-    const QStringList server = Superuser().Query(QStringLiteral(R"SQL(
-        SELECT upper(p.proname) || '|' || p.prokind::text || '|' ||
-               coalesce((SELECT string_agg(upper(a.name) || ':' || CASE a.mode WHEN 'o' THEN 'o' ELSE 'i' END || ':' ||
-                                           format_type(a.type, NULL), ',' ORDER BY a.i)
-                           FROM unnest(p.proargnames, coalesce(p.proargmodes, array_fill('i'::"char", ARRAY[p.pronargs::integer])),
-                                       coalesce(p.proallargtypes, p.proargtypes::oid[])) WITH ORDINALITY a(name, mode, type, i)
-                          WHERE a.name <> 'function_result'), '') || '|' ||
-               CASE WHEN p.prokind = 'p' THEN '-'
-                    ELSE coalesce((SELECT format_type(a.type, NULL)
-                                     FROM unnest(p.proargnames, coalesce(p.proallargtypes, p.proargtypes::oid[])) a(name, type)
-                                    WHERE a.name = 'function_result'), format_type(p.prorettype, NULL)) END
-          FROM pg_proc p WHERE p.pronamespace = 'laghendelser'::regnamespace ORDER BY 1)SQL"));
+    const QStringList server = PackageSignatures::Server(Superuser(), QStringLiteral("laghendelser"));
     ASSERT_EQ(server.size(), 67);
-    QStringList expected = server;
-    expected.sort();
 
     auto administrator = LogOn(NaxTest::kAdministrator);
     pakke.SetSession(administrator.get());
-    QStringList client;
-    for (const Call& c : kCalls) {
-        ErrorOf([&] { c.call(pakke); }); // the server may refuse the made-up values
-        client << ClientSignature(pakke);
-        EXPECT_EQ(client.last().section(QLatin1Char('|'), 0, 0), c.routine);
-    }
+    const QStringList client =
+        PackageSignatures::Clients(pakke, kCalls, [](const QVariant& v) { return v == kNumber || v == kText || v == kDate; });
     administrator->Rollback();
-    client.sort();
-    EXPECT_EQ(client, expected);
+    EXPECT_EQ(client, server);
 }
 
 TEST_F(LaghendelserTest, TheBlocksReadAsTheGeneratedPattern)
