@@ -476,6 +476,30 @@ TEST_F(GyldigrevitapakkeTest, Barcodes)
     EXPECT_TRUE(label.startsWith("STREKKODE " + made.toString() + "\r\n")) << label.toStdString();
 }
 
+TEST_F(GyldigrevitapakkeTest, CatalogueCardsOfAMuseumNumber)
+{
+    // A number with a front and a back, in page order, each a picture of the media store.
+    const QString number = Value("select min(m.id_i_samling) from nax_felles.felles__media_objekt m where m.samlingsid = 'etnokort' "
+                                 "and (select count(*) from nax_felles.felles__media_objekt x where x.samlingsid = 'etnokort' "
+                                 "and x.id_i_samling = m.id_i_samling) = 2");
+    ASSERT_FALSE(number.isEmpty());
+    const QString cards = pakke.FINNETNOKORTMEDIAFILER(number).toString();
+    const QStringList ids = cards.split('#', Qt::SkipEmptyParts);
+    ASSERT_EQ(ids.size(), 2) << cards.toStdString();
+    EXPECT_TRUE(cards.endsWith('#'));
+    EXPECT_EQ(Value(QStringLiteral("select string_agg(f.mediafil_id || ':' || g.sidenr || ':' || f.filformat || ':' || f.bredde, ',' "
+                                   "order by g.sidenr) from nax_felles.felles__media_fil f "
+                                   "join nax_felles.felles__media_objekt m on m.media_objekt_id = f.media_objekt_id "
+                                   "join nax_felles.felles__opptak o on o.opptaks_id = m.opptaks_id "
+                                   "join nax_felles.felles__mediagruppe_enhet g on g.mediagruppe_enhets_id = o.mediagruppe_enhets_id "
+                                   "where f.mediafil_id in (%1)").arg(ids.join(','))),
+              QStringLiteral("%1:1:BMP:240,%2:2:BMP:240").arg(ids[0], ids[1]));
+    EXPECT_EQ(pakke.FINNETNOKORTMEDIAFILER(" " + number + " ").toString(), cards);
+    // None for a number without cards, nor for the other media of the collection.
+    for (const QString& none : {QStringLiteral("99999"), QString(), Value("select max(museumsnr) from gjenstand")})
+        EXPECT_TRUE(pakke.FINNETNOKORTMEDIAFILER(none).toString().isEmpty()) << none.toStdString();
+}
+
 TEST_F(GyldigrevitapakkeTest, NamesOffTheListsAreRefusedAndWriteNothing)
 {
     const qint64 id = Number("select min(gjenstandid) from gjenstand");
