@@ -516,6 +516,9 @@ BEGIN
     RETURN;
   END IF;
   PERFORM gyldigrevitapakke_intern.krev_gjenstand(i_oid);
+  IF coalesce(i_frastedid, 0) <> 0 THEN
+    PERFORM gyldigrevitapakke_intern.krev_sted(i_frastedid);
+  END IF;
   v_hid := laghendelser_intern.ny_hendelse(NULL, 'flytting', 'flytting');
   CALL laghendelser.leggtilhendstedrolle(v_hid, i_tilstedid, laghendelser_intern.rolle('til sted'));
   IF coalesce(i_frastedid, 0) <> 0 THEN

@@ -295,6 +295,8 @@ TEST_F(GyldigrevitapakkeTest, ActorsPlacesAndRolesByName)
     EXPECT_EQ(Value("select p.username from hendelse_aktor_rolle r join person p on p.aktorid = r.aktorid where r.rolleid = 7 and r.hid = "
                     + hid.toString()),
               "KURATOR");
+    Exec(*curator, "update person set username = null where username = 'KURATOR'");
+    EXPECT_EQ(ErrorCodeOf([&] { pakke.LEGGUSERTILHENDELSE(hid, "ble klassifisert av"); }), 20303) << "the login is no person";
 
     const qint64 sted = Number("select min(stedid) from sted where stedstype = 'HYLLE'");
     pakke.LEGGSTEDHENDROLLE(sted, hid, "feil sted");
@@ -354,6 +356,8 @@ TEST_F(GyldigrevitapakkeTest, ObjectsBoxesAndNewPlacesMove)
     };
     for (const auto& r : refused)
         EXPECT_EQ(ErrorCodeOf([&] { pakke.FLYTTOBJECT(r.what, 0, r.to, r.place); }), r.error) << r.what;
+    EXPECT_EQ(ErrorCodeOf([&] { pakke.FLYTTOBJECT(id, 1, box, false); }), 20309) << "from no such place";
+    EXPECT_EQ(pakke.SISTEFLYTTEHID(id).toLongLong(), Number("select currentplace_hid from gjenstand where gjenstandid = " + gid));
 
     // The path from the top down to the parent; empty for the top itself.
     const qint64 building = Number("select stedid from sted where stedstype = 'BYGNING'");
