@@ -483,7 +483,7 @@ $$;
 
 -- An object moves in a move event from and to the places, and its current place follows; a
 -- box or a moving container (I_STED true) is moved in the tree, and the place texts of the
--- objects inside follow its new path.
+-- objects inside, and their warehouse paths, follow its new path.
 CREATE PROCEDURE gyldigrevitapakke.flyttobject(i_oid numeric, i_frastedid numeric, i_tilstedid numeric, i_sted boolean)
 LANGUAGE plpgsql SET search_path = nax_etno_gjenstand_o, pg_catalog, pg_temp AS $$
 DECLARE
@@ -508,11 +508,15 @@ BEGIN
     END IF;
     UPDATE sted SET del_av = i_tilstedid WHERE stedid = i_oid;
     WITH RECURSIVE ned (stedid) AS (
-      SELECT i_oid::bigint UNION SELECT s.stedid FROM ned JOIN sted s ON s.del_av = ned.stedid)
-    UPDATE gjenstand g SET currentplace = laghendelser_intern.stedsti(r.stedid)
-      FROM hendelse_sted_rolle r
-     WHERE r.hid = g.currentplace_hid AND r.rolleid = laghendelser_intern.rolle('til sted')
-       AND r.stedid IN (SELECT stedid FROM ned);
+      SELECT i_oid::bigint UNION SELECT s.stedid FROM ned JOIN sted s ON s.del_av = ned.stedid),
+    flyttet AS (
+      SELECT g.gjenstandid, r.stedid FROM gjenstand g JOIN hendelse_sted_rolle r ON r.hid = g.currentplace_hid
+       WHERE r.rolleid = laghendelser_intern.rolle('til sted') AND r.stedid IN (SELECT stedid FROM ned)),
+    varehus AS (
+      UPDATE dwh_klassifikasjon_etno d SET mag_plassering = gyldigrevitapakke_intern.magasinsti(f.stedid)
+        FROM flyttet f WHERE f.gjenstandid = d.objectid)
+    UPDATE gjenstand g SET currentplace = laghendelser_intern.stedsti(f.stedid)
+      FROM flyttet f WHERE f.gjenstandid = g.gjenstandid;
     RETURN;
   END IF;
   PERFORM gyldigrevitapakke_intern.krev_gjenstand(i_oid);

@@ -342,6 +342,9 @@ TEST_F(GyldigrevitapakkeTest, ObjectsBoxesAndNewPlacesMove)
     EXPECT_EQ(pakke.FINNSTEDSTI(box).toString().section('#', -2, -2).toLongLong(), shelf);
     EXPECT_EQ(Value("select currentplace from gjenstand where gjenstandid = " + gid),
               Value(QStringLiteral("select laghendelser.finnstedsti(%1) from dual").arg(box)));
+    EXPECT_EQ(Value("select mag_plassering from dwh_klassifikasjon_etno where objectid = " + gid),
+              Value(QStringLiteral("select string_agg(stedtekst || ',' || stedstype, '/' order by stedid) from sted "
+                                   "where stedid in (%1)").arg(pakke.FINNSTEDSTI(box).toString().replace('#', ',') + QString::number(box))));
     const struct {
         qint64 what;
         qint64 to;
