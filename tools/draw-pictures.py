@@ -179,39 +179,42 @@ def sql_window():
             (DGREY, hline(0.44, 0.18, 0.7)), (DGREY, hline(0.58, 0.18, 0.82)), (DGREY, hline(0.72, 0.18, 0.56))]
 
 
-def draw(shapes, size):
-    pixels = [[BG] * size for _ in range(size)]
-    p = 1.0 / size
-    for y in range(size):
-        for x in range(size):
-            u, v = (x + 0.5) * p, (y + 0.5) * p
+def draw(shapes, size, height=None):
+    """size pixels across, height (size when not given) down; p is the height of a pixel."""
+    width, height = size, height or size
+    pixels = [[BG] * width for _ in range(height)]
+    p = 1.0 / height
+    for y in range(height):
+        for x in range(width):
+            u, v = (x + 0.5) / width, (y + 0.5) * p
             for colour, inside in shapes:
                 if inside(u, v, p):
                     pixels[y][x] = colour
     outlined = [row[:] for row in pixels]
-    for y in range(size):
-        for x in range(size):
+    for y in range(height):
+        for x in range(width):
             if pixels[y][x] == BG:
                 continue
-            edge = any(not (0 <= x + dx < size and 0 <= y + dy < size) or pixels[y + dy][x + dx] == BG
+            edge = any(not (0 <= x + dx < width and 0 <= y + dy < height) or pixels[y + dy][x + dx] == BG
                        for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)))
             if edge:
                 outlined[y][x] = OUTLINE.get(pixels[y][x], pixels[y][x])
-    assert outlined[size - 1][0] == BG, "the lower-left pixel must be background"
+    # Icons are square and transparent where the lower-left pixel's colour is; scans are neither.
+    assert width != height or outlined[height - 1][0] == BG, "the lower-left pixel must be background"
     return outlined
 
 
-def bitmap(shapes, size):
+def bitmap(shapes, size, height=None):
     """A 4-bit Windows bitmap, rows bottom-up, each padded to four bytes."""
     rows = []
-    for row in reversed(draw(shapes, size)):
+    for row in reversed(draw(shapes, size, height)):
         data = bytes((row[i] << 4) | row[i + 1] for i in range(0, size, 2))
         rows.append(data + b"\0" * (-len(data) % 4))
     pixels = b"".join(rows)
     palette = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in PALETTE)
     offset = 14 + 40 + len(palette)
     header = struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset)
-    info_header = struct.pack("<IiiHHIIiiII", 40, size, size, 1, 4, 0, len(pixels), 2835, 2835, 16, 0)
+    info_header = struct.pack("<IiiHHIIiiII", 40, size, height or size, 1, 4, 0, len(pixels), 2835, 2835, 16, 0)
     return header + info_header + palette + pixels
 
 
@@ -236,6 +239,32 @@ SYMBOLS = [
 # Demo table icons: (table id, picture, sizes given). The person table has only a large one.
 TABLE_ICONS = [(1, vase(TERRA), SIZES), (4, place(), SIZES), (5, calendar(), SIZES), (30, person(), (32,)),
                (32, camera(), SIZES)]
+
+
+# A scanned catalogue card, front and back: a ruled card with a red rule under the heading, the
+# museum number top left, handwriting as strokes along the rules, and the museum's stamp.
+CARD_SIZE = (240, 144)
+
+
+def handwriting(lines, seed):
+    shapes = []
+    for n, y in enumerate(lines):
+        x = 0.06 + 0.03 * ((seed + n) % 3)
+        while x < 0.9:
+            length = 0.04 + 0.025 * ((seed * 7 + n * 5 + int(x * 100)) % 5)
+            shapes.append((NAVY, rect(x, y - 0.045, min(x + length, 0.94), y - 0.025)))
+            x += length + 0.025
+    return shapes
+
+
+def catalogue_card(front):
+    shapes = [(GREY, rect(0, 0, 1, 1)), (WHITE, rect(0.02, 0.03, 0.98, 0.97))]
+    shapes += [(LBLUE, hline(0.34 + 0.09 * i, 0.04, 0.96)) for i in range(7)]
+    if front:
+        shapes += [(RED, hline(0.22, 0.04, 0.96)), (DGREY, rect(0.06, 0.08, 0.28, 0.17)),
+                   (RED, rect(0.78, 0.06, 0.94, 0.18)), (WHITE, rect(0.8, 0.09, 0.92, 0.15))]
+        return shapes + handwriting([0.34 + 0.09 * i for i in range(6)], 1)
+    return shapes + handwriting([0.34, 0.43, 0.52], 4)
 
 
 def hex_literal(data):
@@ -269,6 +298,18 @@ def write_sql(path):
         f.write("\n".join(out))
 
 
+def write_catalogue_cards_sql(path):
+    width, height = CARD_SIZE
+    front, back = (bitmap(catalogue_card(side), width, height) for side in (True, False))
+    out = ["-- Demo catalogue cards: the scanned cards of some dozens of museum numbers, a front and for",
+           "-- every third number a back, as media objects of the collection \"etnokort\" that carry the",
+           "-- museum number. Written by tools/draw-pictures.py: change the drawings there, not here.",
+           "CALL nax_demo.lag_etnokort(",
+           "  %s,\n  %s);" % (hex_literal(front), hex_literal(back)), ""]
+    with open(path, "w") as f:
+        f.write("\n".join(out))
+
+
 def write_pictures(folder_, name, pictures):
     os.makedirs(folder_, exist_ok=True)
     for index, shapes in enumerate(pictures):
@@ -283,6 +324,7 @@ def main():
     write_pictures(folder_, "table", BUILT_IN)
     write_pictures(os.path.join(top, "NAX_DBList", "pictures"), "explorerroot", EXPLORER_ROOT)
     write_sql(os.path.join(top, "Database", "schema", "860_demo_pictures.sql"))
+    write_catalogue_cards_sql(os.path.join(top, "Database", "schema", "887_demo_etnokort_bilder.sql"))
 
 
 if __name__ == "__main__":

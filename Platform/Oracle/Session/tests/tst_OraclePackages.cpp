@@ -12,8 +12,8 @@ namespace {
 
 // Server packages of the shapes the package clients call: a package is a schema.
 const char* const kPackages = R"SQL(
--- Stand-ins for the event package, in this suite's own database.
-DROP SCHEMA IF EXISTS laghendelser CASCADE;
+-- Stand-ins for the event and storage-revision packages, in this suite's own database.
+DROP SCHEMA IF EXISTS laghendelser, gyldigrevitapakke CASCADE;
 CREATE SCHEMA laghendelser;
 CREATE SCHEMA gyldigrevitapakke;
 GRANT USAGE ON SCHEMA laghendelser, gyldigrevitapakke TO PUBLIC;

@@ -3,8 +3,8 @@
 #include "NAXE_MuseumPackages.h"
 #include "OracleLob.h"
 #include "OracleTestSupport.h"
+#include "PackageTestSupport.h"
 
-#include <QRegularExpression>
 #include <QSet>
 
 using namespace OracleTest;
@@ -107,98 +107,21 @@ int ErrorOf(const std::function<void()>& call)
     return 0;
 }
 
-class LaghendelserTest : public OracleDatabaseTest {
-protected:
-    void SetUp() override
-    {
-        OracleDatabaseTest::SetUp();
-        curator = LogOn();
-        pakke.SetSession(curator.get());
-    }
-
-    QString Value(const QString& sql) { return Select(*curator, sql).toString(); }
-    qint64 Number(const QString& sql) { return Select(*curator, sql).toLongLong(); }
-    // The server's routines of a package schema, as ClientSignature words a call.
-    static QStringList ServerSignatures(const QString& schema);
-
-    std::unique_ptr<TOracleSession> curator;
-    TLaghendelser pakke;
-};
-
-// The routine as the client calls it, in the words of the server's catalogue:
-// NAME|p or f|name:mode:type,...|result type.
-QString ClientSignature(const TOracleCustomPackage& pakke)
-{
-    const TOracleQuery& call = pakke.LastCall();
-    const QString block = call.SQL();
-    const auto typeOf = [&](const QString& variable) {
-        if (block.contains(QStringLiteral("  %1 boolean;").arg(variable)))
-            return call.VariableType(variable) == otInteger ? QStringLiteral("boolean") : QStringLiteral("?");
-        switch (call.VariableType(variable)) {
-        case otFloat:
-            return QStringLiteral("numeric");
-        case otString:
-        case otCLOB:
-            return QStringLiteral("text");
-        case otDate:
-            return QStringLiteral("timestamp without time zone");
-        default:
-            return QStringLiteral("?");
-        }
-    };
-    const QString routine = QRegularExpression(QRegularExpression::escape(pakke.PackageName()) + QStringLiteral("\\.\"(\\w+)\""))
-                                .match(block)
-                                .captured(1);
-    QStringList parameters;
-    for (const auto& argument : QRegularExpression(QStringLiteral("(\\w+) => :?(\\w+)")).globalMatch(block)) {
-        const QString name = argument.captured(1);
-        const QVariant value = call.GetVariable(name);
-        const bool in = value == kNumber || value == kText || value == kDate
-            || block.contains(QStringLiteral("  %1 boolean;").arg(name));
-        parameters << name + (in ? QStringLiteral(":i:") : QStringLiteral(":o:")) + typeOf(name);
-    }
-    const bool function = block.contains(QStringLiteral("function_result :="));
-    return routine + (function ? QStringLiteral("|f|") : QStringLiteral("|p|")) + parameters.join(QLatin1Char(','))
-        + QLatin1Char('|') + (function ? typeOf(QStringLiteral("function_result")) : QStringLiteral("-"));
-}
-
-QStringList LaghendelserTest::ServerSignatures(const QString& schema)
-{
-    // A function's OUT parameter named function_result is its result.
-    return Superuser().Query(QStringLiteral(R"SQL(
-        SELECT upper(p.proname) || '|' || p.prokind::text || '|' ||
-               coalesce((SELECT string_agg(upper(a.name) || ':' || CASE a.mode WHEN 'o' THEN 'o' ELSE 'i' END || ':' ||
-                                           format_type(a.type, NULL), ',' ORDER BY a.i)
-                           FROM unnest(p.proargnames, coalesce(p.proargmodes, array_fill('i'::"char", ARRAY[p.pronargs::integer])),
-                                       coalesce(p.proallargtypes, p.proargtypes::oid[])) WITH ORDINALITY a(name, mode, type, i)
-                          WHERE a.name <> 'function_result'), '') || '|' ||
-               CASE WHEN p.prokind = 'p' THEN '-'
-                    ELSE coalesce((SELECT format_type(a.type, NULL)
-                                     FROM unnest(p.proargnames, coalesce(p.proallargtypes, p.proargtypes::oid[])) a(name, type)
-                                    WHERE a.name = 'function_result'), format_type(p.prorettype, NULL)) END
-          FROM pg_proc p WHERE p.pronamespace = '%1'::regnamespace ORDER BY 1)SQL").arg(schema));
-}
+class LaghendelserTest : public PackageClientTest<TLaghendelser> {};
 
 } // namespace
 
 TEST_F(LaghendelserTest, EveryMethodCallsItsServerRoutineWithItsParametersModesTypesAndResult)
 {
-    const QStringList server = ServerSignatures("laghendelser");
+    const QStringList server = PackageSignatures::Server(Superuser(), QStringLiteral("laghendelser"));
     ASSERT_EQ(server.size(), 67);
-    QStringList expected = server;
-    expected.sort();
 
     auto administrator = LogOn(NaxTest::kAdministrator);
     pakke.SetSession(administrator.get());
-    QStringList client;
-    for (const Call& c : kCalls) {
-        ErrorOf([&] { c.call(pakke); }); // the server may refuse the made-up values
-        client << ClientSignature(pakke);
-        EXPECT_EQ(client.last().section(QLatin1Char('|'), 0, 0), c.routine);
-    }
+    const QStringList client =
+        PackageSignatures::Clients(pakke, kCalls, [](const QVariant& v) { return v == kNumber || v == kText || v == kDate; });
     administrator->Rollback();
-    client.sort();
-    EXPECT_EQ(client, expected);
+    EXPECT_EQ(client, server);
 }
 
 TEST_F(LaghendelserTest, TheBlocksReadAsTheGeneratedPattern)
@@ -510,13 +433,14 @@ TEST_F(LaghendelserTest, ThePropertyGroupClientsCallTheirServerRoutines)
         {&P::PRODUKSJON_KNYTTTILGJENSTAND, &P::PRODUKSJON_NYKOPIERGAMMEL},
         {&P::TYPISK_BRUK_KNYTTTILGJENSTAND, &P::TYPISK_BRUK_NYKOPIERGAMMEL},
     };
+    const auto isIn = [](const QVariant& v) { return v == kNumber || v == kText || v == kDate; };
     auto administrator = LogOn(NaxTest::kAdministrator);
     P auto_;
     auto_.SetSession(administrator.get());
     QStringList client;
     const auto record = [&](const std::function<void()>& call) {
         ErrorOf(call); // the server may refuse the made-up values
-        client << ClientSignature(auto_);
+        client << PackageSignatures::Client(auto_, isIn);
     };
     for (const auto& g : groups) {
         const QVariant value = g.text ? kText : kNumber;
@@ -530,9 +454,8 @@ TEST_F(LaghendelserTest, ThePropertyGroupClientsCallTheirServerRoutines)
         record([&] { (auto_.*g.find)(kNumber); });
     }
     client.sort();
-    QStringList server = ServerSignatures("gjenstand_package_auto");
+    const QStringList server = PackageSignatures::Server(Superuser(), QStringLiteral("gjenstand_package_auto"));
     ASSERT_EQ(server.size(), 76);
-    server.sort();
     EXPECT_EQ(client, server);
 
     TGjenstandPackage pakke;
@@ -541,11 +464,11 @@ TEST_F(LaghendelserTest, ThePropertyGroupClientsCallTheirServerRoutines)
     for (const auto& copy : {&TGjenstandPackage::NYBEHANDLINGKOPIERGAMMEL, &TGjenstandPackage::NYGJBESKRKOPIERGAMMEL,
                              &TGjenstandPackage::NYTILSTANDKOPIERGAMMEL}) {
         ErrorOf([&] { (pakke.*copy)(kNumber, true); });
-        client << ClientSignature(pakke);
+        client << PackageSignatures::Client(pakke, isIn);
     }
     administrator->Rollback();
     client.sort();
-    EXPECT_EQ(client, ServerSignatures("gjenstand_package"));
+    EXPECT_EQ(client, PackageSignatures::Server(Superuser(), QStringLiteral("gjenstand_package")));
 
     // The blocks as the pattern writes them; the copy's boolean goes through sys.diutil.
     ErrorOf([&] { auto_.EPOKESTIL_INSERT(1, 2, "x"); });

@@ -1,0 +1,58 @@
+#include "PackageTestSupport.h"
+
+#include <QRegularExpression>
+
+namespace PackageSignatures {
+
+QStringList Server(OracleTest::PgClient superuser, const QString& schema)
+{
+    QStringList routines = superuser.Query(QStringLiteral(R"SQL(
+        SELECT upper(p.proname) || '|' || p.prokind::text || '|' ||
+               coalesce((SELECT string_agg(upper(a.name) || ':' || CASE a.mode WHEN 'o' THEN 'o' ELSE 'i' END || ':' ||
+                                           format_type(a.type, NULL), ',' ORDER BY a.i)
+                           FROM unnest(p.proargnames, coalesce(p.proargmodes, array_fill('i'::"char", ARRAY[p.pronargs::integer])),
+                                       coalesce(p.proallargtypes, p.proargtypes::oid[])) WITH ORDINALITY a(name, mode, type, i)
+                          WHERE a.name <> 'function_result'), '') || '|' ||
+               CASE WHEN p.prokind = 'p' THEN '-'
+                    ELSE coalesce((SELECT format_type(a.type, NULL)
+                                     FROM unnest(p.proargnames, coalesce(p.proallargtypes, p.proargtypes::oid[])) a(name, type)
+                                    WHERE a.name = 'function_result'), format_type(p.prorettype, NULL)) END
+          FROM pg_proc p WHERE p.pronamespace = '%1'::regnamespace ORDER BY 1)SQL").arg(schema));
+    routines.sort();
+    return routines;
+}
+
+QString Client(const TOracleCustomPackage& package, const std::function<bool(const QVariant&)>& isIn)
+{
+    const TOracleQuery& call = package.LastCall();
+    const QString block = call.SQL();
+    const auto typeOf = [&](const QString& variable) {
+        if (block.contains(QStringLiteral("  %1 boolean;").arg(variable)))
+            return call.VariableType(variable) == otInteger ? QStringLiteral("boolean") : QStringLiteral("?");
+        switch (call.VariableType(variable)) {
+        case otFloat:
+            return QStringLiteral("numeric");
+        case otString:
+        case otCLOB:
+            return QStringLiteral("text");
+        case otDate:
+            return QStringLiteral("timestamp without time zone");
+        default:
+            return QStringLiteral("?");
+        }
+    };
+    // The routine is the last quoted name of the call, before its arguments or its end.
+    const QString routine = QRegularExpression(QStringLiteral("\\.\"(\\w+)\"(?=\\(|;)")).match(block).captured(1);
+    QStringList parameters;
+    for (const auto& argument : QRegularExpression(QStringLiteral("(\\w+) => :?(\\w+)")).globalMatch(block)) {
+        const QString name = argument.captured(1);
+        // A boolean goes in through the block's local variable.
+        const bool in = isIn(call.GetVariable(name)) || block.contains(QStringLiteral("  %1 boolean;").arg(name));
+        parameters << name + (in ? QStringLiteral(":i:") : QStringLiteral(":o:")) + typeOf(name);
+    }
+    const bool function = block.contains(QStringLiteral("function_result :="));
+    return routine + (function ? QStringLiteral("|f|") : QStringLiteral("|p|")) + parameters.join(QLatin1Char(','))
+        + QLatin1Char('|') + (function ? typeOf(QStringLiteral("function_result")) : QStringLiteral("-"));
+}
+
+} // namespace PackageSignatures
