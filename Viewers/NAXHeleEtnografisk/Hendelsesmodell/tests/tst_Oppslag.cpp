@@ -203,7 +203,7 @@ TEST_F(OppslagTest, ALookupWithOneHitForThePresetTextWritesItWithoutShowingTheBo
                       text + "|" + QString::number(key))
                 << k.name << insert;
             EXPECT_EQ(handler->queries.size(), 1) << k.name;
-            Superuser().Query("DELETE FROM lagretest.oppslag WHERE id = 2");
+            session->Rollback();
             dataset->Refresh();
         }
     }
