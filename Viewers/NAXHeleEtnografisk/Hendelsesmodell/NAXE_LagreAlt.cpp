@@ -13,6 +13,7 @@
 #include "NaxException.h"
 #include "OracleDataSet.h"
 
+#include <cstdlib>
 #include <cxxabi.h>
 #include <typeinfo>
 

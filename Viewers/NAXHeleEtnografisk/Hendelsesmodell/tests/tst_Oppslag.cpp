@@ -293,7 +293,7 @@ TEST_F(OppslagTest, ANewEntryIsRegisteredInTheViewersTransactionAndPicked)
         // Uncommitted: nobody else sees it, and the viewer's undo removes it.
         EXPECT_EQ(Superuser().Query(stored).size(), 0);
         session->Rollback();
-        EXPECT_FALSE(Value(stored).isValid() && !Value(stored).isNull()) << c.typed;
+        EXPECT_TRUE(Value(stored).isNull()) << c.typed;
         dataset->Refresh();
     }
 }
