@@ -126,6 +126,9 @@ TEST_F(NyOppforingTest, ThePlaceDialogFindsOrRegistersAPlaceOfTheType)
     const qint64 existing = Count("select min(stedid) from sted where stedtekst = 'Fotoatelieret' and stedstype = 'flyttested'");
     ASSERT_GT(existing, 0);
     const QString places = QStringLiteral("select count(*) from sted");
+    // A place whose id the server gives as 0 is no place to pick.
+    Superuser().Query("INSERT INTO sted (stedid, stedtekst, stedstype) VALUES (0, 'Nullstedet', 'flyttested') "
+                      "ON CONFLICT DO NOTHING");
     struct Case {
         std::optional<QString> typed;
         QString raised;
@@ -136,6 +139,7 @@ TEST_F(NyOppforingTest, ThePlaceDialogFindsOrRegistersAPlaceOfTheType)
         {QStringLiteral("Testhylla"), {}, 1, 0},
         {std::nullopt, QStringLiteral("abort: Operasjon avbrutt."), 0, -1},
         {QString(), QStringLiteral("Det må registreres et nytt sted."), 0, -1},
+        {QStringLiteral("Nullstedet"), QStringLiteral("Det må registreres et nytt sted."), 0, -1},
     };
     for (const Case& c : cases) {
         const qint64 before = Count(places);
@@ -146,6 +150,7 @@ TEST_F(NyOppforingTest, ThePlaceDialogFindsOrRegistersAPlaceOfTheType)
         EXPECT_EQ(r.raised, c.raised) << label;
         EXPECT_TRUE(r.released) << label;
         EXPECT_EQ(Count(places) - before, c.newPlaces) << label;
+        EXPECT_EQ(r.name, c.typed && !c.typed->isEmpty() ? *c.typed : QStringLiteral("(uendret)")) << label;
         if (c.id > 0) {
             EXPECT_EQ(r.id, c.id) << label;
         } else if (c.id == 0) {
