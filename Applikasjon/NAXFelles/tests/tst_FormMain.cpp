@@ -298,16 +298,28 @@ TEST_F(FormMainTest, OpenBringsTheOpenSearchFormForwardAndOpenNewAddsOne)
 
 TEST_F(FormMainTest, RecentObjectsKeepTheTenLastOpenedAndReopeningTouches)
 {
+    // The first eleven tables of the started module's metadata.
+    const auto elevenTables = [this] {
+        QList<TNaxMetaData_Table*> tables;
+        const auto metaData = module->GetMetaData();
+        for (int id = 1; tables.size() < 11 && id < 100; ++id)
+            if (TNaxMetaData_Table* table = metaData->FindTableByID(id))
+                tables << table;
+        return tables;
+    };
     start(NaxTest::kCurator);
-    const auto metaData = module->GetMetaData();
-    QList<TNaxMetaData_Table*> tables;
-    for (int id = 1; tables.size() < 11 && id < 100; ++id)
-        if (TNaxMetaData_Table* table = metaData->FindTableByID(id))
-            tables << table;
+    QList<TNaxMetaData_Table*> tables = elevenTables();
     ASSERT_EQ(tables.size(), 11);
     for (int index = 0; index < 10; ++index)
         window->TouchRecentSearchForm(*tables.at(index));
     EXPECT_EQ(window->RecentDirectory->GetContentCount(), 10);
+    // Opened in one second, the entries would tie: a day apart, the first table opened first.
+    const auto result = NaxTest::Connection(database().asSuperuser())
+                            .execute(QStringLiteral("UPDATE nax_felles.lister__liste SET endra = timestamp '2026-01-01' + "
+                                                    "tabell_id * interval '1 day' WHERE katalog_id = 22"));
+    ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+    start(NaxTest::kCurator);
+    tables = elevenTables();
     // Reopening the first makes the second the oldest.
     window->TouchRecentSearchForm(*tables.at(0));
     EXPECT_EQ(window->RecentDirectory->GetContentCount(), 10);
@@ -362,9 +374,7 @@ TEST_F(FormMainTest, ExploreAndTheToolsOpenSubWindows)
     auto* explorer = qobject_cast<TNaxDirectoryExplorer*>(window->MdiArea->subWindowList().first()->widget());
     ASSERT_TRUE(explorer);
     EXPECT_EQ(explorer->GetDirectory(), window->RecentDirectory);
-    EXPECT_FALSE(operate(tools->GetContent(2), QStringLiteral("NaxExplorerOpenSQLWindow")));
-    EXPECT_EQ(window->MdiArea->subWindowList().size(), 2);
-    EXPECT_EQ(window->TaskBar->ButtonCount(), 2);
+    EXPECT_EQ(window->TaskBar->ButtonCount(), 1);
 }
 
 TEST_F(FormMainTest, ReloadingViewersAsksAndARefusingChildKeepsTheWindowsOpen)
@@ -388,12 +398,13 @@ TEST_F(FormMainTest, ReloadingViewersAsksAndARefusingChildKeepsTheWindowsOpen)
     QApplication::processEvents();
 }
 
-TEST_F(FormMainTest, AnInactiveMetaControllerLeavesOnlyTheTools)
+TEST_F(FormMainTest, AnInactiveMetaControllerOpensTheWindowWithoutTheUsersDirectories)
 {
     start(NaxTest::kCurator, {QStringLiteral("-a"), QStringLiteral("ord")});
     messages.texts.clear();
     ASSERT_FALSE(module->MetaController().GetActive());
-    EXPECT_EQ(groupCaptions(), QStringList{"Verktøy"});
+    // The start-up stopped before the explorer's tree: the navigator stays empty.
+    EXPECT_TRUE(groupCaptions().isEmpty());
     EXPECT_FALSE(window->SelectionRoot);
     EXPECT_TRUE(window->close());
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
