@@ -14,7 +14,6 @@
 #include "NaxMessageRecorder.h"
 #include "Nax_DBregister.h"
 #include "OracleError.h"
-#include "OracleQuery.h"
 #include "OracleSession.h"
 #include "llTaskBar.h"
 
@@ -37,15 +36,6 @@
 namespace {
 
 const QString kService = QStringLiteral("nax_form_main_test");
-
-QString SelectOn(TOracleSession* session, const QString& sql)
-{
-    TOracleQuery query;
-    query.SetSession(session);
-    query.SetSQL(sql);
-    query.Execute();
-    return query.Field(0).toString();
-}
 
 // Answers the framework's questions with one button, by index, or with Esc.
 class QuestionAnswer {
@@ -329,9 +319,9 @@ TEST_F(FormMainTest, RecentObjectsKeepTheTenLastOpenedAndReopeningTouches)
     EXPECT_TRUE(recent.contains(tables.at(0)->GetDisplayName()));
     EXPECT_FALSE(recent.contains(tables.at(1)->GetDisplayName()));
     EXPECT_TRUE(recent.contains(tables.at(10)->GetDisplayName()));
-    EXPECT_EQ(SelectOn(module->ListSession(),
-                       QStringLiteral("select count(*) from lister__liste where katalog_id = 22")),
-                  QStringLiteral("10"));
+    EXPECT_EQ(NaxTest::Connection(database().as(NaxTest::kCurator))
+                  .value(QStringLiteral("SELECT count(*) FROM nax_felles.lister__liste WHERE katalog_id = 22")),
+              QStringLiteral("10"));
 }
 
 TEST_F(FormMainTest, DanglingShortcutsOpenNothing)
@@ -412,15 +402,15 @@ TEST_F(FormMainTest, AnInactiveMetaControllerOpensTheWindowWithoutTheUsersDirect
 
 TEST_F(FormMainTest, TheBroadcastReachesOtherSessionsIntactAndOnlyFromAdministrators)
 {
+    // What another session reads of the last message.
     const QString lastMessage = QStringLiteral(
-        "select nax_session_info.broadcast_message(nax_session_info.last_broadcast_message_id()) from dual");
+        "SELECT nax_session_info.broadcast_message(nax_session_info.last_broadcast_message_id())");
     start(NaxTest::kAdministrator);
-    const std::unique_ptr<TOracleSession> reader(NaxTest::NewCuratorSession(kService));
-    reader->LogOn();
+    NaxTest::Connection reader(database().as(NaxTest::kCurator));
     window->SendBroadcastMessage(QStringLiteral("  Basen stenges kl. 16 for Ola's oppgradering \n"));
-    EXPECT_EQ(SelectOn(reader.get(), lastMessage), QStringLiteral("Basen stenges kl. 16 for Ola's oppgradering"));
+    EXPECT_EQ(reader.value(lastMessage), QStringLiteral("Basen stenges kl. 16 for Ola's oppgradering"));
     window->SendBroadcastMessage(QStringLiteral(" \n "));
-    EXPECT_EQ(SelectOn(reader.get(), lastMessage), QStringLiteral("Basen stenges kl. 16 for Ola's oppgradering"));
+    EXPECT_EQ(reader.value(lastMessage), QStringLiteral("Basen stenges kl. 16 for Ola's oppgradering"));
 
     start(NaxTest::kCurator);
     EXPECT_THROW(window->SendBroadcastMessage(QStringLiteral("Fra kurator")), EOracleError);
