@@ -8,7 +8,7 @@ INSERT INTO lister__liste (liste_id, katalog_id, namn, usr, gruppe_id, modus, ta
                            snarvegtype, snarveg_til_liste_id, snarveg_til_katalog_id, oppretta, endra)
 SELECT v.id, 5, v.namn, 'NAXADMIN', 1, 3, v.tabell, NULL, NULL, 'SOKJESKJEMA', NULL, NULL,
        timestamp '2025-10-01 12:00', timestamp '2025-10-01 12:00'
-  FROM (VALUES (27, 'Gjenstander', 1), (28, 'Steder', 4), (29, 'Materialer', 16)) v (id, namn, tabell);
+  FROM (VALUES (877, 'Gjenstander', 1), (878, 'Steder', 4), (879, 'Materialer', 16)) v (id, namn, tabell);
 
 RESET search_path;
 \endif
