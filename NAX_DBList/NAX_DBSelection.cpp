@@ -827,29 +827,3 @@ void TNaxDBSelectionObject::ExecuteDropOperation(QObject*, TNaxDirectoryOperatio
         throw Exception(QStringLiteral("Operasjonen er ukjent på denne objekttypen"));
     AddObjects(TableIdOf(*drag), drag->GetObjectIDs(), nullptr);
 }
-
-bool NaxOpenSelectionObject(TNAX_MetaController& metaController, TOracleSession* session,
-                            TNaxDirectoryContentObject* object, const TNaxDirectoryOperation& operation)
-{
-    auto* selection = dynamic_cast<TNaxDBSelectionObject*>(object);
-    if (!selection || (operation.GetName() != NaxDirectoryOperationOpen && operation.GetName() != NaxDirectoryOperationOpenNew))
-        return false;
-    const QString& type = selection->GetShortcutType();
-    if (type == QLatin1String("SOKJESKJEMA")) {
-        const auto metaData = metaController.GetMetaData();
-        TNaxMetaData_Table* table = metaData ? metaData->FindTableByID(selection->GetTableId()) : nullptr;
-        if (!table)
-            throw Exception(QStringLiteral("Søkeskjemaets tabell %1 finnes ikke").arg(selection->GetTableId()));
-        metaController.BrowseTable(std::make_shared<TNaxBrowseTableArguments>(table, nullptr));
-        return true;
-    }
-    int listId = selection->GetListId();
-    if (type == QLatin1String("LISTE"))
-        listId = selection->GetShortcutToListId();
-    else if (!type.isEmpty())
-        return false;
-    auto list = std::make_shared<TNaxDBList>(session, &metaController);
-    list->Load(listId);
-    metaController.ShowList(list);
-    return true;
-}

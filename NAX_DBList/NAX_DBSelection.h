@@ -217,12 +217,3 @@ private:
 
 // The list of an explorer handle, or none when the handle is no list's.
 std::shared_ptr<INaxDBList> NaxDBListOfHandle(const std::shared_ptr<INaxDirectoryContentObject>& handle);
-
-class TNAX_MetaController;
-class TNaxDirectoryOperation;
-
-// What the main window does with "Åpne" and "Åpne ny" of an object of the selection tree: a
-// list is shown (loaded anew on the session), a list shortcut shows its target, a search-form
-// shortcut browses its table. False when the object or the operation is none of these.
-bool NaxOpenSelectionObject(TNAX_MetaController& metaController, TOracleSession* session,
-                            TNaxDirectoryContentObject* object, const TNaxDirectoryOperation& operation);

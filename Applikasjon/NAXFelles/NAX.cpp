@@ -1,12 +1,11 @@
 // The program: the splash, the main data module's start-up (logon from "-u" or the dialog),
-// the viewer packages compiled in, and the main window with the About box behind it.
+// the viewer packages compiled in, and the main window.
 
 #include "F_ObjektRedigering.h"
 #include "F_ReferanseTabellRedigering.h"
 #include "NAXF_DMain.h"
-#include "NAXF_FPlainMain.h"
+#include "NAXF_FMain.h"
 #include "NAXF_FSplash.h"
-#include "NAXF_FVersionInfo.h"
 #include "NAXP_StaticLinkPackages.h"
 #include "NAX_GraphicSymbols.h"
 #include "NAX_MetaDataOperations.h"
@@ -45,11 +44,8 @@ int RunApplication(TNAXFdmMain& module, const QString& caption)
 {
     RepaintSplashScreen();
     const std::shared_ptr<INaxDBServices> services = module.GetDBServices();
-    TFormPlainMain mainWindow(module.MetaController(),
-                              module.MainSession()->LogonUsername() + QStringLiteral("@")
-                                  + module.MainSession()->LogonDatabase(),
-                              module.DirectoryController(), module.ListSession());
-    TFormVersionInfo versionInfo(&mainWindow);
+    TFormMain mainWindow(module, module.MainSession()->LogonUsername() + QStringLiteral("@")
+                                     + module.MainSession()->LogonDatabase());
     mainWindow.setWindowTitle(caption.isEmpty() ? kProductName : caption);
     NaxApplication::RunUserAction([&] { module.NameSessions(kProductName); });
     FreeSplashScreen();

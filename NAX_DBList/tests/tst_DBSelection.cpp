@@ -166,7 +166,8 @@ TEST_F(DBSelectionTest, TheNavigatorAndRecentDirectoryAreMadeOnceAndFilledOnce)
     EXPECT_EQ(navigator->GetDirectoryType(), QStringLiteral("NAVIGATOR"));
     // Every standard shortcut, the two equal rows once.
     EXPECT_EQ(Captions(*navigator),
-              (QStringList{"Felles: Magasinrevisjonen", "Personer", "Sist brukt", "Utvalgte masker"}));
+              (QStringList{"Felles: Magasinrevisjonen", "Gjenstander", "Materialer", "Personer", "Sist brukt", "Steder",
+                           "Utvalgte masker"}));
 
     // Found again, and a refresh copies nothing twice.
     TNaxDBSelectionRootDirectoryObject& again = Selections(session);
@@ -175,7 +176,7 @@ TEST_F(DBSelectionTest, TheNavigatorAndRecentDirectoryAreMadeOnceAndFilledOnce)
     found->RefreshNavigator(true);
     EXPECT_EQ(Committed(QStringLiteral("SELECT count(*) FROM nax_felles.lister__liste WHERE katalog_id = %1")
                             .arg(found->GetDirectoryId())),
-              QStringLiteral("3"));
+              QStringLiteral("6"));
 
     // A list shortcut in the recently used directory is touched.
     TNaxDBSelectionObject* used = again.GetRecentDirectory()->CreateListShortcut(1);

@@ -4,6 +4,7 @@
 
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -48,17 +49,23 @@ TNaxOutBar::TNaxOutBar(QWidget* parent) : QWidget(parent), m_layout(new QVBoxLay
 
 int TNaxOutBar::AddGroup(const QString& caption)
 {
+    return InsertGroup(GetGroupCount(), caption);
+}
+
+int TNaxOutBar::InsertGroup(int index, const QString& caption)
+{
+    NAX_ASSERT(index >= 0 && index <= GetGroupCount());
     auto* header = new QToolButton(this);
     header->setText(caption);
     header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     QWidget* content = CreateGroupContent();
     content->setParent(this);
     content->hide();
-    const int index = GetGroupCount();
-    m_groups.append({header, content});
-    // Before the stretch, which keeps closed groups' headers at the top while none is open.
-    m_layout->insertWidget(m_layout->count() - 1, header);
-    m_layout->insertWidget(m_layout->count() - 1, content, 1);
+    m_groups.insert(index, {header, content});
+    // Two layout items per group, all before the stretch, which keeps closed groups' headers
+    // at the top while none is open.
+    m_layout->insertWidget(2 * index, header);
+    m_layout->insertWidget(2 * index + 1, content, 1);
     connect(header, &QToolButton::clicked, this, [this, header] {
         for (int i = 0; i < GetGroupCount(); ++i) {
             if (m_groups.at(i).Header == header)
@@ -67,7 +74,26 @@ int TNaxOutBar::AddGroup(const QString& caption)
     });
     if (m_activeGroup < 0)
         SetActiveGroup(index);
+    else if (index <= m_activeGroup)
+        ++m_activeGroup;
     return index;
+}
+
+void TNaxOutBar::RemoveGroup(int index)
+{
+    NAX_ASSERT(index >= 0 && index < GetGroupCount());
+    const TGroup group = m_groups.takeAt(index);
+    delete group.Header;
+    delete group.Content;
+    if (index < m_activeGroup) {
+        --m_activeGroup;
+        return;
+    }
+    if (index > m_activeGroup)
+        return;
+    m_activeGroup = -1;
+    if (!m_groups.isEmpty())
+        SetActiveGroup(std::min(index, GetGroupCount() - 1));
 }
 
 QString TNaxOutBar::GetGroupCaption(int index) const

@@ -32,6 +32,11 @@ public:
     // Appends a group whose content CreateGroupContent makes; the first group opens. Returns
     // the group's index.
     int AddGroup(const QString& caption);
+    // The same at the index (0 to the group count); the groups from there on move down.
+    int InsertGroup(int index, const QString& caption);
+    // Frees the group and its content; the open group stays open, or the next one opens
+    // when it was this one.
+    void RemoveGroup(int index);
     int GetGroupCount() const { return int(m_groups.size()); }
     QString GetGroupCaption(int index) const;
     QWidget* GetGroupContent(int index) const;

@@ -1,5 +1,4 @@
 #include "NAXF_DMain.h"
-#include "NAXF_FPlainMain.h"
 #include "NAX_DBExplorer.h"
 #include "NAX_ExplorerControllers.h"
 #include "NAX_Dialogs.h"
@@ -28,7 +27,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTreeWidget>
 #include <deque>
 #include <gmock/gmock.h>
 
@@ -427,55 +425,6 @@ TEST_F(MainDataModuleTest, EverySessionLanguageLogsOn)
                   item.expected);
     }
     QLocale::setDefault(previous);
-}
-
-// Records the tables that reach the standard browse implementation.
-class RecordingBrowse final : public INaxStandardBrowseImplementation {
-public:
-    void BrowseTable(TNAX_MetaController* metaController, std::shared_ptr<INaxBrowseTableArguments> arguments) override
-    {
-        browsed << QStringLiteral("%1 %2").arg(quintptr(metaController)).arg(arguments->GetTable()->GetTableID());
-    }
-    void BrowseList(TNAX_MetaController*, std::shared_ptr<INaxDBList>) override {}
-
-    QStringList browsed;
-};
-
-// The table items of the window's tree, by table id.
-std::map<int, QTreeWidgetItem*> TableItems(QTreeWidget& tree)
-{
-    std::map<int, QTreeWidgetItem*> items;
-    for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
-        if (auto* table = static_cast<TNaxMetaData_Table*>((*it)->data(0, Qt::UserRole).value<void*>()))
-            items[table->GetTableID()] = *it;
-    }
-    return items;
-}
-
-TEST_F(MainDataModuleTest, ThePlainMainWindowListsTheTablesByCategoryAndBrowsesTheActivatedOne)
-{
-    ASSERT_TRUE(start(curatorLogon()));
-    const auto browse = std::make_shared<RecordingBrowse>();
-    SetRegisteredStandardBrowseImplementation(browse);
-    TFormPlainMain window(module->MetaController(), QStringLiteral("kurator@nax_demo"));
-    EXPECT_EQ(window.LogonPanel->text(), QStringLiteral("kurator@nax_demo"));
-    const auto items = TableItems(*window.TableTree);
-    ASSERT_TRUE(items.count(1));
-    QTreeWidgetItem* objects = items.at(1);
-    ASSERT_TRUE(objects->parent());
-    EXPECT_FALSE(objects->parent()->text(0).isEmpty());
-    EXPECT_FALSE(objects->icon(0).isNull());
-    emit window.TableTree->itemActivated(objects, 0);
-    emit window.TableTree->itemActivated(objects->parent(), 0);
-    SetRegisteredStandardBrowseImplementation(nullptr);
-    EXPECT_EQ(browse->browsed, QStringList{QStringLiteral("%1 1").arg(quintptr(&module->MetaController()))});
-}
-
-TEST_F(MainDataModuleTest, ThePlainMainWindowOfAnInactiveMetaControllerIsEmpty)
-{
-    ASSERT_TRUE(start(curatorLogon() + QStringList{QStringLiteral("-a"), QStringLiteral("ord")}));
-    TFormPlainMain window(module->MetaController(), QStringLiteral("kurator@nax_demo"));
-    EXPECT_EQ(window.TableTree->topLevelItemCount(), 0);
 }
 
 // A version control that needs an upgrade and writes down what the start-up asks of it.

@@ -45,3 +45,23 @@ TEST(OutBar, AGroupShowsOneColumnOfLargeOrSmallIcons)
     EXPECT_EQ(view->viewMode(), QListView::ListMode);
     EXPECT_EQ(view->iconSize(), QSize(16, 16));
 }
+
+TEST(OutBar, InsertedGroupsTakeTheirPlaceAndRemovingTheOpenGroupOpensTheNext)
+{
+    TNaxOutBar bar;
+    bar.AddGroup("Navigator");
+    bar.AddGroup("Verktøy");
+    bar.SetActiveGroup(1);
+    EXPECT_EQ(bar.InsertGroup(1, "Utstillingen"), 1);
+    EXPECT_EQ(bar.GetGroupCaption(1), "Utstillingen");
+    // The open group stays open.
+    EXPECT_EQ(bar.GetActiveGroup(), 2);
+    EXPECT_EQ(OpenGroups(bar), QList<bool>({false, false, true}));
+
+    bar.RemoveGroup(0);
+    EXPECT_EQ(bar.GetActiveGroup(), 1);
+    bar.RemoveGroup(1);
+    EXPECT_EQ(bar.GetActiveGroup(), 0);
+    EXPECT_EQ(bar.GetGroupCaption(0), "Utstillingen");
+    EXPECT_EQ(OpenGroups(bar), QList<bool>({true}));
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NAX_BrowseWindow.h"
+
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -47,7 +49,7 @@ int NaxViewerPanelHeight(int viewerHeight, int rightSideHeight);
 //
 // The window is an MDI child of the main window when the main window has an MDI area, and a
 // window of its own otherwise; it frees itself when closed.
-class TfrmObjektRedigering final : public QMainWindow {
+class TfrmObjektRedigering final : public QMainWindow, public INaxBrowseWindow {
     Q_OBJECT
 public:
     // Opens the window of the request's table on the request's services, or on a clone of
@@ -61,6 +63,9 @@ public:
     ~TfrmObjektRedigering() override;
 
     TNaxMetaData_Table* GetMetaTable() const;
+    int GetBrowsedTableId() const override { return m_tableId; }
+    // Saved lists open in a list window; this window always searches its table.
+    int GetBrowsedListId() const override { return 0; }
     std::shared_ptr<INaxDBServices> GetDBServices() const { return m_services; }
     std::shared_ptr<INAXObjectViewerBrowser> GetBrowser() const { return m_browser; }
     // None when the factory gave the table none.
