@@ -261,7 +261,7 @@ QWidget* TfrmObjektRedigering::CreateLeftPanel()
             delete editor;
             throw;
         }
-        ShowAsChildOfMainWindow(editor);
+        NaxShowAsChildOfMainWindow(editor);
     });
     return PageControl1;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NAX_BrowseWindow.h"
+
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -47,7 +49,7 @@ QString NaxReferenceTableSequence(const QString& sequence, const QString& schema
 //
 // The rows stand in the result grid; while editing is allowed they stand in an editing grid
 // over the same rows instead, where cells are edited in place.
-class TfrmReferanseTabellRedigering final : public QMainWindow {
+class TfrmReferanseTabellRedigering final : public QMainWindow, public INaxBrowseWindow {
     Q_OBJECT
 public:
     // Opens the window of the request's reference table on the request's services (the
@@ -57,6 +59,10 @@ public:
 
     explicit TfrmReferanseTabellRedigering(std::shared_ptr<INaxDBServices> services);
     ~TfrmReferanseTabellRedigering() override;
+
+    // Opening the table again brings this window forward.
+    int GetBrowsedTableId() const override { return m_tableId; }
+    int GetBrowsedListId() const override { return 0; }
 
     // The window's table; none when the model has no table of its id.
     TNaxMetaData_Table* GetMetaTable() const;

@@ -197,6 +197,9 @@ TEST_F(ReferenceTableEditorTest, TheBrowseOfAReferenceTableOpensTheEditor)
         ASSERT_NE(window, nullptr);
         windows << window;
         EXPECT_EQ(window->windowTitle(), Table(c.tableId)->GetDisplayName());
+        const INaxBrowseWindow& browsed = *window; // what the main window asks before it opens the table again
+        EXPECT_EQ(browsed.GetBrowsedTableId(), c.tableId);
+        EXPECT_EQ(browsed.GetBrowsedListId(), 0);
         EXPECT_NE(window->GetDBServices(), metaController->GetDBServices()) << "a session of its own";
         EXPECT_EQ(window->DataSet()->RowCount(),
                   ServerValue(QStringLiteral("SELECT count(*) FROM nax_etno_gjenstand_o.%1").arg(c.table)).toInt());
