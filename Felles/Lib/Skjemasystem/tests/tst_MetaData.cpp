@@ -158,10 +158,10 @@ protected:
 TEST_F(MetaDataTest, TheDemoApplicationLoadsEveryTableInNameOrder)
 {
     EXPECT_EQ(demo->GetApplicationID(), kDemo);
-    EXPECT_EQ(demo->GetTableCount(), 36);
+    EXPECT_EQ(demo->GetTableCount(), 37);
     QStringList names;
     QList<TNaxMetaData_Table*> tables;
-    EXPECT_EQ(demo->GetTableNames(names, tables), 36);
+    EXPECT_EQ(demo->GetTableNames(names, tables), 37);
     for (int i = 1; i < names.size(); ++i)
         EXPECT_LE(NaxCompareNames(names[i - 1], names[i]), 0) << names[i].toStdString();
     EXPECT_EQ(tables.front(), demo->GetTable(0));
@@ -621,7 +621,7 @@ TEST_F(MetaDataTest, TheBuildLoadsTheServicesOfTheSubsystemsThatAreLinkedIn)
     EXPECT_EQ(object->GetReports(), services);
     factories = {};
 
-    EXPECT_EQ(services->calls, QStringList({"operasjoner -1 36", "symboler", "trær", "rapporter", "tabellrapporter"}));
+    EXPECT_EQ(services->calls, QStringList({"operasjoner -1 37", "symboler", "trær", "rapporter", "tabellrapporter"}));
     EXPECT_EQ(metaData->GetOperationSystem(), operations);
     EXPECT_EQ(metaData->GetTreeViewSystem(), treeViews);
 }
