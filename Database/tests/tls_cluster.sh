@@ -50,7 +50,9 @@ cmd_create() {
   mkdir -p "$root"
   chmod 755 "$root"
   port=$(free_port)
-  closed=$(free_port)
+  # A port that was free a moment ago may be another test run's server by the time it is
+  # tried; no server of the machine listens on port 1.
+  closed=1
   make_certificates "$root/tls"
   nax_cluster_init "$root/cluster" "$port" "$root/pgpass" test
   {
