@@ -38,6 +38,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QStyle>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
@@ -594,6 +595,9 @@ TNaxDirectoryExplorer* TFormMain::ExplorerWindow(bool reuse)
     auto* explorer = new TNaxDirectoryExplorer(MdiArea);
     explorer->setAttribute(Qt::WA_DeleteOnClose);
     explorer->parentWidget()->setAttribute(Qt::WA_DeleteOnClose);
+    // The explorer browses folders; without an icon of its own its sub-window and task-bar
+    // button would show the toolkit's logo.
+    explorer->parentWidget()->setWindowIcon(explorer->style()->standardIcon(QStyle::SP_DirIcon));
     explorer->SetOptions(eoStatusBar | eoToolBar | eoTreeView | eoSingleWindowBrowsing | eoPathInCaption);
     explorer->SetDirectoryController(&m_module.DirectoryController());
     explorer->SetOnObjectOperation([this](QObject* sender, TNaxDirectoryContentObject* object,
