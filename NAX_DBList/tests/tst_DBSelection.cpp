@@ -167,7 +167,7 @@ TEST_F(DBSelectionTest, TheNavigatorAndRecentDirectoryAreMadeOnceAndFilledOnce)
     // Every standard shortcut, the two equal rows once.
     EXPECT_EQ(Captions(*navigator),
               (QStringList{"Felles: Magasinrevisjonen", "Gjenstander", "Materialer", "Personer", "Sist brukt", "Steder",
-                           "Utvalgte masker"}));
+                           "Utvalgte masker", "Varianter"}));
 
     // Found again, and a refresh copies nothing twice.
     TNaxDBSelectionRootDirectoryObject& again = Selections(session);
@@ -176,7 +176,7 @@ TEST_F(DBSelectionTest, TheNavigatorAndRecentDirectoryAreMadeOnceAndFilledOnce)
     found->RefreshNavigator(true);
     EXPECT_EQ(Committed(QStringLiteral("SELECT count(*) FROM nax_felles.lister__liste WHERE katalog_id = %1")
                             .arg(found->GetDirectoryId())),
-              QStringLiteral("6"));
+              QStringLiteral("7"));
 
     // A list shortcut in the recently used directory is touched.
     TNaxDBSelectionObject* used = again.GetRecentDirectory()->CreateListShortcut(1);
