@@ -8,15 +8,16 @@ using namespace OracleTest;
 
 namespace {
 
-// Arguments that a call hands back unchanged: an IN variable still holds one after the call
-// (a boolean as the integer it travels as), an OUT variable does not.
+// Arguments that a call hands back unchanged: an IN variable still holds one after the call,
+// an OUT variable does not (booleans, which travel through the block's local variables, the
+// signature reads as IN by themselves).
 const QVariant kNumber = 424242;
 const QVariant kText = QStringLiteral("424242");
 const QVariant kTrue = true;
 
 bool PassedIn(const QVariant& value)
 {
-    return value == kNumber || value == kText || value == QVariant(1);
+    return value == kNumber || value == kText;
 }
 
 struct Call {
