@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class INAXDatabaseConnection;
@@ -19,6 +20,7 @@ class INaxMetaData_FieldLayoutManager;
 class TNAXGUIController;
 class TNaxMetaData_Table;
 class TNaxPlatformImageList;
+class TOracleDataSet;
 class TdmNaxMetadata;
 
 // One request to open a table's window: the table, the services the window works on (none
@@ -30,6 +32,10 @@ public:
     // None until the opened window sets it.
     virtual std::shared_ptr<INAXObjectViewerBrowser> GetResultBrowser() const = 0;
     virtual void SetResultBrowser(std::shared_ptr<INAXObjectViewerBrowser> browser) = 0;
+    // What fills a new row of the opened window's dataset; may be empty.
+    using TNewRecordCallback = std::function<void(TOracleDataSet*)>;
+    virtual TNewRecordCallback GetCallback() const = 0;
+    virtual void SetCallback(TNewRecordCallback callback) = 0;
     virtual void SetDBServices(std::shared_ptr<INaxDBServices> services) = 0;
     virtual std::shared_ptr<INaxDBServices> GetDBServices() const = 0;
 };
@@ -41,6 +47,8 @@ public:
     TNaxMetaData_Table* GetTable() const override { return m_table; }
     std::shared_ptr<INAXObjectViewerBrowser> GetResultBrowser() const override { return m_resultBrowser; }
     void SetResultBrowser(std::shared_ptr<INAXObjectViewerBrowser> browser) override;
+    TNewRecordCallback GetCallback() const override { return m_callback; }
+    void SetCallback(TNewRecordCallback callback) override { m_callback = std::move(callback); }
     void SetDBServices(std::shared_ptr<INaxDBServices> services) override;
     std::shared_ptr<INaxDBServices> GetDBServices() const override { return m_services; }
 
@@ -48,6 +56,7 @@ private:
     TNaxMetaData_Table* m_table;
     std::shared_ptr<INaxDBServices> m_services;
     std::shared_ptr<INAXObjectViewerBrowser> m_resultBrowser;
+    TNewRecordCallback m_callback;
 };
 
 class TNAX_MetaController;

@@ -8,6 +8,7 @@
 #include "NAX_MetaDataNames.h"
 #include "NAX_MetaDataTable.h"
 #include "NaxException.h"
+#include "OracleDataSet.h"
 #include "ZyDebugWindow.h"
 
 #include <QCoreApplication>
@@ -258,4 +259,26 @@ void EnableRolesForMetaTable(INaxDBServices& services, const TNaxMetaData_Table&
     const QString roles =
         services.SelectString(QStringLiteral("select nax_metadata.nax_role_admin.get_enabled_roles from dual"), QString());
     ZyDebugWindow().Print(roles);
+}
+
+void ApplyRequiredFlags(TOracleDataSet& dataSet, const TNaxMetaData_Table& table)
+{
+    for (int index = 0; index < dataSet.FieldCount(); ++index) {
+        TOracleField* field = dataSet.Fields(index);
+        if (TNaxMetaData_Field* described = table.FindFieldByName(field->FieldName()))
+            field->SetRequired(described->GetMandatory());
+    }
+}
+
+void ApplyDisplayLabels(TOracleDataSet& dataSet, const TNaxMetaData_Table& table)
+{
+    {
+        const QSignalBlocker quiet(dataSet);
+        for (int index = 0; index < dataSet.FieldCount(); ++index) {
+            TOracleField* field = dataSet.Fields(index);
+            if (TNaxMetaData_Field* described = table.FindFieldByName(field->FieldName()))
+                field->SetDisplayLabel(described->GetDisplayName());
+        }
+    }
+    Q_EMIT dataSet.fieldsChanged();
 }

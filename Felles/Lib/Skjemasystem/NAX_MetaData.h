@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+class TOracleDataSet;
+
 class INAXDatabaseConnection;
 class INaxDBServices;
 class INaxMetaData_ForeignKeys;
@@ -155,3 +157,10 @@ std::shared_ptr<INAXMetaData> NaxCurrentMetaData();
 // Enables the roles that the table needs in the services' session, and traces the roles
 // enabled then. Windows call it on their own session before they show a table.
 void EnableRolesForMetaTable(INaxDBServices& services, const TNaxMetaData_Table& table);
+
+// The dataset's fields that the table describes take its mandatory flags, so that a post
+// leaving one of them empty is refused before it reaches the server.
+void ApplyRequiredFlags(TOracleDataSet& dataSet, const TNaxMetaData_Table& table);
+// The dataset's fields that the table describes take its display names as labels; views
+// are told once, after the last.
+void ApplyDisplayLabels(TOracleDataSet& dataSet, const TNaxMetaData_Table& table);

@@ -274,7 +274,7 @@ QVariant TOracleDataSetModel::headerData(int section, Qt::Orientation orientatio
     const TOracleField* field = Field(section);
     if (!field)
         return {};
-    return m_captions.value(field->FieldName(), field->FieldName());
+    return m_captions.value(field->FieldName(), field->DisplayLabel());
 }
 
 bool TOracleDataSetModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role)

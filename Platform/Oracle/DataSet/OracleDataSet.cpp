@@ -837,6 +837,10 @@ void TOracleDataSet::Post()
         return;
     UpdateRecord();
     Raise(TDataSetEvent::BeforePost);
+    for (const auto& field : m_fields) {
+        if (field->Required() && field->IsNull())
+            throw Exception(QStringLiteral("Field '%1' must have a value").arg(field->DisplayLabel()));
+    }
     int record = CurrentRecord();
     if (m_state == dsInsert) {
         if (!m_cachedUpdates)

@@ -240,7 +240,7 @@ Q_SIGNALS:
     void currentRowChanged(int row);
     // The state or the read-only switch changed.
     void stateChanged();
-    // A field was shown or hidden.
+    // A field was shown or hidden, or its label changed.
     void fieldsChanged();
     // Editors are to write their pending values now; a refusal is raised from the slot.
     void updatingRecord();

@@ -183,6 +183,14 @@ TOracleField::TOracleField(TOracleDataSet& dataSet, int column, QString name, TF
 {
 }
 
+void TOracleField::SetDisplayLabel(const QString& label)
+{
+    if (label == m_displayLabel)
+        return;
+    m_displayLabel = label;
+    Q_EMIT m_dataSet.fieldsChanged();
+}
+
 QVariant TOracleField::Value() const
 {
     return m_dataSet.FieldValue(m_column);

@@ -52,6 +52,13 @@ public:
     int Size() const { return m_size; }
     // The column in the dataset's rows, hidden columns included.
     int Column() const { return m_column; }
+    // A required field refuses a post while it is null. Fields are made anew at every open,
+    // so whoever sets this sets it again after an open.
+    bool Required() const { return m_required; }
+    void SetRequired(bool required) { m_required = required; }
+    // The caption views show for the field; the field name until one is set.
+    const QString& DisplayLabel() const { return m_displayLabel.isEmpty() ? m_name : m_displayLabel; }
+    void SetDisplayLabel(const QString& label);
 
     QVariant Value() const;
     void SetValue(const QVariant& value);
@@ -78,4 +85,6 @@ private:
     QString m_name;
     TFieldType m_type;
     int m_size;
+    bool m_required = false;
+    QString m_displayLabel;
 };

@@ -115,6 +115,7 @@ TfrmReferanseTabellRedigering* TfrmReferanseTabellRedigering::BrowseTable(
     EnableRolesForMetaTable(*services, *table);
     auto* window = new TfrmReferanseTabellRedigering(services);
     ZyDebugWindow().Print(QStringLiteral("Roller: ") + services->GetRoles());
+    window->m_newRecordHandler = arguments->GetCallback();
     try {
         window->InternVisDegMed(metaController, table, services);
     } catch (...) {
@@ -137,6 +138,10 @@ TfrmReferanseTabellRedigering::TfrmReferanseTabellRedigering(std::shared_ptr<INa
     CreateMenus();
     m_search = std::make_unique<TNaxWindowSearch>(*this, *acTerminateSearch, *btnTerminateQuery);
     m_services->AssignConnectionTo(dataset1);
+    dataset1->SetEvent(TDataSetEvent::OnNewRecord, [this](TOracleDataSet* dataSet) {
+        if (m_newRecordHandler)
+            m_newRecordHandler(dataSet);
+    });
 }
 
 TfrmReferanseTabellRedigering::~TfrmReferanseTabellRedigering()
@@ -391,6 +396,8 @@ void TfrmReferanseTabellRedigering::OpenTable(TNaxMetaData_Table& table)
     const QString name = table.GetQualifiedName();
     dataset1->SetSQL(QStringLiteral("Select ROWID, ") + name + QStringLiteral(".* FROM ") + name);
     dataset1->Open();
+    ApplyRequiredFlags(*dataset1, table);
+    ApplyDisplayLabels(*dataset1, table);
     ShowRows();
 }
 
@@ -456,8 +463,10 @@ void TfrmReferanseTabellRedigering::ExecuteSearch()
 
 void TfrmReferanseTabellRedigering::SearchDone(TNAXDataSetThread& search)
 {
-    if (!search.Failed() && dataset1->Active())
-        ShowRows();
+    if (search.Failed() || !dataset1->Active())
+        return;
+    ApplyRequiredFlags(*dataset1, MustGetTable());
+    ShowRows();
 }
 
 void TfrmReferanseTabellRedigering::TerminateSearch()

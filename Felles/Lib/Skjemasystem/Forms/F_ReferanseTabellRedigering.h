@@ -181,6 +181,8 @@ private:
     std::unique_ptr<TNaxWindowSearch> m_search;
     QString m_keyFieldName;
     QString m_destination;
+    // The browse request's filler of new rows; may be empty.
+    std::function<void(TOracleDataSet*)> m_newRecordHandler;
     TOracleDataSet* dataset1 = nullptr;
     TOracleDataSetModel* m_rows = nullptr;
 };

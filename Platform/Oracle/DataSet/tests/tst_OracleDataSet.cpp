@@ -511,6 +511,36 @@ TEST_F(OracleDataSetTest, ANewRecordTakesItsSequenceBeforeTheNewRecordEvent)
         EXPECT_THROW(dataSet.SetSequenceField({name, "ID", amOnNewRecord}), Exception) << name;
 }
 
+// A required field left empty refuses the post before anything is written, naming the
+// field by its label; the record stays as typed, and posts once the field is filled.
+TEST_F(OracleDataSetTest, ARequiredFieldRefusesAPostWhileEmpty)
+{
+    OpenGoods();
+    dataSet.FieldByName("pris")->SetRequired(true);
+    dataSet.FieldByName("pris")->SetDisplayLabel("Pris i kroner");
+    dataSet.Append();
+    dataSet.FieldByName("id")->SetAsInteger(40);
+    dataSet.FieldByName("navn")->SetAsString("Bjørk");
+    try {
+        dataSet.Post();
+        ADD_FAILURE() << "the post went through";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.message(), "Field 'Pris i kroner' must have a value");
+    }
+    EXPECT_EQ(dataSet.State(), dsInsert);
+    EXPECT_EQ(dataSet.FieldByName("navn")->AsString(), "Bjørk");
+    EXPECT_EQ(Superuser().Value("SELECT count(*) FROM dstest.vare WHERE id = 40").toInt(), 0);
+
+    dataSet.FieldByName("pris")->SetAsInteger(7);
+    dataSet.Post();
+    EXPECT_EQ(dataSet.State(), dsBrowse);
+    session->Rollback();
+    dataSet.Close();
+    dataSet.Open();
+    EXPECT_FALSE(dataSet.FieldByName("pris")->Required()) << "fields are made anew at every open";
+    EXPECT_EQ(dataSet.FieldByName("pris")->DisplayLabel(), "PRIS");
+}
+
 TEST_F(OracleDataSetTest, TableWithoutRowIdIsWrittenByItsPrimaryKey)
 {
     OpenGoods("select id, navn from dstest.nokkel order by id");

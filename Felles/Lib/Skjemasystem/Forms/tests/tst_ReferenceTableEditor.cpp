@@ -106,12 +106,14 @@ protected:
     static TNaxMetaData_Table* Table(int tableId) { return metaController->GetMetaData()->FindTableByID(tableId); }
 
     // The editor as the browse request of the table opens it, on a clone of the main session.
-    TfrmReferanseTabellRedigering* Open(int tableId, std::shared_ptr<INaxDBServices> services = {})
+    TfrmReferanseTabellRedigering* Open(int tableId, std::shared_ptr<INaxDBServices> services = {},
+                                        INaxBrowseTableArguments::TNewRecordCallback fillNewRows = {})
     {
         if (!services)
             services = metaController->GetDBServices()->Clone();
-        auto* window = TfrmReferanseTabellRedigering::BrowseTable(
-            *metaController, std::make_shared<TNaxBrowseTableArguments>(Table(tableId), services));
+        auto arguments = std::make_shared<TNaxBrowseTableArguments>(Table(tableId), services);
+        arguments->SetCallback(std::move(fillNewRows));
+        auto* window = TfrmReferanseTabellRedigering::BrowseTable(*metaController, arguments);
         windows << window;
         return window;
     }
@@ -236,6 +238,32 @@ TEST_F(ReferenceTableEditorTest, SequencesOfNewRows)
         EXPECT_EQ(key, ServerValue(QStringLiteral("SELECT last_value FROM %1").arg(c.sequence)))
             << "the key is the sequence's next value";
     }
+}
+
+// The fields take the table's labels and mandatory flags: a new row that the browse
+// request's handler filled, but whose mandatory term is empty, is refused before the server
+// sees it and stays as typed; filled in, it posts.
+TEST_F(ReferenceTableEditorTest, NewRowsAreFilledByTheRequestAndCheckedForMandatoryFields)
+{
+    TfrmReferanseTabellRedigering* window = Open(kTerms, {}, [](TOracleDataSet* rows) {
+        rows->FieldByName("GJENSTANDSTERMID")->SetAsInteger(900001);
+    });
+    TOracleDataSet& rows = *window->DataSet();
+    EXPECT_EQ(rows.FieldByName("ENGELSK_TERM")->DisplayLabel(), "Engelsk term");
+    EXPECT_TRUE(rows.FieldByName("GJENSTANDSTERM")->Required());
+    EXPECT_FALSE(rows.FieldByName("ENGELSK_TERM")->Required());
+
+    window->acNyRad->trigger();
+    ASSERT_EQ(rows.State(), dsInsert);
+    EXPECT_EQ(rows.FieldByName("GJENSTANDSTERMID")->AsInteger(), 900001);
+    SetField(*window, "ENGELSK_TERM", "Basket");
+    EXPECT_THAT([&] { rows.Post(); }, Raises("Field 'Gjenstandsterm' must have a value"));
+    EXPECT_EQ(rows.State(), dsInsert);
+    EXPECT_EQ(rows.FieldByName("ENGELSK_TERM")->AsString(), "Basket");
+    SetField(*window, "GJENSTANDSTERM", "Kurv");
+    rows.Post();
+    EXPECT_TRUE(window->HasPendingChanges());
+    window->acAngre->trigger();
 }
 
 // A new row saved with "Lagre" is seen by every session; rows the window has not saved are
