@@ -6,6 +6,7 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
+#include <qdrawutil.h>
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
@@ -69,13 +70,46 @@ TllTaskBarLayout llLayoutButtons(int width, int height, int buttons, int minButt
     return layout;
 }
 
-QSize llSnapSize(const QSize& size, int minButtonWidth, int pictureWidth)
+TllTaskBarLayout llLayoutVerticalButtons(int width, int height, int buttons, int pictureWidth)
 {
-    const int rows = std::max(1, int(std::lround(double(size.height() - 2) / TllTaskBar::kRowHeight)));
-    int minimumWidth = minButtonWidth + TllTaskBar::kScrollBarWidth + 6;
+    TllTaskBarLayout layout;
+    layout.ButtonWidth = width - 4;
+    int area = height - 2;
     if (pictureWidth > 0)
-        minimumWidth += pictureWidth + 2;
-    return {std::max(size.width(), minimumWidth), rows * TllTaskBar::kRowHeight + 2};
+        area -= pictureWidth + 2;
+    layout.Rows = std::max(1, area / TllTaskBar::kRowHeight);
+    if (buttons > layout.Rows) {
+        layout.ScrollBar = true;
+        layout.Rows = std::max(1, (area - TllTaskBar::kScrollBarWidth - 2) / TllTaskBar::kRowHeight);
+    }
+    return layout;
+}
+
+QSize llSnapSize(const QSize& size, TllTaskBarKind kind, int minButtonWidth, int pictureWidth)
+{
+    const int picture = pictureWidth > 0 ? pictureWidth + 2 : 0;
+    const auto wholeRows = [](int room) { return std::max(1, int(std::lround(double(room) / TllTaskBar::kRowHeight))); };
+    if (kind == lltbVertical) {
+        const int fixed = TllTaskBar::kScrollBarWidth + 4 + picture;
+        return {std::max(size.width(), minButtonWidth + 4), wholeRows(size.height() - fixed) * TllTaskBar::kRowHeight + fixed};
+    }
+    return {std::max(size.width(), minButtonWidth + TllTaskBar::kScrollBarWidth + 6 + picture),
+            wholeRows(size.height() - 2) * TllTaskBar::kRowHeight + 2};
+}
+
+QRect llPictureTarget(const QSize& picture, const QRect& area, bool keepRatio, bool maximize, bool centered)
+{
+    if (!keepRatio || picture.isEmpty())
+        return area;
+    QSize size = picture;
+    if (size.width() > area.width() || (maximize && size.width() < area.width()))
+        size = QSize(area.width(), int(std::lround(double(size.height()) * area.width() / size.width())));
+    if (size.height() > area.height())
+        size = QSize(int(std::lround(double(size.width()) * area.height() / size.height())), area.height());
+    QRect target(area.topLeft(), size);
+    if (centered)
+        target.moveCenter(area.center());
+    return target;
 }
 
 TllTaskButton::TllTaskButton(QMdiSubWindow* form, QWidget* parent)
@@ -101,8 +135,8 @@ TllTaskBar::TllTaskBar(QMdiArea* area, QWidget* parent)
     m_scrollBar->setFocusPolicy(Qt::NoFocus);
     m_scrollBar->hide();
     connect(m_scrollBar, &QScrollBar::actionTriggered, this, &TllTaskBar::Scroll);
-    resize(llSnapSize(QSize(m_minButtonWidth + kScrollBarWidth + 6, kRowHeight + 2), m_minButtonWidth, 0));
-    setFixedHeight(height());
+    resize(llSnapSize(QSize(m_minButtonWidth + kScrollBarWidth + 6, kRowHeight + 2), m_kind, m_minButtonWidth, 0));
+    ApplySizeLimits();
     connect(m_area, &QMdiArea::subWindowActivated, this, [this] { Synchronize(); });
     // Sub-windows are children of the area's viewport: their coming and going shows there.
     m_area->viewport()->installEventFilter(this);
@@ -117,11 +151,52 @@ TllTaskButton* TllTaskBar::ButtonOf(const QMdiSubWindow* form) const
     return nullptr;
 }
 
+void TllTaskBar::SetKind(TllTaskBarKind value)
+{
+    if (value == m_kind)
+        return;
+    m_kind = value;
+    m_scrollBar->setOrientation(value == lltbVertical ? Qt::Horizontal : Qt::Vertical);
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(llSnapSize(size(), m_kind, m_minButtonWidth, PictureRoom()));
+    ApplySizeLimits();
+    LayoutButtons();
+}
+
+void TllTaskBar::ApplySizeLimits()
+{
+    // A horizontal bar keeps its height of whole rows; a vertical one follows the height its
+    // owner gives it and shows the rows that fit.
+    const QSize smallest = llSnapSize(QSize(0, 0), m_kind, m_minButtonWidth, PictureRoom());
+    if (m_kind == lltbHorizontal) {
+        setMinimumWidth(smallest.width());
+        setFixedHeight(llSnapSize(size(), m_kind, m_minButtonWidth, PictureRoom()).height());
+    } else
+        setMinimumSize(smallest);
+}
+
 void TllTaskBar::SetFlat(bool value)
 {
     m_flat = value;
     for (TllTaskButton* button : m_buttons)
-        button->setAutoRaise(value);
+        StyleButton(*button);
+}
+
+void TllTaskBar::SetButtonTransparent(bool value)
+{
+    m_buttonTransparent = value;
+    for (TllTaskButton* button : m_buttons)
+        StyleButton(*button);
+}
+
+void TllTaskBar::StyleButton(TllTaskButton& button) const
+{
+    button.setAutoRaise(m_flat);
+    QPalette palette = this->palette();
+    if (m_buttonTransparent)
+        palette.setBrush(QPalette::Button, Qt::transparent);
+    button.setPalette(palette);
 }
 
 void TllTaskBar::SetHideMinimizedMDI(bool value)
@@ -179,7 +254,7 @@ void TllTaskBar::SetSynchronizeIcon(bool value)
 void TllTaskBar::SetPicture(const QPixmap& picture)
 {
     m_picture = picture;
-    setMinimumWidth(llSnapSize(QSize(0, height()), m_minButtonWidth, PictureRoom()).width());
+    ApplySizeLimits();
     LayoutButtons();
 }
 
@@ -195,6 +270,42 @@ void TllTaskBar::SetPictureWidth(int value)
     LayoutButtons();
 }
 
+void TllTaskBar::SetBitmap(const QPixmap& bitmap)
+{
+    m_bitmap = bitmap;
+    update();
+}
+
+void TllTaskBar::SetPictureBevel(bool value)
+{
+    m_pictureBevel = value;
+    update();
+}
+
+void TllTaskBar::SetPictureCentered(bool value)
+{
+    m_pictureCentered = value;
+    update();
+}
+
+void TllTaskBar::SetPictureRatio(bool value)
+{
+    m_pictureRatio = value;
+    update();
+}
+
+void TllTaskBar::SetPictureMaximize(bool value)
+{
+    m_pictureMaximize = value;
+    update();
+}
+
+void TllTaskBar::SetPictureTransparent(bool value)
+{
+    m_pictureTransparent = value;
+    update();
+}
+
 int TllTaskBar::PictureRoom() const
 {
     return m_picture.isNull() || m_pictureWidth <= 0 ? 0 : m_pictureWidth;
@@ -204,9 +315,15 @@ QRect TllTaskBar::PictureRect() const
 {
     if (m_picture.width() <= 1 || m_picture.height() <= 1 || m_pictureWidth <= 2)
         return {};
-    if (m_pictureAlign == paLeftTop)
-        return QRect(QPoint(2, 2), QPoint(m_pictureWidth + 1, height() - 3));
-    return QRect(QPoint(width() - m_pictureWidth - 2, 2), QPoint(width() - 3, height() - 3));
+    QRect area;
+    if (m_kind == lltbVertical)
+        area = m_pictureAlign == paLeftTop ? QRect(QPoint(2, 2), QPoint(width() - 3, m_pictureWidth + 1))
+                                           : QRect(QPoint(2, height() - m_pictureWidth - 2), QPoint(width() - 3, height() - 3));
+    else
+        area = m_pictureAlign == paLeftTop ? QRect(QPoint(2, 2), QPoint(m_pictureWidth + 1, height() - 3))
+                                           : QRect(QPoint(width() - m_pictureWidth - 2, 2), QPoint(width() - 3, height() - 3));
+    // The bevel is drawn round the picture, inside the area.
+    return m_pictureBevel ? area.adjusted(1, 1, -1, -1) : area;
 }
 
 QSize TllTaskBar::sizeHint() const
@@ -216,7 +333,7 @@ QSize TllTaskBar::sizeHint() const
 
 QSize TllTaskBar::minimumSizeHint() const
 {
-    return llSnapSize(QSize(0, height()), m_minButtonWidth, PictureRoom());
+    return llSnapSize(QSize(0, height()), m_kind, m_minButtonWidth, PictureRoom());
 }
 
 void TllTaskBar::ScheduleSynchronize()
@@ -257,7 +374,7 @@ void TllTaskBar::AddButton(QMdiSubWindow* form)
 {
     auto* button = new TllTaskButton(form, this);
     button->setObjectName(objectName() + QStringLiteral("llTaskButton") + QString::number(m_buttons.size() + 1));
-    button->setAutoRaise(m_flat);
+    StyleButton(*button);
     button->SetFullCaption(form->windowTitle());
     button->setIcon(form->windowIcon().isNull() ? QApplication::windowIcon() : form->windowIcon());
     button->setFixedSize(m_buttonWidth, kButtonHeight);
@@ -342,7 +459,9 @@ void TllTaskBar::ButtonClicked(TllTaskButton& button)
 
 void TllTaskBar::LayoutButtons()
 {
-    m_layout = llLayoutButtons(width(), height(), ButtonCount(), m_minButtonWidth, m_maxButtonWidth, PictureRoom());
+    m_layout = m_kind == lltbVertical
+                   ? llLayoutVerticalButtons(width(), height(), ButtonCount(), PictureRoom())
+                   : llLayoutButtons(width(), height(), ButtonCount(), m_minButtonWidth, m_maxButtonWidth, PictureRoom());
     m_buttonWidth = m_layout.ButtonWidth;
     for (TllTaskButton* button : m_buttons) {
         button->setFixedSize(m_buttonWidth, kButtonHeight);
@@ -367,9 +486,11 @@ void TllTaskBar::PlaceButtons()
             button->hide();
             continue;
         }
-        const int row = position / m_layout.Columns;
-        const int column = position % m_layout.Columns;
-        button->move((m_buttonWidth + kButtonGap) * column + offset + 2, kRowHeight * row + 2);
+        if (m_kind == lltbVertical)
+            button->move(2, kRowHeight * position + offset + 2);
+        else
+            button->move((m_buttonWidth + kButtonGap) * (position % m_layout.Columns) + offset + 2,
+                         kRowHeight * (position / m_layout.Columns) + 2);
         button->show();
     }
     m_scrollBar->setVisible(m_layout.ScrollBar);
@@ -378,10 +499,12 @@ void TllTaskBar::PlaceButtons()
         const int pagesFrom = (ButtonCount() - m_firstVisible + page - 1) / page;
         m_scrollBar->setRange(1, std::max(1, pagesBefore + pagesFrom));
         m_scrollBar->setValue(pagesBefore + 1);
-        int right = width() - 1;
-        if (PictureRoom() > 0 && m_pictureAlign == paRightBottom)
-            right -= m_pictureWidth + 2;
-        m_scrollBar->setGeometry(right - kScrollBarWidth, 1, kScrollBarWidth, height() - 2);
+        // At the far end, inside the picture when the picture is there.
+        const int picture = PictureRoom() > 0 && m_pictureAlign == paRightBottom ? m_pictureWidth + 2 : 0;
+        if (m_kind == lltbVertical)
+            m_scrollBar->setGeometry(1, height() - 1 - picture - kScrollBarWidth, width() - 2, kScrollBarWidth);
+        else
+            m_scrollBar->setGeometry(width() - 1 - picture - kScrollBarWidth, 1, kScrollBarWidth, height() - 2);
     }
     setUpdatesEnabled(true);
     update();
@@ -447,30 +570,72 @@ void TllTaskBar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().button());
+    if (!m_bitmap.isNull())
+        painter.drawTiledPixmap(rect(), m_bitmap);
     const QRect area = PictureRect();
     if (area.isEmpty())
         return;
-    // The picture keeps its proportions: as wide as its room, no higher than the bar, centred.
-    QSize size = m_picture.size().scaled(area.width(), m_picture.height() * area.width() / m_picture.width(),
-                                         Qt::IgnoreAspectRatio);
-    if (size.height() > area.height())
-        size = size.scaled(area.size(), Qt::KeepAspectRatio);
-    QRect target(QPoint(), size);
-    target.moveCenter(area.center());
-    painter.drawPixmap(target, m_picture);
+    if (m_pictureBevel)
+        qDrawShadePanel(&painter, area.adjusted(-1, -1, 1, 1), palette(), true, 1);
+    QPixmap picture = m_picture;
+    if (m_pictureTransparent) {
+        const QColor key = picture.toImage().pixelColor(0, picture.height() - 1);
+        picture.setMask(picture.createMaskFromColor(key, Qt::MaskInColor));
+    }
+    painter.drawPixmap(llPictureTarget(picture.size(), area, m_pictureRatio, m_pictureMaximize, m_pictureCentered), picture);
 }
 
-bool TllTaskBar::OnDragEdge(const QPoint& point) const
+Qt::Edges TllTaskBar::DragEdgesAt(const QPoint& point) const
 {
-    // The bar sits along the top of its window: only its bottom edge is free.
-    return point.y() >= height() - kDragEdge;
+    // Only the edges away from the side the bar is placed on are free.
+    Qt::Edges edges;
+    if (m_align == alClient)
+        return edges;
+    if ((m_align == alBottom || m_align == alNone) && point.y() < kDragEdge)
+        edges |= Qt::TopEdge;
+    if ((m_align == alTop || m_align == alNone) && point.y() >= height() - kDragEdge)
+        edges |= Qt::BottomEdge;
+    if ((m_align == alRight || m_align == alNone) && point.x() < kDragEdge)
+        edges |= Qt::LeftEdge;
+    if ((m_align == alLeft || m_align == alNone) && point.x() >= width() - kDragEdge)
+        edges |= Qt::RightEdge;
+    return edges;
+}
+
+void TllTaskBar::DragTo(const QPoint& point)
+{
+    QRect wanted = geometry();
+    if (m_dragEdges & Qt::BottomEdge)
+        wanted.setHeight(point.y());
+    if (m_dragEdges & Qt::RightEdge)
+        wanted.setWidth(point.x());
+    if (m_dragEdges & Qt::TopEdge)
+        wanted.setTop(wanted.top() + point.y());
+    if (m_dragEdges & Qt::LeftEdge)
+        wanted.setLeft(wanted.left() + point.x());
+    const QSize snapped = llSnapSize(wanted.size(), m_kind, m_minButtonWidth, PictureRoom());
+    if (snapped == size())
+        return;
+    // A dragged top or left edge moves the bar, so that its other edge stays put.
+    QRect target(geometry().topLeft(), snapped);
+    if (m_dragEdges & Qt::TopEdge)
+        target.moveBottom(geometry().bottom());
+    if (m_dragEdges & Qt::LeftEdge)
+        target.moveRight(geometry().right());
+    if (m_kind == lltbHorizontal)
+        setFixedHeight(snapped.height());
+    else if (m_align == alLeft || m_align == alRight)
+        setFixedWidth(snapped.width());
+    if (m_align == alNone)
+        setGeometry(target);
 }
 
 void TllTaskBar::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier && OnDragEdge(event->position().toPoint())) {
-        m_dragging = true;
-        return;
+    if (event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier) {
+        m_dragEdges = DragEdgesAt(event->position().toPoint());
+        if (m_dragEdges)
+            return;
     }
     QWidget::mousePressEvent(event);
 }
@@ -478,14 +643,20 @@ void TllTaskBar::mousePressEvent(QMouseEvent* event)
 void TllTaskBar::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint point = event->position().toPoint();
-    if (m_dragging) {
-        const QSize snapped = llSnapSize(QSize(width(), point.y()), m_minButtonWidth, PictureRoom());
-        if (snapped.height() != height())
-            setFixedHeight(snapped.height());
+    if (m_dragEdges) {
+        DragTo(point);
         return;
     }
-    if (OnDragEdge(point))
+    const Qt::Edges edges = DragEdgesAt(point);
+    const bool vertical = edges & (Qt::TopEdge | Qt::BottomEdge);
+    const bool horizontal = edges & (Qt::LeftEdge | Qt::RightEdge);
+    if (vertical && horizontal) {
+        const bool falling = edges == (Qt::TopEdge | Qt::LeftEdge) || edges == (Qt::BottomEdge | Qt::RightEdge);
+        setCursor(falling ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor);
+    } else if (vertical)
         setCursor(Qt::SizeVerCursor);
+    else if (horizontal)
+        setCursor(Qt::SizeHorCursor);
     else
         unsetCursor();
     QWidget::mouseMoveEvent(event);
@@ -493,13 +664,13 @@ void TllTaskBar::mouseMoveEvent(QMouseEvent* event)
 
 void TllTaskBar::mouseReleaseEvent(QMouseEvent* event)
 {
-    m_dragging = false;
+    m_dragEdges = {};
     QWidget::mouseReleaseEvent(event);
 }
 
 void TllTaskBar::leaveEvent(QEvent* event)
 {
-    if (!m_dragging)
+    if (!m_dragEdges)
         unsetCursor();
     QWidget::leaveEvent(event);
 }

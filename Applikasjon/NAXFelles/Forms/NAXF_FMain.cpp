@@ -320,6 +320,7 @@ void TFormMain::CreateToolBars()
     TaskBar = new TllTaskBar(MdiArea, taskBarRow);
     TaskBar->setObjectName(QStringLiteral("TaskBar"));
     TaskBar->SetFlat(true);
+    TaskBar->SetAlign(TllTaskBar::alTop);
     TaskBar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     taskBarRow->addWidget(TaskBar);
 }

@@ -52,6 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShortenCase{"", 40, 0, "", false}));
 
 struct LayoutCase {
+    TllTaskBarKind kind;
     int width, height, buttons, minWidth, maxWidth, picture;
     int rows, columns, buttonWidth;
     bool scrollBar;
@@ -62,7 +63,9 @@ class LayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 TEST_P(LayoutTest, ButtonsShareTheRowsBetweenTheirSmallestAndLargestWidth)
 {
     const LayoutCase& c = GetParam();
-    const TllTaskBarLayout layout = llLayoutButtons(c.width, c.height, c.buttons, c.minWidth, c.maxWidth, c.picture);
+    const TllTaskBarLayout layout = c.kind == lltbVertical
+                                        ? llLayoutVerticalButtons(c.width, c.height, c.buttons, c.picture)
+                                        : llLayoutButtons(c.width, c.height, c.buttons, c.minWidth, c.maxWidth, c.picture);
     EXPECT_EQ(layout.Rows, c.rows);
     EXPECT_EQ(layout.Columns, c.columns);
     EXPECT_EQ(layout.ButtonWidth, c.buttonWidth);
@@ -73,26 +76,71 @@ INSTANTIATE_TEST_SUITE_P(
     Layouts, LayoutTest,
     ::testing::Values(
         // Few windows: the largest width; the columns are what fits.
-        LayoutCase{802, 26, 2, 22, 150, 0, 1, 5, 150, false},
+        LayoutCase{lltbHorizontal, 802, 26, 2, 22, 150, 0, 1, 5, 150, false},
         // Shared: 800 / 10 - 2.
-        LayoutCase{802, 26, 10, 22, 150, 0, 1, 10, 78, false},
+        LayoutCase{lltbHorizontal, 802, 26, 10, 22, 150, 0, 1, 10, 78, false},
         // Two rows need half the columns, which then take the largest width.
-        LayoutCase{802, 50, 10, 22, 150, 0, 2, 5, 150, false},
+        LayoutCase{lltbHorizontal, 802, 50, 10, 22, 150, 0, 2, 5, 150, false},
         // The picture takes its width and 2.
-        LayoutCase{826, 26, 10, 22, 150, 22, 1, 10, 78, false},
+        LayoutCase{lltbHorizontal, 826, 26, 10, 22, 150, 22, 1, 10, 78, false},
         // Too many for the smallest width: the scroll bar takes 18 and the buttons keep it.
-        LayoutCase{402, 26, 40, 22, 150, 0, 1, 15, 22, true},
+        LayoutCase{lltbHorizontal, 402, 26, 40, 22, 150, 0, 1, 15, 22, true},
         // Without buttons the bar still has one column.
-        LayoutCase{402, 26, 0, 22, 150, 0, 1, 2, 150, false}));
+        LayoutCase{lltbHorizontal, 402, 26, 0, 22, 150, 0, 1, 2, 150, false},
+        // Vertical: one column as wide as the bar less 4, the rows that fit in 24 pixels each.
+        LayoutCase{lltbVertical, 120, 242, 3, 22, 150, 0, 10, 1, 116, false},
+        // The picture takes its width and 2 of the height.
+        LayoutCase{lltbVertical, 120, 242, 3, 22, 150, 22, 9, 1, 116, false},
+        // More buttons than rows: the scroll bar below takes 18.
+        LayoutCase{lltbVertical, 120, 242, 12, 22, 150, 0, 9, 1, 116, true}));
 
 TEST(TaskBarSize, TheBarSnapsToWholeRowsAndKeepsRoomForAButtonAndTheScrollBar)
 {
-    EXPECT_EQ(llSnapSize(QSize(500, 26), 22, 0), QSize(500, 26));
-    EXPECT_EQ(llSnapSize(QSize(500, 37), 22, 0), QSize(500, 26));
-    EXPECT_EQ(llSnapSize(QSize(500, 39), 22, 0), QSize(500, 50));
-    EXPECT_EQ(llSnapSize(QSize(500, 3), 22, 0), QSize(500, 26));
-    EXPECT_EQ(llSnapSize(QSize(10, 26), 22, 0), QSize(44, 26));
-    EXPECT_EQ(llSnapSize(QSize(10, 26), 22, 22), QSize(68, 26));
+    struct Case {
+        TllTaskBarKind kind;
+        QSize asked;
+        int picture;
+        QSize snapped;
+    };
+    for (const Case& c : {Case{lltbHorizontal, {500, 26}, 0, {500, 26}},
+                          Case{lltbHorizontal, {500, 37}, 0, {500, 26}},
+                          Case{lltbHorizontal, {500, 39}, 0, {500, 50}},
+                          Case{lltbHorizontal, {500, 3}, 0, {500, 26}},
+                          Case{lltbHorizontal, {10, 26}, 0, {44, 26}},
+                          Case{lltbHorizontal, {10, 26}, 22, {68, 26}},
+                          // Vertical: rows of 24 above the scroll bar's 16 and 4 more; the
+                          // width only needs one button.
+                          Case{lltbVertical, {120, 92}, 0, {120, 92}},
+                          Case{lltbVertical, {120, 79}, 0, {120, 68}},
+                          Case{lltbVertical, {120, 81}, 0, {120, 92}},
+                          Case{lltbVertical, {10, 5}, 0, {26, 44}},
+                          Case{lltbVertical, {120, 116}, 22, {120, 116}},
+                          Case{lltbVertical, {120, 100}, 22, {120, 92}}}) {
+        SCOPED_TRACE(testing::Message() << c.asked.width() << "x" << c.asked.height() << " kind " << c.kind);
+        EXPECT_EQ(llSnapSize(c.asked, c.kind, 22, c.picture), c.snapped);
+    }
+}
+
+// With its proportions kept, a picture shrinks to its area (enlarged to the width only when
+// maximised), then to its height; without, it is stretched over the area.
+TEST(TaskBarPicture, ThePictureFitsItsAreaAsTheOptionsSay)
+{
+    const QRect area(10, 2, 20, 22);
+    struct Case {
+        QSize picture;
+        bool ratio, maximize, centered;
+        QRect target;
+    };
+    for (const Case& c : {Case{{40, 20}, true, true, true, QRect(10, 8, 20, 10)},
+                          Case{{10, 5}, true, true, true, QRect(10, 8, 20, 10)},
+                          Case{{10, 5}, true, false, true, QRect(15, 10, 10, 5)},
+                          Case{{10, 5}, true, false, false, QRect(10, 2, 10, 5)},
+                          Case{{10, 44}, true, true, true, QRect(17, 2, 5, 22)},
+                          Case{{40, 20}, false, true, true, area}}) {
+        SCOPED_TRACE(testing::Message() << c.picture.width() << "x" << c.picture.height() << " ratio " << c.ratio
+                                        << " maximize " << c.maximize << " centered " << c.centered);
+        EXPECT_EQ(llPictureTarget(c.picture, area, c.ratio, c.maximize, c.centered), c.target);
+    }
 }
 
 class TaskBarTest : public ::testing::Test {
@@ -201,6 +249,47 @@ TEST_F(TaskBarTest, WithMoreWindowsThanFitTheScrollBarPagesAndTheActiveButtonSta
     bar->ScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
     QApplication::processEvents();
     EXPECT_EQ(bar->FirstVisible(), 0);
+}
+
+// Only the edges away from the side the bar was placed on can be dragged.
+TEST_F(TaskBarTest, TheFreeEdgesFollowTheBarsPlace)
+{
+    bar->resize(300, 26);
+    const int h = bar->height();
+    const QPoint top(150, 0), bottom(150, h - 1), left(0, h / 2), right(299, h / 2), middle(150, h / 2), topLeft(0, 0);
+    struct Case {
+        TllTaskBar::TAlign align;
+        QPoint point;
+        Qt::Edges edges;
+    };
+    for (const Case& c : {Case{TllTaskBar::alTop, bottom, Qt::BottomEdge}, Case{TllTaskBar::alTop, top, {}},
+                          Case{TllTaskBar::alBottom, top, Qt::TopEdge}, Case{TllTaskBar::alLeft, right, Qt::RightEdge},
+                          Case{TllTaskBar::alLeft, left, {}}, Case{TllTaskBar::alRight, left, Qt::LeftEdge},
+                          Case{TllTaskBar::alNone, topLeft, Qt::TopEdge | Qt::LeftEdge},
+                          Case{TllTaskBar::alNone, middle, {}}, Case{TllTaskBar::alClient, bottom, {}}}) {
+        SCOPED_TRACE(testing::Message() << "align " << c.align << " at " << c.point.x() << "," << c.point.y());
+        bar->SetAlign(c.align);
+        EXPECT_EQ(bar->DragEdgesAt(c.point), c.edges);
+    }
+}
+
+// A vertical bar stands its buttons one below the other, as wide as the bar, and pages them
+// with a scroll bar below when they do not fit.
+TEST_F(TaskBarTest, AVerticalBarStacksItsButtons)
+{
+    bar->SetKind(lltbVertical);
+    bar->resize(140, 116);
+    QList<QMdiSubWindow*> forms;
+    for (int index = 0; index < 3; ++index)
+        forms << open(QStringLiteral("Vindu %1").arg(index));
+    EXPECT_EQ(bar->ButtonOf(forms[1])->geometry(), QRect(2, 26, 136, 22));
+    EXPECT_FALSE(bar->ScrollBar()->isVisible());
+    forms << open(QStringLiteral("Vindu 3")) << open(QStringLiteral("Vindu 4"));
+    EXPECT_TRUE(bar->ScrollBar()->isVisible());
+    EXPECT_EQ(bar->ScrollBar()->orientation(), Qt::Horizontal);
+    area.setActiveSubWindow(forms.last());
+    EXPECT_TRUE(bar->ButtonOf(forms.last())->isVisible());
+    EXPECT_FALSE(bar->ButtonOf(forms.first())->isVisible());
 }
 
 } // namespace
