@@ -231,6 +231,11 @@ TEST_F(MetaTreeviewTest, SortingRecursivelyOrdersEveryLevelOfTheList)
     }
     EXPECT_EQ(treeview->GetFocusedNode(), focused);
     EXPECT_TRUE(focused->GetSelected());
+
+    // The list follows the compare function, not its own order of captions.
+    root->Sort([](const INaxTreeNodePtr& a, const INaxTreeNodePtr& b) { return b->GetCaption().compare(a->GetCaption()); },
+               false);
+    EXPECT_EQ(ShownTopLevel(), QStringList({"c", "b", "a", "Tom gruppe"}));
 }
 
 TEST_F(MetaTreeviewTest, SelectionFallsBackOnTheFocusedNode)
