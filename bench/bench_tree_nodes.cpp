@@ -1,3 +1,4 @@
+#include "Fra_MetaTreeview.h"
 #include "NAX_DatabaseConnection.h"
 #include "NAX_GraphicSymbols.h"
 #include "NAX_MemoryTree.h"
@@ -8,6 +9,8 @@
 #include "OracleSession.h"
 #include "bench_oracle_support.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <benchmark/benchmark.h>
 
 // Expanding a node of the demo's object trees (867_demo_tree_nodes.sql): from the start of
@@ -21,6 +24,9 @@
 // child query is also opened as a plain dataset of the Oracle layer, and run as the server
 // gets it on bare libpq with every value read as text: the three figures part the time of
 // the server, of the layer's fetch and of the tree's own work.
+// The room's objects are also loaded into the tree list of a tree frame, shown on the
+// offscreen platform and painted: against the tree kept in memory, the goal is a ratio of at
+// most 1.5. Its counter "paints" is how often the list's rows were painted per load (one).
 
 namespace {
 
@@ -45,10 +51,12 @@ const TDemoTrees& DemoTrees()
     return trees;
 }
 
-void ExpandNode(benchmark::State& state, const QString& nodeTypeName, const QString& id)
+// Loads the children of a root of the type with the id into the tree view, each time anew.
+// Between the loads, and after each, the GUI catches up, so that a tree list that shows the
+// nodes is painted within the measured load.
+void ExpandNode(benchmark::State& state, INaxTreeview& treeview, const QString& nodeTypeName, const QString& id)
 {
     const TDemoTrees& trees = DemoTrees();
-    TNaxMemoryTreeview treeview(trees.connection);
     const INaxTreeNodePtr node =
         treeview.CreateRootNode(trees.model->GetTreeViewSystem()->FindNodeTypeByName(nodeTypeName, true));
     node->SetID(id);
@@ -57,20 +65,52 @@ void ExpandNode(benchmark::State& state, const QString& nodeTypeName, const QStr
     for (auto _ : state) {
         state.PauseTiming();
         node->DeleteChildren();
+        QApplication::processEvents();
         trees.connection->statements.clear();
         state.ResumeTiming();
         benchmark::DoNotOptimize(node->LoadChildren());
+        QApplication::processEvents();
         queries = trees.connection->statements.size();
     }
     state.counters["children"] = node->GetChildCount();
     state.counters["queries"] = double(queries);
 }
 
+void ExpandNode(benchmark::State& state, const QString& nodeTypeName, const QString& id)
+{
+    TNaxMemoryTreeview treeview(DemoTrees().connection);
+    ExpandNode(state, treeview, nodeTypeName, id);
+}
+
+// Counts the paint events of a widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+    int paints = 0;
+};
+
 void BM_Tree_AllObjectsOfAStoreRoom(benchmark::State& state)
 {
     ExpandNode(state, "nax_etno_gjenstand#AlleGjenstander", "10000301");
 }
 BENCHMARK(BM_Tree_AllObjectsOfAStoreRoom)->Unit(benchmark::kMillisecond);
+
+void BM_TreeList_AllObjectsOfAStoreRoom(benchmark::State& state)
+{
+    TfraMetaTreeview frame;
+    frame.show();
+    const std::shared_ptr<INaxTreeview> treeview = frame.CreateTreeview(DemoTrees().connection, "nax_etno_gjenstand");
+    PaintCounter counter(frame.dxTreeList1->viewport());
+    ExpandNode(state, *treeview, "nax_etno_gjenstand#AlleGjenstander", "10000301");
+    // The loads and the deletions between them paint once each.
+    state.counters["paints"] = double(counter.paints) / double(2 * state.iterations() + 1);
+}
+BENCHMARK(BM_TreeList_AllObjectsOfAStoreRoom)->Unit(benchmark::kMillisecond);
 
 void BM_Layer_AllObjectsOfAStoreRoom(benchmark::State& state)
 {

@@ -185,18 +185,6 @@ void TNaxMemoryTreeview::EndUpdate()
     FirePendingChangeNode();
 }
 
-void TNaxMemoryTreeview::SetFocusedNodeSilently(const INaxTreeNodePtr& node)
-{
-    SetSuppressChangeNode(true);
-    try {
-        SetFocusedNode(node);
-    } catch (...) {
-        SetSuppressChangeNode(false);
-        throw;
-    }
-    SetSuppressChangeNode(false);
-}
-
 bool TNaxMemoryTreeview::IsSelected(const INaxTreeNode* node) const
 {
     return std::any_of(m_selected.begin(), m_selected.end(), [&](const auto& selected) { return selected.get() == node; });

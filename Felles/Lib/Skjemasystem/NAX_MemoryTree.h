@@ -80,7 +80,6 @@ public:
     void Repaint() override {}
     INaxTreeNodePtr CreateRootNode(INaxTreeNodeType* nodeType) override;
     void EndUpdate() override;
-    void SetFocusedNodeSilently(const INaxTreeNodePtr& node) override;
 
     bool IsSelected(const INaxTreeNode* node) const;
     // Adds the node to the selection (in place of it without multi-select) and focuses it.

@@ -167,6 +167,19 @@ void TNaxTreeview::EndUpdate()
     NAX_ASSERT(m_updateLevel >= 0);
 }
 
+void TNaxTreeview::SetFocusedNodeSilently(const INaxTreeNodePtr& node)
+{
+    NAX_ASSERT(node);
+    SetSuppressChangeNode(true);
+    try {
+        SetFocusedNode(node);
+    } catch (...) {
+        SetSuppressChangeNode(false);
+        throw;
+    }
+    SetSuppressChangeNode(false);
+}
+
 void TNaxTreeview::FirePendingChangeNode()
 {
     if (m_updateLevel > 0)

@@ -50,6 +50,8 @@ public:
     bool GetSuppressChangeNode() const override { return m_suppressChangeNode; }
     void SetSuppressChangeNode(bool suppress) override { m_suppressChangeNode = suppress; }
     void SetChangeNodePending() override { m_changeNodePending = true; }
+    // SetFocusedNode with the ChangeNode it causes dropped, also when it fails.
+    void SetFocusedNodeSilently(const INaxTreeNodePtr& node) override;
 
     // At the end of the outermost bracket: the ChangeNode that waited, from the node focused
     // when the bracket began to the one focused now, when they differ.
