@@ -55,12 +55,14 @@ std::shared_ptr<TOracleCatalogSnapshot> TOracleCatalogSnapshot::Load(const TSele
     // One select, so that a session's first statement waits for one round trip and not five:
     // each part's rows are tagged in the first column and padded to the same six text columns.
     const auto rows = select(withUserSchemas(
-        // A parameterless function: schema, name, callable unqualified.
+        // A parameterless function: schema, name, callable unqualified. The names of columns
+        // and relations are uncorrelated sets, which the server hashes once; a correlated
+        // test would scan the catalogue's columns for every function.
         "SELECT 'f', n.nspname::text, p.proname::text, "
-        "  CASE WHEN n.nspname = ANY (current_schemas(false)) AND NOT EXISTS ("
-        "    SELECT 1 FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid"
-        "    WHERE a.attname = p.proname AND a.attnum > 0 AND c.relkind IN ('r', 'v', 'm', 'p', 'f'))"
-        "  AND NOT EXISTS (SELECT 1 FROM pg_class c WHERE c.relname = p.proname)"
+        "  CASE WHEN n.nspname = ANY (current_schemas(false)) AND p.proname NOT IN ("
+        "    SELECT a.attname FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid"
+        "    WHERE a.attnum > 0 AND c.relkind IN ('r', 'v', 'm', 'p', 'f'))"
+        "  AND p.proname NOT IN (SELECT c.relname FROM pg_class c)"
         "  THEN '1' ELSE '0' END, NULL::text, NULL::text "
         "FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
         "WHERE p.prokind = 'f' AND p.pronargs = p.pronargdefaults "
