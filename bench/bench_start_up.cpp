@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <atomic>
+#include <bit>
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
@@ -28,7 +29,7 @@ std::atomic<int> g_logons = 0;
 template <typename Function>
 Function Real(const char* name)
 {
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+    return std::bit_cast<Function>(dlsym(RTLD_NEXT, name));
 }
 
 } // namespace
