@@ -53,11 +53,12 @@ namespace {
 
 using namespace BenchOracle;
 
-QString LogonSwitch()
+// The command line of the run command: "-u user/@service".
+QStringList CommandLine()
 {
     const QString service = qEnvironmentVariable("NAX_BENCH_SERVICE", QStringLiteral("nax_demo"));
     const QString user = qEnvironmentVariable("NAX_BENCH_USER", QStringLiteral("kurator"));
-    return QStringLiteral("-u%1/@%2").arg(user, service);
+    return {QStringLiteral("NAX"), QStringLiteral("-u"), QStringLiteral("%1/@%2").arg(user, service)};
 }
 
 // What the program installs before its start-up, once.
@@ -79,7 +80,7 @@ void BM_StartUp_ToMainWindow(benchmark::State& state)
     for (auto _ : state) {
         const int exchangesBefore = g_exchanges;
         const int logonsBefore = g_logons;
-        auto module = std::make_unique<TNAXFdmMain>(QStringList{QStringLiteral("NAX"), LogonSwitch()},
+        auto module = std::make_unique<TNAXFdmMain>(CommandLine(),
                                                     std::make_unique<TNaxUncheckedModuleVersions>());
         if (!module->Initialize(-1)) {
             state.SkipWithError("the start-up did not log on");
