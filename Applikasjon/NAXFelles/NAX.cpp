@@ -1,20 +1,14 @@
 // The program: the splash, the main data module's start-up (logon from "-u" or the dialog),
 // the viewer packages compiled in, and the main window.
 
-#include "F_ObjektRedigering.h"
-#include "F_ReferanseTabellRedigering.h"
 #include "NAXF_DMain.h"
 #include "NAXF_FMain.h"
 #include "NAXF_FSplash.h"
 #include "NAXP_StaticLinkPackages.h"
-#include "NAX_GraphicSymbols.h"
-#include "NAX_MetaDataOperations.h"
-#include "NAX_Reports_Imp.h"
 #include "NAX_SessionMonitor.h"
 #include "NAX_StandardBrowseImplementation.h"
 #include "NaxApplication.h"
 #include "NaxQtTranslations.h"
-#include "OracleQuestionFilter.h"
 #include "OracleSession.h"
 
 #include <QTextStream>
@@ -27,17 +21,6 @@ bool haveDisplay()
 {
     return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
         || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
-
-// What every metadata model and browse request of the program relies on.
-void InstallFrameworkServices()
-{
-    OracleInstallQuestionFilter();
-    NaxInstallGraphicSymbols();
-    NaxInstallOperations();
-    NaxInstallReports();
-    NaxRegisterSearchWindow();
-    NaxRegisterReferenceTableEditor();
 }
 
 int RunApplication(TNAXFdmMain& module, const QString& caption)
@@ -65,7 +48,7 @@ int main(int argc, char** argv)
     NaxApplication app(argc, argv);
     app.setApplicationDisplayName(kProductName);
     NaxInstallQtTranslations(QLocale());
-    InstallFrameworkServices();
+    NaxInstallFrameworkServices();
     TNaxDoaSessionMonitor sessionMonitor;
     ShowSplashScreen();
 

@@ -1,6 +1,12 @@
 #include "NAXP_StaticLinkPackages.h"
 
+#include "F_ObjektRedigering.h"
+#include "F_ReferanseTabellRedigering.h"
 #include "NAXF_UViewerDefinitions.h"
+#include "NAX_GraphicSymbols.h"
+#include "NAX_MetaDataOperations.h"
+#include "NAX_Reports_Imp.h"
+#include "OracleQuestionFilter.h"
 #include "NAXP_InitEtnoGjenstandPackage.h"
 #include "NAXP_InitEtnoMottakPackage.h"
 #include "NAXP_InitNAXEtnoObjektPackage.h"
@@ -25,4 +31,14 @@ void NaxLinkViewerPackages()
     // One link for the storage-revision package and the storage package it needs.
     NaxLinkPackage(NAXP_InitNAXEtnografisk::PackageInit(), QStringLiteral("NAXEtnografisk.bpl"));
     NaxLinkPackage(NAXP_InitNAXMagasinPackage::PackageInit(), QStringLiteral("NAXMagasinPackage.bpl"));
+}
+
+void NaxInstallFrameworkServices()
+{
+    OracleInstallQuestionFilter();
+    NaxInstallGraphicSymbols();
+    NaxInstallOperations();
+    NaxInstallReports();
+    NaxRegisterSearchWindow();
+    NaxRegisterReferenceTableEditor();
 }

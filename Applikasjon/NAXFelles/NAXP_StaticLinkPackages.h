@@ -6,3 +6,8 @@
 // NAXEtnoObjektPackage, EtnoMottakPackage, EtnoGjenstandPackage, NAXEtnografisk and
 // NAXMagasinPackage.
 void NaxLinkViewerPackages();
+
+// What every metadata model and browse request of the program relies on, installed before
+// its start-up: the question filter, graphic symbols, operations, reports, the search window
+// and the reference-table editor.
+void NaxInstallFrameworkServices();

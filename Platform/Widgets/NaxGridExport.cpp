@@ -13,8 +13,11 @@
 #include <QTemporaryFile>
 #include <QTextStream>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
 #include <xlsxwriter.h>
 
 namespace {
@@ -54,6 +57,52 @@ lxw_datetime ExcelDateTime(const QDateTime& value)
     return {date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second() + time.msec() / 1000.0};
 }
 
+// The digits of text[from, from + count) as a number; -1 when one of them is no digit.
+int DigitsValue(QByteArrayView text, qsizetype from, qsizetype count)
+{
+    int value = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return -1;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+// A date or a timestamp without time zone as the server writes it ("2020-01-31", "2020-01-31
+// 13:45:00", "2020-01-31 13:45:00.25"), read straight into the sheet's date, which is wall
+// time as shown; a date read as local time would ask the time-zone rules for every value.
+// Nothing for any other text (a time zone, more than four digits of year, BC, infinity).
+std::optional<lxw_datetime> ExcelDateTimeFromServerText(QByteArrayView text)
+{
+    if ((text.size() != 10 && text.size() < 19) || text[4] != '-' || text[7] != '-')
+        return std::nullopt;
+    lxw_datetime value{DigitsValue(text, 0, 4), DigitsValue(text, 5, 2), DigitsValue(text, 8, 2), 0, 0, 0};
+    if (!QDate::isValid(value.year, value.month, value.day))
+        return std::nullopt;
+    if (text.size() == 10)
+        return value;
+    if (text[10] != ' ' || text[13] != ':' || text[16] != ':')
+        return std::nullopt;
+    value.hour = DigitsValue(text, 11, 2);
+    value.min = DigitsValue(text, 14, 2);
+    const int seconds = DigitsValue(text, 17, 2);
+    int fraction = 0;
+    int scale = 1;
+    if (text.size() > 19) {
+        if (text[19] != '.' || text.size() == 20 || text.size() > 26)
+            return std::nullopt;
+        fraction = DigitsValue(text, 20, text.size() - 20);
+        for (qsizetype i = 20; i < text.size(); ++i)
+            scale *= 10;
+    }
+    if (value.hour < 0 || value.hour > 23 || value.min < 0 || value.min > 59 || seconds < 0 || seconds > 59 || fraction < 0)
+        return std::nullopt;
+    // Milliseconds, as the value read through the dataset holds them.
+    value.sec = seconds + double(qint64(fraction) * 1000 / scale) / 1000.0;
+    return value;
+}
+
 // The sheet's date cells show dates as these texts do; a date it cannot hold goes as text.
 const QString kDateText = QStringLiteral("dd.MM.yyyy");
 const QString kDateTimeText = QStringLiteral("dd.MM.yyyy hh:mm:ss");
@@ -64,10 +113,12 @@ bool IsSpreadsheetDate(const QDate& date)
     return date >= QDate(1900, 1, 1) && date <= QDate(9999, 12, 31);
 }
 
+// The characters a cell holds.
+constexpr qsizetype kCellLimit = 32767;
+
 // A text cut to what a cell holds, with a marker that shows it was cut.
 QString FittedToCell(const QString& text)
 {
-    constexpr qsizetype kCellLimit = 32767;
     static const QString kCutMarker = QStringLiteral(" [...]");
     return text.size() <= kCellLimit ? text : text.left(kCellLimit - kCutMarker.size()) + kCutMarker;
 }
@@ -158,6 +209,13 @@ public:
         if (!column.field || column.kind == TNaxGridColumnKind::Picture)
             return;
         const TOracleField& field = *column.field;
+        if (field.DataType() == ftDate) {
+            WriteDate(sheetRow, sheetColumn, dataSet, row, field);
+            return;
+        }
+        if (const std::optional<QByteArrayView> text = dataSet.RowFetchedText(row, field);
+            text && !text->isEmpty() && WriteServerText(sheetRow, sheetColumn, field.DataType(), *text))
+            return;
         const QVariant value = dataSet.RowValue(row, field);
         if (value.isNull())
             return;
@@ -167,17 +225,6 @@ public:
         case ftFloat:
             Check(worksheet_write_number(m_sheet, sheetRow, sheetColumn, value.toDouble(), nullptr));
             return;
-        case ftDate: {
-            const QDateTime dateTime = value.toDateTime();
-            const bool withTime = dateTime.time() != QTime(0, 0);
-            if (!IsSpreadsheetDate(dateTime.date())) {
-                WriteText(sheetRow, sheetColumn, dateTime.toString(withTime ? kDateTimeText : kDateText), nullptr);
-                return;
-            }
-            lxw_datetime excel = ExcelDateTime(dateTime);
-            Check(worksheet_write_datetime(m_sheet, sheetRow, sheetColumn, &excel, withTime ? m_dateTime : m_date));
-            return;
-        }
         case ftBoolean:
             Check(worksheet_write_boolean(m_sheet, sheetRow, sheetColumn, value.toBool(), nullptr));
             return;
@@ -190,6 +237,50 @@ public:
     }
 
 private:
+    // A number or a text cell straight from the server's text of a fetched value, which is
+    // what the dataset would convert it from; false when it needs the dataset's conversion.
+    bool WriteServerText(lxw_row_t sheetRow, lxw_col_t sheetColumn, TFieldType type, QByteArrayView text)
+    {
+        if (IsNumber(type)) {
+            double number = 0;
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+            if (error != std::errc() || end != text.data() + text.size())
+                return false;
+            Check(worksheet_write_number(m_sheet, sheetRow, sheetColumn, number, nullptr));
+            return true;
+        }
+        // A text of at most a cell's length in bytes is at most that in characters.
+        if (!OracleShownAsFetched(type) || text.size() > kCellLimit)
+            return false;
+        m_cell.assign(text.data(), size_t(text.size()));
+        Check(worksheet_write_string(m_sheet, sheetRow, sheetColumn, m_cell.c_str(), nullptr));
+        return true;
+    }
+
+    void WriteDate(lxw_row_t sheetRow, lxw_col_t sheetColumn, const TOracleDataSet& dataSet, int row, const TOracleField& field)
+    {
+        // A date's text is never empty: empty is NULL.
+        const std::optional<QByteArrayView> text = dataSet.RowFetchedText(row, field);
+        if (text && text->isEmpty())
+            return;
+        if (auto excel = text ? ExcelDateTimeFromServerText(*text) : std::nullopt; excel && excel->year >= 1900) {
+            const bool withTime = excel->hour != 0 || excel->min != 0 || excel->sec != 0;
+            Check(worksheet_write_datetime(m_sheet, sheetRow, sheetColumn, &*excel, withTime ? m_dateTime : m_date));
+            return;
+        }
+        const QVariant value = dataSet.RowValue(row, field);
+        if (value.isNull())
+            return;
+        const QDateTime dateTime = value.toDateTime();
+        const bool withTime = dateTime.time() != QTime(0, 0);
+        if (!IsSpreadsheetDate(dateTime.date())) {
+            WriteText(sheetRow, sheetColumn, dateTime.toString(withTime ? kDateTimeText : kDateText), nullptr);
+            return;
+        }
+        lxw_datetime excel = ExcelDateTime(dateTime);
+        Check(worksheet_write_datetime(m_sheet, sheetRow, sheetColumn, &excel, withTime ? m_dateTime : m_date));
+    }
+
     void WriteText(lxw_row_t sheetRow, lxw_col_t sheetColumn, const QString& text, lxw_format* format)
     {
         Check(worksheet_write_string(m_sheet, sheetRow, sheetColumn, FittedToCell(text).toUtf8().constData(), format));
@@ -211,6 +302,7 @@ private:
     lxw_format* m_bold = nullptr;
     lxw_format* m_date = nullptr;
     lxw_format* m_dateTime = nullptr;
+    std::string m_cell;
 };
 
 // Runs the export with a progress window that appears when it takes a while.

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QHash>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -189,15 +190,38 @@ void TNaxGridModel::BuildGroups()
             open[size_t(level)] = -1;
         }
     };
+    // A row is compared with the one before by the server's bytes where the dataset shows
+    // them as they stand, so that a text is made only where a group begins.
+    struct TLevelValue {
+        std::optional<QByteArrayView> fetched;
+        QString text;
+    };
+    std::vector<TLevelValue> values(static_cast<size_t>(depth));
+    const auto rowValue = [&](int dataSetRow, int level) {
+        const TOracleField* field = fields[size_t(level)];
+        TLevelValue value;
+        if (field && OracleShownAsFetched(field->DataType()))
+            value.fetched = dataSet.RowFetchedText(dataSetRow, *field);
+        if (!value.fetched && field)
+            value.text = dataSet.RowText(dataSetRow, *field);
+        return value;
+    };
+    const auto same = [](const TLevelValue& a, const TLevelValue& b) {
+        if (a.fetched && b.fetched)
+            return *a.fetched == *b.fetched;
+        return (a.fetched ? QString::fromUtf8(*a.fetched) : a.text) == (b.fetched ? QString::fromUtf8(*b.fetched) : b.text);
+    };
     QStringList texts(depth);
     for (int row = 0; row < count; ++row) {
         const int dataSetRow = m_source->DataSetRow(row);
         int changed = depth;
         for (int level = 0; level < depth; ++level) {
-            const QString text = fields[size_t(level)] ? dataSet.RowText(dataSetRow, *fields[size_t(level)]) : QString();
-            if (changed == depth && (open[size_t(level)] < 0 || text != texts[level]))
+            TLevelValue value = rowValue(dataSetRow, level);
+            if (changed == depth && (open[size_t(level)] < 0 || !same(value, values[size_t(level)])))
                 changed = level;
-            texts[level] = text;
+            if (changed <= level)
+                texts[level] = value.fetched ? QString::fromUtf8(*value.fetched) : value.text;
+            values[size_t(level)] = std::move(value);
         }
         close(changed, row);
         for (int level = changed; level < depth; ++level) {

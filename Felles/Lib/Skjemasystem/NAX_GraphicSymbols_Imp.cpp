@@ -8,9 +8,9 @@
 #include "NAX_MetaDataTable.h"
 #include "NaxException.h"
 #include "OracleDataSet.h"
-#include "ZyDBMisc.h"
 #include "ZyDebugWindow.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <algorithm>
 
@@ -47,14 +47,20 @@ std::shared_ptr<T> FirstNamed(const std::vector<std::shared_ptr<T>>& items, cons
     return found == items.end() ? nullptr : *found;
 }
 
-// The bitmap held by a BLOB column of the current row; false when the column is missing,
-// null or empty.
+// The bitmap whose bytes the current row holds (the large object read in the select itself,
+// so that every picture comes in the one round trip of its select); false when the column is
+// missing, null or empty.
 bool LoadBitmapFromBlobColumn(const TOracleDataSet& dataSet, QImage& bitmap)
 {
     const TOracleField* column = dataSet.FindField(kLobColumn);
     if (!column)
         return false;
-    return ZyLoadPictureFromLOB(dataSet.Session(), column->Value(), bitmap);
+    QByteArray bytes = column->Value().toByteArray();
+    if (bytes.isEmpty())
+        return false;
+    QBuffer content(&bytes);
+    content.open(QIODevice::ReadOnly);
+    return LoadPictureFromStream(content, bitmap);
 }
 
 } // namespace
@@ -132,7 +138,7 @@ void TNaxGraphicSymbolProvider::LoadPictures(INaxDBServices& services)
 {
     // In format order, so that the image list changes only where the format does.
     const std::unique_ptr<TOracleDataSet> pictures = services.OpenDataSet(
-        QStringLiteral("select Name, Format, T.IMAGE.getContent() lobColumn from NAX_METADATA.NAX__IMAGE T order by format"));
+        QStringLiteral("select Name, Format, lo_get(T.IMAGE.getContent()) lobColumn from NAX_METADATA.NAX__IMAGE T order by format"));
     std::shared_ptr<INaxImageList> imageList;
     for (; !pictures->Eof(); pictures->Next()) {
         const QString name = pictures->FieldByName(QStringLiteral("NAME"))->AsString();
@@ -156,7 +162,7 @@ void TNaxGraphicSymbolProvider::LoadTableIcons(INaxDBServices& services, INAXMet
     // take both.
     const std::shared_ptr<INaxImageList> imageList = GetImageList(formatName);
     const std::unique_ptr<TOracleDataSet> icons = services.OpenDataSet(
-        QStringLiteral("select Tabell_ID, %1 lobColumn from NAX_METADATA.skjema__tabell T where %1 is not null and "
+        QStringLiteral("select Tabell_ID, lo_get(%1) lobColumn from NAX_METADATA.skjema__tabell T where %1 is not null and "
                        "tabell_id in (SELECT TABELL_ID FROM MA_SKJEMA__TABELL_FOR_APPL WHERE APPLIKASJON_ID = "
                        ":APPLIKASJON_ID)")
             .arg(column),

@@ -4,7 +4,12 @@
 #include "OracleUserAction.h"
 
 #include <QCollator>
+#include <QHash>
 #include <algorithm>
+#include <bit>
+#include <charconv>
+#include <deque>
+#include <optional>
 #include <numeric>
 
 namespace {
@@ -29,9 +34,24 @@ QVariant DateForView(const QVariant& value)
     return dateTime.time() == QTime(0, 0) ? QVariant(dateTime.date()) : QVariant(dateTime);
 }
 
-// One sort key's values, each read once: comparing would otherwise convert each value many
-// times. Text sorts by the locale's collation with numbers in their order; numbers, dates
-// and booleans by value (a long double holds every 64-bit integer exactly).
+// A number's order as an unsigned integer's: the sign bit turned for integers; for doubles
+// also every other bit of a negative one, and -0 as 0.
+quint64 OrderBits(qint64 value)
+{
+    return quint64(value) ^ (quint64(1) << 63);
+}
+
+quint64 OrderBits(double value)
+{
+    const quint64 bits = std::bit_cast<quint64>(value == 0 ? 0.0 : value);
+    return bits & (quint64(1) << 63) ? ~bits : bits ^ (quint64(1) << 63);
+}
+
+// One sort key's values, each row read once, as unsigned integers in the key's order:
+// comparing would otherwise convert each value many times. A fetched number is read from
+// the server's text. Text sorts by the locale's collation with numbers in their order: each
+// distinct text is collated once and a row holds its text's rank, so that a column of few
+// values (the usual column to group by) costs a few collations and not one per row.
 class TSortColumn {
 public:
     TSortColumn(const TOracleDataSet& dataSet, const TOracleField& field, Qt::SortOrder order)
@@ -39,25 +59,19 @@ public:
     {
         const int count = dataSet.RowCount();
         m_null.resize(size_t(count));
-        for (int row = 0; row < count; ++row)
-            m_null[size_t(row)] = dataSet.RowValue(row, field).isNull();
-        if (IsText(field.DataType())) {
-            QCollator collator;
-            collator.setNumericMode(true);
-            m_texts.reserve(size_t(count));
-            for (int row = 0; row < count; ++row)
-                m_texts.push_back(collator.sortKey(dataSet.RowText(row, field)));
+        m_keys.resize(size_t(count));
+        const TFieldType type = field.DataType();
+        if (IsText(type)) {
+            ReadTexts(dataSet, field);
             return;
         }
-        m_numbers.resize(size_t(count));
         for (int row = 0; row < count; ++row) {
-            const QVariant value = dataSet.RowValue(row, field);
-            if (field.DataType() == ftDate)
-                m_numbers[size_t(row)] = (long double)value.toDateTime().toMSecsSinceEpoch();
-            else if (value.typeId() == QMetaType::LongLong)
-                m_numbers[size_t(row)] = (long double)value.toLongLong();
-            else
-                m_numbers[size_t(row)] = (long double)value.toDouble();
+            // A number's text is never empty: empty is NULL.
+            const std::optional<QByteArrayView> text = IsNumeric(type) ? dataSet.RowFetchedText(row, field) : std::nullopt;
+            if (text && text->isEmpty())
+                m_null[size_t(row)] = true;
+            else if (!text || !ReadNumber(*text, type == ftFloat, m_keys[size_t(row)]))
+                ReadValue(dataSet.RowValue(row, field), type, size_t(row));
         }
     }
 
@@ -72,19 +86,144 @@ public:
                 return 0;
             return (nullA == m_ascending) ? -1 : 1;
         }
-        int compared = 0;
-        if (!m_texts.empty())
-            compared = m_texts[size_t(a)].compare(m_texts[size_t(b)]);
-        else if (m_numbers[size_t(a)] != m_numbers[size_t(b)])
-            compared = m_numbers[size_t(a)] < m_numbers[size_t(b)] ? -1 : 1;
+        const quint64 keyA = m_keys[size_t(a)];
+        const quint64 keyB = m_keys[size_t(b)];
+        const int compared = keyA < keyB ? -1 : keyB < keyA ? 1 : 0;
         return m_ascending ? compared : -compared;
     }
 
+    // The rows in this key's order, equal keys in row order.
+    std::vector<int> SortedRows() const
+    {
+        std::vector<int> rows;
+        rows.reserve(m_null.size());
+        if (m_ascending)
+            AppendNulls(rows);
+        AppendByKey(rows);
+        if (!m_ascending)
+            AppendNulls(rows);
+        return rows;
+    }
+
 private:
+    static bool ReadNumber(QByteArrayView text, bool fraction, quint64& key)
+    {
+        const char* end = text.data() + text.size();
+        if (fraction) {
+            double number = 0;
+            const auto read = std::from_chars(text.data(), end, number);
+            key = OrderBits(number);
+            return read.ec == std::errc() && read.ptr == end;
+        }
+        qint64 number = 0;
+        const auto read = std::from_chars(text.data(), end, number);
+        key = OrderBits(number);
+        return read.ec == std::errc() && read.ptr == end;
+    }
+
+    void ReadValue(const QVariant& value, TFieldType type, size_t row)
+    {
+        m_null[row] = value.isNull();
+        if (value.isNull())
+            return;
+        if (type == ftDate)
+            m_keys[row] = OrderBits(value.toDateTime().toMSecsSinceEpoch());
+        else if (type == ftFloat)
+            m_keys[row] = OrderBits(value.toDouble());
+        else
+            m_keys[row] = OrderBits(value.toLongLong());
+    }
+
+    void ReadTexts(const TOracleDataSet& dataSet, const TOracleField& field)
+    {
+        // Rows that hold what was fetched are told apart by the server's bytes, which the
+        // dataset keeps while the sort runs; others (changed since) by their own.
+        QHash<QByteArrayView, int> indexOfText;
+        std::deque<QByteArray> ownTexts;
+        QStringList distinct;
+        std::vector<int> textOfRow(m_null.size());
+        for (int row = 0; row < int(m_null.size()); ++row) {
+            std::optional<QByteArrayView> text = dataSet.RowFetchedText(row, field);
+            if (!text || text->isEmpty()) {
+                const QVariant value = dataSet.RowValue(row, field);
+                m_null[size_t(row)] = value.isNull();
+                if (value.isNull())
+                    continue;
+                text = ownTexts.emplace_back(value.toString().toUtf8());
+            }
+            auto at = indexOfText.constFind(*text);
+            if (at == indexOfText.cend()) {
+                at = indexOfText.insert(*text, int(distinct.size()));
+                distinct << QString::fromUtf8(*text);
+            }
+            textOfRow[size_t(row)] = *at;
+        }
+        QCollator collator;
+        collator.setNumericMode(true);
+        std::vector<int> collated(size_t(distinct.size()));
+        std::iota(collated.begin(), collated.end(), 0);
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(collated.size());
+        for (const QString& text : std::as_const(distinct))
+            keys.push_back(collator.sortKey(text));
+        std::stable_sort(collated.begin(), collated.end(), [&](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
+        // Texts that collate alike share a rank, so that their rows keep their order.
+        std::vector<quint64> rankOfText(collated.size());
+        quint64 rank = 0;
+        for (size_t i = 0; i < collated.size(); ++i) {
+            if (i > 0 && keys[size_t(collated[i - 1])].compare(keys[size_t(collated[i])]) != 0)
+                ++rank;
+            rankOfText[size_t(collated[i])] = rank;
+        }
+        for (size_t row = 0; row < m_null.size(); ++row)
+            m_keys[row] = m_null[row] ? 0 : rankOfText[size_t(textOfRow[row])];
+    }
+
+    void AppendNulls(std::vector<int>& rows) const
+    {
+        for (size_t row = 0; row < m_null.size(); ++row) {
+            if (m_null[row])
+                rows.push_back(int(row));
+        }
+    }
+
+    // A radix sort of the keys beside their rows, sixteen bits at a time from the lowest:
+    // it keeps equal keys in row order, and passes over digits that all keys share (the
+    // high ones of a narrow range, all but the lowest of text ranks) cost one count.
+    void AppendByKey(std::vector<int>& rows) const
+    {
+        struct TKeyed {
+            quint64 key;
+            int row;
+        };
+        std::vector<TKeyed> keyed;
+        keyed.reserve(m_keys.size());
+        for (size_t row = 0; row < m_keys.size(); ++row) {
+            if (!m_null[row])
+                keyed.push_back({m_ascending ? m_keys[row] : ~m_keys[row], int(row)});
+        }
+        std::vector<TKeyed> sorted(keyed.size());
+        std::vector<quint32> start(size_t(1) << 16);
+        for (int shift = 0; shift < 64; shift += 16) {
+            std::fill(start.begin(), start.end(), 0);
+            for (const TKeyed& item : keyed)
+                ++start[(item.key >> shift) & 0xFFFF];
+            if (std::any_of(start.begin(), start.end(), [&](quint32 count) { return count == keyed.size(); }))
+                continue;
+            quint32 sum = 0;
+            for (quint32& at : start)
+                sum += std::exchange(at, sum);
+            for (const TKeyed& item : keyed)
+                sorted[start[(item.key >> shift) & 0xFFFF]++] = item;
+            keyed.swap(sorted);
+        }
+        for (const TKeyed& item : keyed)
+            rows.push_back(item.row);
+    }
+
     bool m_ascending;
     std::vector<bool> m_null;
-    std::vector<QCollatorSortKey> m_texts;
-    std::vector<long double> m_numbers;
+    std::vector<quint64> m_keys;
 };
 
 } // namespace
@@ -338,6 +477,8 @@ std::vector<int> TOracleDataSetModel::SortedRows() const
     }
     if (columns.empty())
         return {};
+    if (columns.size() == 1)
+        return columns.front().SortedRows();
     std::vector<int> rows(static_cast<size_t>(m_dataSet->RowCount()));
     std::iota(rows.begin(), rows.end(), 0);
     std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {

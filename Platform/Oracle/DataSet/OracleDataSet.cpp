@@ -411,25 +411,6 @@ std::optional<QByteArrayView> WithoutTrailingZeros(QByteArrayView number)
     return number.first(number[significant - 1] == '.' ? significant - 1 : significant);
 }
 
-// Dates, and numbers that the server does not write as text the client shows, are shown
-// as the client formats them. A switch: a grid asks this of every value it shows.
-bool ShownAsTheServerWritesIt(TFieldType type)
-{
-    switch (type) {
-    case ftString:
-    case ftFixedChar:
-    case ftWideString:
-    case ftMemo:
-    case ftFmtMemo:
-    case ftOraClob:
-    case ftSmallint:
-    case ftInteger:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QString ValueText(const QVariant& value)
 {
     if (value.typeId() == QMetaType::Double)
@@ -466,12 +447,17 @@ QString TOracleDataSet::FieldText(const TOracleField& field) const
     return RowText(CurrentRow(), field);
 }
 
-QString TOracleDataSet::RowText(int row, const TOracleField& field) const
+std::optional<QByteArrayView> TOracleDataSet::RowFetchedText(int row, const TOracleField& field) const
 {
     const bool buffered = (m_state == dsEdit || m_state == dsInsert) && row == CurrentRow();
     const int record = buffered ? -1 : RecordOfRow(row);
-    const std::optional<QByteArrayView> text = record >= 0 ? m_store.FetchedText(record, field.Column()) : std::nullopt;
-    if (text && ShownAsTheServerWritesIt(field.DataType()))
+    return record >= 0 ? m_store.FetchedText(record, field.Column()) : std::nullopt;
+}
+
+QString TOracleDataSet::RowText(int row, const TOracleField& field) const
+{
+    const std::optional<QByteArrayView> text = RowFetchedText(row, field);
+    if (text && OracleShownAsFetched(field.DataType()))
         return QString::fromUtf8(*text);
     // The server writes a decimal number exactly, with the zeros of its scale, which Oracle
     // does not show; converting it through a double would cost more and could lose digits.

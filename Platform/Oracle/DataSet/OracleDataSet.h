@@ -14,6 +14,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TOracleDataSetFetch;
@@ -166,6 +167,10 @@ public:
     QVariant RowValue(int row, const TOracleField& field) const;
     // As the field's AsString would give it with the row current.
     QString RowText(int row, const TOracleField& field) const;
+    // The server's text of a row's value as it was fetched (empty for NULL), for a reader of
+    // many rows that converts it more cheaply itself; nothing for a row changed since, or
+    // the row being edited, whose value RowValue gives.
+    std::optional<QByteArrayView> RowFetchedText(int row, const TOracleField& field) const;
     // Makes the row current; from the new record of insert state this posts or drops it
     // first (see CheckBrowseMode), and the target is found again afterwards. The current
     // row stays as it is, in edit state too.

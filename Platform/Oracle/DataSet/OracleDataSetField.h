@@ -30,6 +30,10 @@ enum TFieldType {
 // is a CLOB, as the schema stores CLOBs; a text expression is a plain string, as Oracle
 // reports VARCHAR2 for string expressions.
 TFieldType OracleFieldType(unsigned pgType, bool tableColumn);
+// Values of the type are shown as the server wrote them (the dataset's RowText is the
+// fetched text as it stands); dates, and numbers that the server does not write as the
+// client shows them, are formatted by the client.
+bool OracleShownAsFetched(TFieldType type);
 // The declared length of a string column; 0 for other types and unbounded strings.
 int OracleFieldSize(unsigned pgType, int modifier);
 // The bind type that carries a value of the field type to the server.

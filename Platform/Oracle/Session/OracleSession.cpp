@@ -342,13 +342,28 @@ void TOracleSession::DetachWorker()
     m_workersDetached.notify_all();
 }
 
-void TOracleSession::LoadCatalog()
+QString TOracleSession::CatalogKey() const
 {
-    m_translator.SetCatalog(TOracleCatalogSnapshot::Load([this](const QString& sql) {
+    PGconn* handle = m_connection.Handle();
+    return QStringList{m_logon.service, QString::fromUtf8(PQuser(handle)), QString::fromUtf8(PQdb(handle)),
+                       QString::fromUtf8(PQhost(handle)), QString::fromUtf8(PQport(handle))}
+        .join(QLatin1Char('\n'));
+}
+
+std::shared_ptr<const TOracleCatalogSnapshot> TOracleSession::ReadCatalog()
+{
+    return TOracleCatalogSnapshot::Load([this](const QString& sql) {
         TTextRows rows;
         m_transaction.RunOperation({sql.toUtf8(), {}, true}, TOracleStatementKind::Query, &rows);
         return rows.rows;
-    }));
+    });
+}
+
+void TOracleSession::LoadCatalog()
+{
+    // Read at the connection's first statement, before anything could change its search
+    // path: what any session of the user sees then.
+    m_translator.SetCatalog(TOracleCatalogSnapshot::Shared(CatalogKey(), [this] { return ReadCatalog(); }));
     m_catalogLoaded = true;
 }
 
@@ -356,7 +371,11 @@ void TOracleSession::RefreshCatalog()
 {
     TUse use(*this);
     RequireConnected(m_connection);
-    LoadCatalog();
+    // Read under this session's search path, which may be its own by now; the user's next
+    // session reads its own.
+    TOracleCatalogSnapshot::ForgetShared(CatalogKey());
+    m_translator.SetCatalog(ReadCatalog());
+    m_catalogLoaded = true;
 }
 
 namespace {

@@ -119,7 +119,8 @@ public:
     void AddJournalSetting(const QString& name) { m_transaction.AddJournalSetting(name); }
 
     // Reads the translator's catalogue snapshot again, after the schema has changed. The
-    // first statement of a connection reads it.
+    // first statement of a connection reads it, or takes the one that another session of
+    // the same user on the same database holds.
     void RefreshCatalog();
 
     // One client operation: the text is translated, prepare() gives the parameters for its
@@ -150,6 +151,8 @@ private:
     bool Reconnect();
     void NotifyChange(bool wasConnected, bool wasInTransaction);
     void LoadCatalog();
+    QString CatalogKey() const;
+    std::shared_ptr<const TOracleCatalogSnapshot> ReadCatalog();
 
     TPgLogon m_logon;
     TConnectAs m_connectAs = TConnectAs::caNormal;

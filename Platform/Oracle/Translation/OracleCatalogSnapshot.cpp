@@ -1,5 +1,7 @@
 #include "OracleCatalogSnapshot.h"
 
+#include <mutex>
+
 namespace {
 
 // Schemas of the server itself: nothing in them is an Oracle package or table.
@@ -11,67 +13,115 @@ QString withUserSchemas(const char* sql)
     return QString::fromLatin1(sql).arg(QLatin1StringView(kUserSchemas));
 }
 
+struct TSharedSnapshots {
+    std::mutex mutex;
+    QHash<QString, std::weak_ptr<const TOracleCatalogSnapshot>> byKey;
+};
+
+TSharedSnapshots& SharedSnapshots()
+{
+    static TSharedSnapshots shared;
+    return shared;
+}
+
 } // namespace
+
+std::shared_ptr<const TOracleCatalogSnapshot> TOracleCatalogSnapshot::Shared(const QString& key, const TLoad& load)
+{
+    TSharedSnapshots& shared = SharedSnapshots();
+    {
+        std::lock_guard lock(shared.mutex);
+        if (std::shared_ptr<const TOracleCatalogSnapshot> held = shared.byKey.value(key).lock())
+            return held;
+    }
+    std::shared_ptr<const TOracleCatalogSnapshot> loaded = load();
+    std::lock_guard lock(shared.mutex);
+    // Another session may have loaded it meanwhile: the first one stays shared.
+    if (std::shared_ptr<const TOracleCatalogSnapshot> held = shared.byKey.value(key).lock())
+        return held;
+    shared.byKey.insert(key, loaded);
+    return loaded;
+}
+
+void TOracleCatalogSnapshot::ForgetShared(const QString& key)
+{
+    TSharedSnapshots& shared = SharedSnapshots();
+    std::lock_guard lock(shared.mutex);
+    shared.byKey.remove(key);
+}
 
 std::shared_ptr<TOracleCatalogSnapshot> TOracleCatalogSnapshot::Load(const TSelect& select)
 {
-    auto snapshot = std::make_shared<TOracleCatalogSnapshot>();
-    const auto functions = select(withUserSchemas(
-        "SELECT n.nspname, p.proname, "
-        "  CASE WHEN n.nspname = ANY (current_schemas(false)) AND NOT EXISTS ("
-        "    SELECT 1 FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid"
-        "    WHERE a.attname = p.proname AND a.attnum > 0 AND c.relkind IN ('r', 'v', 'm', 'p', 'f'))"
-        "  AND NOT EXISTS (SELECT 1 FROM pg_class c WHERE c.relname = p.proname)"
-        "  THEN '1' ELSE '0' END "
+    // One select, so that a session's first statement waits for one round trip and not five:
+    // each part's rows are tagged in the first column and padded to the same six text columns.
+    const auto rows = select(withUserSchemas(
+        // A parameterless function: schema, name, callable unqualified. The names of columns
+        // and relations are uncorrelated sets, which the server hashes once; a correlated
+        // test would scan the catalogue's columns for every function.
+        "SELECT 'f', n.nspname::text, p.proname::text, "
+        "  CASE WHEN n.nspname = ANY (current_schemas(false)) AND p.proname NOT IN ("
+        "    SELECT a.attname FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid"
+        "    WHERE a.attnum > 0 AND c.relkind IN ('r', 'v', 'm', 'p', 'f'))"
+        "  AND p.proname NOT IN (SELECT c.relname FROM pg_class c)"
+        "  THEN '1' ELSE '0' END, NULL::text, NULL::text "
         "FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
         "WHERE p.prokind = 'f' AND p.pronargs = p.pronargdefaults "
-        "AND p.prorettype NOT IN ('trigger'::regtype, 'event_trigger'::regtype) AND %1"));
-    for (const auto& row : functions)
-        snapshot->AddParameterlessFunction(row.value(0), row.value(1), row.value(2) == u"1");
-
-    const auto procedures = select(withUserSchemas(
-        "SELECT n.nspname, p.proname, CASE WHEN n.nspname = ANY (current_schemas(false)) THEN '1' ELSE '0' END, "
+        "AND p.prorettype NOT IN ('trigger'::regtype, 'event_trigger'::regtype) AND %1 "
+        // A procedure: schema, name, callable unqualified, parameter types, parameter modes.
+        "UNION ALL "
+        "SELECT 'p', n.nspname::text, p.proname::text, CASE WHEN n.nspname = ANY (current_schemas(false)) THEN '1' ELSE '0' END, "
         "  array_to_string(ARRAY(SELECT format_type(t, NULL) FROM unnest(coalesce(p.proallargtypes, p.proargtypes::oid[])) WITH ORDINALITY u(t, i) "
         "    ORDER BY i), ';'), "
         "  coalesce(array_to_string(p.proargmodes, ''), repeat('i', p.pronargs)) "
-        "FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace WHERE p.prokind = 'p' AND %1"));
-    for (const auto& row : procedures) {
-        snapshot->AddProcedure(row.value(0), row.value(1), row.value(2) == u"1",
-                               row.value(3).isEmpty() ? QStringList() : row.value(3).split(QLatin1Char(';')), row.value(4));
-    }
-
-    const auto functionsWithOut = select(withUserSchemas(
-        "SELECT n.nspname, p.proname, CASE WHEN n.nspname = ANY (current_schemas(false)) THEN '1' ELSE '0' END, "
-        "  array_to_string(ARRAY(SELECT a.name FROM unnest(p.proargnames, p.proargmodes) a(name, mode) WHERE a.mode = 'o'), ';') "
-        "FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace WHERE p.prokind = 'f' AND 'o' = ANY (p.proargmodes) AND %1"));
-    for (const auto& row : functionsWithOut)
-        snapshot->AddFunctionOutParameters(row.value(0), row.value(1), row.value(2) == u"1", row.value(3).split(QLatin1Char(';')));
-
-    // Overloads are chosen by the server: a name reads only when all of them do.
-    const auto routines = select(withUserSchemas(
-        "SELECT n.nspname, p.proname, bool_and(p.prokind = 'f' AND p.provolatile IN ('s', 'i')) "
-        "FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace WHERE %1 GROUP BY n.nspname, p.proname"));
-    for (const auto& row : routines) {
-        snapshot->AddPackage(row.value(0));
-        if (row.value(2) == u"t")
-            snapshot->AddReadingFunction(row.value(0), row.value(1));
-    }
-
-    const auto objectColumns = select(withUserSchemas(
-        "SELECT n.nspname, c.relname, a.attname, tn.nspname, t.typname, "
-        "  CASE WHEN n.nspname = ANY (current_schemas(false)) THEN '1' ELSE '0' END "
+        "FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace WHERE p.prokind = 'p' AND %1 "
+        // A function with OUT parameters: schema, name, callable unqualified, their names.
+        "UNION ALL "
+        "SELECT 'o', n.nspname::text, p.proname::text, CASE WHEN n.nspname = ANY (current_schemas(false)) THEN '1' ELSE '0' END, "
+        "  array_to_string(ARRAY(SELECT a.name FROM unnest(p.proargnames, p.proargmodes) a(name, mode) WHERE a.mode = 'o'), ';'), "
+        "  NULL::text "
+        "FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace WHERE p.prokind = 'f' AND 'o' = ANY (p.proargmodes) AND %1 "
+        // A routine name of a package: schema, name, whether it only reads. Overloads are
+        // chosen by the server: a name reads only when all of them do.
+        "UNION ALL "
+        "SELECT 'r', n.nspname::text, p.proname::text, "
+        "  CASE WHEN bool_and(p.prokind = 'f' AND p.provolatile IN ('s', 'i')) THEN '1' ELSE '0' END, NULL::text, NULL::text "
+        "FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace WHERE %1 GROUP BY n.nspname, p.proname "
+        // An object column: schema, relation, column, the type's schema and name, and
+        // whether the relation is on the search path.
+        "UNION ALL "
+        "SELECT 'c' || CASE WHEN n.nspname = ANY (current_schemas(false)) THEN '1' ELSE '0' END, n.nspname::text, "
+        "  c.relname::text, a.attname::text, tn.nspname::text, t.typname::text "
         "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
         "JOIN pg_namespace n ON n.oid = c.relnamespace "
         "JOIN pg_type t ON t.oid = a.atttypid JOIN pg_namespace tn ON tn.oid = t.typnamespace "
         "WHERE a.attnum > 0 AND NOT a.attisdropped AND c.relkind IN ('r', 'v', 'm', 'p', 'f') "
         "AND t.typtype = 'c' AND %1"));
-    for (const auto& row : objectColumns) {
-        const TObjectType type{row.value(3), row.value(4)};
-        snapshot->AddObjectColumn(row.value(0) + QLatin1Char('.') + row.value(1), row.value(2), type);
-        if (row.value(5) == u"1")
-            snapshot->AddObjectColumn(row.value(1), row.value(2), type);
-    }
 
+    auto snapshot = std::make_shared<TOracleCatalogSnapshot>();
+    for (const auto& row : rows) {
+        const QString kind = row.value(0);
+        const QString schema = row.value(1);
+        const QString name = row.value(2);
+        // Callable unqualified, or for a routine name whether it reads.
+        const bool flag = row.value(3) == u"1";
+        if (kind == u"f") {
+            snapshot->AddParameterlessFunction(schema, name, flag);
+        } else if (kind == u"p") {
+            snapshot->AddProcedure(schema, name, flag,
+                                   row.value(4).isEmpty() ? QStringList() : row.value(4).split(QLatin1Char(';')), row.value(5));
+        } else if (kind == u"o") {
+            snapshot->AddFunctionOutParameters(schema, name, flag, row.value(4).split(QLatin1Char(';')));
+        } else if (kind == u"r") {
+            snapshot->AddPackage(schema);
+            if (flag)
+                snapshot->AddReadingFunction(schema, name);
+        } else if (kind.startsWith(u'c')) {
+            const TObjectType type{row.value(4), row.value(5)};
+            snapshot->AddObjectColumn(schema + QLatin1Char('.') + name, row.value(3), type);
+            if (kind == u"c1")
+                snapshot->AddObjectColumn(name, row.value(3), type);
+        }
+    }
     return snapshot;
 }
 

@@ -27,6 +27,15 @@ public:
 
     static std::shared_ptr<TOracleCatalogSnapshot> Load(const TSelect& select);
 
+    // Sessions of one user on one database see the same catalogue, so they share one
+    // snapshot (the key names the user and the database): load makes it when no session of
+    // the key holds one, and it lives as long as one does. Thread-safe; load runs outside
+    // the lock, so that a slow read holds up no other key.
+    using TLoad = std::function<std::shared_ptr<const TOracleCatalogSnapshot>()>;
+    static std::shared_ptr<const TOracleCatalogSnapshot> Shared(const QString& key, const TLoad& load);
+    // The next session of the key reads the catalogue anew.
+    static void ForgetShared(const QString& key);
+
     // A function that Oracle SQL may call without brackets (it takes no argument, or
     // defaults them all). Unqualified calls are recognised only for functions on the
     // search path whose name is no column's or table's name, since Oracle reads such a

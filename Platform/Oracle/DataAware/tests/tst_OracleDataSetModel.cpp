@@ -167,6 +167,32 @@ TEST_F(OracleDataSetModelTest, SortsTheFetchedRowsWithoutTouchingTheDataSetOrder
     EXPECT_EQ(warnings.warnings.filter("FAIL"), QStringList());
 }
 
+// Integers beyond a double's 53 bits keep their order; texts that collate alike, and NULLs,
+// keep the dataset's order in both directions.
+TEST_F(OracleDataSetModelTest, SortsLargeIntegersExactlyAndKeepsTiesInOrder)
+{
+    dataSet.SetSQL("select * from (values (1, 9007199254740993, 'b'), (2, 9007199254740992, NULL), "
+                   "(3, NULL, 'a'), (4, 9007199254740994, 'c'), (5, -9007199254740993, NULL), (6, 9007199254740993, 'a')) "
+                   "as t(navn, stor, bokstav)");
+    dataSet.Open();
+    TOracleDataSetModel model(&dataSet);
+    struct Case {
+        const char* field;
+        Qt::SortOrder order;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"stor", Qt::AscendingOrder, {"3", "5", "2", "1", "6", "4"}},
+        {"stor", Qt::DescendingOrder, {"4", "1", "6", "2", "5", "3"}},
+        {"bokstav", Qt::AscendingOrder, {"2", "5", "3", "6", "1", "4"}},
+        {"bokstav", Qt::DescendingOrder, {"4", "1", "3", "6", "2", "5"}},
+    };
+    for (const Case& test : cases) {
+        model.sort(model.ColumnOf(test.field), test.order);
+        EXPECT_EQ(Names(model), test.names) << test.field << int(test.order);
+    }
+}
+
 TEST_F(OracleDataSetModelTest, BooleanFieldsAreCheckCells)
 {
     dataSet.SetSQL("select id, id > 2 as stor from dvtest.gjenstand order by id");

@@ -198,6 +198,25 @@ TEST_F(OracleQueryTest, TheCatalogueIsReadOnceAndOnDemand)
     EXPECT_EQ(query.FieldAsInteger(0), 42);
 }
 
+TEST_F(OracleQueryTest, SessionsOfOneUserShareTheCatalogueUntilARefresh)
+{
+    query.SetSQL("select 1 from dual");
+    query.Execute();
+    Superuser().Query("CREATE FUNCTION oratest.delt_svar() RETURNS integer LANGUAGE sql AS 'SELECT 42'");
+    // The second session takes the snapshot the first one holds, without reading it again.
+    const auto second = LogOn();
+    TOracleQuery answer;
+    answer.SetSession(second.get());
+    answer.SetSQL("select oratest.delt_svar from dual");
+    EXPECT_THROW(answer.Execute(), EOracleError);
+    // After a refresh the next session reads the catalogue anew.
+    session->RefreshCatalog();
+    const auto third = LogOn();
+    answer.SetSession(third.get());
+    answer.Execute();
+    EXPECT_EQ(answer.FieldAsInteger(0), 42);
+}
+
 TEST_F(OracleQueryTest, AClobOfSeveralMegabytesReadsWhole)
 {
     const QString text = QString(3'000'000, QLatin1Char('a')) + QString::fromUtf8("æøå");

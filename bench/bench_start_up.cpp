@@ -1,0 +1,121 @@
+#include "NAXF_DMain.h"
+#include "NAXF_FMain.h"
+#include "NAXP_StaticLinkPackages.h"
+#include "NAX_ModuleVersionControl.h"
+#include "NAX_SessionMonitor.h"
+#include "NaxApplication.h"
+#include "OracleSession.h"
+#include "bench_oracle_support.h"
+
+#include <QApplication>
+#include <atomic>
+#include <bit>
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+
+// The program's start-up as the run command makes it, on the offscreen platform: the logon
+// from "-u", the main data module's start-up steps, the viewer packages linked in, the main
+// window made, its sessions named and the window shown and painted. Besides the time, the
+// round trips it waits for: the exchanges sent to the server (each one pipeline, one round
+// trip) and the logons (each several round trips of its own), counted where the program
+// calls libpq. The bare baseline is the least any start-up needs: one logon and one select on
+// bare libpq.
+
+namespace {
+
+std::atomic<int> g_exchanges = 0;
+std::atomic<int> g_logons = 0;
+
+template <typename Function>
+Function Real(const char* name)
+{
+    return std::bit_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+} // namespace
+
+// The program's own calls of these two reach libpq through the benchmark, which counts them.
+extern "C" int PQpipelineSync(PGconn* connection)
+{
+    static const auto real = Real<int (*)(PGconn*)>("PQpipelineSync");
+    ++g_exchanges;
+    return real(connection);
+}
+
+extern "C" PGconn* PQconnectStartParams(const char* const* keywords, const char* const* values, int expandDbname)
+{
+    static const auto real = Real<PGconn* (*)(const char* const*, const char* const*, int)>("PQconnectStartParams");
+    ++g_logons;
+    return real(keywords, values, expandDbname);
+}
+
+namespace {
+
+using namespace BenchOracle;
+
+// The command line of the run command: "-u user/@service".
+QStringList CommandLine()
+{
+    const QString service = qEnvironmentVariable("NAX_BENCH_SERVICE", QStringLiteral("nax_demo"));
+    const QString user = qEnvironmentVariable("NAX_BENCH_USER", QStringLiteral("kurator"));
+    return {QStringLiteral("NAX"), QStringLiteral("-u"), QStringLiteral("%1/@%2").arg(user, service)};
+}
+
+// What the program installs before its start-up, once.
+void InstallProgramServices()
+{
+    static const bool installed = [] {
+        NaxInstallFrameworkServices();
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+void BM_StartUp_ToMainWindow(benchmark::State& state)
+{
+    InstallProgramServices();
+    TNaxDoaSessionMonitor sessionMonitor;
+    int exchanges = 0;
+    int logons = 0;
+    for (auto _ : state) {
+        const int exchangesBefore = g_exchanges;
+        const int logonsBefore = g_logons;
+        auto module = std::make_unique<TNAXFdmMain>(CommandLine(),
+                                                    std::make_unique<TNaxUncheckedModuleVersions>());
+        if (!module->Initialize(-1)) {
+            state.SkipWithError("the start-up did not log on");
+            return;
+        }
+        NaxLinkViewerPackages();
+        auto window = std::make_unique<TFormMain>(*module, module->MainSession()->LogonUsername() + QStringLiteral("@")
+                                                               + module->MainSession()->LogonDatabase());
+        NaxApplication::RunUserAction([&] { module->NameSessions(QStringLiteral("Nax")); });
+        window->show();
+        QApplication::processEvents();
+        window->repaint();
+        exchanges = g_exchanges - exchangesBefore;
+        logons = g_logons - logonsBefore;
+        state.PauseTiming();
+        window.reset();
+        module.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["exchanges"] = exchanges;
+    state.counters["logons"] = logons;
+}
+
+void BM_Bare_LogonAndSelect(benchmark::State& state)
+{
+    for (auto _ : state) {
+        TBareConnection bare;
+        bare.Exec("SELECT 1");
+    }
+    state.counters["exchanges"] = 1;
+    state.counters["logons"] = 1;
+}
+
+BENCHMARK(BM_StartUp_ToMainWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Bare_LogonAndSelect)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
