@@ -17,7 +17,9 @@ public:
     TOracleRowSet& operator=(TOracleRowSet&&) noexcept = default;
 
     void Describe(const PGresult* description) override;
-    void AddRow(const PGresult* row) override;
+    void AddRow(const PGresult* rows, int row) override;
+    // When the last result was large: a query that is run again mostly returns as many rows.
+    bool PrefersChunks() const override { return m_lastResultLarge; }
     // Forgets the rows; Reset keeps the memory for the next result of the same query.
     void Clear();
     void Reset();
@@ -88,6 +90,7 @@ private:
     std::vector<TBlock> m_blocks;
     size_t m_block = 0;   // the block being filled
     qsizetype m_used = 0; // its bytes in use
+    bool m_lastResultLarge = false;
 };
 
 // PostgreSQL text of a given type as a QVariant; shared by fields and OUT variables.
