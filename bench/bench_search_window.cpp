@@ -23,8 +23,8 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <algorithm>
 #include <QTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <functional>
 

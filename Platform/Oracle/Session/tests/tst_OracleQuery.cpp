@@ -297,6 +297,9 @@ TEST_F(OracleQueryTest, AStatementThatWaitsLongTellsTheLongWaitHandlerEveryTwoSe
 
 namespace {
 
+// The cursors that the session left (the unnamed one is the count's own select).
+const char* const kCursorsLeft = "select count(*) from pg_cursors where name <> ''";
+
 // A query run once on a large result fetches the next one in chunks.
 void MakeQueryFetchInChunks(TOracleQuery& query)
 {
@@ -313,7 +316,7 @@ TEST_F(OracleQueryTest, ALargeResultInChunksKeepsOrderNullsAndEmptyTextsAndSeesU
         if (inTransaction)
             Exec(*session, "insert into oratest.t (id, navn) values (1, 'uskrevet')");
         MakeQueryFetchInChunks(query);
-        query.SetSQL("select g, case mod(g, 3) when 0 then null when 1 then '' else 'x' || g end as tekst, "
+        query.SetSQL("select g, case mod(g, 3) when 0 then null when 1 then split_part('x,', ',', 2) else 'x' || g end as tekst, "
                      "(select navn from oratest.t where id = 1) as navn "
                      "from generate_series(1, 30000) g order by g");
         query.Execute();
@@ -331,7 +334,7 @@ TEST_F(OracleQueryTest, ALargeResultInChunksKeepsOrderNullsAndEmptyTextsAndSeesU
     // A read outside a transaction leaves no block behind.
     MakeQueryFetchInChunks(query);
     query.Execute();
-    EXPECT_EQ(Select(*session, "select count(*) from pg_cursors").toInt(), 0);
+    EXPECT_EQ(Select(*session, kCursorsLeft).toInt(), 0);
     EXPECT_EQ(Superuser().Value(QStringLiteral("SELECT state FROM pg_stat_activity WHERE pid = %1").arg(session->SessionId())),
               "idle");
 }
@@ -349,7 +352,7 @@ TEST_F(OracleQueryTest, AnErrorInALateChunkRaisesAndLeavesNoCursor)
         } catch (const EOracleError& error) {
             EXPECT_EQ(error.ErrorCode(), 1476);
         }
-        EXPECT_EQ(Select(*session, "select count(*) from pg_cursors").toInt(), 0);
+        EXPECT_EQ(Select(*session, kCursorsLeft).toInt(), 0);
         EXPECT_EQ(session->InTransaction(), inTransaction);
         EXPECT_EQ(Select(*session, "select count(*) from oratest.t").toInt(), inTransaction ? 1 : 0);
     }
@@ -378,7 +381,7 @@ TEST_F(OracleQueryTest, ABreakDuringAFetchInChunksKeepsTheEarlierWrites)
     }
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - breaker.get()).count(),
               5000);
-    EXPECT_EQ(Select(*session, "select count(*) from pg_cursors").toInt(), 0);
+    EXPECT_EQ(Select(*session, kCursorsLeft).toInt(), 0);
     EXPECT_TRUE(session->InTransaction());
     session->Commit();
     EXPECT_EQ(Superuser().Value("SELECT count(*) FROM oratest.t"), "1");
