@@ -99,8 +99,6 @@ void TOracleRowSet::Clear()
 
 void TOracleRowSet::Reset()
 {
-    // A result of more rows than this pays back a cursor and its fetches.
-    constexpr size_t kLargeResult = 2000;
     if (m_columns)
         m_lastResultLarge = m_rows.size() > kLargeResult;
     m_names.clear();
