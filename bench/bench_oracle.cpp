@@ -2,6 +2,7 @@
 #include "bench_oracle_support.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 // The Oracle layer against bare libpq on the same statements and the same server (the
 // database: bench_oracle_support.h). The bare side does what the layer must do for the same
@@ -43,6 +44,32 @@ void BM_Bare_SmallSelect(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Bare_SmallSelect);
+
+// The same as a cursor: what fetching in chunks would add to a small result, which is why the
+// layer fetches in chunks only where the last result was large.
+void BM_Bare_SmallSelectChunked(benchmark::State& state)
+{
+    TBareConnection bare;
+    PQenterPipelineMode(bare.connection);
+    const char* values[] = {"pg_class"};
+    for (auto _ : state) {
+        PQsendQueryParams(bare.connection, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0);
+        PQsendQueryParams(bare.connection, "DECLARE c NO SCROLL CURSOR FOR select relname, relkind from pg_class where relname = $1", 1, nullptr, values, nullptr, nullptr, 0);
+        PQsendQueryParams(bare.connection, "FETCH FORWARD 1024 FROM c", 0, nullptr, nullptr, nullptr, nullptr, 0);
+        PQsendQueryParams(bare.connection, "CLOSE c", 0, nullptr, nullptr, nullptr, nullptr, 0);
+        PQsendQueryParams(bare.connection, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0);
+        PQpipelineSync(bare.connection);
+        for (int command = 0; command < 5; ++command) {
+            while (PGresult* result = PQgetResult(bare.connection)) {
+                if (PQntuples(result))
+                    benchmark::DoNotOptimize(QString::fromUtf8(PQgetvalue(result, 0, 0)));
+                PQclear(result);
+            }
+        }
+        PQclear(PQgetResult(bare.connection));
+    }
+}
+BENCHMARK(BM_Bare_SmallSelectChunked);
 
 void BM_Layer_LargeSelect(benchmark::State& state)
 {
@@ -120,5 +147,71 @@ void BM_Bare_InsertsInATransaction(benchmark::State& state)
     bare.Exec("ROLLBACK");
 }
 BENCHMARK(BM_Bare_InsertsInATransaction);
+
+// Memory: the bytes that the rows of 100 000 x 3 and 100 000 x 20 columns hold once fetched
+// ("held_MB", counted by malloc), through the layer's row set (the rows copied out of each
+// chunk), against the chunks kept as libpq gives them and against one whole result. The
+// peak of the layer's fetch is its rows and one chunk.
+QByteArray WideSelect(int columns)
+{
+    QByteArray sql = "select g";
+    for (int column = 1; column < columns; ++column)
+        sql += column % 2 ? ", 'gjenstand ' || g" : ", g * 1.5";
+    return sql + " from generate_series(1, 100000) g";
+}
+
+size_t MallocHeld()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+void ReportHeld(benchmark::State& state, size_t before, size_t after)
+{
+    state.counters["held_MB"] = double(after - before) / (1 << 20);
+}
+
+void BM_Memory_LayerRows(benchmark::State& state)
+{
+    auto session = LayerSession();
+    const QByteArray sql = WideSelect(int(state.range(0)));
+    for (auto _ : state) {
+        const size_t before = MallocHeld();
+        TOracleQuery query;
+        query.SetSession(session.get());
+        query.SetSQL(QString::fromLatin1(sql));
+        query.Execute(); // learns that the result is large
+        query.Execute(); // in chunks
+        ReportHeld(state, before, MallocHeld());
+    }
+}
+BENCHMARK(BM_Memory_LayerRows)->Arg(3)->Arg(20)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_Memory_KeptChunks(benchmark::State& state)
+{
+    TBareConnection bare;
+    const QByteArray sql = WideSelect(int(state.range(0)));
+    for (auto _ : state) {
+        const size_t before = MallocHeld();
+        const std::vector<PGresult*> chunks = BareFetchChunks(bare.connection, sql.constData(), [](const PGresult*) { return true; });
+        ReportHeld(state, before, MallocHeld());
+        for (PGresult* chunk : chunks)
+            PQclear(chunk);
+    }
+}
+BENCHMARK(BM_Memory_KeptChunks)->Arg(3)->Arg(20)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_Memory_WholeResult(benchmark::State& state)
+{
+    TBareConnection bare;
+    const QByteArray sql = WideSelect(int(state.range(0)));
+    for (auto _ : state) {
+        const size_t before = MallocHeld();
+        PGresult* result = PQexec(bare.connection, sql.constData());
+        ReportHeld(state, before, MallocHeld());
+        PQclear(result);
+    }
+}
+BENCHMARK(BM_Memory_WholeResult)->Arg(3)->Arg(20)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "bench_oracle_support.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace BenchOracle {
 
@@ -61,6 +63,65 @@ qsizetype BareFetchSingleRow(PGconn* connection, const char* sql, int columns)
         }
         PQclear(result);
     }
+    return length;
+}
+
+std::vector<PGresult*> BareFetchChunks(PGconn* connection, const char* sql, const TChunkReader& read)
+{
+    constexpr int kFirstChunk = 1024;
+    constexpr int kLargestChunk = 8192;
+    const auto send = [connection](const QByteArray& command) {
+        PQsendQueryParams(connection, command.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    };
+    const auto fetch = [&](int rows) {
+        send("FETCH FORWARD " + QByteArray::number(rows) + " FROM bench_rows");
+        PQsendFlushRequest(connection);
+        PQflush(connection);
+    };
+    PQenterPipelineMode(connection);
+    send("BEGIN");
+    send("DECLARE bench_rows NO SCROLL CURSOR FOR " + QByteArray(sql));
+    fetch(kFirstChunk);
+    for (int command = 0; command < 2; ++command) {
+        while (PGresult* result = PQgetResult(connection))
+            PQclear(result);
+    }
+    std::vector<PGresult*> kept;
+    for (int asked = kFirstChunk, next = 2 * kFirstChunk; asked;) {
+        int received = 0;
+        while (PGresult* result = PQgetResult(connection)) {
+            received = PQntuples(result);
+            if (received == asked)
+                fetch(next);
+            if (read(result))
+                kept.push_back(result);
+            else
+                PQclear(result);
+        }
+        asked = received == asked ? std::exchange(next, std::min(2 * next, kLargestChunk)) : 0;
+    }
+    send("CLOSE bench_rows");
+    send("COMMIT");
+    PQpipelineSync(connection);
+    for (int command = 0; command < 2; ++command) {
+        while (PGresult* result = PQgetResult(connection))
+            PQclear(result);
+    }
+    PQclear(PQgetResult(connection)); // the sync
+    PQexitPipelineMode(connection);
+    return kept;
+}
+
+qsizetype BareFetchChunkedCursor(PGconn* connection, const char* sql, int columns)
+{
+    qsizetype length = 0;
+    BareFetchChunks(connection, sql, [&](const PGresult* result) {
+        for (int row = 0; row < PQntuples(result); ++row) {
+            for (int column = 0; column < columns; ++column)
+                length += QString::fromUtf8(PQgetvalue(result, row, column), PQgetlength(result, row, column)).size();
+        }
+        return false;
+    });
     return length;
 }
 

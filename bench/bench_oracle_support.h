@@ -4,7 +4,9 @@
 
 #include <QString>
 #include <libpq-fe.h>
+#include <functional>
 #include <memory>
+#include <vector>
 
 // What the Oracle layer's benchmarks share: the database they measure on is a libpq service
 // (NAX_BENCH_SERVICE, default nax_demo, the local demo database), the login NAX_BENCH_USER
@@ -33,6 +35,17 @@ inline const char* const kLargeSelect = "select g, 'gjenstand ' || g, g * 1.5 fr
 // What the layer must do at the least for a select fetched whole: the rows in single-row
 // mode, every value read as a QString. Returns the length of all the texts.
 qsizetype BareFetchSingleRow(PGconn* connection, const char* sql, int columns);
+
+// The same rows fetched by a cursor in chunks, written with bare libpq as the layer does it:
+// one pipeline opens a block and declares the cursor, each fetch asks for twice the rows of
+// the last (up to 8192) and is sent as soon as the last came full, and the cursor and the
+// block end after the last chunk. Every value is read in place.
+qsizetype BareFetchChunkedCursor(PGconn* connection, const char* sql, int columns);
+
+// The same fetch, handing each chunk to read, which returns true to keep it; returns the
+// chunks kept, for the caller to clear.
+using TChunkReader = std::function<bool(const PGresult*)>;
+std::vector<PGresult*> BareFetchChunks(PGconn* connection, const char* sql, const TChunkReader& read);
 
 // The same reading through the layer: every value of a query's or a dataset's rows from the
 // current one on, each read as text by text(rows, column). Returns the length of all the texts.

@@ -130,8 +130,8 @@ void BM_Layer_PackageCall_InTransaction(benchmark::State& state)
 }
 BENCHMARK(BM_Layer_PackageCall_InTransaction);
 
-// Outside a transaction: a procedure may write, so the call runs in a block that is
-// committed at once because it wrote nothing, which costs a second round trip.
+// Outside a transaction: a procedure may write, so the call runs in the pipeline's implicit
+// transaction, which its own answer tells the connection to commit, in one round trip.
 void BM_Layer_PackageCall_ReadOnly(benchmark::State& state)
 {
     LayerCalls(state, false);

@@ -24,14 +24,15 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <functional>
 
 // The search window of the objects on the full demo collection (60 000 objects), searched
 // with nothing typed and the table's default layout: from F5 to the first rows in the grid
 // ("first_rows_ms") and to the search done (the time of the case), against bare libpq
-// fetching the same generated SQL, as the server gets it, in single-row mode with every
-// value read as text. "ratio_first_rows" and "ratio_done" divide by the bare fetch, run right
+// fetching the same generated SQL, as the server gets it, with every value read as text (the
+// faster of single-row mode and a cursor in chunks). "ratio_first_rows" and "ratio_done" divide by the bare fetch, run right
 // after each search so that both see the same load of the machine; "gui_pause_ms" is the longest time in which the GUI thread did
 // not serve a 5 ms timer, which is what the user feels as a frozen window.
 
@@ -104,12 +105,17 @@ QByteArray ServerSql(const QString& oracleSql)
     return TranslateOracleStatement(oracleSql, nullptr).sql.toUtf8();
 }
 
+// The faster of the two bare fetches: in single-row mode and by a cursor in chunks.
 double BareFetchMs(TBareConnection& bare, const QByteArray& sql, int columns)
 {
-    QElapsedTimer timer;
-    timer.start();
-    benchmark::DoNotOptimize(BareFetchSingleRow(bare.connection, sql.constData(), columns));
-    return double(timer.nsecsElapsed()) / 1e6;
+    const auto timed = [](const auto& fetch) {
+        QElapsedTimer timer;
+        timer.start();
+        benchmark::DoNotOptimize(fetch());
+        return double(timer.nsecsElapsed()) / 1e6;
+    };
+    return std::min(timed([&] { return BareFetchSingleRow(bare.connection, sql.constData(), columns); }),
+                    timed([&] { return BareFetchChunkedCursor(bare.connection, sql.constData(), columns); }));
 }
 
 // The window's last search: its SQL as the server gets it, and its columns with the row id.

@@ -20,6 +20,13 @@ struct TResultDeleter {
 };
 using TResult = std::unique_ptr<PGresult, TResultDeleter>;
 
+// A select read in chunks goes through this cursor; an exchange holds one at most. The
+// first chunks are small, so that a short result costs little, and they grow to a size that
+// keeps the cost per result small and the memory of one chunk modest.
+const QByteArray kCursor = "nax_rows";
+constexpr int kFirstChunk = 1024;
+constexpr int kLargestChunk = 8192;
+
 std::vector<TPgValue> RowValues(const PGresult* result, int row)
 {
     std::vector<TPgValue> values(PQnfields(result));
@@ -199,6 +206,7 @@ void TOraclePgConnection::Close()
         PQfinish(m_connection);
     m_connection = nullptr;
     m_breakable = false;
+    m_syncsLeftUnread = 0;
 }
 
 bool TOraclePgConnection::IsBroken() const
@@ -332,7 +340,181 @@ TPgExchange TOraclePgConnection::Exchange(std::span<const TPgCommand> commands, 
     return Exchange(std::span<const TPgCommand* const>(pointers.constData(), size_t(pointers.size())), sink, breakable);
 }
 
+void TOraclePgConnection::ReadAnswer(const TPgCommand& command, TPgCommandResult& answer, TPgRowSink* sink,
+                                     TPgExchange& exchange)
+{
+    const bool streamed = command.streamRows && sink;
+    if (streamed)
+        PQsetSingleRowMode(m_connection);
+    bool described = false;
+    while (PGresult* raw = NextResult(command.sql)) {
+        TResult result(raw);
+        switch (PQresultStatus(raw)) {
+        case PGRES_SINGLE_TUPLE:
+            if (!described)
+                sink->Describe(raw);
+            described = true;
+            sink->AddRow(raw, 0);
+            break;
+        case PGRES_TUPLES_OK:
+            answer.executed = true;
+            answer.rowsProcessed = RowsProcessed(raw);
+            if (streamed && !described)
+                sink->Describe(raw);
+            described = true;
+            for (int row = 0; !streamed && row < PQntuples(raw); ++row)
+                answer.rows.push_back(RowValues(raw, row));
+            break;
+        case PGRES_COMMAND_OK:
+            answer.executed = true;
+            answer.rowsProcessed = RowsProcessed(raw);
+            break;
+        case PGRES_PIPELINE_ABORTED:
+            break;
+        default:
+            RecordFailure(raw, command.sql, exchange);
+            break;
+        }
+    }
+}
+
+void TOraclePgConnection::RecordFailure(const PGresult* failure, const QByteArray& statement, TPgExchange& exchange)
+{
+    if (IsBroken())
+        RaiseLost(statement);
+    if (!exchange.error)
+        exchange.error = OracleErrorFromServer(failure, m_connection, QString::fromUtf8(statement));
+}
+
+void TOraclePgConnection::SendCommand(const QByteArray& sql, const std::vector<TPgValue>& parameters)
+{
+    QVarLengthArray<const char*, 16> values(qsizetype(parameters.size()));
+    for (qsizetype i = 0; i < values.size(); ++i)
+        values[i] = parameters[size_t(i)] ? parameters[size_t(i)]->constData() : nullptr;
+    if (!PQsendQueryParams(m_connection, sql.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0))
+        RaiseLost(sql);
+}
+
+void TOraclePgConnection::SendFetch(int rows)
+{
+    SendCommand("FETCH FORWARD " + QByteArray::number(rows) + " FROM " + kCursor, {});
+}
+
+void TOraclePgConnection::SendChunkedFetch(const TPgCommand& command)
+{
+    SendCommand("DECLARE " + kCursor + " NO SCROLL CURSOR FOR " + command.sql, command.parameters);
+    // The rows of a fetch do not tell which table column each comes from; the cursor's own
+    // description does.
+    if (!PQsendDescribePortal(m_connection, kCursor.constData()))
+        RaiseLost(command.sql);
+    SendFetch(kFirstChunk);
+    if (!PQsendFlushRequest(m_connection))
+        RaiseLost(command.sql);
+}
+
+bool TOraclePgConnection::BreakPending()
+{
+    std::lock_guard lock(m_breakMutex);
+    return m_breakPending;
+}
+
+bool TOraclePgConnection::ReadChunks(const TPgCommand& command, TPgCommandResult& answer, TPgRowSink* sink,
+                                     TPgExchange& exchange)
+{
+    bool failed = false;
+    const auto readAnswer = [&](const auto& take) {
+        while (PGresult* raw = NextResult(command.sql)) {
+            TResult result(raw);
+            const ExecStatusType status = PQresultStatus(raw);
+            if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+                take(raw);
+            else if (status != PGRES_PIPELINE_ABORTED) {
+                failed = true;
+                RecordFailure(raw, command.sql, exchange);
+            }
+        }
+    };
+    readAnswer([](const PGresult*) {}); // the cursor declared
+    readAnswer([sink](const PGresult* description) { sink->Describe(description); });
+
+    // The next fetch is sent as soon as a full chunk comes, so that the server reads the
+    // next chunk while this one is stored; each fetch asks for more rows, up to the largest
+    // chunk.
+    for (int asked = kFirstChunk, next = 2 * kFirstChunk; asked;) {
+        int received = 0;
+        bool sent = false;
+        readAnswer([&](const PGresult* chunk) {
+            received = PQntuples(chunk);
+            if (received == asked && !BreakPending()) {
+                SendFetch(next);
+                if (!PQsendFlushRequest(m_connection))
+                    RaiseLost(command.sql);
+                Flush(command.sql);
+                sent = true;
+            }
+            for (int row = 0; row < received; ++row)
+                sink->AddRow(chunk, row);
+        });
+        answer.rowsProcessed += received;
+        if (received == asked && !sent && !failed) {
+            failed = true;
+            if (!exchange.error)
+                exchange.error = EOracleError(OracleErrorCode::kBroken, QStringLiteral("canceling statement due to user request"),
+                                              "57014", QString::fromUtf8(command.sql));
+        }
+        asked = sent ? std::exchange(next, std::min(2 * next, kLargestChunk)) : 0;
+    }
+    failed = failed || exchange.error;
+    answer.executed = !failed;
+    return !failed;
+}
+
+void TOraclePgConnection::ReadUntilSync(const QByteArray& statement)
+{
+    for (;;) {
+        PGresult* raw = NextResult(statement);
+        if (!raw)
+            continue;
+        const bool synced = PQresultStatus(raw) == PGRES_PIPELINE_SYNC;
+        PQclear(raw);
+        if (synced)
+            return;
+    }
+}
+
+void TOraclePgConnection::ReadLeftAnswers(const QByteArray& statement)
+{
+    // They end a cursor and a block that only read: nothing in them can fail that the
+    // client could still mend, and a lost connection is this exchange's to report.
+    for (; m_syncsLeftUnread > 0; --m_syncsLeftUnread)
+        ReadUntilSync(statement);
+}
+
 TPgExchange TOraclePgConnection::Exchange(std::span<const TPgCommand* const> commands, TPgRowSink* sink, bool breakable)
+{
+    return ExchangeCommands(commands, sink, breakable, true);
+}
+
+TPgExchange TOraclePgConnection::ExchangeLeavingOpen(std::span<const TPgCommand* const> commands, TPgRowSink* sink,
+                                                     bool breakable)
+{
+    NAX_ASSERT(std::ranges::none_of(commands, &TPgCommand::inChunks));
+    return ExchangeCommands(commands, sink, breakable, false);
+}
+
+void TOraclePgConnection::FinishExchange(const TPgCommand* last)
+{
+    const QByteArray statement = last ? last->sql : QByteArray("SYNC");
+    if (last)
+        SendCommand(last->sql, last->parameters);
+    if (!PQpipelineSync(m_connection))
+        RaiseLost(statement);
+    Flush(statement);
+    ++m_syncsLeftUnread;
+}
+
+TPgExchange TOraclePgConnection::ExchangeCommands(std::span<const TPgCommand* const> commands, TPgRowSink* sink,
+                                                  bool breakable, bool sync)
 {
     const QByteArray& statement = commands.empty() ? QByteArray() : commands.back()->sql;
     if (IsBroken())
@@ -344,6 +526,7 @@ TPgExchange TOraclePgConnection::Exchange(std::span<const TPgCommand* const> com
                                    QStringLiteral("invalid character: the statement or a bind value holds a NUL "
                                                   "character or a lone surrogate, which the database cannot take"),
                                    {}, QString::fromUtf8(statement)));
+    ReadLeftAnswers(statement);
     {
         std::lock_guard lock(m_breakMutex);
         if (breakable && m_breakPending)
@@ -362,70 +545,43 @@ TPgExchange TOraclePgConnection::Exchange(std::span<const TPgCommand* const> com
         }
     } breakableEnd{*this};
 
-    for (const TPgCommand* const pointer : commands) {
-        const TPgCommand& command = *pointer;
-        QVarLengthArray<const char*, 16> values(qsizetype(command.parameters.size()));
-        for (qsizetype i = 0; i < values.size(); ++i)
-            values[i] = command.parameters[i] ? command.parameters[i]->constData() : nullptr;
-        if (!PQsendQueryParams(m_connection, command.sql.constData(), int(values.size()), nullptr, values.data(),
-                               nullptr, nullptr, 0))
-            RaiseLost(command.sql);
-    }
-    if (!PQpipelineSync(m_connection))
+    // The commands up to a select fetched in chunks go at once; those after it follow its
+    // last chunk.
+    const size_t chunked = size_t(std::ranges::find_if(commands, [sink](const TPgCommand* command) {
+                                      return sink && command->streamRows && command->inChunks;
+                                  }) - commands.begin());
+    for (size_t i = 0; i < chunked; ++i)
+        SendCommand(commands[i]->sql, commands[i]->parameters);
+    if (chunked < commands.size())
+        SendChunkedFetch(*commands[chunked]);
+    else if (!(sync ? PQpipelineSync(m_connection) : PQsendFlushRequest(m_connection)))
         RaiseLost(statement);
     Flush(statement);
 
     TPgExchange exchange;
     exchange.results.resize(commands.size());
-    for (size_t i = 0; i < commands.size(); ++i) {
-        const TPgCommand& command = *commands[i];
-        TPgCommandResult& answer = exchange.results[i];
-        const bool streamed = command.streamRows && sink;
-        if (streamed)
-            PQsetSingleRowMode(m_connection);
-        bool described = false;
-        while (PGresult* raw = NextResult(command.sql)) {
-            TResult result(raw);
-            switch (PQresultStatus(raw)) {
-            case PGRES_SINGLE_TUPLE:
-                if (!described)
-                    sink->Describe(raw);
-                described = true;
-                sink->AddRow(raw);
-                break;
-            case PGRES_TUPLES_OK:
-                answer.executed = true;
-                answer.rowsProcessed = RowsProcessed(raw);
-                if (streamed && !described)
-                    sink->Describe(raw);
-                described = true;
-                for (int row = 0; !streamed && row < PQntuples(raw); ++row)
-                    answer.rows.push_back(RowValues(raw, row));
-                break;
-            case PGRES_COMMAND_OK:
-                answer.executed = true;
-                answer.rowsProcessed = RowsProcessed(raw);
-                break;
-            case PGRES_PIPELINE_ABORTED:
-                break;
-            default:
-                if (IsBroken())
-                    RaiseLost(command.sql);
-                if (!exchange.error)
-                    exchange.error = OracleErrorFromServer(raw, m_connection, QString::fromUtf8(command.sql));
-                break;
-            }
+    for (size_t i = 0; i < chunked; ++i)
+        ReadAnswer(*commands[i], exchange.results[i], sink, exchange);
+    if (chunked < commands.size() && ReadChunks(*commands[chunked], exchange.results[chunked], sink, exchange)) {
+        SendCommand("CLOSE " + kCursor, {});
+        for (size_t i = chunked + 1; i < commands.size(); ++i) {
+            SendCommand(commands[i]->sql, commands[i]->parameters);
+            exchange.results[i].executed = true;
         }
+        if (!PQpipelineSync(m_connection))
+            RaiseLost(statement);
+        Flush(statement);
+        ++m_syncsLeftUnread;
+        return exchange;
     }
-    for (;;) {
-        PGresult* raw = NextResult(statement);
-        if (!raw)
-            continue;
-        const bool synced = PQresultStatus(raw) == PGRES_PIPELINE_SYNC;
-        PQclear(raw);
-        if (synced)
-            break;
-    }
+    if (!sync && !exchange.error)
+        return exchange;
+    // After a failed chunk the commands that would end the block are not sent: the caller
+    // undoes the block, which closes the cursor with it.
+    if ((chunked < commands.size() || !sync) && !PQpipelineSync(m_connection))
+        RaiseLost(statement);
+    Flush(statement);
+    ReadUntilSync(statement);
     return exchange;
 }
 

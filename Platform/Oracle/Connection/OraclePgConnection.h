@@ -25,6 +25,13 @@ struct TPgCommand {
     QByteArray sql;
     std::vector<TPgValue> parameters;
     bool streamRows = false; // rows go to the row sink one by one (single-row mode)
+    // With streamRows, a select fetched by a cursor in chunks instead, which costs libpq far
+    // less than a result per row. The cursor needs a transaction block: the exchange must
+    // open one before the command and end it after. The commands after it are sent once the
+    // last chunk is in, and their answers are read at the start of the next exchange, so
+    // that the whole costs one round trip; only commands whose answers nobody reads (ending
+    // the block) may follow it.
+    bool inChunks = false;
 };
 
 // Receives the rows of a streamed command straight from libpq, so that a result is copied
@@ -34,8 +41,11 @@ public:
     virtual ~TPgRowSink() = default;
     // The columns, once per streamed command, before its first row.
     virtual void Describe(const PGresult* description) = 0;
-    // One row: row 0 of a single-row result.
-    virtual void AddRow(const PGresult* row) = 0;
+    // One row of a result: of a single-row one, or of a chunk of a cursor's rows.
+    virtual void AddRow(const PGresult* rows, int row) = 0;
+    // Whether the rows are best fetched in chunks (TPgCommand::inChunks): a cursor costs a
+    // few commands more, which only a large result pays back.
+    virtual bool PrefersChunks() const { return false; }
 };
 
 struct TPgCommandResult {
@@ -90,6 +100,17 @@ public:
     [[nodiscard]] TPgExchange Exchange(std::span<const TPgCommand* const> commands, TPgRowSink* sink = nullptr,
                                        bool breakable = false);
 
+    // As Exchange, but the pipeline stays open after the commands instead of ending with a
+    // sync, so that the caller chooses from their answers how it ends: FinishExchange sends
+    // that and the sync. Until then the commands are one implicit transaction, which a BEGIN
+    // at the end turns into a block that keeps what they did, and which the sync commits
+    // otherwise. A failure ends the exchange at once, and the server undoes the transaction.
+    [[nodiscard]] TPgExchange ExchangeLeavingOpen(std::span<const TPgCommand* const> commands, TPgRowSink* sink,
+                                                  bool breakable);
+    // Sends the last command (none: nullptr) and the sync of an exchange left open; their
+    // answers are read by the next exchange, so that the whole costs one round trip.
+    void FinishExchange(const TPgCommand* last);
+
     // As Exchange, but raises the failure.
     TPgExchange Run(std::span<const TPgCommand> commands);
 
@@ -114,8 +135,24 @@ public:
     static TLongWaitHandler SetLongWaitHandler(TLongWaitHandler handler);
 
 private:
+    TPgExchange ExchangeCommands(std::span<const TPgCommand* const> commands, TPgRowSink* sink, bool breakable,
+                                 bool sync);
     [[noreturn]] void RaiseLost(const QByteArray& statement);
     PGresult* NextResult(const QByteArray& statement);
+    // Reads one command's answers into answer; the rows of a streamed one go to the sink.
+    void ReadAnswer(const TPgCommand& command, TPgCommandResult& answer, TPgRowSink* sink, TPgExchange& exchange);
+    void RecordFailure(const PGresult* failure, const QByteArray& statement, TPgExchange& exchange);
+    void SendCommand(const QByteArray& sql, const std::vector<TPgValue>& parameters);
+    void SendFetch(int rows);
+    bool BreakPending();
+    // Sends the cursor of a command in chunks and the first fetches, without a sync.
+    void SendChunkedFetch(const TPgCommand& command);
+    // Reads the cursor's answers and sends further fetches while the chunks come full.
+    // Returns false when it failed (the error is in exchange) or was broken.
+    bool ReadChunks(const TPgCommand& command, TPgCommandResult& answer, TPgRowSink* sink, TPgExchange& exchange);
+    void ReadUntilSync(const QByteArray& statement);
+    // The answers of an earlier exchange that it left unread (see TPgCommand::inChunks).
+    void ReadLeftAnswers(const QByteArray& statement);
     void Flush(const QByteArray& statement);
     void WaitForServer(bool forWriting);
     void ReportLongWait() const;
@@ -128,4 +165,5 @@ private:
     int m_operations = 0;
     bool m_breakPending = false;
     bool m_breakable = false;
+    int m_syncsLeftUnread = 0;
 };

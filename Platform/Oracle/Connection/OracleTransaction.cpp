@@ -76,12 +76,18 @@ qint64 TOracleTransaction::RunOperation(std::span<const TPgCommand> statements, 
         return exchange.results[0].rowsProcessed;
     }
     const bool writes = kind == Kind::Dml || kind == Kind::Block || kind == Kind::QueryForUpdate;
+    const bool inChunks = std::ranges::any_of(statements, &TPgCommand::inChunks);
+    if (!writes && !m_blockOpen && inChunks)
+        return RunReadInBlock(statements, sink);
     if (!writes && !m_blockOpen) {
         TPgExchange exchange = m_connection.Exchange(statements, sink, true);
         if (exchange.error)
             throw *exchange.error;
         return exchange.results[0].rowsProcessed;
     }
+
+    if (kind == Kind::Block && !m_blockOpen)
+        return RunOpeningBlock(statements, sink);
 
     // The operation that opens the block needs no savepoint of its own: when it fails,
     // the whole block goes. Once something is written the answer cannot change before the
@@ -141,6 +147,59 @@ qint64 TOracleTransaction::RunOperation(std::span<const TPgCommand> statements, 
         }
     }
     return exchange.results[size_t(statementIndex)].rowsProcessed;
+}
+
+qint64 TOracleTransaction::RunOpeningBlock(std::span<const TPgCommand> statements, TPgRowSink* sink)
+{
+    // A block (a package call) may write or only read, which its answers tell: it runs in
+    // the pipeline's implicit transaction, which a BEGIN after it keeps open when it wrote
+    // and the sync commits when it did not, in the same round trip either way. A failure
+    // undoes the implicit transaction as a failed opening operation undoes its block.
+    QVarLengthArray<const TPgCommand*, 8> commands;
+    for (const TPgCommand& statement : statements)
+        commands.push_back(&statement);
+    commands.push_back(&kWritten);
+    TPgExchange exchange;
+    try {
+        exchange = m_connection.ExchangeLeavingOpen(
+            std::span<const TPgCommand* const>(commands.constData(), size_t(commands.size())), sink, true);
+    } catch (const EOracleError&) {
+        Forget();
+        throw;
+    }
+    if (exchange.error)
+        throw *exchange.error;
+    const auto& rows = exchange.results.back().rows;
+    const bool written = !rows.empty() && rows[0][0] == QByteArray("t");
+    m_connection.FinishExchange(written ? &kBegin : nullptr);
+    m_blockOpen = written;
+    m_inTransaction = written;
+    return exchange.results[0].rowsProcessed;
+}
+
+qint64 TOracleTransaction::RunReadInBlock(std::span<const TPgCommand> statements, TPgRowSink* sink)
+{
+    // The block opens and ends in the same round trip, so that a read leaves none open.
+    QVarLengthArray<const TPgCommand*, 8> commands{&kBegin};
+    for (const TPgCommand& statement : statements)
+        commands.push_back(&statement);
+    commands.push_back(&kCommit);
+    const TPgExchange exchange = m_connection.Exchange(
+        std::span<const TPgCommand* const>(commands.constData(), size_t(commands.size())), sink, true);
+    if (exchange.error) {
+        if (exchange.sent) {
+            // What failed left the block open: end it, and the cursor with it.
+            const TPgCommand rollback[] = {kRollback};
+            try {
+                m_connection.Run(rollback);
+            } catch (const EOracleError&) {
+                // The statement's error is the one to report; a lost connection is told
+                // by the next operation.
+            }
+        }
+        throw *exchange.error;
+    }
+    return exchange.results[1].rowsProcessed;
 }
 
 void TOracleTransaction::Commit()

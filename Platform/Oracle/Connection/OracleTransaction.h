@@ -60,6 +60,10 @@ public:
     void AddJournalSetting(const QString& name);
 
 private:
+    // A read in chunks outside a transaction: its cursor needs a block of its own.
+    qint64 RunReadInBlock(std::span<const TPgCommand> statements, TPgRowSink* sink);
+    // A block that may write, outside a transaction.
+    qint64 RunOpeningBlock(std::span<const TPgCommand> statements, TPgRowSink* sink);
     QByteArray ReadJournalSql() const;
     // The quoted name of a savepoint that the open block may hold.
     QByteArray EstablishedSavepoint(const QString& name) const;

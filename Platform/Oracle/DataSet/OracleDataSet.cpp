@@ -252,7 +252,7 @@ void TOracleDataSet::OpenInThread(const QString& sql, TOpenDone done)
     Raise(TDataSetEvent::BeforeOpen);
     // The master's values are read here, on the dataset's thread; the worker gets copies.
     BindMaster();
-    m_fetch = std::make_unique<TOracleDataSetFetch>(*m_session, sql, m_variables);
+    m_fetch = std::make_unique<TOracleDataSetFetch>(*m_session, sql, m_variables, m_store.Rows().PrefersChunks());
     m_openingSql = sql;
     m_openDone = std::move(done);
     connect(m_fetch.get(), &TOracleDataSetFetch::finished, this, &TOracleDataSet::FinishOpenInThread);

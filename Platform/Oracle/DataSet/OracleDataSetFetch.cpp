@@ -4,11 +4,13 @@
 
 #include <QThread>
 
-TOracleDataSetFetch::TOracleDataSetFetch(TOracleSession& session, QString sql, TOracleVariables variables)
+TOracleDataSetFetch::TOracleDataSetFetch(TOracleSession& session, QString sql, TOracleVariables variables, bool inChunks)
     : m_session(&session)
     , m_sql(std::move(sql))
     , m_variables(std::move(variables))
 {
+    if (inChunks)
+        m_rows.PreferChunks();
     session.AttachWorker();
     m_thread = QThread::create([this, worker = &session] { Run(*worker); });
     m_thread->setParent(this);

@@ -18,8 +18,8 @@ class TOracleSession;
 class TOracleDataSetFetch : public QObject {
     Q_OBJECT
 public:
-    // Starts at once.
-    TOracleDataSetFetch(TOracleSession& session, QString sql, TOracleVariables variables);
+    // Starts at once; inChunks: the rows are best fetched in chunks (TOracleRowSet).
+    TOracleDataSetFetch(TOracleSession& session, QString sql, TOracleVariables variables, bool inChunks);
     // A fetch that still runs is broken and waited for.
     ~TOracleDataSetFetch() override;
 

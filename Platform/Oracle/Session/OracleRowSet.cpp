@@ -99,6 +99,8 @@ void TOracleRowSet::Clear()
 
 void TOracleRowSet::Reset()
 {
+    if (m_columns)
+        m_lastResultLarge = m_rows.size() > kLargeResult;
     m_names.clear();
     m_types.clear();
     m_origins.clear();
@@ -141,15 +143,15 @@ char* TOracleRowSet::Allocate(qsizetype size)
     return at;
 }
 
-void TOracleRowSet::AddRow(const PGresult* row)
+void TOracleRowSet::AddRow(const PGresult* rows, int row)
 {
     // The ends first, so that the row's size is known before its memory is taken.
     TEnd end = 0;
     for (size_t column = 0; column < m_columns; ++column) {
-        const int length = PQgetlength(row, 0, int(column));
+        const int length = PQgetlength(rows, row, int(column));
         NAX_ASSERT(length <= std::numeric_limits<TEnd>::max() - end);
         // Only an empty value can be NULL.
-        if (length == 0 && PQgetisnull(row, 0, int(column))) {
+        if (length == 0 && PQgetisnull(rows, row, int(column))) {
             m_rowEnds[column] = -end - 1;
             continue;
         }
@@ -164,7 +166,7 @@ void TOracleRowSet::AddRow(const PGresult* row)
     for (size_t column = 0; column < m_columns; ++column) {
         if (m_rowEnds[column] < 0)
             continue;
-        CopyValue(values + previous, PQgetvalue(row, 0, int(column)), m_rowEnds[column] - previous);
+        CopyValue(values + previous, PQgetvalue(rows, row, int(column)), m_rowEnds[column] - previous);
         previous = m_rowEnds[column];
     }
     m_rows.push_back(start);

@@ -17,7 +17,12 @@ public:
     TOracleRowSet& operator=(TOracleRowSet&&) noexcept = default;
 
     void Describe(const PGresult* description) override;
-    void AddRow(const PGresult* row) override;
+    void AddRow(const PGresult* rows, int row) override;
+    // When the result it holds or the last one was large: a query that is run again mostly
+    // returns as many rows.
+    bool PrefersChunks() const override { return m_lastResultLarge || (m_columns && m_rows.size() > kLargeResult); }
+    // For a new row set that a query's next result goes to (a fetch on a worker thread).
+    void PreferChunks() { m_lastResultLarge = true; }
     // Forgets the rows; Reset keeps the memory for the next result of the same query.
     void Clear();
     void Reset();
@@ -57,6 +62,8 @@ public:
     QVariant Value(int row, int column) const;
 
 private:
+    // A result of more rows than this pays back a cursor and its fetches.
+    static constexpr size_t kLargeResult = 2000;
     // A row is one piece of memory: where each value ends (counted from the end of this
     // list; negated and less one for NULL), then the values one after the other.
     using TEnd = qint32;
@@ -88,6 +95,7 @@ private:
     std::vector<TBlock> m_blocks;
     size_t m_block = 0;   // the block being filled
     qsizetype m_used = 0; // its bytes in use
+    bool m_lastResultLarge = false;
 };
 
 // PostgreSQL text of a given type as a QVariant; shared by fields and OUT variables.

@@ -113,11 +113,11 @@ void RequireStandardStrings(const TOraclePgConnection& connection)
 class TTextRows : public TPgRowSink {
 public:
     void Describe(const PGresult*) override {}
-    void AddRow(const PGresult* row) override
+    void AddRow(const PGresult* result, int row) override
     {
         QStringList values;
-        for (int column = 0; column < PQnfields(row); ++column)
-            values << QString::fromUtf8(PQgetvalue(row, 0, column), PQgetlength(row, 0, column));
+        for (int column = 0; column < PQnfields(result); ++column)
+            values << QString::fromUtf8(PQgetvalue(result, row, column), PQgetlength(result, row, column));
         rows << values;
     }
     QList<QStringList> rows;
@@ -470,7 +470,10 @@ TOracleSession::TExecution TOracleSession::Execute(const QString& oracleSql, con
             m_transaction.RunTransactionControl(statement.sql);
         } else {
             // A plain statement is one command, made without a list around it.
-            const TPgCommand plain = statement.runsAsDo ? TPgCommand() : TPgCommand{statement.pgSql, prepare(statement), true};
+            const TPgCommand plain = statement.runsAsDo
+                ? TPgCommand()
+                : TPgCommand{statement.pgSql, prepare(statement), true,
+                             statement.kind == TOracleStatementKind::Query && sink && sink->PrefersChunks()};
             const std::vector<TPgCommand> block =
                 statement.runsAsDo ? DoBlockCommands(m_connection, statement, prepare(statement), bindType) : std::vector<TPgCommand>();
             const std::span<const TPgCommand> commands = statement.runsAsDo ? std::span(block) : std::span(&plain, 1);

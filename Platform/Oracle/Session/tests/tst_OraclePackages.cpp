@@ -429,7 +429,7 @@ TEST_F(OraclePackageTest, AFunctionThatOnlyReadsRunsWithoutABlockUnlessOneIsOpen
         const char* function;
         QVariantList parameters;
         qint64 result;
-        bool inBlock;
+        bool mayWrite;
     } cases[] = {
         {"antall", {"i_fra", 1}, 2, false},
         {"dobbel", {"i_tall", 21}, 42, false},
@@ -441,8 +441,12 @@ TEST_F(OraclePackageTest, AFunctionThatOnlyReadsRunsWithoutABlockUnlessOneIsOpen
         const qint64 logSize = ServerLogSize();
         EXPECT_EQ(package.CallIntegerFunction(c.function, c.parameters), c.result) << c.function;
         const QStringList statements = StatementsSince(logSize, reader->SessionId());
-        if (c.inBlock) {
-            EXPECT_TRUE(statements.contains("BEGIN") && statements.contains("COMMIT")) << c.function << statements.join(" | ").toStdString();
+        if (c.mayWrite) {
+            // One round trip: the call and the question whether it wrote, in the pipeline's
+            // implicit transaction, which its sync ends.
+            ASSERT_EQ(statements.size(), 2) << c.function << statements.join(" | ").toStdString();
+            EXPECT_TRUE(statements[0].startsWith(QStringLiteral("SELECT lesepakke.%1(").arg(c.function))) << statements[0].toStdString();
+            EXPECT_EQ(statements[1], "SELECT pg_current_xact_id_if_assigned() IS NOT NULL");
         } else {
             ASSERT_EQ(statements.size(), 1) << c.function << statements.join(" | ").toStdString();
             EXPECT_TRUE(statements[0].startsWith(QStringLiteral("SELECT lesepakke.%1(").arg(c.function))) << statements[0].toStdString();

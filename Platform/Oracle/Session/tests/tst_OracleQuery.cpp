@@ -1,6 +1,7 @@
 #include "OracleTestSupport.h"
 
 #include <chrono>
+#include <future>
 #include <mutex>
 
 using namespace OracleTest;
@@ -311,4 +312,96 @@ TEST_F(OracleQueryTest, AStatementThatWaitsLongTellsTheLongWaitHandlerEveryTwoSe
         EXPECT_GE(calledAt - previousCall, milliseconds(TOraclePgConnection::kLongWaitMilliseconds));
         previousCall = calledAt;
     }
+}
+
+namespace {
+
+// The cursors that the session left (the unnamed one is the count's own select).
+const char* const kCursorsLeft = "select count(*) from pg_cursors where name <> ''";
+
+// A query run once on a large result fetches the next one in chunks.
+void MakeQueryFetchInChunks(TOracleQuery& query)
+{
+    query.SetSQL("select g from generate_series(1, 5000) g");
+    query.Execute();
+}
+
+} // namespace
+
+TEST_F(OracleQueryTest, ALargeResultInChunksKeepsOrderNullsAndEmptyTextsAndSeesUncommittedWrites)
+{
+    // Outside a transaction, and in one whose uncommitted rows the select must see.
+    for (const bool inTransaction : {false, true}) {
+        if (inTransaction)
+            Exec(*session, "insert into oratest.t (id, navn) values (1, 'uskrevet')");
+        MakeQueryFetchInChunks(query);
+        query.SetSQL("select g, case mod(g, 3) when 0 then null when 1 then split_part('x,', ',', 2) else 'x' || g end as tekst, "
+                     "(select navn from oratest.t where id = 1) as navn "
+                     "from generate_series(1, 30000) g order by g");
+        query.Execute();
+        ASSERT_EQ(query.RowCount(), 30000);
+        for (int g = 1; !query.Eof(); query.Next(), ++g) {
+            ASSERT_EQ(query.FieldAsInteger(0), g);
+            ASSERT_EQ(query.FieldIsNull(1), g % 3 == 0) << g;
+            ASSERT_EQ(query.FieldAsString(1), g % 3 == 2 ? QStringLiteral("x%1").arg(g) : QString()) << g;
+            ASSERT_EQ(query.FieldAsString(2), inTransaction ? QStringLiteral("uskrevet") : QString()) << g;
+        }
+        EXPECT_EQ(session->InTransaction(), inTransaction);
+    }
+    session->Rollback();
+    EXPECT_EQ(Superuser().Value("SELECT count(*) FROM oratest.t"), "0");
+    // A read outside a transaction leaves no block behind.
+    MakeQueryFetchInChunks(query);
+    query.Execute();
+    EXPECT_EQ(Select(*session, kCursorsLeft).toInt(), 0);
+    EXPECT_EQ(Superuser().Value(QStringLiteral("SELECT state FROM pg_stat_activity WHERE pid = %1").arg(session->SessionId())),
+              "idle");
+}
+
+TEST_F(OracleQueryTest, AnErrorInALateChunkRaisesAndLeavesNoCursor)
+{
+    for (const bool inTransaction : {false, true}) {
+        if (inTransaction)
+            Exec(*session, "insert into oratest.t (id) values (1)");
+        MakeQueryFetchInChunks(query);
+        query.SetSQL("select g, 1 / (g - 25001) from generate_series(1, 30000) g");
+        try {
+            query.Execute();
+            FAIL() << "division by zero in row 25 001";
+        } catch (const EOracleError& error) {
+            EXPECT_EQ(error.ErrorCode(), 1476);
+        }
+        EXPECT_EQ(Select(*session, kCursorsLeft).toInt(), 0);
+        EXPECT_EQ(session->InTransaction(), inTransaction);
+        EXPECT_EQ(Select(*session, "select count(*) from oratest.t").toInt(), inTransaction ? 1 : 0);
+    }
+    session->Commit();
+    EXPECT_EQ(Superuser().Value("SELECT count(*) FROM oratest.t"), "1");
+}
+
+TEST_F(OracleQueryTest, ABreakDuringAFetchInChunksKeepsTheEarlierWrites)
+{
+    Exec(*session, "insert into oratest.t (id) values (1)");
+    MakeQueryFetchInChunks(query);
+    // The rows stop coming well after the first chunks.
+    query.SetSQL("select g, case when g = 20000 then (select 1 from pg_sleep(10)) end "
+                 "from generate_series(1, 30000) g");
+    const int backend = session->SessionId();
+    auto breaker = std::async(std::launch::async, [&] {
+        EXPECT_TRUE(WaitUntilRunning(backend, "FETCH"));
+        session->BreakExecution();
+        return std::chrono::steady_clock::now();
+    });
+    try {
+        query.Execute();
+        FAIL() << "the break did not reach the fetch";
+    } catch (const EOracleError& error) {
+        EXPECT_EQ(error.ErrorCode(), 1013);
+    }
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - breaker.get()).count(),
+              5000);
+    EXPECT_EQ(Select(*session, kCursorsLeft).toInt(), 0);
+    EXPECT_TRUE(session->InTransaction());
+    session->Commit();
+    EXPECT_EQ(Superuser().Value("SELECT count(*) FROM oratest.t"), "1");
 }
