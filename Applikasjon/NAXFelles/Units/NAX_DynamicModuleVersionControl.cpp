@@ -668,3 +668,17 @@ void TNaxModuleVersionControl::WriteBplDirectory(const QString& folder)
     registry->beginGroup(RegistryKeyToSettingsGroup(kVersionControlKey));
     registry->setValue(kBplDirectory, folder);
 }
+
+void TNaxModuleVersionControl::AddApplicationModule()
+{
+    RequireSession();
+    Append(TNaxLoadableModule::CreateForModule(*this, QString()));
+}
+
+void TNaxModuleVersionControl::AddPackageModule(const QString& fileName)
+{
+    RequireSession();
+    if (fileName.isEmpty())
+        throw Exception(QStringLiteral("Tomt filnavn for modul [%1]").arg(fileName));
+    Append(TNaxLoadableModule::CreateForModule(*this, fileName));
+}
