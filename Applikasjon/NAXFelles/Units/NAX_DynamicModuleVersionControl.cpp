@@ -2,6 +2,8 @@
 
 #include "NAX_FileVersion.h"
 #include "NAX_Files.h"
+#include "NAXF_UViewerDefinitions.h"
+#include "NAX_PackageInitInclude.h"
 #include "NAX_ProgressDialog.h"
 #include "NAX_Registry.h"
 #include "NaxException.h"
@@ -681,4 +683,47 @@ void TNaxModuleVersionControl::AddPackageModule(const QString& fileName)
     if (fileName.isEmpty())
         throw Exception(QStringLiteral("Tomt filnavn for modul [%1]").arg(fileName));
     Append(TNaxLoadableModule::CreateForModule(*this, fileName));
+}
+
+QStringList LoadPackageViewerClassNames(const QString& fileName, const std::shared_ptr<INaxApplication>& application)
+{
+    QLibrary library(fileName);
+    if (!library.load())
+        throw Exception(QStringLiteral("Kan ikke laste pakke [%1]\n%2").arg(fileName, library.errorString()));
+    const auto entry = reinterpret_cast<TNaxRegisterPackageEntry>(library.resolve(TNaxLoadablePackage::RegisterName.toLatin1()));
+    if (!entry)
+        return {};
+    std::shared_ptr<INAXDynamicLoadPackageEx> package;
+    entry(application, package);
+    if (!package)
+        return {};
+    QStringList names;
+    for (const QString& name : package->GetViewerClassNames().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        if (!name.trimmed().isEmpty())
+            names << name.trimmed();
+    }
+    return names;
+}
+
+void RegisterPackageViewers(TOracleSession* session, const QString& packageId, const QStringList& viewerNames)
+{
+    const auto query = NewQuery(
+        session, QStringLiteral("begin update app__pakke set reg_prosedyre = :reg_prosedyre, katalog = :katalog where "
+                                "pakke_id = :pakke_id; insert into app__viewer (viewer_namn, prioritet) values "
+                                "(:viewer_namn, 1) returning viewer_id into :viewer_id; insert into app__viewer_pakke "
+                                "(viewer_id, pakke_id) values (:viewer_id, :pakke_id); end;"));
+    for (const char* name : {"reg_prosedyre", "katalog", "pakke_id", "viewer_namn", "viewer_id"})
+        query->DeclareVariable(QLatin1String(name), otString);
+    query->SetVariable(QStringLiteral("reg_prosedyre"), TNaxLoadablePackage::RegisterName);
+    query->SetVariable(QStringLiteral("katalog"), QStringLiteral("{app}"));
+    query->SetVariable(QStringLiteral("pakke_id"), packageId);
+    for (const QString& viewerName : viewerNames) {
+        query->SetVariable(QStringLiteral("viewer_namn"), viewerName);
+        try {
+            query->Execute();
+        } catch (const EOracleError& error) {
+            if (error.ErrorCode() != kUniqueKey)
+                throw;
+        }
+    }
 }

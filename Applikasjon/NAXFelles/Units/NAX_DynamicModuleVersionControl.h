@@ -154,3 +154,11 @@ private:
     TProcessStarter m_startProcess;
     std::function<void()> m_endProcess;
 };
+
+class INaxApplication;
+
+// The viewer classes that a package file offers: the package is loaded (it stays loaded) and
+// its "RegisterPackage" called with the live application. Empty when it exports none.
+QStringList LoadPackageViewerClassNames(const QString& fileName, const std::shared_ptr<INaxApplication>& application);
+// Registers the viewers as offered by the package; a viewer known already is left as it is.
+void RegisterPackageViewers(TOracleSession* session, const QString& packageId, const QStringList& viewerNames);
