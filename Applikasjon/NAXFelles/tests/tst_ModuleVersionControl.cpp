@@ -1,3 +1,4 @@
+#include "NAXF_FDynamicVersionControl.h"
 #include "NAX_DynamicModuleVersionControl.h"
 #include "NAX_FileVersion.h"
 #include "NAX_Registry.h"
@@ -6,6 +7,7 @@
 #include "NaxRestartRequest.h"
 #include "NaxTestConnection.h"
 #include "NaxTestDatabase.h"
+#include "OracleDataSet.h"
 #include "OracleQuery.h"
 #include "OracleSession.h"
 
@@ -14,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLibrary>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
@@ -409,6 +413,151 @@ TEST_F(ModuleVersionControlTest, APackageIsStoredOnceAndLinkedToTheProgram)
                                             "FROM nax_app.app__app_pakke_ver_kpl")),
               QStringLiteral("NAXPROG/LASTA.BPL/%1").arg(V(1, 3, 0, 0)));
     administrator.Rollback();
+}
+
+// The demo's viewer definitions as they stand, in a database of their own.
+class ViewerDefinitionsTest : public NaxTest::DatabaseTest {
+protected:
+    static void Superuser(const QString& sql)
+    {
+        const auto result = NaxTest::Connection(database().asSuperuser()).execute(sql);
+        ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+    }
+};
+
+TEST_F(ViewerDefinitionsTest, EveryDemoTableKeepsItsViewerAndARoleHidesALink)
+{
+    const QString best = QStringLiteral(
+        "SELECT string_agg(tabell_id || '=' || viewer_id, ',' ORDER BY tabell_id) FROM (SELECT DISTINCT ON (tabell_id) "
+        "tabell_id, viewer_id FROM nax_app.app__tabell_viewer ORDER BY tabell_id, prioritet, viewer_id) t");
+    EXPECT_EQ(NaxTest::Connection(database().as(NaxTest::kCurator)).value(best),
+              QStringLiteral("1=TEtnoGjenstand,2=TNAXEtnoObjektViewer,3=TNAXEtnografisk,5=TNAXV_HeleEtnografisk,"
+                             "6=TEtnoMottaksviewer,39=TNAXV_SystemSak"));
+    Superuser(QStringLiteral("UPDATE nax_app.app__viewer_tabell SET \"ktrl#les_rolle\" = 'NAXR_LOKALADM' "
+                             "WHERE viewer_id = 'TEtnoGjenstand'"));
+    EXPECT_THAT(NaxTest::Connection(database().as(NaxTest::kCurator)).value(best).toStdString(),
+                HasSubstr("1=TNAXEtnoObjektViewer"));
+    EXPECT_THAT(NaxTest::Connection(database().as(NaxTest::kAdministrator)).value(best).toStdString(),
+                HasSubstr("1=TEtnoGjenstand"));
+    Superuser(QStringLiteral("UPDATE nax_app.app__viewer_tabell SET \"ktrl#les_rolle\" = NULL"));
+}
+
+// The block binds the viewer id that its own RETURNING sets; a viewer known already adds
+// nothing, and the package is marked as registering through its entry point.
+TEST_F(ModuleVersionControlTest, APackagesViewersRegisteredTwiceAreStoredOnce)
+{
+    control.SetSession(&administrator);
+    control.AddPackageModule(CopyWithVersion(Path(QStringLiteral("Vis.bpl")), V(1, 0, 0, 0)));
+    const QStringList viewers{QStringLiteral("TVisA"), QStringLiteral("TVisB")};
+    RegisterPackageViewers(&administrator, QStringLiteral("VIS.BPL"), viewers);
+    RegisterPackageViewers(&administrator, QStringLiteral("VIS.BPL"), viewers);
+    administrator.Commit();
+    EXPECT_EQ(SuperuserValue(QStringLiteral("SELECT string_agg(v.viewer_id || ':' || v.viewer_namn || ':' || vp.pakke_id "
+                                            "|| ':' || v.prioritet, ',' ORDER BY v.viewer_id) FROM nax_app.app__viewer v "
+                                            "JOIN nax_app.app__viewer_pakke vp USING (viewer_id) WHERE vp.pakke_id = 'VIS.BPL'")),
+              QStringLiteral("TVisA:TVisA:VIS.BPL:1,TVisB:TVisB:VIS.BPL:1"));
+    EXPECT_EQ(SuperuserValue(QStringLiteral("SELECT reg_prosedyre FROM nax_app.app__pakke WHERE pakke_id = 'VIS.BPL'")),
+              QStringLiteral("RegisterPackage"));
+    Superuser(QStringLiteral("DELETE FROM nax_app.app__viewer WHERE viewer_id LIKE 'TVis%'"));
+}
+
+class VersionControlDialogTest : public ModuleVersionControlTest {
+protected:
+    void SetUp() override
+    {
+        ModuleVersionControlTest::SetUp();
+        Superuser(QStringLiteral(R"SQL(
+INSERT INTO nax_app.app__applikasjon VALUES ('NAXPROG', 'NAXPROG');
+INSERT INTO nax_app.app__app_versjonar (app_id, versjon, bytes) VALUES ('NAXPROG', 1, 0), ('NAXPROG', 2, 0);
+INSERT INTO nax_app.app__pakke (pakke_namn, katalog) VALUES ('Basis.bpl', '{app}'), ('Vis.bpl', '{app}'), ('Utan.bpl', '{app}');
+INSERT INTO nax_app.app__pakke_versjonar (pakke_id, versjon, bytes) VALUES
+  ('BASIS.BPL', 1, 0), ('VIS.BPL', 1, 0), ('VIS.BPL', 2, 0), ('UTAN.BPL', 1, 0);
+INSERT INTO nax_app.app__pakke_versjonar_kopling VALUES ('VIS.BPL', 2, 'BASIS.BPL', 1);
+INSERT INTO nax_app.app__app_pakke_ver_kpl VALUES ('NAXPROG', 2, 'VIS.BPL', 2), ('NAXPROG', 1, 'VIS.BPL', 1);
+INSERT INTO nax_app.app__viewer (viewer_namn, prioritet) VALUES ('TVisTest', 5);
+INSERT INTO nax_app.app__viewer_pakke VALUES ('TVisTest', 'VIS.BPL');
+INSERT INTO nax_app.app__viewer_tabell (viewer_id, tabell_id) VALUES ('TVisTest', 4);
+)SQL"));
+        control.SetSession(&administrator);
+        dialog = std::make_unique<TVersionControlDlg>(nullptr, control);
+    }
+    void TearDown() override
+    {
+        dialog.reset();
+        Superuser(QStringLiteral("DELETE FROM nax_app.app__viewer WHERE viewer_id = 'TVisTest'"));
+    }
+
+    static QString Count(const QString& table, const QString& where)
+    {
+        return SuperuserValue(QStringLiteral("SELECT count(*) FROM nax_app.%1 WHERE %2").arg(table, where));
+    }
+
+    std::unique_ptr<TVersionControlDlg> dialog;
+};
+
+TEST_F(VersionControlDialogTest, ListsFollowTheirMastersAndAllPackagesShowThoseWithoutViewers)
+{
+    TOracleDataSet& applications = dialog->DataSet(QStringLiteral("ApplicationDataSet"));
+    ASSERT_EQ(applications.RecordCount(), 2);
+    EXPECT_EQ(applications.FieldByName(QStringLiteral("VERSJON"))->AsInteger(), 2) << "the newest first";
+    TOracleDataSet& linked = dialog->DataSet(QStringLiteral("ApplicationRequiredPackagesDataSet"));
+    EXPECT_EQ(linked.RecordCount(), 1);
+    EXPECT_EQ(linked.FieldByName(QStringLiteral("VERSJON"))->AsInteger(), 2);
+
+    TOracleDataSet& packages = dialog->DataSet(QStringLiteral("PackagesDataSet"));
+    EXPECT_EQ(packages.RecordCount(), 1);
+    dialog->findChild<QRadioButton*>(QStringLiteral("AllPackagesRadio"))->click();
+    EXPECT_EQ(packages.RecordCount(), 3);
+    packages.Last();
+    EXPECT_EQ(packages.FieldByName(QStringLiteral("PAKKE_ID"))->AsString(), QStringLiteral("VIS.BPL"));
+    TOracleDataSet& versions = dialog->DataSet(QStringLiteral("PackageVersionDataSet"));
+    EXPECT_EQ(versions.RecordCount(), 2);
+    EXPECT_EQ(dialog->DataSet(QStringLiteral("PackageRequiredPackagesDataSet")).FieldByName(QStringLiteral("PAKKE_ID"))->AsString(),
+              QStringLiteral("BASIS.BPL"));
+    EXPECT_EQ(dialog->Pages()->count(), 3);
+}
+
+TEST_F(VersionControlDialogTest, EditsAreAppliedByTheirHandlersAndCommitted)
+{
+    TOracleDataSet& applications = dialog->DataSet(QStringLiteral("ApplicationDataSet"));
+    applications.Edit();
+    applications.FieldByName(QStringLiteral("KTRL#LES_ROLLE"))->SetAsString(QStringLiteral("NAXR_LOKALADM"));
+    applications.Post();
+    EXPECT_EQ(SuperuserValue(QStringLiteral("SELECT \"ktrl#les_rolle\" FROM nax_app.app__app_versjonar WHERE versjon = 2")),
+              QStringLiteral("NAXR_LOKALADM"));
+
+    // A program version goes with its package links, in one block.
+    applications.Delete();
+    EXPECT_EQ(Count(QStringLiteral("app__app_versjonar"), QStringLiteral("versjon = 2")), QStringLiteral("0"));
+    EXPECT_EQ(Count(QStringLiteral("app__app_pakke_ver_kpl"), QStringLiteral("app_versjon = 2")), QStringLiteral("0"));
+    EXPECT_EQ(Count(QStringLiteral("app__app_pakke_ver_kpl"), QStringLiteral("true")), QStringLiteral("1"));
+
+    for (const char* name : {"ApplicationDataSet", "PackageVersionDataSet", "PackagesDataSet"}) {
+        try {
+            dialog->DataSet(QLatin1String(name)).Insert();
+            ADD_FAILURE() << name << " took a new row";
+        } catch (const Exception& error) {
+            EXPECT_EQ(error.message(), QStringLiteral("Du kan ikke legge til eller fjerne rader"));
+        }
+    }
+
+    TOracleDataSet& versions = dialog->DataSet(QStringLiteral("PackageVersionDataSet"));
+    versions.Edit();
+    versions.FieldByName(QStringLiteral("KTRL#LES_ROLLE"))->SetAsString(QStringLiteral("DEVELOPER"));
+    versions.Post();
+    EXPECT_EQ(SuperuserValue(QStringLiteral("SELECT \"ktrl#les_rolle\" FROM nax_app.app__pakke_versjonar WHERE "
+                                            "pakke_id = 'VIS.BPL' AND versjon = 2")),
+              QStringLiteral("DEVELOPER"));
+
+    // A package goes with its viewers, their links, its versions and their links.
+    dialog->DataSet(QStringLiteral("PackagesDataSet")).Delete();
+    EXPECT_EQ(Count(QStringLiteral("app__pakke"), QStringLiteral("pakke_id = 'VIS.BPL'")), QStringLiteral("0"));
+    EXPECT_EQ(Count(QStringLiteral("app__pakke_versjonar"), QStringLiteral("pakke_id = 'VIS.BPL'")), QStringLiteral("0"));
+    EXPECT_EQ(Count(QStringLiteral("app__viewer"), QStringLiteral("viewer_id = 'TVisTest'")), QStringLiteral("0"));
+    EXPECT_EQ(Count(QStringLiteral("app__viewer_tabell"), QStringLiteral("viewer_id = 'TVisTest'")), QStringLiteral("0"));
+    EXPECT_EQ(Count(QStringLiteral("app__pakke_versjonar_kopling"), QStringLiteral("true")), QStringLiteral("0"));
+    EXPECT_EQ(Count(QStringLiteral("app__app_pakke_ver_kpl"), QStringLiteral("true")), QStringLiteral("0"));
+    EXPECT_EQ(Count(QStringLiteral("app__pakke"), QStringLiteral("pakke_id = 'BASIS.BPL'")), QStringLiteral("1"));
 }
 
 } // namespace
