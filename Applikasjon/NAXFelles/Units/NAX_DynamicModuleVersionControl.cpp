@@ -37,6 +37,9 @@ extern "C" const char nax_init_image_end[];
 namespace {
 
 constexpr qint64 kChunk = 8192;
+// Every read of a stored build is a round trip to the server: it is read in large blocks and
+// inflated in chunks.
+constexpr qint64 kReadBlock = 1 << 18;
 const QString kProgressCaption = QStringLiteral("Oppgraderer [%1]");
 const QString kProgressMessage = QStringLiteral("Oppgraderer programfil (%1 kb av %2 kb er lagret)");
 const QString kCannotCreateTemporary = QStringLiteral("Kan ikke opprette temporærfil");
@@ -179,7 +182,7 @@ void InflateToDevice(QIODevice& source, QIODevice& target, qint64 expectedBytes,
     int status = Z_OK;
     while (status != Z_STREAM_END) {
         if (stream.avail_in == 0) {
-            input = source.read(kChunk);
+            input = source.read(kReadBlock);
             if (input.isEmpty())
                 break;
             stream.next_in = reinterpret_cast<Bytef*>(input.data());
