@@ -546,7 +546,10 @@ TNaxModuleVersionControl::TNaxModuleVersionControl(QObject* owner)
     m_startProcess = [](const QString& program, const QStringList& arguments) {
         return QProcess::startDetached(program, arguments);
     };
-    m_endProcess = [] { std::exit(0); };
+    // The process ends in the middle of its start-up, with the main data module and the
+    // packages still alive on the stack; nothing is pending, and the finalizers would only
+    // find them still referenced.
+    m_endProcess = [] { std::quick_exit(0); };
 }
 
 TNaxModuleVersionControl::~TNaxModuleVersionControl() = default;
@@ -610,6 +613,11 @@ void TNaxModuleVersionControl::DownloadAll()
 bool TNaxModuleVersionControl::RestartNeeded()
 {
     return std::any_of(m_modules.cbegin(), m_modules.cend(), [](const auto& module) { return module->GetRestartNeeded(); });
+}
+
+QString TNaxModuleVersionControl::RestartFolder() const
+{
+    return m_restartFolder ? m_restartFolder->path() : QString();
 }
 
 QString TNaxModuleVersionControl::RestartRequestFile()

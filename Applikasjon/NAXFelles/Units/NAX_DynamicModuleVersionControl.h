@@ -136,6 +136,9 @@ public:
     // the user's own, made on first need.
     TNaxProgressDialog& Progress() { return *m_progress; }
     QString RestartRequestFile();
+    // The folder of the request and the helper; empty until it is made. It outlives the
+    // program, for the helper.
+    QString RestartFolder() const;
     void AddRenameEntry(const QString& target, const QString& source);
     bool Cancelled() const { return m_cancelled; }
     void ResetCancel() { m_cancelled = false; }

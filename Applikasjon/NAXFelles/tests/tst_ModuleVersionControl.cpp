@@ -105,6 +105,12 @@ protected:
         }
     }
 
+    void TearDown() override
+    {
+        if (!control.RestartFolder().isEmpty())
+            QDir(control.RestartFolder()).removeRecursively();
+    }
+
     static void Superuser(const QString& sql, const QStringList& parameters = {})
     {
         const auto result = NaxTest::Connection(database().asSuperuser()).execute(sql, parameters);
@@ -484,6 +490,7 @@ INSERT INTO nax_app.app__viewer_tabell (viewer_id, tabell_id) VALUES ('TVisTest'
     void TearDown() override
     {
         dialog.reset();
+        ModuleVersionControlTest::TearDown();
         Superuser(QStringLiteral("DELETE FROM nax_app.app__viewer WHERE viewer_id = 'TVisTest'"));
     }
 
