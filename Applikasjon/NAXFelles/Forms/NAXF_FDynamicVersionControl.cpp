@@ -508,12 +508,13 @@ void TVersionControlDlg::RegisterApplication()
 
 void TVersionControlDlg::RegisterPackages()
 {
-    QFileDialog dialog(this, QString(), m_bplDirectory->text());
+    QFileDialog dialog(this, QString(), m_packageFolder.isEmpty() ? m_bplDirectory->text() : m_packageFolder);
     dialog.setNameFilters({QStringLiteral("Pakker (*.bpl)"), QStringLiteral("Programfiler (*.exe)")});
     dialog.setFileMode(QFileDialog::ExistingFiles);
     if (RunNaxDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QStringList files = dialog.selectedFiles();
+    m_packageFolder = QFileInfo(files.first()).absolutePath();
     RunRegistration([this, files] {
         for (const QString& file : files) {
             m_versionControl.AddPackageModule(file);

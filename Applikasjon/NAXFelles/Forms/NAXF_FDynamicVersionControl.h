@@ -58,4 +58,6 @@ private:
     QLineEdit* m_bplDirectory = nullptr;
     QRadioButton* m_packagesWithViewers = nullptr;
     QRadioButton* m_allPackages = nullptr;
+    // Where the package dialog opens next: the folder of the last chosen file.
+    QString m_packageFolder;
 };
