@@ -2,6 +2,7 @@
 // the viewer packages compiled in, and the main window.
 
 #include "NAXF_DMain.h"
+#include "NAX_DynamicModuleVersionControl.h"
 #include "NAXF_FMain.h"
 #include "NAXF_FSplash.h"
 #include "NAXP_StaticLinkPackages.h"
@@ -52,7 +53,7 @@ int main(int argc, char** argv)
     TNaxDoaSessionMonitor sessionMonitor;
     ShowSplashScreen();
 
-    TNAXFdmMain module(NaxApplication::arguments(), std::make_unique<TNaxUncheckedModuleVersions>());
+    TNAXFdmMain module(NaxApplication::arguments(), std::make_unique<TNaxModuleVersionControl>());
     if (!module.Initialize(-1)) {
         FreeSplashScreen();
         return 0;

@@ -5,17 +5,6 @@
 CREATE SCHEMA nax_app;
 INSERT INTO nax_setup.search_path_schema VALUES (130, 'nax_app');
 
--- viewer_id is the class name of the viewer frame; pakke_id the package's file name in
--- upper case, as the client keys its packages.
-CREATE TABLE nax_app.app__tabell_viewer (
-  tabell_id integer NOT NULL REFERENCES nax_metadata.skjema__tabell ON DELETE CASCADE,
-  viewer_id varchar(100) NOT NULL,
-  pakke_id varchar(100) NOT NULL CHECK (pakke_id = upper(pakke_id)),
-  prioritet integer NOT NULL,
-  PRIMARY KEY (tabell_id, viewer_id, pakke_id)
-);
-
--- Every user of the client reads the definitions; the version administration writes them.
+-- The definitions themselves (app__tabell_viewer, over the viewer tables of the version
+-- administration) are made with the module versions.
 GRANT USAGE ON SCHEMA nax_app TO naxr_samling_les;
-GRANT SELECT ON nax_app.app__tabell_viewer TO naxr_samling_les;
-GRANT INSERT, UPDATE, DELETE ON nax_app.app__tabell_viewer TO developer;

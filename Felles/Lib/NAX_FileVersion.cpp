@@ -19,6 +19,8 @@ constexpr quint32 kNoteType = 1;
 // file from making the reader allocate without bound.
 constexpr quint64 kMaxSectionTable = 1 << 20;
 constexpr quint64 kMaxNote = 1 << 16;
+// The dynamic symbols' names of a large library.
+constexpr quint64 kMaxNames = 1 << 28;
 
 struct VersionBlock {
     quint16 parts[4] = {};
@@ -33,7 +35,7 @@ public:
     {
     }
 
-    std::optional<QByteArray> section(const char* wantedName)
+    std::optional<QByteArray> section(const char* wantedName, quint64 maxSize = kMaxNote)
     {
         if (!m_file.open(QIODevice::ReadOnly))
             return {};
@@ -44,8 +46,11 @@ public:
         m_bigEndian = ident[EI_DATA] == ELFDATA2MSB;
         if ((!m_64 && ident[EI_CLASS] != ELFCLASS32) || (!m_bigEndian && ident[EI_DATA] != ELFDATA2LSB))
             return {};
-        return m_64 ? findSection<Elf64_Ehdr, Elf64_Shdr>(wantedName) : findSection<Elf32_Ehdr, Elf32_Shdr>(wantedName);
+        return m_64 ? findSection<Elf64_Ehdr, Elf64_Shdr>(wantedName, maxSize)
+                     : findSection<Elf32_Ehdr, Elf32_Shdr>(wantedName, maxSize);
     }
+
+    bool is64() const { return m_64; }
 
     template <typename T>
     T value(T raw) const
@@ -62,7 +67,7 @@ private:
     }
 
     template <typename Ehdr, typename Shdr>
-    std::optional<QByteArray> findSection(const char* wantedName)
+    std::optional<QByteArray> findSection(const char* wantedName, quint64 maxSize)
     {
         Ehdr header;
         const QByteArray headerBytes = read(0, sizeof header);
@@ -93,7 +98,7 @@ private:
             const quint64 nameOffset = value(section.sh_name);
             if (nameOffset >= quint64(names.size()) || qstrcmp(names.constData() + nameOffset, wantedName) != 0)
                 continue;
-            if (value(section.sh_type) == SHT_NOBITS || quint64(value(section.sh_size)) > kMaxNote)
+            if (value(section.sh_type) == SHT_NOBITS || quint64(value(section.sh_size)) > maxSize)
                 return {};
             return read(value(section.sh_offset), value(section.sh_size));
         }
@@ -157,6 +162,33 @@ qint64 GetFileVersion64(const QString& fileName)
         return -1;
     return qint64(block->parts[0]) << 48 | qint64(block->parts[1]) << 32 | qint64(block->parts[2]) << 16
         | qint64(block->parts[3]);
+}
+
+QStringList GetNeededLibraries(const QString& fileName)
+{
+    ElfReader dynamicReader(fileName);
+    ElfReader namesReader(fileName);
+    const std::optional<QByteArray> dynamic = dynamicReader.section(".dynamic");
+    const std::optional<QByteArray> names = namesReader.section(".dynstr", kMaxNames);
+    if (!dynamic || !names)
+        return {};
+    QStringList needed;
+    const auto take = [&](auto entry) {
+        for (qsizetype at = 0; at + qsizetype(sizeof entry) <= dynamic->size(); at += sizeof entry) {
+            std::memcpy(&entry, dynamic->constData() + at, sizeof entry);
+            const auto tag = dynamicReader.value(entry.d_tag);
+            if (tag == DT_NULL)
+                break;
+            const quint64 offset = dynamicReader.value(entry.d_un.d_val);
+            if (tag == DT_NEEDED && offset < quint64(names->size()))
+                needed << QString::fromUtf8(names->constData() + offset);
+        }
+    };
+    if (dynamicReader.is64())
+        take(Elf64_Dyn{});
+    else
+        take(Elf32_Dyn{});
+    return needed;
 }
 
 QString FileVersionToString(qint64 version)

@@ -11,6 +11,10 @@
 // has no readable version block.
 qint64 GetFileVersion64(const QString& fileName);
 
+// The names of the shared libraries the file needs (its DT_NEEDED entries), in file order;
+// empty when it needs none or is no ELF file.
+QStringList GetNeededLibraries(const QString& fileName);
+
 // a.b.c.d, the four 16-bit parts of the version in decimal.
 QString FileVersionToString(qint64 version);
 

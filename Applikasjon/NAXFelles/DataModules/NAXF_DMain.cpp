@@ -103,6 +103,7 @@ TNAXFdmMain::TNAXFdmMain(QStringList parameters, std::unique_ptr<INaxModuleVersi
     m_mainSession->SetAfterLogOn(&SetSessionLanguage);
     m_mainLogon->SetSession(m_mainSession);
     m_packageMetaData->SetSession(m_mainSession);
+    m_versionControl->SetSession(m_mainSession);
     m_metaController->SetGUIController(m_guiController);
     m_metaController->SetApplicationID(-1);
     m_metaController->SetSession(m_mainSession);

@@ -50,6 +50,7 @@ public:
     TOracleSession* ListSession() const { return m_listSession; }
     TNAX_DOAMetaController& MetaController() const { return *m_metaController; }
     TNaxDirectoryController& DirectoryController() const { return *m_directoryController; }
+    INaxModuleVersionControl& VersionControl() const { return *m_versionControl; }
     // The open dialog of package and program files, shown at the version control's package folder.
     QFileDialog& RegisterViewerOpenDialog() const { return *m_registerViewerOpenDialog; }
 

@@ -1,5 +1,8 @@
 #include "NAXF_FMain.h"
 
+#include "NAXF_FDynamicVersionControl.h"
+#include "NAX_DynamicModuleVersionControl.h"
+
 #include "MessageDlg.h"
 #include "NAXF_DMain.h"
 #include "NAXF_FBroacastMessage.h"
@@ -813,10 +816,16 @@ void TFormMain::ActionResetMessagesExecute()
 
 void TFormMain::ActionAdminModulesExecute()
 {
-    // The version administration window opens here once it is built; the windows close first
-    // because it may replace the packages they use.
-    if (AskCloseAllWindows())
-        CloseAllWindows();
+    // The windows close first because the administration may replace the packages they use.
+    if (!AskCloseAllWindows())
+        return;
+    CloseAllWindows();
+    if (!m_versionControlDialog) {
+        auto* versionControl = dynamic_cast<TNaxModuleVersionControl*>(&m_module.VersionControl());
+        NAX_ASSERT(versionControl);
+        m_versionControlDialog = new TVersionControlDlg(this, *versionControl);
+    }
+    m_versionControlDialog->Execute();
 }
 
 void TFormMain::ActionAdminSendBroadcastMessageExecute()

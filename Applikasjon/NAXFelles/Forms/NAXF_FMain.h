@@ -13,6 +13,7 @@ class QMdiSubWindow;
 class QMenu;
 class QToolBar;
 class TNAXFdmMain;
+class TVersionControlDlg;
 class TNaxDBSelectionDirectoryObject;
 class TNaxDBSelectionRootDirectoryObject;
 class TNaxDirectoryContentObject;
@@ -184,6 +185,8 @@ private:
                      const std::function<TNaxDirectoryContentObject*()>& create);
 
     TNAXFdmMain& m_module;
+    // Made on first use, owned by the window, shown again on later calls.
+    TVersionControlDlg* m_versionControlDialog = nullptr;
     QList<QPointer<QAction>> m_mergedMenus;
     QPointer<QWidget> m_mergedChild;
 };

@@ -8,12 +8,6 @@
 
 #include <QCoreApplication>
 
-bool TNaxUncheckedModuleVersions::NeedsUpgrade()
-{
-    ZyDebugWindow().Print(QStringLiteral("Modulversjoner sjekkes ikke: ingen versjoner er lagret i databasen"));
-    return false;
-}
-
 QString ReadBplDirectory()
 {
     const std::unique_ptr<QSettings> registry = OpenUserRegistry();

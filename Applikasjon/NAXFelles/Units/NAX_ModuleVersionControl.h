@@ -11,10 +11,14 @@ class INaxModuleVersionControl {
 public:
     virtual ~INaxModuleVersionControl() = default;
 
+    // The session the versions are read from and registered on (the main session).
+    virtual void SetSession(TOracleSession* session) = 0;
+
     virtual bool NeedsUpgrade() = 0;
     virtual void UpgradeAll() = 0;
     virtual bool RestartNeeded() = 0;
-    // Starts the program again with the arguments and ends this process.
+    // Starts the program again with its own arguments (without any password) and the extra
+    // ones, and ends this process.
     virtual void RestartApplication(const QStringList& arguments) = 0;
     // No further version checks for the rest of the run.
     virtual void Disable() = 0;
@@ -26,18 +30,6 @@ public:
 // used as it is (empty when the key has no such value); without the key the program's own
 // folder, where the program's packages lie.
 QString ReadBplDirectory();
-
-// The program's version control until the versions are kept in the database: the program is
-// always up to date, and the trace says that nothing was checked.
-class TNaxUncheckedModuleVersions final : public INaxModuleVersionControl {
-public:
-    bool NeedsUpgrade() override;
-    void UpgradeAll() override {}
-    bool RestartNeeded() override { return false; }
-    void RestartApplication(const QStringList&) override {}
-    void Disable() override {}
-    QString BplDirectory() override { return ReadBplDirectory(); }
-};
 
 // The logon switch of a restart: "-u user/@database". The password never goes on a command
 // line; the new process logs on through the password file or asks for it.

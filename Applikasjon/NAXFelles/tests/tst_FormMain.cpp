@@ -1,5 +1,6 @@
 #include "F_ObjektRedigering.h"
 #include "NAXF_DMain.h"
+#include "NAX_DynamicModuleVersionControl.h"
 #include "NAXF_FMain.h"
 #include "NAX_DBSelection.h"
 #include "NAX_DBServices.h"
@@ -86,7 +87,7 @@ protected:
         module.reset();
         module = std::make_unique<TNAXFdmMain>(
             QStringList{QStringLiteral("NAX"), QStringLiteral("-u"), user + QStringLiteral("/@") + kService} + switches,
-            std::make_unique<TNaxUncheckedModuleVersions>());
+            std::make_unique<TNaxModuleVersionControl>());
         ASSERT_TRUE(module->Initialize(-1));
         window = std::make_unique<TFormMain>(*module, user);
         window->show();

@@ -1,4 +1,5 @@
 #include "NAXF_DMain.h"
+#include "NAX_DynamicModuleVersionControl.h"
 #include "NAX_DBExplorer.h"
 #include "NAX_ExplorerControllers.h"
 #include "NAX_Dialogs.h"
@@ -91,7 +92,7 @@ protected:
     {
         module.reset();
         module = std::make_unique<TNAXFdmMain>(QStringList{QStringLiteral("NAX")} + switches,
-                                               std::make_unique<TNaxUncheckedModuleVersions>());
+                                               std::make_unique<TNaxModuleVersionControl>());
         return module->Initialize(-1);
     }
     static QStringList curatorLogon() { return {QStringLiteral("-u"), NaxTest::kCurator + QStringLiteral("/@") + kService}; }
@@ -280,7 +281,7 @@ public:
 
 TEST_F(MainDataModuleTest, AHandlerIsCalledOnceHoweverOftenItWasAddedAndNotAfterItsRemoval)
 {
-    module = std::make_unique<TNAXFdmMain>(QStringList{QStringLiteral("NAX")}, std::make_unique<TNaxUncheckedModuleVersions>());
+    module = std::make_unique<TNAXFdmMain>(QStringList{QStringLiteral("NAX")}, std::make_unique<TNaxModuleVersionControl>());
     INaxApplicationEvents& events = module->GetApplicationEvents();
     EventRecorder first, second;
     QObject window;
@@ -307,7 +308,7 @@ TEST_F(MainDataModuleTest, AHandlerIsCalledOnceHoweverOftenItWasAddedAndNotAfter
 
 TEST_F(MainDataModuleTest, IdleIsDoneOnlyWhenEveryIdleHandlerIsDone)
 {
-    module = std::make_unique<TNAXFdmMain>(QStringList{QStringLiteral("NAX")}, std::make_unique<TNaxUncheckedModuleVersions>());
+    module = std::make_unique<TNAXFdmMain>(QStringList{QStringLiteral("NAX")}, std::make_unique<TNaxModuleVersionControl>());
     bool done = false;
     module->ApplicationIdle(nullptr, done);
     EXPECT_TRUE(done);
@@ -338,7 +339,7 @@ TEST_F(MainDataModuleTest, IdleIsDoneOnlyWhenEveryIdleHandlerIsDone)
 // (it may be gone); an idle handler's error is shown and the event loop goes on.
 TEST_F(MainDataModuleTest, HandlersRemovedOrFailingDuringARoundAreHandled)
 {
-    module = std::make_unique<TNAXFdmMain>(QStringList{QStringLiteral("NAX")}, std::make_unique<TNaxUncheckedModuleVersions>());
+    module = std::make_unique<TNAXFdmMain>(QStringList{QStringLiteral("NAX")}, std::make_unique<TNaxModuleVersionControl>());
     INaxApplicationEvents& events = module->GetApplicationEvents();
     EventRecorder later;
     QObject window;
@@ -436,6 +437,7 @@ public:
     bool disabled = false;
     std::optional<QStringList> restartArguments;
 
+    void SetSession(TOracleSession*) override {}
     bool NeedsUpgrade() override { return needsUpgrade; }
     void UpgradeAll() override { upgraded = true; }
     bool RestartNeeded() override { return restartNeeded; }

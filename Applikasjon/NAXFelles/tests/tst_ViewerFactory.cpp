@@ -28,9 +28,13 @@ const int kMeasurements = 9;
 
 // The definitions every test reads: the test package (loaded from its file when first asked)
 // offers TNaxTestViewerA and TNaxTestViewerB, a package linked by the test offers
-// TLinkedViewer, and UKJENT.BPL is no package the shell knows.
+// TLinkedViewer, and UKJENT.BPL is no package the shell knows. The factory reads only the
+// definitions' view, which here becomes a table of rows with a priority each.
 const char* const kDefinitions = R"SQL(
-DELETE FROM nax_app.app__tabell_viewer;
+DROP VIEW nax_app.app__tabell_viewer;
+CREATE TABLE nax_app.app__tabell_viewer (tabell_id integer, viewer_id varchar(100), pakke_id varchar(100),
+  prioritet integer);
+GRANT SELECT ON nax_app.app__tabell_viewer TO naxr_samling_les;
 INSERT INTO nax_app.app__tabell_viewer (tabell_id, viewer_id, pakke_id, prioritet) VALUES
   (1, 'TNaxTestViewerA', 'NAXTESTPACKAGE.BPL', 10),
   (1, 'TNaxTestViewerB', 'NAXTESTPACKAGE.BPL', 5),

@@ -60,3 +60,16 @@ TEST(FileVersionTest, FilesWithoutAReadableBlockCountAsMinusOne)
     GetFileVersionInfoLines(dir.filePath(QStringLiteral("mangler")), lines);
     EXPECT_EQ(lines, QStringList({dir.filePath(QStringLiteral("mangler")), QStringLiteral("???")}));
 }
+
+TEST(FileVersionTest, TheLibrariesAFileNeedsAreReadFromItsDynamicSection)
+{
+    const QStringList own = GetNeededLibraries(QCoreApplication::applicationFilePath());
+    EXPECT_TRUE(std::any_of(own.cbegin(), own.cend(), [](const QString& name) { return name.startsWith("libQt6Core.so"); }))
+        << own.join(' ').toStdString();
+    QTemporaryDir dir;
+    EXPECT_TRUE(GetNeededLibraries(dir.filePath(QStringLiteral("mangler"))).isEmpty());
+    EXPECT_TRUE(GetNeededLibraries(copyOf(kProbe, dir.filePath(QStringLiteral("avkortet")),
+                                          [](QByteArray& b) { b.truncate(100); }))
+                    .isEmpty());
+}
+

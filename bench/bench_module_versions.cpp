@@ -1,0 +1,183 @@
+// A stored build of 50 MB downloaded and inflated, and uploaded compressed, by the module
+// version control's own routines through the layer's BLOB locator, against bare libpq
+// large-object calls with the same zlib work in one run.
+
+#include "bench_oracle_support.h"
+
+#include "NAX_DynamicModuleVersionControl.h"
+#include "OracleLob.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <libpq/libpq-fs.h>
+#include <zlib.h>
+
+namespace {
+
+constexpr qint64 kBuildBytes = 50 << 20;
+constexpr int kChunk = 8192;
+
+// A file that compresses about as a program does: words and numbers, not noise.
+struct TBuild {
+    TBuild()
+    {
+        QByteArray bytes;
+        bytes.reserve(kBuildBytes);
+        QRandomGenerator random(7);
+        static const char* const words[] = {"gjenstand ", "museum ", "\x7f" "ELF", "\0\0\0\0", "register ", "qt6 "};
+        while (bytes.size() < kBuildBytes) {
+            bytes += words[random.bounded(6)];
+            bytes += QByteArray::number(random.bounded(100000));
+        }
+        bytes.truncate(kBuildBytes);
+        QFile file(path());
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        uLongf size = compressBound(uLong(bytes.size()));
+        compressed.resize(qsizetype(size));
+        compress2(reinterpret_cast<Bytef*>(compressed.data()), &size, reinterpret_cast<const Bytef*>(bytes.constData()),
+                  uLong(bytes.size()), Z_BEST_COMPRESSION);
+        compressed.truncate(qsizetype(size));
+    }
+    QString path() const { return folder.filePath(QStringLiteral("bygg")); }
+    QString output() const { return folder.filePath(QStringLiteral("ut")); }
+
+    QTemporaryDir folder;
+    QByteArray compressed;
+};
+
+const TBuild& Build()
+{
+    static const TBuild build;
+    return build;
+}
+
+// The compressed build as a large object of the benchmark's login, removed when done.
+struct TStoredBuild {
+    TStoredBuild()
+    {
+        connection.Exec("begin");
+        oid = lo_creat(connection.connection, INV_READ | INV_WRITE);
+        const int fd = lo_open(connection.connection, oid, INV_WRITE);
+        const QByteArray& data = Build().compressed;
+        for (qsizetype at = 0; at < data.size(); at += 1 << 20)
+            lo_write(connection.connection, fd, data.constData() + at, size_t(qMin<qsizetype>(1 << 20, data.size() - at)));
+        lo_close(connection.connection, fd);
+        connection.Exec("commit");
+    }
+    ~TStoredBuild() { lo_unlink(connection.connection, oid); }
+
+    BenchOracle::TBareConnection connection;
+    Oid oid = 0;
+};
+
+void BM_DownloadBareLibpq(benchmark::State& state)
+{
+    TStoredBuild stored;
+    PGconn* connection = stored.connection.connection;
+    for (auto _ : state) {
+        QFile target(Build().output());
+        target.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        stored.connection.Exec("begin");
+        const int fd = lo_open(connection, stored.oid, INV_READ);
+        z_stream stream{};
+        inflateInit(&stream);
+        char input[kChunk];
+        char output[kChunk];
+        qint64 written = 0;
+        int status = Z_OK;
+        while (status != Z_STREAM_END) {
+            const int read = lo_read(connection, fd, input, sizeof input);
+            if (read <= 0)
+                break;
+            stream.next_in = reinterpret_cast<Bytef*>(input);
+            stream.avail_in = uInt(read);
+            do {
+                stream.next_out = reinterpret_cast<Bytef*>(output);
+                stream.avail_out = sizeof output;
+                status = inflate(&stream, Z_NO_FLUSH);
+                written += target.write(output, qint64(sizeof output - stream.avail_out));
+            } while (stream.avail_out == 0 && status == Z_OK);
+        }
+        inflateEnd(&stream);
+        lo_close(connection, fd);
+        stored.connection.Exec("commit");
+        if (written != kBuildBytes)
+            state.SkipWithError("the bare download did not inflate the whole build");
+    }
+    state.SetBytesProcessed(state.iterations() * kBuildBytes);
+}
+BENCHMARK(BM_DownloadBareLibpq)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DownloadVersionControl(benchmark::State& state)
+{
+    TStoredBuild stored;
+    const auto session = BenchOracle::LayerSession();
+    for (auto _ : state) {
+        QFile target(Build().output());
+        target.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        TLOBLocator blob(session.get(), otBLOB);
+        blob.SetFromServer(QByteArray::number(stored.oid));
+        blob.open(QIODevice::ReadOnly);
+        qint64 reported = 0;
+        InflateToDevice(blob, target, kBuildBytes, [&](qint64 written) { reported = written; });
+        benchmark::DoNotOptimize(reported);
+    }
+    state.SetBytesProcessed(state.iterations() * kBuildBytes);
+}
+BENCHMARK(BM_DownloadVersionControl)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_UploadBareLibpq(benchmark::State& state)
+{
+    BenchOracle::TBareConnection bare;
+    for (auto _ : state) {
+        QFile source(Build().path());
+        source.open(QIODevice::ReadOnly);
+        bare.Exec("begin");
+        const Oid oid = lo_creat(bare.connection, INV_READ | INV_WRITE);
+        const int fd = lo_open(bare.connection, oid, INV_WRITE);
+        z_stream stream{};
+        deflateInit(&stream, Z_BEST_COMPRESSION);
+        QByteArray output(1 << 16, Qt::Uninitialized);
+        int flush = Z_NO_FLUSH;
+        do {
+            QByteArray input = source.read(1 << 16);
+            flush = source.atEnd() ? Z_FINISH : Z_NO_FLUSH;
+            stream.next_in = reinterpret_cast<Bytef*>(input.data());
+            stream.avail_in = uInt(input.size());
+            do {
+                stream.next_out = reinterpret_cast<Bytef*>(output.data());
+                stream.avail_out = uInt(output.size());
+                deflate(&stream, flush);
+                lo_write(bare.connection, fd, output.constData(), size_t(output.size() - stream.avail_out));
+            } while (stream.avail_out == 0);
+        } while (flush != Z_FINISH);
+        deflateEnd(&stream);
+        lo_close(bare.connection, fd);
+        lo_unlink(bare.connection, oid);
+        bare.Exec("commit");
+    }
+    state.SetBytesProcessed(state.iterations() * kBuildBytes);
+}
+BENCHMARK(BM_UploadBareLibpq)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_UploadVersionControl(benchmark::State& state)
+{
+    const auto session = BenchOracle::LayerSession();
+    for (auto _ : state) {
+        QFile source(Build().path());
+        source.open(QIODevice::ReadOnly);
+        std::unique_ptr<TLOBLocator> blob(TLOBLocator::CreateTemporary(session.get(), otBLOB));
+        blob->open(QIODevice::ReadWrite);
+        DeflateToDevice(source, *blob);
+        blob.reset();
+        session->Commit();
+    }
+    state.SetBytesProcessed(state.iterations() * kBuildBytes);
+}
+BENCHMARK(BM_UploadVersionControl)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
