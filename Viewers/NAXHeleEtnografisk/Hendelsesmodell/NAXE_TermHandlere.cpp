@@ -15,6 +15,7 @@ namespace {
 struct TNaxTermlenke {
     QString TermField; // of the record, and the column named to the server
     QString (IHendInfo::*GetHid)() const;
+    void (IHendInfo::*SetHid)(const QString&);
     QString EventType;
     bool PartOfAccessionAlways; // otherwise only when the viewer shows an accession
     int RoleId;
@@ -26,12 +27,13 @@ struct TNaxTermlenke {
                                          const QVariant&);
 };
 
-const TNaxTermlenke kBehandling{QStringLiteral("behandlingid"), &IHendInfo::GetBehandlingHID,
+const TNaxTermlenke kBehandling{QStringLiteral("behandlingid"), &IHendInfo::GetBehandlingHID, &IHendInfo::SetBehandlingHID,
                                 QString::fromLatin1(kTypeKonservering), true, kRolleKonservering,
                                 QStringLiteral("gjenstandens_konservering"), QStringLiteral("behandling_hid"),
                                 QStringLiteral("konservering_behandling"), QStringLiteral("gjenstand_behandling"),
                                 &TLaghendelser::LEGGTILGJSTANDBEHANDLING};
 const TNaxTermlenke kTilstand{QStringLiteral("tilstandsbeskrid"), &IHendInfo::GetTilstandskommentarHID,
+                              &IHendInfo::SetTilstandskommentarHID,
                               QString::fromLatin1(kTypeAnnenBeskrivelse), false, kRolleTilstand,
                               QStringLiteral("gjenstandens_annen_beskr"), QStringLiteral("tilstandskommentar_hid"),
                               QStringLiteral("annen_beskrivelse_tilstand"), QStringLiteral("gjenstand_tilstand"),
@@ -67,9 +69,23 @@ void RemoveTerm(const TNaxTermlenke& term, TLaghendelser& laghendelser, const QS
     laghendelser.FJERNREFERANSEFRAHENDELSEN(termId, hid, term.EventTermTable, term.TermField);
 }
 
+// The event this handler made is gone when the dataset's apply that made it failed and was
+// undone as a whole: the object has none again.
+void ForgetUndoneEvent(const TNaxTermlenke& term, IHendInfo& hendInfo, INaxDBServices& services,
+                       const QString& created)
+{
+    const QString hid = (hendInfo.*term.GetHid)();
+    if (hid.isEmpty() || hid != created)
+        return;
+    if (services.SelectString(QStringLiteral("select hid from hendelser where hid = :hid"),
+                              {{QStringLiteral("hid"), hid.toLongLong()}}, QString())
+            .isEmpty())
+        (hendInfo.*term.SetHid)(kIngenHendelse);
+}
+
 // The HID is read at each use: the insert may just have made it.
 void ApplyTerm(INaxApplyRecordsArgs& args, const TNaxTermlenke& term, IDatasethandling& handler,
-               TLaghendelser& laghendelser, IHendInfo& hendInfo, INaxDBServices& services)
+               TLaghendelser& laghendelser, IHendInfo& hendInfo, INaxDBServices& services, QString& created)
 {
     TOracleDataSet& record = *args.GetDataset();
     TOracleField& field = *record.FieldByName(term.TermField);
@@ -77,8 +93,11 @@ void ApplyTerm(INaxApplyRecordsArgs& args, const TNaxTermlenke& term, IDatasetha
     const QString object = hendInfo.GetGjenstandID();
     switch (args.GetAction().unicode()) {
     case 'I': {
-        if ((hendInfo.*term.GetHid)() == kIngenHendelse)
+        ForgetUndoneEvent(term, hendInfo, services, created);
+        if ((hendInfo.*term.GetHid)() == kIngenHendelse) {
             CreateTermEvent(term, handler, laghendelser, hendInfo);
+            created = (hendInfo.*term.GetHid)();
+        }
         const QString hid = (hendInfo.*term.GetHid)();
         AddTerm(term, laghendelser, object, hid, termId);
         args.SetHandled(true);
@@ -121,7 +140,7 @@ void TKonservering::CreateEvent(const QString& hid, const QString& eventTypeName
 
 void TKonservering::ApplyRecord(INaxApplyRecordsArgs& args)
 {
-    ApplyTerm(args, kBehandling, *this, Laghendelser(), HendInfo(), DBServices());
+    ApplyTerm(args, kBehandling, *this, Laghendelser(), HendInfo(), DBServices(), m_createdHid);
 }
 
 void TKonservering::ButtonClick(INaxPostArgs& args)
@@ -136,7 +155,7 @@ void TKonservering::QueryRequest(QString& searchText, QString& sql)
 
 void TTilstandsbeskr::ApplyRecord(INaxApplyRecordsArgs& args)
 {
-    ApplyTerm(args, kTilstand, *this, Laghendelser(), HendInfo(), DBServices());
+    ApplyTerm(args, kTilstand, *this, Laghendelser(), HendInfo(), DBServices(), m_createdHid);
 }
 
 void TTilstandsbeskr::ButtonClick(INaxPostArgs& args)

@@ -178,6 +178,25 @@ TEST_F(LagreHandlereServerTest, TermsOfOneEventGetTheirOwnRowIdsAndAReplacedTerm
     EXPECT_EQ(Value("select tilstandskommentar_hid from gjenstand where gjenstandid = " + object), conditionHid);
 }
 
+TEST_F(LagreHandlereServerTest, AFailedApplyThatUndidTheNewEventMakesItAgainOnTheRetry)
+{
+    auto handler = TViewerHandler::GetKonserveringHandler(services, hids);
+    auto links = Links("select rowid, gjenstandid, hid, behandlingid from gjenstand_behandling where 1 = 0", handler);
+    Add(*links, {{"behandlingid", Value("select min(behandlingid) from behandlinger")}});
+    Add(*links, {{"behandlingid", 987654321}}); // no such treatment: the server refuses it
+    EXPECT_FALSE(NaxLagreTest::Raised([&] { links->ApplyUpdates(); }).isEmpty());
+    const QString undone = hids->GetBehandlingHID();
+    EXPECT_EQ(Number("select count(*) from hendelser where hid = " + undone), 0);
+
+    links->Last();
+    links->Delete();
+    Apply(*links);
+    const QString hid = hids->GetBehandlingHID();
+    EXPECT_NE(hid, undone);
+    EXPECT_EQ(Value("select behandling_hid from gjenstand where gjenstandid = " + object), hid);
+    EXPECT_EQ(Number("select count(*) from gjenstand_behandling where hid = " + hid), 1);
+}
+
 TEST_F(LagreHandlereServerTest, ActorRowsAreLinksThatMoveWithTheRowAndNeverChangeTheActor)
 {
     const QString ola = Value("select min(aktorid) from person");
