@@ -20,38 +20,13 @@ using namespace BenchOracle;
 
 constexpr int kRows = 200;
 
-std::vector<QByteArray> Column(PGconn* connection, const char* sql, std::initializer_list<QByteArray> parameters)
-{
-    std::vector<const char*> values;
-    for (const QByteArray& p : parameters)
-        values.push_back(p.isNull() ? nullptr : p.constData());
-    PGresult* result = PQexecParams(connection, sql, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
-    const ExecStatusType status = PQresultStatus(result);
-    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
-        const std::string error = PQerrorMessage(connection);
-        PQclear(result);
-        throw std::runtime_error(error);
-    }
-    std::vector<QByteArray> column;
-    for (int row = 0; row < PQntuples(result); ++row)
-        column.emplace_back(PQgetvalue(result, row, 0));
-    PQclear(result);
-    return column;
-}
-
-QByteArray Value(PGconn* connection, const char* sql, std::initializer_list<QByteArray> parameters)
-{
-    const std::vector<QByteArray> column = Column(connection, sql, parameters);
-    return column.empty() ? QByteArray() : column.back();
-}
-
 const char* const kActors = "select aktorid from person order by aktorid limit 200";
 
 std::vector<QByteArray> Actors()
 {
     TBareConnection bare;
     bare.Exec("SET search_path = nax_etno_gjenstand_o, nax_felles, public");
-    std::vector<QByteArray> actors = Column(bare.connection, kActors, {});
+    std::vector<QByteArray> actors = BareColumn(bare.connection, kActors, {});
     if (actors.size() < size_t(kRows))
         throw std::runtime_error("the demo has fewer than 200 persons");
     return actors;
@@ -98,12 +73,12 @@ void BM_Bare_AktorRader(benchmark::State& state)
     bare.Exec("BEGIN");
     bare.Exec("SET LOCAL search_path = nax_etno_gjenstand_o, nax_felles, public");
     for (auto _ : state) {
-        const QByteArray hid = Value(bare.connection, "select laghendelser.nyinnkomst(null, 'innkomst.aksesjon')", {});
+        const QByteArray hid = BareValue(bare.connection, "select laghendelser.nyinnkomst(null, 'innkomst.aksesjon')", {});
         QByteArray rowId;
         for (const QByteArray& actor : actors) {
-            const QByteArray linked = Value(bare.connection, "select laghendelser.nyperson(null, null, null, $1, 127, $2)",
+            const QByteArray linked = BareValue(bare.connection, "select laghendelser.nyperson(null, null, null, $1, 127, $2)",
                                             {actor, hid});
-            rowId = Value(bare.connection,
+            rowId = BareValue(bare.connection,
                           "select rowid from hendelse_aktor_rolle where aktorid = $1 and hid = $2 and rolleid = 127",
                           {linked, hid});
         }

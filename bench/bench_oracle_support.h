@@ -4,7 +4,9 @@
 
 #include <QString>
 #include <libpq-fe.h>
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
 // What the Oracle layer's benchmarks share: the database they measure on is a libpq service
 // (NAX_BENCH_SERVICE, default nax_demo, the local demo database), the login NAX_BENCH_USER
@@ -26,6 +28,11 @@ struct TBareConnection {
     void Exec(const char* sql) { PQclear(PQexec(connection, sql)); }
     PGconn* connection;
 };
+
+// A statement with $n parameters (a null QByteArray is NULL) on bare libpq: the first
+// column of its rows as text, and its last value; a failure throws.
+std::vector<QByteArray> BareColumn(PGconn* connection, const char* sql, std::initializer_list<QByteArray> parameters);
+QByteArray BareValue(PGconn* connection, const char* sql, std::initializer_list<QByteArray> parameters);
 
 // The large select of both benchmarks: 100 000 rows of an integer, a text and a number.
 inline const char* const kLargeSelect = "select g, 'gjenstand ' || g, g * 1.5 from generate_series(1, 100000) g";
