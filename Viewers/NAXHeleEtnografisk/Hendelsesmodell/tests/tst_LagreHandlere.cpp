@@ -401,8 +401,25 @@ TEST_F(LagreHandlereCases, TimesAreNewRowsOfTheEventAndItsDatesAreReadBeforeAnyt
     EXPECT_EQ(recorder->calls, QStringList({"NYSTARTTID(57, 2003-02-01, 2003-02-05, 01.02.2003, 05.02.2003)",
                                             "NYSTARTTID(57, 2003-02-01, null, 01.02.2003, null)"}));
 
+    // A date field is written in the short format with the year in full, so that a date of
+    // another century reads back as itself where the format has a two-digit year.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    TOracleDataSet dated;
+    dated.SetSession(session.get());
+    dated.SetSQL("select cast(8 as numeric) tidid, cast('1850-03-04' as timestamp) date_start from dual");
+    dated.SetCachedUpdates(true);
+    dated.SetLockingMode(lmNone);
+    dated.Open();
+    auto levert = Make<TLevertdato>(Hids());
+    dated.Edit();
+    bool updated = false;
+    QString updatedRowId;
+    TViewerHandler::ApplyRecord(&dated, 'U', updated, updatedRowId, *levert);
+    QLocale::setDefault(before);
+    EXPECT_EQ(recorder->calls, QStringList({"FJERNTIDFRAHENDELSE(50, 8, 113)",
+                                            "NYSTARTTID(50, 1850-03-04, 1850-03-04, 3/4/1850, 3/4/1850)"}));
+
     // A refused apply keeps the end date for the retry.
-    recorder->calls.clear();
     TViewerHandler::SetValue(*dato, "2003-02-05");
     hids->SetHendelseHID("-1");
     row->Append();
