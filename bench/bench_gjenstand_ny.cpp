@@ -23,31 +23,11 @@ const char* const kObjectRow = "select rowid, gjenstandid from gjenstand where g
 const char* const kGroupRows = "select a.rowid, a.hid from maal a, gjenstand ga "
                                "where ga.gjenstandid = :gjenstandid and ga.maal_hid = a.hid";
 
-QByteArray Value(PGconn* connection, const char* sql, std::initializer_list<QByteArray> parameters)
-{
-    std::vector<const char*> values;
-    for (const QByteArray& p : parameters)
-        values.push_back(p.isNull() ? nullptr : p.constData());
-    PGresult* result = PQexecParams(connection, sql, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
-    const ExecStatusType status = PQresultStatus(result);
-    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
-        const std::string error = PQerrorMessage(connection);
-        PQclear(result);
-        throw std::runtime_error(error);
-    }
-    QByteArray value;
-    for (int row = 0; row < PQntuples(result); ++row)
-        for (int column = 0; column < PQnfields(result); ++column)
-            value = QByteArray(PQgetvalue(result, row, column));
-    PQclear(result);
-    return value;
-}
-
 QByteArray ObjectId()
 {
     TBareConnection bare;
     bare.Exec("SET search_path = nax_etno_gjenstand_o, nax_felles, public");
-    return Value(bare.connection, kObject, {});
+    return BareValue(bare.connection, kObject, {});
 }
 
 void BM_Layer_Ny(benchmark::State& state)
@@ -95,14 +75,14 @@ void BM_Bare_Ny(benchmark::State& state)
     const QByteArray gjenstand = ObjectId();
     const char* const objectRow = "select rowid, gjenstandid from gjenstand where gjenstandid = $1";
     const char* const groupRows = "select a.rowid, a.hid from maal a, gjenstand ga where ga.gjenstandid = $1 and ga.maal_hid = a.hid";
-    QByteArray hid = Value(bare.connection, "select maal_hid from gjenstand where gjenstandid = $1", {gjenstand});
+    QByteArray hid = BareValue(bare.connection, "select maal_hid from gjenstand where gjenstandid = $1", {gjenstand});
     for (auto _ : state) {
-        const QByteArray ny = Value(bare.connection, "select gjenstand_package_auto.maal_nykopiergammel($1, true)", {hid});
-        Value(bare.connection, "call gjenstand_package_auto.maal_knytttilgjenstand($1, $2, $3, null)", {gjenstand, hid, ny});
-        Value(bare.connection, objectRow, {gjenstand});
-        Value(bare.connection, groupRows, {gjenstand});
-        benchmark::DoNotOptimize(Value(bare.connection, "select laghendelser.eravsluttet($1)", {ny}));
-        Value(bare.connection, groupRows, {gjenstand});
+        const QByteArray ny = BareValue(bare.connection, "select gjenstand_package_auto.maal_nykopiergammel($1, true)", {hid});
+        BareValue(bare.connection, "call gjenstand_package_auto.maal_knytttilgjenstand($1, $2, $3, null)", {gjenstand, hid, ny});
+        BareValue(bare.connection, objectRow, {gjenstand});
+        BareValue(bare.connection, groupRows, {gjenstand});
+        benchmark::DoNotOptimize(BareValue(bare.connection, "select laghendelser.eravsluttet($1)", {ny}));
+        BareValue(bare.connection, groupRows, {gjenstand});
         hid = ny;
     }
     bare.Exec("ROLLBACK");

@@ -132,4 +132,29 @@ int BenchApplicationId()
     return ok ? id : -1;
 }
 
+std::vector<QByteArray> BareColumn(PGconn* connection, const char* sql, std::initializer_list<QByteArray> parameters)
+{
+    std::vector<const char*> values;
+    for (const QByteArray& p : parameters)
+        values.push_back(p.isNull() ? nullptr : p.constData());
+    PGresult* result = PQexecParams(connection, sql, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
+    const ExecStatusType status = PQresultStatus(result);
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+        const std::string error = PQerrorMessage(connection);
+        PQclear(result);
+        throw std::runtime_error(error);
+    }
+    std::vector<QByteArray> column;
+    for (int row = 0; row < PQntuples(result); ++row)
+        column.emplace_back(PQgetvalue(result, row, 0));
+    PQclear(result);
+    return column;
+}
+
+QByteArray BareValue(PGconn* connection, const char* sql, std::initializer_list<QByteArray> parameters)
+{
+    const std::vector<QByteArray> column = BareColumn(connection, sql, parameters);
+    return column.empty() ? QByteArray() : column.back();
+}
+
 } // namespace BenchOracle

@@ -5,6 +5,7 @@
 #include <QString>
 #include <libpq-fe.h>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,11 @@ struct TBareConnection {
     void Exec(const char* sql) { PQclear(PQexec(connection, sql)); }
     PGconn* connection;
 };
+
+// A statement with $n parameters (a null QByteArray is NULL) on bare libpq: the first
+// column of its rows as text, and its last value; a failure throws.
+std::vector<QByteArray> BareColumn(PGconn* connection, const char* sql, std::initializer_list<QByteArray> parameters);
+QByteArray BareValue(PGconn* connection, const char* sql, std::initializer_list<QByteArray> parameters);
 
 // The large select of both benchmarks: 100 000 rows of an integer, a text and a number.
 inline const char* const kLargeSelect = "select g, 'gjenstand ' || g, g * 1.5 from generate_series(1, 100000) g";

@@ -29,12 +29,15 @@ QString ClassNameOf(const std::type_info& type)
 
 } // namespace
 
-TLagreAlt::TLagreAlt(std::shared_ptr<INaxDBServices> services, std::shared_ptr<IHendInfo> hendInfo)
+TLagreAlt::TLagreAlt(std::shared_ptr<INaxDBServices> services, std::shared_ptr<IHendInfo> hendInfo,
+                     std::unique_ptr<TLaghendelser> laghendelser)
     : m_services(std::move(services))
+    , m_laghendelser(std::move(laghendelser))
     , m_hendInfo(std::move(hendInfo))
 {
     NAX_ASSERT(m_services);
-    m_laghendelser = std::make_unique<TLaghendelser>();
+    if (!m_laghendelser)
+        m_laghendelser = std::make_unique<TLaghendelser>();
     NAX_ASSERT(m_laghendelser);
     m_services->AssignConnectionTo(m_laghendelser.get());
     NAX_ASSERT(m_hendInfo);
@@ -55,11 +58,63 @@ void TLagreAlt::Post(INaxPostArgs& args)
     }
 }
 
-void TLagreAlt::CreateEvent(const QString&, const QString&)
+void TLagreAlt::RaiseNotImplemented(const QString& operation) const
 {
     const QString className = ClassNameOf(typeid(*this));
-    RaiseInternalError(QStringLiteral("CreateEvent er ikke implementert for ") + className,
-                       className + QStringLiteral(".CreateEvent"));
+    RaiseInternalError(operation + QStringLiteral(" er ikke implementert for ") + className,
+                       className + QLatin1Char('.') + operation);
+}
+
+void TLagreAlt::CreateEvent(const QString&, const QString&)
+{
+    RaiseNotImplemented(QStringLiteral("CreateEvent"));
+}
+
+void TLagreAlt::ButtonClick(INaxPostArgs&)
+{
+    RaiseNotImplemented(QStringLiteral("ButtonClick"));
+}
+
+void TLagreAlt::ApplyRecord(INaxApplyRecordsArgs&)
+{
+    RaiseNotImplemented(QStringLiteral("ApplyRecord"));
+}
+
+void TLagreAlt::SetValue(const QString&)
+{
+    RaiseNotImplemented(QStringLiteral("SetValue"));
+}
+
+QString TLagreAlt::SelectText(const QString& sql, const TZyBindValues& binds) const
+{
+    return m_services->SelectString(sql, binds, QString());
+}
+
+QString TLagreAlt::FieldOrOfRow(INaxApplyRecordsArgs& args, const QString& field, const QString& ofRow) const
+{
+    const QString value = FieldText(*args.GetDataset(), field);
+    if (!value.isEmpty() || args.GetRowId().isEmpty())
+        return value;
+    return SelectText(ofRow, {{QStringLiteral("r"), args.GetRowId().toLongLong()}});
+}
+
+qint64 TLagreAlt::WholeNumber(const QString& text, const QString& what)
+{
+    bool ok = false;
+    const qint64 number = text.trimmed().toLongLong(&ok);
+    if (!ok)
+        throw Exception(QStringLiteral("%1 må være et heltall, ikke «%2».").arg(what, text));
+    return number;
+}
+
+QString TLagreAlt::FieldText(TOracleDataSet& dataset, const QString& field)
+{
+    return dataset.FieldByName(field)->AsString();
+}
+
+QString TLagreAlt::OldFieldText(TOracleDataSet& dataset, const QString& field)
+{
+    return dataset.FieldByName(field)->OldValue().toString();
 }
 
 void TLagreAlt::ShowSearchBox(INaxPostArgs& args, const QString& fieldName, const QString& keyField,

@@ -8,6 +8,7 @@
 #include <memory>
 
 class IDatasethandling;
+class IHendInfo;
 class INaxDBServices;
 
 // A viewer's way into the save layer: it routes its datasets' apply events, its cell
@@ -17,6 +18,42 @@ class INaxDBServices;
 class TViewerHandler {
 public:
     explicit TViewerHandler(const std::shared_ptr<INaxDBServices>& services);
+
+    // The handlers of the kinds: each call makes a new one, on the viewer's services and
+    // sharing its HIDs (the event viewer's to-place and return-place handlers are two).
+    using THandler = std::shared_ptr<IDatasethandling>;
+    using TServices = std::shared_ptr<INaxDBServices>;
+    using THendInfo = std::shared_ptr<IHendInfo>;
+    static THandler GetMottakHandler(const TServices& services, const THendInfo& hendInfo);
+    static THandler GetDeponeringHandler(const TServices& services, const THendInfo& hendInfo);
+    static THandler GetLaanHandler(const TServices& services, const THendInfo& hendInfo);
+    static THandler GetTotalvurderingHandler(const TServices& services, const THendInfo& hendInfo);
+    static THandler GetIdentifyAksesjonsnrHandler(const TServices& services, const THendInfo& hendInfo);
+    static THandler GetMnrHandler(const TServices& services, const THendInfo& hendInfo);
+    static THandler GetObservasjonHandler(const TServices& services, const THendInfo& hendInfo);
+    static THandler GetKonserveringHandler(const TServices& services, const THendInfo& hendInfo);
+    static THandler GetTilstandsbeskrHandler(const TServices& services, const THendInfo& hendInfo);
+    static THandler GetHendelsepersonsaktorHandler(const TServices& services, const THendInfo& hendInfo);
+    static THandler GetHendelseorgsaktorHandler(const TServices& services, const THendInfo& hendInfo);
+    static THandler GetTilstandsaktorHandler(const TServices& services, const THendInfo& hendInfo);
+    static THandler GetObservasjonssaktorHandler(const TServices& services, const THendInfo& hendInfo);
+    static THandler GetLeverteHandler(const TServices& services, const THendInfo& hendInfo);
+    static THandler GetMottakerHandler(const TServices& services, const THendInfo& hendInfo);
+    static THandler GetMagasinforvalterHandler(const TServices& services, const THendInfo& hendInfo);
+    static THandler GetKonservatorHandler(const TServices& services, const THendInfo& hendInfo);
+    static THandler GetDepfraOrgHandler(const TServices& services, const THendInfo& hendInfo);
+    static THandler GetDepfraPersonHandler(const TServices& services, const THendInfo& hendInfo);
+    static THandler GetSamlingsansHandler(const TServices& services, const THendInfo& hendInfo);
+    static THandler GetTilStedHandler(const TServices& services, const THendInfo& hendInfo);
+    static THandler GetTilbakeStedHandler(const TServices& services, const THendInfo& hendInfo);
+    static THandler GetUtlaanTilStedHandler(const TServices& services, const THendInfo& hendInfo);
+    static THandler GetDatoHandler(const TServices& services, const THendInfo& hendInfo);
+    static THandler GetLevertdatoHandler(const TServices& services, const THendInfo& hendInfo);
+    static THandler GetTilvekstdatoHandler(const TServices& services, const THendInfo& hendInfo);
+    static THandler GetTilstandsdatoHandler(const TServices& services, const THendInfo& hendInfo);
+    static THandler GetObservasjonsdatoHandler(const TServices& services, const THendInfo& hendInfo);
+    static THandler GetDokumentHendelseHandler(const TServices& services, const THendInfo& hendInfo);
+    static THandler GetDokumentGjstandHandler(const TServices& services, const THendInfo& hendInfo);
 
     // A dataset's apply-record event. Only inserts, updates and deletes go to the handler;
     // any other action (the lock check 'L') leaves applied and the row id as they came, so

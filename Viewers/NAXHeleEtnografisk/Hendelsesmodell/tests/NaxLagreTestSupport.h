@@ -8,6 +8,21 @@
 #include <QStringList>
 #include <functional>
 
+namespace NaxLagreTest {
+
+// The message of what the action raised; empty when it raised nothing.
+inline QString Raised(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const Exception& error) {
+        return error.message();
+    }
+    return {};
+}
+
+} // namespace NaxLagreTest
+
 // A save handler of the tests: records what it is asked to do, and looks up as the kind it
 // is made for (the lookup kinds' own handlers come with their families).
 class TTestLagreAlt : public TLagreAlt {
