@@ -3,7 +3,6 @@
 #include "MessageDlg.h"
 #include "NAX_DBList.h"
 #include "NAX_DBSelection.h"
-#include "NAX_DBServices.h"
 #include "NAX_ExplorerAssert.h"
 #include "NAX_ExplorerOperations.h"
 #include "NAX_MetaController.h"
@@ -11,6 +10,7 @@
 #include "NAX_MetaDataTable.h"
 #include "NAX_TableObjectsDrag.h"
 #include "OracleQuery.h"
+#include "OracleSession.h"
 
 namespace {
 
@@ -102,17 +102,20 @@ TNaxMetaData_Table* TNaxDBReportObject::Table() const
 
 void TNaxDBReportObject::ChangeOneRow(const QString& sql, const QString& failure)
 {
-    TNAX_DOAMetaController* metaController = GetMetaController();
-    NAX_ASSERT(metaController);
-    const auto services = metaController->GetDBServices();
-    NAX_ASSERT(services);
+    TNaxDBSelectionDirectoryObject* directory = Directory();
+    NAX_ASSERT(directory);
+    TOracleSession* session = directory->GetSession();
+    TOracleQuery query;
+    query.SetSession(session);
+    query.SetSQL(sql);
+    query.Execute();
     // Row-level security makes a row the user may not change count as no row; the statement
     // is undone so that nothing of a refused change stays pending.
-    if (services->ExecSQLRowsProcessed(sql) != 1) {
-        services->Rollback();
+    if (query.RowsProcessed() != 1) {
+        session->Rollback();
         throw Exception(failure);
     }
-    services->Commit();
+    session->Commit();
 }
 
 void TNaxDBReportObject::SetDirectoryId(int value)

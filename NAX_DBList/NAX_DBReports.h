@@ -54,8 +54,8 @@ public:
 private:
     TNaxDBSelectionDirectoryObject* Directory() const;
     TNaxMetaData_Table* Table() const;
-    // Runs the statement on the meta controller's services and commits when it touched
-    // exactly one row; otherwise rolls back and raises failure.
+    // Runs the statement on the tree's session, as every change of the tree, and commits when
+    // it touched exactly one row; otherwise rolls back and raises failure.
     void ChangeOneRow(const QString& sql, const QString& failure);
     // The ids of a table-objects drop, or the statement of a dropped list.
     QString ObjectsText(const TNaxDropped& dropped);
