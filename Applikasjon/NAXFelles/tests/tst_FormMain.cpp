@@ -1,6 +1,7 @@
 #include "F_ObjektRedigering.h"
 #include "NAXF_DMain.h"
 #include "NAXF_FMain.h"
+#include "NAX_ExplorerDialogs.h"
 #include "NAX_DBSelection.h"
 #include "NAX_DBServices.h"
 #include "NAX_Dialogs.h"
@@ -30,6 +31,7 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
 #include <gmock/gmock.h>
 
@@ -155,7 +157,8 @@ TEST_F(FormMainTest, TheCuratorHasNoAdministrationYetTheDeveloperKeysWork)
     window->ActionDisplayDeveloperAid->trigger();
     EXPECT_TRUE(window->MIDeveloper->menuAction()->isVisible());
     // What comes with later screens, and help without a help file, cannot be chosen.
-    for (QAction* action : {window->ActionOpen, window->ActionSave, window->NaxActionCopy, window->ActionHelpContents,
+    EXPECT_TRUE(window->ActionOpen->isEnabled());
+    for (QAction* action : {static_cast<QAction*>(window->ActionSave), window->NaxActionCopy, window->ActionHelpContents,
                             window->ActionAdminUsers})
         EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
     EXPECT_EQ(window->ActionOpen->toolTip(), QStringLiteral("Åpne"));
@@ -284,6 +287,41 @@ TEST_F(FormMainTest, OpenBringsTheOpenSearchFormForwardAndOpenNewAddsOne)
     EXPECT_EQ(titles.indexOf("Søk"), titles.indexOf("V&is") + 1);
     EXPECT_TRUE(window->close());
     EXPECT_TRUE(window->MdiArea->subWindowList().isEmpty());
+}
+
+TEST_F(FormMainTest, OpenRunsTheOpenDialogAndTheDropDownsOfferTheRecentObjects)
+{
+    start(NaxTest::kCurator);
+    TNaxDirectoryOpenDialog& open = *window->NaxDirectoryOpenDialog;
+    EXPECT_EQ(open.GetFilterCount(), 4);
+    EXPECT_EQ(open.GetActiveFilter()->Caption, QStringLiteral("Kjente objekter"));
+    TNaxDirectorySaveDialog& save = *window->NaxDirectorySaveDialog;
+    ASSERT_EQ(save.GetFilterCount(), 2);
+    EXPECT_EQ(save.GetFilter(0)->Caption + "," + save.GetFilter(1)->Caption, QStringLiteral("Plukkliste,Søkeliste"));
+    EXPECT_EQ(save.GetActiveFilter(), save.GetFilter(0));
+    ASSERT_TRUE(window->UserRootDirectory);
+    EXPECT_EQ(open.GetDirectory(), window->UserRootDirectory);
+    EXPECT_EQ(save.GetDirectory(), window->UserRootDirectory);
+
+    // The search list of the curator's root, chosen in the dialog, opens in a search window.
+    QTimer::singleShot(0, qApp, [&] {
+        TNaxDirectoryObject* root = window->UserRootDirectory;
+        for (int index = 0; index < root->GetContentCount(); ++index)
+            if (root->GetContent(index)->GetCaption() == QStringLiteral("Gjenstander i dårlig stand"))
+                open.SelectObject(root->GetContent(index));
+        open.GetExplorer().accept();
+    });
+    window->ActionOpen->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(window->MdiArea->subWindowList().size(), 1);
+    EXPECT_EQ(recentCaptions(), QStringList{"Gjenstander i dårlig stand"});
+
+    emit window->PMOpenedLists->aboutToShow();
+    ASSERT_EQ(window->PMOpenedLists->actions().size(), 1);
+    EXPECT_EQ(window->PMOpenedLists->actions().first()->text(), QStringLiteral("Gjenstander i dårlig stand"));
+    // A search list is nothing to save picked objects into.
+    emit window->PMSavedLists->aboutToShow();
+    EXPECT_TRUE(window->PMSavedLists->actions().isEmpty());
 }
 
 TEST_F(FormMainTest, RecentObjectsKeepTheTenLastOpenedAndReopeningTouches)
