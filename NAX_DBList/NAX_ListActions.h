@@ -94,6 +94,7 @@ public:
 
     bool HandlesTarget(QObject*) override { return true; }
     void UpdateTarget(QObject*) override { setEnabled(true); }
+    void Update() override { setEnabled(true); }
     void ExecuteTarget(QObject* target) override;
     // Runs whether or not a control has the focus.
     bool Execute() override;

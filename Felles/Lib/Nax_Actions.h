@@ -50,7 +50,7 @@ public:
     // nothing otherwise.
     QObject* FindTarget();
     // Enables the action by its target (disabled without one), as the idle update does.
-    void Update();
+    virtual void Update();
     // Runs the action on its target, as a click does; false when nothing handled it.
     virtual bool Execute();
     // Brings every live action up to date.

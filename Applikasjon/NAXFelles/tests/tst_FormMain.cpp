@@ -303,23 +303,27 @@ TEST_F(FormMainTest, OpenRunsTheOpenDialogAndTheDropDownsOfferTheRecentObjects)
     EXPECT_EQ(open.GetDirectory(), window->UserRootDirectory);
     EXPECT_EQ(save.GetDirectory(), window->UserRootDirectory);
 
-    // The search list of the curator's root, chosen in the dialog, opens in a search window.
+    // A search form of the navigator, chosen in the dialog, opens in a search window.
+    const int windows = int(window->MdiArea->subWindowList().size());
+    bool selected = false;
     QTimer::singleShot(0, qApp, [&] {
-        TNaxDirectoryObject* root = window->UserRootDirectory;
-        for (int index = 0; index < root->GetContentCount(); ++index)
-            if (root->GetContent(index)->GetCaption() == QStringLiteral("Gjenstander i dårlig stand"))
-                open.SelectObject(root->GetContent(index));
+        open.SetDirectory(window->NavigatorDirectory);
+        selected = open.SelectObject(navigatorShortcut(QStringLiteral("Gjenstander")));
         open.GetExplorer().accept();
     });
     window->ActionOpen->trigger();
     QApplication::processEvents();
-    EXPECT_EQ(window->MdiArea->subWindowList().size(), 1);
-    EXPECT_EQ(recentCaptions(), QStringList{"Gjenstander i dårlig stand"});
+    EXPECT_TRUE(selected);
+    EXPECT_EQ(window->MdiArea->subWindowList().size(), windows + 1) << messages.texts.join('\n').toStdString();
+    const QStringList recent = recentCaptions();
+    EXPECT_TRUE(recent.contains("Gjenstand"));
 
     emit window->PMOpenedLists->aboutToShow();
-    ASSERT_EQ(window->PMOpenedLists->actions().size(), 1);
-    EXPECT_EQ(window->PMOpenedLists->actions().first()->text(), QStringLiteral("Gjenstander i dårlig stand"));
-    // A search list is nothing to save picked objects into.
+    QStringList entries;
+    for (QAction* entry : window->PMOpenedLists->actions())
+        entries << entry->text();
+    EXPECT_THAT(entries, ::testing::UnorderedElementsAreArray(recent));
+    // Search forms and search lists are nothing to save picked objects into.
     emit window->PMSavedLists->aboutToShow();
     EXPECT_TRUE(window->PMSavedLists->actions().isEmpty());
 }
