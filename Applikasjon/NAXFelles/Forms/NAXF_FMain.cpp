@@ -248,8 +248,8 @@ QAction* TFormMain::NewAction(const QString& name, const QString& caption, const
 
 void TFormMain::CreateActions()
 {
-    // Open and save come with the explorer's open and save dialogs, the edit actions with
-    // the routing of edit commands to the focused window, help with a help file: until
+    // Saving into a list is enabled while the focused window can save; the edit actions come
+    // with the routing of edit commands to the focused window, help with a help file: until
     // then they stay disabled, and line edits keep their own keys.
     ActionOpen = NewAction(QStringLiteral("ActionOpen"), QStringLiteral("&Åpne..."), [this] { NaxListActionOpenListExecute(); });
     SetHint(ActionOpen, QStringLiteral("Åpne|Åpne liste eller søkeskjema"));
