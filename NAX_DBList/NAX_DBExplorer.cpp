@@ -1,4 +1,5 @@
 #include "NAX_DBExplorer.h"
+#include "NAX_DBSearchSystem.h"
 #include "NAX_DBSelection.h"
 #include "NAX_ExplorerOperations.h"
 #include "NAX_MetaController.h"
@@ -11,6 +12,7 @@ namespace {
 
 constexpr int kExplorerRootPictureCount = 11;
 constexpr int kFixedFolderImageIndex = 5;
+constexpr int kDataSourcesImageIndex = 4;
 
 const QStringList kTwoDetails{QString(), QString()};
 
@@ -156,6 +158,14 @@ TNaxDBRootDirectoryObject::TNaxDBRootDirectoryObject()
 
 bool TNaxDBRootDirectoryObject::LoadSubDirectories()
 {
+    const auto metaData = m_metaController ? m_metaController->GetMetaData() : nullptr;
+    if (metaData && metaData->GetRootCategory()) {
+        auto* sources = new TNaxDBSearchSystemDirectoryObject(metaData->GetRootCategory(), m_metaController);
+        sources->SetCaption(QStringLiteral("Datakilder"));
+        sources->SetImageIndex(kDataSourcesImageIndex);
+        sources->SetSelectedImageIndex(kDataSourcesImageIndex);
+        sources->SetParent(this);
+    }
     auto* selections = new TNaxDBSelectionRootDirectoryObject(m_metaController, m_session);
     selections->SetImageIndex(kFixedFolderImageIndex);
     selections->SetSelectedImageIndex(kFixedFolderImageIndex);

@@ -198,16 +198,21 @@ void TNaxDBList::Refresh()
     UpdateListItem();
 }
 
+QString NaxListObjectIdSQL(const std::shared_ptr<INAXMetaData>& metaData, int listId, int tableId, const QString& query)
+{
+    switch (NaxListTypeOfQuery(query)) {
+    case 0:
+        return kPickListSQL + QString::number(listId);
+    case 1:
+        return query;
+    default:
+        return BuildSQLFromQueryXML(metaData, tableId, query);
+    }
+}
+
 QString TNaxDBList::GetObjectIdSQL()
 {
-    switch (GetListType()) {
-    case 0:
-        return kPickListSQL + QString::number(m_listId);
-    case 1:
-        return m_query;
-    default:
-        return BuildSQLFromQueryXML(MetaController()->GetMetaData(), m_tableId, m_query);
-    }
+    return NaxListObjectIdSQL(MetaController()->GetMetaData(), m_listId, m_tableId, m_query);
 }
 
 std::shared_ptr<INaxTableObjectIterator> TNaxDBList::GetObjectIterator()

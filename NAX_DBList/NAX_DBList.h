@@ -121,6 +121,10 @@ private:
     bool m_writable = false;
 };
 
+// The statement that selects a list's object ids: the members of a pick list, else the list's
+// own query or the SQL of its saved search.
+QString NaxListObjectIdSQL(const std::shared_ptr<INAXMetaData>& metaData, int listId, int tableId, const QString& query);
+
 // The data of a list-view item that shows a list: it keeps the list alive with the item.
 class TNaxDBListInterfaceKeeper {
 public:

@@ -3,6 +3,8 @@
 #include "NAX_DBExplorer.h"
 #include "NAX_DBList.h"
 #include "NAX_DBListMembers.h"
+#include "NAX_DBReports.h"
+#include "NAX_DBSearchSystem.h"
 #include "NAX_ExplorerAssert.h"
 #include "NAX_ExplorerOperations.h"
 #include "NAX_MetaController.h"
@@ -135,8 +137,10 @@ public:
     }
     QString GetObjectIdSQL() override
     {
-        RaiseInternalError(QStringLiteral("Ikke implementert ennå"),
-                           QStringLiteral("TNaxDBSelectionObjectImp.GetObjectIDsSQLQuery"));
+        TNaxDBSelectionDirectoryObject* directory = List().Directory();
+        TNAX_DOAMetaController* metaController = directory ? directory->GetMetaController() : nullptr;
+        return NaxListObjectIdSQL(metaController ? metaController->GetMetaData() : nullptr, GetListId(), GetTableId(),
+                                  GetQuery());
     }
     void SetQuery(const QString& query) override { List().SetQuery(query); }
     void RemoveObjects(int tableId, const QStringList& objectIds) override { List().RemoveObjects(tableId, objectIds); }
@@ -284,6 +288,38 @@ void TNaxDBSelectionDirectoryObject::SetParentId(int value)
     m_row.parentId = value;
 }
 
+void TNaxDBSelectionDirectoryObject::SetProperties(const TNaxDBDirectoryRow& values)
+{
+    const TNaxDBDirectoryRow before = m_row;
+    TOracleSession* session = GetSession();
+    const auto send = [this](const QString& routine, const QVariant& value) {
+        Package().CallProcedure(routine, {m_row.directoryId, value});
+    };
+    try {
+        if (values.name != before.name)
+            send(QStringLiteral("katalog_namn"), values.name);
+        if (values.groupId != before.groupId)
+            send(QStringLiteral("katalog_gruppe"), values.groupId);
+        if (values.mode != before.mode)
+            send(QStringLiteral("katalog_modus"), values.mode);
+        if (values.directoryType != before.directoryType)
+            send(QStringLiteral("katalog_type"), values.directoryType.isEmpty() ? QVariant() : QVariant(values.directoryType));
+        if (values.owner != before.owner)
+            send(QStringLiteral("katalog_eigar"), values.owner);
+        session->Commit();
+    } catch (...) {
+        session->Rollback();
+        throw;
+    }
+    m_row.name = values.name;
+    m_row.groupId = values.groupId;
+    m_row.mode = values.mode;
+    m_row.directoryType = values.directoryType;
+    m_row.owner = values.owner;
+    GetDetails()[1] = values.owner;
+    SetCaption(values.name);
+}
+
 void TNaxDBSelectionDirectoryObject::Rename(const QString& newName)
 {
     SetName(newName);
@@ -382,6 +418,7 @@ bool TNaxDBSelectionDirectoryObject::LoadContents()
     // list made in it meanwhile.
     ReadLists(QStringLiteral("katalog_id = ") + QString::number(m_row.directoryId) + QStringLiteral(" ")
               + QStringLiteral("order by liste_id desc"));
+    NaxLoadReports(*this);
     return true;
 }
 
@@ -500,7 +537,8 @@ bool TNaxDBSelectionDirectoryObject::CanDrop(QObject* source, quint8)
         if (auto* directory = dynamic_cast<TNaxDBSelectionDirectoryObject*>(object)) {
             if (IsWithin(directory))
                 return false;
-        } else if (!dynamic_cast<TNaxDBSelectionObject*>(object)) {
+        } else if (!dynamic_cast<TNaxDBSelectionObject*>(object) && !dynamic_cast<TNaxDBReportObject*>(object)
+                   && !dynamic_cast<TNaxDBSearchSystemDirectoryContentObject*>(object)) {
             return false;
         }
     }
@@ -526,9 +564,12 @@ void TNaxDBSelectionDirectoryObject::BuildDropOperations(TNaxDirectoryOperations
             movable = !containsThis && directory->GetWritable() && IsWritableSelectionDirectory(directory->GetParent());
         else if (auto* list = dynamic_cast<TNaxDBSelectionObject*>(object))
             movable = list->GetWritable() && IsWritableSelectionDirectory(list->GetParent());
-        if (movable)
+        // A report has no shortcut; the server decides whether the user may move it.
+        const bool report = dynamic_cast<TNaxDBReportObject*>(object) != nullptr;
+        if (movable || report)
             AddDropOperation(offered, NaxDirectoryOperationMove, QStringLiteral("Flytt"));
-        AddDropOperation(offered, NaxDirectoryOperationShortcut, QStringLiteral("Lag snarvei"));
+        if (!report)
+            AddDropOperation(offered, NaxDirectoryOperationShortcut, QStringLiteral("Lag snarvei"));
         if (i == 0)
             offered.AssignTo(operations);
         else
@@ -552,6 +593,17 @@ void TNaxDBSelectionDirectoryObject::ExecuteDropOperation(QObject*, TNaxDirector
             TNaxDirectoryContentObject* object = objects->GetItem(i);
             auto* directory = dynamic_cast<TNaxDBSelectionDirectoryObject*>(object);
             auto* list = dynamic_cast<TNaxDBSelectionObject*>(object);
+            if (auto* report = dynamic_cast<TNaxDBReportObject*>(object); report && name == NaxDirectoryOperationMove) {
+                report->SetDirectoryId(m_row.directoryId);
+                EnsureContents();
+                report->SetParent(this);
+                continue;
+            }
+            if (auto* form = dynamic_cast<TNaxDBSearchSystemDirectoryContentObject*>(object);
+                form && name == NaxDirectoryOperationShortcut) {
+                CreateSearchFormShortcut(form->GetTableId(), form->GetCaption());
+                continue;
+            }
             if (!directory && !list)
                 throw Exception(QStringLiteral("Ukjent objekttype"));
             if (name == NaxDirectoryOperationShortcut) {
@@ -744,6 +796,31 @@ void TNaxDBSelectionObject::SetUserData(const QString& value)
 {
     Send(QStringLiteral("liste_brukardata"), value);
     m_row.userData = value;
+}
+
+void TNaxDBSelectionObject::SetProperties(const TNaxDBListRow& values)
+{
+    const TNaxDBListRow before = m_row;
+    try {
+        if (values.name != before.name)
+            Send(QStringLiteral("liste_namn"), values.name);
+        if (values.groupId != before.groupId)
+            Send(QStringLiteral("liste_gruppe"), values.groupId);
+        if (values.mode != before.mode)
+            Send(QStringLiteral("liste_modus"), values.mode);
+        if (values.owner != before.owner)
+            Send(QStringLiteral("liste_eigar"), values.owner);
+        GetSession()->Commit();
+    } catch (...) {
+        GetSession()->Rollback();
+        throw;
+    }
+    m_row.name = values.name;
+    m_row.groupId = values.groupId;
+    m_row.mode = values.mode;
+    m_row.owner = values.owner;
+    GetDetails()[1] = values.owner;
+    SetCaption(values.name);
 }
 
 void TNaxDBSelectionObject::Rename(const QString& newName)

@@ -71,6 +71,10 @@ public:
     void SetMode(int value);
     void SetDirectoryType(const QString& value);
     void SetParentId(int value);
+    // Sends the changed values of name, group, mode, type and owner (the owner last, so that
+    // the user's own rights hold for the others) and commits once; on an error the session is
+    // rolled back and the directory keeps its values.
+    void SetProperties(const TNaxDBDirectoryRow& values);
 
     // Each commits; a creation that fails half-way is rolled back and leaves nothing.
     int CreateDirectory();
@@ -187,6 +191,8 @@ public:
     void SetTableId(int value);
     void SetDirectoryId(int value);
     void SetUserData(const QString& value);
+    // As the directory's SetProperties, for name, group, mode and owner.
+    void SetProperties(const TNaxDBListRow& values);
 
     // Both commit. Only the ids the server reports as new are appended.
     void AddObjects(int tableId, const QStringList& objectIds, QStringList* addedIds);

@@ -36,7 +36,7 @@ protected:
         m_root->SetMetaController(metaController);
         m_root->SetSession(on);
         m_root->EnsureSubDirectories();
-        auto* selections = dynamic_cast<TNaxDBSelectionRootDirectoryObject*>(m_root->GetSubDirectory(0));
+        auto* selections = dynamic_cast<TNaxDBSelectionRootDirectoryObject*>(m_root->GetSubDirectory(1));
         NAX_ASSERT(selections);
         return *selections;
     }

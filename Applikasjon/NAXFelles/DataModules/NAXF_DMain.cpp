@@ -1,4 +1,7 @@
 #include "NAXF_DMain.h"
+#include "NAX_DBListDialogs.h"
+#include "NAX_DBPropertyDialogs.h"
+#include "NAX_DBSelection.h"
 
 #include "NAXF_UAdvancedQueryHandling.h"
 
@@ -96,9 +99,12 @@ TNAXFdmMain::TNAXFdmMain(QStringList parameters, std::unique_ptr<INaxModuleVersi
     , m_listSession(new TOracleSession(this))
     , m_oracleEvent(new TOracleEvent(this))
     , m_directoryController(new TNaxDirectoryController(this))
+    , m_listOpenDialog(new TNaxDBListOpenDialog(this))
     , m_registerViewerOpenDialog(std::make_unique<QFileDialog>())
 {
     TNaxTraceSection trace(QStringLiteral("Create NAXF_DMain"));
+    m_listOpenDialog->SetTitle(QStringLiteral("Åpne liste"));
+    m_listOpenDialog->SetSession(m_listSession);
     m_mainSession->SetThreadSafe(true);
     m_mainSession->SetAfterLogOn(&SetSessionLanguage);
     m_mainLogon->SetSession(m_mainSession);
@@ -196,6 +202,7 @@ void TNAXFdmMain::MakeExplorerRoot()
     root->SetMetaController(m_metaController);
     root->SetSession(m_listSession);
     m_directoryController->SetRootDirectory(root);
+    NaxRegisterSelectionPropertiesDialog(NaxShowSelectionProperties);
 }
 
 void TNAXFdmMain::NameSessions(const QString& applicationTitle)

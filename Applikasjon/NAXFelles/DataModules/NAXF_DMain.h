@@ -13,6 +13,7 @@ class INAXPostOfficeEx;
 class INax_DBregister;
 class TNAXStandardGUIController;
 class TNAX_DOAMetaController;
+class TNaxDBListOpenDialog;
 class TNaxDirectoryController;
 class TNaxViewerFactory;
 class TOracleEvent;
@@ -51,6 +52,8 @@ public:
     TNAX_DOAMetaController& MetaController() const { return *m_metaController; }
     TNaxDirectoryController& DirectoryController() const { return *m_directoryController; }
     INaxModuleVersionControl& VersionControl() const { return *m_versionControl; }
+    // The open-list dialog on the list session; inactive until something opens it.
+    TNaxDBListOpenDialog& ListOpenDialog() const { return *m_listOpenDialog; }
     // The open dialog of package and program files, shown at the version control's package folder.
     QFileDialog& RegisterViewerOpenDialog() const { return *m_registerViewerOpenDialog; }
 
@@ -100,6 +103,7 @@ private:
     TOracleSession* m_listSession;
     TOracleEvent* m_oracleEvent;
     TNaxDirectoryController* m_directoryController;
+    TNaxDBListOpenDialog* m_listOpenDialog;
     std::unique_ptr<QFileDialog> m_registerViewerOpenDialog;
     bool m_inIdle = false;
     std::shared_ptr<INAXPostOfficeEx> m_postOffice;

@@ -9,12 +9,15 @@
 #include "NAXF_FSQL.h"
 #include "NAXF_FVersionInfo.h"
 #include "NAX_BrowseWindow.h"
+#include "NAX_DBDirectoryFilters.h"
 #include "NAX_DBExplorer.h"
+#include "NAX_DBSearchSystem.h"
 #include "NAX_DBSelection.h"
 #include "NAX_DBServices.h"
 #include "NAX_Dialogs.h"
 #include "NAX_DragControlObject.h"
 #include "NAX_ExplorerControllers.h"
+#include "NAX_ExplorerDialogs.h"
 #include "NAX_ExplorerOperations.h"
 #include "NAX_ExplorerOutBar.h"
 #include "NAX_ExplorerWindow.h"
@@ -114,9 +117,126 @@ TFormMain::TFormMain(TNAXFdmMain& module, const QString& logon, QWidget* parent)
     });
     NaxApplication::RunUserAction([this] { InitializeNavigator(); });
     NaxApplication::RunUserAction([this] { ReadRegister(); });
+    NaxApplication::RunUserAction([this] { CreateDialogs(); });
 }
 
-TFormMain::~TFormMain() = default;
+TFormMain::~TFormMain()
+{
+    // The dialogs' views ask the filters until they go.
+    delete NaxDirectoryOpenDialog;
+    delete NaxDirectorySaveDialog;
+}
+
+void TFormMain::CreateDialogs()
+{
+    NaxDirectoryOpenDialog->SetDirectoryController(&m_module.DirectoryController());
+    NaxDirectorySaveDialog->SetDirectoryController(&m_module.DirectoryController());
+    auto* known = new TNaxDirectoryFilterDisplayKnownObjects;
+    m_dialogFilters.emplace_back(new TNaxDirectoryFilterDisplayAllObjects);
+    m_dialogFilters.emplace_back(known);
+    m_dialogFilters.emplace_back(new TNaxDirectoryFilterDisplayKnownLists);
+    m_dialogFilters.emplace_back(new TNaxDirectoryFilterDisplayAllSearchObjects);
+    for (const auto& filter : m_dialogFilters)
+        NaxDirectoryOpenDialog->AddFilter(filter.get());
+    NaxDirectoryOpenDialog->SetActiveFilter(known);
+    for (const int listType : {0, 2}) {
+        auto* filter = new TNaxDirectoryFilterSaveInListOfTableType;
+        filter->SetListType(listType);
+        m_dialogFilters.emplace_back(filter);
+        NaxDirectorySaveDialog->AddFilter(filter);
+    }
+    if (UserRootDirectory) {
+        NaxDirectoryOpenDialog->SetDirectory(UserRootDirectory);
+        NaxDirectorySaveDialog->SetDirectory(UserRootDirectory);
+    }
+}
+
+void TFormMain::NaxListActionOpenListExecute()
+{
+    if (!NaxDirectoryOpenDialog->Execute())
+        return;
+    for (int i = 0; i < NaxDirectoryOpenDialog->GetSelectedCount(); ++i)
+        OpenContentObject(NaxDirectoryOpenDialog->GetSelected(i), true);
+}
+
+void TFormMain::ActionSaveOpen(TNaxDirectoryContentObjectAction*)
+{
+    if (const auto list = NaxDBListOfHandle(ActionSave->GetSelectedObject()))
+        TouchRecentList(*list);
+    NaxDirectoryOpenDialog->SetDirectory(NaxDirectorySaveDialog->GetDirectory());
+}
+
+void TFormMain::ActionSaveNew(TNaxDirectoryContentObjectAction*)
+{
+    auto* directory = dynamic_cast<TNaxDBSelectionDirectoryObject*>(NaxDirectorySaveDialog->GetDirectory());
+    TNaxDirectoryFilterSaveInListOfTableType* filter = nullptr;
+    for (const auto& made : m_dialogFilters)
+        if (static_cast<TNaxDirectoryFilter*>(made.get()) == NaxDirectorySaveDialog->GetActiveFilter())
+            filter = dynamic_cast<TNaxDirectoryFilterSaveInListOfTableType*>(made.get());
+    const QString name = NaxDirectorySaveDialog->GetFileName();
+    if (!directory || name.isEmpty() || !filter)
+        return;
+    TNaxDBSelectionObject* list = directory->CreateList(filter->GetTableId(), nullptr);
+    list->Rename(name);
+    if (filter->GetListType() == 2) {
+        list->SetQuery(QStringLiteral("<QUERY>"));
+        list->GetSession()->Commit();
+    }
+    NaxDirectorySaveDialog->RefreshView();
+    NaxDirectorySaveDialog->SelectObject(list);
+    NAX_ASSERT(ActionSave->GetSelectedObject());
+}
+
+namespace {
+
+QIcon ContentIcon(const TNaxDirectoryContentObject& object)
+{
+    const TNaxPlatformImageList* images = object.GetSmallImages();
+    return images && object.GetImageIndex() >= 0 && object.GetImageIndex() < images->Count()
+               ? images->Icon(object.GetImageIndex())
+               : QIcon();
+}
+
+} // namespace
+
+void TFormMain::PMOpenedListsPopup()
+{
+    PMOpenedLists->clear();
+    if (!RecentDirectory)
+        return;
+    RecentDirectory->EnsureContents();
+    for (int i = 0; i < RecentDirectory->GetContentCount(); ++i) {
+        TNaxDirectoryContentObject* object = RecentDirectory->GetContent(i);
+        auto* item = new TNaxDirectoryContentObjectMenuItem(ContentIcon(*object), object->GetCaption(), PMOpenedLists);
+        item->SetContentObject(object);
+        connect(item, &QAction::triggered, this, [this, item] {
+            NaxApplication::RunUserAction([this, item] { OpenContentObject(item->GetContentObject(), true); });
+        });
+        PMOpenedLists->addAction(item);
+    }
+}
+
+void TFormMain::PMSavedListsPopup()
+{
+    PMSavedLists->clear();
+    if (!RecentDirectory)
+        return;
+    RecentDirectory->EnsureContents();
+    for (int i = 0; i < RecentDirectory->GetContentCount(); ++i) {
+        auto* list = dynamic_cast<TNaxDBSelectionObject*>(RecentDirectory->GetContent(i));
+        // A shortcut whose list was deleted meanwhile offers nothing.
+        if (list && list->GetShortcutType() == kListShortcut && SelectionRoot)
+            list = SelectionRoot->FindListById(list->GetShortcutToListId());
+        if (!list || !list->GetShortcutType().isEmpty() || list->GetListType() != 0)
+            continue;
+        auto* action = new TNaxDirectoryContentObjectSaveInObjectAction(PMSavedLists);
+        action->SetContentObject(list->GetInterface());
+        action->setText(list->GetCaption());
+        action->setIcon(ContentIcon(*list));
+        action->Update();
+        PMSavedLists->addAction(action);
+    }
+}
 
 QAction* TFormMain::NewAction(const QString& name, const QString& caption, const std::function<void()>& handler)
 {
@@ -131,12 +251,26 @@ QAction* TFormMain::NewAction(const QString& name, const QString& caption, const
 
 void TFormMain::CreateActions()
 {
-    // Open and save come with the explorer's open and save dialogs, the edit actions with
-    // the routing of edit commands to the focused window, help with a help file: until
+    // Saving into a list is enabled while the focused window can save; the edit actions come
+    // with the routing of edit commands to the focused window, help with a help file: until
     // then they stay disabled, and line edits keep their own keys.
-    ActionOpen = NewAction(QStringLiteral("ActionOpen"), QStringLiteral("&Åpne..."));
+    ActionOpen = NewAction(QStringLiteral("ActionOpen"), QStringLiteral("&Åpne..."), [this] { NaxListActionOpenListExecute(); });
     SetHint(ActionOpen, QStringLiteral("Åpne|Åpne liste eller søkeskjema"));
-    ActionSave = NewAction(QStringLiteral("ActionSave"), QStringLiteral("Lagre i liste ..."));
+    NaxDirectoryOpenDialog = new TNaxDirectoryOpenDialog(this);
+    NaxDirectoryOpenDialog->SetOnObjectOperation(
+        [this](QObject* sender, TNaxDirectoryContentObject* object, TNaxDirectoryOperation& operation, bool& handled) {
+            OnObjectOperation(sender, object, operation, handled);
+        });
+    NaxDirectorySaveDialog = new TNaxDirectorySaveDialog(this);
+    ActionSave = new TNaxDirectoryContentObjectSaveAction(this);
+    ActionSave->setObjectName(QStringLiteral("ActionSave"));
+    ActionSave->setText(QStringLiteral("Lagre i liste ..."));
+    ActionSave->setEnabled(false);
+    ActionSave->SetDialog(NaxDirectorySaveDialog);
+    ActionSave->SetOnOpen([this](TNaxDirectoryContentObjectAction* action) {
+        NaxApplication::RunUserAction([this, action] { ActionSaveOpen(action); });
+    });
+    ActionSave->SetOnNew([this](TNaxDirectoryContentObjectAction* action) { ActionSaveNew(action); });
     SetHint(ActionSave, QStringLiteral("Lagre i liste|Lagre data i ny eller eksisterende liste"));
     ActionSetPassword = NewAction(QStringLiteral("ActionSetPassword"), QStringLiteral("Endre &passord"),
                                   [this] { m_module.GetDBServices()->ShowChangePasswordDialog(); });
@@ -313,7 +447,19 @@ void TFormMain::CreateToolBars()
     ToolBarWindows = newBar(QStringLiteral("ToolBarWindows"));
     ToolBarWindows->addActions({ActionWindowCascade, ActionWindowTileVertical, ActionWindowTileHorizontal});
     ToolBarLists = newBar(QStringLiteral("ToolBarLists"));
-    ToolBarLists->addActions({ActionOpen, ActionSave});
+    PMOpenedLists = new QMenu(this);
+    PMSavedLists = new QMenu(this);
+    connect(PMOpenedLists, &QMenu::aboutToShow, this, [this] { NaxApplication::RunUserAction([this] { PMOpenedListsPopup(); }); });
+    connect(PMSavedLists, &QMenu::aboutToShow, this, [this] { NaxApplication::RunUserAction([this] { PMSavedListsPopup(); }); });
+    for (auto [action, menu] : {std::pair<QAction*, QMenu*>{ActionOpen, PMOpenedLists}, {ActionSave, PMSavedLists}}) {
+        auto* button = new QToolButton(ToolBarLists);
+        button->setDefaultAction(action);
+        button->setMenu(menu);
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->setObjectName(action == ActionOpen ? QStringLiteral("TBListOpen") : QStringLiteral("TBListSave"));
+        ToolBarLists->addWidget(button);
+    }
 
     addToolBarBreak();
     QToolBar* taskBarRow = addToolBar(QStringLiteral("TaskBarRow"));
@@ -518,6 +664,8 @@ void TFormMain::OnObjectOperation(QObject*, TNaxDirectoryContentObject* object, 
 
 bool TFormMain::OpenContentObject(TNaxDirectoryContentObject* object, bool reuse)
 {
+    if (auto* form = dynamic_cast<TNaxDBSearchSystemDirectoryContentObject*>(object))
+        return OpenSearchFormOf(form->GetTableId(), reuse);
     auto* selection = dynamic_cast<TNaxDBSelectionObject*>(object);
     if (!selection)
         return false;
@@ -533,14 +681,19 @@ bool TFormMain::OpenContentObject(TNaxDirectoryContentObject* object, bool reuse
         return target && NaxDBListOfHandle(target->GetInterface()) && OpenList(*target, reuse);
     }
     if (type == kSearchFormShortcut) {
-        const auto metaData = m_module.GetMetaData();
-        TNaxMetaData_Table* table = metaData ? metaData->FindTableByID(selection->GetTableId()) : nullptr;
-        if (!table)
-            return false;
-        OpenSearchForm(*table, reuse);
-        return true;
+        return OpenSearchFormOf(selection->GetTableId(), reuse);
     }
     return false;
+}
+
+bool TFormMain::OpenSearchFormOf(int tableId, bool reuse)
+{
+    const auto metaData = m_module.GetMetaData();
+    TNaxMetaData_Table* table = metaData ? metaData->FindTableByID(tableId) : nullptr;
+    if (!table)
+        return false;
+    OpenSearchForm(*table, reuse);
+    return true;
 }
 
 bool TFormMain::OpenList(TNaxDirectoryContentObject& object, bool reuse)

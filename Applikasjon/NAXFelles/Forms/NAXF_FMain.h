@@ -3,6 +3,8 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class INaxDBList;
 class QAction;
@@ -14,7 +16,13 @@ class QMenu;
 class QToolBar;
 class TNAXFdmMain;
 class TVersionControlDlg;
+class TNaxDBDirectoryFilter;
 class TNaxDBSelectionDirectoryObject;
+class TNaxDirectoryContentObjectAction;
+class TNaxDirectoryContentObjectSaveAction;
+class TNaxDirectoryFilterSaveInListOfTableType;
+class TNaxDirectoryOpenDialog;
+class TNaxDirectorySaveDialog;
 class TNaxDBSelectionRootDirectoryObject;
 class TNaxDirectoryContentObject;
 class TNaxDirectoryDCOutBar;
@@ -73,6 +81,16 @@ public:
     TNaxDirectoryObject* GroupDirectory(int index) const;
     // "#" and the id of each group the user added, in bar order.
     QString NavigatorDirectoriesText() const;
+    // "Åpne...": opens each object chosen in the open dialog.
+    void NaxListActionOpenListExecute();
+    // After a save into an existing list: the list goes to "Sist brukt", and the open dialog
+    // follows the save dialog's directory.
+    void ActionSaveOpen(TNaxDirectoryContentObjectAction* action);
+    // A new list of the save filter's table and kind, named as typed, in the save dialog's
+    // directory, and selected there.
+    void ActionSaveNew(TNaxDirectoryContentObjectAction* action);
+    void PMOpenedListsPopup();
+    void PMSavedListsPopup();
     // The first explorer sub-window, or a new one.
     TNaxDirectoryExplorer* ExplorerWindow(bool reuse);
 
@@ -89,6 +107,11 @@ public:
     QDockWidget* NavigatorDock = nullptr;
     TNaxDirectoryDCOutBar* NaxDirectoryDCOutBar = nullptr;
     QMenu* OutBarPopupMenu = nullptr;
+    // The drop-downs of "Åpne..." and "Lagre i liste ...": the entries of "Sist brukt".
+    QMenu* PMOpenedLists = nullptr;
+    QMenu* PMSavedLists = nullptr;
+    TNaxDirectoryOpenDialog* NaxDirectoryOpenDialog = nullptr;
+    TNaxDirectorySaveDialog* NaxDirectorySaveDialog = nullptr;
     QLabel* StatusPanels[3] = {};
 
     QMenu* MIFile = nullptr;
@@ -101,7 +124,8 @@ public:
     QMenu* MIHelp = nullptr;
 
     QAction* ActionOpen = nullptr;
-    QAction* ActionSave = nullptr;
+    // Enabled while the focused window can save into a list.
+    TNaxDirectoryContentObjectSaveAction* ActionSave = nullptr;
     QAction* ActionSetPassword = nullptr;
     QAction* ActionExit = nullptr;
     QAction* StartActionExplorer = nullptr;
@@ -151,6 +175,7 @@ private:
     void CreateNavigator();
     void CreateStatusBar();
     void InitializeNavigator();
+    void CreateDialogs();
     void AddNavigatorGroup(int index, TNaxDirectoryObject* directory, bool hideDirectories);
     void ReadRegister();
     void WriteRegister();
@@ -179,6 +204,8 @@ private:
     QWidget* FindBrowseWindow(int tableId, int listId) const;
     bool OpenList(TNaxDirectoryContentObject& object, bool reuse);
     void OpenSearchForm(TNaxMetaData_Table& table, bool reuse);
+    // False when the metadata has no table of the id.
+    bool OpenSearchFormOf(int tableId, bool reuse);
     void OpenDirectoryShortcut(int directoryId, bool reuse);
     // The existing entry of "Sist brukt" that matches, or a new one, touched.
     void TouchRecent(const std::function<bool(TNaxDirectoryContentObject&)>& matches,
@@ -187,6 +214,7 @@ private:
     TNAXFdmMain& m_module;
     // Made on first use, owned by the window, shown again on later calls.
     TVersionControlDlg* m_versionControlDialog = nullptr;
+    std::vector<std::unique_ptr<TNaxDBDirectoryFilter>> m_dialogFilters;
     QList<QPointer<QAction>> m_mergedMenus;
     QPointer<QWidget> m_mergedChild;
 };

@@ -2,6 +2,7 @@
 #include "NAXF_DMain.h"
 #include "NAX_DynamicModuleVersionControl.h"
 #include "NAXF_FMain.h"
+#include "NAX_ExplorerDialogs.h"
 #include "NAX_DBSelection.h"
 #include "NAX_DBServices.h"
 #include "NAX_Dialogs.h"
@@ -31,6 +32,7 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
 #include <gmock/gmock.h>
 
@@ -156,7 +158,8 @@ TEST_F(FormMainTest, TheCuratorHasNoAdministrationYetTheDeveloperKeysWork)
     window->ActionDisplayDeveloperAid->trigger();
     EXPECT_TRUE(window->MIDeveloper->menuAction()->isVisible());
     // What comes with later screens, and help without a help file, cannot be chosen.
-    for (QAction* action : {window->ActionOpen, window->ActionSave, window->NaxActionCopy, window->ActionHelpContents,
+    EXPECT_TRUE(window->ActionOpen->isEnabled());
+    for (QAction* action : {static_cast<QAction*>(window->ActionSave), window->NaxActionCopy, window->ActionHelpContents,
                             window->ActionAdminUsers})
         EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
     EXPECT_EQ(window->ActionOpen->toolTip(), QStringLiteral("Åpne"));
@@ -285,6 +288,45 @@ TEST_F(FormMainTest, OpenBringsTheOpenSearchFormForwardAndOpenNewAddsOne)
     EXPECT_EQ(titles.indexOf("Søk"), titles.indexOf("V&is") + 1);
     EXPECT_TRUE(window->close());
     EXPECT_TRUE(window->MdiArea->subWindowList().isEmpty());
+}
+
+TEST_F(FormMainTest, OpenRunsTheOpenDialogAndTheDropDownsOfferTheRecentObjects)
+{
+    start(NaxTest::kCurator);
+    TNaxDirectoryOpenDialog& open = *window->NaxDirectoryOpenDialog;
+    EXPECT_EQ(open.GetFilterCount(), 4);
+    EXPECT_EQ(open.GetActiveFilter()->Caption, QStringLiteral("Kjente objekter"));
+    TNaxDirectorySaveDialog& save = *window->NaxDirectorySaveDialog;
+    ASSERT_EQ(save.GetFilterCount(), 2);
+    EXPECT_EQ(save.GetFilter(0)->Caption + "," + save.GetFilter(1)->Caption, QStringLiteral("Plukkliste,Søkeliste"));
+    EXPECT_EQ(save.GetActiveFilter(), save.GetFilter(0));
+    ASSERT_TRUE(window->UserRootDirectory);
+    EXPECT_EQ(open.GetDirectory(), window->UserRootDirectory);
+    EXPECT_EQ(save.GetDirectory(), window->UserRootDirectory);
+
+    // A search form of the navigator, chosen in the dialog, opens in a search window.
+    const int windows = int(window->MdiArea->subWindowList().size());
+    bool selected = false;
+    QTimer::singleShot(0, qApp, [&] {
+        open.SetDirectory(window->NavigatorDirectory);
+        selected = open.SelectObject(navigatorShortcut(QStringLiteral("Gjenstander")));
+        open.GetExplorer().accept();
+    });
+    window->ActionOpen->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(selected);
+    EXPECT_EQ(window->MdiArea->subWindowList().size(), windows + 1) << messages.texts.join('\n').toStdString();
+    const QStringList recent = recentCaptions();
+    EXPECT_TRUE(recent.contains("Gjenstand"));
+
+    emit window->PMOpenedLists->aboutToShow();
+    QStringList entries;
+    for (QAction* entry : window->PMOpenedLists->actions())
+        entries << entry->text();
+    EXPECT_THAT(entries, ::testing::UnorderedElementsAreArray(recent));
+    // Search forms and search lists are nothing to save picked objects into.
+    emit window->PMSavedLists->aboutToShow();
+    EXPECT_TRUE(window->PMSavedLists->actions().isEmpty());
 }
 
 TEST_F(FormMainTest, RecentObjectsKeepTheTenLastOpenedAndReopeningTouches)

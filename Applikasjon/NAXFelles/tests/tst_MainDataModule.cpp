@@ -206,10 +206,11 @@ TEST_F(MainDataModuleTest, TheExplorerRootHoldsTheToolsWithTheRootsPictures)
 {
     ASSERT_TRUE(start(curatorLogon()));
     TNaxDirectoryObject* root = module->DirectoryController().GetRootDirectory();
-    ASSERT_EQ(root->GetSubDirectoryCount(), 2);
+    ASSERT_EQ(root->GetSubDirectoryCount(), 3);
     EXPECT_EQ(root->GetContentCount(), 0);
-    EXPECT_EQ(root->GetSubDirectory(0)->GetCaption(), QStringLiteral("Utvalg"));
-    auto* tools = dynamic_cast<TNaxDBToolsDirectoryObject*>(root->GetSubDirectory(1));
+    EXPECT_EQ(root->GetSubDirectory(0)->GetCaption(), QStringLiteral("Datakilder"));
+    EXPECT_EQ(root->GetSubDirectory(1)->GetCaption(), QStringLiteral("Utvalg"));
+    auto* tools = dynamic_cast<TNaxDBToolsDirectoryObject*>(root->GetSubDirectory(2));
     ASSERT_TRUE(tools);
     EXPECT_EQ(tools->GetCaption(), QStringLiteral("Verktøy"));
     EXPECT_EQ(tools->GetMetaController(), &module->MetaController());

@@ -98,7 +98,8 @@ void TNaxDirectoryExplorer::BuildBottomBar(QWidget& bottomBar)
     auto* layout = new QGridLayout(&bottomBar);
     layout->setContentsMargins(10, 3, 10, 2);
     layout->setVerticalSpacing(2);
-    auto* open = new QPushButton(QStringLiteral("Åpne"));
+    auto* open = m_openButton = new QPushButton(QStringLiteral("Åpne"));
+    open->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("Avbryt"));
     connect(open, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

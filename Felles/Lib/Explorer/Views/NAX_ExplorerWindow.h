@@ -73,6 +73,7 @@ public:
     TNaxDirectoryNavigatorTreeView& GetTreeNavigator() const { return *m_tree; }
     TNaxDirectoryNavigatorComboBox& GetPathNavigator() const { return *m_path; }
     QLineEdit& GetNameField() const { return *m_nameField; }
+    QPushButton& GetOpenButton() const { return *m_openButton; }
     QLabel& GetPathLabel() const { return *m_pathLabel; }
 
 private:
@@ -94,6 +95,7 @@ private:
     QWidget* m_leftPanel;
     QLabel* m_pathLabel = nullptr;
     QLineEdit* m_nameField;
+    QPushButton* m_openButton = nullptr;
     QComboBox* m_typeList;
     QMenu* m_explorerMenu;
     QAction* m_toolBarItem;
