@@ -1,7 +1,7 @@
 #include "NAXF_DMain.h"
 #include "NAXF_FMain.h"
 #include "NAXP_StaticLinkPackages.h"
-#include "NAX_ModuleVersionControl.h"
+#include "NAX_DynamicModuleVersionControl.h"
 #include "NAX_SessionMonitor.h"
 #include "NaxApplication.h"
 #include "OracleSession.h"
@@ -81,7 +81,7 @@ void BM_StartUp_ToMainWindow(benchmark::State& state)
         const int exchangesBefore = g_exchanges;
         const int logonsBefore = g_logons;
         auto module = std::make_unique<TNAXFdmMain>(CommandLine(),
-                                                    std::make_unique<TNaxUncheckedModuleVersions>());
+                                                    std::make_unique<TNaxModuleVersionControl>());
         if (!module->Initialize(-1)) {
             state.SkipWithError("the start-up did not log on");
             return;

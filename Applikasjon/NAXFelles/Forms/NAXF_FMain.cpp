@@ -96,6 +96,12 @@ TFormMain::TFormMain(TNAXFdmMain& module, const QString& logon, QWidget* parent)
     : QMainWindow(parent)
     , m_module(module)
 {
+    // The stopwatch's results are read in microseconds of this machine's clock; once per run.
+    static const bool stopWatchSet = [] {
+        SetStopWatchSpeedFromRegistry();
+        return true;
+    }();
+    Q_UNUSED(stopWatchSet);
     setObjectName(QStringLiteral("FormMain"));
     resize(1100, 760);
     MdiArea = new QMdiArea(this);
