@@ -402,6 +402,9 @@ void TOraclePgConnection::SendFetch(int rows)
 
 void TOraclePgConnection::SendChunkedFetch(const TPgCommand& command)
 {
+    // A cursor is planned for its first tenth of rows by default, and such a plan can take
+    // many times longer for the whole result, which is what is read here.
+    SendCommand("SET LOCAL cursor_tuple_fraction = 1", {});
     SendCommand("DECLARE " + kCursor + " NO SCROLL CURSOR FOR " + command.sql, command.parameters);
     // The rows of a fetch do not tell which table column each comes from; the cursor's own
     // description does.
@@ -434,6 +437,7 @@ bool TOraclePgConnection::ReadChunks(const TPgCommand& command, TPgCommandResult
             }
         }
     };
+    readAnswer([](const PGresult*) {}); // the cursor planned for every row
     readAnswer([](const PGresult*) {}); // the cursor declared
     readAnswer([sink](const PGresult* description) { sink->Describe(description); });
 

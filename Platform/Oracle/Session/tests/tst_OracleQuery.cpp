@@ -330,13 +330,14 @@ void MakeQueryFetchInChunks(TOracleQuery& query)
 
 TEST_F(OracleQueryTest, ALargeResultInChunksKeepsOrderNullsAndEmptyTextsAndSeesUncommittedWrites)
 {
+    // The cursor is planned for all its rows, not for the first tenth as cursors are by default.
     // Outside a transaction, and in one whose uncommitted rows the select must see.
     for (const bool inTransaction : {false, true}) {
         if (inTransaction)
             Exec(*session, "insert into oratest.t (id, navn) values (1, 'uskrevet')");
         MakeQueryFetchInChunks(query);
         query.SetSQL("select g, case mod(g, 3) when 0 then null when 1 then split_part('x,', ',', 2) else 'x' || g end as tekst, "
-                     "(select navn from oratest.t where id = 1) as navn "
+                     "(select navn from oratest.t where id = 1) as navn, current_setting('cursor_tuple_fraction') as plan "
                      "from generate_series(1, 30000) g order by g");
         query.Execute();
         ASSERT_EQ(query.RowCount(), 30000);
@@ -345,6 +346,7 @@ TEST_F(OracleQueryTest, ALargeResultInChunksKeepsOrderNullsAndEmptyTextsAndSeesU
             ASSERT_EQ(query.FieldIsNull(1), g % 3 == 0) << g;
             ASSERT_EQ(query.FieldAsString(1), g % 3 == 2 ? QStringLiteral("x%1").arg(g) : QString()) << g;
             ASSERT_EQ(query.FieldAsString(2), inTransaction ? QStringLiteral("uskrevet") : QString()) << g;
+            ASSERT_EQ(query.FieldAsString(3), "1") << "the cursor is planned for the whole result";
         }
         EXPECT_EQ(session->InTransaction(), inTransaction);
     }
