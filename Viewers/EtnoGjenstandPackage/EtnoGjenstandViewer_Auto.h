@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+
+class QAction;
+class QWidget;
+class INaxEtnoGjenstandEditor;
+class TEtnoGjenstandGroupPages;
+class TGjenstand_Package_Auto;
+class TLaghendelser;
+class TNaxEtnoHendelser_DBKobling;
+class TNaxEtnoHendelsesKontroller;
+class TNaxEtnoHendelsesKontrollere;
+class TNaxSearchDialog;
+class TOracleDataSet;
+
+// The wiring of the object editor's sixteen versioned property groups on "Katalogisering"
+// and "Proveniens": their pages, datasets, grids, look-ups, row actions and Insert key, and
+// their event controllers. The editor makes it during its InitViewer and calls, once each
+// and in this order, ConnectDatasets and CreateControllers.
+class TEtnoGjenstandsViewer_Auto {
+public:
+    // Lays the groups out on the editor's two pages and makes the shared pick dialog.
+    explicit TEtnoGjenstandsViewer_Auto(INaxEtnoGjenstandEditor* editor);
+    ~TEtnoGjenstandsViewer_Auto();
+    TEtnoGjenstandsViewer_Auto(const TEtnoGjenstandsViewer_Auto&) = delete;
+    TEtnoGjenstandsViewer_Auto& operator=(const TEtnoGjenstandsViewer_Auto&) = delete;
+
+    // The groups' datasets follow the object row (the editor's Dset_gjenstand) and open.
+    void ConnectDatasets(TOracleDataSet* gjenstand);
+    // Makes the sixteen controllers, adds them to the editor's list (which owns them) and
+    // keeps a reference to each.
+    void CreateControllers(TNaxEtnoHendelsesKontrollere* kontrollere, TNaxEtnoHendelser_DBKobling* kobling);
+
+    // The Insert key in a group's grid: runs the row action when it is enabled, else offers
+    // a new version of the group first.
+    void HandleInsertViaKeyboard(TNaxEtnoHendelsesKontroller* kontroller, QAction* radAction);
+
+    INaxEtnoGjenstandEditor* GetEditor() const { return m_editor; }
+    TLaghendelser* GetLaghendelser() const;
+    TGjenstand_Package_Auto* GetGjenstand_Package_Auto() const;
+    int GetGjenstandID() const;
+    TNaxSearchDialog* GetSearchDialog() const { return m_searchDialog.get(); }
+    TEtnoGjenstandGroupPages* GetPages() const { return m_pages.get(); }
+
+private:
+    INaxEtnoGjenstandEditor* m_editor;
+    std::unique_ptr<TNaxSearchDialog> m_searchDialog;
+    std::unique_ptr<TEtnoGjenstandGroupPages> m_pages;
+};
