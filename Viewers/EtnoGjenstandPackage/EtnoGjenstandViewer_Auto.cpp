@@ -55,6 +55,7 @@ TEtnoGjenstandsViewer_Auto::TEtnoGjenstandsViewer_Auto(INaxEtnoGjenstandEditor* 
 {
     NAX_ASSERT(editor);
     NAX_ASSERT(editor->GetKatalogiseringPage() && editor->GetProveniensPage() && editor->GetOracledataset());
+    m_context = std::make_unique<QObject>();
     m_searchDialog = std::make_unique<TNaxSearchDialog>(editor->GetEditorWidget());
     m_searchDialog->AutoSearch = true;
     m_pages = std::make_unique<TEtnoGjenstandGroupPages>(editor->GetKatalogiseringPage(), editor->GetProveniensPage(),
@@ -131,6 +132,23 @@ void TEtnoGjenstandsViewer_Auto::ConnectDatasets(TOracleDataSet* gjenstand)
             listeSet->Open();
             TEtnoGjenstandGroupPages::VisKolonner(liste, listeInnstilling.columns, true);
             KobleRadAction(index, liste, listeInnstilling.oppslag);
+        }
+    }
+    // Closing the object row closes the groups with it; they open again when it does.
+    QObject::connect(gjenstand, &TOracleDataSet::reset, m_context.get(), [this, gjenstand] {
+        if (gjenstand->Active())
+            AapneGrupper();
+    });
+}
+
+void TEtnoGjenstandsViewer_Auto::AapneGrupper()
+{
+    for (TEtnoGjenstandGruppeWidgets& gruppe : m_pages->Grupper()) {
+        if (!gruppe.dataset->Active())
+            gruppe.dataset->Open();
+        for (TEtnoGjenstandListeWidgets& liste : gruppe.lister) {
+            if (!liste.dataset->Active())
+                liste.dataset->Open();
         }
     }
 }
@@ -303,9 +321,10 @@ void TEtnoGjenstandsViewer_Auto::HandleInsertViaKeyboard(TNaxEtnoHendelsesKontro
         radAction->trigger();
         return;
     }
-    // A group with an open event whose row action is disabled cannot be: the event would
-    // make its datasets writable.
-    NAX_ASSERT(!kontroller->HarAapenHendelse());
+    // An editable group with an open event has writable datasets, so its row action is
+    // enabled; a group that may not be edited (no right, no object) keeps its event
+    // read-only and goes on to the disabled "Ny" below.
+    NAX_ASSERT(!kontroller->Editable() || !kontroller->HarAapenHendelse());
     if (!ny->isEnabled())
         RaiseInternalError(QStringLiteral("Kan ikke opprette ny hendelse av type: ") + kontroller->GroupName(),
                            QStringLiteral("TEtnoGjenstandsViewer_Auto.HandleInsertViaKeyboard"));

@@ -6,6 +6,7 @@
 #include <vector>
 
 class QAction;
+class QObject;
 class QWidget;
 class INaxEtnoGjenstandEditor;
 class TEtnoGjenstandGroupPages;
@@ -59,9 +60,13 @@ private:
     void ApplyListe(size_t gruppeIndex, TEtnoGjenstandListe liste, TOracleDataSet* dataset, QChar action, bool& applied,
                     QString& newRowId);
     void BeskrivelseAfterPost();
+    // Opens every group's datasets that are closed (the object row opened again).
+    void AapneGrupper();
     QAction* NyActionOf(TNaxEtnoHendelsesKontroller* kontroller) const;
 
     INaxEtnoGjenstandEditor* m_editor;
+    // The receiver of the wiring's connections: they end with it.
+    std::unique_ptr<QObject> m_context;
     std::unique_ptr<TNaxSearchDialog> m_searchDialog;
     std::unique_ptr<TEtnoGjenstandGroupPages> m_pages;
     bool m_connected = false;

@@ -1,4 +1,4 @@
-#include "EtnoGjenstandEditorAccess.h"
+#include "EtnoGjenstandTestEditor.h"
 #include "EtnoGjenstandGroupPages.h"
 #include "EtnoGjenstandGroupSettings.h"
 #include "EtnoGjenstandViewer_Auto.h"
@@ -25,63 +25,12 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <typeinfo>
 
 using namespace OracleTest;
 using namespace EtnoGjenstandGrupper;
 
 namespace {
-
-// The object editor as the wiring sees it, over a real session: the object's header row
-// and editable row, the package clients and the two empty pages.
-class TTestEditor : public INaxEtnoGjenstandEditor {
-public:
-    explicit TTestEditor(TOracleSession* session)
-        : services(std::make_shared<TNAXDOADBServices>(session, false))
-    {
-        for (TOracleCustomPackage* client : std::initializer_list<TOracleCustomPackage*>{&laghendelser, &pakke, &auto_})
-            client->SetSession(session);
-        katalogisering = new QWidget(&frame);
-        proveniens = new QWidget(&frame);
-        oracledataset = new TOracleDataSet(&frame);
-        oracledataset->SetSession(session);
-        oracledataset->SetSQL("SELECT rowid,museumsnr,unr,emisk,gjenstandid FROM  gjenstand where gjenstandid=:gjenstandid");
-        oracledataset->DeclareVariable("gjenstandid", otInteger);
-        oracledataset->SetReadOnly(true);
-        gjenstand = new TOracleDataSet(&frame);
-        gjenstand->SetSession(session);
-        gjenstand->SetSQL("SELECT rowid,gjenstandid, observasjoner,observasjon_Hid FROM  gjenstand where gjenstandid=:gjenstandid");
-        gjenstand->DeclareVariable("gjenstandid", otInteger);
-        gjenstand->SetMaster(oracledataset);
-        gjenstand->SetMasterFields("gjenstandid");
-        gjenstand->Open();
-        redigeringsrett = services->HasRole("naxr_etnografisk_rediger");
-    }
-
-    std::shared_ptr<INaxOracleDOADBServices> GetOracleDBServices() override { return services; }
-    TLaghendelser* GetLaghendelser() override { return &laghendelser; }
-    TGjenstand_Package_Auto* GetGjenstand_Package_Auto() override { return &auto_; }
-    int GetGjenstandID() override
-    {
-        return gjenstand->Active() && !gjenstand->IsEmpty() ? int(gjenstand->FieldByName("GJENSTANDID")->AsInteger()) : 0;
-    }
-    TOracleDataSet* GetDset_gjenstand() override { return gjenstand; }
-    TOracleDataSet* GetOracledataset() override { return oracledataset; }
-    bool HarRedigeringsrett() override { return redigeringsrett; }
-    QWidget* GetKatalogiseringPage() override { return katalogisering; }
-    QWidget* GetProveniensPage() override { return proveniens; }
-    QWidget* GetEditorWidget() override { return &frame; }
-
-    std::shared_ptr<TNAXDOADBServices> services;
-    TLaghendelser laghendelser;
-    TGjenstandPackage pakke;
-    TGjenstand_Package_Auto auto_;
-    QWidget frame;
-    QWidget* katalogisering;
-    QWidget* proveniens;
-    TOracleDataSet* oracledataset;
-    TOracleDataSet* gjenstand;
-    bool redigeringsrett = false;
-};
 
 class EtnoGjenstandGrupperTest : public OracleDatabaseTest {
 protected:
@@ -111,6 +60,8 @@ protected:
         editor->oracledataset->SetVariable("gjenstandid", gjenstandID);
         editor->oracledataset->Close();
         editor->oracledataset->Open();
+        if (!editor->gjenstand->Active())
+            editor->gjenstand->Open(); // the groups follow the object row as it opens again
         kontrollere->SetEditable(editor->redigeringsrett);
         kontrollere->SetGjenstandID(int(gjenstandID));
     }
@@ -144,16 +95,19 @@ protected:
         TPick pick;
         TNaxSearchDialog* dialog = wiring->GetSearchDialog();
         QTimer::singleShot(0, [&] {
-            dialog->Window()->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog->Window()));
-            dialog->SearchEdit()->setFocus();
-            QCoreApplication::processEvents();
-            dialog->SearchEdit()->setText(text);
-            dialog->Action()->trigger();
-            pick.rows = dialog->DataSet()->RecordCount();
-            if (pick.rows > 0)
-                pick.key = dialog->GetValue(dialog->KeyField());
-            dialog->Window()->done(result);
+            if (!text.isNull()) {
+                dialog->Window()->activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(dialog->Window()));
+                dialog->SearchEdit()->setFocus();
+                QCoreApplication::processEvents();
+                dialog->SearchEdit()->setText(text);
+                dialog->Action()->trigger();
+                pick.rows = dialog->DataSet()->RecordCount();
+                if (pick.rows > 0)
+                    pick.key = dialog->GetValue(dialog->KeyField());
+            }
+            if (dialog->Window()->isVisible())
+                dialog->Window()->done(result);
         });
         action->trigger();
         return pick;
@@ -250,8 +204,8 @@ TEST_F(EtnoGjenstandGrupperTest, BuildsEveryGroupUnderTheEditorsPages)
         const TEtnoGjenstandGruppeInnstilling& g = Grupper()[size_t(index)];
         SCOPED_TRACE(g.name);
         EXPECT_EQ(kontrollere->Items(index)->GroupName(), QString::fromLatin1(g.name));
-        EXPECT_EQ(QString::fromLatin1(kontrollere->Items(index)->metaObject()->className()).toLower(),
-                  (QStringLiteral("TNaxEtnoHendelsesKontroller_") + QString::fromLatin1(g.name)).toLower());
+        EXPECT_TRUE(QString::fromLatin1(typeid(*kontrollere->Items(index)).name())
+                        .endsWith(QStringLiteral("TNaxEtnoHendelsesKontroller_") + QString::fromLatin1(g.name)));
         QWidget* side = g.side == TEtnoGjenstandSide::Katalogisering ? editor->katalogisering : editor->proveniens;
         auto* dataset = side->findChild<TOracleDataSet*>(QString::fromLatin1(g.dataset));
         ASSERT_TRUE(dataset);
@@ -331,8 +285,8 @@ TEST_F(EtnoGjenstandGrupperTest, ValueRowsGoThroughThePackageByRowId)
     session->Rollback();
 }
 
-// Look-ups bind the typed text: an apostrophe is found literally, and hidden entries are
-// never offered; a cancelled pick inserts nothing.
+// A cancelled pick inserts nothing; look-ups bind the typed text: an apostrophe is found
+// literally, and hidden entries are never offered.
 TEST_F(EtnoGjenstandGrupperTest, LookupsBindTheTextAndACancelInsertsNothing)
 {
     Superuser().Query("INSERT INTO nax_etno_gjenstand_o.gjenstandstyper (gjtypeid, gjtype, skjule) VALUES "
@@ -342,12 +296,16 @@ TEST_F(EtnoGjenstandGrupperTest, LookupsBindTheTextAndACancelInsertsNothing)
     Show(id);
     Gruppe("Gjenstandstype").ny->trigger();
     TOracleDataSet* typer = Gruppe("Gjenstandstype").dataset;
-    const TPick pick = Pick(Gruppe("Gjenstandstype").radAction, " o'KNIV ", QDialog::Rejected);
-    EXPECT_EQ(pick.rows, 1);
-    EXPECT_EQ(pick.key.toLongLong(), 990001);
+    Pick(Gruppe("Gjenstandstype").radAction, QString(), QDialog::Rejected);
     EXPECT_EQ(typer->RecordCount(), 0);
     EXPECT_EQ(typer->State(), dsBrowse);
     EXPECT_EQ(Number("select count(*) from gjenstand_gjenstandstype where gjenstandid = " + QString::number(id)), 0);
+
+    const TPick pick = Pick(Gruppe("Gjenstandstype").radAction, " o'KNIV ", QDialog::Accepted);
+    EXPECT_EQ(pick.rows, 1);
+    EXPECT_EQ(pick.key.toLongLong(), 990001);
+    ASSERT_EQ(typer->RecordCount(), 1);
+    EXPECT_EQ(typer->FieldByName("gjtypeid")->AsInteger(), 990001);
     // A text that would end the string when spliced finds nothing and breaks nothing.
     EXPECT_EQ(Pick(Gruppe("Gjenstandstype").radAction, "' or '1'='1", QDialog::Rejected).rows, 0);
     session->Rollback();
@@ -378,12 +336,16 @@ TEST_F(EtnoGjenstandGrupperTest, ARelationListPickShowsItsRow)
     TEtnoGjenstandListeWidgets& personer = Gruppe("Produksjon").lister[1];
     const QString person = Server("select min(navn) from person").toString();
     const TPick personPick = Pick(personer.radAction, person, QDialog::Accepted);
-    ASSERT_EQ(personer.dataset->RecordCount(), 1);
-    EXPECT_EQ(personer.model->data(personer.model->index(0, personer.model->ColumnOf("NAVN"))).toString(), person);
-    EXPECT_EQ(Server(QStringLiteral("select aktorid || '/' || rolleid || '/' || (hidaktorrolleid > 0) from hendelse_aktor_rolle where hid = %1")
-                         .arg(hid))
+    // The new version already names its cataloguer; the picked person comes beside.
+    ASSERT_TRUE(personer.dataset->Locate("AKTORID", personPick.key));
+    EXPECT_EQ(personer.model->data(personer.model->index(personer.dataset->CurrentRow(), personer.model->ColumnOf("NAVN")))
                   .toString(),
-              QStringLiteral("%1/11/true").arg(personPick.key.toLongLong()));
+              person);
+    EXPECT_EQ(Number(QStringLiteral("select count(*) from hendelse_aktor_rolle where hid = %1 and aktorid = %2 and rolleid = 11 "
+                                    "and hidaktorrolleid > 0")
+                         .arg(hid)
+                         .arg(personPick.key.toLongLong())),
+              1);
     session->Rollback();
 }
 
@@ -455,12 +417,15 @@ TEST_F(EtnoGjenstandGrupperTest, AsGuestEveryWritingControlIsDisabled)
         EXPECT_FALSE(gruppe.ny->isEnabled());
         EXPECT_FALSE(gruppe.avslutt->isEnabled());
         EXPECT_TRUE(gruppe.dataset->ReadOnly());
-        if (gruppe.radAction)
+        if (gruppe.radAction) {
             EXPECT_FALSE(gruppe.radAction->isEnabled());
-        if (gruppe.navigator)
+        }
+        if (gruppe.navigator) {
             EXPECT_FALSE(gruppe.navigator->Button(TOracleNavigator::nbDelete)->isEnabled());
-        if (gruppe.memo)
+        }
+        if (gruppe.memo) {
             EXPECT_TRUE(gruppe.memo->isReadOnly());
+        }
         for (const TEtnoGjenstandListeWidgets& liste : gruppe.lister) {
             EXPECT_FALSE(liste.radAction->isEnabled());
             EXPECT_TRUE(liste.dataset->ReadOnly());

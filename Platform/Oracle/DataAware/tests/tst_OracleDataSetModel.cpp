@@ -1,11 +1,13 @@
 #include "DataSetViewTestSupport.h"
 #include "NaxMessageRecorder.h"
+#include "OracleControlsHold.h"
 #include "OracleDataSetModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QBrush>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QSignalSpy>
 
 using namespace OracleTest;
 
@@ -238,4 +240,43 @@ TEST_F(OracleDataSetModelTest, ReadOnlyColumnsRefuseEditsAndShowTheButtonFace)
 
     model.SetFieldReadOnly("navn", false);
     EXPECT_TRUE(model.flags(model.index(0, navn)) & Qt::ItemIsEditable);
+}
+
+// A held dataset's views hear one reset for a reload of many steps and follow again
+// afterwards; a reload that fails gives them back as well.
+TEST_F(OracleDataSetModelTest, AHoldGivesViewsOneResetAndEndsOnFailureToo)
+{
+    OpenObjects();
+    TOracleDataSetModel model(&dataSet);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
+    {
+        TOracleControlsHold hold({&dataSet, nullptr});
+        TOracleControlsHold inner({&dataSet}); // left to the outer hold
+        dataSet.Close();
+        dataSet.Open();
+        dataSet.Insert();
+        dataSet.FieldByName("id")->SetAsInteger(7);
+        dataSet.FieldByName("navn")->SetAsString("Sag");
+        dataSet.Post();
+        inner.Release();
+        EXPECT_TRUE(dataSet.signalsBlocked());
+    }
+    EXPECT_FALSE(dataSet.signalsBlocked());
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(inserts.count(), 0);
+    EXPECT_EQ(model.rowCount(), 6);
+    EXPECT_EQ(Names(model).last(), "Sag");
+
+    EXPECT_THROW(
+        {
+            TOracleControlsHold hold({&dataSet});
+            dataSet.Close();
+            dataSet.SetSQL("select * from dvtest.finnes_ikke");
+            dataSet.Open();
+        },
+        std::exception);
+    EXPECT_FALSE(dataSet.signalsBlocked());
+    EXPECT_EQ(resets.count(), 2);
+    EXPECT_EQ(model.rowCount(), 0);
 }
