@@ -271,15 +271,15 @@ TEST_F(EtnoGjenstandGrupperTest, ValueRowsGoThroughThePackageByRowId)
     const TPick pick = Pick(Gruppe("Gjenstandstype").radAction, navn, QDialog::Accepted);
     ASSERT_GT(pick.rows, 0);
     TOracleDataSet* typer = Gruppe("Gjenstandstype").dataset;
-    ASSERT_EQ(typer->RecordCount(), 1);
     EXPECT_EQ(typer->State(), dsBrowse);
-    EXPECT_EQ(typer->FieldByName("gjtypeid")->Value().toLongLong(), pick.key.toLongLong());
+    ASSERT_TRUE(typer->Locate("HID;GJTYPEID", QVariantList{qint64(typeHid), pick.key}));
     const QString typeRowId = typer->RowId();
     EXPECT_EQ(Server("select hid || '/' || gjtypeid from gjenstand_gjenstandstype where rowid = " + typeRowId).toString(),
               QStringLiteral("%1/%2").arg(qint64(typeHid)).arg(pick.key.toLongLong()));
     const TEtnoGjenstandGruppeWidgets& typeWidgets = Gruppe("Gjenstandstype");
-    EXPECT_EQ(typeWidgets.model->data(typeWidgets.model->index(0, typeWidgets.model->ColumnOf("GJTYPE"))).toString(), navn);
-    EXPECT_FALSE(typeWidgets.model->flags(typeWidgets.model->index(0, 0)) & Qt::ItemIsEditable);
+    const int typeRad = typeWidgets.model->RowOf(typer->CurrentRow());
+    EXPECT_EQ(typeWidgets.model->data(typeWidgets.model->index(typeRad, typeWidgets.model->ColumnOf("GJTYPE"))).toString(), navn);
+    EXPECT_FALSE(typeWidgets.model->flags(typeWidgets.model->index(typeRad, 0)) & Qt::ItemIsEditable);
     typer->Delete();
     EXPECT_EQ(Number("select count(*) from gjenstand_gjenstandstype where rowid = " + typeRowId), 0);
     session->Rollback();
@@ -296,16 +296,19 @@ TEST_F(EtnoGjenstandGrupperTest, LookupsBindTheTextAndACancelInsertsNothing)
     Show(id);
     Gruppe("Gjenstandstype").ny->trigger();
     TOracleDataSet* typer = Gruppe("Gjenstandstype").dataset;
+    const QString rader = "select count(*) from gjenstand_gjenstandstype where gjenstandid = " + QString::number(id);
+    const int foer = typer->RecordCount();
+    const qint64 foerServer = Number(rader);
     Pick(Gruppe("Gjenstandstype").radAction, QString(), QDialog::Rejected);
-    EXPECT_EQ(typer->RecordCount(), 0);
+    EXPECT_EQ(typer->RecordCount(), foer);
     EXPECT_EQ(typer->State(), dsBrowse);
-    EXPECT_EQ(Number("select count(*) from gjenstand_gjenstandstype where gjenstandid = " + QString::number(id)), 0);
+    EXPECT_EQ(Number(rader), foerServer);
 
     const TPick pick = Pick(Gruppe("Gjenstandstype").radAction, " o'KNIV ", QDialog::Accepted);
     EXPECT_EQ(pick.rows, 1);
     EXPECT_EQ(pick.key.toLongLong(), 990001);
-    ASSERT_EQ(typer->RecordCount(), 1);
-    EXPECT_EQ(typer->FieldByName("gjtypeid")->AsInteger(), 990001);
+    EXPECT_EQ(typer->RecordCount(), foer + 1);
+    EXPECT_TRUE(typer->Locate("GJTYPEID", 990001));
     // A text that would end the string when spliced finds nothing and breaks nothing.
     EXPECT_EQ(Pick(Gruppe("Gjenstandstype").radAction, "' or '1'='1", QDialog::Rejected).rows, 0);
     session->Rollback();
