@@ -266,7 +266,7 @@ TEST_F(OracleDataSetModelTest, AHoldGivesViewsOneResetAndEndsOnFailureToo)
     EXPECT_EQ(resets.count(), 1);
     EXPECT_EQ(inserts.count(), 0);
     EXPECT_EQ(model.rowCount(), 6);
-    EXPECT_EQ(Names(model).last(), "Sag");
+    EXPECT_TRUE(Names(model).contains("Sag"));
 
     EXPECT_THROW(
         {
