@@ -99,8 +99,9 @@ void TNaxListAction::PutOnTop(const std::shared_ptr<INaxDBList>& list)
 
 // --- Save in list ---
 
-TNaxListActionSaveInList::TNaxListActionSaveInList(QObject* parent)
+TNaxListActionSaveInList::TNaxListActionSaveInList(int savedListType, QObject* parent)
     : TNaxListAction(parent)
+    , m_savedListType(savedListType)
 {
     m_dialog = new TNaxDBListSaveDialog(this);
     m_dialog->SetTableId(-1);
@@ -152,14 +153,14 @@ void TNaxListActionSaveInList::ExecuteTarget(QObject* target)
 }
 
 TNaxListActionSaveInSearchList::TNaxListActionSaveInSearchList(QObject* parent)
-    : TNaxListActionSaveInList(parent)
+    : TNaxListActionSaveInList(2, parent)
 {
     m_dialog->SetAppendAllowed(false);
     m_dialog->SetMultiListAllowed(false);
 }
 
 TNaxListActionSaveInPickList::TNaxListActionSaveInPickList(QObject* parent)
-    : TNaxListActionSaveInList(parent)
+    : TNaxListActionSaveInList(0, parent)
 {
     m_dialog->SetAppendAllowed(true);
     m_dialog->SetMultiListAllowed(true);
@@ -180,14 +181,19 @@ bool TNaxListActionReOpenList::Execute()
 
 void TNaxListActionReOpenList::ExecuteTarget(QObject*)
 {
-    NAX_ASSERT(m_list);
-    if (m_list->GetTableId() != 0) {
-        NAX_ASSERT(m_metaController);
-        m_metaController->ShowList(m_list);
+    NaxOpenList(m_metaController, m_session, m_list);
+    PutOnTop(m_list);
+}
+
+void NaxOpenList(TNAX_MetaController* metaController, TOracleSession* session, const std::shared_ptr<INaxDBList>& list)
+{
+    NAX_ASSERT(list);
+    if (list->GetTableId() != 0) {
+        NAX_ASSERT(metaController);
+        metaController->ShowList(list);
     } else if (ListWindowOpener()) {
-        ListWindowOpener()(m_metaController, m_session, m_list);
+        ListWindowOpener()(metaController, session, list);
     } else {
         throw Exception(QStringLiteral("Ingen vindu kan vise lister med flere objekttyper i denne versjonen"));
     }
-    PutOnTop(m_list);
 }

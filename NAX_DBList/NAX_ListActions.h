@@ -51,17 +51,22 @@ private:
 
 // Saves into a list picked or made in the save dialog; only a target with an action handler
 // is served. A list made by the dialog is undone when the handler fails.
-class TNaxListActionSaveInList : public TNaxListAction {
+class TNaxListActionSaveInList : public TNaxListAction, public INaxListSaveAction {
     Q_OBJECT
 public:
-    explicit TNaxListActionSaveInList(QObject* parent = nullptr);
+    explicit TNaxListActionSaveInList(int savedListType, QObject* parent = nullptr);
 
     QString GetDialogCaption() const;
     void SetDialogCaption(const QString& value);
-    int GetTableId() const;
+    int GetSavedListType() const override { return m_savedListType; }
+    int GetTableId() const override;
     // Activates the dialog again.
-    void SetTableId(int value);
+    void SetTableId(int value) override;
+    std::shared_ptr<INaxDBList> GetChosenList() const override { return GetList(); }
     void ExecuteTarget(QObject* target) override;
+
+private:
+    int m_savedListType;
 };
 
 // A search list of one table; no appending to an existing one.
@@ -109,3 +114,7 @@ private:
 using TNaxListWindowOpener =
     std::function<void(TNAX_MetaController* metaController, TOracleSession* session, std::shared_ptr<INaxDBList> list)>;
 void NaxRegisterListWindow(TNaxListWindowOpener opener);
+
+// Opens the list: a list of one table in that table's search window, any other in the list
+// window.
+void NaxOpenList(TNAX_MetaController* metaController, TOracleSession* session, const std::shared_ptr<INaxDBList>& list);

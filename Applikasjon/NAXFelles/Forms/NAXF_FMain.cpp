@@ -22,6 +22,7 @@
 #include "NAX_ExplorerOutBar.h"
 #include "NAX_ExplorerWindow.h"
 #include "NAX_InterfacedMetaController.h"
+#include "NAX_ListActions.h"
 #include "NAX_MetaController.h"
 #include "NAX_MetaData.h"
 #include "NAX_MetaDataTable.h"
@@ -711,7 +712,8 @@ bool TFormMain::OpenList(TNaxDirectoryContentObject& object, bool reuse)
             return true;
         }
     }
-    m_module.GetMetaController()->ShowList(list);
+    // A list of several tables opens in the list window.
+    NaxOpenList(&m_module.MetaController(), m_module.ListSession(), list);
     TouchRecentList(*list);
     return true;
 }

@@ -16,6 +16,9 @@ class TNaxDirectoryNavigatorUpBtn;
 
 // A filter that the explorer window's type list offers; its creator owns it.
 struct TNaxDirectoryFilter {
+    virtual ~TNaxDirectoryFilter() = default;
+    // A filter of one table's objects takes the table of the window that saves.
+    virtual void SetTableId(int) {}
     QString Caption;
     TNaxDirectoryFilterEvent OnFilter;
 };
