@@ -115,6 +115,10 @@ public:
     // Saves into a list the user chose: a pick list takes the marked rows, a search list the
     // window's search; a user-defined list is left as it is.
     void SaveInChosenList(INaxDBList& list);
+    // The marked rows' ids under the window's table, with the rows as text beside them.
+    void CopySelectedToClipboard();
+    // The clipboard's objects of the window's table join its list.
+    void PasteFromClipboard();
     // The marked rows leave the window's list in one call, and so its result.
     void DeleteSelection();
     // The operations of the window's table on rows, offered by the grid's popup menu.

@@ -23,9 +23,12 @@
 #include "NAX_TableObjectsDrag.h"
 #include "NaxApplication.h"
 #include "NaxException.h"
+#include "NaxGridExport.h"
 #include "NaxGridView.h"
 #include "NaxResultGrid.h"
 #include "Nax_Actions.h"
+#include "Nax_ClipBrd.h"
+#include "Nax_EditActions.h"
 #include "OracleDataSet.h"
 #include "ZyDebugWindow.h"
 
@@ -47,6 +50,12 @@ const QString kAllRowsSuffix = QStringLiteral("  (Alle rader)");
 const QString kListHeaderStyle = QStringLiteral(
     "QLabel { color: white; font-weight: bold; padding: 3px 6px; background: "
     "qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #1f7a2e, stop:1 #dff5e3); }");
+
+// The main window's "Slett" is its clear action: on the grid it deletes, as the delete action.
+bool IsDeleteAction(TNaxAction* action)
+{
+    return dynamic_cast<TNaxActionDelete*>(action) || dynamic_cast<TNaxActionClear*>(action);
+}
 
 // The list behind a handle of the explorer; none for any other object.
 std::shared_ptr<INaxDBList> ListOf(const std::shared_ptr<INaxDirectoryContentObject>& handle)
@@ -183,6 +192,21 @@ void TfrmObjektRedigering::AddObjectsToList(const QStringList& ids)
     }
 }
 
+void TfrmObjektRedigering::CopySelectedToClipboard()
+{
+    TNaxTableObjectsClipboardObject objects;
+    objects.AddObjects(m_tableId, SelectedIds(kNoKeyForClipboard));
+    objects.WriteToClipboard(NaxGridContentAsText(grid1->ExportContent(false)));
+}
+
+void TfrmObjektRedigering::PasteFromClipboard()
+{
+    TNaxTableObjectsClipboardObject objects;
+    objects.ReadFromClipboard();
+    // The ids reach the server bound, and the search as literals checked against the key.
+    AddObjectsToList(objects.GetObjects(m_tableId));
+}
+
 void TfrmObjektRedigering::DeleteSelection()
 {
     NAX_ASSERT(m_list);
@@ -221,19 +245,16 @@ void TfrmObjektRedigering::BuildRowOperationsMenu()
 {
     const std::shared_ptr<INaxOperations> applicable =
         Operations()->GetApplicableOperations(nullptr, nullptr, GetMetaTable(), kNaxOperationOnRows);
-    QWidget* view = grid1->View();
-    view->disconnect(this);
+    // Without operations the grid has no popup menu.
     if (!applicable || applicable->GetCount() == 0) {
-        view->setContextMenuPolicy(Qt::DefaultContextMenu);
+        grid1->View()->setContextMenuPolicy(Qt::DefaultContextMenu);
         return;
     }
     applicable->FillPopupMenu(
         *popmOperationsOnRows, true,
         [this](QAction& item) { NaxApplication::RunUserAction([this, &item] { HandleOperationOnRowsPopupMenuClick(item); }); },
         true);
-    view->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(view, &QWidget::customContextMenuRequested, this,
-            [this, view](const QPoint& point) { popmOperationsOnRows->popup(view->mapToGlobal(point)); });
+    grid1->View()->setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
 std::shared_ptr<INaxOperation> TfrmObjektRedigering::FindOperation(QAction& item, const QString& handler) const
@@ -292,6 +313,8 @@ void TfrmObjektRedigering::SetupDragAndDrop()
     popmOperationsOnRows->setObjectName(QStringLiteral("popmOperationsOnRows"));
     popmOperations = new QMenu(this);
     popmOperations->setObjectName(QStringLiteral("popmOperations"));
+    connect(grid1->View(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& point) { popmOperationsOnRows->popup(grid1->View()->mapToGlobal(point)); });
     grid1->SetRowDragStart([this](const std::vector<int>&) { NaxApplication::RunUserAction([this] { StartRowDrag(); }); });
     grid1->View()->viewport()->setAcceptDrops(true);
     grid1->View()->viewport()->installEventFilter(this);
@@ -515,7 +538,9 @@ void TfrmObjektRedigering::ActionHandles(TNaxAction* action, QObject* sender, bo
         handles = listSave && listSave->GetSavedListType() == 2;
         return;
     }
-    handles = dynamic_cast<TNaxDirectoryContentObjectSaveAction*>(action)
+    handles = dynamic_cast<TNaxActionCopy*>(action) || dynamic_cast<TNaxActionCut*>(action)
+              || dynamic_cast<TNaxActionPaste*>(action) || dynamic_cast<TNaxActionSelectAll*>(action)
+              || IsDeleteAction(action) || dynamic_cast<TNaxDirectoryContentObjectSaveAction*>(action)
               || dynamic_cast<TNaxDirectoryContentObjectSaveInObjectAction*>(action)
               || (listSave && listSave->GetSavedListType() == 0);
 }
@@ -523,6 +548,28 @@ void TfrmObjektRedigering::ActionHandles(TNaxAction* action, QObject* sender, bo
 void TfrmObjektRedigering::ActionUpdate(TNaxAction* action, QObject*)
 {
     const bool rowsSelected = !grid1->SelectedDataSetRows().empty();
+    if (dynamic_cast<TNaxActionCopy*>(action)) {
+        action->setEnabled(rowsSelected);
+        return;
+    }
+    if (dynamic_cast<TNaxActionCut*>(action) || IsDeleteAction(action)) {
+        action->setEnabled(m_list && rowsSelected);
+        return;
+    }
+    if (dynamic_cast<TNaxActionPaste*>(action)) {
+        bool enabled = m_list && TNaxTableObjectsClipboardObject::HasClipboardObjects();
+        if (enabled) {
+            TNaxTableObjectsClipboardObject objects;
+            objects.ReadFromClipboard();
+            enabled = !objects.GetObjects(m_tableId).isEmpty();
+        }
+        action->setEnabled(enabled);
+        return;
+    }
+    if (dynamic_cast<TNaxActionSelectAll*>(action)) {
+        action->setEnabled(true);
+        return;
+    }
     if (auto* save = dynamic_cast<TNaxDirectoryContentObjectSaveAction*>(action)) {
         TNaxDirectorySaveDialog* dialog = save->GetDialog();
         if (!dialog) {
@@ -557,6 +604,30 @@ void TfrmObjektRedigering::ActionUpdate(TNaxAction* action, QObject*)
 
 void TfrmObjektRedigering::ActionExecute(TNaxAction* action, QObject*)
 {
+    if (dynamic_cast<TNaxActionCopy*>(action)) {
+        CopySelectedToClipboard();
+        return;
+    }
+    if (dynamic_cast<TNaxActionCut*>(action)) {
+        if (ConfirmDeleteFromList()) {
+            CopySelectedToClipboard();
+            DeleteSelection();
+        }
+        return;
+    }
+    if (IsDeleteAction(action)) {
+        if (ConfirmDeleteFromList())
+            DeleteSelection();
+        return;
+    }
+    if (dynamic_cast<TNaxActionPaste*>(action)) {
+        PasteFromClipboard();
+        return;
+    }
+    if (dynamic_cast<TNaxActionSelectAll*>(action)) {
+        grid1->View()->selectAll();
+        return;
+    }
     if (auto* save = dynamic_cast<TNaxDirectoryContentObjectSaveAction*>(action)) {
         if (const std::shared_ptr<INaxDBList> list = ListOf(save->GetSelectedObject()))
             SaveInChosenList(*list);

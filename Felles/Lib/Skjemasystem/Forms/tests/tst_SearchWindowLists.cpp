@@ -21,11 +21,15 @@
 #include "NaxTestDatabase.h"
 #include "NaxTestWait.h"
 #include "Nax_Actions.h"
+#include "Nax_ClipBrd.h"
+#include "Nax_EditActions.h"
 #include "OracleDataSet.h"
 #include "OracleSession.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QDialog>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -501,6 +505,73 @@ TEST_F(SearchWindowListTest, DeletingMarkedRowsOfAListRemovesExactlyThose)
     window->ResultDataSet()->First();
     window->ResultDataSet()->Delete();
     EXPECT_EQ(Members(*list).size(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// Copied rows carry their ids under the window's table beside their text; pasting them into a
+// list adds each object once, however often it is pasted.
+TEST_F(SearchWindowListTest, PastedIdsJoinTheListOnceAndCopiesKeepTheText)
+{
+    TfrmObjektRedigering* plain = OpenTable(kObjects, {"1", "2", "3"});
+    SelectRows(*plain, {"1", "3"});
+    plain->CopySelectedToClipboard();
+    TNaxTableObjectsClipboardObject copied;
+    copied.ReadFromClipboard();
+    EXPECT_EQ(copied.TableIDs(), QList<int>{kObjects});
+    EXPECT_EQ(copied.GetObjects(kObjects), (QStringList{"1", "3"}));
+    EXPECT_EQ(QApplication::clipboard()->text().count(QStringLiteral("\r\n")), 2) << "a line of text per row";
+
+    auto list = NewPickList({"3"});
+    TfrmObjektRedigering* listWindow = OpenList(list);
+    TNaxActionPaste paste;
+    QWidget* grid = listWindow->grid1->View();
+    FindActionHandler(grid)->UpdateAction(&paste, grid);
+    EXPECT_TRUE(paste.isEnabled());
+    listWindow->PasteFromClipboard();
+    listWindow->PasteFromClipboard();
+    EXPECT_EQ(ResultIds(*listWindow), (QStringList{"1", "3"}));
+    EXPECT_EQ(Members(*list), (QStringList{"1", "3"}));
+
+    // Ids of another table enable no paste.
+    TNaxTableObjectsClipboardObject other;
+    other.AddObjects(kPlaces, {"1"});
+    other.WriteToClipboard();
+    FindActionHandler(grid)->UpdateAction(&paste, grid);
+    EXPECT_FALSE(paste.isEnabled());
+}
+
+// The edit actions on the grid: copy with marked rows, cut and delete only in a list window,
+// select all always.
+TEST_F(SearchWindowListTest, TheGridsEditActionsFollowTheMarkedRowsAndTheList)
+{
+    TfrmObjektRedigering* plain = OpenTable(kObjects, {"1", "2"});
+    TfrmObjektRedigering* listWindow = OpenList(NewPickList({"1", "2"}));
+    TNaxActionCopy copy;
+    TNaxActionCut cut;
+    TNaxActionClear clear;
+    TNaxActionSelectAll selectAll;
+    const struct {
+        TNaxAction* action;
+        bool plainEnabled;
+        bool listEnabled;
+    } cases[] = {{&copy, true, true}, {&cut, false, true}, {&clear, false, true}, {&selectAll, true, true}};
+    for (TfrmObjektRedigering* window : {plain, listWindow}) {
+        QWidget* grid = window->grid1->View();
+        INaxActionHandler* handler = FindActionHandler(grid);
+        for (const auto& [action, plainEnabled, listEnabled] : cases) {
+            SCOPED_TRACE(action->metaObject()->className());
+            EXPECT_TRUE(handler->HandlesAction(action, grid));
+            SelectRows(*window, {});
+            handler->UpdateAction(action, grid);
+            EXPECT_EQ(action->isEnabled(), action == &selectAll) << "nothing marked";
+            SelectRows(*window, {"1"});
+            handler->UpdateAction(action, grid);
+            EXPECT_EQ(action->isEnabled(), window == plain ? plainEnabled : listEnabled);
+        }
+    }
 }
 
 } // namespace
