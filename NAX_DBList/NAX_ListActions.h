@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NAX_TableObjects.h"
 #include "Nax_Actions.h"
 
 #include <QMenu>
