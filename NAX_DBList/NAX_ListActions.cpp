@@ -27,6 +27,13 @@ void NaxRegisterListWindow(TNaxListWindowOpener opener)
     ListWindowOpener() = std::move(opener);
 }
 
+void NaxOpenListWindow(TNAX_MetaController* metaController, TOracleSession* session, std::shared_ptr<INaxDBList> list)
+{
+    if (!ListWindowOpener())
+        throw Exception(QStringLiteral("Ingen vindu kan vise lister med flere objekttyper i denne versjonen"));
+    ListWindowOpener()(metaController, session, std::move(list));
+}
+
 // --- List action ---
 
 TNaxListAction::TNaxListAction(QObject* parent)
@@ -181,19 +188,12 @@ bool TNaxListActionReOpenList::Execute()
 
 void TNaxListActionReOpenList::ExecuteTarget(QObject*)
 {
-    NaxOpenList(m_metaController, m_session, m_list);
-    PutOnTop(m_list);
-}
-
-void NaxOpenList(TNAX_MetaController* metaController, TOracleSession* session, const std::shared_ptr<INaxDBList>& list)
-{
-    NAX_ASSERT(list);
-    if (list->GetTableId() != 0) {
-        NAX_ASSERT(metaController);
-        metaController->ShowList(list);
-    } else if (ListWindowOpener()) {
-        ListWindowOpener()(metaController, session, list);
+    NAX_ASSERT(m_list);
+    if (m_list->GetTableId() != 0) {
+        NAX_ASSERT(m_metaController);
+        m_metaController->ShowList(m_list);
     } else {
-        throw Exception(QStringLiteral("Ingen vindu kan vise lister med flere objekttyper i denne versjonen"));
+        NaxOpenListWindow(m_metaController, m_session, m_list);
     }
+    PutOnTop(m_list);
 }

@@ -115,7 +115,5 @@ private:
 using TNaxListWindowOpener =
     std::function<void(TNAX_MetaController* metaController, TOracleSession* session, std::shared_ptr<INaxDBList> list)>;
 void NaxRegisterListWindow(TNaxListWindowOpener opener);
-
-// Opens the list: a list of one table in that table's search window, any other in the list
-// window.
-void NaxOpenList(TNAX_MetaController* metaController, TOracleSession* session, const std::shared_ptr<INaxDBList>& list);
+// Opens the list in the registered list window; without one the user is told.
+void NaxOpenListWindow(TNAX_MetaController* metaController, TOracleSession* session, std::shared_ptr<INaxDBList> list);

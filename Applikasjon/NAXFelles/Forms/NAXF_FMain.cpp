@@ -717,7 +717,10 @@ bool TFormMain::OpenList(TNaxDirectoryContentObject& object, bool reuse)
         }
     }
     // A list of several tables opens in the list window.
-    NaxOpenList(&m_module.MetaController(), m_module.ListSession(), list);
+    if (list->GetTableId() == 0)
+        NaxOpenListWindow(&m_module.MetaController(), m_module.ListSession(), list);
+    else
+        m_module.GetMetaController()->ShowList(list);
     TouchRecentList(*list);
     return true;
 }
