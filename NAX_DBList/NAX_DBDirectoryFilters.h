@@ -56,7 +56,7 @@ public:
     TNaxDirectoryFilterSaveInListOfTableType();
 
     int GetTableId() const { return m_tableId; }
-    void SetTableId(int value) { m_tableId = value; }
+    void SetTableId(int value) override { m_tableId = value; }
     int GetListType() const { return m_listType; }
     // Kinds 0 and 2 also set the caption.
     void SetListType(int value);

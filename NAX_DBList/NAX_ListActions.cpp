@@ -27,6 +27,13 @@ void NaxRegisterListWindow(TNaxListWindowOpener opener)
     ListWindowOpener() = std::move(opener);
 }
 
+void NaxOpenListWindow(TNAX_MetaController* metaController, TOracleSession* session, std::shared_ptr<INaxDBList> list)
+{
+    if (!ListWindowOpener())
+        throw Exception(QStringLiteral("Ingen vindu kan vise lister med flere objekttyper i denne versjonen"));
+    ListWindowOpener()(metaController, session, std::move(list));
+}
+
 // --- List action ---
 
 TNaxListAction::TNaxListAction(QObject* parent)
@@ -99,8 +106,9 @@ void TNaxListAction::PutOnTop(const std::shared_ptr<INaxDBList>& list)
 
 // --- Save in list ---
 
-TNaxListActionSaveInList::TNaxListActionSaveInList(QObject* parent)
+TNaxListActionSaveInList::TNaxListActionSaveInList(int savedListType, QObject* parent)
     : TNaxListAction(parent)
+    , m_savedListType(savedListType)
 {
     m_dialog = new TNaxDBListSaveDialog(this);
     m_dialog->SetTableId(-1);
@@ -152,14 +160,14 @@ void TNaxListActionSaveInList::ExecuteTarget(QObject* target)
 }
 
 TNaxListActionSaveInSearchList::TNaxListActionSaveInSearchList(QObject* parent)
-    : TNaxListActionSaveInList(parent)
+    : TNaxListActionSaveInList(2, parent)
 {
     m_dialog->SetAppendAllowed(false);
     m_dialog->SetMultiListAllowed(false);
 }
 
 TNaxListActionSaveInPickList::TNaxListActionSaveInPickList(QObject* parent)
-    : TNaxListActionSaveInList(parent)
+    : TNaxListActionSaveInList(0, parent)
 {
     m_dialog->SetAppendAllowed(true);
     m_dialog->SetMultiListAllowed(true);
@@ -184,10 +192,8 @@ void TNaxListActionReOpenList::ExecuteTarget(QObject*)
     if (m_list->GetTableId() != 0) {
         NAX_ASSERT(m_metaController);
         m_metaController->ShowList(m_list);
-    } else if (ListWindowOpener()) {
-        ListWindowOpener()(m_metaController, m_session, m_list);
     } else {
-        throw Exception(QStringLiteral("Ingen vindu kan vise lister med flere objekttyper i denne versjonen"));
+        NaxOpenListWindow(m_metaController, m_session, m_list);
     }
     PutOnTop(m_list);
 }

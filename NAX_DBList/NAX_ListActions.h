@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NAX_TableObjects.h"
 #include "Nax_Actions.h"
 
 #include <QMenu>
@@ -51,17 +52,22 @@ private:
 
 // Saves into a list picked or made in the save dialog; only a target with an action handler
 // is served. A list made by the dialog is undone when the handler fails.
-class TNaxListActionSaveInList : public TNaxListAction {
+class TNaxListActionSaveInList : public TNaxListAction, public INaxListSaveAction {
     Q_OBJECT
 public:
-    explicit TNaxListActionSaveInList(QObject* parent = nullptr);
+    explicit TNaxListActionSaveInList(int savedListType, QObject* parent = nullptr);
 
     QString GetDialogCaption() const;
     void SetDialogCaption(const QString& value);
-    int GetTableId() const;
+    int GetSavedListType() const override { return m_savedListType; }
+    int GetTableId() const override;
     // Activates the dialog again.
-    void SetTableId(int value);
+    void SetTableId(int value) override;
+    std::shared_ptr<INaxDBList> GetChosenList() const override { return GetList(); }
     void ExecuteTarget(QObject* target) override;
+
+private:
+    int m_savedListType;
 };
 
 // A search list of one table; no appending to an existing one.
@@ -109,3 +115,5 @@ private:
 using TNaxListWindowOpener =
     std::function<void(TNAX_MetaController* metaController, TOracleSession* session, std::shared_ptr<INaxDBList> list)>;
 void NaxRegisterListWindow(TNaxListWindowOpener opener);
+// Opens the list in the registered list window; without one the user is told.
+void NaxOpenListWindow(TNAX_MetaController* metaController, TOracleSession* session, std::shared_ptr<INaxDBList> list);

@@ -30,41 +30,6 @@ QStringList Ids()
     return ids;
 }
 
-class TAdminConnection {
-public:
-    TAdminConnection()
-    {
-        const QByteArray service = qEnvironmentVariable("NAX_BENCH_SERVICE", QStringLiteral("nax_demo")).toUtf8();
-        const QByteArray user = qEnvironmentVariable("NAX_BENCH_ADMIN", QStringLiteral("nax_dba")).toUtf8();
-        const char* keywords[] = {"service", "user", nullptr};
-        const char* values[] = {service.constData(), user.constData(), nullptr};
-        m_connection = PQconnectdbParams(keywords, values, 0);
-        if (PQstatus(m_connection) != CONNECTION_OK)
-            throw std::runtime_error(PQerrorMessage(m_connection));
-    }
-    ~TAdminConnection() { PQfinish(m_connection); }
-    TAdminConnection(const TAdminConnection&) = delete;
-    TAdminConnection& operator=(const TAdminConnection&) = delete;
-
-    // The first value of the statement's result; the statement must succeed.
-    QByteArray Run(const char* sql, const QByteArray& parameter = {})
-    {
-        const char* values[] = {parameter.constData()};
-        PGresult* result = PQexecParams(m_connection, sql, parameter.isNull() ? 0 : 1, nullptr, values, nullptr, nullptr, 0);
-        const ExecStatusType status = PQresultStatus(result);
-        QByteArray value;
-        if (status == PGRES_TUPLES_OK && PQntuples(result) > 0)
-            value = PQgetvalue(result, 0, 0);
-        PQclear(result);
-        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
-            throw std::runtime_error(PQerrorMessage(m_connection));
-        return value;
-    }
-
-private:
-    PGconn* m_connection;
-};
-
 QByteArray IdArray()
 {
     QByteArray text = "{";

@@ -1,6 +1,8 @@
 #include "bench_oracle_support.h"
 
+#include <QElapsedTimer>
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <stdexcept>
 #include <utility>
 
@@ -155,6 +157,44 @@ QByteArray BareValue(PGconn* connection, const char* sql, std::initializer_list<
 {
     const std::vector<QByteArray> column = BareColumn(connection, sql, parameters);
     return column.empty() ? QByteArray() : column.back();
+}
+
+double BareFetchMs(TBareConnection& bare, const QByteArray& sql, int columns)
+{
+    const auto timed = [](const auto& fetch) {
+        QElapsedTimer timer;
+        timer.start();
+        benchmark::DoNotOptimize(fetch());
+        return double(timer.nsecsElapsed()) / 1e6;
+    };
+    return std::min(timed([&] { return BareFetchSingleRow(bare.connection, sql.constData(), columns); }),
+                    timed([&] { return BareFetchChunkedCursor(bare.connection, sql.constData(), columns); }));
+}
+
+TAdminConnection::TAdminConnection()
+{
+    const QByteArray service = qEnvironmentVariable("NAX_BENCH_SERVICE", QStringLiteral("nax_demo")).toUtf8();
+    const QByteArray user = qEnvironmentVariable("NAX_BENCH_ADMIN", QStringLiteral("nax_dba")).toUtf8();
+    const char* keywords[] = {"service", "user", nullptr};
+    const char* values[] = {service.constData(), user.constData(), nullptr};
+    m_connection = PQconnectdbParams(keywords, values, 0);
+    if (PQstatus(m_connection) != CONNECTION_OK)
+        throw std::runtime_error(PQerrorMessage(m_connection));
+}
+
+QByteArray TAdminConnection::Run(const QByteArray& sql, const QByteArray& parameter)
+{
+    const char* values[] = {parameter.constData()};
+    PGresult* result =
+        PQexecParams(m_connection, sql.constData(), parameter.isNull() ? 0 : 1, nullptr, values, nullptr, nullptr, 0);
+    const ExecStatusType status = PQresultStatus(result);
+    QByteArray value;
+    if (status == PGRES_TUPLES_OK && PQntuples(result) > 0)
+        value = PQgetvalue(result, 0, 0);
+    PQclear(result);
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+        throw std::runtime_error(PQerrorMessage(m_connection));
+    return value;
 }
 
 } // namespace BenchOracle

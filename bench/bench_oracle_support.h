@@ -48,6 +48,10 @@ qsizetype BareFetchSingleRow(PGconn* connection, const char* sql, int columns);
 // block end after the last chunk. Every value is read in place.
 qsizetype BareFetchChunkedCursor(PGconn* connection, const char* sql, int columns);
 
+// The faster of the two bare fetches, in milliseconds: in single-row mode and by a cursor in
+// chunks.
+double BareFetchMs(TBareConnection& bare, const QByteArray& sql, int columns);
+
 // The same fetch, handing each chunk to read, which returns true to keep it; returns the
 // chunks kept, for the caller to clear.
 using TChunkReader = std::function<bool(const PGresult*)>;
@@ -65,5 +69,22 @@ qsizetype ReadRowsAsText(Rows& rows, int columns, ColumnText text)
     }
     return length;
 }
+
+// A bare libpq connection as the administrator login NAX_BENCH_ADMIN (default nax_dba), for
+// the tables that nobody else writes directly.
+class TAdminConnection {
+public:
+    TAdminConnection();
+    ~TAdminConnection() { PQfinish(m_connection); }
+    TAdminConnection(const TAdminConnection&) = delete;
+    TAdminConnection& operator=(const TAdminConnection&) = delete;
+
+    // The first value of the statement's result, with at most one parameter; the statement
+    // must succeed.
+    QByteArray Run(const QByteArray& sql, const QByteArray& parameter = {});
+
+private:
+    PGconn* m_connection;
+};
 
 } // namespace BenchOracle

@@ -1,4 +1,5 @@
 #include "F_ObjektRedigering.h"
+#include "NAX_DBList.h"
 #include "F_ReferanseTabellRedigering.h"
 #include "NAX_DBServices.h"
 #include "NAX_GUIController.h"
@@ -10,6 +11,7 @@
 #include "NAX_MetaData_ExpressInspector.h"
 #include "NAX_QuerySystem.h"
 #include "NAX_TableNodes.h"
+#include "NaxGridView.h"
 #include "NaxInspector.h"
 #include "NAX_MetaDataOperations.h"
 #include "NaxResultGrid.h"
@@ -27,6 +29,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <functional>
+#include <stdexcept>
 
 // The search window of the objects on the full demo collection (60 000 objects), searched
 // with nothing typed and the table's default layout: from F5 to the first rows in the grid
@@ -103,19 +106,6 @@ struct TObjectsWindow {
 QByteArray ServerSql(const QString& oracleSql)
 {
     return TranslateOracleStatement(oracleSql, nullptr).sql.toUtf8();
-}
-
-// The faster of the two bare fetches: in single-row mode and by a cursor in chunks.
-double BareFetchMs(TBareConnection& bare, const QByteArray& sql, int columns)
-{
-    const auto timed = [](const auto& fetch) {
-        QElapsedTimer timer;
-        timer.start();
-        benchmark::DoNotOptimize(fetch());
-        return double(timer.nsecsElapsed()) / 1e6;
-    };
-    return std::min(timed([&] { return BareFetchSingleRow(bare.connection, sql.constData(), columns); }),
-                    timed([&] { return BareFetchChunkedCursor(bare.connection, sql.constData(), columns); }));
 }
 
 // The window's last search: its SQL as the server gets it, and its columns with the row id.
@@ -266,5 +256,127 @@ void BM_ReferenceTableEditor_OpenLargest(benchmark::State& state)
     state.counters["ratio"] = openMs / bareMs;
 }
 BENCHMARK(BM_ReferenceTableEditor_OpenLargest)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
+
+// A pick list of the 60 000 objects in the search window: "PickList_Open" times the list's
+// window from the request to its search done, against the bare fetch of the window's
+// generated SQL. "PickList_SaveAndCut" times the window's rows (all of them) saved into a new
+// pick list and cut out of it again in a window of that list, against the same rows written
+// with one INSERT … unnest and one DELETE … = ANY on bare libpq as the administrator. Each
+// ratio divides by the bare work done right after, under the same load.
+
+constexpr int kDirectory = 2;
+
+// A new pick list of the curator holding every object.
+std::shared_ptr<TNaxDBList> EveryObjectList(TBenchMetaController& controller, TAdminConnection& admin)
+{
+    auto list = std::make_shared<TNaxDBList>(controller.session, controller.metaController);
+    list->CreateNew(kDirectory, 1);
+    admin.Run("INSERT INTO nax_felles.lister__listedata (liste_id, tabell_id, objekt_id, usr) SELECT "
+              + QByteArray::number(list->GetListId()) + ", 1, gjenstandid, 'KURATOR' FROM nax_etno_gjenstand_o.gjenstand");
+    return list;
+}
+
+void DeleteList(TAdminConnection& admin, int listId)
+{
+    admin.Run("DELETE FROM nax_felles.lister__liste WHERE liste_id = " + QByteArray::number(listId));
+}
+
+TfrmObjektRedigering* OpenListWindow(TBenchMetaController& controller, const std::shared_ptr<INaxDBList>& list)
+{
+    TfrmObjektRedigering* window = TfrmObjektRedigering::BrowseList(*controller.metaController, list);
+    window->resize(1000, 700);
+    if (!WaitFor([&] { return !window->IsSearching(); }))
+        throw std::runtime_error("the list's search did not end");
+    return window;
+}
+
+void BM_PickList_Open(benchmark::State& state)
+{
+    TBenchMetaController controller;
+    TAdminConnection admin;
+    const auto list = EveryObjectList(controller, admin);
+    delete OpenListWindow(controller, list); // the translator's cache and the server's pages warm
+    TBareConnection bare;
+    double windowMs = 0;
+    double bareMs = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        TfrmObjektRedigering* window = OpenListWindow(controller, list);
+        const double openMs = double(timer.nsecsElapsed()) / 1e6;
+        windowMs += openMs;
+        rows = window->ResultDataSet()->RecordCount();
+        const QByteArray sql = ServerSql(window->ResultDataSet()->SQL());
+        const int columns = window->ResultDataSet()->FieldCount() + 1;
+        delete window;
+        bareMs += BareFetchMs(bare, sql, columns);
+        state.SetIterationTime(openMs / 1000);
+    }
+    DeleteList(admin, list->GetListId());
+    state.counters["rows"] = rows;
+    state.counters["bare_ms"] = benchmark::Counter(bareMs, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = windowMs / bareMs;
+}
+BENCHMARK(BM_PickList_Open)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+
+QByteArray IdArray(TOracleDataSet& result, const TOracleField& key)
+{
+    QByteArray text = "{";
+    for (int row = 0; row < result.RecordCount(); ++row)
+        text += (row > 0 ? "," : "") + result.RowText(row, key).toUtf8();
+    return text + "}";
+}
+
+void BM_PickList_SaveAndCut(benchmark::State& state)
+{
+    TBenchMetaController controller;
+    TAdminConnection admin;
+    const auto source = EveryObjectList(controller, admin);
+    TfrmObjektRedigering* window = OpenListWindow(controller, source);
+    window->grid1->View()->selectAll();
+    const QByteArray ids = IdArray(*window->ResultDataSet(), *window->GetKeyField());
+    double windowMs = 0;
+    double bareMs = 0;
+    for (auto _ : state) {
+        auto target = std::make_shared<TNaxDBList>(controller.session, controller.metaController);
+        target->CreateNew(kDirectory, 1);
+        QElapsedTimer timer;
+        timer.start();
+        window->SaveSelectedInPickList(*target);
+        double ms = double(timer.nsecsElapsed()) / 1e6;
+        TfrmObjektRedigering* cut = OpenListWindow(controller, target);
+        cut->grid1->View()->selectAll();
+        timer.restart();
+        cut->DeleteSelection();
+        if (!WaitFor([&] { return !cut->IsSearching(); }) || cut->ResultDataSet()->RecordCount() != 0) {
+            state.SkipWithError("the cut left rows");
+            return;
+        }
+        ms += double(timer.nsecsElapsed()) / 1e6;
+        windowMs += ms;
+        delete cut;
+        DeleteList(admin, target->GetListId());
+
+        const QByteArray bareList = admin.Run("INSERT INTO nax_felles.lister__liste (katalog_id, namn, usr, tabell_id) "
+                                              "VALUES (2, 'Benchmark', 'KURATOR', 1) RETURNING liste_id");
+        timer.restart();
+        admin.Run("INSERT INTO nax_felles.lister__listedata (liste_id, tabell_id, objekt_id) SELECT " + bareList
+                      + ", 1, unnest($1::bigint[]) ON CONFLICT DO NOTHING RETURNING objekt_id",
+                  ids);
+        admin.Run("DELETE FROM nax_felles.lister__listedata WHERE liste_id = " + bareList
+                      + " AND tabell_id = 1 AND objekt_id = ANY ($1::bigint[])",
+                  ids);
+        bareMs += double(timer.nsecsElapsed()) / 1e6;
+        DeleteList(admin, bareList.toInt());
+        state.SetIterationTime(ms / 1000);
+    }
+    delete window;
+    DeleteList(admin, source->GetListId());
+    state.counters["rows"] = double(ids.count(',') + 1);
+    state.counters["bare_ms"] = benchmark::Counter(bareMs, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = windowMs / bareMs;
+}
+BENCHMARK(BM_PickList_SaveAndCut)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 } // namespace

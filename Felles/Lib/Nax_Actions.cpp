@@ -87,19 +87,23 @@ bool TNaxAction::HandlesByDelegates(QObject* target)
     return m_standardDelegate && m_standardDelegate->HandlesTarget(target);
 }
 
+INaxActionHandler* TNaxAction::HandlerFor(QObject* target)
+{
+    INaxActionHandler* handler = FindActionHandler(target);
+    return handler && handler->HandlesAction(this, target) ? handler : nullptr;
+}
+
 bool TNaxAction::HandlesTarget(QObject* target)
 {
     if (!target)
         return false;
-    if (INaxActionHandler* handler = FindActionHandler(target))
-        return handler->HandlesAction(this, target);
-    return HandlesByDelegates(target);
+    return HandlerFor(target) || HandlesByDelegates(target);
 }
 
 void TNaxAction::UpdateTarget(QObject* target)
 {
     NAX_ASSERT(target);
-    if (INaxActionHandler* handler = FindActionHandler(target)) {
+    if (INaxActionHandler* handler = HandlerFor(target)) {
         handler->UpdateAction(this, target);
         return;
     }
@@ -118,7 +122,7 @@ void TNaxAction::UpdateTarget(QObject* target)
 
 void TNaxAction::ExecuteTarget(QObject* target)
 {
-    if (INaxActionHandler* handler = FindActionHandler(target)) {
+    if (INaxActionHandler* handler = HandlerFor(target)) {
         handler->ExecuteAction(this, target);
         return;
     }
@@ -142,10 +146,16 @@ QObject* TNaxAction::FindTarget()
         focused = QApplication::activeWindow();
     if (!focused)
         return nullptr;
-    if (HandlesTarget(focused))
-        return focused;
+    // A control made of parts (a grid and its rows' view, a spin box and its line edit) is
+    // handled as a whole, so the search goes up from the focused part to its window.
     QWidget* window = WindowOf(focused);
-    return window && window != focused && HandlesTarget(window) ? window : nullptr;
+    for (QWidget* widget = focused; widget; widget = widget->parentWidget()) {
+        if (HandlesTarget(widget))
+            return widget;
+        if (widget == window)
+            break;
+    }
+    return nullptr;
 }
 
 void TNaxAction::Update()

@@ -46,8 +46,8 @@ public:
     // The target as a control; another kind of target is an internal error.
     QWidget* GetControl(QObject* target) const;
 
-    // The focused control when the action handles it, else its window when it handles that;
-    // nothing otherwise.
+    // The focused control when the action handles it, else the nearest of its parents up to
+    // its window that it handles; nothing otherwise.
     QObject* FindTarget();
     // Enables the action by its target (disabled without one), as the idle update does.
     virtual void Update();
@@ -57,7 +57,9 @@ public:
     static void UpdateAll();
 
 protected:
-    // The handler of the target, else the delegates.
+    // The target's handler when it handles the action: a handler that declines leaves the
+    // target to the delegates.
+    INaxActionHandler* HandlerFor(QObject* target);
     bool HandlesByDelegates(QObject* target);
     INaxActionDelegate* GridDelegate() const { return m_gridDelegate.get(); }
     INaxActionDelegate* StandardDelegate() const { return m_standardDelegate.get(); }

@@ -380,6 +380,23 @@ bool NaxWriteGridAsExcel(const TNaxGridExportContent& content, const QString& pa
     return true;
 }
 
+QString NaxGridContentAsText(const TNaxGridExportContent& content)
+{
+    QString text;
+    for (const int row : content.rows) {
+        QStringList cells;
+        for (const TNaxGridExportColumn& column : content.columns) {
+            QString cell;
+            if (column.field && column.kind != TNaxGridColumnKind::Picture)
+                cell = content.dataSet->RowText(row, *column.field);
+            // A tab or line break inside a value would split the row.
+            cells.append(cell.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        }
+        text += cells.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
+    }
+    return text;
+}
+
 bool NaxSaveGridAsHTML(const TNaxResultGrid& grid, bool allRows)
 {
     const QString path = AskForFile(grid, QStringLiteral("HTML (*.htm *.html)"), QStringLiteral("htm"));

@@ -23,6 +23,10 @@ bool NaxWriteGridAsHTML(const TNaxGridExportContent& content, const QString& pat
 bool NaxWriteGridAsExcel(const TNaxGridExportContent& content, const QString& path,
                          const TNaxExportProgress& progress = {});
 
+// The rows as plain text for the clipboard: one line per row, the visible columns' values
+// separated by tabs (a picture column is empty), lines ended by CR LF.
+QString NaxGridContentAsText(const TNaxGridExportContent& content);
+
 // Ask for the file with the save dialog, then write it while a progress window offers to
 // cancel. False when the dialog or the export was cancelled.
 bool NaxSaveGridAsHTML(const TNaxResultGrid& grid, bool allRows);

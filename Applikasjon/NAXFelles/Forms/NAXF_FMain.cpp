@@ -22,6 +22,7 @@
 #include "NAX_ExplorerOutBar.h"
 #include "NAX_ExplorerWindow.h"
 #include "NAX_InterfacedMetaController.h"
+#include "NAX_ListActions.h"
 #include "NAX_MetaController.h"
 #include "NAX_MetaData.h"
 #include "NAX_MetaDataTable.h"
@@ -30,6 +31,7 @@
 #include "NAX_ViewerFactory.h"
 #include "NaxApplication.h"
 #include "NaxException.h"
+#include "Nax_EditActions.h"
 #include "Nax_DBregister.h"
 #include "ZyStopWatch.h"
 #include "llTaskBar.h"
@@ -257,9 +259,9 @@ QAction* TFormMain::NewAction(const QString& name, const QString& caption, const
 
 void TFormMain::CreateActions()
 {
-    // Saving into a list is enabled while the focused window can save; the edit actions come
-    // with the routing of edit commands to the focused window, help with a help file: until
-    // then they stay disabled, and line edits keep their own keys.
+    // Saving into a list is enabled while the focused window can save; the edit actions work
+    // on the focused control (line edits keep their own keys); help comes with a help file and
+    // stays disabled until then.
     ActionOpen = NewAction(QStringLiteral("ActionOpen"), QStringLiteral("&Åpne..."), [this] { NaxListActionOpenListExecute(); });
     SetHint(ActionOpen, QStringLiteral("Åpne|Åpne liste eller søkeskjema"));
     NaxDirectoryOpenDialog = new TNaxDirectoryOpenDialog(this);
@@ -289,26 +291,29 @@ void TFormMain::CreateActions()
             MdiArea->activeSubWindow()->showMaximized();
     });
 
-    const auto editAction = [this](const QString& name, const QString& caption, const QString& hint,
-                                   QKeySequence shortcut) {
-        QAction* action = NewAction(name, caption);
+    const auto editAction = [this](TNaxAction* action, const QString& name, const QString& caption,
+                                   const QString& hint, QKeySequence shortcut) {
+        action->setObjectName(name);
+        action->setText(caption);
+        // Until the first update has found a control to work on.
+        action->setEnabled(false);
         SetHint(action, hint);
         action->setShortcut(shortcut);
         return action;
     };
-    NaxActionUndo = editAction(QStringLiteral("NaxActionUndo"), QStringLiteral("&Gjør om"),
+    NaxActionUndo = editAction(new TNaxActionUndo(this), QStringLiteral("NaxActionUndo"), QStringLiteral("&Gjør om"),
                                QStringLiteral("Gjør om|Gjør om siste endring"), QKeySequence::Undo);
-    NaxActionRedo = editAction(QStringLiteral("NaxActionRedo"), QStringLiteral("&Angre gjør om"),
+    NaxActionRedo = editAction(new TNaxActionRedo(this), QStringLiteral("NaxActionRedo"), QStringLiteral("&Angre gjør om"),
                                QStringLiteral("Angre gjør om|Angre gjør om"), QKeySequence(QStringLiteral("Ctrl+Y")));
-    NaxActionCut = editAction(QStringLiteral("NaxActionCut"), QStringLiteral("Klipp &ut"),
+    NaxActionCut = editAction(new TNaxActionCut(this), QStringLiteral("NaxActionCut"), QStringLiteral("Klipp &ut"),
                               QStringLiteral("Klipp ut|Klipp ut"), QKeySequence::Cut);
-    NaxActionCopy = editAction(QStringLiteral("NaxActionCopy"), QStringLiteral("&Kopier"),
+    NaxActionCopy = editAction(new TNaxActionCopy(this), QStringLiteral("NaxActionCopy"), QStringLiteral("&Kopier"),
                                QStringLiteral("Kopier|Kopier"), QKeySequence::Copy);
-    NaxActionPaste = editAction(QStringLiteral("NaxActionPaste"), QStringLiteral("&Lim inn"),
+    NaxActionPaste = editAction(new TNaxActionPaste(this), QStringLiteral("NaxActionPaste"), QStringLiteral("&Lim inn"),
                                 QStringLiteral("Lim inn|Lim inn"), QKeySequence::Paste);
-    NaxActionClear = editAction(QStringLiteral("NaxActionClear"), QStringLiteral("&Slett"),
+    NaxActionClear = editAction(new TNaxActionClear(this), QStringLiteral("NaxActionClear"), QStringLiteral("&Slett"),
                                 QStringLiteral("Slett|Slett eller blank ut feltet"), QKeySequence(Qt::Key_Delete));
-    NaxActionSelectAll = editAction(QStringLiteral("NaxActionSelectAll"), QStringLiteral("&Velg alle"),
+    NaxActionSelectAll = editAction(new TNaxActionSelectAll(this), QStringLiteral("NaxActionSelectAll"), QStringLiteral("&Velg alle"),
                                     QStringLiteral("Velg alle|Velg alle objekter"), QKeySequence::SelectAll);
     NaxObjectViewerActionNextObject = new TNaxObjectViewerActionNextObject(this);
     NaxObjectViewerActionPreviousObject = new TNaxObjectViewerActionPreviousObject(this);
@@ -711,7 +716,11 @@ bool TFormMain::OpenList(TNaxDirectoryContentObject& object, bool reuse)
             return true;
         }
     }
-    m_module.GetMetaController()->ShowList(list);
+    // A list of several tables opens in the list window.
+    if (list->GetTableId() == 0)
+        NaxOpenListWindow(&m_module.MetaController(), m_module.ListSession(), list);
+    else
+        m_module.GetMetaController()->ShowList(list);
     TouchRecentList(*list);
     return true;
 }

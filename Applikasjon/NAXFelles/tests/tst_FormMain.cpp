@@ -14,16 +14,19 @@
 #include "NAX_MetaDataTable.h"
 #include "NaxCuratorModelTest.h"
 #include "NaxMessageRecorder.h"
+#include "Nax_Actions.h"
 #include "Nax_DBregister.h"
 #include "OracleError.h"
 #include "OracleSession.h"
 #include "llTaskBar.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDockWidget>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -32,6 +35,7 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <gmock/gmock.h>
@@ -159,7 +163,7 @@ TEST_F(FormMainTest, TheCuratorHasNoAdministrationYetTheDeveloperKeysWork)
     EXPECT_TRUE(window->MIDeveloper->menuAction()->isVisible());
     // What comes with later screens, and help without a help file, cannot be chosen.
     EXPECT_TRUE(window->ActionOpen->isEnabled());
-    for (QAction* action : {static_cast<QAction*>(window->ActionSave), window->NaxActionCopy, window->ActionHelpContents,
+    for (QAction* action : {static_cast<QAction*>(window->ActionSave), window->ActionHelpContents,
                             window->ActionAdminUsers})
         EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
     EXPECT_EQ(window->ActionOpen->toolTip(), QStringLiteral("Åpne"));
@@ -460,3 +464,34 @@ TEST_F(FormMainTest, TheBroadcastReachesOtherSessionsIntactAndOnlyFromAdministra
 }
 
 } // namespace
+
+// The edit menu works on the control that has the focus in the active child window.
+TEST_F(FormMainTest, TheEditActionsWorkOnTheFocusedControl)
+{
+    start(NaxTest::kCurator);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto* edit = new QLineEdit(QStringLiteral("Krukke"));
+    window->MdiArea->addSubWindow(edit)->show();
+    edit->setFocus();
+    edit->setSelection(0, 3);
+    const auto run = [](QAction* action) {
+        TNaxAction::UpdateAll();
+        if (!action->isEnabled())
+            return false;
+        action->trigger();
+        return true;
+    };
+    ASSERT_TRUE(run(window->NaxActionCopy));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Kru"));
+    edit->setCursorPosition(1);
+    ASSERT_TRUE(run(window->NaxActionClear));
+    EXPECT_EQ(edit->text(), QStringLiteral("Kukke"));
+    edit->end(false);
+    EXPECT_FALSE(run(window->NaxActionClear));
+    ASSERT_TRUE(run(window->NaxActionSelectAll));
+    ASSERT_TRUE(run(window->NaxActionCut));
+    EXPECT_EQ(edit->text(), QString());
+    ASSERT_TRUE(run(window->NaxActionUndo));
+    EXPECT_EQ(edit->text(), QStringLiteral("Kukke"));
+}

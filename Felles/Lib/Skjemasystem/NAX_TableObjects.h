@@ -165,6 +165,19 @@ public:
     virtual void AddObjects(int tableId, const QStringList& objectIds, QStringList& addedIds) = 0;
 };
 
+// An action that saves into a list the user chooses in its own dialog: a pick list takes a
+// window's marked rows, a search list the window's search. The window tells it its table.
+class INaxListSaveAction {
+public:
+    virtual ~INaxListSaveAction() = default;
+    // 0 for a pick list, 2 for a search list.
+    virtual int GetSavedListType() const = 0;
+    virtual int GetTableId() const = 0;
+    virtual void SetTableId(int value) = 0;
+    // The list chosen in the dialog's last run.
+    virtual std::shared_ptr<INaxDBList> GetChosenList() const = 0;
+};
+
 // The kind of a saved list, which its stored query decides: 0 for no query (a pick list),
 // 2 for saved-query XML (a search list), 1 for SQL (a user-defined list).
 int NaxListTypeOfQuery(const QString& query);

@@ -29,6 +29,7 @@ public:
 
     // nullptr while the dataset is closed, lacks the field or is being reset.
     TOracleField* Field() const { return m_field; }
+    TOracleDataSet* DataSet() const { return m_dataSet; }
     // Validation and exit may change; a look-up button is given at construction.
     TOracleFieldHooks& Hooks() { return m_hooks; }
 

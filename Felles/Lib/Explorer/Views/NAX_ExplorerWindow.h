@@ -16,6 +16,11 @@ class TNaxDirectoryNavigatorUpBtn;
 
 // A filter that the explorer window's type list offers; its creator owns it.
 struct TNaxDirectoryFilter {
+    TNaxDirectoryFilter(QString caption = {}, TNaxDirectoryFilterEvent onFilter = {})
+        : Caption(std::move(caption)), OnFilter(std::move(onFilter)) {}
+    virtual ~TNaxDirectoryFilter() = default;
+    // A filter of one table's objects takes the table of the window that saves.
+    virtual void SetTableId(int) {}
     QString Caption;
     TNaxDirectoryFilterEvent OnFilter;
 };

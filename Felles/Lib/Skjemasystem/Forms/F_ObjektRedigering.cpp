@@ -117,6 +117,8 @@ TfrmObjektRedigering::TfrmObjektRedigering(TNaxMetaData_Table* table, std::share
     CreateActions();
     CreateComponents();
     CreateMenus();
+    SetupDragAndDrop();
+    CreateActionHandlers();
     m_search = std::make_unique<TNaxWindowSearch>(*this, *acTerminateQuery, *btnTerminateQuery);
     if (!table->GetSchemaName().isEmpty()) {
         auto oracleServices = std::dynamic_pointer_cast<INaxOracleDBServices>(m_services);
@@ -342,6 +344,7 @@ void TfrmObjektRedigering::InternalBrowseTable(TNAX_MetaController& metaControll
     Layouts->LoadSelectedSearchTreeLayout();
     SetupInfoPage(metaController.GetApplicationID());
     SetupReports(*table);
+    BuildRowOperationsMenu();
 }
 
 void TfrmObjektRedigering::SetupReports(TNaxMetaData_Table& table)
@@ -477,6 +480,12 @@ void TfrmObjektRedigering::PrepareSearch()
 
 void TfrmObjektRedigering::ExecuteSearch()
 {
+    // A pick list or a user-defined list is searched within its objects; a search list is an
+    // ordinary search of its table.
+    if (m_list && m_list->GetListType() != 2) {
+        SearchBySubquery(m_list->GetListType() == 0 ? GetPickListSQL(*m_list) : m_list->GetQuery(), true);
+        return;
+    }
     CheckNoSearchRunning();
     const IZyWaitCursorProcess wait = ZyWaitCursor().CreateWaitProcess();
     PrepareSearch();
@@ -886,7 +895,12 @@ void TfrmObjektRedigering::ApplyRecord(QChar action, bool& applied, QString& new
     // that an edit locks its row and refuses one that another user changed meanwhile.
     switch (action.unicode()) {
     case 'D':
-        if (m_deleteHandler) {
+        if (m_list) {
+            const QString id = m_keyField ? m_keyField->AsString() : QString();
+            NAX_ASSERT(!id.isEmpty());
+            m_list->RemoveObjects(m_tableId, {id});
+            ZyDebugWindow().Print(QStringLiteral("Slett ") + id);
+        } else if (m_deleteHandler) {
             NAX_ASSERT(!m_idToDelete.isEmpty());
             m_deleteHandler(m_idToDelete);
         }
@@ -923,5 +937,9 @@ void NaxRegisterSearchWindow()
     NaxStandardBrowseImplementation().RegisterTableOpener(
         kNaxObjectTableType, [](TNAX_MetaController& metaController, const std::shared_ptr<INaxBrowseTableArguments>& arguments) {
             TfrmObjektRedigering::BrowseTable(metaController, arguments);
+        });
+    NaxStandardBrowseImplementation().RegisterListOpener(
+        [](TNAX_MetaController& metaController, const std::shared_ptr<INaxDBList>& list) {
+            TfrmObjektRedigering::BrowseList(metaController, list);
         });
 }

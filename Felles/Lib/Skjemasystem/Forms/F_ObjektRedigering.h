@@ -3,12 +3,16 @@
 #include "NAX_BrowseWindow.h"
 
 #include <QMainWindow>
+#include <QPoint>
 #include <QPointer>
 #include <QStringList>
 #include <functional>
 #include <memory>
 
 class INAXMetaData;
+class INaxDBList;
+class INaxOperation;
+class INaxOperations;
 class INAXObjectViewer;
 class INAXObjectViewerBrowser;
 class INaxBrowseTableArguments;
@@ -17,7 +21,12 @@ class INaxMetaData_FieldLayout;
 class INaxQueryBuilder;
 class INaxTableObjectIterator;
 class TNaxInspector;
+class TNaxAction;
+class TNaxActionHandler;
+class TNaxDragControlObject;
+class TNaxTableObjectsDragObject;
 class QAction;
+class QDropEvent;
 class QLabel;
 class QMenu;
 class QSplitter;
@@ -58,14 +67,19 @@ public:
     static TfrmObjektRedigering* BrowseTable(TNAX_MetaController& metaController,
                                              const std::shared_ptr<INaxBrowseTableArguments>& arguments);
 
+    // Opens a window of the list's table on a clone of the meta controller's services and
+    // shows the list's objects in it.
+    static TfrmObjektRedigering* BrowseList(TNAX_MetaController& metaController, const std::shared_ptr<INaxDBList>& list);
+
     // The window works on the services' session, in the table's schema when it has one.
     TfrmObjektRedigering(TNaxMetaData_Table* table, std::shared_ptr<INaxDBServices> services);
     ~TfrmObjektRedigering() override;
 
     TNaxMetaData_Table* GetMetaTable() const;
     int GetBrowsedTableId() const override { return m_tableId; }
-    // Saved lists open in a list window; this window always searches its table.
-    int GetBrowsedListId() const override { return 0; }
+    // The list the window shows; 0 while it searches the whole table.
+    int GetBrowsedListId() const override;
+    std::shared_ptr<INaxDBList> GetList() const { return m_list; }
     std::shared_ptr<INaxDBServices> GetDBServices() const { return m_services; }
     std::shared_ptr<INAXObjectViewerBrowser> GetBrowser() const { return m_browser; }
     // None when the factory gave the table none.
@@ -84,6 +98,45 @@ public:
     // Searches the table's objects whose primary key the sub-query gives, with or without
     // the inspector's values besides.
     void SearchBySubquery(const QString& sql, bool withInspectorValues);
+    // The window shows the list from now on (a green header with the list's name) and searches
+    // its objects: the members of a pick list, what the SQL of a user-defined list selects, or
+    // the saved search of a search list, whose values the inspector shows.
+    void OpenList(const std::shared_ptr<INaxDBList>& list);
+    // The statement that selects the members of a pick list.
+    static QString GetPickListSQL(INaxDBList& list);
+
+    // Adds the objects to the window's list; those new to it join the result when they also
+    // meet the inspector's values.
+    void AddObjectsToList(const QStringList& ids);
+    // The search's select restricted to the objects, with the inspector's values.
+    QString BuildSQLForIDs(const QStringList& ids);
+    // Adds the marked rows to the pick list, filed under the window's table.
+    void SaveSelectedInPickList(INaxDBList& list);
+    // Saves into a list the user chose: a pick list takes the marked rows, a search list the
+    // window's search; a user-defined list is left as it is.
+    void SaveInChosenList(INaxDBList& list);
+    // The marked rows' ids under the window's table, with the rows as text beside them.
+    void CopySelectedToClipboard();
+    // The clipboard's objects of the window's table join its list.
+    void PasteFromClipboard();
+    // The marked rows leave the window's list in one call, and so its result.
+    void DeleteSelection();
+    // The operations of the window's table on rows, offered by the grid's popup menu.
+    void BuildRowOperationsMenu();
+    void HandleOperationOnRowsPopupMenuClick(QAction& item);
+    void HandleOperationPopupMenuClick(QAction& item);
+    // Whether a drag of table objects may drop onto the grid; a writable list window makes
+    // itself the drop target, so that Shift moves.
+    bool GridAcceptsDrag(TNaxDragControlObject* source, bool leaving);
+    void GridDragDrop(TNaxDragControlObject* source);
+    // Starts a drag of the marked rows and ends it.
+    void StartRowDrag();
+    // The drag object of the marked rows, the program's current one.
+    TNaxTableObjectsDragObject* CreateRowDragObject();
+    // After a drag of rows: a move (mode 2) that the target took leaves a writable list
+    // without them.
+    void EndRowDrag(bool dropFailed, int dragMode);
+
     // Stops the running search: its statement ends with the server's cancel error.
     void TerminateSearch();
 
@@ -151,9 +204,17 @@ public:
     QAction* acExpandAllNodes = nullptr;
     QAction* acCollapseAllNodes = nullptr;
     QMenu* mniRapporter = nullptr;
+    // The table's operations on rows, the grid's popup menu when there are any.
+    QMenu* popmOperationsOnRows = nullptr;
+    // The operations that a drop could run, when there are several.
+    QMenu* popmOperations = nullptr;
+    // The program's shared actions on the grid and on the window.
+    TNaxActionHandler* NaxActionHandler1 = nullptr;
+    TNaxActionHandler* NaxActionHandlerObjektRedigering = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateComponents();
@@ -164,6 +225,21 @@ private:
     void CreateActions();
     void CreateMenus();
     QAction* NewAction(const QString& caption, const std::function<void()>& handler);
+
+    void CreateActionHandlers();
+    void SetupDragAndDrop();
+    void ActionHandles(TNaxAction* action, QObject* sender, bool& handles);
+    void ActionUpdate(TNaxAction* action, QObject* sender);
+    void ActionExecute(TNaxAction* action, QObject* sender);
+    // Asks before marked rows leave the list; false when the user keeps them.
+    bool ConfirmDeleteFromList() const;
+    QStringList SelectedIds(const QString& keyMissing) const;
+    std::shared_ptr<INaxOperations> Operations() const;
+    std::shared_ptr<INaxOperation> FindOperation(QAction& item, const QString& handler) const;
+    void PaintDraggedRows(bool asCut);
+    void StartQueryDrag();
+    bool InspectorPanelAcceptsDrag(TNaxDragControlObject* source) const;
+    void InspectorPanelDrop(TNaxDragControlObject* source);
 
     void InternalBrowseTable(TNAX_MetaController& metaController, INaxBrowseTableArguments& arguments);
     void SetupQuerySystem(TNaxMetaData_Table& table);
@@ -235,8 +311,13 @@ private:
     QString m_pendingRowId;
     QString m_idToDelete;
     std::function<void(const QString&)> m_deleteHandler;
+    std::shared_ptr<INaxDBList> m_list;
+    // What the last drop brought and onto which rows, for the operations menu.
+    std::shared_ptr<INaxTableObjectIterator> m_dropSources;
+    std::shared_ptr<INaxTableObjectIterator> m_dropTargets;
+    QPoint m_dragStart;
 };
 
-// Makes the search window the opener of object tables in the program's standard browse
-// implementation.
+// Makes the search window the opener of object tables and of lists of one table in the
+// program's standard browse implementation.
 void NaxRegisterSearchWindow();

@@ -191,3 +191,11 @@ void TNaxObjectViewerBrowser::InsertPending(TOracleDataSet& result, bool forward
         }
     }
 }
+
+TNaxTableObjectsDragObject_FromBrowser::TNaxTableObjectsDragObject_FromBrowser(QWidget* control, TNaxResultGrid* grid,
+                                                                               TNaxMetaData_Table* table)
+    : TNaxTableObjectsDragObject(control, table)
+    , m_grid(grid)
+{
+    NAX_ASSERT(grid);
+}

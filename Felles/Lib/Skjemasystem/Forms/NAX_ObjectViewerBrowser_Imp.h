@@ -2,6 +2,8 @@
 
 #include "NAX_ObjectViewerBrowser.h"
 #include "NAX_TableObjects.h"
+#include "NAX_TableObjectsDrag.h"
+#include "NaxResultGrid.h"
 
 #include <QPointer>
 #include <utility>
@@ -56,4 +58,15 @@ private:
     QPointer<TfrmObjektRedigering> m_window;
     // (object id, row id)
     std::vector<std::pair<QString, QString>> m_pendingInserts;
+};
+
+// The marked rows of a search window on their way to another window, a list or an operation;
+// it knows the grid they were dragged from.
+class TNaxTableObjectsDragObject_FromBrowser final : public TNaxTableObjectsDragObject {
+public:
+    TNaxTableObjectsDragObject_FromBrowser(QWidget* control, TNaxResultGrid* grid, TNaxMetaData_Table* table);
+    TNaxResultGrid* GetGrid() const { return m_grid; }
+
+private:
+    QPointer<TNaxResultGrid> m_grid;
 };
