@@ -9,6 +9,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QClipboard>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -157,7 +158,8 @@ bool GridCommandEnabled(const TNaxResultGrid& grid, TNaxEditCommand command)
     if (!dataSet || !dataSet->Active() || dataSet->IsEmpty())
         return false;
     switch (command) {
-    case TNaxEditCommand::Copy: return !RowsToCopy(grid).empty();
+    // Asked on every idle update: the selection model answers without listing the rows.
+    case TNaxEditCommand::Copy: return grid.View()->selectionModel()->hasSelection() || grid.FocusedDataSetRow() >= 0;
     case TNaxEditCommand::SelectAll: return grid.MultiSelect();
     default: return false;
     }

@@ -65,44 +65,36 @@ private:
     bool m_enabled = false;
 };
 
-// The edit actions: each only chooses its two delegates.
+// The edit actions: each only chooses its two delegates (they add no signals of their own).
 class TNaxActionCopy final : public TNaxAction {
-    Q_OBJECT
 public:
     explicit TNaxActionCopy(QObject* parent = nullptr);
 };
 class TNaxActionCut final : public TNaxAction {
-    Q_OBJECT
 public:
     explicit TNaxActionCut(QObject* parent = nullptr);
 };
 class TNaxActionPaste final : public TNaxAction {
-    Q_OBJECT
 public:
     explicit TNaxActionPaste(QObject* parent = nullptr);
 };
 class TNaxActionClear final : public TNaxAction {
-    Q_OBJECT
 public:
     explicit TNaxActionClear(QObject* parent = nullptr);
 };
 class TNaxActionDelete final : public TNaxAction {
-    Q_OBJECT
 public:
     explicit TNaxActionDelete(QObject* parent = nullptr);
 };
 class TNaxActionSelectAll final : public TNaxAction {
-    Q_OBJECT
 public:
     explicit TNaxActionSelectAll(QObject* parent = nullptr);
 };
 class TNaxActionUndo final : public TNaxAction {
-    Q_OBJECT
 public:
     explicit TNaxActionUndo(QObject* parent = nullptr);
 };
 class TNaxActionRedo final : public TNaxAction {
-    Q_OBJECT
 public:
     explicit TNaxActionRedo(QObject* parent = nullptr);
 };
