@@ -27,6 +27,13 @@ void NaxRegisterListWindow(TNaxListWindowOpener opener)
     ListWindowOpener() = std::move(opener);
 }
 
+void NaxOpenListWindow(TNAX_MetaController* metaController, TOracleSession* session, std::shared_ptr<INaxDBList> list)
+{
+    if (!ListWindowOpener())
+        throw Exception(QStringLiteral("Ingen vindu kan vise lister med flere objekttyper i denne versjonen"));
+    ListWindowOpener()(metaController, session, std::move(list));
+}
+
 // --- List action ---
 
 TNaxListAction::TNaxListAction(QObject* parent)
@@ -184,10 +191,8 @@ void TNaxListActionReOpenList::ExecuteTarget(QObject*)
     if (m_list->GetTableId() != 0) {
         NAX_ASSERT(m_metaController);
         m_metaController->ShowList(m_list);
-    } else if (ListWindowOpener()) {
-        ListWindowOpener()(m_metaController, m_session, m_list);
     } else {
-        throw Exception(QStringLiteral("Ingen vindu kan vise lister med flere objekttyper i denne versjonen"));
+        NaxOpenListWindow(m_metaController, m_session, m_list);
     }
     PutOnTop(m_list);
 }

@@ -109,3 +109,5 @@ private:
 using TNaxListWindowOpener =
     std::function<void(TNAX_MetaController* metaController, TOracleSession* session, std::shared_ptr<INaxDBList> list)>;
 void NaxRegisterListWindow(TNaxListWindowOpener opener);
+// Opens the list in the registered list window; without one the user is told.
+void NaxOpenListWindow(TNAX_MetaController* metaController, TOracleSession* session, std::shared_ptr<INaxDBList> list);
