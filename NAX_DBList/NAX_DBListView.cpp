@@ -35,7 +35,8 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
-#include <QStandardItemModel>
+#include <QAbstractTableModel>
+#include <unordered_map>
 #include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QTreeView>
@@ -44,8 +45,6 @@
 
 namespace {
 
-constexpr int kObjectRole = Qt::UserRole + 1;
-constexpr int kSortRole = Qt::UserRole + 2;
 constexpr int kUnknownTableImage = 7;
 
 const QStringList kListColumns = {QStringLiteral("LISTE#LISTE_ID"), QStringLiteral("LISTE#OBJEKT_ID"),
@@ -91,7 +90,7 @@ protected:
         QStyledItemDelegate::initStyleOption(option, index);
         if (m_form->GetViewStyle() != TNaxDBListViewForm::TViewStyle::LargeIcons)
             return;
-        auto* object = reinterpret_cast<TNaxDBListObject*>(index.data(kObjectRole).value<quintptr>());
+        TNaxDBListObject* object = m_form->ItemAt(index.row());
         if (!object)
             return;
         option->icon = QIcon(m_form->LargeIconOf(object));
@@ -101,15 +100,6 @@ protected:
 private:
     TNaxDBListViewForm* m_form;
 };
-
-QStandardItem* NewCell(const QString& text)
-{
-    auto* cell = new QStandardItem(text);
-    cell->setEditable(false);
-    cell->setDropEnabled(false);
-    cell->setData(text.toLower(), kSortRole);
-    return cell;
-}
 
 int IntOrMinusOne(const TOracleQuery& query, int column)
 {
@@ -207,13 +197,138 @@ std::shared_ptr<INaxDBServices> TNaxDBListBrowser::GetDBServices()
     return m_form ? m_form->Services() : nullptr;
 }
 
+// --- The rows
+
+TNaxDBListModel::TNaxDBListModel(TNAX_MetaController* metaController, QObject* parent)
+    : QAbstractTableModel(parent)
+    , m_metaController(metaController)
+{
+}
+
+int TNaxDBListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int TNaxDBListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : 3 + int(m_extraHeaders.size());
+}
+
+QVariant TNaxDBListModel::data(const QModelIndex& index, int role) const
+{
+    const TNaxDBListObject* object = At(index.row());
+    if (!object)
+        return {};
+    if (role == Qt::DecorationRole && index.column() == 0) {
+        TNaxPlatformImageList& icons = m_metaController->GetSmallTableImages();
+        return object->ImageIndex >= 0 && object->ImageIndex < icons.Count() ? QVariant(icons.Icon(object->ImageIndex))
+                                                                             : QVariant();
+    }
+    return role == Qt::DisplayRole ? QVariant(TextOf(*object, index.column())) : QVariant();
+}
+
+QString TNaxDBListModel::TextOf(const TNaxDBListObject& object, int column)
+{
+    switch (column) {
+    case TNaxDBListViewForm::kNameColumn:
+        return object.Columns.value(0);
+    case TNaxDBListViewForm::kTypeColumn:
+        return object.TypeName;
+    case TNaxDBListViewForm::kSortColumn:
+        return QString::number(object.GetSortOrder());
+    default:
+        return object.Columns.value(column - 2);
+    }
+}
+
+QVariant TNaxDBListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    static const QStringList fixed = {QStringLiteral("Navn"), QStringLiteral("Type"), QStringLiteral("Sortering")};
+    return section < 3 ? fixed.value(section) : m_extraHeaders.value(section - 3);
+}
+
+Qt::ItemFlags TNaxDBListModel::flags(const QModelIndex& index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled : Qt::ItemIsDropEnabled;
+}
+
+void TNaxDBListModel::Reset(std::vector<TNaxDBListObject*> objects, const QStringList& extraHeaders)
+{
+    beginResetModel();
+    m_rows = std::move(objects);
+    m_extraHeaders = extraHeaders;
+    m_rowOf.clear();
+    endResetModel();
+}
+
+TNaxDBListObject* TNaxDBListModel::At(int row) const
+{
+    return row >= 0 && row < int(m_rows.size()) ? m_rows[row] : nullptr;
+}
+
+int TNaxDBListModel::RowOf(const TNaxDBListObject* object) const
+{
+    if (m_rowOf.size() != m_rows.size()) {
+        m_rowOf.clear();
+        for (std::size_t row = 0; row < m_rows.size(); ++row)
+            m_rowOf[m_rows[row]] = int(row);
+    }
+    const auto found = m_rowOf.find(object);
+    return found == m_rowOf.end() ? -1 : found->second;
+}
+
+void TNaxDBListModel::Remove(const TNaxDBListObject* object)
+{
+    const int row = RowOf(object);
+    if (row < 0)
+        return;
+    beginRemoveRows({}, row, row);
+    m_rows.erase(m_rows.begin() + row);
+    m_rowOf.clear();
+    endRemoveRows();
+}
+
+void TNaxDBListModel::ObjectChanged(const TNaxDBListObject* object)
+{
+    const int row = RowOf(object);
+    if (row >= 0)
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+void TNaxDBListModel::SortBy(int column, bool ascending)
+{
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<const TNaxDBListObject*> held;
+    for (const QModelIndex& index : before)
+        held.push_back(At(index.row()));
+    const auto less = [this, column](const TNaxDBListObject* a, const TNaxDBListObject* b) {
+        if (column == TNaxDBListViewForm::kSortColumn)
+            return a->GetSortOrder() < b->GetSortOrder();
+        return TextOf(*a, column).compare(TextOf(*b, column), Qt::CaseInsensitive) < 0;
+    };
+    if (ascending)
+        std::stable_sort(m_rows.begin(), m_rows.end(), less);
+    else
+        std::stable_sort(m_rows.begin(), m_rows.end(), [&less](const auto* a, const auto* b) { return less(b, a); });
+    m_rowOf.clear();
+    QModelIndexList after;
+    for (std::size_t at = 0; at < held.size(); ++at)
+        after << (held[at] ? index(RowOf(held[at]), before[at].column()) : QModelIndex());
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
 // --- The window
 
 TNaxDBListViewForm::TNaxDBListViewForm(TNAX_MetaController* metaController, TOracleSession* session, QWidget* parent)
     : QWidget(parent)
     , m_metaController(metaController)
     , m_session(session)
-    , m_model(new QStandardItemModel(this))
+    , m_model(new TNaxDBListModel(metaController, this))
     , m_views(new QStackedWidget(this))
     , m_preview(new TNaxMultiObjectViewer(this))
     , m_browser(std::make_shared<TNaxDBListBrowser>(this))
@@ -224,8 +339,6 @@ TNaxDBListViewForm::TNaxDBListViewForm(TNAX_MetaController* metaController, TOra
     NAX_ASSERT(session);
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("NaxDBListViewForm"));
-    m_model->setSortRole(kSortRole);
-    m_model->setHorizontalHeaderLabels({QStringLiteral("Navn"), QStringLiteral("Type"), QStringLiteral("Sortering")});
 
     auto* toolBar = new QToolBar(this);
     toolBar->setIconSize(QSize(16, 16));
@@ -311,8 +424,7 @@ QTreeView* TNaxDBListViewForm::DetailsView() const
 
 void TNaxDBListViewForm::Clear()
 {
-    m_model->removeRows(0, m_model->rowCount());
-    m_model->setColumnCount(3);
+    m_model->Reset({}, {});
     m_objects.clear();
     m_positions.clear();
     ListChanged();
@@ -324,6 +436,7 @@ void TNaxDBListViewForm::Load(TNAX_MetaController* metaController, TOracleSessio
     const auto wait = ZyWaitCursor().CreateWaitProcess();
     m_metaController = metaController;
     m_session = session;
+    m_model->SetMetaController(metaController);
     m_list = std::move(list);
     setWindowTitle(m_list->GetName());
     Clear();
@@ -333,6 +446,7 @@ void TNaxDBListViewForm::Load(TNAX_MetaController* metaController, TOracleSessio
     for (const auto ids = ZyExecuteNewQuery(m_session, NaxDBListTableIdsSQL(m_list->GetListId())); !ids->Eof(); ids->Next())
         if (!ids->FieldIsNull(0))
             tableIds << int(ids->FieldAsInteger(0));
+    QStringList extraHeaders;
     for (const int tableId : tableIds) {
         TNaxMetaData_Table* table = metaData->FindTableByID(tableId);
         if (!table) {
@@ -342,31 +456,60 @@ void TNaxDBListViewForm::Load(TNAX_MetaController* metaController, TOracleSessio
         try {
             const QString ids =
                 kind == 0 ? QString() : NaxListObjectIdSQL(metaData, m_list->GetListId(), tableId, m_list->GetQuery());
-            RunStatement(tableId, NaxDBListContentSQL(*table, kind, m_list->GetListId(), ids));
+            const QStringList headers = RunStatement(tableId, NaxDBListContentSQL(*table, kind, m_list->GetListId(), ids));
+            // A later table with more columns names those it adds.
+            for (qsizetype column = extraHeaders.size(); column < headers.size(); ++column)
+                extraHeaders << headers[column];
         } catch (const EOracleError& error) {
             ShowMessage(error.Message());
         }
     }
-    if (m_sortColumn >= 0)
-        m_model->sort(m_sortColumn, m_sortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
-    for (const auto& object : m_objects)
+    std::vector<TNaxDBListObject*> rows;
+    rows.reserve(m_objects.size());
+    for (const auto& object : m_objects) {
+        Attach(object.get());
+        rows.push_back(object.get());
         if (object->GetX() >= 0 || object->GetY() >= 0)
             m_positions[object.get()] = QPoint(object->GetX(), object->GetY());
+    }
+    m_model->Reset(std::move(rows), extraHeaders);
+    if (m_sortColumn >= 0)
+        m_model->SortBy(m_sortColumn, m_sortAscending);
     RestorePositions();
     show();
 }
 
-void TNaxDBListViewForm::RunStatement(int tableId, const QString& sql)
+QStringList TNaxDBListViewForm::RunStatement(int tableId, const QString& sql)
 {
     const auto query = ZyExecuteNewQuery(m_session, sql);
     TNaxMetaData_Table* table = m_metaController->GetMetaData()->FindTableByID(tableId);
+    // What each column of the statement is: one of the list's, a picture, or a shown value.
+    enum : int { kShown = -1, kPicture = -2 };
+    std::vector<int> roles;
+    QStringList headers;
+    bool captionSeen = false;
+    for (int column = 0; column < query->FieldCount(); ++column) {
+        const QString name = query->FieldName(column).toUpper();
+        int role = int(kListColumns.indexOf(name));
+        if (role < 0) {
+            TNaxMetaData_Field* field = table ? table->FindFieldByName(name) : nullptr;
+            role = field && field->GetImageInfo() ? kPicture : kShown;
+            // The first shown column is the caption, under "Navn"; the others get columns.
+            if (role == kShown && std::exchange(captionSeen, true))
+                headers << (field ? field->GetDisplayName() : name);
+        }
+        roles.push_back(role);
+    }
     for (; !query->Eof(); query->Next()) {
         auto object = std::make_unique<TNaxDBListObject>();
         object->TableId = tableId;
-        QStringList columns;
         for (int column = 0; column < query->FieldCount(); ++column) {
-            const QString name = query->FieldName(column).toUpper();
-            switch (kListColumns.indexOf(name)) {
+            switch (roles[column]) {
+            case kShown:
+                object->Columns << query->FieldAsString(column);
+                break;
+            case kPicture:
+                break;
             case 0:
                 object->ListId = IntOrMinusOne(*query, column);
                 break;
@@ -393,80 +536,33 @@ void TNaxDBListViewForm::RunStatement(int tableId, const QString& sql)
             case 7:
                 object->SetX(IntOrMinusOne(*query, column));
                 break;
-            case 8:
+            default:
                 object->SetY(IntOrMinusOne(*query, column));
-                break;
-            default: {
-                // Pictures are shown as thumbnails, not as text.
-                TNaxMetaData_Field* field = table ? table->FindFieldByName(name) : nullptr;
-                if (!field || !field->GetImageInfo())
-                    columns << query->FieldAsString(column);
-            }
             }
         }
         object->SetChanged(false);
-        TNaxDBListObject* added = object.get();
         m_objects.push_back(std::move(object));
-        AddRow(added, columns);
     }
-}
-
-void TNaxDBListViewForm::AddRow(TNaxDBListObject* object, const QStringList& columns)
-{
-    QList<QStandardItem*> row;
-    row << NewCell(columns.value(0)) << NewCell(QString()) << NewCell(QString());
-    for (int index = 1; index < columns.size(); ++index)
-        row << NewCell(columns[index]);
-    row.front()->setData(QVariant::fromValue(quintptr(object)), kObjectRole);
-    if (m_model->columnCount() < row.size())
-        m_model->setColumnCount(int(row.size()));
-    m_model->appendRow(row);
-    Attach(object);
-    ListChanged();
+    return headers;
 }
 
 void TNaxDBListViewForm::Attach(TNaxDBListObject* object)
 {
-    QStandardItem* item = ItemOf(object);
-    NAX_ASSERT(item);
     TNaxMetaData_Table* table = TableOf(object);
-    TNaxPlatformImageList& icons = m_metaController->GetSmallTableImages();
-    const int image = table ? table->GetImageIndex() : kUnknownTableImage;
-    if (image >= 0 && image < icons.Count())
-        item->setIcon(icons.Icon(image));
-    const QString type = table ? table->GetDisplayName() : QStringLiteral("Ukjent");
-    QStandardItem* typeCell = m_model->item(item->row(), kTypeColumn);
-    if (typeCell->text() != type) {
-        typeCell->setText(type);
-        typeCell->setData(type.toLower(), kSortRole);
-    }
-    QStandardItem* sortCell = m_model->item(item->row(), kSortColumn);
-    const QString order = QString::number(object->GetSortOrder());
-    if (sortCell->text() != order) {
-        sortCell->setText(order);
-        sortCell->setData(object->GetSortOrder(), kSortRole);
-    }
-}
-
-QStandardItem* TNaxDBListViewForm::ItemOf(const TNaxDBListObject* object) const
-{
-    const QModelIndex index = IndexOf(object);
-    return index.isValid() ? m_model->itemFromIndex(index) : nullptr;
+    object->ImageIndex = table ? table->GetImageIndex() : kUnknownTableImage;
+    object->TypeName = table ? table->GetDisplayName() : QStringLiteral("Ukjent");
+    m_model->ObjectChanged(object);
 }
 
 QModelIndex TNaxDBListViewForm::IndexOf(const TNaxDBListObject* object) const
 {
-    for (int row = 0; row < m_model->rowCount(); ++row)
-        if (ItemAt(row) == object)
-            return m_model->index(row, 0);
-    return {};
+    const int row = m_model->RowOf(object);
+    return row < 0 ? QModelIndex() : m_model->index(row, 0);
 }
 
 TNaxDBListObject* TNaxDBListViewForm::ObjectOf(const QModelIndex& index) const
 {
-    if (!index.isValid())
-        return nullptr;
-    return reinterpret_cast<TNaxDBListObject*>(m_model->index(index.row(), 0).data(kObjectRole).value<quintptr>());
+    return index.isValid() ? m_model->At(index.row()) : nullptr;
 }
 
 int TNaxDBListViewForm::ItemCount() const
@@ -476,13 +572,12 @@ int TNaxDBListViewForm::ItemCount() const
 
 TNaxDBListObject* TNaxDBListViewForm::ItemAt(int row) const
 {
-    return ObjectOf(m_model->index(row, 0));
+    return m_model->At(row);
 }
 
 QString TNaxDBListViewForm::Caption(const TNaxDBListObject* object) const
 {
-    const QStandardItem* item = ItemOf(object);
-    return item ? item->text() : QString();
+    return object->Columns.value(0);
 }
 
 TNaxMetaData_Table* TNaxDBListViewForm::TableOf(const TNaxDBListObject* object) const
@@ -615,7 +710,7 @@ void TNaxDBListViewForm::SortByColumn(int column)
         m_sortAscending = true;
     m_sortColumn = column;
     const Qt::SortOrder order = m_sortAscending ? Qt::AscendingOrder : Qt::DescendingOrder;
-    m_model->sort(column, order);
+    m_model->SortBy(column, m_sortAscending);
     m_detailsView->header()->setSortIndicator(column, order);
     // An icon view without automatic arrangement shows the new order in its grid.
     if (InIconView() && !m_autoArrange) {
@@ -640,7 +735,7 @@ void TNaxDBListViewForm::GenerateSortOrder()
     }
     for (std::size_t index = 0; index < items.size(); ++index) {
         items[index]->SetSortOrder(int(index));
-        Attach(items[index]);
+        m_model->ObjectChanged(items[index]);
     }
 }
 
@@ -693,9 +788,7 @@ void TNaxDBListViewForm::RemoveItems(const std::vector<TNaxDBListObject*>& objec
     for (const auto& [tableId, ids] : byTable)
         m_list->RemoveObjects(tableId, ids);
     for (TNaxDBListObject* object : objects) {
-        const QModelIndex index = IndexOf(object);
-        if (index.isValid())
-            m_model->removeRow(index.row());
+        m_model->Remove(object);
         m_positions.erase(object);
         std::erase_if(m_objects, [object](const auto& held) { return held.get() == object; });
     }

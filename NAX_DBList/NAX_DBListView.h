@@ -4,10 +4,12 @@
 #include "NAX_ObjectViewerBrowser.h"
 #include "NAX_TableObjectsDrag.h"
 
+#include <QAbstractTableModel>
 #include <QPointer>
 #include <QWidget>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class INaxDBList;
@@ -18,8 +20,6 @@ class QListView;
 class QMenu;
 class QModelIndex;
 class QStackedWidget;
-class QStandardItem;
-class QStandardItemModel;
 class QTreeView;
 class TNAX_MetaController;
 class TNaxDBListViewForm;
@@ -35,6 +35,11 @@ public:
     QString Owner;
     int GroupId = 0;
     int ModeId = 0;
+    // The values of the content statement's columns that are not the list's.
+    QStringList Columns;
+    // The table's name and icon, set when the object is attached to the window.
+    QString TypeName;
+    int ImageIndex = -1;
 
     int GetSortOrder() const { return m_sortOrder; }
     // A new number marks the object changed.
@@ -111,6 +116,38 @@ public:
 
 private:
     QPointer<TNaxDBListViewForm> m_form;
+};
+
+// The rows of the list window: caption, type, sort order and the further columns of each
+// object, in the order the window sorted them.
+class TNaxDBListModel final : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    TNaxDBListModel(TNAX_MetaController* metaController, QObject* parent);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    void Reset(std::vector<TNaxDBListObject*> objects, const QStringList& extraHeaders);
+    TNaxDBListObject* At(int row) const;
+    // -1 when the object is not shown.
+    int RowOf(const TNaxDBListObject* object) const;
+    void Remove(const TNaxDBListObject* object);
+    void ObjectChanged(const TNaxDBListObject* object);
+    void SetMetaController(TNAX_MetaController* metaController) { m_metaController = metaController; }
+    // Column 2 by number, the others by text, ignoring case.
+    void SortBy(int column, bool ascending);
+
+private:
+    static QString TextOf(const TNaxDBListObject& object, int column);
+
+    TNAX_MetaController* m_metaController;
+    std::vector<TNaxDBListObject*> m_rows;
+    QStringList m_extraHeaders;
+    mutable std::unordered_map<const TNaxDBListObject*, int> m_rowOf;
 };
 
 // The window that shows the objects of a saved list of any number of tables: a view of the
@@ -193,10 +230,9 @@ public:
 
 private:
     void Clear();
-    void RunStatement(int tableId, const QString& sql);
-    void AddRow(TNaxDBListObject* object, const QStringList& columns);
+    // Reads the statement's objects; answers the names of its further columns.
+    QStringList RunStatement(int tableId, const QString& sql);
     void Attach(TNaxDBListObject* object);
-    QStandardItem* ItemOf(const TNaxDBListObject* object) const;
     QModelIndex IndexOf(const TNaxDBListObject* object) const;
     TNaxDBListObject* ObjectOf(const QModelIndex& index) const;
     TNaxMetaData_Table* TableOf(const TNaxDBListObject* object) const;
@@ -224,7 +260,7 @@ private:
     std::map<const TNaxDBListObject*, QPoint> m_positions;
     // The icon-view order of Next and Previous, made on first need.
     std::vector<TNaxDBListObject*> m_iconOrder;
-    QStandardItemModel* m_model;
+    TNaxDBListModel* m_model;
     QStackedWidget* m_views;
     QListView* m_iconView;
     QTreeView* m_detailsView;

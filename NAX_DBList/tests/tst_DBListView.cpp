@@ -9,7 +9,6 @@
 
 #include <QListView>
 #include <QMenu>
-#include <QStandardItemModel>
 #include <gmock/gmock.h>
 
 using namespace NaxTest;
@@ -135,15 +134,15 @@ TEST_F(DBListViewTest, AListOfThreeTablesShowsThemTogetherEachWithItsOwnColumns)
     EXPECT_EQ(perTable[kObjects], 5);
     EXPECT_EQ(perTable[kPersons], 3);
     EXPECT_GE(perTable[kPhotographs], 5);
-    const auto* model = static_cast<QStandardItemModel*>(form->IconView()->model());
+    const QAbstractItemModel* model = form->IconView()->model();
     for (int row = 0; row < form->ItemCount(); ++row) {
         const TNaxDBListObject* item = form->ItemAt(row);
-        EXPECT_EQ(model->item(row, TNaxDBListViewForm::kTypeColumn)->text(), Table(item->TableId)->GetDisplayName());
+        EXPECT_EQ(model->index(row, TNaxDBListViewForm::kTypeColumn).data().toString(), Table(item->TableId)->GetDisplayName());
         EXPECT_EQ(item->ListId, kMixedList);
         EXPECT_EQ(item->GetX(), -1) << "never arranged";
         EXPECT_FALSE(item->IsChanged());
         if (item->TableId == kPersons) { // the list query: id, name, address
-            EXPECT_EQ(model->item(row, 0)->text(), QString::number(item->ObjectId));
+            EXPECT_EQ(model->index(row, 0).data().toString(), QString::number(item->ObjectId));
         }
     }
     // The objects table brings more columns than the list query of the persons.
@@ -208,14 +207,14 @@ TEST_F(DBListViewTest, SortingOrdersTheListAndIconViewsAndGeneratedOrderFollowsT
     ASSERT_EQ(form->ItemCount(), 5);
     form->SortByColumn(TNaxDBListViewForm::kTypeColumn);
     QStringList types;
-    const auto* model = static_cast<QStandardItemModel*>(form->IconView()->model());
+    const QAbstractItemModel* model = form->IconView()->model();
     for (const TNaxDBListObject* item : form->ItemsInDisplayOrder())
         types << Table(item->TableId)->GetDisplayName();
     QStringList sorted = types;
     std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return a.toLower() < b.toLower(); });
     EXPECT_EQ(types, sorted);
     form->SortByColumn(TNaxDBListViewForm::kTypeColumn); // the other way round
-    EXPECT_EQ(model->item(0, TNaxDBListViewForm::kTypeColumn)->text(), sorted.last());
+    EXPECT_EQ(model->index(0, TNaxDBListViewForm::kTypeColumn).data().toString(), sorted.last());
 
     // The large icons show the sorted order in their grid; moved icons are read top, then left.
     form->SetViewStyle(TNaxDBListViewForm::TViewStyle::LargeIcons);
