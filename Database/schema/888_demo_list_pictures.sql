@@ -12,7 +12,7 @@ SELECT g.mediagruppe_enhets_id AS id, f.bilde
   JOIN felles__opptak o ON o.mediagruppe_enhets_id = g.mediagruppe_enhets_id
   JOIN felles__media_objekt m ON m.opptaks_id = o.opptaks_id
   JOIN felles__media_fil f ON f.media_objekt_id = m.media_objekt_id
- WHERE g.tittel LIKE 'Etnokort %' AND g.sidenr = '1' AND f.bilde IS NOT NULL
+ WHERE g.tittel LIKE 'Etnokort %' AND g.sidenr = '1' AND ((f.bilde).source).localdata IS NOT NULL
  ORDER BY g.mediagruppe_enhets_id
  LIMIT 6;
 
