@@ -283,29 +283,30 @@ TEST_F(DBListViewTest, DroppedObjectsAreAddedAndAShiftMoveEmptiesTheSourceOnlyAf
     const auto sourceForm = Window(source);
     const auto targetForm = Window(target);
 
-    // Objects of one table from another window.
-    TNaxTableObjectsDragObject fromGrid(nullptr, Table(kObjects));
-    fromGrid.GetObjectIDs() << "5" << "6";
-    EXPECT_EQ(targetForm->DropDecisionFor(Dropped(fromGrid)), TNaxDBListDrop::AddObjects);
-    targetForm->AddDraggedObjects(fromGrid, false);
+    // Objects of one table from another window. One drag object lives at a time: making
+    // the next frees the last.
+    auto* fromGrid = new TNaxTableObjectsDragObject(nullptr, Table(kObjects));
+    fromGrid->GetObjectIDs() << "5" << "6";
+    EXPECT_EQ(targetForm->DropDecisionFor(Dropped(*fromGrid)), TNaxDBListDrop::AddObjects);
+    targetForm->AddDraggedObjects(*fromGrid, false);
     EXPECT_EQ(Members(target->GetListId(), kObjects), "5,6");
 
     // A read-only list and a search list take nothing.
-    EXPECT_EQ(Window(Loaded(kReadOnlyList))->DropDecisionFor(&fromGrid), TNaxDBListDrop::Refuse);
-    EXPECT_EQ(Window(Loaded(20))->DropDecisionFor(&fromGrid), TNaxDBListDrop::Refuse);
+    EXPECT_EQ(Window(Loaded(kReadOnlyList))->DropDecisionFor(fromGrid), TNaxDBListDrop::Refuse);
+    EXPECT_EQ(Window(Loaded(20))->DropDecisionFor(fromGrid), TNaxDBListDrop::Refuse);
 
     // A Shift-move of items of two tables to the other window.
     sourceForm->SelectItems({sourceForm->ItemAt(0), sourceForm->ItemAt(1), sourceForm->ItemAt(2)});
-    TNaxDBListViewItemsDragObject items(sourceForm->IconView(), source->GetListId());
-    items.SourceWindow = sourceForm.get();
-    items.Items = sourceForm->SelectedItems();
-    for (TNaxDBListObject* item : items.Items)
-        items.AddObject(Table(item->TableId), QString::number(item->ObjectId));
-    EXPECT_EQ(items.GetSourceTable()->GetTableID(), 0) << "several tables: the empty table";
-    EXPECT_TRUE(items.GetObjectIDs().isEmpty());
-    EXPECT_EQ(sourceForm->DropDecisionFor(&items), TNaxDBListDrop::MoveItems);
-    EXPECT_EQ(targetForm->DropDecisionFor(&items), TNaxDBListDrop::AddObjects);
-    targetForm->AddDraggedObjects(items, true);
+    auto* items = new TNaxDBListViewItemsDragObject(sourceForm->IconView(), source->GetListId());
+    items->SourceWindow = sourceForm.get();
+    items->Items = sourceForm->SelectedItems();
+    for (TNaxDBListObject* item : items->Items)
+        items->AddObject(Table(item->TableId), QString::number(item->ObjectId));
+    EXPECT_EQ(items->GetSourceTable()->GetTableID(), 0) << "several tables: the empty table";
+    EXPECT_TRUE(items->GetObjectIDs().isEmpty());
+    EXPECT_EQ(sourceForm->DropDecisionFor(items), TNaxDBListDrop::MoveItems);
+    EXPECT_EQ(targetForm->DropDecisionFor(items), TNaxDBListDrop::AddObjects);
+    targetForm->AddDraggedObjects(*items, true);
     EXPECT_EQ(Members(target->GetListId(), kObjects), "1,2,5,6");
     EXPECT_FALSE(Members(target->GetListId(), kPersons).isEmpty());
     EXPECT_EQ(sourceForm->ItemCount(), 0);
@@ -314,14 +315,15 @@ TEST_F(DBListViewTest, DroppedObjectsAreAddedAndAShiftMoveEmptiesTheSourceOnlyAf
     // A failed add marks the drag failed and leaves the source as it was.
     const auto second = NewPickList(0, {{kObjects, {"7"}}});
     const auto secondForm = Window(second);
-    TNaxDBListViewItemsDragObject broken(secondForm->IconView(), second->GetListId());
-    broken.SourceWindow = secondForm.get();
-    broken.Items = {secondForm->ItemAt(0)};
-    broken.AddObject(Table(kObjects), "sju");
-    EXPECT_THROW(targetForm->AddDraggedObjects(broken, true), Exception);
-    EXPECT_TRUE(broken.DropFailed);
+    auto* broken = new TNaxDBListViewItemsDragObject(secondForm->IconView(), second->GetListId());
+    broken->SourceWindow = secondForm.get();
+    broken->Items = {secondForm->ItemAt(0)};
+    broken->AddObject(Table(kObjects), "sju");
+    EXPECT_THROW(targetForm->AddDraggedObjects(*broken, true), Exception);
+    EXPECT_TRUE(broken->DropFailed);
     EXPECT_EQ(secondForm->ItemCount(), 1);
     EXPECT_EQ(Members(second->GetListId(), kObjects), "7");
+    delete TNaxDragControlObject::Current();
 }
 
 TEST_F(DBListViewTest, SaveGivesTheObjectsToTheChosenListAndDeleteTouchesOnlyWritablePickLists)
