@@ -70,18 +70,6 @@ struct TBenchLists {
     }
 };
 
-double BareFetchMs(TBareConnection& bare, const QByteArray& sql, int columns)
-{
-    const auto timed = [](const auto& fetch) {
-        QElapsedTimer timer;
-        timer.start();
-        benchmark::DoNotOptimize(fetch());
-        return double(timer.nsecsElapsed()) / 1e6;
-    };
-    return std::min(timed([&] { return BareFetchSingleRow(bare.connection, sql.constData(), columns); }),
-                    timed([&] { return BareFetchChunkedCursor(bare.connection, sql.constData(), columns); }));
-}
-
 void BM_ListWindowLoad(benchmark::State& state)
 {
     TBenchLists lists;

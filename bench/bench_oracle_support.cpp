@@ -1,6 +1,8 @@
 #include "bench_oracle_support.h"
 
+#include <QElapsedTimer>
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <stdexcept>
 #include <utility>
 
@@ -155,6 +157,18 @@ QByteArray BareValue(PGconn* connection, const char* sql, std::initializer_list<
 {
     const std::vector<QByteArray> column = BareColumn(connection, sql, parameters);
     return column.empty() ? QByteArray() : column.back();
+}
+
+double BareFetchMs(TBareConnection& bare, const QByteArray& sql, int columns)
+{
+    const auto timed = [](const auto& fetch) {
+        QElapsedTimer timer;
+        timer.start();
+        benchmark::DoNotOptimize(fetch());
+        return double(timer.nsecsElapsed()) / 1e6;
+    };
+    return std::min(timed([&] { return BareFetchSingleRow(bare.connection, sql.constData(), columns); }),
+                    timed([&] { return BareFetchChunkedCursor(bare.connection, sql.constData(), columns); }));
 }
 
 } // namespace BenchOracle

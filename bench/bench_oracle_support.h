@@ -48,6 +48,10 @@ qsizetype BareFetchSingleRow(PGconn* connection, const char* sql, int columns);
 // block end after the last chunk. Every value is read in place.
 qsizetype BareFetchChunkedCursor(PGconn* connection, const char* sql, int columns);
 
+// The faster of the two bare fetches, in milliseconds: in single-row mode and by a cursor in
+// chunks.
+double BareFetchMs(TBareConnection& bare, const QByteArray& sql, int columns);
+
 // The same fetch, handing each chunk to read, which returns true to keep it; returns the
 // chunks kept, for the caller to clear.
 using TChunkReader = std::function<bool(const PGresult*)>;

@@ -105,19 +105,6 @@ QByteArray ServerSql(const QString& oracleSql)
     return TranslateOracleStatement(oracleSql, nullptr).sql.toUtf8();
 }
 
-// The faster of the two bare fetches: in single-row mode and by a cursor in chunks.
-double BareFetchMs(TBareConnection& bare, const QByteArray& sql, int columns)
-{
-    const auto timed = [](const auto& fetch) {
-        QElapsedTimer timer;
-        timer.start();
-        benchmark::DoNotOptimize(fetch());
-        return double(timer.nsecsElapsed()) / 1e6;
-    };
-    return std::min(timed([&] { return BareFetchSingleRow(bare.connection, sql.constData(), columns); }),
-                    timed([&] { return BareFetchChunkedCursor(bare.connection, sql.constData(), columns); }));
-}
-
 // The window's last search: its SQL as the server gets it, and its columns with the row id.
 struct TGeneratedSearch {
     QByteArray sql;
