@@ -145,10 +145,20 @@ const QImage& TNaxDBListObject::GetThumbnail(TOracleSession* session, TNaxMetaDa
 
 // --- The drag objects
 
+namespace {
+
+// The source table of objects of several tables: no table of the metadata.
+TNaxMetaData_Table& EmptyTable()
+{
+    static TNaxMetaData_Table table(nullptr, QString());
+    return table;
+}
+
+} // namespace
+
 TNaxDBListObjectsDragObject::TNaxDBListObjectsDragObject(QWidget* control, int sourceListId)
-    : TNaxTableObjectsDragObject(control, nullptr)
+    : TNaxTableObjectsDragObject(control, &EmptyTable())
     , m_sourceListId(sourceListId)
-    , m_emptyTable(std::make_unique<TNaxMetaData_Table>(nullptr, QString()))
 {
 }
 
@@ -161,7 +171,7 @@ QStringList& TNaxDBListObjectsDragObject::GetObjectIDs()
 
 TNaxMetaData_Table* TNaxDBListObjectsDragObject::GetSourceTable()
 {
-    return m_groups.size() == 1 ? m_groups.front().table : m_emptyTable.get();
+    return m_groups.size() == 1 ? m_groups.front().table : &EmptyTable();
 }
 
 void TNaxDBListObjectsDragObject::SetSourceTable(TNaxMetaData_Table* table)
@@ -403,8 +413,10 @@ TNaxDBListViewForm::TNaxDBListViewForm(TNAX_MetaController* metaController, TOra
 
 TNaxDBListViewForm::~TNaxDBListViewForm()
 {
-    // The viewers go before the objects they show.
+    // The viewers go before the objects they show, and the rows before the objects: the
+    // views, freed after the members, still lay them out.
     m_preview->DestroyViewers();
+    m_model->Reset({}, {});
 }
 
 std::shared_ptr<INaxDBServices> TNaxDBListViewForm::Services() const
@@ -858,6 +870,7 @@ QPixmap TNaxDBListViewForm::LargeIconOf(TNaxDBListObject* object)
         TNaxPlatformImageList& large = m_metaController->GetLargeTableImages();
         if (image >= 0 && image < large.Count())
             painter.drawPixmap(QRect(QPoint(), box), large.Pixmap(image));
+        painter.end();
         return canvas;
     }
     if (m_thumbs.DrawCanvas) {
@@ -879,6 +892,7 @@ QPixmap TNaxDBListViewForm::LargeIconOf(TNaxDBListObject* object)
     }
     const QPoint at(std::max(2, (box.width() - picture.width()) / 2), std::max(2, (box.height() - picture.height()) / 2));
     painter.drawImage(at, picture);
+    painter.end();
     return canvas;
 }
 

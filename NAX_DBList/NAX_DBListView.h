@@ -87,7 +87,6 @@ private:
     };
     int m_sourceListId;
     std::vector<TGroup> m_groups;
-    std::unique_ptr<TNaxMetaData_Table> m_emptyTable;
     QStringList m_noIds;
 };
 
