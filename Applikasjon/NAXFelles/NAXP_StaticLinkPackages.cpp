@@ -3,6 +3,7 @@
 #include "F_ObjektRedigering.h"
 #include "F_ReferanseTabellRedigering.h"
 #include "NAXF_UViewerDefinitions.h"
+#include "NAX_DBListView.h"
 #include "NAX_GraphicSymbols.h"
 #include "NAX_MetaDataOperations.h"
 #include "NAX_Reports_Imp.h"
@@ -41,4 +42,5 @@ void NaxInstallFrameworkServices()
     NaxInstallReports();
     NaxRegisterSearchWindow();
     NaxRegisterReferenceTableEditor();
+    NaxRegisterDBListViewForm();
 }

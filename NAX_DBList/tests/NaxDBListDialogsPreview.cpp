@@ -1,10 +1,12 @@
 // Shows the list dialogs and the property dialog over the local demo database, to look at them
 // until a screen of the program calls them; no part of the program. As kurator/@nax_demo, the
 // password from the libpq password file; whatever the dialogs would write is rolled back.
-//   nax_dblist_dialogs_preview [listopen | listsave | list | directory]
+//   nax_dblist_dialogs_preview [listopen | listsave | list | directory | listwindow]
 
 #include "NAX_DBExplorer.h"
+#include "NAX_DBList.h"
 #include "NAX_DBListDialogs.h"
+#include "NAX_DBListView.h"
 #include "NAX_DBPropertyDialogs.h"
 #include "NAX_DBSelection.h"
 #include "NAX_GUIController.h"
@@ -35,7 +37,17 @@ int main(int argc, char** argv)
     guiController.SetMetaController(&metaController);
     metaController.SetActive(true);
 
-    if (what == QLatin1String("listopen") || what == QLatin1String("listsave")) {
+    if (what == QLatin1String("listwindow")) {
+        // The exhibition list of objects, photographs and persons, as thumbnails.
+        auto list = std::make_shared<TNaxDBList>(&session, &metaController);
+        list->Load(21);
+        TNaxDBListViewForm form(&metaController, &session);
+        form.setAttribute(Qt::WA_DeleteOnClose, false);
+        form.Load(&metaController, &session, list);
+        form.SetViewStyle(TNaxDBListViewForm::TViewStyle::LargeIcons);
+        form.resize(900, 700);
+        app.exec();
+    } else if (what == QLatin1String("listopen") || what == QLatin1String("listsave")) {
         std::unique_ptr<TNaxDBListOpenDialog> dialog;
         if (what == QLatin1String("listsave")) {
             auto save = std::make_unique<TNaxDBListSaveDialog>();

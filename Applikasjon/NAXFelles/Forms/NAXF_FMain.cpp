@@ -710,6 +710,12 @@ bool TFormMain::OpenSearchFormOf(int tableId, bool reuse)
 bool TFormMain::OpenList(TNaxDirectoryContentObject& object, bool reuse)
 {
     const auto list = NaxDBListOfHandle(object.GetInterface());
+    // A list of several tables has no search window: the list window shows it.
+    if (list->GetTableId() == 0) {
+        NaxOpenListWindow(m_module.GetMetaController()->GetMetaController(), m_module.ListSession(), list);
+        TouchRecentList(*list);
+        return true;
+    }
     if (reuse) {
         if (QWidget* window = FindBrowseWindow(list->GetTableId(), list->GetListId())) {
             ShowSubWindow(window);
