@@ -722,11 +722,7 @@ bool TFormMain::OpenList(TNaxDirectoryContentObject& object, bool reuse)
             return true;
         }
     }
-    // A list of several tables opens in the list window.
-    if (list->GetTableId() == 0)
-        NaxOpenListWindow(&m_module.MetaController(), m_module.ListSession(), list);
-    else
-        m_module.GetMetaController()->ShowList(list);
+    m_module.GetMetaController()->ShowList(list);
     TouchRecentList(*list);
     return true;
 }
