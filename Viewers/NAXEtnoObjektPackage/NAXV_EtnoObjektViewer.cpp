@@ -51,6 +51,17 @@ QString UkjentSql(const QString& table, const QString& column)
         .arg(table, column);
 }
 
+// The terms an event gave the object: its link rows of the event joined to the term table.
+QString TermSql(const QString& columns, const QString& linkTable, const QString& termTable, const QString& idColumn)
+{
+    return QStringLiteral("select gg.rowid,gg.gjenstandid,gg.hid,%1\n"
+                          "from %2 gg,%3 g\n"
+                          "where gg.gjenstandid =:ID\n"
+                          "and gg.hid =:HID\n"
+                          "and gg.%4 = g.%4")
+        .arg(columns, linkTable, termTable, idColumn);
+}
+
 } // namespace
 
 TNAXEtnoObjektViewer::TNAXEtnoObjektViewer(QObject* owner, TNAX_MetaController* metaController, int tableId)
@@ -78,31 +89,25 @@ TOracleDataSet* TNAXEtnoObjektViewer::NyttDatasett(const QString& name, const QS
     return dataSet;
 }
 
-// Two forms of the same select: the first also reads the accession, measures and other
-// description through aliases "a" and "ga".
-TOracleDataSet* TNAXEtnoObjektViewer::Hendelse(const QString& name, const QString& eventTable,
-                                               const QString& linkTable, bool summaryForm)
+// Two forms of the same select: the accession, measures and other description read the
+// event through aliases "a" and "ga", the other kinds through "i" and "gi".
+TOracleDataSet* TNAXEtnoObjektViewer::Hendelse(const QString& name, const QString& eventTable, const QString& linkTable,
+                                               bool summaryForm)
 {
-    QString sql;
-    if (summaryForm) {
-        sql = QStringLiteral("select a.rowid,a.*,ga.gjenstandid\n"
-                             "from %1 a,%2 ga\n"
-                             "where ga.gjenstandid =:gjenstandid\n"
-                             "and ga.hid=a.hid\n"
-                             "and skjule is null");
-    } else {
-        sql = QStringLiteral("%3\n"
-                             "from %1 i,%2 gi\n"
-                             "where gi.gjenstandid =:gjenstandid\n"
-                             "and gi.hid=i.hid\n"
-                             "and gi.skjule is null");
-        sql = sql.arg(QStringLiteral("%1"), QStringLiteral("%2"),
-                      eventTable == QLatin1String("klassifikasjon")
-                          ? QStringLiteral("select i.rowid,i.hid,i.has_note,gi.gjenstandid")
-                          : QStringLiteral("select i.rowid,i.*,gi.gjenstandid"));
-    }
-    return NyttDatasett(name, sql.arg(eventTable, linkTable), OracleDataset, QStringLiteral("GJENSTANDID"),
-                        QStringLiteral("gjenstandid"));
+    QString select;
+    if (summaryForm)
+        select = QStringLiteral("select a.rowid,a.*,ga.gjenstandid");
+    else if (eventTable == QLatin1String("klassifikasjon"))
+        select = QStringLiteral("select i.rowid,i.hid,i.has_note,gi.gjenstandid");
+    else
+        select = QStringLiteral("select i.rowid,i.*,gi.gjenstandid");
+    const QString event = summaryForm ? QStringLiteral("a") : QStringLiteral("i");
+    const QString link = summaryForm ? QStringLiteral("ga") : QStringLiteral("gi");
+    const QString sql
+        = QStringLiteral(
+              "%1\nfrom %2 %3,%4 %5\nwhere %5.gjenstandid =:gjenstandid\nand %5.hid=%3.hid\nand %6skjule is null")
+              .arg(select, eventTable, event, linkTable, link, summaryForm ? QString() : link + QLatin1Char('.'));
+    return NyttDatasett(name, sql, OracleDataset, QStringLiteral("GJENSTANDID"), QStringLiteral("gjenstandid"));
 }
 
 void TNAXEtnoObjektViewer::LagDatasett()
@@ -120,7 +125,8 @@ void TNAXEtnoObjektViewer::LagDatasett()
                              QStringLiteral("gjenstandens_innkomst"), true);
     dset_klasshid = Hendelse(QStringLiteral("dset_klasshid"), QStringLiteral("klassifikasjon"),
                              QStringLiteral("gjenstandens_klassifikasjon"), false);
-    dset_maal = Hendelse(QStringLiteral("dset_maal"), QStringLiteral("maal"), QStringLiteral("gjenstandens_maal"), true);
+    dset_maal
+        = Hendelse(QStringLiteral("dset_maal"), QStringLiteral("maal"), QStringLiteral("gjenstandens_maal"), true);
     dset_annenbeskr = Hendelse(QStringLiteral("dset_annenbeskr"), QStringLiteral("annen_beskrivelse"),
                                QStringLiteral("gjenstandens_annen_beskr"), true);
     dset_identify = Hendelse(QStringLiteral("dset_identify"), QStringLiteral("identifyassignment"),
@@ -145,32 +151,23 @@ void TNAXEtnoObjektViewer::LagDatasett()
                                               "where gg.gjenstandid =:gjenstandID\n"
                                               "and gg.klasshid =:HID\n"
                                               "and gg.gjenstandstermid = g.gjenstandstermid"),
-                               dset_klasshid, hid, QStringLiteral("HID"));
+                               dset_klasshid, hid, hid);
     dset_gjtype = NyttDatasett(QStringLiteral("dset_gjtype"),
-                               QStringLiteral("select gg.rowid,gg.gjenstandid,gg.hid,g.gjtype\n"
-                                              "from gjenstand_gjenstandstype gg,gjenstandstyper g\n"
-                                              "where gg.gjenstandid =:ID\n"
-                                              "and gg.hid =:HID\n"
-                                              "and gg.gjtypeid = g.gjtypeid"),
-                               dset_klasshid, hid, QStringLiteral("HID"));
+                               TermSql(QStringLiteral("g.gjtype"), QStringLiteral("gjenstand_gjenstandstype"),
+                                       QStringLiteral("gjenstandstyper"), QStringLiteral("gjtypeid")),
+                               dset_klasshid, hid, hid);
     dset_ocm = NyttDatasett(QStringLiteral("dset_ocm"),
-                            QStringLiteral("select gg.rowid,gg.gjenstandid,gg.hid,g.ocmkode,ocmtekst\n"
-                                           "from gjenstand_ocm gg,ocm g\n"
-                                           "where gg.gjenstandid =:ID\n"
-                                           "and gg.hid =:HID\n"
-                                           "and gg.ocmid = g.ocmid"),
-                            dset_klasshid, hid, QStringLiteral("HID"));
+                            TermSql(QStringLiteral("g.ocmkode,ocmtekst"), QStringLiteral("gjenstand_ocm"),
+                                    QStringLiteral("ocm"), QStringLiteral("ocmid")),
+                            dset_klasshid, hid, hid);
     dset_variant = NyttDatasett(QStringLiteral("dset_variant"),
-                                QStringLiteral("select gg.rowid,gg.gjenstandid,gg.hid,g.variant\n"
-                                               "from gjenstand_variant gg,varianter g\n"
-                                               "where gg.gjenstandid =:ID\n"
-                                               "and gg.hid =:HID\n"
-                                               "and gg.variantid = g.variantid"),
-                                dset_klasshid, hid, QStringLiteral("HID"));
-    dset_rolleklassaktor =
-        NyttDatasett(QStringLiteral("dset_rolleklassaktor"), kRolleAktorSql, dset_klasshid, hid, hidVariable);
-    dset_rolleklassted =
-        NyttDatasett(QStringLiteral("dset_rolleklassted"), kRolleStedSql, dset_klasshid, hid, hidVariable);
+                                TermSql(QStringLiteral("g.variant"), QStringLiteral("gjenstand_variant"),
+                                        QStringLiteral("varianter"), QStringLiteral("variantid")),
+                                dset_klasshid, hid, hid);
+    dset_rolleklassaktor
+        = NyttDatasett(QStringLiteral("dset_rolleklassaktor"), kRolleAktorSql, dset_klasshid, hid, hidVariable);
+    dset_rolleklassted
+        = NyttDatasett(QStringLiteral("dset_rolleklassted"), kRolleStedSql, dset_klasshid, hid, hidVariable);
     dset_rolleklasstid = NyttDatasett(QStringLiteral("dset_rolleklasstid"),
                                       QStringLiteral("select he.rowid,he.hid,p.tidid,p.date_start,r.rolle\n"
                                                      "from hendelse_tid_rolle he,rolle r,tid p\n"
@@ -179,13 +176,10 @@ void TNAXEtnoObjektViewer::LagDatasett()
                                                      "and he.rolleid=r.rolleid"),
                                       dset_klasshid, hid, hidVariable);
     dset_materiale = NyttDatasett(QStringLiteral("dset_materiale"),
-                                  QStringLiteral("select gg.rowid,gg.gjenstandid,gg.hid,g.materiale,g.materialtype,"
-                                                 "g.materialelement\n"
-                                                 "from gjenstand_materiale gg,materialer g\n"
-                                                 "where gg.gjenstandid =:ID\n"
-                                                 "and gg.hid =:HID\n"
-                                                 "and gg.matrid = g.matrid "),
-                                  dset_annenbeskr, hid, QStringLiteral("HID"));
+                                  TermSql(QStringLiteral("g.materiale,g.materialtype,g.materialelement"),
+                                          QStringLiteral("gjenstand_materiale"), QStringLiteral("materialer"),
+                                          QStringLiteral("matrid")),
+                                  dset_annenbeskr, hid, hid);
     dset_farge = NyttDatasett(QStringLiteral("dset_farge"),
                               QStringLiteral("select gm.rowid,gm.gjenstandid,gm.hid,gm.farge\n"
                                              "from gjenstand_farge gm\n"
@@ -193,12 +187,9 @@ void TNAXEtnoObjektViewer::LagDatasett()
                                              "and gm.gjenstandid=:id"),
                               dset_annenbeskr, hid, hidVariable);
     dset_gjstandbeh = NyttDatasett(QStringLiteral("dset_gjstandbeh"),
-                                   QStringLiteral("select gg.rowid,gg.gjenstandid,gg.hid,g.behandling\n"
-                                                  "from gjenstand_behandling gg,behandlinger g\n"
-                                                  "where gg.gjenstandid =:ID\n"
-                                                  "and gg.hid =:HID\n"
-                                                  "and gg.behandlingid = g.behandlingid "),
-                                   dset_konservering, hid, QStringLiteral("HID"));
+                                   TermSql(QStringLiteral("g.behandling"), QStringLiteral("gjenstand_behandling"),
+                                           QStringLiteral("behandlinger"), QStringLiteral("behandlingid")),
+                                   dset_konservering, hid, hid);
     dset_senr = NyttDatasett(QStringLiteral("dset_senr"),
                              UkjentSql(QStringLiteral("ukjent_tilknytning_senr"), QStringLiteral("senr")), dset_ukjent,
                              hid, hidVariable);
@@ -208,10 +199,10 @@ void TNAXEtnoObjektViewer::LagDatasett()
     dset_tilhorer = NyttDatasett(QStringLiteral("dset_tilhorer"),
                                  UkjentSql(QStringLiteral("ukjent_tilknytning_tilhorer"), QStringLiteral("tilhorer")),
                                  dset_ukjent, hid, hidVariable);
-    dset_innkomstaktor =
-        NyttDatasett(QStringLiteral("dset_innkomstaktor"), kRolleAktorSql, dset_innkomst, hid, hidVariable);
-    dset_innkomststed =
-        NyttDatasett(QStringLiteral("dset_innkomststed"), kRolleStedSql, dset_innkomst, hid, hidVariable);
+    dset_innkomstaktor
+        = NyttDatasett(QStringLiteral("dset_innkomstaktor"), kRolleAktorSql, dset_innkomst, hid, hidVariable);
+    dset_innkomststed
+        = NyttDatasett(QStringLiteral("dset_innkomststed"), kRolleStedSql, dset_innkomst, hid, hidVariable);
     dset_andregjstand = NyttDatasett(QStringLiteral("dset_andregjstand"),
                                      QStringLiteral("select g.gjenstandid,i.nummer,i.unr\n"
                                                     "from gjenstand_hendelse_rolle g,gjenstandens_identify gi,"
@@ -413,7 +404,8 @@ void TNAXEtnoObjektViewer::LagSkjerm()
     };
     notePage(QStringLiteral("Produksjon"), dset_prod, {});
     notePage(QStringLiteral("Typisk bruk"), dset_typiskbruk, QStringLiteral("Bruk og betydning(Generelt)"));
-    mmFaktiskBruk = notePage(QStringLiteral("Faktisk bruk"), dset_faktiskbruk, QStringLiteral("Bruk og betydning(Spesifikt)"));
+    mmFaktiskBruk
+        = notePage(QStringLiteral("Faktisk bruk"), dset_faktiskbruk, QStringLiteral("Bruk og betydning(Spesifikt)"));
     {
         QWidget* page = Side(QStringLiteral("Konservering"));
         auto* pageLayout = new QVBoxLayout(page);
@@ -442,8 +434,8 @@ void TNAXEtnoObjektViewer::LagSkjerm()
 void TNAXEtnoObjektViewer::VisGjenstandid()
 {
     const TOracleField* field = OracleDataset->Active() && !OracleDataset->IsEmpty()
-                                    ? OracleDataset->FindField(QStringLiteral("GJENSTANDID"))
-                                    : nullptr;
+        ? OracleDataset->FindField(QStringLiteral("GJENSTANDID"))
+        : nullptr;
     edGjenstandid->setText(field ? field->AsString() : QString());
 }
 
@@ -490,17 +482,17 @@ void TNAXEtnoObjektViewer::LoadObject()
     const qint64 id = NaxObjectIDToInteger(GetCurrentID(), GetTable());
     OracleDataset->SetVariable(QStringLiteral("ID"), id);
     OracleDataset->Open();
-    for (TOracleDataSet* dataSet : {dset_klasshid, dset_maal, dset_annenbeskr, dset_identify, dset_prod, dset_typiskbruk,
-                                    dset_faktiskbruk, dset_konservering, dset_ukjent, dset_innkomst})
+    for (TOracleDataSet* dataSet : {dset_klasshid, dset_maal, dset_annenbeskr, dset_identify, dset_prod,
+                                    dset_typiskbruk, dset_faktiskbruk, dset_konservering, dset_ukjent, dset_innkomst})
         dataSet->Open();
     dset_gjterm->SetVariable(QStringLiteral("gjenstandID"), id);
     for (TOracleDataSet* dataSet : {dset_gjtype, dset_ocm, dset_variant, dset_materiale, dset_farge, dset_gjstandbeh,
                                     dset_jnoref, dset_tilhorer, dset_senr})
         dataSet->SetVariable(QStringLiteral("ID"), id);
-    for (TOracleDataSet* dataSet : {dset_gjterm, dset_gjtype, dset_ocm, dset_variant, dset_materiale, dset_farge,
-                                    dset_gjstandbeh, dset_jnoref, dset_tilhorer, dset_senr, dset_innkomststed,
-                                    dset_innkomstaktor, dset_rolleklasstid, dset_rolleklassted, dset_rolleklassaktor,
-                                    dset_andregjstand})
+    for (TOracleDataSet* dataSet :
+         {dset_gjterm, dset_gjtype, dset_ocm, dset_variant, dset_materiale, dset_farge, dset_gjstandbeh, dset_jnoref,
+          dset_tilhorer, dset_senr, dset_innkomststed, dset_innkomstaktor, dset_rolleklasstid, dset_rolleklassted,
+          dset_rolleklassaktor, dset_andregjstand})
         dataSet->Open();
     m_actions->Update();
 }

@@ -88,4 +88,3 @@ private:
     TNaxEtnoDatabaseActions* m_actions = nullptr;
     bool m_mayDelete = false;
 };
-

@@ -1,5 +1,6 @@
 #include "NAXE_DatabaseActions.h"
 #include "NAXV_EtnoObjektViewer.h"
+#include "NaxViewerHost.h"
 #include "NAX_DBServices.h"
 #include "NAX_Dialogs.h"
 #include "NaxCuratorModelTest.h"
@@ -26,18 +27,6 @@ INSERT INTO nax_etno_gjenstand_o.gjenstand (gjenstandid, museumsnr, museumsnr_ta
 )sql";
 const QString kThrowAway = QStringLiteral("900001");
 
-class Browser : public INAXObjectViewerBrowser {
-public:
-    explicit Browser(std::shared_ptr<INaxDBServices> services) : m_services(std::move(services)) {}
-    bool Next(bool) override { return false; }
-    bool Previous(bool) override { return false; }
-    void BrowseObjects(const QStringList&) override {}
-    std::shared_ptr<INaxDBServices> GetDBServices() override { return m_services; }
-
-private:
-    std::shared_ptr<INaxDBServices> m_services;
-};
-
 // Answers the framework's dialogs in turn: a button by its caption, optionally ticking
 // "do not show again"; writes down each caption and text.
 class Answers {
@@ -46,7 +35,8 @@ public:
         : m_previous(SetNaxDialogHook([this](QDialog& dialog) {
             const auto* message = dialog.findChild<QLabel*>(QStringLiteral("Message"));
             asked << dialog.windowTitle() + QStringLiteral(": ") + (message ? message->text() : QString());
-            const auto [button, remember] = answers.empty() ? std::pair{QStringLiteral("&Avbryt"), false} : answers.front();
+            const auto [button, remember]
+                = answers.empty() ? std::pair {QStringLiteral("&Avbryt"), false} : answers.front();
             if (!answers.empty())
                 answers.pop_front();
             if (auto* box = dialog.findChild<QCheckBox*>(QStringLiteral("CheckBox")))
@@ -77,13 +67,6 @@ public:
 protected:
     static inline const QString kService = QStringLiteral("nax_etno_objekt_viewer_test");
 
-    // The viewer only passes the meta controller on.
-    static TNAX_MetaController* MetaController()
-    {
-        static int token;
-        return reinterpret_cast<TNAX_MetaController*>(&token);
-    }
-
     // The display of the objects table on a session of the user, as the search window docks it.
     std::unique_ptr<TNAXEtnoObjektViewer> Viewer(const QString& user = kCurator)
     {
@@ -93,8 +76,8 @@ protected:
         auto services = std::make_shared<TNAXDatabaseConnection>(session, true);
         session->LogOn();
         services->SetCurrentSchema(QStringLiteral("NAX_ETNO_GJENSTAND_O"));
-        auto viewer = std::make_unique<TNAXEtnoObjektViewer>(nullptr, MetaController(), 1);
-        viewer->SetBrowser(std::make_shared<Browser>(services));
+        auto viewer = std::make_unique<TNAXEtnoObjektViewer>(nullptr, NaxTest::ViewerMetaController(), 1);
+        viewer->SetBrowser(std::make_shared<NaxTest::ServicesBrowser>(services));
         return viewer;
     }
 
@@ -113,8 +96,8 @@ protected:
     }
     QList<TOracleDataSet*> EventDataSets(TNAXEtnoObjektViewer& v)
     {
-        return {v.dset_innkomst, v.dset_klasshid, v.dset_maal, v.dset_annenbeskr, v.dset_identify, v.dset_prod,
-                v.dset_typiskbruk, v.dset_faktiskbruk, v.dset_konservering, v.dset_ukjent};
+        return {v.dset_innkomst, v.dset_klasshid,   v.dset_maal,        v.dset_annenbeskr,   v.dset_identify,
+                v.dset_prod,     v.dset_typiskbruk, v.dset_faktiskbruk, v.dset_konservering, v.dset_ukjent};
     }
 
     MessageRecorder messages;
@@ -134,17 +117,19 @@ TEST_F(EtnoObjektViewerTest, ShowsTheCurrentEventsOfAnObjectWithTheirDetails)
         EXPECT_TRUE(dataSet->Active()) << dataSet->objectName().toStdString();
     EXPECT_EQ(viewer->edGjenstandid->text(), id);
 
-    const QString link = QStringLiteral("SELECT string_agg(hid::text, ',') FROM nax_etno_gjenstand_o.%1 WHERE gjenstandid = "
-                                        "%2 AND skjule IS NULL");
+    const QString link
+        = QStringLiteral("SELECT string_agg(hid::text, ',') FROM nax_etno_gjenstand_o.%1 WHERE gjenstandid = "
+                         "%2 AND skjule IS NULL");
     EXPECT_EQ(Column(viewer->dset_klasshid, "HID").join(','), Stored(link.arg("gjenstandens_klassifikasjon", id)));
     EXPECT_EQ(Column(viewer->dset_maal, "HID").join(','), Stored(link.arg("gjenstandens_maal", id)));
     EXPECT_THAT(Column(viewer->dset_maal, "ANNETMAAL"), ::testing::Not(::testing::Contains("Eldre måling")));
-    EXPECT_EQ(Column(viewer->dset_gjterm, "GJENSTANDSTERM").join(','),
-              Stored(QStringLiteral("SELECT string_agg(t.gjenstandsterm, ',') FROM nax_etno_gjenstand_o.gjenstand_gjterm g "
-                                    "JOIN nax_etno_gjenstand_o.gjenstandstermer t USING (gjenstandstermid) "
-                                    "JOIN nax_etno_gjenstand_o.gjenstandens_klassifikasjon k ON k.hid = g.klasshid "
-                                    "WHERE g.gjenstandid = %1 AND k.gjenstandid = %1 AND k.skjule IS NULL")
-                         .arg(id)));
+    EXPECT_EQ(
+        Column(viewer->dset_gjterm, "GJENSTANDSTERM").join(','),
+        Stored(QStringLiteral("SELECT string_agg(t.gjenstandsterm, ',') FROM nax_etno_gjenstand_o.gjenstand_gjterm g "
+                              "JOIN nax_etno_gjenstand_o.gjenstandstermer t USING (gjenstandstermid) "
+                              "JOIN nax_etno_gjenstand_o.gjenstandens_klassifikasjon k ON k.hid = g.klasshid "
+                              "WHERE g.gjenstandid = %1 AND k.gjenstandid = %1 AND k.skjule IS NULL")
+                   .arg(id)));
     EXPECT_EQ(viewer->mmFaktiskBruk->toPlainText(),
               Stored(QStringLiteral("SELECT f.has_note FROM nax_etno_gjenstand_o.faktisk_bruk f JOIN "
                                     "nax_etno_gjenstand_o.gjenstandens_faktisk_bruk g USING (hid) "
@@ -155,18 +140,21 @@ TEST_F(EtnoObjektViewerTest, ShowsTheCurrentEventsOfAnObjectWithTheirDetails)
     // The accession's objects with the number and sub-number of their visible identification.
     QStringList others;
     for (int row = 0; row < viewer->dset_andregjstand->RowCount(); ++row)
-        others << Column(viewer->dset_andregjstand, "GJENSTANDID")[row] + '/' +
-                      Column(viewer->dset_andregjstand, "NUMMER")[row] + '/' + Column(viewer->dset_andregjstand, "UNR")[row];
+        others << Column(viewer->dset_andregjstand, "GJENSTANDID")[row] + '/'
+                + Column(viewer->dset_andregjstand, "NUMMER")[row] + '/'
+                + Column(viewer->dset_andregjstand, "UNR")[row];
     others.sort();
-    const QString expected = Stored(
-        QStringLiteral("SELECT string_agg(r.gjenstandid || '/' || i.nummer || '/' || coalesce(i.unr, ''), ',' "
-                       "ORDER BY r.gjenstandid::text || '/' || i.nummer || '/' || coalesce(i.unr, '')) "
-                       "FROM nax_etno_gjenstand_o.gjenstand_hendelse_rolle r "
-                       "JOIN nax_etno_gjenstand_o.gjenstandens_identify gi ON gi.gjenstandid = r.gjenstandid AND gi.skjule IS NULL "
-                       "JOIN nax_etno_gjenstand_o.identifyassignment i ON i.hid = gi.hid "
-                       "WHERE r.hid = (SELECT hid FROM nax_etno_gjenstand_o.gjenstandens_innkomst WHERE gjenstandid = %1 "
-                       "AND skjule IS NULL)")
-            .arg(id));
+    const QString expected
+        = Stored(QStringLiteral(
+                     "SELECT string_agg(r.gjenstandid || '/' || i.nummer || '/' || coalesce(i.unr, ''), ',' "
+                     "ORDER BY r.gjenstandid::text || '/' || i.nummer || '/' || coalesce(i.unr, '')) "
+                     "FROM nax_etno_gjenstand_o.gjenstand_hendelse_rolle r "
+                     "JOIN nax_etno_gjenstand_o.gjenstandens_identify gi ON gi.gjenstandid = r.gjenstandid AND "
+                     "gi.skjule IS NULL "
+                     "JOIN nax_etno_gjenstand_o.identifyassignment i ON i.hid = gi.hid "
+                     "WHERE r.hid = (SELECT hid FROM nax_etno_gjenstand_o.gjenstandens_innkomst WHERE gjenstandid = %1 "
+                     "AND skjule IS NULL)")
+                     .arg(id));
     EXPECT_EQ(others.join(','), expected);
     EXPECT_GT(others.size(), 1);
 
@@ -196,7 +184,7 @@ TEST_F(EtnoObjektViewerTest, NySaysItIsNotImplementedAndEmptiesTheViewer)
     viewer->Actions()->Update();
     ASSERT_TRUE(viewer->Actions()->acNy->isEnabled());
     viewer->Actions()->acNy->trigger();
-    EXPECT_EQ(messages.texts, QStringList{"Metoden er ikke implementert"});
+    EXPECT_EQ(messages.texts, QStringList {"Metoden er ikke implementert"});
     EXPECT_TRUE(viewer->GetCurrentID().isEmpty());
     EXPECT_FALSE(viewer->OracleDataset->Active());
     EXPECT_TRUE(viewer->edGjenstandid->text().isEmpty());
@@ -206,7 +194,8 @@ TEST_F(EtnoObjektViewerTest, NySaysItIsNotImplementedAndEmptiesTheViewer)
 // A remembered answer is kept: the question is not asked again.
 TEST_F(EtnoObjektViewerTest, SlettDeletesInTheOpenTransactionUntilTheUserSavesOrDiscards)
 {
-    const QString exists = QStringLiteral("SELECT count(*) FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid = 900001");
+    const QString exists
+        = QStringLiteral("SELECT count(*) FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid = 900001");
     const auto inViewerSession = [&](TNAXEtnoObjektViewer& viewer) {
         return viewer.GetDBServices()->SelectInteger(
             QStringLiteral("select count(*) from gjenstand where gjenstandid = 900001"), -1);
@@ -220,7 +209,7 @@ TEST_F(EtnoObjektViewerTest, SlettDeletesInTheOpenTransactionUntilTheUserSavesOr
 
     answers.answers = {{"&Avbryt", false}};
     viewer->Actions()->acSlett->trigger();
-    EXPECT_EQ(answers.asked, QStringList{"Slett objekt: Vil du slette objektet?"});
+    EXPECT_EQ(answers.asked, QStringList {"Slett objekt: Vil du slette objektet?"});
     EXPECT_EQ(inViewerSession(*viewer), 1) << "cancelled";
 
     answers.asked.clear();
@@ -235,7 +224,7 @@ TEST_F(EtnoObjektViewerTest, SlettDeletesInTheOpenTransactionUntilTheUserSavesOr
     EXPECT_EQ(inViewerSession(*viewer), 1);
     EXPECT_EQ(viewer->OracleDataset->RecordCount(), 1);
     viewer->Actions()->acSlett->trigger();
-    EXPECT_EQ(answers.asked, QStringList{"Slett objekt: Vil du slette objektet?"}) << "asked once";
+    EXPECT_EQ(answers.asked, QStringList {"Slett objekt: Vil du slette objektet?"}) << "asked once";
     EXPECT_EQ(inViewerSession(*viewer), 0);
 
     // Leaving the object asks whether to save; "Forkast" gives it back.
@@ -250,7 +239,7 @@ TEST_F(EtnoObjektViewerTest, SlettDeletesInTheOpenTransactionUntilTheUserSavesOr
 
 TEST_F(EtnoObjektViewerTest, OnlyUsersWhoMayEditCanDelete)
 {
-    for (const auto& [user, enabled] : {std::pair{kCurator, true}, std::pair{kGuest, false}}) {
+    for (const auto& [user, enabled] : {std::pair {kCurator, true}, std::pair {kGuest, false}}) {
         const auto viewer = Viewer(user);
         viewer->ShowObject(Object("gjenstand"), nullptr);
         viewer->Actions()->Update();

@@ -99,7 +99,8 @@ QUrl TilvekstSideAdresse(const QString& baseAddress, const QString& museumsnr)
 {
     const QUrl base(baseAddress.trimmed(), QUrl::StrictMode);
     const QString scheme = base.scheme().toLower();
-    if (!base.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || base.host().isEmpty())
+    if (!base.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        || base.host().isEmpty())
         throw Exception(QStringLiteral("Adressen til tilvekstens nettsider er ikke satt opp riktig: \"%1\". "
                                        "Den må begynne med http:// eller https://.")
                             .arg(baseAddress));

@@ -9,12 +9,15 @@
 #include "NaxException.h"
 #include "NaxInstalledServicesTest.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <gmock/gmock.h>
+#include <tuple>
 
 namespace {
 
@@ -27,7 +30,10 @@ auto Raises(const std::string& part)
 
 class RecordedLinks {
 public:
-    RecordedLinks() : m_previous(SetExternalLinkOpener([this](const QUrl& url) { opened << url.toString(QUrl::FullyEncoded); })) {}
+    RecordedLinks()
+        : m_previous(SetExternalLinkOpener([this](const QUrl& url) { opened << url.toString(QUrl::FullyEncoded); }))
+    {
+    }
     ~RecordedLinks() { SetExternalLinkOpener(m_previous); }
     QStringList opened;
 
@@ -51,9 +57,9 @@ TEST(VisTilvekstSide, OpensTheCataloguePageOfTheNumberEncoded)
         const char* number;
         const char* opened;
     } cases[] = {
-        {"qvj1234", "VJ1234"},  // "QVJ" in any case: the first character goes
+        {"qvj1234", "VJ1234"}, // "QVJ" in any case: the first character goes
         {"aQvJ5", "QVJ5"},
-        {"c1234", "C1234"},     // otherwise only upper-cased
+        {"c1234", "C1234"}, // otherwise only upper-cased
         {"æ12", "%C3%8612"},
         {"C 12&x=1", "C%2012%26X%3D1"},
         {"C12#anker", "C12%23ANKER"},
@@ -63,7 +69,7 @@ TEST(VisTilvekstSide, OpensTheCataloguePageOfTheNumberEncoded)
     for (const auto& c : cases) {
         links.opened.clear();
         VisTilvekstSide(QString::fromUtf8(c.number));
-        EXPECT_EQ(links.opened, QStringList{page + QString::fromUtf8(c.opened)}) << c.number;
+        EXPECT_EQ(links.opened, QStringList {page + QString::fromUtf8(c.opened)}) << c.number;
     }
     SetTilvekstServer({});
 }
@@ -135,13 +141,13 @@ TEST(GridTabKey, LeavesAGridOnlyAcrossItsEdgeAndNeverOneOfOneColumn)
         {2, {}, 1, Qt::Key_Tab, {}, "after"},
         {2, {}, 1, Qt::Key_Backtab, Qt::ShiftModifier, "grid:0"},
         {2, {}, 0, Qt::Key_Backtab, Qt::ShiftModifier, "before"},
-        {2, {}, 0, Qt::Key_Tab, Qt::ShiftModifier, "before"},  // Shift+Tab as Tab with Shift
+        {2, {}, 0, Qt::Key_Tab, Qt::ShiftModifier, "before"}, // Shift+Tab as Tab with Shift
         {3, {}, 1, Qt::Key_Tab, {}, "grid:2"},
         {3, {}, 1, Qt::Key_Backtab, Qt::ShiftModifier, "grid:0"},
         {3, {}, 2, Qt::Key_Tab, {}, "after"},
-        {3, {1}, 0, Qt::Key_Tab, {}, "grid:2"},               // a hidden column is passed over
-        {3, {2}, 1, Qt::Key_Tab, {}, "after"},                // and the last visible one is the edge
-        {3, {0, 1}, 2, Qt::Key_Tab, {}, "grid:2"},            // one visible column: never left
+        {3, {1}, 0, Qt::Key_Tab, {}, "grid:2"}, // a hidden column is passed over
+        {3, {2}, 1, Qt::Key_Tab, {}, "after"}, // and the last visible one is the edge
+        {3, {0, 1}, 2, Qt::Key_Tab, {}, "grid:2"}, // one visible column: never left
     };
     for (const auto& c : cases) {
         GridForm f(c.columns, c.hidden);
@@ -149,7 +155,8 @@ TEST(GridTabKey, LeavesAGridOnlyAcrossItsEdgeAndNeverOneOfOneColumn)
         f.grid->setCurrentIndex(f.model.index(1, c.start));
         int key = c.key;
         GridTabKey(f.grid, key, c.shift, &f.form);
-        const std::string what = QStringLiteral("%1 columns, from %2, key %3").arg(c.columns).arg(c.start).arg(c.key).toStdString();
+        const std::string what
+            = QStringLiteral("%1 columns, from %2, key %3").arg(c.columns).arg(c.start).arg(c.key).toStdString();
         EXPECT_EQ(f.Focus(), QString::fromUtf8(c.focus)) << what;
         EXPECT_EQ(key, 0) << what;
         if (f.form.focusWidget() == f.grid)
@@ -173,7 +180,7 @@ TEST(GridTabKey, LeavesAGridOnlyAcrossItsEdgeAndNeverOneOfOneColumn)
 TEST(GridTabKey, FocusFirstGridColumnTakesTheFirstVisibleColumn)
 {
     for (const auto& [columns, hidden, first] :
-         {std::tuple{1, QList<int>{}, 0}, std::tuple{2, QList<int>{}, 0}, std::tuple{3, QList<int>{0}, 1}}) {
+         {std::tuple {1, QList<int> {}, 0}, std::tuple {2, QList<int> {}, 0}, std::tuple {3, QList<int> {0}, 1}}) {
         GridForm f(columns, hidden);
         f.before->setFocus();
         f.grid->setCurrentIndex(f.model.index(1, columns - 1));
@@ -217,9 +224,9 @@ TEST_F(ViewerKommandoerTest, CataloguCardsAreHandedOnOrTheNumberIsNamed)
 {
     TGyldigrevitapakke pakke;
     connection->AssignConnectionTo(&pakke);
-    const QString withCards = Stored(QStringLiteral(
-        "SELECT min(g.museumsnr) FROM nax_etno_gjenstand_o.gjenstand g WHERE "
-        "gyldigrevitapakke.finnetnokortmediafiler(g.museumsnr) IS NOT NULL"));
+    const QString withCards
+        = Stored(QStringLiteral("SELECT min(g.museumsnr) FROM nax_etno_gjenstand_o.gjenstand g WHERE "
+                                "gyldigrevitapakke.finnetnokortmediafiler(g.museumsnr) IS NOT NULL"));
     ASSERT_FALSE(withCards.isEmpty()) << "the demo has catalogue cards";
     QStringList shown;
     const TShowMediaFileList show = [&](const std::shared_ptr<INaxDBServices>& services, const QString& ids) {
@@ -232,8 +239,9 @@ TEST_F(ViewerKommandoerTest, CataloguCardsAreHandedOnOrTheNumberIsNamed)
     EXPECT_EQ(shown[0], pakke.FINNETNOKORTMEDIAFILER(withCards).toString());
 
     shown.clear();
-    EXPECT_THAT([&] { VisEtnokort(&pakke, "X-0", connection, show); },
-                ::testing::ThrowsMessage<Exception>(::testing::StrEq("Vi fant ingen bildefiler å vise for musnr: X-0")));
+    EXPECT_THAT(
+        [&] { VisEtnokort(&pakke, "X-0", connection, show); },
+        ::testing::ThrowsMessage<Exception>(::testing::StrEq("Vi fant ingen bildefiler å vise for musnr: X-0")));
     EXPECT_TRUE(shown.isEmpty());
 }
 
@@ -245,13 +253,14 @@ TEST_F(ViewerKommandoerTest, TheObjectTreeIsBuiltOnceReloadedPerObjectAndRebuilt
         dialog.accept();
     });
     const auto events = [](const QString& id) {
-        return Stored(QStringLiteral(
-                          "SELECT count(*) FROM (SELECT hid FROM nax_etno_gjenstand_o.gjenstandens_klassifikasjon WHERE "
-                          "gjenstandid = %1 AND skjule IS NULL UNION ALL SELECT hid FROM "
-                          "nax_etno_gjenstand_o.gjenstandens_maal WHERE gjenstandid = %1 AND skjule IS NULL UNION ALL "
-                          "SELECT hid FROM nax_etno_gjenstand_o.gjenstandens_innkomst WHERE gjenstandid = %1 AND skjule "
-                          "IS NULL) x")
-                          .arg(id))
+        return Stored(
+                   QStringLiteral(
+                       "SELECT count(*) FROM (SELECT hid FROM nax_etno_gjenstand_o.gjenstandens_klassifikasjon WHERE "
+                       "gjenstandid = %1 AND skjule IS NULL UNION ALL SELECT hid FROM "
+                       "nax_etno_gjenstand_o.gjenstandens_maal WHERE gjenstandid = %1 AND skjule IS NULL UNION ALL "
+                       "SELECT hid FROM nax_etno_gjenstand_o.gjenstandens_innkomst WHERE gjenstandid = %1 AND skjule "
+                       "IS NULL) x")
+                       .arg(id))
             .toInt();
     };
     TfrmEtnoCRMTreeview& dialog = EtnoCRMTreeview();
