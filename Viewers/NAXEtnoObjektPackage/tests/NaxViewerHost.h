@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NAX_ObjectViewer.h"
+#include "NAX_ObjectViewerBrowser.h"
 
 #include <memory>
 

@@ -159,8 +159,9 @@ TEST(GridTabKey, LeavesAGridOnlyAcrossItsEdgeAndNeverOneOfOneColumn)
             = QStringLiteral("%1 columns, from %2, key %3").arg(c.columns).arg(c.start).arg(c.key).toStdString();
         EXPECT_EQ(f.Focus(), QString::fromUtf8(c.focus)) << what;
         EXPECT_EQ(key, 0) << what;
-        if (f.form.focusWidget() == f.grid)
+        if (f.form.focusWidget() == f.grid) {
             EXPECT_EQ(f.grid->currentIndex().row(), 1) << "the row stays; " << what;
+        }
     }
 
     // Other keys are left alone; the installed handler gives the grid's own Tab the same moves.
