@@ -1,7 +1,7 @@
 #include "NAXV_EtnoObjektViewer.h"
 #include "NaxViewerHost.h"
 #include "NAX_DatabaseConnection.h"
-#include "NAX_ObjectViewer.h"
+#include "OracleDataSet.h"
 #include "bench_demo_model.h"
 #include "bench_oracle_support.h"
 
