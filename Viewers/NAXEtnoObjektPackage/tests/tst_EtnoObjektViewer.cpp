@@ -3,6 +3,8 @@
 #include "NaxViewerHost.h"
 #include "NAX_DBServices.h"
 #include "NAX_Dialogs.h"
+#include "NAX_MetaData.h"
+#include "NAX_MetaDataTable.h"
 #include "NaxCuratorModelTest.h"
 #include "NaxException.h"
 #include "NaxMessageRecorder.h"
@@ -77,6 +79,8 @@ protected:
         auto services = std::make_shared<TNAXDatabaseConnection>(session, true);
         session->LogOn();
         services->SetCurrentSchema(QStringLiteral("NAX_ETNO_GJENSTAND_O"));
+        // As the search window of the table does before it docks its viewer.
+        EnableRolesForMetaTable(*services, *metaData->FindTableByID(1));
         auto viewer = std::make_unique<TNAXEtnoObjektViewer>(nullptr, NaxTest::ViewerMetaController(), 1);
         viewer->SetBrowser(std::make_shared<NaxTest::ServicesBrowser>(services));
         return viewer;
