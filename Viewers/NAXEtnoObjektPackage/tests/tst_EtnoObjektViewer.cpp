@@ -224,7 +224,14 @@ TEST_F(EtnoObjektViewerTest, SlettDeletesInTheOpenTransactionUntilTheUserSavesOr
     EXPECT_EQ(Stored(exists), "1") << "not committed";
     EXPECT_TRUE(viewer->GetDBServices()->HasPendingChanges(viewer.get(), true));
 
-    // Undo restores the object; the remembered answer deletes it again without asking.
+    // Undo restores the object; the remembered answer deletes it again without asking. The
+    // actions follow the session's answer, which the viewer asks at most every two seconds.
+    viewer->SetClock([] {
+        static auto now = std::chrono::steady_clock::now();
+        return now += std::chrono::seconds(3);
+    });
+    viewer->Actions()->Update();
+    ASSERT_TRUE(viewer->Actions()->acForkast->isEnabled());
     viewer->Actions()->acForkast->trigger();
     EXPECT_EQ(inViewerSession(*viewer), 1);
     EXPECT_EQ(viewer->OracleDataset->RecordCount(), 1);
