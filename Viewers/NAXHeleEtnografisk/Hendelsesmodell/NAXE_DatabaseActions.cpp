@@ -1,0 +1,77 @@
+#include "NAXE_DatabaseActions.h"
+
+#include "NAX_CommonBasicObjectViewer.h"
+
+#include <QAction>
+#include <QScopeGuard>
+#include <QTimer>
+#include <QToolBar>
+
+TNaxEtnoDatabaseActions::TNaxEtnoDatabaseActions(TNaxCommonBasicObjectViewer* viewer)
+    : QObject(viewer)
+    , m_viewer(viewer)
+    , m_timer(new QTimer(this))
+{
+    acNy = NewAction(QStringLiteral("acNy"), QStringLiteral("Ny"), QStringLiteral("Nytt objekt"),
+                     [this] { m_viewer->ClearObject(true); });
+    acLagre = NewAction(QStringLiteral("acLagre"), QStringLiteral("Lagre"), QStringLiteral("Lagre endringene"),
+                        [this] { m_viewer->CommitChanges(); });
+    acForkast = NewAction(QStringLiteral("acForkast"), QStringLiteral("Angre"), QStringLiteral("Forkast endringene"),
+                          [this] { m_viewer->RefreshObject(); });
+    acSlett = NewAction(QStringLiteral("acSlett"), QStringLiteral("Slett"), QStringLiteral("Slett objektet"), [this] {
+        if (OnSlett)
+            OnSlett();
+    });
+    acForrige = NewAction(QStringLiteral("acForrige"), QStringLiteral("Forrige"), QStringLiteral("Forrige objekt"),
+                          [this] { m_viewer->PreviousObject(); });
+    acNeste = NewAction(QStringLiteral("acNeste"), QStringLiteral("Neste"), QStringLiteral("Neste objekt"),
+                        [this] { m_viewer->NextObject(); });
+    m_timer->setInterval(500);
+    // The session is asked only while the user can see the answer.
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        if (m_viewer->isVisible())
+            Update();
+    });
+    m_timer->start();
+    Update();
+}
+
+QAction* TNaxEtnoDatabaseActions::NewAction(const QString& name, const QString& caption, const QString& hint,
+                                            std::function<void()> run)
+{
+    auto* action = new QAction(caption, m_viewer);
+    action->setObjectName(name);
+    action->setToolTip(hint);
+    action->setStatusTip(hint);
+    connect(action, &QAction::triggered, this, [this, run = std::move(run)] {
+        const auto update = qScopeGuard([this] { Update(); });
+        run();
+    });
+    m_viewer->addAction(action);
+    return action;
+}
+
+QToolBar* TNaxEtnoDatabaseActions::CreateToolBar(QWidget* parent) const
+{
+    auto* bar = new QToolBar(parent);
+    bar->setObjectName(QStringLiteral("tbDatabase"));
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (QAction* action : {acNy, acLagre, acForkast, acSlett})
+        bar->addAction(action);
+    bar->addSeparator();
+    for (QAction* action : {acForrige, acNeste})
+        bar->addAction(action);
+    return bar;
+}
+
+void TNaxEtnoDatabaseActions::Update()
+{
+    const bool modified = m_viewer->IsModified();
+    acLagre->setEnabled(modified);
+    acForkast->setEnabled(modified);
+    acNy->setEnabled(!modified);
+    acSlett->setEnabled(OnSlettEnabled && OnSlettEnabled());
+    const bool browsing = m_viewer->GetBrowser() != nullptr;
+    acForrige->setEnabled(browsing);
+    acNeste->setEnabled(browsing);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+class QAction;
+class QTimer;
+class QToolBar;
+class QWidget;
+class TNaxCommonBasicObjectViewer;
+
+// The six database actions every ethnographic viewer carries: "Ny", "Lagre", "Forkast"
+// (shown as "Angre"), "Slett", "Forrige" and "Neste". "Lagre" and "Forkast" are enabled
+// only while the viewer's session has pending changes (the open transaction counted), "Ny"
+// only while it has none; "Slett" as the viewer says. The states follow a short timer while
+// the viewer is shown, and every action.
+class TNaxEtnoDatabaseActions : public QObject {
+    Q_OBJECT
+public:
+    explicit TNaxEtnoDatabaseActions(TNaxCommonBasicObjectViewer* viewer);
+
+    // The viewer's own deletion and when it is allowed; without them "Slett" stays disabled.
+    std::function<void()> OnSlett;
+    std::function<bool()> OnSlettEnabled;
+
+    // A tool bar with the six actions, for the viewer's layout.
+    QToolBar* CreateToolBar(QWidget* parent) const;
+    // Brings the enabled states up to date.
+    void Update();
+
+    QAction* acNy;
+    QAction* acLagre;
+    QAction* acForkast;
+    QAction* acSlett;
+    QAction* acForrige;
+    QAction* acNeste;
+
+private:
+    QAction* NewAction(const QString& name, const QString& caption, const QString& hint, std::function<void()> run);
+
+    TNaxCommonBasicObjectViewer* m_viewer;
+    QTimer* m_timer;
+};

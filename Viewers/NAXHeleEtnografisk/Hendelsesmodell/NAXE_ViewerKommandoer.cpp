@@ -1,0 +1,175 @@
+#include "NAXE_ViewerKommandoer.h"
+
+#include "NAXE_Gyldigrevitapakke.h"
+#include "NAX_ExternalLinks.h"
+#include "NAX_Registry.h"
+#include "NaxException.h"
+
+#include <QAbstractItemView>
+#include <QEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QTableView>
+#include <QTreeView>
+#include <QUrl>
+
+namespace {
+
+const QString kTilvekstSti = QStringLiteral("/perl/arkeologi/visetekst.cgi?mnr=");
+
+QHeaderView* ColumnHeader(QAbstractItemView* grid)
+{
+    if (auto* table = qobject_cast<QTableView*>(grid))
+        return table->horizontalHeader();
+    if (auto* tree = qobject_cast<QTreeView*>(grid))
+        return tree->header();
+    return nullptr;
+}
+
+// The logical columns in the order the user sees them, hidden ones left out.
+QList<int> VisibleColumns(QAbstractItemView* grid)
+{
+    QList<int> columns;
+    const int count = grid->model() ? grid->model()->columnCount(grid->rootIndex()) : 0;
+    QHeaderView* header = ColumnHeader(grid);
+    for (int visual = 0; visual < count; ++visual) {
+        const int logical = header ? header->logicalIndex(visual) : visual;
+        if (!header || !header->isSectionHidden(logical))
+            columns.append(logical);
+    }
+    return columns;
+}
+
+void FocusColumn(QAbstractItemView* grid, int column)
+{
+    const QModelIndex current = grid->currentIndex();
+    const int row = current.isValid() ? current.row() : 0;
+    grid->setFocus(Qt::TabFocusReason);
+    if (grid->model() && row < grid->model()->rowCount(grid->rootIndex()))
+        grid->setCurrentIndex(grid->model()->index(row, column, grid->rootIndex()));
+}
+
+bool CanTakeFocus(QWidget* widget)
+{
+    return widget->isVisible() && widget->isEnabled() && widget->focusPolicy() != Qt::NoFocus && !widget->focusProxy();
+}
+
+// The form's next (or previous) control after the grid in the focus chain, whether it is
+// a tab stop or not; none when the chain holds no other.
+QWidget* NeighbourControl(QAbstractItemView* grid, QWidget* form, bool next)
+{
+    for (QWidget* widget = next ? grid->nextInFocusChain() : grid->previousInFocusChain(); widget && widget != grid;
+         widget = next ? widget->nextInFocusChain() : widget->previousInFocusChain()) {
+        if (form->isAncestorOf(widget) && !grid->isAncestorOf(widget) && CanTakeFocus(widget))
+            return widget;
+    }
+    return nullptr;
+}
+
+class TGridTabKeyFilter : public QObject {
+public:
+    TGridTabKeyFilter(QAbstractItemView* grid, QWidget* form)
+        : QObject(grid)
+        , m_grid(grid)
+        , m_form(form)
+    {
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_grid || event->type() != QEvent::KeyPress)
+            return false;
+        auto* keyEvent = static_cast<QKeyEvent*>(event);
+        int key = keyEvent->key();
+        if (key != Qt::Key_Tab && key != Qt::Key_Backtab)
+            return false;
+        GridTabKey(m_grid, key, keyEvent->modifiers(), m_form);
+        return key == 0;
+    }
+
+private:
+    QAbstractItemView* m_grid;
+    QWidget* m_form;
+};
+
+} // namespace
+
+QUrl TilvekstSideAdresse(const QString& baseAddress, const QString& museumsnr)
+{
+    const QUrl base(baseAddress.trimmed(), QUrl::StrictMode);
+    const QString scheme = base.scheme().toLower();
+    if (!base.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        || base.host().isEmpty())
+        throw Exception(QStringLiteral("Adressen til tilvekstens nettsider er ikke satt opp riktig: \"%1\". "
+                                       "Den må begynne med http:// eller https://.")
+                            .arg(baseAddress));
+    QString nummer = QLocale().toUpper(museumsnr);
+    if (nummer.contains(QLatin1String("QVJ")))
+        nummer.remove(0, 1);
+    QString adresse = base.toString(QUrl::FullyEncoded);
+    while (adresse.endsWith(QLatin1Char('/')))
+        adresse.chop(1);
+    return QUrl::fromEncoded((adresse + kTilvekstSti).toUtf8() + QUrl::toPercentEncoding(nummer), QUrl::StrictMode);
+}
+
+void VisTilvekstSide(const QString& museumsnr)
+{
+    const QString base = OpenUserRegistry()
+                             ->value(RegistryKeyToSettingsGroup(kTilvekstKey) + QLatin1Char('/') + kTilvekstServerValue)
+                             .toString();
+    if (base.trimmed().isEmpty())
+        throw Exception(QStringLiteral("Adressen til tilvekstens nettsider er ikke satt opp (%1, verdien %2).")
+                            .arg(kTilvekstKey, kTilvekstServerValue));
+    OpenExternalWebLink(TilvekstSideAdresse(base, museumsnr));
+}
+
+void VisEtnokort(TGyldigrevitapakke* pakke, const QString& museumsnr, const std::shared_ptr<INaxDBServices>& services,
+                 const TShowMediaFileList& showMediaFileList)
+{
+    NAX_ASSERT(pakke);
+    NAX_ASSERT(showMediaFileList);
+    const QString ids = pakke->FINNETNOKORTMEDIAFILER(museumsnr).toString();
+    if (ids.isEmpty())
+        throw Exception(QStringLiteral("Vi fant ingen bildefiler å vise for musnr: ") + museumsnr);
+    showMediaFileList(services, ids);
+}
+
+void FocusFirstGridColumn(QAbstractItemView* grid)
+{
+    NAX_ASSERT(grid);
+    const QList<int> columns = VisibleColumns(grid);
+    grid->setFocus(Qt::OtherFocusReason);
+    if (!columns.isEmpty())
+        FocusColumn(grid, columns.first());
+}
+
+void GridTabKey(QAbstractItemView* grid, int& key, Qt::KeyboardModifiers shift, QWidget* form)
+{
+    NAX_ASSERT(grid);
+    if (key != Qt::Key_Tab && key != Qt::Key_Backtab)
+        return;
+    const bool forward = key == Qt::Key_Tab && !shift.testFlag(Qt::ShiftModifier);
+    const QList<int> columns = VisibleColumns(grid);
+    if (columns.isEmpty())
+        return;
+    const qsizetype position = std::max<qsizetype>(columns.indexOf(grid->currentIndex().column()), 0);
+    const qsizetype target = position + (forward ? 1 : -1);
+    key = 0;
+    if (target >= 0 && target < columns.size()) {
+        FocusColumn(grid, columns[target]);
+        return;
+    }
+    // At the edge: a grid of one column keeps the focus, others hand it on.
+    QWidget* neighbour = columns.size() > 1 && form ? NeighbourControl(grid, form, forward) : nullptr;
+    if (neighbour)
+        neighbour->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    else
+        FocusColumn(grid, columns[position]);
+}
+
+void InstallGridTabKey(QAbstractItemView* grid, QWidget* form)
+{
+    NAX_ASSERT(grid);
+    grid->installEventFilter(new TGridTabKeyFilter(grid, form));
+}
