@@ -6,6 +6,7 @@
 #include "NaxException.h"
 #include "NaxTestApplication.h"
 #include "NaxTestPackage.h"
+#include "NaxRaises.h"
 
 #include <QFile>
 #include <QLibrary>
@@ -17,6 +18,8 @@ using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
 namespace {
+
+using NaxTest::RaisesWith;
 
 const QString kTestPackage = QStringLiteral(NAX_TEST_PACKAGE);
 
@@ -31,11 +34,6 @@ std::shared_ptr<INaxOperationHandler> AHandler()
 {
     auto owner = std::make_shared<int>(0);
     return {owner, reinterpret_cast<INaxOperationHandler*>(owner.get())};
-}
-
-auto RaisesWith(const std::string& part)
-{
-    return ::testing::ThrowsMessage<Exception>(HasSubstr(part));
 }
 
 TEST(ViewerPackage, KeepsEachViewerClassOnceAndFindsItInAnyLetterCase)

@@ -14,6 +14,7 @@
 #include "OracleSession.h"
 #include "ZyBasis.h"
 #include "ZyDBMisc.h"
+#include "NaxRaises.h"
 
 #include <QAbstractButton>
 #include <gmock/gmock.h>
@@ -22,6 +23,8 @@
 #include <set>
 
 namespace {
+
+using NaxTest::Raises;
 
 const QString kService = QStringLiteral("nax_services_test");
 
@@ -39,17 +42,7 @@ GRANT USAGE ON SEQUENCE nax_compat.rowid_seq TO PUBLIC;
 )SQL";
 
 // The action raises an exception of the system with exactly this text.
-auto Raises(const QString& message)
-{
-    return ::testing::ThrowsMessage<Exception>(::testing::StrEq(message.toStdString()));
-}
-
 // The action raises the Oracle error with exactly this message.
-auto RaisesOracle(const QString& message)
-{
-    return ::testing::ThrowsMessage<EOracleError>(::testing::StrEq(message.toStdString()));
-}
-
 // Records what the database services tell the session monitor.
 class RecordingRegistry : public INaxSessionRegistry {
 public:
@@ -262,15 +255,15 @@ TEST_F(DBServicesTest, SequenceAndSchemaNamesMustBeInTheCatalogue)
     for (const char* name : {"svtest.mangler", "teller", "svtest.ting", "mangler.teller", "svtest.teller.nextval + 1000 x, svtest.teller",
                              "svtest.teller.nextval from dual --"}) {
         const QString message = QStringLiteral("ORA-02289: sequence does not exist (%1)").arg(name);
-        EXPECT_THAT([&] { services->GetNextSequenceValue(name); }, RaisesOracle(message)) << name;
-        EXPECT_THAT([&] { ZyGetNextSequenceValue(session, name); }, RaisesOracle(message)) << name;
+        EXPECT_THAT([&] { services->GetNextSequenceValue(name); }, Raises<EOracleError>(message)) << name;
+        EXPECT_THAT([&] { ZyGetNextSequenceValue(session, name); }, Raises<EOracleError>(message)) << name;
     }
     EXPECT_EQ(ZyGetNextSequenceValue(session, "svtest.teller"), first + 2) << "no refused name drew a value";
 
     const QString before = services->GetCurrentSchema();
     for (const char* schema : {"mangler", "", "svtest x", "svtest; drop table svtest.ting", "\"svtest\""})
         EXPECT_THAT([&] { services->SetCurrentSchema(schema); },
-                    RaisesOracle(QStringLiteral("ORA-01435: user does not exist (%1)").arg(schema)))
+                    Raises<EOracleError>(QStringLiteral("ORA-01435: user does not exist (%1)").arg(schema)))
             << schema;
     EXPECT_EQ(services->GetCurrentSchema(), before);
     services->SetCurrentSchema("SVTEST");

@@ -4,6 +4,7 @@
 #include "NaxException.h"
 #include "NaxInstalledServicesTest.h"
 #include "NaxMessageRecorder.h"
+#include "NaxRaises.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -16,12 +17,9 @@ using ::testing::HasSubstr;
 
 namespace {
 
-const QColor kBackground(255, 0, 255);
+using NaxTest::RaisesWith;
 
-auto RaisesWith(const QString& part)
-{
-    return ::testing::ThrowsMessage<Exception>(HasSubstr(part.toStdString()));
-}
+const QColor kBackground(255, 0, 255);
 
 // A square of the colour on the background that the lower-left pixel gives.
 QImage Picture(int size, const QColor& colour)

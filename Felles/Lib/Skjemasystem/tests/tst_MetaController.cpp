@@ -17,6 +17,7 @@
 #include "NaxTestDatabase.h"
 #include "OraclePackage.h"
 #include "OracleSession.h"
+#include "NaxRaises.h"
 
 #include <gmock/gmock.h>
 #include <set>
@@ -25,10 +26,7 @@ using ::testing::HasSubstr;
 
 namespace {
 
-auto RaisesWith(const std::string& part)
-{
-    return ::testing::ThrowsMessage<Exception>(HasSubstr(part));
-}
+using NaxTest::RaisesWith;
 
 // Records what reaches the standard browse implementation.
 class TRecordingBrowseImplementation final : public INaxStandardBrowseImplementation {

@@ -15,6 +15,7 @@
 #include "NaxTestConnection.h"
 #include "NaxTestDatabase.h"
 #include "OracleSession.h"
+#include "NaxRaises.h"
 
 #include <gmock/gmock.h>
 #include <map>
@@ -24,6 +25,9 @@ using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
 namespace {
+
+using NaxTest::Raises;
+using NaxTest::RaisesWith;
 
 const QString kService = QStringLiteral("nax_metadata_test");
 const int kDemo = -1;
@@ -69,16 +73,6 @@ INSERT INTO skjema__fremmed_nokkel (nokkel_id, navn, display_navn, fra_tabell_id
   (907, 'B_ALFA_IGNORERT', NULL, 906, 901, NULL, 'ID#ID', '1'),
   (908, 'ALFA_GJENSTAND', NULL, 901, 1, NULL, 'ID#GJENSTANDID', NULL);
 )SQL";
-
-auto Raises(const QString& message)
-{
-    return ::testing::ThrowsMessage<Exception>(::testing::StrEq(message.toStdString()));
-}
-
-auto RaisesWith(const QString& part)
-{
-    return ::testing::ThrowsMessage<Exception>(HasSubstr(part.toStdString()));
-}
 
 QStringList Names(const INaxMetaData_ForeignKeys& keys)
 {

@@ -3,6 +3,7 @@
 #include "NAX_TableObjectsDrag.h"
 #include "NaxDragTesting.h"
 #include "NaxException.h"
+#include "NaxRaises.h"
 
 #include <QMimeData>
 #include <QWidget>
@@ -14,10 +15,7 @@ using ::testing::HasSubstr;
 
 namespace {
 
-auto RaisesWith(const QString& part)
-{
-    return ::testing::ThrowsMessage<Exception>(HasSubstr(part.toStdString()));
-}
+using NaxTest::RaisesWith;
 
 QList<std::pair<QString, QString>> Walk(INaxTableObjectIterator& iterator)
 {

@@ -7,6 +7,7 @@
 #include "NaxInstalledServicesTest.h"
 #include "NaxProcessConditions.h"
 #include "NaxQtPrinters.h"
+#include "NaxRaises.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>
@@ -16,10 +17,7 @@ using ::testing::HasSubstr;
 
 namespace {
 
-auto RaisesWith(const QString& part)
-{
-    return ::testing::ThrowsMessage<Exception>(HasSubstr(part.toStdString()));
-}
+using NaxTest::RaisesWith;
 
 // Beside the demo trees, a small tree of its own (root Test#Rot): a fixed group, the store
 // rooms read through ID and CAPTION, their sections with extra columns, a type with only a

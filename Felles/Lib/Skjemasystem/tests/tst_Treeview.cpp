@@ -5,6 +5,7 @@
 #include "NaxDragTesting.h"
 #include "NaxException.h"
 #include "NaxQtPrinters.h"
+#include "NaxRaises.h"
 
 #include <QWidget>
 #include <gmock/gmock.h>
@@ -13,10 +14,7 @@ using ::testing::HasSubstr;
 
 namespace {
 
-auto RaisesWith(const QString& part)
-{
-    return ::testing::ThrowsMessage<Exception>(HasSubstr(part.toStdString()));
-}
+using NaxTest::RaisesWith;
 
 // Records every event it receives as a line of text; DragOver answers with refuse.
 class RecordingHandler : public TNaxTreeviewEventHandlerBase {

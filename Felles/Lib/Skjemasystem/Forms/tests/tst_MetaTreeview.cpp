@@ -7,6 +7,7 @@
 #include "NaxInstalledServicesTest.h"
 #include "NaxQtPrinters.h"
 #include "nax_treeview_dxtreelist.h"
+#include "NaxRaises.h"
 
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -19,10 +20,7 @@ using ::testing::HasSubstr;
 
 namespace {
 
-auto RaisesWith(const QString& part)
-{
-    return ::testing::ThrowsMessage<Exception>(HasSubstr(part.toStdString()));
-}
+using NaxTest::RaisesWith;
 
 // Beside the demo trees, a small tree of its own (root Test#Rot): a fixed group whose child
 // query finds nothing, and three letters, each with two letters under it, in no order.

@@ -15,6 +15,7 @@
 #include "OracleEvent.h"
 #include "OraclePackage.h"
 #include "OracleQuery.h"
+#include "NaxRaises.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -26,6 +27,8 @@
 using namespace std::chrono_literals;
 
 namespace {
+
+using NaxTest::Raises;
 
 enum Answer { kLagre = 0, kForkast = 1, kAvbryt = 2, kCloseDialog = -1 };
 
@@ -151,11 +154,6 @@ public:
 private:
     TNaxDialogHook m_previous;
 };
-
-auto Raises(const QString& message)
-{
-    return ::testing::ThrowsMessage<Exception>(::testing::StrEq(message.toStdString()));
-}
 
 class ObjectViewerTest : public NaxTest::ViewerProtocolTest {
 protected:

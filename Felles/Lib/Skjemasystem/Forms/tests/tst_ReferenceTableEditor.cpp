@@ -26,6 +26,7 @@
 #include "OracleDataSetModel.h"
 #include "OraclePackage.h"
 #include "OracleSession.h"
+#include "NaxRaises.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,6 +42,8 @@
 #include <gmock/gmock.h>
 
 namespace {
+
+using NaxTest::RaisesWith;
 
 constexpr int kTerms = 11;
 constexpr int kEventTypes = 18;
@@ -171,11 +174,6 @@ protected:
     NaxTest::MessageRecorder messages;
 };
 
-auto Raises(const QString& message)
-{
-    return ::testing::ThrowsMessage<Exception>(::testing::HasSubstr(message.toStdString()));
-}
-
 // The standard browse of a reference table opens the editor over every row of the table,
 // the "Normalisering" page only for a table marked for it, and the inspector on the table's
 // primary search field.
@@ -220,7 +218,7 @@ TEST_F(ReferenceTableEditorTest, SequencesOfNewRows)
     EXPECT_EQ(NaxReferenceTableSequence("S.ROLLE_SEQ", "", "ROLLE"), "S.ROLLE_SEQ");
     EXPECT_EQ(NaxReferenceTableSequence("ROLLE_SEQ", "NAX_ETNO_GJENSTAND_O", "ROLLE"), "NAX_ETNO_GJENSTAND_O.ROLLE_SEQ");
     EXPECT_THAT([] { NaxReferenceTableSequence("ROLLE_SEQ", "", "ROLLE"); },
-                Raises("Tabellen: ROLLE mangler skjemanavn i metadatabasen"));
+                RaisesWith("Tabellen: ROLLE mangler skjemanavn i metadatabasen"));
 
     struct Case {
         int tableId;
@@ -257,7 +255,7 @@ TEST_F(ReferenceTableEditorTest, NewRowsAreFilledByTheRequestAndCheckedForMandat
     ASSERT_EQ(rows.State(), dsInsert);
     EXPECT_EQ(rows.FieldByName("GJENSTANDSTERMID")->AsInteger(), 900001);
     SetField(*window, "ENGELSK_TERM", "Basket");
-    EXPECT_THAT([&] { rows.Post(); }, Raises("Field 'Gjenstandsterm' must have a value"));
+    EXPECT_THAT([&] { rows.Post(); }, RaisesWith("Field 'Gjenstandsterm' must have a value"));
     EXPECT_EQ(rows.State(), dsInsert);
     EXPECT_EQ(rows.FieldByName("ENGELSK_TERM")->AsString(), "Basket");
     SetField(*window, "GJENSTANDSTERM", "Kurv");
@@ -383,7 +381,7 @@ TEST_F(ReferenceTableEditorTest, DragsAndKeys)
     EXPECT_TRUE(twoFields->KeyFieldName().isEmpty());
     EXPECT_GT(twoFields->DataSet()->RowCount(), 0);
     EXPECT_THAT([&] { twoFields->UseCurrentAsDestination(); },
-                Raises("Referansetabellen må ha en primærnøkkel (med nøyaktig ett felt) (i Skjema__tabell)"));
+                RaisesWith("Referansetabellen må ha en primærnøkkel (med nøyaktig ett felt) (i Skjema__tabell)"));
     EXPECT_TRUE(twoFields->Destination().isEmpty());
     EXPECT_THROW(twoFields->CreateDragObject(), Exception);
 }
@@ -398,7 +396,7 @@ TEST_F(ReferenceTableEditorTest, MergingDuplicatesMovesTheirObjectsUntilUndone)
     ASSERT_GT(duplicatesObjects, 0);
     const int keptObjects = ServerValue(objectsOf.arg(13)).toInt();
     TfrmReferanseTabellRedigering* window = Open(kVariants);
-    EXPECT_THAT([&] { window->MergeMarkedIntoDestination(); }, Raises("Du må først velge destinasjon!"));
+    EXPECT_THAT([&] { window->MergeMarkedIntoDestination(); }, RaisesWith("Du må først velge destinasjon!"));
 
     MoveTo(*window, "13");
     window->btnDestinasjon->click();

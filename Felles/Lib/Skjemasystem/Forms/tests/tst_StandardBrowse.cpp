@@ -5,10 +5,13 @@
 #include "NAX_TableObjects.h"
 #include "NaxDBListStub.h"
 #include "NaxException.h"
+#include "NaxRaises.h"
 
 #include <gmock/gmock.h>
 
 namespace {
+
+using NaxTest::Raises;
 
 // A saved list of which the browse implementation reads the table id, and the name when it
 // cannot open it.
@@ -43,11 +46,6 @@ protected:
     }
     QStringList opened;
 };
-
-auto Raises(const QString& message)
-{
-    return ::testing::ThrowsMessage<Exception>(::testing::StrEq(message.toStdString()));
-}
 
 } // namespace
 
