@@ -136,14 +136,22 @@ const QHash<QString, QString>& FieldLabels()
 
 // Every field must have a value, but for the row id, which a new row gets from the server,
 // and the access role: a version or a viewer without a role is there for every user.
+void SetRequiredFields(TOracleDataSet& dataSet)
+{
+    for (int index = 0; index < dataSet.FieldCount(); ++index) {
+        TOracleField* field = dataSet.Fields(index);
+        field->SetRequired(field->FieldName() != QStringLiteral("ROWID")
+                           && field->FieldName() != QStringLiteral("KTRL#LES_ROLLE"));
+    }
+}
+
 void SetLabelsAndRequiredFields(TOracleDataSet& dataSet)
 {
     for (int index = 0; index < dataSet.FieldCount(); ++index) {
         TOracleField* field = dataSet.Fields(index);
         field->SetDisplayLabel(FieldLabels().value(field->FieldName(), field->FieldName()));
-        field->SetRequired(field->FieldName() != QStringLiteral("ROWID")
-                           && field->FieldName() != QStringLiteral("KTRL#LES_ROLLE"));
     }
+    SetRequiredFields(dataSet);
 }
 
 // A new row of a detail list belongs to its master's current row.
@@ -266,7 +274,10 @@ TOracleDataSet* TVersionControlDlg::NewDataSet(const QString& name, const QStrin
         dataSet->SetDetailFields(fields);
     }
     dataSet->SetLockingMode(lmCheckImmediate);
+    // A detail list makes its fields anew whenever its master moves: the required flags are
+    // set again before every post.
     dataSet->SetEvent(TDataSetEvent::AfterOpen, [](TOracleDataSet* set) { SetLabelsAndRequiredFields(*set); });
+    dataSet->SetEvent(TDataSetEvent::BeforePost, [](TOracleDataSet* set) { SetRequiredFields(*set); });
     if (master)
         dataSet->SetEvent(TDataSetEvent::OnNewRecord, [fields](TOracleDataSet* set) { CopyMasterFields(*set, fields); });
     // The session holds nothing else: each change is stored as soon as it is posted.
@@ -363,6 +374,7 @@ void TVersionControlDlg::SetUpApplyHandlers()
     DataSet(QStringLiteral("ViewerDataSet")).SetEvent(TDataSetEvent::BeforePost, [](TOracleDataSet* dataSet) {
         // The viewer's id is its class name.
         dataSet->FieldByName(QStringLiteral("VIEWER_ID"))->SetValue(FieldText(dataSet, "VIEWER_NAMN").trimmed());
+        SetRequiredFields(*dataSet);
     });
     for (const char* name : {"ViewerTableDataSet", "TableViewerDataSet"})
         DataSet(QLatin1String(name)).SetUpdatingTable(QStringLiteral("app__viewer_tabell"));

@@ -13,7 +13,6 @@
 #include "OracleQuery.h"
 #include "OracleSession.h"
 
-#include <QAbstractItemDelegate>
 #include <QBuffer>
 #include <QComboBox>
 #include <QCryptographicHash>
@@ -25,6 +24,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QSettings>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
 #include <zlib.h>
@@ -641,9 +641,10 @@ TEST_F(VersionControlDialogTest, AViewersTableIsChosenFromTheLookupAndOnlyTheRol
     const QModelIndex cell = grid->model()->index(0, column);
     TOracleDataSet& tables = dialog->DataSet(QStringLiteral("TableLookupDataSet"));
     ASSERT_TRUE(tables.Locate(QStringLiteral("TABELL_ID"), 4));
-    EXPECT_EQ(cell.data(Qt::DisplayRole).toString(), tables.FieldByName(QStringLiteral("TEKST"))->AsString());
+    auto* delegate = qobject_cast<QStyledItemDelegate*>(grid->itemDelegateForColumn(column));
+    ASSERT_TRUE(delegate);
+    EXPECT_EQ(delegate->displayText(cell.data(Qt::EditRole), QLocale()), tables.FieldByName(QStringLiteral("TEKST"))->AsString());
 
-    QAbstractItemDelegate* delegate = grid->itemDelegateForColumn(column);
     std::unique_ptr<QWidget> editor(delegate->createEditor(grid->viewport(), {}, cell));
     auto* list = qobject_cast<QComboBox*>(editor.get());
     ASSERT_TRUE(list);
@@ -663,7 +664,7 @@ TEST_F(VersionControlDialogTest, AViewersTableIsChosenFromTheLookupAndOnlyTheRol
         links.Post();
         ADD_FAILURE() << "a link without a table was posted";
     } catch (const Exception& error) {
-        EXPECT_THAT(error.message().toStdString(), HasSubstr("Tabell"));
+        EXPECT_THAT(error.message().toStdString(), HasSubstr("must have a value"));
     }
     links.FieldByName(QStringLiteral("TABELL_ID"))->SetValue(4);
     links.Post();

@@ -145,19 +145,27 @@ qint64 TLOBLocator::readData(char* data, qint64 maxSize)
         std::copy(chunk.cbegin(), chunk.cend(), data);
         return chunk.size();
     }
-    if (at < m_blockAt || at >= m_blockAt + m_block.size()) {
-        // Reading on where the last block ended asks for a larger block; any other position
-        // starts small again.
-        const bool inOrder = !m_block.isEmpty() && at == m_blockAt + m_block.size();
-        m_blockSize = inOrder ? std::min(m_blockSize * 2, kLargestBlock) : kFirstBlock;
-        m_block = ReadBlock(at, std::min(std::max(maxSize, m_blockSize), kLargestRead));
-        m_blockAt = at;
+    // A read is whole, as it was when each read went to the server: it takes the rest of
+    // the last block and as many blocks after it as it needs.
+    qint64 done = 0;
+    while (done < maxSize) {
+        const qint64 from = at + done;
+        if (from < m_blockAt || from >= m_blockAt + m_block.size()) {
+            // Reading on where the last block ended asks for a larger block; any other
+            // position starts small again.
+            const bool inOrder = !m_block.isEmpty() && from == m_blockAt + m_block.size();
+            m_blockSize = inOrder ? std::min(m_blockSize * 2, kLargestBlock) : kFirstBlock;
+            m_block = ReadBlock(from, std::min(std::max(maxSize - done, m_blockSize), kLargestRead));
+            m_blockAt = from;
+            if (m_block.isEmpty())
+                break;
+        }
+        const qint64 offset = from - m_blockAt;
+        const qint64 count = std::min(maxSize - done, m_block.size() - offset);
+        std::memcpy(data + done, m_block.constData() + offset, size_t(count));
+        done += count;
     }
-    const qint64 offset = at - m_blockAt;
-    const qint64 count = std::max<qint64>(0, std::min(maxSize, m_block.size() - offset));
-    if (count > 0)
-        std::memcpy(data, m_block.constData() + offset, size_t(count));
-    return count;
+    return done;
 }
 
 QByteArray TLOBLocator::ReadBlock(qint64 at, qint64 count)

@@ -36,8 +36,9 @@ TEST_F(OracleLobTest, ReadsInBlocksGiveTheObjectAsItIsAfterTheLocatorsOwnWrites)
                  {3 << 20, 10}, {2 << 20, 8192}, {1000, 8192}};
     for (const Read& read : reads) {
         SCOPED_TRACE(testing::Message() << read.at << "+" << read.size);
-        if (read.at >= 0)
+        if (read.at >= 0) {
             ASSERT_TRUE(blob->seek(read.at));
+        }
         const qint64 at = blob->pos();
         EXPECT_TRUE(blob->read(read.size) == data.mid(at, read.size));
         EXPECT_EQ(blob->pos(), std::min<qint64>(at + read.size, data.size()));
