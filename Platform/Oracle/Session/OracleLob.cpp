@@ -9,9 +9,10 @@ namespace {
 
 // A block of a BLOB read in order: the first is small for a reader that wants a few bytes,
 // each next one twice as large, up to where a round trip no longer counts against the bytes
-// it carries.
-constexpr qint64 kFirstBlock = 256 * 1024;
-constexpr qint64 kLargestBlock = 8 * 1024 * 1024;
+// it carries. Larger blocks cost more per byte than they save: a result of several
+// megabytes, hex-encoded, is slower to take in than the round trips it spares.
+constexpr qint64 kFirstBlock = 64 * 1024;
+constexpr qint64 kLargestBlock = 256 * 1024;
 constexpr qint64 kLargestRead = 64 * 1024 * 1024;
 
 } // namespace
