@@ -15,6 +15,7 @@
 #include "OracleQuery.h"
 #include "OracleSession.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -60,7 +61,8 @@ public:
     }
 };
 
-// An id shown as the text that a look-up dataset gives it.
+// An id shown as the text that a look-up dataset gives it, and chosen by that text from a
+// drop-down list of the look-up's rows.
 class TLookupDelegate final : public QStyledItemDelegate {
 public:
     TLookupDelegate(TOracleDataSet& lookup, QString keyField, QString textField, QObject* parent)
@@ -69,23 +71,100 @@ public:
     }
     QString displayText(const QVariant& value, const QLocale&) const override
     {
-        if (!m_lookup.Active())
-            return value.toString();
-        const TOracleField* key = m_lookup.FieldByName(m_keyField);
-        const TOracleField* text = m_lookup.FieldByName(m_textField);
-        for (int row = 0; row < m_lookup.RecordCount(); ++row) {
-            if (m_lookup.RowValue(row, *key).toString() == value.toString())
-                return m_lookup.RowText(row, *text);
-        }
-        return value.toString();
+        const int row = LookupRow(value);
+        return row < 0 ? value.toString() : m_lookup.RowText(row, *m_lookup.FieldByName(m_textField));
     }
-    QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override { return nullptr; }
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* list = new QComboBox(parent);
+        list->setObjectName(QStringLiteral("LookupComboBox"));
+        if (m_lookup.Active()) {
+            const TOracleField& key = *m_lookup.FieldByName(m_keyField);
+            const TOracleField& text = *m_lookup.FieldByName(m_textField);
+            for (int row = 0; row < m_lookup.RecordCount(); ++row)
+                list->addItem(m_lookup.RowText(row, text), m_lookup.RowValue(row, key));
+        }
+        // A choice is the cell's value at once, as a typed value is when the cell is left.
+        connect(list, &QComboBox::activated, this,
+                [this, list] { Q_EMIT const_cast<TLookupDelegate*>(this)->commitData(list); });
+        return list;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        auto* list = static_cast<QComboBox*>(editor);
+        const int row = LookupRow(index.data(Qt::EditRole));
+        list->setCurrentIndex(row < 0 ? -1 : list->findData(m_lookup.RowValue(row, *m_lookup.FieldByName(m_keyField))));
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        const auto* list = static_cast<QComboBox*>(editor);
+        if (list->currentIndex() >= 0)
+            model->setData(index, list->currentData(), Qt::EditRole);
+    }
 
 private:
+    // The look-up's row of the id; -1 when none has it.
+    int LookupRow(const QVariant& value) const
+    {
+        if (!m_lookup.Active() || value.isNull())
+            return -1;
+        const TOracleField& key = *m_lookup.FieldByName(m_keyField);
+        for (int row = 0; row < m_lookup.RecordCount(); ++row) {
+            if (m_lookup.RowValue(row, key).toString() == value.toString())
+                return row;
+        }
+        return -1;
+    }
+
     TOracleDataSet& m_lookup;
     QString m_keyField;
     QString m_textField;
 };
+
+// The captions of the window's fields; a grid may name a column otherwise.
+const QHash<QString, QString>& FieldLabels()
+{
+    static const QHash<QString, QString> labels{
+        {QStringLiteral("APP_ID"), QStringLiteral("Applikasjon")}, {QStringLiteral("PAKKE_ID"), QStringLiteral("Pakke")},
+        {QStringLiteral("VERSJON"), QStringLiteral("Versjon")}, {QStringLiteral("KTRL#LES_ROLLE"), QStringLiteral("Tilgangsrolle")},
+        {QStringLiteral("VIEWER_ID"), QStringLiteral("Framvisar")}, {QStringLiteral("VIEWER_NAMN"), QStringLiteral("Framvisar")},
+        {QStringLiteral("PRIORITET"), QStringLiteral("Prioritet")}, {QStringLiteral("TABELL_ID"), QStringLiteral("Tabell")},
+        {QStringLiteral("SKJEMA"), QStringLiteral("Skjema")}, {QStringLiteral("NAVN"), QStringLiteral("Tabell")},
+        {QStringLiteral("TEKST"), QStringLiteral("Tabell")}};
+    return labels;
+}
+
+// Every field must have a value, but for the row id, which a new row gets from the server,
+// and the access role: a version or a viewer without a role is there for every user.
+void SetRequiredFields(TOracleDataSet& dataSet)
+{
+    for (int index = 0; index < dataSet.FieldCount(); ++index) {
+        TOracleField* field = dataSet.Fields(index);
+        field->SetRequired(field->FieldName() != QStringLiteral("ROWID")
+                           && field->FieldName() != QStringLiteral("KTRL#LES_ROLLE"));
+    }
+}
+
+void SetLabelsAndRequiredFields(TOracleDataSet& dataSet)
+{
+    for (int index = 0; index < dataSet.FieldCount(); ++index) {
+        TOracleField* field = dataSet.Fields(index);
+        field->SetDisplayLabel(FieldLabels().value(field->FieldName(), field->FieldName()));
+    }
+    SetRequiredFields(dataSet);
+}
+
+// A new row of a detail list belongs to its master's current row.
+void CopyMasterFields(TOracleDataSet& detail, const QString& fields)
+{
+    const TOracleDataSet* master = detail.Master();
+    if (!master || !master->Active() || master->IsEmpty())
+        return;
+    for (const QString& name : fields.split(QLatin1Char(';'))) {
+        if (TOracleField* field = detail.FindField(name))
+            field->SetValue(master->FieldByName(name)->Value());
+    }
+}
 
 QString FieldText(TOracleDataSet* dataSet, const char* name)
 {
@@ -195,6 +274,12 @@ TOracleDataSet* TVersionControlDlg::NewDataSet(const QString& name, const QStrin
         dataSet->SetDetailFields(fields);
     }
     dataSet->SetLockingMode(lmCheckImmediate);
+    // A detail list makes its fields anew whenever its master moves: the required flags are
+    // set again before every post.
+    dataSet->SetEvent(TDataSetEvent::AfterOpen, [](TOracleDataSet* set) { SetLabelsAndRequiredFields(*set); });
+    dataSet->SetEvent(TDataSetEvent::BeforePost, [](TOracleDataSet* set) { SetRequiredFields(*set); });
+    if (master)
+        dataSet->SetEvent(TDataSetEvent::OnNewRecord, [fields](TOracleDataSet* set) { CopyMasterFields(*set, fields); });
     // The session holds nothing else: each change is stored as soon as it is posted.
     dataSet->SetEvent(TDataSetEvent::AfterPost, [this](TOracleDataSet*) { Commit(); });
     dataSet->SetEvent(TDataSetEvent::AfterDelete, [this](TOracleDataSet*) { Commit(); });
@@ -289,6 +374,7 @@ void TVersionControlDlg::SetUpApplyHandlers()
     DataSet(QStringLiteral("ViewerDataSet")).SetEvent(TDataSetEvent::BeforePost, [](TOracleDataSet* dataSet) {
         // The viewer's id is its class name.
         dataSet->FieldByName(QStringLiteral("VIEWER_ID"))->SetValue(FieldText(dataSet, "VIEWER_NAMN").trimmed());
+        SetRequiredFields(*dataSet);
     });
     for (const char* name : {"ViewerTableDataSet", "TableViewerDataSet"})
         DataSet(QLatin1String(name)).SetUpdatingTable(QStringLiteral("app__viewer_tabell"));
@@ -515,6 +601,11 @@ void TVersionControlDlg::RegisterPackages()
         return;
     const QStringList files = dialog.selectedFiles();
     m_packageFolder = QFileInfo(files.first()).absolutePath();
+    RegisterPackageFiles(files);
+}
+
+void TVersionControlDlg::RegisterPackageFiles(const QStringList& files)
+{
     RunRegistration([this, files] {
         for (const QString& file : files) {
             m_versionControl.AddPackageModule(file);

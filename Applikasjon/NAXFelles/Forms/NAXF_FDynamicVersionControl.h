@@ -28,6 +28,9 @@ public:
     bool Execute();
     // Reopens every list (the packages by the radio buttons).
     void RefreshAll();
+    // "Registrer &pakker" once the files are chosen: each package with the packages it needs,
+    // and the viewers it offers, in one transaction; then the lists again.
+    void RegisterPackageFiles(const QStringList& files);
 
     TOracleDataSet& DataSet(const QString& name) const;
     QTabWidget* Pages() const { return m_pages; }

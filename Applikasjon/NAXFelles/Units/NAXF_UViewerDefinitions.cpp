@@ -40,19 +40,26 @@ TNaxLoadablePackage* FindPackage(const QString& fileName)
 
 // --- Packages
 
-std::unique_ptr<TNaxLoadablePackage> TNaxLoadablePackage::CreateLinked(std::shared_ptr<INAXDynamicLoadPackageEx> package,
-                                                                       const QString& fileName)
-{
-    std::unique_ptr<TNaxLoadablePackage> result(new TNaxLoadablePackage());
-    result->m_fileName = fileName.toUpper();
-    result->m_package = std::move(package);
-    return result;
-}
-
-TNaxLoadablePackage::TNaxLoadablePackage(const QString& localPath)
-    : m_fileName(QFileInfo(localPath).fileName().toUpper()), m_localPath(localPath)
+TNaxLoadablePackage::TNaxLoadablePackage(TNaxModuleVersionControl* versionControl) : TNaxLoadableModule(versionControl)
 {
     ZyDebugWindow().Print(QStringLiteral("Oppretter pakke"));
+}
+
+TNaxLoadablePackage::TNaxLoadablePackage(TNaxModuleVersionControl* versionControl, const QString& localPath)
+    : TNaxLoadablePackage(versionControl)
+{
+    SetFile(localPath);
+}
+
+std::unique_ptr<TNaxLoadablePackage> TNaxLoadablePackage::CreateLinked(TNaxModuleVersionControl* versionControl,
+                                                                       std::shared_ptr<INAXDynamicLoadPackageEx> package,
+                                                                       const QString& fileName)
+{
+    auto result = std::make_unique<TNaxLoadablePackage>(versionControl);
+    // Linked into the program: its file is only its name.
+    result->SetFile(fileName);
+    result->m_package = std::move(package);
+    return result;
 }
 
 TNaxLoadablePackage::~TNaxLoadablePackage()
@@ -73,14 +80,15 @@ void TNaxLoadablePackage::LoadPackage()
     NAX_ASSERT(application);
     if (m_package)
         return;
-    ZyDebugWindow().Print(QStringLiteral("Laster pakke: ") + m_localPath);
-    auto module = std::make_unique<QLibrary>(m_localPath);
+    const QString path = LocalPath();
+    ZyDebugWindow().Print(QStringLiteral("Laster pakke: ") + path);
+    auto module = std::make_unique<QLibrary>(path);
     if (!module->load())
-        throw Exception(QStringLiteral("Kan ikke laste pakke [%1]\n%2").arg(m_localPath, module->errorString()));
+        throw Exception(QStringLiteral("Kan ikke laste pakke [%1]\n%2").arg(path, module->errorString()));
     const auto entry = [&](const QString& name) {
         QFunctionPointer address = module->resolve(name.toLatin1().constData());
         if (!address)
-            throw Exception(QStringLiteral("Kan ikke finne prosedyre [%1] i pakke [%2]").arg(name, m_localPath));
+            throw Exception(QStringLiteral("Kan ikke finne prosedyre [%1] i pakke [%2]").arg(name, path));
         return address;
     };
     const auto registerEntry = reinterpret_cast<TNaxRegisterPackageEntry>(entry(RegisterName));
@@ -230,7 +238,8 @@ void NaxLinkPackage(TNaxPackageInit& packageInit, const QString& fileName)
     NAX_ASSERT(NaxLoadablePackageList());
     std::shared_ptr<INAXDynamicLoadPackageEx> registered;
     packageInit.RegisterPackage(ViewerDefinitionsApplication(), registered);
-    NaxLoadablePackageList()->Add(TNaxLoadablePackage::CreateLinked(packageInit.GetPackage(), fileName));
+    // A linked package is part of the program's own file: the program's version is its version.
+    NaxLoadablePackageList()->Add(TNaxLoadablePackage::CreateLinked(nullptr, packageInit.GetPackage(), fileName));
 }
 
 // --- The factory

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NAX_DynamicLoadViewers.h"
+#include "NAX_DynamicModuleVersionControl.h"
 #include "NAX_PackageInitInclude.h"
 #include "NAX_ViewerFactory.h"
 
@@ -37,21 +38,23 @@ private:
 };
 
 // One viewer package known to the shell: linked into the program and registered already, or
-// loaded from its file on first use through its two entry points.
-class TNaxLoadablePackage {
+// loaded from its module's local path on first use through its two entry points. Its file
+// name, the key of the package list, is the module id: the name in upper case.
+class TNaxLoadablePackage : public TNaxLoadableModule {
 public:
-    static inline const QString RegisterName = QStringLiteral("RegisterPackage");
-    static inline const QString UnRegisterName = QStringLiteral("UnRegisterPackage");
+    static inline const QString RegisterName = QLatin1String(kNaxRegisterPackageName);
+    static inline const QString UnRegisterName = QLatin1String(kNaxUnRegisterPackageName);
 
-    // The file name is the package's key, kept in upper case.
-    static std::unique_ptr<TNaxLoadablePackage> CreateLinked(std::shared_ptr<INAXDynamicLoadPackageEx> package,
+    // versionControl: none for a package known without the database.
+    explicit TNaxLoadablePackage(TNaxModuleVersionControl* versionControl);
+    // The package in that file, loaded from there on first use.
+    TNaxLoadablePackage(TNaxModuleVersionControl* versionControl, const QString& localPath);
+    static std::unique_ptr<TNaxLoadablePackage> CreateLinked(TNaxModuleVersionControl* versionControl,
+                                                             std::shared_ptr<INAXDynamicLoadPackageEx> package,
                                                              const QString& fileName);
-    explicit TNaxLoadablePackage(const QString& localPath);
-    ~TNaxLoadablePackage();
-    TNaxLoadablePackage(const TNaxLoadablePackage&) = delete;
-    TNaxLoadablePackage& operator=(const TNaxLoadablePackage&) = delete;
+    ~TNaxLoadablePackage() override;
 
-    const QString& GetFileName() const { return m_fileName; }
+    const QString& GetFileName() const { return ModuleId(); }
     // Loads the package first when it is not loaded; a failed load raises and the next
     // request tries again.
     std::shared_ptr<INAXDynamicLoadPackageEx> GetPackage();
@@ -60,10 +63,6 @@ public:
     void UnloadPackage();
 
 private:
-    TNaxLoadablePackage() = default;
-
-    QString m_fileName;
-    QString m_localPath;
     std::unique_ptr<QLibrary> m_module;
     std::shared_ptr<INAXDynamicLoadPackageEx> m_package;
     TNaxUnRegisterPackageEntry m_unRegisterEntry = nullptr;

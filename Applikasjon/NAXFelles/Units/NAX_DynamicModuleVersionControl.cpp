@@ -2,7 +2,6 @@
 
 #include "NAX_FileVersion.h"
 #include "NAX_Files.h"
-#include "NAXF_UViewerDefinitions.h"
 #include "NAX_PackageInitInclude.h"
 #include "NAX_ProgressDialog.h"
 #include "NAX_Registry.h"
@@ -238,32 +237,35 @@ void DeflateToDevice(QIODevice& source, QIODevice& target)
 
 // ---------------------------------------------------------------------------------------
 
-TNaxLoadableModule::TNaxLoadableModule(TNaxModuleVersionControl& versionControl) : m_versionControl(versionControl) {}
+TNaxLoadableModule::TNaxLoadableModule(TNaxModuleVersionControl* versionControl) : m_versionControl(versionControl) {}
 
-std::unique_ptr<TNaxLoadableModule> TNaxLoadableModule::CreateByName(TNaxModuleVersionControl& versionControl,
-                                                                     const QString& name)
+TNaxModuleVersionControl& TNaxLoadableModule::Control() const
 {
-    auto module = std::make_unique<TNaxLoadableModule>(versionControl);
-    module->ReadFromDatabase(name);
-    return module;
+    NAX_ASSERT(m_versionControl);
+    return *m_versionControl;
 }
 
-std::unique_ptr<TNaxLoadableModule> TNaxLoadableModule::CreateForModule(TNaxModuleVersionControl& versionControl,
-                                                                        const QString& packageFileName)
+void TNaxLoadableModule::SetFile(const QString& path)
 {
-    auto module = std::make_unique<TNaxLoadableModule>(versionControl);
+    m_localPath = path;
+    m_name = QFileInfo(path).fileName();
+    m_moduleId = NaxModuleId(path);
+    m_kind = TNaxModuleKind::Package;
+}
+
+void TNaxLoadableModule::ReadFromModule(const QString& packageFileName)
+{
     if (packageFileName.isEmpty())
-        module->RegisterApplication();
+        RegisterApplication();
     else
-        module->RegisterPackageVersions(packageFileName, nullptr);
-    return module;
+        RegisterPackageVersions(packageFileName, nullptr);
 }
 
 void TNaxLoadableModule::ReadFromDatabase(const QString& name)
 {
     const QString id = name.toUpper();
     const auto query = NewQuery(
-        m_versionControl.Session(),
+        Control().Session(),
         QStringLiteral("select app_namn namn, to_char(versjon) versjon, bytes, 'app' type, katalog from app__app_versjon "
                        "where app_id = :id union select pakke_namn namn, to_char(versjon) versjon, bytes, 'pkg' type, "
                        "katalog from app__pakke_versjon where pakke_id = :id"));
@@ -286,7 +288,7 @@ void TNaxLoadableModule::ReadFromDatabase(const QString& name)
     }
     // The program is the file that runs, a package the file loaded in the process; a
     // package that is not loaded belongs where its folder says.
-    m_localPath = m_kind == TNaxModuleKind::Application ? m_versionControl.ApplicationFilePath() : LoadedPathOf(m_moduleId);
+    m_localPath = m_kind == TNaxModuleKind::Application ? Control().ApplicationFilePath() : LoadedPathOf(m_moduleId);
     if (m_localPath.isEmpty())
         m_localPath = QDir::cleanPath(ExpandFolderMacros(folder) + QLatin1Char('/') + m_name);
     m_localVersion = QFileInfo::exists(m_localPath) ? GetFileVersion64(m_localPath) : 0;
@@ -299,14 +301,14 @@ bool TNaxLoadableModule::NeedsUpgrade() const
 
 void TNaxLoadableModule::Download()
 {
-    TNaxProgressDialog& progress = m_versionControl.Progress();
+    TNaxProgressDialog& progress = Control().Progress();
     const qint64 kilobytes = m_bytes / 1000;
     progress.SetMax(int(qMin<qint64>(m_bytes, INT_MAX)));
     progress.SetPosition(0);
     progress.SetCaption(kProgressCaption.arg(m_name));
     progress.SetMessage(kProgressMessage.arg(0).arg(kilobytes));
     progress.SetVisible(true);
-    m_versionControl.ResetCancel();
+    Control().ResetCancel();
     struct THide {
         TNaxProgressDialog& progress;
         ~THide() { progress.SetVisible(false); }
@@ -321,14 +323,14 @@ void TNaxLoadableModule::Download()
         FetchInto(temporary, [&](qint64 written) {
             progress.SetPosition(int(qMin<qint64>(written, INT_MAX)));
             progress.SetMessage(kProgressMessage.arg(written / 1000).arg(kilobytes));
-            if (m_versionControl.Cancelled())
+            if (Control().Cancelled())
                 throw EAbort();
         });
         if (!temporary.flush())
             throw Exception(QStringLiteral("Kan ikke skrive den nye fila: %1").arg(temporary.errorString()));
         // The new file is what the old one was: a program stays executable.
         temporary.setPermissions(QFileInfo::exists(m_localPath) ? QFile::permissions(m_localPath)
-                                                                 : QFile::permissions(m_versionControl.ApplicationFilePath()));
+                                                                 : QFile::permissions(Control().ApplicationFilePath()));
         temporary.close();
         progress.SetPosition(int(qMin<qint64>(m_bytes, INT_MAX)));
         m_localVersion = GetFileVersion64(temporary.fileName());
@@ -344,7 +346,7 @@ void TNaxLoadableModule::FetchInto(QIODevice& target, const std::function<void(q
 {
     const bool application = m_kind == TNaxModuleKind::Application;
     const auto query = NewQuery(
-        m_versionControl.Session(),
+        Control().Session(),
         application ? QStringLiteral("begin select binkode into :bincode from app__app_versjon_alle where app_id = :id "
                                      "and versjon = :versjon; end;")
                     : QStringLiteral("begin select bpl into :bincode from app__pakke_versjon_alle where pakke_id = :id "
@@ -352,7 +354,7 @@ void TNaxLoadableModule::FetchInto(QIODevice& target, const std::function<void(q
     query->DeclareVariable(QStringLiteral("bincode"), otBLOB);
     query->DeclareVariable(QStringLiteral("id"), otString);
     query->DeclareVariable(QStringLiteral("versjon"), otString);
-    TLOBLocator blob(m_versionControl.Session(), otBLOB);
+    TLOBLocator blob(Control().Session(), otBLOB);
     query->SetVariable(QStringLiteral("bincode"), QVariant::fromValue(&blob));
     query->SetVariable(QStringLiteral("id"), m_moduleId);
     query->SetVariable(QStringLiteral("versjon"), QString::number(m_databaseVersion));
@@ -365,25 +367,25 @@ void TNaxLoadableModule::FetchInto(QIODevice& target, const std::function<void(q
 void TNaxLoadableModule::PutInPlace(const QString& temporaryPath)
 {
     if (!ReplaceFileKeepBackup(temporaryPath, m_localPath, true)) {
-        m_versionControl.AddRenameEntry(m_localPath, temporaryPath);
+        Control().AddRenameEntry(m_localPath, temporaryPath);
         m_restartNeeded = true;
     }
     const QString real = RealPath(m_localPath);
-    if (real == RealPath(m_versionControl.ApplicationFilePath()) || LoadedModulePaths().contains(real))
+    if (real == RealPath(Control().ApplicationFilePath()) || LoadedModulePaths().contains(real))
         m_restartNeeded = true;
 }
 
 void TNaxLoadableModule::RegisterApplication()
 {
     // The program first, so that the packages are linked to its version.
-    const QString programPath = m_versionControl.ApplicationFilePath();
+    const QString programPath = Control().ApplicationFilePath();
     m_name = QFileInfo(programPath).fileName();
     m_moduleId = m_name.toUpper();
     m_kind = TNaxModuleKind::Application;
     m_databaseVersion = m_localVersion = GetFileVersion64(programPath);
     m_localPath = programPath;
     m_bytes = QFileInfo(programPath).size();
-    TOracleSession* session = m_versionControl.Session();
+    TOracleSession* session = Control().Session();
 
     const auto application = NewQuery(
         session, QStringLiteral("begin insert into app__applikasjon (app_id, app_namn) values (:app_id, :app_namn); end;"));
@@ -440,7 +442,7 @@ void TNaxLoadableModule::RegisterPackageVersions(const QString& fileName, const 
 {
     if (fileName.isEmpty())
         throw Exception(QStringLiteral("Tomt filnavn for modul [%1]").arg(fileName));
-    TOracleSession* session = m_versionControl.Session();
+    TOracleSession* session = Control().Session();
     m_name = QFileInfo(fileName).fileName();
     m_moduleId = m_name.toUpper();
     m_kind = TNaxModuleKind::Package;
@@ -517,7 +519,7 @@ void TNaxLoadableModule::RegisterPackageVersions(const QString& fileName, const 
     if (!storesNewVersion)
         return;
     // The packages this one needs are the package files beside the program that it names.
-    const QString programFolder = QFileInfo(m_versionControl.ApplicationFilePath()).absolutePath();
+    const QString programFolder = QFileInfo(Control().ApplicationFilePath()).absolutePath();
     for (QString needed : GetNeededLibraries(fileName)) {
         if (QFileInfo(needed).suffix().isEmpty())
             needed += QStringLiteral(".bpl");
@@ -701,7 +703,7 @@ QStringList LoadPackageViewerClassNames(const QString& fileName, const std::shar
     QLibrary library(fileName);
     if (!library.load())
         throw Exception(QStringLiteral("Kan ikke laste pakke [%1]\n%2").arg(fileName, library.errorString()));
-    const auto entry = reinterpret_cast<TNaxRegisterPackageEntry>(library.resolve(TNaxLoadablePackage::RegisterName.toLatin1()));
+    const auto entry = reinterpret_cast<TNaxRegisterPackageEntry>(library.resolve(kNaxRegisterPackageName));
     if (!entry)
         return {};
     std::shared_ptr<INAXDynamicLoadPackageEx> package;
@@ -725,7 +727,7 @@ void RegisterPackageViewers(TOracleSession* session, const QString& packageId, c
                                 "(viewer_id, pakke_id) values (:viewer_id, :pakke_id); end;"));
     for (const char* name : {"reg_prosedyre", "katalog", "pakke_id", "viewer_namn", "viewer_id"})
         query->DeclareVariable(QLatin1String(name), otString);
-    query->SetVariable(QStringLiteral("reg_prosedyre"), TNaxLoadablePackage::RegisterName);
+    query->SetVariable(QStringLiteral("reg_prosedyre"), QLatin1String(kNaxRegisterPackageName));
     query->SetVariable(QStringLiteral("katalog"), QStringLiteral("{app}"));
     query->SetVariable(QStringLiteral("pakke_id"), packageId);
     for (const QString& viewerName : viewerNames) {

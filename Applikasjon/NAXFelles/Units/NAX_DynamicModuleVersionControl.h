@@ -44,20 +44,36 @@ void DeflateToDevice(QIODevice& source, QIODevice& target);
 enum class TNaxModuleKind { Application, Package };
 
 // One program or package file that the version control deals with: the version the
-// database prescribes for it and the version of the local file.
+// database prescribes for it and the version of the local file. A package the shell loads
+// extends it (TNaxLoadablePackage); the factories make the class they are asked for.
 class TNaxLoadableModule {
 public:
-    explicit TNaxLoadableModule(TNaxModuleVersionControl& versionControl);
+    // A module with nothing read yet. A package linked into the program has no version
+    // control: it is never read, registered nor downloaded.
+    explicit TNaxLoadableModule(TNaxModuleVersionControl* versionControl);
     virtual ~TNaxLoadableModule() = default;
+    TNaxLoadableModule(const TNaxLoadableModule&) = delete;
+    TNaxLoadableModule& operator=(const TNaxLoadableModule&) = delete;
 
     // The module as the database prescribes it (app__app_versjon, app__pakke_versjon); a
     // name the database does not know is traced and ends in the silent abort.
-    static std::unique_ptr<TNaxLoadableModule> CreateByName(TNaxModuleVersionControl& versionControl,
-                                                            const QString& name);
+    template <class TModule = TNaxLoadableModule>
+    static std::unique_ptr<TModule> CreateByName(TNaxModuleVersionControl& versionControl, const QString& name)
+    {
+        auto module = std::make_unique<TModule>(&versionControl);
+        static_cast<TNaxLoadableModule&>(*module).ReadFromDatabase(name);
+        return module;
+    }
     // Registers a file in the database: the running program (an empty file name) with the
     // packages loaded in the process, or a package file with the packages it needs.
-    static std::unique_ptr<TNaxLoadableModule> CreateForModule(TNaxModuleVersionControl& versionControl,
-                                                               const QString& packageFileName);
+    template <class TModule = TNaxLoadableModule>
+    static std::unique_ptr<TModule> CreateForModule(TNaxModuleVersionControl& versionControl,
+                                                    const QString& packageFileName)
+    {
+        auto module = std::make_unique<TModule>(&versionControl);
+        static_cast<TNaxLoadableModule&>(*module).ReadFromModule(packageFileName);
+        return module;
+    }
 
     // The local file is missing or older than the database's version.
     bool NeedsUpgrade() const;
@@ -66,6 +82,8 @@ public:
     void Download();
     bool GetRestartNeeded() const { return m_restartNeeded; }
 
+    // None for a package linked into the program.
+    TNaxModuleVersionControl* VersionControl() const { return m_versionControl; }
     const QString& Name() const { return m_name; }
     const QString& ModuleId() const { return m_moduleId; }
     TNaxModuleKind Kind() const { return m_kind; }
@@ -74,15 +92,23 @@ public:
     qint64 Bytes() const { return m_bytes; }
     const QString& LocalPath() const { return m_localPath; }
 
+protected:
+    // The module is the file at that path (its name, id and kind package), read from
+    // neither the file nor the database; the path may be a bare name.
+    void SetFile(const QString& path);
+
 private:
+    // The version control, which every step that reads or writes the database needs.
+    TNaxModuleVersionControl& Control() const;
     void ReadFromDatabase(const QString& name);
+    void ReadFromModule(const QString& packageFileName);
     void RegisterApplication();
     // Registers the package file; `requiring` is the package that needs it, if any.
     void RegisterPackageVersions(const QString& fileName, const TNaxLoadableModule* requiring);
     void FetchInto(QIODevice& target, const std::function<void(qint64)>& progress);
     void PutInPlace(const QString& temporaryPath);
 
-    TNaxModuleVersionControl& m_versionControl;
+    TNaxModuleVersionControl* m_versionControl;
     QString m_name;
     QString m_moduleId;
     TNaxModuleKind m_kind = TNaxModuleKind::Package;

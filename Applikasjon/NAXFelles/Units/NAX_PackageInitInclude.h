@@ -45,6 +45,9 @@ private:
 using TNaxRegisterPackageEntry = void (*)(const std::shared_ptr<INaxApplication>& application,
                                           std::shared_ptr<INAXDynamicLoadPackageEx>& package);
 using TNaxUnRegisterPackageEntry = bool (*)();
+// Their exported names.
+inline constexpr char kNaxRegisterPackageName[] = "RegisterPackage";
+inline constexpr char kNaxUnRegisterPackageName[] = "UnRegisterPackage";
 
 // The init unit's function that holds the package's one init object, made on first use,
 // and the package's entry points over it.

@@ -1,10 +1,12 @@
 #include "NAXF_FDynamicVersionControl.h"
+#include "NAXF_UViewerDefinitions.h"
 #include "NAX_DynamicModuleVersionControl.h"
 #include "NAX_FileVersion.h"
 #include "NAX_Registry.h"
 #include "NaxException.h"
 #include "NaxMessageRecorder.h"
 #include "NaxRestartRequest.h"
+#include "NaxTestApplication.h"
 #include "NaxTestConnection.h"
 #include "NaxTestDatabase.h"
 #include "OracleDataSet.h"
@@ -12,13 +14,17 @@
 #include "OracleSession.h"
 
 #include <QBuffer>
+#include <QComboBox>
+#include <QCryptographicHash>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLibrary>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QSettings>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
 #include <zlib.h>
@@ -421,6 +427,25 @@ TEST_F(ModuleVersionControlTest, APackageIsStoredOnceAndLinkedToTheProgram)
     administrator.Rollback();
 }
 
+// A package the shell reads from the database is a module: its file is where the database
+// says, and it loads from there.
+TEST_F(ModuleVersionControlTest, APackageReadFromTheDatabaseLoadsFromItsModulesPath)
+{
+    const QString file = CopyWithVersion(Path(QStringLiteral("Fjern.bpl")), V(1, 0, 0, 0));
+    StorePackage(QStringLiteral("Fjern.bpl"), FolderPath(), V(1, 0, 0, 0), 10);
+    std::unique_ptr<TNaxLoadablePackage> package =
+        TNaxLoadableModule::CreateByName<TNaxLoadablePackage>(control, QStringLiteral("fjern.bpl"));
+    EXPECT_EQ(package->GetFileName(), QStringLiteral("FJERN.BPL"));
+    EXPECT_EQ(package->LocalPath(), file);
+    EXPECT_EQ(package->VersionControl(), &control);
+    EXPECT_FALSE(package->NeedsUpgrade());
+
+    InitializeViewerDefinitions(std::make_shared<NaxTest::TestApplication>());
+    EXPECT_TRUE(package->GetPackage()->HasViewer(QStringLiteral("TNaxTestViewerA")));
+    package.reset();
+    FinalizeViewerDefinitions();
+}
+
 // The demo's viewer definitions as they stand, in a database of their own.
 class ViewerDefinitionsTest : public NaxTest::DatabaseTest {
 protected:
@@ -565,6 +590,87 @@ TEST_F(VersionControlDialogTest, EditsAreAppliedByTheirHandlersAndCommitted)
     EXPECT_EQ(Count(QStringLiteral("app__pakke_versjonar_kopling"), QStringLiteral("true")), QStringLiteral("0"));
     EXPECT_EQ(Count(QStringLiteral("app__app_pakke_ver_kpl"), QStringLiteral("true")), QStringLiteral("0"));
     EXPECT_EQ(Count(QStringLiteral("app__pakke"), QStringLiteral("pakke_id = 'BASIS.BPL'")), QStringLiteral("1"));
+}
+
+// "Registrer &pakker" once the file is chosen, with a package built by the project: the
+// package is stored compressed, and the viewers its entry point hands the live application
+// are registered; a second registration adds nothing and succeeds.
+TEST_F(VersionControlDialogTest, RegisteringABuiltPackageStoresItAndTheViewersItOffers)
+{
+    const auto application = std::make_shared<NaxTest::TestApplication>();
+    SetNaxApplication(application);
+    const QString file = CopyWithVersion(Path(QStringLiteral("NaxTestPackage.bpl")), V(3, 1, 0, 0));
+    const QByteArray bytes = ReadAll(file);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        dialog->RegisterPackageFiles({file});
+        EXPECT_EQ(messages.texts.value(round), QStringLiteral("Registrering av moduler er utført"));
+        EXPECT_EQ(SuperuserValue(QStringLiteral("SELECT count(*) || ':' || min(versjon) || ':' || min(bytes) || ':' || "
+                                                "min(md5(lo_get(bpl))) FROM nax_app.app__pakke_versjonar WHERE "
+                                                "pakke_id = 'NAXTESTPACKAGE.BPL'")),
+                  QStringLiteral("1:%1:%2:%3")
+                      .arg(V(3, 1, 0, 0))
+                      .arg(bytes.size())
+                      .arg(QString::fromLatin1(QCryptographicHash::hash(Compressed(bytes), QCryptographicHash::Md5).toHex())));
+        EXPECT_EQ(SuperuserValue(QStringLiteral("SELECT string_agg(v.viewer_id || ':' || p.reg_prosedyre, ',' ORDER BY "
+                                                "v.viewer_id) FROM nax_app.app__viewer_pakke v JOIN nax_app.app__pakke p "
+                                                "USING (pakke_id) WHERE pakke_id = 'NAXTESTPACKAGE.BPL'")),
+                  QStringLiteral("TNaxTestViewerA:RegisterPackage,TNaxTestViewerB:RegisterPackage"));
+    }
+    TOracleDataSet& packages = dialog->DataSet(QStringLiteral("PackagesDataSet"));
+    EXPECT_TRUE(packages.Locate(QStringLiteral("PAKKE_ID"), QStringLiteral("NAXTESTPACKAGE.BPL")))
+        << "the lists are read again";
+    SetNaxApplication(nullptr);
+    Superuser(QStringLiteral("DELETE FROM nax_app.app__viewer WHERE viewer_id LIKE 'TNaxTestViewer%'"));
+}
+
+// A viewer's table is chosen by its text from the look-up; a new link belongs to the viewer
+// and needs a table, but no role.
+TEST_F(VersionControlDialogTest, AViewersTableIsChosenFromTheLookupAndOnlyTheRoleMayStayEmpty)
+{
+    TOracleDataSet& viewers = dialog->DataSet(QStringLiteral("ViewerDataSet"));
+    ASSERT_TRUE(viewers.Locate(QStringLiteral("VIEWER_ID"), QStringLiteral("TVisTest")));
+    TOracleDataSet& links = dialog->DataSet(QStringLiteral("ViewerTableDataSet"));
+    ASSERT_EQ(links.RecordCount(), 1);
+    auto* grid = dialog->findChild<QTableView*>(QStringLiteral("ViewerTableDataSetGrid"));
+    ASSERT_TRUE(grid);
+    int column = 0;
+    while (column < grid->model()->columnCount()
+           && grid->model()->headerData(column, Qt::Horizontal).toString() != QStringLiteral("Tabell"))
+        ++column;
+    const QModelIndex cell = grid->model()->index(0, column);
+    TOracleDataSet& tables = dialog->DataSet(QStringLiteral("TableLookupDataSet"));
+    ASSERT_TRUE(tables.Locate(QStringLiteral("TABELL_ID"), 4));
+    auto* delegate = qobject_cast<QStyledItemDelegate*>(grid->itemDelegateForColumn(column));
+    ASSERT_TRUE(delegate);
+    EXPECT_EQ(delegate->displayText(cell.data(Qt::EditRole), QLocale()), tables.FieldByName(QStringLiteral("TEKST"))->AsString());
+
+    std::unique_ptr<QWidget> editor(delegate->createEditor(grid->viewport(), {}, cell));
+    auto* list = qobject_cast<QComboBox*>(editor.get());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->count(), tables.RecordCount());
+    delegate->setEditorData(list, cell);
+    EXPECT_EQ(list->currentData().toInt(), 4);
+    list->setCurrentIndex(list->currentIndex() == 0 ? 1 : 0);
+    const int chosen = list->currentData().toInt();
+    delegate->setModelData(list, grid->model(), cell);
+    links.Post();
+    EXPECT_EQ(Count(QStringLiteral("app__viewer_tabell"), QStringLiteral("viewer_id = 'TVisTest' AND tabell_id = %1").arg(chosen)),
+              QStringLiteral("1"));
+
+    links.Append();
+    EXPECT_EQ(links.FieldByName(QStringLiteral("VIEWER_ID"))->AsString(), QStringLiteral("TVisTest"));
+    try {
+        links.Post();
+        ADD_FAILURE() << "a link without a table was posted";
+    } catch (const Exception& error) {
+        EXPECT_THAT(error.message().toStdString(), HasSubstr("must have a value"));
+    }
+    links.FieldByName(QStringLiteral("TABELL_ID"))->SetValue(4);
+    links.Post();
+    EXPECT_EQ(Count(QStringLiteral("app__viewer_tabell"),
+                    QStringLiteral("viewer_id = 'TVisTest' AND tabell_id = 4 AND \"ktrl#les_rolle\" IS NULL")),
+              QStringLiteral("1"));
 }
 
 } // namespace

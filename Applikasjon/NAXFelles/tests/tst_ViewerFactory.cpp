@@ -62,8 +62,8 @@ protected:
                                     viewer->setParent(qobject_cast<QWidget*>(owner));
                                     return static_cast<INAXObjectViewer*>(viewer);
                                 }});
-        NaxLoadablePackageList()->Add(TNaxLoadablePackage::CreateLinked(linked, QStringLiteral("Linked.bpl")));
-        NaxLoadablePackageList()->Add(std::make_unique<TNaxLoadablePackage>(QStringLiteral(NAX_TEST_PACKAGE)));
+        NaxLoadablePackageList()->Add(TNaxLoadablePackage::CreateLinked(nullptr, linked, QStringLiteral("Linked.bpl")));
+        NaxLoadablePackageList()->Add(std::make_unique<TNaxLoadablePackage>(nullptr, QStringLiteral(NAX_TEST_PACKAGE)));
         UseFactory({QStringLiteral("NAX")});
     }
     void TearDown() override { FinalizeViewerDefinitions(); }
@@ -133,7 +133,7 @@ TEST_F(ViewerFactoryTest, TablesStillGetViewersAfterTheDefinitionsAreReadAgain)
 TEST_F(ViewerFactoryTest, APackageThatCannotBeLoadedFailsEachViewerRequest)
 {
     NaxLoadablePackageList()->Clear();
-    NaxLoadablePackageList()->Add(std::make_unique<TNaxLoadablePackage>(QStringLiteral("/finnes/ikke/NaxTestPackage.bpl")));
+    NaxLoadablePackageList()->Add(std::make_unique<TNaxLoadablePackage>(nullptr, QStringLiteral("/finnes/ikke/NaxTestPackage.bpl")));
     for (int attempt = 0; attempt < 2; ++attempt)
         EXPECT_THAT([&] { CreatedClass(kObjects); },
                     ::testing::ThrowsMessage<Exception>(HasSubstr("Kan ikke laste pakke [/finnes/ikke/NaxTestPackage.bpl]")));

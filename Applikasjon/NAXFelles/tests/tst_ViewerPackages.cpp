@@ -68,7 +68,7 @@ TEST(ViewerPackage, CanUnloadOnlyWhenNobodyElseHoldsItOrItsHandlers)
     EXPECT_TRUE(package->CanUnload());
     EXPECT_NO_THROW(package->CheckReleased());
 
-    auto linked = TNaxLoadablePackage::CreateLinked(package, QStringLiteral("Pakke.bpl"));
+    auto linked = TNaxLoadablePackage::CreateLinked(nullptr, package, QStringLiteral("Pakke.bpl"));
     EXPECT_FALSE(package->CanUnload());
     EXPECT_THAT([&] { package->CheckReleased(); },
                 ::testing::ThrowsMessage<EAssertionFailed>(HasSubstr("classname TNaxDynamicLoadPackage, is 2")));
@@ -85,7 +85,7 @@ TEST(ViewerPackage, CanUnloadOnlyWhenNobodyElseHoldsItOrItsHandlers)
 TEST(ViewerPackage, ThePackageListIsKeyedByUpperCaseFileNames)
 {
     TNaxLoadablePackageList packages;
-    packages.Add(TNaxLoadablePackage::CreateLinked(std::make_shared<TNaxDynamicLoadPackage>(),
+    packages.Add(TNaxLoadablePackage::CreateLinked(nullptr, std::make_shared<TNaxDynamicLoadPackage>(),
                                                    QStringLiteral("NAXEtnografisk.bpl")));
     EXPECT_EQ(packages.IndexOfName(QStringLiteral("NAXETNOGRAFISK.BPL")), 0);
     EXPECT_EQ(packages.IndexOfName(QStringLiteral("NAXEtnografisk.bpl")), -1);
@@ -108,7 +108,7 @@ protected:
 // unloaded.
 TEST_F(PackageLoadTest, ALoadedPackageRegistersCreatesAndUnloadsOnTheProgramsObjects)
 {
-    auto loadable = std::make_unique<TNaxLoadablePackage>(kTestPackage);
+    auto loadable = std::make_unique<TNaxLoadablePackage>(nullptr, kTestPackage);
     EXPECT_EQ(loadable->GetFileName(), QStringLiteral("NAXTESTPACKAGE.BPL"));
     const std::weak_ptr<INAXDynamicLoadPackageEx> package = loadable->GetPackage();
     ASSERT_FALSE(package.expired());
@@ -141,9 +141,9 @@ TEST_F(PackageLoadTest, ALoadedPackageRegistersCreatesAndUnloadsOnTheProgramsObj
 
 TEST_F(PackageLoadTest, AFileThatIsNoPackageIsRefusedAndTriedAgainNextTime)
 {
-    TNaxLoadablePackage missing(QStringLiteral("/finnes/ikke/Pakke.bpl"));
+    TNaxLoadablePackage missing(nullptr, QStringLiteral("/finnes/ikke/Pakke.bpl"));
     EXPECT_THAT([&] { missing.GetPackage(); }, RaisesWith("Kan ikke laste pakke [/finnes/ikke/Pakke.bpl]"));
-    TNaxLoadablePackage noEntries(QStringLiteral("libz.so.1"));
+    TNaxLoadablePackage noEntries(nullptr, QStringLiteral("libz.so.1"));
     EXPECT_THAT([&] { noEntries.GetPackage(); },
                 RaisesWith("Kan ikke finne prosedyre [RegisterPackage] i pakke [libz.so.1]"));
     EXPECT_THAT([&] { noEntries.GetPackage(); }, RaisesWith("Kan ikke finne prosedyre"));
@@ -160,7 +160,7 @@ TEST_F(PackageLoadTest, APackageRegistersOnlyWithAnApplication)
     library.unload();
 
     FinalizeViewerDefinitions();
-    TNaxLoadablePackage loadable(kTestPackage);
+    TNaxLoadablePackage loadable(nullptr, kTestPackage);
     EXPECT_THROW(loadable.GetPackage(), EAssertionFailed);
 }
 

@@ -3,6 +3,20 @@
 #include "OracleQuery.h"
 #include "OracleSession.h"
 
+#include <cstring>
+
+namespace {
+
+// A block of a BLOB read in order: the first is small for a reader that wants a few bytes,
+// each next one twice as large, up to where a round trip no longer counts against the bytes
+// it carries. Larger blocks cost more per byte than they save: a result of several
+// megabytes, hex-encoded, is slower to take in than the round trips it spares.
+constexpr qint64 kFirstBlock = 64 * 1024;
+constexpr qint64 kLargestBlock = 256 * 1024;
+constexpr qint64 kLargestRead = 64 * 1024 * 1024;
+
+} // namespace
+
 TLOBLocator::TLOBLocator(TOracleSession* session, TOracleVariableType type, QObject* parent)
     : QIODevice(parent)
     , m_session(session)
@@ -73,6 +87,7 @@ void TLOBLocator::SetFromServer(const TPgValue& value)
     m_null = !value;
     m_text = m_type == otCLOB && value ? *value : QByteArray();
     m_oid = m_type == otBLOB && value ? value->toUInt() : 0;
+    DropReadBlock();
     seek(0);
 }
 
@@ -114,6 +129,7 @@ void TLOBLocator::Trim(qint64 newSize)
     if (m_type == otCLOB) {
         m_text.truncate(newSize);
     } else {
+        DropReadBlock();
         ServerValue(QStringLiteral("call nax_compat.lob_trim(:loid, :len)"),
                     {{QStringLiteral("loid"), m_oid}, {QStringLiteral("len"), newSize}});
     }
@@ -124,18 +140,56 @@ void TLOBLocator::Trim(qint64 newSize)
 qint64 TLOBLocator::readData(char* data, qint64 maxSize)
 {
     RequireValue();
-    QByteArray chunk;
+    const qint64 at = pos();
     if (m_type == otCLOB) {
-        chunk = m_text.mid(pos(), maxSize);
-    } else {
-        // One round trip per read: callers read in chunks of their choosing.
-        const qint64 count = std::min<qint64>(maxSize, 64 * 1024 * 1024);
-        chunk = ServerValue(QStringLiteral("select lo_get(:loid, :pos, :len) from dual"),
-                            {{QStringLiteral("loid"), m_oid}, {QStringLiteral("pos"), pos()}, {QStringLiteral("len"), count}})
-                    .toByteArray();
+        const QByteArray chunk = m_text.mid(at, maxSize);
+        std::copy(chunk.cbegin(), chunk.cend(), data);
+        return chunk.size();
     }
-    std::copy(chunk.cbegin(), chunk.cend(), data);
-    return chunk.size();
+    // A read is whole, as it was when each read went to the server: it takes the rest of
+    // the last block and as many blocks after it as it needs.
+    qint64 done = 0;
+    while (done < maxSize) {
+        const qint64 from = at + done;
+        if (from < m_blockAt || from >= m_blockAt + m_block.size()) {
+            // Reading on where the last block ended asks for a larger block; any other
+            // position starts small again.
+            const bool inOrder = !m_block.isEmpty() && from == m_blockAt + m_block.size();
+            m_blockSize = inOrder ? std::min(m_blockSize * 2, kLargestBlock) : kFirstBlock;
+            m_block = ReadBlock(from, std::min(std::max(maxSize - done, m_blockSize), kLargestRead));
+            m_blockAt = from;
+            if (m_block.isEmpty())
+                break;
+        }
+        const qint64 offset = from - m_blockAt;
+        const qint64 count = std::min(maxSize - done, m_block.size() - offset);
+        std::memcpy(data + done, m_block.constData() + offset, size_t(count));
+        done += count;
+    }
+    return done;
+}
+
+QByteArray TLOBLocator::ReadBlock(qint64 at, qint64 count)
+{
+    NAX_ASSERT(m_session);
+    if (!m_reader) {
+        m_reader = std::make_unique<TOracleQuery>();
+        m_reader->SetSession(m_session);
+        m_reader->SetSQL(QStringLiteral("select lo_get(:loid, :pos, :len) from dual"));
+        for (const char* name : {"loid", "pos", "len"})
+            m_reader->DeclareVariable(QLatin1String(name), otInteger);
+    }
+    m_reader->SetVariable(QStringLiteral("loid"), m_oid);
+    m_reader->SetVariable(QStringLiteral("pos"), at);
+    m_reader->SetVariable(QStringLiteral("len"), count);
+    m_reader->Execute();
+    return m_reader->Eof() ? QByteArray() : m_reader->Field(0).toByteArray();
+}
+
+void TLOBLocator::DropReadBlock()
+{
+    m_block.clear();
+    m_blockAt = 0;
 }
 
 qint64 TLOBLocator::writeData(const char* data, qint64 maxSize)
@@ -148,6 +202,7 @@ qint64 TLOBLocator::writeData(const char* data, qint64 maxSize)
         m_text.replace(pos(), std::min<qint64>(maxSize, m_text.size() - pos()), bytes);
         return maxSize;
     }
+    DropReadBlock();
     ServerValue(QStringLiteral("call nax_compat.lob_write(:loid, :pos, :data)"),
                 {{QStringLiteral("loid"), m_oid}, {QStringLiteral("pos"), pos()}, {QStringLiteral("data"), bytes}});
     return maxSize;

@@ -5,16 +5,22 @@
 
 #include <QIODevice>
 #include <QPointer>
+#include <memory>
 
 #include "OracleSession.h"
+
+class TOracleQuery;
 
 // A LOB locator, as the pack's: a stream over a CLOB or a BLOB, bound to query variables of
 // type otCLOB or otBLOB as IN or OUT value (QVariant::fromValue(locator)).
 // A CLOB is text held by the locator: read from the server as a whole and written back
 // through a bind; its stream works on the text's UTF-8 bytes.
-// A BLOB is a large object on the server (its column holds the object's oid): every read,
-// write, size and trim goes to the server in the session's transaction, so nothing larger
-// than one chunk is held on the client.
+// A BLOB is a large object on the server (its column holds the object's oid): every write,
+// size and trim goes to the server in the session's transaction. Reads go there in blocks
+// that grow while the reading goes on in order (up to a quarter of a megabyte), and are served from
+// the last block until the position leaves it; a write, a trim or a new value drops the
+// block, so what the locator has written is what it reads. Nothing larger than one block is
+// held on the client.
 class TLOBLocator : public QIODevice {
     Q_OBJECT
 public:
@@ -54,6 +60,9 @@ protected:
 private:
     void RequireValue();
     QVariant ServerValue(const QString& sql, const QVariantMap& values) const;
+    // The block of a BLOB that begins at `at`, read on the server; empty past the end.
+    QByteArray ReadBlock(qint64 at, qint64 count);
+    void DropReadBlock();
 
     QPointer<TOracleSession> m_session;
     TOracleVariableType m_type;
@@ -61,6 +70,11 @@ private:
     bool m_temporary = false;
     QByteArray m_text;       // CLOB
     unsigned m_oid = 0;      // BLOB
+    // The read statement of a BLOB, kept so that it is translated once.
+    std::unique_ptr<TOracleQuery> m_reader;
+    QByteArray m_block;      // the BLOB's bytes from m_blockAt on, as last read
+    qint64 m_blockAt = 0;
+    qint64 m_blockSize = 0;  // the size of the next block to read
 };
 
 Q_DECLARE_METATYPE(TLOBLocator*)
