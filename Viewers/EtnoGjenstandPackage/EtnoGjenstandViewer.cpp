@@ -251,22 +251,19 @@ void TEtnoGjenstand::ConnectEditors()
 
     // The observation: each tick or untick of "Ikke til stede:" is a new observation.
     TOracleFieldHooks ikkeTilStede;
-    ikkeTilStede.SetOnValidate([this](TOracleFieldValidation& validation) { IkkeTilStedValidate(validation); });
+    ikkeTilStede.SetOnValidate([this](TOracleFieldValidation& validation) { DBCheckBox1Click(validation); });
     new TOracleCheckBoxLink(DBCheckBox1, Dset_gjenstand, QStringLiteral("OBSERVASJONER"), QStringLiteral("J"),
                             QStringLiteral("N"), ikkeTilStede);
     TOracleFieldHooks obsDato;
-    obsDato.SetOnValidate([this](TOracleFieldValidation& validation) { ObsDatoValidate(validation); });
+    obsDato.SetOnValidate([this](TOracleFieldValidation& validation) { dxdbgd_obsdatoValidate(validation); });
     obsDato.SetOnExit([this](TOracleField&) {
         if (m_observasjonsdato)
             TViewerHandler::Post(*m_observasjonsdato, dset_gjenfinningDato);
     });
     new TOracleDateEditLink(dxdbgd_obsdato, dset_gjenfinningDato, QStringLiteral("DATE_START"), obsDato);
     TOracleFieldHooks obsSignatur;
-    obsSignatur.SetOnValidate([this](TOracleFieldValidation& validation) { ObsSignaturValidate(validation); });
-    obsSignatur.SetOnButtonClick([this](TOracleField&) {
-        Lookup(dset_gjenfinningSign, QStringLiteral("navn"), QStringLiteral("%"), m_erObsAvsluttet, kObsAvsluttet, true,
-               m_hendInfo ? m_hendInfo->GetObservasjonHID() : kIngenHendelse, m_observasjonssaktor);
-    });
+    obsSignatur.SetOnValidate([this](TOracleFieldValidation& validation) { dxdbgbutton_obsaktorValidate(validation); });
+    obsSignatur.SetOnButtonClick([this](TOracleField&) { dxdbgbutton_obsaktorButtonClick(); });
     obsSignatur.SetOnExit([this](TOracleField&) {
         if (m_observasjonssaktor)
             TViewerHandler::Post(*m_observasjonssaktor, dset_gjenfinningSign);
@@ -315,15 +312,9 @@ void TEtnoGjenstand::ConnectEditors()
         grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
     };
     cellHooks(findChild<QTableView*>(QStringLiteral("dxdbg_tilstandsbeskr")), QStringLiteral("TILSTANDSBESKRIVELSE"),
-              [this](const QString& text) {
-                  Lookup(dset_tilstandsbeskr, QStringLiteral("tilstandsbeskrivelse"), text, m_erTilstandAvsluttet,
-                         kTilstandAvsluttet, false, {}, m_tilstandsbeskr);
-              });
+              [this](const QString& text) { TilstandsbeskrLookup(text); });
     cellHooks(findChild<QTableView*>(QStringLiteral("dxdbg_aktortilstand")), QStringLiteral("NAVN"),
-              [this](const QString& text) {
-                  Lookup(dset_aktorTilstand, QStringLiteral("navn"), text, m_erTilstandAvsluttet, kTilstandAvsluttet, true,
-                         m_hendInfo ? m_hendInfo->GetTilstandskommentarHID() : kIngenHendelse, m_tilstandsaktor);
-              });
+              [this](const QString& text) { TilstandsaktorLookup(text); });
     // The navigators' buttons move the focus to the grid they serve.
     for (const auto& [navigator, gridName] : {std::pair{DBNavigator1, "dxdbg_tilstandsbeskr"}, {DBNavigator2, "dxdbg_aktortilstand"}}) {
         QTableView* grid = findChild<QTableView*>(QString::fromLatin1(gridName));
@@ -709,9 +700,42 @@ void TEtnoGjenstand::Lookup(TOracleDataSet* dataset, const QString& textField, c
     TViewerHandler::ButtonClick(*handler, dataset);
 }
 
+void TEtnoGjenstand::dxdbg_tilstandsbeskrTILSTANDSBESKRIVELSEButtonClick()
+{
+    TilstandsbeskrLookup(QStringLiteral("%"));
+}
+
+void TEtnoGjenstand::dxdbg_aktortilstandNAVNButtonClick()
+{
+    TilstandsaktorLookup(QStringLiteral("%"));
+}
+
+void TEtnoGjenstand::dxdbgbutton_obsaktorButtonClick()
+{
+    ObsaktorLookup(QStringLiteral("%"));
+}
+
+void TEtnoGjenstand::TilstandsbeskrLookup(const QString& text)
+{
+    Lookup(dset_tilstandsbeskr, QStringLiteral("tilstandsbeskrivelse"), text, m_erTilstandAvsluttet, kTilstandAvsluttet,
+           false, {}, m_tilstandsbeskr);
+}
+
+void TEtnoGjenstand::TilstandsaktorLookup(const QString& text)
+{
+    Lookup(dset_aktorTilstand, QStringLiteral("navn"), text, m_erTilstandAvsluttet, kTilstandAvsluttet, true,
+           m_hendInfo ? m_hendInfo->GetTilstandskommentarHID() : kIngenHendelse, m_tilstandsaktor);
+}
+
+void TEtnoGjenstand::ObsaktorLookup(const QString& text)
+{
+    Lookup(dset_gjenfinningSign, QStringLiteral("navn"), text, m_erObsAvsluttet, kObsAvsluttet, true,
+           m_hendInfo ? m_hendInfo->GetObservasjonHID() : kIngenHendelse, m_observasjonssaktor);
+}
+
 // The observation --------------------------------------------------------------------------
 
-void TEtnoGjenstand::IkkeTilStedValidate(TOracleFieldValidation& validation)
+void TEtnoGjenstand::DBCheckBox1Click(TOracleFieldValidation& validation)
 {
     NAX_ASSERT(m_usable);
     SetObsReadOnly(false);
@@ -730,7 +754,7 @@ void TEtnoGjenstand::IkkeTilStedValidate(TOracleFieldValidation& validation)
     InsertMe(dset_gjenfinningSign);
 }
 
-void TEtnoGjenstand::ObsDatoValidate(TOracleFieldValidation& validation)
+void TEtnoGjenstand::dxdbgd_obsdatoValidate(TOracleFieldValidation& validation)
 {
     // Only this entry is refused: the other edits of the object stay pending.
     if (Dset_gjenstand->FieldByName(QStringLiteral("observasjoner"))->AsString().isEmpty()) {
@@ -741,14 +765,13 @@ void TEtnoGjenstand::ObsDatoValidate(TOracleFieldValidation& validation)
     TViewerHandler::PostOnValidate(m_observasjonsdato, dset_gjenfinningDato)(validation);
 }
 
-void TEtnoGjenstand::ObsSignaturValidate(TOracleFieldValidation& validation)
+void TEtnoGjenstand::dxdbgbutton_obsaktorValidate(TOracleFieldValidation& validation)
 {
     if (m_hendInfo->GetObservasjonHID() == kIngenHendelse) {
         validation.accept = false;
         validation.errorText = kHakeAv;
         return;
     }
-    Lookup(dset_gjenfinningSign, QStringLiteral("navn"), validation.value.toString(), m_erObsAvsluttet, kObsAvsluttet, true,
-           m_hendInfo->GetObservasjonHID(), m_observasjonssaktor);
+    ObsaktorLookup(validation.value.toString());
     validation.handled = true;
 }

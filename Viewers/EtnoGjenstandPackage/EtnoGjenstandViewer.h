@@ -142,6 +142,19 @@ public Q_SLOTS:
     // The history row under the cursor: its case number and note.
     void dxdbg_historikkChangeNode();
 
+    // The look-up buttons of the condition's terms and actors and of the observation's
+    // signature.
+    void dxdbg_tilstandsbeskrTILSTANDSBESKRIVELSEButtonClick();
+    void dxdbg_aktortilstandNAVNButtonClick();
+    void dxdbgbutton_obsaktorButtonClick();
+
+public:
+    // The observation's editors: "Ikke til stede:" ticked or unticked, a date or a
+    // signature entered.
+    void DBCheckBox1Click(TOracleFieldValidation& validation);
+    void dxdbgd_obsdatoValidate(TOracleFieldValidation& validation);
+    void dxdbgbutton_obsaktorValidate(TOracleFieldValidation& validation);
+
 protected:
     void InitViewer() override;
 
@@ -159,15 +172,15 @@ private:
     static void Reopen(TOracleDataSet* dataset, const QList<QPair<QString, QVariant>>& variables);
 
     // The hooks of the management page (see ConnectEditors).
-    void IkkeTilStedValidate(TOracleFieldValidation& validation);
     void AvsluttValidate(TOracleFieldValidation& validation, TOracleDataSet* flags, TOracleDataSet* times);
-    void ObsDatoValidate(TOracleFieldValidation& validation);
-    void ObsSignaturValidate(TOracleFieldValidation& validation);
     // The look-up of a cell: refused on a closed event, else the handler's search box with
     // the typed text ("%" for the button).
     void Lookup(TOracleDataSet* dataset, const QString& textField, const QString& text, bool closed,
                 const QString& closedMessage, bool needsEvent, const QString& hid,
                 const std::shared_ptr<IDatasethandling>& handler);
+    void TilstandsbeskrLookup(const QString& text);
+    void TilstandsaktorLookup(const QString& text);
+    void ObsaktorLookup(const QString& text);
     void TilstandskodeEllerKommentarExit(const QString& field, const QVariant& value);
     // A row with today's date, and one with the logged-on person, posted through their handlers.
     void InsertToday(TOracleDataSet* dates);
