@@ -379,13 +379,21 @@ void TEtnoGjenstand::InitViewer()
     dset_tilstandstid->SetOnApplyRecord(TViewerHandler::ApplyRecordEvent(m_tilstandsdato));
     dset_aktorTilstand->SetOnApplyRecord(TViewerHandler::ApplyRecordEvent(m_tilstandsaktor));
     // The condition row is made by the event package; its insert only learns the row id.
-    dset_AnnenBeskrHid->SetOnApplyRecord([this](TOracleDataSet*, QChar action, bool& applied, QString& newRowId) {
+    dset_AnnenBeskrHid->SetOnApplyRecord([this](TOracleDataSet* dataSet, QChar action, bool& applied, QString& newRowId) {
         if (action != u'I')
             return;
+        const std::shared_ptr<INaxDBServices> services = GetDBServices();
+        const QVariant hid = m_hendInfo->GetTilstandskommentarHID().toLongLong();
+        newRowId = services->SelectString(QStringLiteral("select rowid from annen_beskrivelse  where hid = :hid"),
+                                          {{QStringLiteral("hid"), hid}}, QString());
+        // A code or comment typed into the new row is kept, not only the event's empty row.
+        services->ExecSQL(QStringLiteral("update annen_beskrivelse set tilstandskode = :kode, tilstandskommentar = :kommentar "
+                                         "where hid = :hid"),
+                          {{QStringLiteral("kode"), dataSet->FieldByName(QStringLiteral("tilstandskode"))->Value()},
+                           {QStringLiteral("kommentar"), dataSet->FieldByName(QStringLiteral("tilstandskommentar"))->Value()},
+                           {QStringLiteral("hid"), hid}},
+                          false);
         applied = true;
-        newRowId = GetDBServices()->SelectString(QStringLiteral("select rowid from annen_beskrivelse  where hid = :hid"),
-                                                 {{QStringLiteral("hid"), m_hendInfo->GetTilstandskommentarHID().toLongLong()}},
-                                                 QString());
     });
     dset_aktorTilstand->SetEvent(TDataSetEvent::AfterPost, [](TOracleDataSet* dataSet) { dataSet->Refresh(); });
     dset_gjenfinningSign->SetEvent(TDataSetEvent::AfterPost, [this](TOracleDataSet*) {
@@ -430,10 +438,28 @@ QString TEtnoGjenstand::CreateNewObject()
 
 void TEtnoGjenstand::Reopen(TOracleDataSet* dataSet, const QList<QPair<QString, QVariant>>& variables)
 {
-    dataSet->Close();
     for (const auto& [name, value] : variables)
         dataSet->SetVariable(name, value);
-    dataSet->Open();
+    // Queried again rather than closed, which would close its details with it; they follow.
+    if (!dataSet->Active())
+        dataSet->Open();
+    else {
+        dataSet->Refresh();
+        if (dataSet->RecNo() > 1)
+            dataSet->First();
+    }
+    OpenDetails(dataSet);
+}
+
+void TEtnoGjenstand::OpenDetails(TOracleDataSet* master)
+{
+    // Details closed with their master (the object closed without a successor) open again
+    // with it, the property groups' among them.
+    for (TOracleDataSet* detail : master->Details()) {
+        if (!detail->Active())
+            detail->Open();
+        OpenDetails(detail);
+    }
 }
 
 void TEtnoGjenstand::LoadObject()
@@ -444,7 +470,11 @@ void TEtnoGjenstand::LoadObject()
     if (!id.isEmpty()) {
         // The screen is painted once, when everything is read, also when a query fails.
         setUpdatesEnabled(false);
-        const auto paint = qScopeGuard([this] { setUpdatesEnabled(true); });
+        m_loading = true;
+        const auto paint = qScopeGuard([this] {
+            m_loading = false;
+            setUpdatesEnabled(true);
+        });
         const QVariant objectId = id.toLongLong();
         const QPair<QString, QVariant> gjenstandid{QStringLiteral("gjenstandid"), objectId};
         Reopen(Oracledataset, {gjenstandid});
@@ -452,9 +482,6 @@ void TEtnoGjenstand::LoadObject()
         m_hendInfo->SetGjenstandID(id);
         Reopen(dset_utlaan, {gjenstandid});
         Reopen(dset_historikk, {gjenstandid});
-        for (TOracleDataSet* detail : {dset_utlaanttil, dset_utlaansign, dset_utlaansted, dset_utfortAv})
-            if (!detail->Active())
-                detail->Open();
 
         const QString observasjon = HidOf(Dset_gjenstand, QStringLiteral("observasjon_hid"));
         m_hendInfo->SetObservasjonHID(observasjon);
@@ -475,15 +502,13 @@ void TEtnoGjenstand::LoadObject()
         SetTilstandReadOnly(m_erTilstandAvsluttet);
         m_hendInfo->SetInnkomstHID(kIngenHendelse);
         Reopen(dset_tilstandsbeskr, {gjenstandid, {QStringLiteral("hid"), HidValue(tilstand)}});
-        for (TOracleDataSet* detail : {dset_tilstandstid, dset_aktorTilstand})
-            if (!detail->Active())
-                detail->Open();
 
         Reopen(dset_behandling, {gjenstandid});
         const QString behandling = HidOf(dset_behandling, QStringLiteral("hid"));
         m_hendInfo->SetBehandlingHID(behandling);
         Reopen(dset_konsdato, {{QStringLiteral("HID"), HidValue(behandling)}});
         Reopen(dset_konservator, {{QStringLiteral("hid"), HidValue(behandling)}});
+        m_loading = false;
         dxdbg_historikkChangeNode();
     }
     else {
@@ -519,6 +544,9 @@ void TEtnoGjenstand::SetObsReadOnly(bool readOnly)
 
 void TEtnoGjenstand::dxdbg_historikkChangeNode()
 {
+    // A load asks once, for the row it ends on.
+    if (m_loading)
+        return;
     if (!m_laghendelser || !dset_historikk->Active() || dset_historikk->IsEmpty()) {
         edSaksnr->clear();
         memoOpplysninger->clear();
@@ -598,7 +626,10 @@ void TEtnoGjenstand::tb_tilstandInsertClick()
                             .toString();
     m_hendInfo->SetTilstandskommentarHID(hid);
     dset_AnnenBeskrHid->FieldByName(QStringLiteral("hid"))->SetAsString(hid);
+    dset_AnnenBeskrHid->SetVariable(QStringLiteral("hid"), hid.toLongLong());
     dset_AnnenBeskrHid->Post();
+    // Its time and actor follow the new row.
+    Reopen(dset_AnnenBeskrHid, {});
     Reopen(dset_avsluttilstand, {{QStringLiteral("hid"), HidValue(hid)}});
     Reopen(dset_tilstandsbeskr, {{QStringLiteral("gjenstandid"), m_hendInfo->GetGjenstandID().toLongLong()},
                                  {QStringLiteral("hid"), HidValue(hid)}});
@@ -659,6 +690,7 @@ void TEtnoGjenstand::TilstandskodeEllerKommentarExit(const QString& field, const
         m_laghendelser->NYGJENSTANDTILHENDELSE(m_hendInfo->GetGjenstandID(), hid, NaxLagre::kRolleTilstand,
                                                kGjenstandensAnnenBeskr);
         dset_AnnenBeskrHid->FieldByName(QStringLiteral("hid"))->SetAsString(hid);
+        dset_AnnenBeskrHid->SetVariable(QStringLiteral("hid"), hid.toLongLong());
     }
     // The code and the comment live both in the condition event and in the object row.
     EnsureEditing(Dset_gjenstand);

@@ -170,6 +170,7 @@ private:
     void SetObsReadOnly(bool readOnly);
     // Reopens a dataset with its variables set.
     static void Reopen(TOracleDataSet* dataset, const QList<QPair<QString, QVariant>>& variables);
+    static void OpenDetails(TOracleDataSet* master);
 
     // The hooks of the management page (see ConnectEditors).
     void AvsluttValidate(TOracleFieldValidation& validation, TOracleDataSet* flags, TOracleDataSet* times);
@@ -187,6 +188,7 @@ private:
     void InsertMe(TOracleDataSet* actors);
 
     bool m_usable = false;
+    bool m_loading = false;
     bool m_harRedigeringsrett = false;
     bool m_erTilstandAvsluttet = true;
     bool m_erObsAvsluttet = false;
