@@ -274,6 +274,8 @@ TEST_F(EtnoGjenstandTest, EachClickOnIkkeTilStedRecordsADatedSignedObservation)
     EXPECT_NE(hids[0], hids[1]) << "two observations";
 
     // "Angre" takes it all back.
+    UpdateActions();
+    ASSERT_TRUE(viewer->ActionRollback->isEnabled());
     viewer->ActionRollback->trigger();
     EXPECT_EQ(Value("select coalesce(observasjon_hid::text, '-') from gjenstand where gjenstandid = " + object), "-");
     EXPECT_EQ(viewer->HendInfo().GetObservasjonHID(), "-1");
@@ -315,6 +317,8 @@ TEST_F(EtnoGjenstandTest, LeavingAChangedObjectAsksAndForkastAndAvbrytDoWhatThey
     EXPECT_TRUE(Value("select tilstandskommentar_hid from gjenstand where gjenstandid = " + object).isEmpty());
 
     // "Ny" cannot make objects: the viewer ends empty.
+    UpdateActions();
+    ASSERT_TRUE(viewer->ActionNew->isEnabled());
     viewer->ActionNew->trigger();
     EXPECT_EQ(messages.texts.value(0), "Metoden er ikke implementert");
     EXPECT_TRUE(viewer->GetCurrentID().isEmpty());
@@ -351,5 +355,5 @@ TEST_F(EtnoGjenstandTest, AUserWithoutAPersonRowGetsTheMessageAndNoViewer)
         "Du (brukeren som er logget på) er ikke registrert med brukernavn i persontabellen i basen."));
     EXPECT_FALSE(viewer->Usable());
     EXPECT_FALSE(viewer->isEnabled());
-    EXPECT_FALSE(viewer->Oracledataset->Active()) << "it shows nothing";
+    EXPECT_TRUE(viewer->Oracledataset->IsEmpty()) << "it shows nothing";
 }
