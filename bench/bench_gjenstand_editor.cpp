@@ -1,3 +1,4 @@
+#include "EtnoGjenstandTestBrowser.h"
 #include "EtnoGjenstandViewer.h"
 #include "NAX_DOADBServices_Imp.h"
 #include "NAX_ObjectViewer.h"
@@ -89,18 +90,6 @@ namespace {
 
 using namespace BenchOracle;
 
-class TBenchBrowser : public INAXObjectViewerBrowser {
-public:
-    explicit TBenchBrowser(std::shared_ptr<INaxDBServices> services) : m_services(std::move(services)) {}
-    bool Next(bool) override { return false; }
-    bool Previous(bool) override { return false; }
-    void BrowseObjects(const QStringList&) override {}
-    std::shared_ptr<INaxDBServices> GetDBServices() override { return m_services; }
-
-private:
-    std::shared_ptr<INaxDBServices> m_services;
-};
-
 const char* const kObject = "select g.gjenstandid from nax_etno_gjenstand_o.gjenstand g "
                             "join nax_etno_gjenstand_o.hendelser h on h.hid = g.utlaan_hid "
                             "order by length(h.has_note) desc nulls last, g.gjenstandid limit 1";
@@ -119,7 +108,7 @@ void BM_Editor_ShowObject(benchmark::State& state)
     const QString object = DemoObject();
     auto services = std::make_shared<TNAXDOADBServices>(LayerSession().release(), true);
     TEtnoGjenstand editor(nullptr, reinterpret_cast<TNAX_MetaController*>(&g_metaToken), 1);
-    editor.SetBrowser(std::make_shared<TBenchBrowser>(services));
+    editor.SetBrowser(std::make_shared<TEtnoGjenstandTestBrowser>(services));
     // The first showing translates the statements; it is recorded for the bare side.
     g_statements.clear();
     g_recording = true;

@@ -100,12 +100,20 @@ TEtnoGjenstand::~TEtnoGjenstand()
     m_kobling.reset();
 }
 
-TOracleDataSet* TEtnoGjenstand::NewDataSet(const QString& name, const QString& sql, bool readOnly)
+TOracleDataSet* TEtnoGjenstand::NewDataSet(const QString& name, const QString& sql, bool readOnly,
+                                           const QList<QPair<QString, TOracleVariableType>>& variables,
+                                           TOracleDataSet* master, const QString& masterFields)
 {
     auto* dataSet = new TOracleDataSet(this);
     dataSet->setObjectName(name);
     dataSet->SetSQL(sql);
     dataSet->SetReadOnly(readOnly);
+    for (const auto& [variable, type] : variables)
+        dataSet->DeclareVariable(variable, type);
+    if (master) {
+        dataSet->SetMaster(master);
+        dataSet->SetMasterFields(masterFields);
+    }
     return dataSet;
 }
 
@@ -113,123 +121,98 @@ void TEtnoGjenstand::CreateDatasets()
 {
     // The values that the system once wrote into these selects (the HIDs, the role ids) are
     // binds here.
+    const QPair<QString, TOracleVariableType> gjenstandid{QStringLiteral("gjenstandid"), otInteger};
+    const QPair<QString, TOracleVariableType> hid{QStringLiteral("hid"), otFloat};
+    const QPair<QString, TOracleVariableType> rolleid{QStringLiteral("rolleid"), otInteger};
+    const QString hidField = QStringLiteral("hid");
     Oracledataset = NewDataSet(QStringLiteral("Oracledataset"),
                                QStringLiteral("SELECT rowid,museumsnr,unr,strekkodeid,emisk, gjenstandid,antall,status,"
                                               "currentplace,currentplace_hid, maal_hid, gjenstandsbeskrivelse_hid\n"
                                               "FROM  gjenstand\nwhere gjenstandid=:gjenstandid"),
-                               true);
-    Oracledataset->DeclareVariable(QStringLiteral("gjenstandid"), otInteger);
+                               true, {gjenstandid});
     Dset_gjenstand = NewDataSet(QStringLiteral("Dset_gjenstand"),
                                 QStringLiteral("SELECT rowid,gjenstandid, observasjoner,observasjon_Hid,"
                                                "tilstandskommentar_hid,tilstandskommentar,tilstandskode\n"
-                                               "FROM  gjenstand\nwhere gjenstandid=:gjenstandid"));
-    Dset_gjenstand->DeclareVariable(QStringLiteral("gjenstandid"), otInteger);
-    Dset_gjenstand->SetMaster(Oracledataset);
-    Dset_gjenstand->SetMasterFields(QStringLiteral("gjenstandid"));
+                                               "FROM  gjenstand\nwhere gjenstandid=:gjenstandid"),
+                                false, {gjenstandid}, Oracledataset, QStringLiteral("gjenstandid"));
     dset_overfortdato = NewDataSet(QStringLiteral("dset_overfortdato"),
                                    QStringLiteral("select start_dato\nfrom hendelser h,gjenstand g\n"
                                                   "where g.gjenstandid=:gjenstandid\nand g.currentplace_hid = h.hid"),
-                                   true);
-    dset_overfortdato->DeclareVariable(QStringLiteral("gjenstandid"), otInteger);
+                                   true, {gjenstandid});
     dset_utlaan = NewDataSet(QStringLiteral("dset_utlaan"),
                              QStringLiteral("select u.hid,u.saksnr,forfallsdato,start_dato utlaansdato,utlaansnr\n"
                                             "from gjenstand g, utlaan u,hendelser h\nwhere g.gjenstandid=:gjenstandid\n"
                                             "and g.utlaan_hid=u.hid\nand u.hid=h.hid"),
-                             true);
-    dset_utlaan->DeclareVariable(QStringLiteral("gjenstandid"), otInteger);
-    const auto loanDetail = [&](const QString& name, const QString& sql) {
-        TOracleDataSet* dataSet = NewDataSet(name, sql, true);
-        dataSet->DeclareVariable(QStringLiteral("hid"), otFloat);
-        dataSet->SetMaster(dset_utlaan);
-        dataSet->SetMasterFields(QStringLiteral("hid"));
-        return dataSet;
-    };
-    dset_utlaanttil = loanDetail(QStringLiteral("dset_utlaanttil"),
+                             true, {gjenstandid});
+    dset_utlaanttil = NewDataSet(QStringLiteral("dset_utlaanttil"),
                                  QStringLiteral("select ha.hid,orgnavn,rolle\nfrom hendelse_aktor_rolle ha,organisasjoner p,"
-                                                "rolle r\nwhere ha.hid=:hid\nand ha.rolleid = r.rolleid\nand ha.aktorid=p.aktorid"));
-    dset_utlaansign = loanDetail(QStringLiteral("dset_utlaansign"),
+                                                "rolle r\nwhere ha.hid=:hid\nand ha.rolleid = r.rolleid\nand ha.aktorid=p.aktorid"),
+                                 true, {hid}, dset_utlaan, hidField);
+    dset_utlaansign = NewDataSet(QStringLiteral("dset_utlaansign"),
                                  QStringLiteral("select ha.rowid,navn, rolle\nfrom hendelse_aktor_rolle ha,person p,rolle r\n"
-                                                "where ha.hid=:hid\nand ha.rolleid = r.rolleid\nand ha.aktorid=p.aktorid"));
-    dset_utlaansted = loanDetail(QStringLiteral("dset_utlaansted"),
+                                                "where ha.hid=:hid\nand ha.rolleid = r.rolleid\nand ha.aktorid=p.aktorid"),
+                                 true, {hid}, dset_utlaan, hidField);
+    dset_utlaansted = NewDataSet(QStringLiteral("dset_utlaansted"),
                                  QStringLiteral("select he.hid,rolle,stedtekst\nfrom hendelse_sted_rolle he,rolle,sted \n"
                                                 "where he.hid=:hID\nand he.rolleid = rolle.rolleid\n"
-                                                "and rolle.rolle = 'til sted'\nand he.stedid = sted.stedid"));
+                                                "and rolle.rolle = 'til sted'\nand he.stedid = sted.stedid"),
+                                 true, {hid}, dset_utlaan, hidField);
     dset_historikk = NewDataSet(QStringLiteral("dset_historikk"),
                                 QStringLiteral("select h.hendelsestype, he.hid,hd.start_dato, h.hendelsestypeid\n"
                                                "from gjenstand_hendelse_rolle g, hendelser hd,hendelse_hendelsestyper he,"
                                                "hendelsestyper h\nwhere gjenstandid=:gjenstandid\nand g.hid= hd.hid\n"
                                                "and hd.hid=he.hid\nand he.hendelsestypeid=h.hendelsestypeid\norder by hid desc"),
-                                true);
-    dset_historikk->DeclareVariable(QStringLiteral("gjenstandid"), otInteger);
+                                true, {gjenstandid});
     dset_utfortAv = NewDataSet(QStringLiteral("dset_utfortAv"),
                                QStringLiteral("select ha.rowid,ha.hid,navn,rolle\nfrom hendelse_aktor_rolle ha,person p, rolle r\n"
                                               "where ha.hid=:hid\nand ha.rolleid=r.rolleid\nand ha.aktorid=p.aktorid"),
-                               true);
-    dset_utfortAv->DeclareVariable(QStringLiteral("hid"), otFloat);
-    dset_utfortAv->SetMaster(dset_historikk);
-    dset_utfortAv->SetMasterFields(QStringLiteral("hid"));
+                               true, {hid}, dset_historikk, hidField);
 
-    const QString tid = QStringLiteral("select he.rowid,he.tidid,date_start\nfrom tid  t,hendelse_tid_rolle he\n"
+    const QString tid = QStringLiteral("select he.rowid,he.tidid,date_start,hid\nfrom tid  t,hendelse_tid_rolle he\n"
                                        "where hid =:HID\nand he.tidid=t.tidid");
     const QString aktor = QStringLiteral("select h.rowid,h.hid,h.aktorid,navn  from person p,hendelse_aktor_rolle h  "
                                          "where h.hid =:hid  and h.aktorid=p.aktorid  and h.rolleid = :rolleid");
     const QString avsluttet = QStringLiteral("select rowid,hid,avsluttet\nfrom hendelser\nwhere hid=:hid");
+    const QPair<QString, TOracleVariableType> tidHid{QStringLiteral("HID"), otFloat};
 
     // The observation.
-    dset_gjenfinningDato = NewDataSet(QStringLiteral("dset_gjenfinningDato"), tid);
-    dset_gjenfinningDato->SetUpdatingTable(QStringLiteral("hendelse_tid_rolle"));
-    dset_gjenfinningDato->DeclareVariable(QStringLiteral("HID"), otFloat);
-    dset_gjenfinningSign = NewDataSet(QStringLiteral("dset_gjenfinningSign"), aktor);
-    dset_gjenfinningSign->SetUpdatingTable(QStringLiteral("hendelse_aktor_rolle"));
-    dset_gjenfinningSign->DeclareVariable(QStringLiteral("hid"), otFloat);
-    dset_gjenfinningSign->DeclareVariable(QStringLiteral("rolleid"), otInteger);
+    dset_gjenfinningDato = NewDataSet(QStringLiteral("dset_gjenfinningDato"), tid, false, {tidHid});
+    dset_gjenfinningSign = NewDataSet(QStringLiteral("dset_gjenfinningSign"), aktor, false, {hid, rolleid});
     dset_gjenfinningSign->SetVariable(QStringLiteral("rolleid"), NaxLagre::kRolleObservator);
-    dset_avsluttobs = NewDataSet(QStringLiteral("dset_avsluttobs"), avsluttet);
-    dset_avsluttobs->DeclareVariable(QStringLiteral("hid"), otFloat);
+    dset_avsluttobs = NewDataSet(QStringLiteral("dset_avsluttobs"), avsluttet, false, {hid});
 
     // The condition.
     dset_AnnenBeskrHid = NewDataSet(QStringLiteral("dset_AnnenBeskrHid"),
                                     QStringLiteral("select rowid,hid,tilstandskode,tilstandskommentar\nfrom annen_beskrivelse\n"
-                                                   "where hid=:hid"));
-    dset_AnnenBeskrHid->DeclareVariable(QStringLiteral("hid"), otFloat);
-    dset_AnnenBeskrHid->SetSequenceField({QStringLiteral("HENDELSER_SEQ"), QStringLiteral("hid"), amOnNewRecord});
+                                                   "where hid=:hid"),
+                                    false, {hid});
+    dset_AnnenBeskrHid->SetSequenceField({QStringLiteral("HENDELSER_SEQ"), hidField, amOnNewRecord});
     dset_tilstandsbeskr = NewDataSet(QStringLiteral("dset_tilstandsbeskr"),
                                      QStringLiteral("select g.rowid, tilstandsbeskrivelse,hid,t.tilstandsbeskrid\n"
                                                     "from gjenstand_tilstand g, tilstandsbeskrivelser t\n"
                                                     "where gjenstandid=:gjenstandid\nand hid=:hid\n"
-                                                    "and g.tilstandsbeskrid = t.tilstandsbeskrid"));
-    dset_tilstandsbeskr->DeclareVariable(QStringLiteral("gjenstandid"), otInteger);
-    dset_tilstandsbeskr->DeclareVariable(QStringLiteral("hid"), otFloat);
-    dset_tilstandstid = NewDataSet(QStringLiteral("dset_tilstandstid"),
-                                   QStringLiteral("select he.rowid,he.tidid,date_start,hid\nfrom tid  t,hendelse_tid_rolle he\n"
-                                                  "where hid =:HID\nand he.tidid=t.tidid"));
-    dset_tilstandstid->SetUpdatingTable(QStringLiteral("hendelse_tid_rolle"));
-    dset_tilstandstid->DeclareVariable(QStringLiteral("HID"), otFloat);
-    dset_tilstandstid->SetMaster(dset_AnnenBeskrHid);
-    dset_tilstandstid->SetMasterFields(QStringLiteral("hid"));
-    dset_aktorTilstand = NewDataSet(QStringLiteral("dset_aktorTilstand"), aktor);
-    dset_aktorTilstand->SetUpdatingTable(QStringLiteral("hendelse_aktor_rolle"));
-    dset_aktorTilstand->DeclareVariable(QStringLiteral("hid"), otFloat);
-    dset_aktorTilstand->DeclareVariable(QStringLiteral("rolleid"), otInteger);
+                                                    "and g.tilstandsbeskrid = t.tilstandsbeskrid"),
+                                     false, {gjenstandid, hid});
+    dset_tilstandstid = NewDataSet(QStringLiteral("dset_tilstandstid"), tid, false, {tidHid}, dset_AnnenBeskrHid, hidField);
+    dset_tilstandstid->SetDetailFields(QStringLiteral("HID"));
+    dset_aktorTilstand = NewDataSet(QStringLiteral("dset_aktorTilstand"), aktor, false, {hid, rolleid}, dset_AnnenBeskrHid,
+                                    hidField);
     dset_aktorTilstand->SetVariable(QStringLiteral("rolleid"), NaxLagre::kRolleTilstandsaktor);
-    dset_aktorTilstand->SetMaster(dset_AnnenBeskrHid);
-    dset_aktorTilstand->SetMasterFields(QStringLiteral("hid"));
-    dset_avsluttilstand = NewDataSet(QStringLiteral("dset_avsluttilstand"), avsluttet);
-    dset_avsluttilstand->DeclareVariable(QStringLiteral("hid"), otFloat);
+    dset_avsluttilstand = NewDataSet(QStringLiteral("dset_avsluttilstand"), avsluttet, false, {hid});
 
     // The treatment, read-only.
     dset_behandling = NewDataSet(QStringLiteral("dset_behandling"),
                                  QStringLiteral("select behandling,hid\nfrom gjenstand_behandling g, behandlinger t\n"
                                                 "where gjenstandid=:gjenstandid\nand g.behandlingid = t.behandlingid"),
-                                 true);
-    dset_behandling->DeclareVariable(QStringLiteral("gjenstandid"), otInteger);
-    dset_konsdato = NewDataSet(QStringLiteral("dset_konsdato"), tid, true);
-    dset_konsdato->DeclareVariable(QStringLiteral("HID"), otFloat);
-    dset_konservator = NewDataSet(QStringLiteral("dset_konservator"), aktor, true);
-    dset_konservator->DeclareVariable(QStringLiteral("hid"), otFloat);
-    dset_konservator->DeclareVariable(QStringLiteral("rolleid"), otInteger);
+                                 true, {gjenstandid});
+    dset_konsdato = NewDataSet(QStringLiteral("dset_konsdato"), tid, true, {tidHid});
+    dset_konservator = NewDataSet(QStringLiteral("dset_konservator"), aktor, true, {hid, rolleid});
     dset_konservator->SetVariable(QStringLiteral("rolleid"), NaxLagre::kRolleKonservator);
 
+    for (TOracleDataSet* dataSet : {dset_gjenfinningDato, dset_tilstandstid})
+        dataSet->SetUpdatingTable(QStringLiteral("hendelse_tid_rolle"));
+    for (TOracleDataSet* dataSet : {dset_gjenfinningSign, dset_aktorTilstand})
+        dataSet->SetUpdatingTable(QStringLiteral("hendelse_aktor_rolle"));
     // What a post wrote is shown as the server has it.
     for (TOracleDataSet* dataSet : {dset_gjenfinningDato, dset_gjenfinningSign, dset_AnnenBeskrHid, dset_tilstandsbeskr,
                                     dset_tilstandstid, dset_aktorTilstand})

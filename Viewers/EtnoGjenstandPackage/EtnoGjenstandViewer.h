@@ -2,6 +2,7 @@
 
 #include "EtnoGjenstandEditorAccess.h"
 #include "NAX_CommonBasicObjectViewer.h"
+#include "OracleVariables.h"
 
 #include <QString>
 #include <functional>
@@ -164,7 +165,9 @@ private:
     QWidget* BuildForvaltning();
     void CreateDatasets();
     void ConnectEditors();
-    TOracleDataSet* NewDataSet(const QString& name, const QString& sql, bool readOnly = false);
+    TOracleDataSet* NewDataSet(const QString& name, const QString& sql, bool readOnly,
+                               const QList<QPair<QString, TOracleVariableType>>& variables,
+                               TOracleDataSet* master = nullptr, const QString& masterFields = {});
 
     void SetTilstandReadOnly(bool readOnly);
     void SetObsReadOnly(bool readOnly);

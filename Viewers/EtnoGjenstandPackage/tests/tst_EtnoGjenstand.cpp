@@ -2,6 +2,7 @@
 // events, the condition and the observation written through the event package, saving and
 // undoing, and the user the register does not know.
 
+#include "EtnoGjenstandTestBrowser.h"
 #include "EtnoGjenstandViewer.h"
 #include "NAXE_HendInfo.h"
 #include "NAXE_HendelsesKontroller.h"
@@ -34,18 +35,6 @@ namespace {
 
 const QString kService = QStringLiteral("nax_etnogjenstand_test");
 constexpr int kObjectTable = 1; // Gjenstand
-
-class Browser : public INAXObjectViewerBrowser {
-public:
-    explicit Browser(std::shared_ptr<INaxDBServices> services) : m_services(std::move(services)) {}
-    bool Next(bool) override { return false; }
-    bool Previous(bool) override { return false; }
-    void BrowseObjects(const QStringList&) override {}
-    std::shared_ptr<INaxDBServices> GetDBServices() override { return m_services; }
-
-private:
-    std::shared_ptr<INaxDBServices> m_services;
-};
 
 // Answers the framework's button dialogs (the save question) with the given buttons in turn.
 class DialogAnswers {
@@ -90,7 +79,7 @@ protected:
         viewer = std::make_unique<TEtnoGjenstand>(nullptr, reinterpret_cast<TNAX_MetaController*>(&metaToken),
                                                   kObjectTable);
         viewer->SetClock([this] { return now; });
-        viewer->SetBrowser(std::make_shared<Browser>(services));
+        viewer->SetBrowser(std::make_shared<TEtnoGjenstandTestBrowser>(services));
         if (!objectId.isEmpty())
             viewer->ShowObject(objectId, nullptr);
     }
