@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QChar>
+#include <QString>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QWidget;
@@ -13,6 +16,9 @@ class TNaxEtnoHendelsesKontroller;
 class TNaxEtnoHendelsesKontrollere;
 class TNaxSearchDialog;
 class TOracleDataSet;
+struct TEtnoGjenstandGrid;
+struct TEtnoGjenstandOppslag;
+enum class TEtnoGjenstandListe;
 
 // The wiring of the object editor's sixteen versioned property groups on "Katalogisering"
 // and "Proveniens": their pages, datasets, grids, look-ups, row actions and Insert key, and
@@ -44,7 +50,21 @@ public:
     TEtnoGjenstandGroupPages* GetPages() const { return m_pages.get(); }
 
 private:
+    void KobleRadAction(size_t gruppeIndex, TEtnoGjenstandGrid& grid, const TEtnoGjenstandOppslag* oppslag);
+    // The row action: an empty row to type into, or a row of the key picked in the dialog.
+    void LeggTilRad(const TEtnoGjenstandGrid& grid, const TEtnoGjenstandOppslag* oppslag);
+    // The apply event of a value group: its rows go through the group's package routines.
+    void ApplyVerdi(size_t gruppeIndex, TOracleDataSet* dataset, QChar action, bool& applied, QString& newRowId);
+    // The apply event of a relation list: a new row links the group's event.
+    void ApplyListe(size_t gruppeIndex, TEtnoGjenstandListe liste, TOracleDataSet* dataset, QChar action, bool& applied,
+                    QString& newRowId);
+    void BeskrivelseAfterPost();
+    QAction* NyActionOf(TNaxEtnoHendelsesKontroller* kontroller) const;
+
     INaxEtnoGjenstandEditor* m_editor;
     std::unique_ptr<TNaxSearchDialog> m_searchDialog;
     std::unique_ptr<TEtnoGjenstandGroupPages> m_pages;
+    bool m_connected = false;
+    // By group, in the order of the settings; the editor's controller list owns them.
+    std::vector<TNaxEtnoHendelsesKontroller*> m_kontrollere;
 };

@@ -4,6 +4,8 @@
 #include "OracleUserAction.h"
 
 #include <QCollator>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QHash>
 #include <algorithm>
 #include <bit>
@@ -401,6 +403,8 @@ QVariant TOracleDataSetModel::data(const QModelIndex& index, int role) const
         return m_dataSet->RowValue(row, *field).toBool() ? Qt::Checked : Qt::Unchecked;
     case Qt::TextAlignmentRole:
         return IsNumeric(type) ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+    case Qt::BackgroundRole:
+        return m_readOnlyFields.contains(field->FieldName()) ? QVariant(QGuiApplication::palette().button()) : QVariant();
     default:
         return {};
     }
@@ -426,13 +430,27 @@ bool TOracleDataSetModel::setHeaderData(int section, Qt::Orientation orientation
     return true;
 }
 
+void TOracleDataSetModel::SetFieldReadOnly(const QString& fieldName, bool readOnly)
+{
+    const QString name = fieldName.toUpper();
+    if (readOnly == m_readOnlyFields.contains(name))
+        return;
+    if (readOnly)
+        m_readOnlyFields.insert(name);
+    else
+        m_readOnlyFields.remove(name);
+    const int column = ColumnOf(name);
+    if (column >= 0 && m_rowCount > 0)
+        Q_EMIT dataChanged(index(0, column), index(m_rowCount - 1, column));
+}
+
 Qt::ItemFlags TOracleDataSetModel::flags(const QModelIndex& index) const
 {
     const TOracleField* field = Field(index.column());
     if (!field || !checkIndex(index))
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
-    if (!m_readOnly)
+    if (!m_readOnly && !m_readOnlyFields.contains(field->FieldName()))
         flags |= field->DataType() == ftBoolean ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
     return flags;
 }
@@ -456,7 +474,7 @@ bool TOracleDataSetModel::Write(const QModelIndex& index, const QVariant& value)
 {
     TOracleField* field = Field(index.column());
     const int row = DataSetRow(index.row());
-    if (!field || row < 0 || !m_dataSet || m_readOnly)
+    if (!field || row < 0 || !m_dataSet || m_readOnly || m_readOnlyFields.contains(field->FieldName()))
         return false;
     m_dataSet->MoveToRow(row);
     TOracleFieldHooks none;

@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QPointer>
 #include <vector>
 
@@ -36,6 +37,11 @@ public:
     // The dataset's row shown at a model row, and back (-1 for none).
     int DataSetRow(int row) const;
     int RowOf(int dataSetRow) const;
+
+    // A read-only field's cells are never edited and are painted in the button face colour,
+    // so that the user sees which columns take typing; kept by field name.
+    void SetFieldReadOnly(const QString& fieldName, bool readOnly);
+    bool FieldReadOnly(const QString& fieldName) const { return m_readOnlyFields.contains(fieldName.toUpper()); }
 
     // The hooks of a field's cells, by field name (they outlast the dataset's reopening).
     void SetFieldHooks(const QString& fieldName, const TOracleFieldHooks& hooks);
@@ -91,5 +97,6 @@ private:
     bool m_resetting = false;
     bool m_readOnly = false;
     QHash<QString, QString> m_captions;
+    QSet<QString> m_readOnlyFields;
     QHash<QString, TOracleFieldHooks> m_hooks;
 };

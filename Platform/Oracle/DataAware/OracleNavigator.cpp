@@ -64,6 +64,16 @@ void TOracleNavigator::SetDataSet(TOracleDataSet* dataSet)
     UpdateButtons();
 }
 
+void TOracleNavigator::SetVisibleButtons(std::initializer_list<TButton> buttons)
+{
+    m_visible.fill(false);
+    for (const TButton button : buttons)
+        m_visible[size_t(button)] = true;
+    for (int index = 0; index < kButtonCount; ++index)
+        m_buttons[size_t(index)]->setVisible(m_visible[size_t(index)]);
+    UpdateButtons();
+}
+
 void TOracleNavigator::UpdateButtons()
 {
     const TOracleDataSet* ds = m_dataSet;
@@ -81,7 +91,7 @@ void TOracleNavigator::UpdateButtons()
         active,
     };
     for (int index = 0; index < kButtonCount; ++index)
-        m_buttons[size_t(index)]->setEnabled(enabled[index]);
+        m_buttons[size_t(index)]->setEnabled(enabled[index] && m_visible[size_t(index)]);
 }
 
 void TOracleNavigator::Click(TButton button)

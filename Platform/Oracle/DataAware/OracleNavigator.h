@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <array>
+#include <initializer_list>
 
 class QToolButton;
 class TOracleDataSet;
@@ -23,6 +24,9 @@ public:
     TOracleDataSet* DataSet() const { return m_dataSet; }
     void SetDataSet(TOracleDataSet* dataSet);
     QToolButton* Button(TButton button) const { return m_buttons[size_t(button)]; }
+    // Shows only these buttons, in their fixed order; the others are hidden and do nothing.
+    void SetVisibleButtons(std::initializer_list<TButton> buttons);
+    bool ButtonVisible(TButton button) const { return m_visible[size_t(button)]; }
     // Runs what the button does, as a click would.
     void Click(TButton button);
 
@@ -31,4 +35,5 @@ private:
 
     QPointer<TOracleDataSet> m_dataSet;
     std::array<QToolButton*, kButtonCount> m_buttons{};
+    std::array<bool, kButtonCount> m_visible{true, true, true, true, true, true, true};
 };

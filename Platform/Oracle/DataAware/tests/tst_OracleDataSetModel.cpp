@@ -3,6 +3,9 @@
 #include "OracleDataSetModel.h"
 
 #include <QAbstractItemModelTester>
+#include <QBrush>
+#include <QGuiApplication>
+#include <QPalette>
 
 using namespace OracleTest;
 
@@ -212,4 +215,27 @@ TEST_F(OracleDataSetModelTest, BooleanFieldsAreCheckCells)
     dataSet.Cancel();
     dataSet.SetReadOnly(true);
     EXPECT_FALSE(model.flags(first) & Qt::ItemIsUserCheckable);
+}
+
+// A read-only column takes no edit, whatever the dataset allows, and looks like it; the
+// choice outlasts reopening.
+TEST_F(OracleDataSetModelTest, ReadOnlyColumnsRefuseEditsAndShowTheButtonFace)
+{
+    OpenObjects();
+    TOracleDataSetModel model(&dataSet);
+    model.SetFieldReadOnly("navn", true);
+    dataSet.Close();
+    dataSet.Open();
+    const int navn = model.ColumnOf("NAVN");
+    const int antall = model.ColumnOf("ANTALL");
+    EXPECT_FALSE(model.flags(model.index(0, navn)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(model.flags(model.index(0, antall)) & Qt::ItemIsEditable);
+    EXPECT_EQ(model.data(model.index(0, navn), Qt::BackgroundRole).value<QBrush>(), QGuiApplication::palette().button());
+    EXPECT_FALSE(model.data(model.index(0, antall), Qt::BackgroundRole).isValid());
+    EXPECT_FALSE(model.Write(model.index(0, navn), "Sag"));
+    EXPECT_EQ(dataSet.State(), dsBrowse);
+    EXPECT_EQ(Seen("select navn from dvtest.gjenstand where id = 1"), "Øks");
+
+    model.SetFieldReadOnly("navn", false);
+    EXPECT_TRUE(model.flags(model.index(0, navn)) & Qt::ItemIsEditable);
 }

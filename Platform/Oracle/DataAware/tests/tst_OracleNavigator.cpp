@@ -81,3 +81,21 @@ TEST_F(OracleNavigatorTest, ButtonsFollowTheDataSetAndDoWhatTheySay)
     dataSet.Close();
     EXPECT_EQ(Enabled(), "-------");
 }
+
+// A bar with a subset of the buttons: the others are hidden and never act, even when the
+// dataset could.
+TEST_F(OracleNavigatorTest, ASubsetOfButtonsShowsAndActsAlone)
+{
+    navigator.SetVisibleButtons({TOracleNavigator::nbDelete, TOracleNavigator::nbRefresh});
+    navigator.SetDataSet(&dataSet);
+    OpenObjects();
+    EXPECT_EQ(Enabled(), "---d--r");
+    EXPECT_TRUE(navigator.Button(TOracleNavigator::nbInsert)->isHidden());
+    EXPECT_FALSE(navigator.Button(TOracleNavigator::nbDelete)->isHidden());
+    navigator.Click(TOracleNavigator::nbInsert);
+    navigator.Click(TOracleNavigator::nbNext);
+    EXPECT_EQ(dataSet.State(), dsBrowse);
+    EXPECT_EQ(dataSet.RecNo(), 1);
+    dataSet.Edit();
+    EXPECT_EQ(Enabled(), "---d--r"); // post and cancel stay out of a bar without them
+}
