@@ -1,7 +1,7 @@
 #pragma once
 
 #include "NAX_DBServices.h"
-#include "NAX_ObjectViewer.h"
+#include "NAX_ObjectViewerBrowser.h"
 
 #include <memory>
 
