@@ -1,6 +1,7 @@
 #include "EtnoGjenstandTestBrowser.h"
 #include "EtnoGjenstandViewer.h"
 #include "NAX_DOADBServices_Imp.h"
+#include "NAX_MetaData.h"
 #include "NAX_ObjectViewer.h"
 #include "bench_demo_model.h"
 #include "bench_oracle_support.h"
@@ -108,6 +109,7 @@ void BM_Editor_ShowObject(benchmark::State& state)
     const QString object = DemoObject();
     auto services = std::make_shared<TNAXDOADBServices>(LayerSession().release(), true);
     TEtnoGjenstand editor(nullptr, reinterpret_cast<TNAX_MetaController*>(&g_metaToken), 1);
+    EnableRolesForMetaTable(*services, editor.GetTable());
     editor.SetBrowser(std::make_shared<TEtnoGjenstandTestBrowser>(services));
     // The first showing translates the statements; it is recorded for the bare side.
     g_statements.clear();

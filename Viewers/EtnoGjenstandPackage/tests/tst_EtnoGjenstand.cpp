@@ -9,6 +9,7 @@
 #include "NAXE_Laghendelser.h"
 #include "NAX_DOADBServices_Imp.h"
 #include "NAX_Dialogs.h"
+#include "NAX_MetaData.h"
 #include "NAX_ObjectViewer.h"
 #include "NaxCuratorConnection.h"
 #include "NaxCuratorModelTest.h"
@@ -80,6 +81,8 @@ protected:
         viewer = std::make_unique<TEtnoGjenstand>(nullptr, reinterpret_cast<TNAX_MetaController*>(&metaToken),
                                                   kObjectTable);
         viewer->SetClock([this] { return now; });
+        // As the search window of the objects does before it docks its viewer.
+        EnableRolesForMetaTable(*services, viewer->GetTable());
         viewer->SetBrowser(std::make_shared<TEtnoGjenstandTestBrowser>(services));
         if (!objectId.isEmpty())
             viewer->ShowObject(objectId, nullptr);
