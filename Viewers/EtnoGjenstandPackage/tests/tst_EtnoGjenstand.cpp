@@ -147,6 +147,13 @@ TEST_F(EtnoGjenstandTest, LoadingTakesTheObjectsEventsFromItsRow)
         EXPECT_FALSE(viewer->ActionDelete->isEnabled()) << "the object row is read-only";
         EXPECT_EQ(viewer->ActionRollback->text(), "Angre");
     }
+    // The demo's closed observation: read-only, and its signature look-up refuses.
+    Open(ObjectWhere("o.avsluttet = '1'"));
+    EXPECT_TRUE(viewer->ErObsAvsluttet());
+    EXPECT_TRUE(viewer->dset_gjenfinningSign->ReadOnly());
+    viewer->dxdbgbutton_obsaktorButtonClick();
+    EXPECT_EQ(messages.texts, QStringList{"Denne observasjonen er avsluttet og kan derfor ikke endres."});
+
     // No object: the datasets close and the controllers get none.
     viewer->ClearObject(false);
     EXPECT_FALSE(viewer->Oracledataset->Active());
