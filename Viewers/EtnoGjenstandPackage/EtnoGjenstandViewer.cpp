@@ -495,9 +495,10 @@ void TEtnoGjenstand::LoadObject()
         dxdbg_historikkChangeNode();
     }
     else {
-        Oracledataset->Close();
+        // Read for no object rather than closed: the group controllers need their datasets open.
+        Reopen(Oracledataset, {{QStringLiteral("gjenstandid"), QVariant()}});
         for (TOracleDataSet* dataSet : findChildren<TOracleDataSet*>())
-            if (!dataSet->Master())
+            if (!dataSet->Master() && dataSet != Oracledataset)
                 dataSet->Close();
         edSaksnr->clear();
         memoOpplysninger->clear();

@@ -156,7 +156,7 @@ TEST_F(EtnoGjenstandTest, LoadingTakesTheObjectsEventsFromItsRow)
 
     // No object: the datasets close and the controllers get none.
     viewer->ClearObject(false);
-    EXPECT_FALSE(viewer->Oracledataset->Active());
+    EXPECT_TRUE(viewer->Oracledataset->IsEmpty());
     EXPECT_EQ(viewer->GetGjenstandID(), 0);
 }
 
@@ -344,10 +344,10 @@ TEST_F(EtnoGjenstandTest, TheGuestEditsNothingAndTheServerRefusesItsCalls)
 TEST_F(EtnoGjenstandTest, AUserWithoutAPersonRowGetsTheMessageAndNoViewer)
 {
     NaxTest::Connection superuser(database().asSuperuser());
-    superuser.execute("update nax_etno_gjenstand_o.person set username = null where username = 'GJEST'");
+    superuser.execute("update nax_felles.person set username = null where username = 'GJEST'");
     const auto restore = qScopeGuard([&] {
-        superuser.execute("update nax_etno_gjenstand_o.person set username = 'GJEST' where aktorid = "
-                          "(select min(aktorid) from nax_etno_gjenstand_o.person where navn = 'Gjestebruker')");
+        superuser.execute("update nax_felles.person set username = 'GJEST' where aktorid = "
+                          "(select min(aktorid) from nax_felles.person where navn = 'Gjestebruker')");
     });
     Open(ObjectWhere("true"), NaxTest::kGuest);
     ASSERT_EQ(messages.texts.size(), 1);
