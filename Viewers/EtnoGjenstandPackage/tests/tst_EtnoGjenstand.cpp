@@ -1,0 +1,359 @@
+// The object editor on the server, as the curator and as the guest: loading an object's
+// events, the condition and the observation written through the event package, saving and
+// undoing, and the user the register does not know.
+
+#include "EtnoGjenstandTestBrowser.h"
+#include "EtnoGjenstandViewer.h"
+#include "NAXE_HendInfo.h"
+#include "NAXE_HendelsesKontroller.h"
+#include "NAXE_Laghendelser.h"
+#include "NAX_DOADBServices_Imp.h"
+#include "NAX_Dialogs.h"
+#include "NAX_MetaData.h"
+#include "NAX_ObjectViewer.h"
+#include "NaxCuratorConnection.h"
+#include "NaxCuratorModelTest.h"
+#include "NaxException.h"
+#include "NaxMessageRecorder.h"
+#include "NaxTestConnection.h"
+#include "OracleDataSet.h"
+#include "OracleError.h"
+#include "OracleFieldHooks.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QToolButton>
+#include <deque>
+
+namespace {
+
+const QString kService = QStringLiteral("nax_etnogjenstand_test");
+constexpr int kObjectTable = 1; // Gjenstand
+
+// Answers the framework's button dialogs (the save question) with the given buttons in turn.
+class DialogAnswers {
+public:
+    DialogAnswers()
+        : m_previous(SetNaxDialogHook([this](QDialog& dialog) {
+            asked << dialog.windowTitle();
+            const int answer = answers.empty() ? 2 : answers.front();
+            if (!answers.empty())
+                answers.pop_front();
+            dialog.findChild<QPushButton*>(QStringLiteral("Button%1").arg(answer))->click();
+        }))
+    {
+    }
+    ~DialogAnswers() { SetNaxDialogHook(m_previous); }
+    std::deque<int> answers;
+    QStringList asked;
+
+private:
+    TNaxDialogHook m_previous;
+};
+
+class EtnoGjenstandTest : public NaxTest::CuratorModelTest {
+public:
+    static void SetUpTestSuite() { SetUpCuratorModel(kService, -1); }
+
+protected:
+    void TearDown() override
+    {
+        viewer.reset();
+        if (services)
+            services->Rollback();
+    }
+
+    // The editor on a session of the user, showing the object.
+    void Open(const QString& objectId, const QString& user = NaxTest::kCurator)
+    {
+        auto* session = NaxTest::NewCuratorSession(kService);
+        session->SetLogonUsername(user);
+        services = std::make_shared<TNAXDOADBServices>(session, true);
+        session->LogOn();
+        viewer = std::make_unique<TEtnoGjenstand>(nullptr, reinterpret_cast<TNAX_MetaController*>(&metaToken),
+                                                  kObjectTable);
+        viewer->SetClock([this] { return now; });
+        // As the search window of the objects does before it docks its viewer.
+        EnableRolesForMetaTable(*services, viewer->GetTable());
+        viewer->SetBrowser(std::make_shared<TEtnoGjenstandTestBrowser>(services));
+        if (!objectId.isEmpty())
+            viewer->ShowObject(objectId, nullptr);
+    }
+
+    // The viewer's actions as a moment later: the modified check asks the session again.
+    void UpdateActions()
+    {
+        now += std::chrono::seconds(3);
+        viewer->UpdateActions();
+    }
+
+    // What another session sees: only what is committed.
+    static QString Committed(const QString& sql)
+    {
+        return NaxTest::Connection(database().asSuperuser()).value("set search_path = nax_etno_gjenstand_o, nax_felles; " + sql);
+    }
+    QString Value(const QString& sql) { return services->SelectString(sql, QString()); }
+    static QString ObjectWhere(const QString& condition)
+    {
+        return Committed("select min(g.gjenstandid) from gjenstand g left join hendelser t on t.hid = g.tilstandskommentar_hid "
+                         "left join hendelser o on o.hid = g.observasjon_hid where " + condition);
+    }
+
+    static inline int metaToken = 0;
+    std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+    std::shared_ptr<TNAXDOADBServices> services;
+    std::unique_ptr<TEtnoGjenstand> viewer;
+    NaxTest::MessageRecorder messages;
+};
+
+} // namespace
+
+TEST_F(EtnoGjenstandTest, LoadingTakesTheObjectsEventsFromItsRow)
+{
+    struct Case {
+        const char* what;
+        QString condition;
+        bool tilstandAvsluttet;
+    };
+    for (const Case& c : {Case{"open condition and observation", "t.avsluttet = '0' and o.avsluttet = '0'", false},
+                          Case{"closed condition", "t.avsluttet = '1'", true},
+                          Case{"no events", "g.tilstandskommentar_hid is null and g.observasjon_hid is null", true}}) {
+        SCOPED_TRACE(c.what);
+        const QString object = ObjectWhere(c.condition);
+        ASSERT_FALSE(object.isEmpty());
+        Open(object);
+        const auto hidOf = [&](const char* column) {
+            const QString hid = Value(QStringLiteral("select %1 from gjenstand where gjenstandid = %2").arg(column, object));
+            return hid.isEmpty() ? QStringLiteral("-1") : hid;
+        };
+        EXPECT_EQ(viewer->HendInfo().GetGjenstandID(), object);
+        EXPECT_EQ(viewer->HendInfo().GetTilstandskommentarHID(), hidOf("tilstandskommentar_hid"));
+        EXPECT_EQ(viewer->HendInfo().GetObservasjonHID(), hidOf("observasjon_hid"));
+        EXPECT_EQ(viewer->HendInfo().GetInnkomstHID(), "-1");
+        EXPECT_EQ(viewer->ErTilstandAvsluttet(), c.tilstandAvsluttet);
+        EXPECT_EQ(viewer->dset_AnnenBeskrHid->ReadOnly(), c.tilstandAvsluttet);
+        EXPECT_EQ(viewer->GetGjenstandID(), object.toInt());
+        UpdateActions();
+        EXPECT_FALSE(viewer->ActionCommit->isEnabled()) << "nothing to save after loading";
+        EXPECT_TRUE(viewer->ActionNew->isEnabled());
+        EXPECT_FALSE(viewer->ActionDelete->isEnabled()) << "the object row is read-only";
+        EXPECT_EQ(viewer->ActionRollback->text(), "Angre");
+    }
+    // The demo's closed observation: read-only, and its signature look-up refuses.
+    Open(ObjectWhere("o.avsluttet = '1'"));
+    EXPECT_TRUE(viewer->ErObsAvsluttet());
+    EXPECT_TRUE(viewer->dset_gjenfinningSign->ReadOnly());
+    viewer->dxdbgbutton_obsaktorButtonClick();
+    EXPECT_EQ(messages.texts, QStringList{"Denne observasjonen er avsluttet og kan derfor ikke endres."});
+
+    // No object: the datasets close and the controllers get none.
+    viewer->ClearObject(false);
+    EXPECT_TRUE(viewer->Oracledataset->IsEmpty());
+    EXPECT_EQ(viewer->GetGjenstandID(), 0);
+}
+
+TEST_F(EtnoGjenstandTest, ANewConditionIsMadeLinkedDatedAndSignedAndLagreCommitsIt)
+{
+    const QString object = ObjectWhere("g.tilstandskommentar_hid is null");
+    Open(object);
+    EXPECT_TRUE(viewer->ErTilstandAvsluttet()) << "no condition event counts as closed";
+    viewer->dxdbg_tilstandsbeskrTILSTANDSBESKRIVELSEButtonClick();
+    EXPECT_EQ(messages.texts.value(0), "Denne hendelsen er avsluttet og kan derfor ikke endres.");
+
+    viewer->tb_tilstandInsertClick();
+    const QString hid = viewer->HendInfo().GetTilstandskommentarHID();
+    ASSERT_NE(hid, "-1");
+    EXPECT_FALSE(viewer->ErTilstandAvsluttet());
+    EXPECT_EQ(Value("select tilstandskommentar_hid from gjenstand where gjenstandid = " + object), hid);
+    EXPECT_EQ(Value("select t.hendelsestype from hendelse_hendelsestyper h join hendelsestyper t "
+                    "on t.hendelsestypeid = h.hendelsestypeid where h.hid = " + hid),
+              "annen_beskrivelse");
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from gjenstand_hendelse_rolle where gjenstandid = %1 and hid = %2 "
+                                   "and rolleid = 170").arg(object, hid)), "1");
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from gjenstandens_annen_beskr where gjenstandid = %1 and hid = %2")
+                        .arg(object, hid)), "1");
+    EXPECT_EQ(Value("select to_char(t.date_start, 'YYYY-MM-DD') from tid t join hendelse_tid_rolle r on r.tidid = t.tidid "
+                    "where r.hid = " + hid),
+              QDate::currentDate().toString(Qt::ISODate));
+    EXPECT_EQ(Value("select p.username from hendelse_aktor_rolle r join person p on p.aktorid = r.aktorid "
+                    "where r.rolleid = 180 and r.hid = " + hid),
+              "KURATOR");
+    EXPECT_EQ(viewer->dset_aktorTilstand->RecordCount(), 1);
+
+    // The comment is written to the condition and to the object row.
+    viewer->dset_AnnenBeskrHid->Edit();
+    viewer->dset_AnnenBeskrHid->FieldByName("tilstandskommentar")->SetAsString("Sprekk i lokket");
+    viewer->dbMemoTilstandskom->setPlainText("Sprekk i lokket");
+    viewer->dbMemoTilstandskomExit();
+    EXPECT_EQ(Value("select tilstandskommentar from annen_beskrivelse where hid = " + hid), "Sprekk i lokket");
+    EXPECT_EQ(Value("select tilstandskommentar from gjenstand where gjenstandid = " + object), "Sprekk i lokket");
+
+    UpdateActions();
+    EXPECT_TRUE(viewer->ActionCommit->isEnabled());
+    EXPECT_FALSE(viewer->ActionNew->isEnabled());
+    EXPECT_TRUE(Committed("select tilstandskommentar_hid from gjenstand where gjenstandid = " + object).isEmpty());
+    viewer->ActionCommit->trigger();
+    EXPECT_EQ(Committed("select tilstandskommentar_hid from gjenstand where gjenstandid = " + object), hid)
+        << "a second session sees it";
+    EXPECT_FALSE(viewer->ActionCommit->isEnabled());
+
+    // Closing the condition ends its time today.
+    viewer->dbchbox_tilstand->click();
+    EXPECT_TRUE(viewer->ErTilstandAvsluttet());
+    EXPECT_EQ(Value("select avsluttet from hendelser where hid = " + hid), "1");
+    EXPECT_EQ(Value("select to_char(t.date_slutt, 'YYYY-MM-DD') from tid t join hendelse_tid_rolle r on r.tidid = t.tidid "
+                    "where r.hid = " + hid),
+              QDate::currentDate().toString(Qt::ISODate));
+    messages.texts.clear();
+    viewer->dxdbg_aktortilstandNAVNButtonClick();
+    EXPECT_EQ(messages.texts, QStringList{"Denne hendelsen er avsluttet og kan derfor ikke endres."});
+    services->Rollback();
+    NaxTest::Connection(database().asSuperuser())
+        .execute("update nax_etno_gjenstand_o.gjenstand set tilstandskommentar_hid = null, tilstandskommentar = null "
+                 "where gjenstandid = " + object);
+}
+
+TEST_F(EtnoGjenstandTest, ACodeWithoutAConditionEventMakesTheEventFirst)
+{
+    const QString object = ObjectWhere("g.tilstandskommentar_hid is null");
+    Open(object);
+    // The condition row being typed before any event exists.
+    viewer->dset_AnnenBeskrHid->SetReadOnly(false);
+    viewer->dset_AnnenBeskrHid->Insert();
+    viewer->dset_AnnenBeskrHid->FieldByName("tilstandskode")->SetAsString("2");
+    viewer->DBComboTilstandskode->setCurrentText("2");
+    viewer->DBComboTilstandskodeExit();
+    const QString hid = viewer->HendInfo().GetTilstandskommentarHID();
+    ASSERT_NE(hid, "-1");
+    EXPECT_EQ(Value("select tilstandskode from annen_beskrivelse where hid = " + hid), "2");
+    EXPECT_EQ(Value("select tilstandskode || '/' || tilstandskommentar_hid from gjenstand where gjenstandid = " + object),
+              "2/" + hid);
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from gjenstand_hendelse_rolle where gjenstandid = %1 and hid = %2 "
+                                   "and rolleid = 170").arg(object, hid)), "1");
+}
+
+TEST_F(EtnoGjenstandTest, EachClickOnIkkeTilStedRecordsADatedSignedObservation)
+{
+    const QString object = ObjectWhere("g.observasjon_hid is null and g.tilstandskommentar_hid is not null");
+    Open(object);
+    EXPECT_EQ(viewer->HendInfo().GetObservasjonHID(), "-1");
+    // A date or a signature before the tick: only that entry is refused, the rest stays.
+    viewer->tb_tilstandInsertClick();
+    for (auto validate : {&TEtnoGjenstand::dxdbgd_obsdatoValidate, &TEtnoGjenstand::dxdbgbutton_obsaktorValidate}) {
+        TOracleFieldValidation validation;
+        validation.value = QStringLiteral("x");
+        (viewer.get()->*validate)(validation);
+        EXPECT_FALSE(validation.accept);
+        EXPECT_EQ(validation.errorText, "Du må \"hake\" av for at gjenstanden ikke er til stede.");
+    }
+    EXPECT_TRUE(services->HasPendingChanges(viewer.get(), true)) << "the new condition stays";
+
+    QStringList hids;
+    for (int click = 0; click < 2; ++click) {
+        viewer->DBCheckBox1->click();
+        QCoreApplication::processEvents();
+        hids << viewer->HendInfo().GetObservasjonHID();
+        ASSERT_NE(hids.last(), "-1");
+        EXPECT_EQ(Value("select observasjoner from gjenstand where gjenstandid = " + object), click == 0 ? "J" : "N");
+        EXPECT_EQ(Value("select to_char(t.date_start, 'YYYY-MM-DD') from tid t join hendelse_tid_rolle r "
+                        "on r.tidid = t.tidid where r.hid = " + hids.last()),
+                  QDate::currentDate().toString(Qt::ISODate));
+        EXPECT_EQ(Value("select p.username from hendelse_aktor_rolle r join person p on p.aktorid = r.aktorid "
+                        "where r.rolleid = 191 and r.hid = " + hids.last()),
+                  "KURATOR");
+        EXPECT_EQ(viewer->dxdbgbutton_obsaktor->text(), viewer->PersonNavn()) << "the object is shown again";
+    }
+    EXPECT_NE(hids[0], hids[1]) << "two observations";
+
+    // "Angre" takes it all back.
+    UpdateActions();
+    ASSERT_TRUE(viewer->ActionRollback->isEnabled());
+    viewer->ActionRollback->trigger();
+    EXPECT_EQ(Value("select coalesce(observasjon_hid::text, '-') from gjenstand where gjenstandid = " + object), "-");
+    EXPECT_EQ(viewer->HendInfo().GetObservasjonHID(), "-1");
+}
+
+TEST_F(EtnoGjenstandTest, TheHistoryRowShowsItsCaseNumberAndNote)
+{
+    const QString object = Committed("select min(gjenstandid) from gjenstand g join hendelser h on h.hid = g.utlaan_hid "
+                                     "where length(h.has_note) > 32768");
+    ASSERT_FALSE(object.isEmpty()) << "the demo's loan with a long note";
+    Open(object);
+    const QString loan = Value("select utlaan_hid from gjenstand where gjenstandid = " + object);
+    EXPECT_EQ(viewer->dset_utlaan->RecordCount(), 1);
+    ASSERT_TRUE(viewer->dset_historikk->Locate("hid", loan.toLongLong()));
+    EXPECT_EQ(viewer->edSaksnr->text(), Value("select coalesce(saksnr, '') from hendelser where hid = " + loan));
+    EXPECT_GT(viewer->memoOpplysninger->toPlainText().size(), 32768);
+    ASSERT_TRUE(viewer->dset_historikk->Locate("hid", Value("select min(hid) from gjenstand_hendelse_rolle r "
+                                                            "where gjenstandid = " + object + " and hid <> " + loan)
+                                                          .toLongLong()));
+    EXPECT_LT(viewer->memoOpplysninger->toPlainText().size(), 32768);
+}
+
+TEST_F(EtnoGjenstandTest, LeavingAChangedObjectAsksAndForkastAndAvbrytDoWhatTheySay)
+{
+    const QString object = ObjectWhere("g.tilstandskommentar_hid is null");
+    const QString other = ObjectWhere("g.gjenstandid > " + object);
+    Open(object);
+    DialogAnswers dialogs;
+    viewer->tb_tilstandInsertClick();
+    dialogs.answers = {2}; // Avbryt
+    EXPECT_THROW(viewer->ShowObject(other, nullptr), EAbort);
+    EXPECT_EQ(viewer->GetCurrentID(), object) << "the object stays";
+    EXPECT_TRUE(services->HasPendingChanges(viewer.get(), true));
+    dialogs.answers = {1}; // Forkast
+    viewer->ShowObject(other, nullptr);
+    EXPECT_EQ(dialogs.asked, (QStringList{"Objekt er endret", "Objekt er endret"}));
+    EXPECT_EQ(viewer->GetCurrentID(), other);
+    EXPECT_FALSE(services->HasPendingChanges(viewer.get(), true));
+    EXPECT_TRUE(Value("select tilstandskommentar_hid from gjenstand where gjenstandid = " + object).isEmpty());
+
+    // "Ny" cannot make objects: the viewer ends empty.
+    UpdateActions();
+    ASSERT_TRUE(viewer->ActionNew->isEnabled());
+    viewer->ActionNew->trigger();
+    EXPECT_EQ(messages.texts.value(0), "Metoden er ikke implementert");
+    EXPECT_TRUE(viewer->GetCurrentID().isEmpty());
+}
+
+TEST_F(EtnoGjenstandTest, TheGuestEditsNothingAndTheServerRefusesItsCalls)
+{
+    const QString object = ObjectWhere("t.avsluttet = '0' and o.avsluttet = '0'");
+    Open(object, NaxTest::kGuest);
+    ASSERT_TRUE(viewer->Usable());
+    EXPECT_FALSE(viewer->HarRedigeringsrett());
+    EXPECT_FALSE(viewer->DBCheckBox1->isEnabled());
+    EXPECT_FALSE(viewer->tb_tilstandInsert->isEnabled());
+    EXPECT_TRUE(viewer->dset_AnnenBeskrHid->ReadOnly()) << "the open condition too";
+    EXPECT_TRUE(viewer->dset_gjenfinningSign->ReadOnly()) << "the open observation too";
+    EXPECT_FALSE(viewer->DBComboTilstandskode->isEnabled() && viewer->DBComboTilstandskode->isEditable()
+                 && !viewer->dset_AnnenBeskrHid->ReadOnly());
+    for (int i = 0; i < viewer->Kontrollere()->Count(); ++i)
+        EXPECT_FALSE(viewer->Kontrollere()->Items(i)->Editable());
+    EXPECT_THROW(viewer->GetLaghendelser()->NYANNENBESKRIVELSE(QString(), "annen_beskrivelse"), EOracleError);
+}
+
+TEST_F(EtnoGjenstandTest, AUserWithoutAPersonRowGetsTheMessageAndNoViewer)
+{
+    NaxTest::Connection superuser(database().asSuperuser());
+    superuser.execute("update nax_felles.person set username = null where username = 'GJEST'");
+    const auto restore = qScopeGuard([&] {
+        superuser.execute("update nax_felles.person set username = 'GJEST' where aktorid = "
+                          "(select min(aktorid) from nax_felles.person where navn = 'Gjestebruker')");
+    });
+    Open(ObjectWhere("true"), NaxTest::kGuest);
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].contains(
+        "Du (brukeren som er logget på) er ikke registrert med brukernavn i persontabellen i basen."));
+    EXPECT_FALSE(viewer->Usable());
+    EXPECT_FALSE(viewer->isEnabled());
+    EXPECT_TRUE(viewer->Oracledataset->IsEmpty()) << "it shows nothing";
+}
