@@ -157,6 +157,13 @@ TOraclePgConnection::TLongWaitHandler& LongWaitHandler()
 
 } // namespace
 
+bool PgStaleStatementState(QByteArrayView sqlState)
+{
+    // The plan's result type changed (0A000), or the routine is not found for the types (or
+    // another class 42 failure of the statement's analysis).
+    return sqlState == "0A000" || sqlState.startsWith("42");
+}
+
 QByteArray PgIdentifier(const QString& name)
 {
     return '"' + PgText(name).replace('"', "\"\"") + '"';
@@ -373,9 +380,10 @@ void TOraclePgConnection::ReadAnswer(const TPgCommand& command, TPgCommandResult
         case PGRES_PIPELINE_ABORTED:
             break;
         default:
-            // A routine made anew with other OUT parameters fails its prepared call once
-            // ("cached plan must not change result type"); the next call parses it again.
-            if (command.prepared && qstrcmp(PQresultErrorField(raw, PG_DIAG_SQLSTATE), "0A000") == 0)
+            // A routine made anew with other parameters fails its prepared call, whose
+            // parameter and result types were fixed by its first parse; the next run of the
+            // text parses it again.
+            if (command.prepared && PgStaleStatementState(PQresultErrorField(raw, PG_DIAG_SQLSTATE)))
                 m_preparedNames.remove(command.sql);
             RecordFailure(raw, command.sql, exchange);
             break;
@@ -403,10 +411,10 @@ void TOraclePgConnection::SendCommand(const QByteArray& sql, const std::vector<T
 bool TOraclePgConnection::Send(const TPgCommand& command)
 {
     // The prepared statements stay few (one per routine and call shape); a client that made
-    // ever new texts would get unnamed ones beyond this.
-    constexpr qsizetype kMostPrepared = 1000;
+    // ever new texts (or a routine that kept changing) would get unnamed ones beyond this.
+    constexpr quint64 kMostPrepared = 1000;
     auto name = command.prepared ? m_preparedNames.constFind(command.sql) : m_preparedNames.cend();
-    const bool parse = command.prepared && name == m_preparedNames.cend() && m_preparedNames.size() < kMostPrepared;
+    const bool parse = command.prepared && name == m_preparedNames.cend() && m_preparedCount < kMostPrepared;
     if (parse) {
         name = m_preparedNames.insert(command.sql, "nax_p" + QByteArray::number(++m_preparedCount));
         if (!PQsendPrepare(m_connection, name->constData(), command.sql.constData(), int(command.parameters.size()), nullptr))

@@ -17,6 +17,10 @@ typedef struct pg_cancel PGcancel;
 // A parameter or field value in PostgreSQL's text form; empty when NULL.
 using TPgValue = std::optional<QByteArray>;
 
+// Whether a prepared statement that failed with this SQLSTATE may have failed because what
+// it calls changed since its parse: parsed anew, it may run.
+bool PgStaleStatementState(QByteArrayView sqlState);
+
 // A name quoted as an identifier, as the server reads it.
 QByteArray PgIdentifier(const QString& name);
 

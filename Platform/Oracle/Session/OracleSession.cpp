@@ -484,10 +484,10 @@ TOracleSession::TExecution TOracleSession::Execute(const QString& oracleSql, con
                 try {
                     execution.rowsProcessed = m_transaction.RunOperation(commands, statement.kind, sink);
                 } catch (const EOracleError& error) {
-                    // A prepared call whose routine was made anew with other OUT parameters
-                    // fails before it runs, and the statement's failure undid nothing else:
-                    // it runs once more, parsed anew.
-                    if (!plain.prepared || error.SqlState() != "0A000" || m_connection.IsBroken())
+                    // A prepared call whose routine was made anew with other parameters
+                    // fails, and the failure undid the statement alone: it runs once more,
+                    // parsed anew.
+                    if (!plain.prepared || !PgStaleStatementState(error.SqlState()) || m_connection.IsBroken())
                         throw;
                     execution.rowsProcessed = m_transaction.RunOperation(commands, statement.kind, sink);
                 }

@@ -429,13 +429,14 @@ TEST_F(OraclePackageTest, ACallIsPreparedOnceAndSurvivesItsRoutineMadeAnew)
     EXPECT_EQ(package.GetParameter(3).toLongLong(), 4);
     EXPECT_EQ(laghendelser.ERAVSLUTTET(1), QVariant(true));
 
-    // Made anew with an OUT parameter of another type, in the transaction and outside it.
+    // Made anew with an OUT parameter of another type (which a session sees once its
+    // transaction has ended), and again as it was.
+    session->Commit();
     const QString remake = "DROP PROCEDURE gyldigrevitapakke.halver; CREATE PROCEDURE gyldigrevitapakke.halver(a numeric, "
                            "OUT halv %1) LANGUAGE sql AS 'SELECT CAST(CAST(a AS integer) / 2 AS %1)'";
     Superuser().Query(remake.arg("text"));
     package.CallProcedure("halver", {"a", 10, "halv", parString});
     EXPECT_EQ(package.GetParameter(3).toString(), "5");
-    session->Commit();
     Superuser().Query(remake.arg("numeric"));
     package.CallProcedure("halver", {"a", 12, "halv", parInteger});
     EXPECT_EQ(package.GetParameter(3).toLongLong(), 6);
