@@ -89,6 +89,22 @@ void BM_Grid_GroupByColumn(benchmark::State& state)
     }
 }
 
+// The same, but each grouping the first since the rows were fetched anew, which reads the
+// column's texts again (a grouping after another one, or after a sort by the column, uses what that
+// read).
+void BM_Grid_GroupByColumnAfterAChange(benchmark::State& state)
+{
+    TGrid grid;
+    for (auto _ : state) {
+        grid.grid.GroupByColumn(1);
+        grid.grid.View()->viewport()->repaint();
+        state.PauseTiming();
+        grid.grid.ClearGrouping();
+        grid.dataSet.Refresh();
+        state.ResumeTiming();
+    }
+}
+
 void BM_Bare_WalkDataSet(benchmark::State& state)
 {
     TGrid grid;
@@ -180,6 +196,7 @@ void BM_Bare_LibXlsxWriter(benchmark::State& state)
 BENCHMARK(BM_Grid_SortByNumberColumn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bare_StableSortDoubles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Grid_GroupByColumn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Grid_GroupByColumnAfterAChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bare_GroupWithCollation)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bare_WalkDataSet)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Grid_ExportXlsx)->Unit(benchmark::kMillisecond);

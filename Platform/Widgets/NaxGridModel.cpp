@@ -190,9 +190,14 @@ void TNaxGridModel::BuildGroups()
             open[size_t(level)] = -1;
         }
     };
-    // A row is compared with the one before by the server's bytes where the dataset shows
-    // them as they stand, so that a text is made only where a group begins.
+    // A row is compared with the one before by the texts that the sort by the grouped
+    // fields just read, where it read them; else by the server's bytes where the dataset
+    // shows them as they stand. A text is made only where a group begins.
+    std::vector<const std::vector<int>*> sortedTexts;
+    for (const TOracleField* field : fields)
+        sortedTexts.push_back(field ? m_source->SortedTexts(*field) : nullptr);
     struct TLevelValue {
+        int sortedText = -1;
         std::optional<QByteArrayView> fetched;
         QString text;
     };
@@ -200,16 +205,28 @@ void TNaxGridModel::BuildGroups()
     const auto rowValue = [&](int dataSetRow, int level) {
         const TOracleField* field = fields[size_t(level)];
         TLevelValue value;
-        if (field && OracleShownAsFetched(field->DataType()))
+        if (const std::vector<int>* texts = sortedTexts[size_t(level)])
+            value.sortedText = (*texts)[size_t(dataSetRow)];
+        else if (field && OracleShownAsFetched(field->DataType()))
             value.fetched = dataSet.RowFetchedText(dataSetRow, *field);
-        if (!value.fetched && field)
+        if (!sortedTexts[size_t(level)] && !value.fetched && field)
             value.text = dataSet.RowText(dataSetRow, *field);
         return value;
     };
-    const auto same = [](const TLevelValue& a, const TLevelValue& b) {
+    const auto same = [&](int level, const TLevelValue& a, const TLevelValue& b) {
+        if (sortedTexts[size_t(level)])
+            return a.sortedText == b.sortedText;
         if (a.fetched && b.fetched)
             return *a.fetched == *b.fetched;
         return (a.fetched ? QString::fromUtf8(*a.fetched) : a.text) == (b.fetched ? QString::fromUtf8(*b.fetched) : b.text);
+    };
+    const auto rowText = [&](int dataSetRow, int level, const TLevelValue& value) {
+        const TOracleField* field = fields[size_t(level)];
+        if (!sortedTexts[size_t(level)])
+            return value.fetched ? QString::fromUtf8(*value.fetched) : value.text;
+        if (const std::optional<QByteArrayView> fetched = dataSet.RowFetchedText(dataSetRow, *field))
+            return QString::fromUtf8(*fetched);
+        return dataSet.RowText(dataSetRow, *field);
     };
     QStringList texts(depth);
     for (int row = 0; row < count; ++row) {
@@ -217,10 +234,10 @@ void TNaxGridModel::BuildGroups()
         int changed = depth;
         for (int level = 0; level < depth; ++level) {
             TLevelValue value = rowValue(dataSetRow, level);
-            if (changed == depth && (open[size_t(level)] < 0 || !same(value, values[size_t(level)])))
+            if (changed == depth && (open[size_t(level)] < 0 || !same(level, value, values[size_t(level)])))
                 changed = level;
             if (changed <= level)
-                texts[level] = value.fetched ? QString::fromUtf8(*value.fetched) : value.text;
+                texts[level] = rowText(dataSetRow, level, value);
             values[size_t(level)] = std::move(value);
         }
         close(changed, row);

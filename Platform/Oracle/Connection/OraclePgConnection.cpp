@@ -157,6 +157,13 @@ TOraclePgConnection::TLongWaitHandler& LongWaitHandler()
 
 } // namespace
 
+bool PgStaleStatementState(QByteArrayView sqlState)
+{
+    // The plan's result type changed (0A000), or the routine is not found for the types (or
+    // another class 42 failure of the statement's analysis).
+    return sqlState == "0A000" || sqlState.startsWith("42");
+}
+
 QByteArray PgIdentifier(const QString& name)
 {
     return '"' + PgText(name).replace('"', "\"\"") + '"';
@@ -207,6 +214,7 @@ void TOraclePgConnection::Close()
     m_connection = nullptr;
     m_breakable = false;
     m_syncsLeftUnread = 0;
+    m_preparedNames.clear();
 }
 
 bool TOraclePgConnection::IsBroken() const
@@ -372,6 +380,11 @@ void TOraclePgConnection::ReadAnswer(const TPgCommand& command, TPgCommandResult
         case PGRES_PIPELINE_ABORTED:
             break;
         default:
+            // A routine made anew with other parameters fails its prepared call, whose
+            // parameter and result types were fixed by its first parse; the next run of the
+            // text parses it again.
+            if (command.prepared && PgStaleStatementState(PQresultErrorField(raw, PG_DIAG_SQLSTATE)))
+                m_preparedNames.remove(command.sql);
             RecordFailure(raw, command.sql, exchange);
             break;
         }
@@ -393,6 +406,46 @@ void TOraclePgConnection::SendCommand(const QByteArray& sql, const std::vector<T
         values[i] = parameters[size_t(i)] ? parameters[size_t(i)]->constData() : nullptr;
     if (!PQsendQueryParams(m_connection, sql.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0))
         RaiseLost(sql);
+}
+
+bool TOraclePgConnection::Send(const TPgCommand& command)
+{
+    // The prepared statements stay few (one per routine and call shape); a client that made
+    // ever new texts (or a routine that kept changing) would get unnamed ones beyond this.
+    constexpr quint64 kMostPrepared = 1000;
+    auto name = command.prepared ? m_preparedNames.constFind(command.sql) : m_preparedNames.cend();
+    const bool parse = command.prepared && name == m_preparedNames.cend() && m_preparedCount < kMostPrepared;
+    if (parse) {
+        name = m_preparedNames.insert(command.sql, "nax_p" + QByteArray::number(++m_preparedCount));
+        if (!PQsendPrepare(m_connection, name->constData(), command.sql.constData(), int(command.parameters.size()), nullptr))
+            RaiseLost(command.sql);
+    }
+    if (name == m_preparedNames.cend()) {
+        SendCommand(command.sql, command.parameters);
+        return false;
+    }
+    QVarLengthArray<const char*, 16> values(qsizetype(command.parameters.size()));
+    for (qsizetype i = 0; i < values.size(); ++i)
+        values[i] = command.parameters[size_t(i)] ? command.parameters[size_t(i)]->constData() : nullptr;
+    if (!PQsendQueryPrepared(m_connection, name->constData(), int(values.size()), values.data(), nullptr, nullptr, 0))
+        RaiseLost(command.sql);
+    return parse;
+}
+
+void TOraclePgConnection::ReadParse(const TPgCommand& command, TPgExchange& exchange)
+{
+    bool parsed = false;
+    while (PGresult* raw = NextResult(command.sql)) {
+        TResult result(raw);
+        const ExecStatusType status = PQresultStatus(raw);
+        parsed = status == PGRES_COMMAND_OK;
+        if (!parsed && status != PGRES_PIPELINE_ABORTED)
+            RecordFailure(raw, command.sql, exchange);
+    }
+    // A statement that failed to parse, or was skipped after an earlier failure, is parsed
+    // again by the next run of its text.
+    if (!parsed)
+        m_preparedNames.remove(command.sql);
 }
 
 void TOraclePgConnection::SendFetch(int rows)
@@ -554,8 +607,9 @@ TPgExchange TOraclePgConnection::ExchangeCommands(std::span<const TPgCommand* co
     const size_t chunked = size_t(std::ranges::find_if(commands, [sink](const TPgCommand* command) {
                                       return sink && command->streamRows && command->inChunks;
                                   }) - commands.begin());
+    QVarLengthArray<bool, 8> parsing(static_cast<qsizetype>(chunked));
     for (size_t i = 0; i < chunked; ++i)
-        SendCommand(commands[i]->sql, commands[i]->parameters);
+        parsing[qsizetype(i)] = Send(*commands[i]);
     if (chunked < commands.size())
         SendChunkedFetch(*commands[chunked]);
     else if (!(sync ? PQpipelineSync(m_connection) : PQsendFlushRequest(m_connection)))
@@ -564,8 +618,11 @@ TPgExchange TOraclePgConnection::ExchangeCommands(std::span<const TPgCommand* co
 
     TPgExchange exchange;
     exchange.results.resize(commands.size());
-    for (size_t i = 0; i < chunked; ++i)
+    for (size_t i = 0; i < chunked; ++i) {
+        if (parsing[qsizetype(i)])
+            ReadParse(*commands[i], exchange);
         ReadAnswer(*commands[i], exchange.results[i], sink, exchange);
+    }
     if (chunked < commands.size() && ReadChunks(*commands[chunked], exchange.results[chunked], sink, exchange)) {
         SendCommand("CLOSE " + kCursor, {});
         for (size_t i = chunked + 1; i < commands.size(); ++i) {

@@ -4,6 +4,7 @@
 #include "OraclePgText.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <functional>
 #include <mutex>
@@ -15,6 +16,10 @@ typedef struct pg_cancel PGcancel;
 
 // A parameter or field value in PostgreSQL's text form; empty when NULL.
 using TPgValue = std::optional<QByteArray>;
+
+// Whether a prepared statement that failed with this SQLSTATE may have failed because what
+// it calls changed since its parse: parsed anew, it may run.
+bool PgStaleStatementState(QByteArrayView sqlState);
 
 // A name quoted as an identifier, as the server reads it.
 QByteArray PgIdentifier(const QString& name);
@@ -32,6 +37,10 @@ struct TPgCommand {
     // that the whole costs one round trip; only commands whose answers nobody reads (ending
     // the block) may follow it.
     bool inChunks = false;
+    // A statement the client sends again and again with other values (a package call): the
+    // server parses and analyses it once per connection, under a name of its own, and later
+    // runs only bind and execute it. Its values keep the types its first parse gave them.
+    bool prepared = false;
 };
 
 // Receives the rows of a streamed command straight from libpq, so that a result is copied
@@ -143,6 +152,10 @@ private:
     void ReadAnswer(const TPgCommand& command, TPgCommandResult& answer, TPgRowSink* sink, TPgExchange& exchange);
     void RecordFailure(const PGresult* failure, const QByteArray& statement, TPgExchange& exchange);
     void SendCommand(const QByteArray& sql, const std::vector<TPgValue>& parameters);
+    // Sends a command, a prepared one by its name; true when its parse went first, whose
+    // answer ReadParse reads before the command's own.
+    bool Send(const TPgCommand& command);
+    void ReadParse(const TPgCommand& command, TPgExchange& exchange);
     void SendFetch(int rows);
     bool BreakPending();
     // Sends the cursor of a command in chunks and the first fetches, without a sync.
@@ -166,4 +179,7 @@ private:
     bool m_breakPending = false;
     bool m_breakable = false;
     int m_syncsLeftUnread = 0;
+    // The statements prepared on this connection (or on their way), by their text.
+    QHash<QByteArray, QByteArray> m_preparedNames;
+    quint64 m_preparedCount = 0; // names are never used twice on a connection
 };

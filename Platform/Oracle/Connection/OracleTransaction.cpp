@@ -12,8 +12,9 @@ const TPgCommand kRollback{"ROLLBACK"};
 const TPgCommand kOperationSavepoint{"SAVEPOINT nax_operation"};
 const TPgCommand kReleaseOperation{"RELEASE SAVEPOINT nax_operation"};
 const TPgCommand kRollbackOperation{"ROLLBACK TO SAVEPOINT nax_operation"};
-// Read in the same round trip as the operation: has the transaction written anything?
-const TPgCommand kWritten{"SELECT pg_current_xact_id_if_assigned() IS NOT NULL"};
+// Read in the same round trip as the operation: has the transaction written anything? Sent
+// with nearly every call, so prepared once.
+const TPgCommand kWritten{"SELECT pg_current_xact_id_if_assigned() IS NOT NULL", {}, false, false, true};
 
 QByteArray SavepointName(const QString& name)
 {

@@ -49,15 +49,18 @@ quint64 OrderBits(double value)
     return bits & (quint64(1) << 63) ? ~bits : bits ^ (quint64(1) << 63);
 }
 
-// One sort key's values, each row read once, as unsigned integers in the key's order:
-// comparing would otherwise convert each value many times. A fetched number is read from
-// the server's text. Text sorts by the locale's collation with numbers in their order: each
-// distinct text is collated once and a row holds its text's rank, so that a column of few
-// values (the usual column to group by) costs a few collations and not one per row.
-class TSortColumn {
+} // namespace
+
+// One field's values for sorting, each row read once, as unsigned integers in ascending
+// order: comparing would otherwise convert each value many times. A fetched number is read
+// from the server's text. Text sorts by the locale's collation with numbers in their order:
+// each distinct text is collated once and a row holds its text's rank, so that a column of
+// few values (the usual column to group by) costs a few collations and not one per row.
+// The model keeps it until the rows change, for the next sort by the field in either
+// direction and for the grouping that follows a sort.
+class TOracleDataSetModel::TSortColumn {
 public:
-    TSortColumn(const TOracleDataSet& dataSet, const TOracleField& field, Qt::SortOrder order)
-        : m_ascending(order == Qt::AscendingOrder)
+    TSortColumn(const TOracleDataSet& dataSet, const TOracleField& field)
     {
         const int count = dataSet.RowCount();
         m_null.resize(size_t(count));
@@ -77,32 +80,35 @@ public:
         }
     }
 
+    int RowCount() const { return int(m_null.size()); }
+    const std::vector<int>& TextOfRow() const { return m_textOfRow; }
+
     // Below zero when row a comes first. NULL comes first ascending and last descending, as
     // in Oracle's order by.
-    int Compare(int a, int b) const
+    int Compare(int a, int b, bool ascending) const
     {
         const bool nullA = m_null[size_t(a)];
         const bool nullB = m_null[size_t(b)];
         if (nullA || nullB) {
             if (nullA == nullB)
                 return 0;
-            return (nullA == m_ascending) ? -1 : 1;
+            return (nullA == ascending) ? -1 : 1;
         }
         const quint64 keyA = m_keys[size_t(a)];
         const quint64 keyB = m_keys[size_t(b)];
         const int compared = keyA < keyB ? -1 : keyB < keyA ? 1 : 0;
-        return m_ascending ? compared : -compared;
+        return ascending ? compared : -compared;
     }
 
     // The rows in this key's order, equal keys in row order.
-    std::vector<int> SortedRows() const
+    std::vector<int> SortedRows(bool ascending) const
     {
         std::vector<int> rows;
         rows.reserve(m_null.size());
-        if (m_ascending)
+        if (ascending)
             AppendNulls(rows);
-        AppendByKey(rows);
-        if (!m_ascending)
+        AppendByKey(rows, ascending);
+        if (!ascending)
             AppendNulls(rows);
         return rows;
     }
@@ -143,7 +149,7 @@ private:
         QHash<QByteArrayView, int> indexOfText;
         std::deque<QByteArray> ownTexts;
         QStringList distinct;
-        std::vector<int> textOfRow(m_null.size());
+        m_textOfRow.assign(m_null.size(), -1);
         for (int row = 0; row < int(m_null.size()); ++row) {
             std::optional<QByteArrayView> text = dataSet.RowFetchedText(row, field);
             if (!text || text->isEmpty()) {
@@ -158,7 +164,9 @@ private:
                 at = indexOfText.insert(*text, int(distinct.size()));
                 distinct << QString::fromUtf8(*text);
             }
-            textOfRow[size_t(row)] = *at;
+            // An empty text shows as NULL does, and groups with it.
+            m_textOfRow[size_t(row)] = text->isEmpty() ? -1 : *at;
+            m_keys[size_t(row)] = quint64(*at);
         }
         QCollator collator;
         collator.setNumericMode(true);
@@ -178,7 +186,7 @@ private:
             rankOfText[size_t(collated[i])] = rank;
         }
         for (size_t row = 0; row < m_null.size(); ++row)
-            m_keys[row] = m_null[row] ? 0 : rankOfText[size_t(textOfRow[row])];
+            m_keys[row] = m_null[row] ? 0 : rankOfText[size_t(m_keys[row])];
     }
 
     void AppendNulls(std::vector<int>& rows) const
@@ -192,7 +200,7 @@ private:
     // A radix sort of the keys beside their rows, sixteen bits at a time from the lowest:
     // it keeps equal keys in row order, and passes over digits that all keys share (the
     // high ones of a narrow range, all but the lowest of text ranks) cost one count.
-    void AppendByKey(std::vector<int>& rows) const
+    void AppendByKey(std::vector<int>& rows, bool ascending) const
     {
         struct TKeyed {
             quint64 key;
@@ -202,7 +210,7 @@ private:
         keyed.reserve(m_keys.size());
         for (size_t row = 0; row < m_keys.size(); ++row) {
             if (!m_null[row])
-                keyed.push_back({m_ascending ? m_keys[row] : ~m_keys[row], int(row)});
+                keyed.push_back({ascending ? m_keys[row] : ~m_keys[row], int(row)});
         }
         std::vector<TKeyed> sorted(keyed.size());
         std::vector<quint32> start(size_t(1) << 16);
@@ -223,12 +231,11 @@ private:
             rows.push_back(item.row);
     }
 
-    bool m_ascending;
     std::vector<bool> m_null;
     std::vector<quint64> m_keys;
+    // Text fields: the row's text among the distinct ones; -1 for NULL and empty.
+    std::vector<int> m_textOfRow;
 };
-
-} // namespace
 
 TOracleDataSetModel::TOracleDataSetModel(TOracleDataSet* dataSet, QObject* parent)
     : QAbstractTableModel(parent)
@@ -247,6 +254,30 @@ TOracleDataSetModel::TOracleDataSetModel(TOracleDataSet* dataSet, QObject* paren
     // The fields go with the dataset.
     connect(dataSet, &QObject::destroyed, this, &TOracleDataSetModel::ResetAll);
     RebuildColumns();
+}
+
+TOracleDataSetModel::~TOracleDataSetModel() = default;
+
+TOracleDataSetModel::TSortColumn& TOracleDataSetModel::SortColumn(const TOracleField& field)
+{
+    // Kept while the rows stay as they are: every change of a row, its insertion or removal
+    // and a reset forget them.
+    for (const TKeptSortColumn& kept : m_sortColumns) {
+        if (kept.field == &field && kept.column->RowCount() == m_dataSet->RowCount())
+            return *kept.column;
+    }
+    std::erase_if(m_sortColumns, [&](const TKeptSortColumn& kept) { return kept.field == &field; });
+    m_sortColumns.push_back({&field, std::make_unique<TSortColumn>(*m_dataSet, field)});
+    return *m_sortColumns.back().column;
+}
+
+const std::vector<int>* TOracleDataSetModel::SortedTexts(const TOracleField& field) const
+{
+    for (const TKeptSortColumn& kept : m_sortColumns) {
+        if (kept.field == &field && m_dataSet && kept.column->RowCount() == m_dataSet->RowCount())
+            return kept.column->TextOfRow().empty() ? nullptr : &kept.column->TextOfRow();
+    }
+    return nullptr;
 }
 
 TOracleField* TOracleDataSetModel::Field(int column) const
@@ -321,6 +352,7 @@ void TOracleDataSetModel::BeginReset()
     // meanwhile may run the event loop: until the reset ends the model has no cells, so
     // nothing asked in between reaches a freed field.
     m_columns.clear();
+    m_sortColumns.clear();
     m_order.clear();
     m_rowOf.clear();
     m_pendingRow = -1;
@@ -483,25 +515,25 @@ bool TOracleDataSetModel::Write(const QModelIndex& index, const QVariant& value)
     return true;
 }
 
-std::vector<int> TOracleDataSetModel::SortedRows() const
+std::vector<int> TOracleDataSetModel::SortedRows()
 {
     if (!m_dataSet)
         return {};
-    std::vector<TSortColumn> columns;
+    std::vector<std::pair<const TSortColumn*, bool>> columns; // and ascending
     for (const TOracleSortKey& key : m_sortKeys) {
         const int column = ColumnOf(key.fieldName);
         if (column >= 0)
-            columns.emplace_back(*m_dataSet, *m_columns[size_t(column)], key.order);
+            columns.emplace_back(&SortColumn(*m_columns[size_t(column)]), key.order == Qt::AscendingOrder);
     }
     if (columns.empty())
         return {};
     if (columns.size() == 1)
-        return columns.front().SortedRows();
+        return columns.front().first->SortedRows(columns.front().second);
     std::vector<int> rows(static_cast<size_t>(m_dataSet->RowCount()));
     std::iota(rows.begin(), rows.end(), 0);
     std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
-        for (const TSortColumn& column : columns) {
-            if (const int compared = column.Compare(a, b))
+        for (const auto& [column, ascending] : columns) {
+            if (const int compared = column->Compare(a, b, ascending))
                 return compared < 0;
         }
         return false;
@@ -543,6 +575,7 @@ void TOracleDataSetModel::RowAboutToBeInserted(int dataSetRow)
 
 void TOracleDataSetModel::RowInserted(int dataSetRow)
 {
+    m_sortColumns.clear();
     if (!m_order.empty()) {
         for (int& row : m_order) {
             if (row >= dataSetRow)
@@ -564,6 +597,7 @@ void TOracleDataSetModel::RowAboutToBeRemoved(int dataSetRow)
 
 void TOracleDataSetModel::RowRemoved(int dataSetRow)
 {
+    m_sortColumns.clear();
     if (!m_order.empty()) {
         m_order.erase(m_order.begin() + RowOf(dataSetRow));
         for (int& row : m_order) {
@@ -578,6 +612,7 @@ void TOracleDataSetModel::RowRemoved(int dataSetRow)
 
 void TOracleDataSetModel::RowChanged(int dataSetRow)
 {
+    m_sortColumns.clear();
     const int row = RowOf(dataSetRow);
     if (row >= 0 && !m_columns.empty())
         Q_EMIT dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QSet>
 #include <QPointer>
+#include <memory>
 #include <vector>
 
 // One field of a sort and its direction.
@@ -28,6 +29,7 @@ class TOracleDataSetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit TOracleDataSetModel(TOracleDataSet* dataSet, QObject* parent = nullptr);
+    ~TOracleDataSetModel() override;
 
     TOracleDataSet* DataSet() const { return m_dataSet; }
     // The field of a column; nullptr outside the columns.
@@ -69,15 +71,27 @@ public:
     // an empty list, or fields that are not shown, give the dataset's own order.
     void SortBy(const QList<TOracleSortKey>& keys);
     const QList<TOracleSortKey>& SortKeys() const { return m_sortKeys; }
+    // For a grouping that follows a sort by a text field, the texts that sort read: for
+    // each dataset row, which of the field's distinct texts it holds (-1 for NULL and
+    // empty), so that rows hold the same text exactly when they hold the same number.
+    // Null for a field of another type, or one not sorted by since the rows last changed.
+    const std::vector<int>* SortedTexts(const TOracleField& field) const;
 
 private:
+    class TSortColumn;
+    struct TKeptSortColumn {
+        const TOracleField* field;
+        std::unique_ptr<TSortColumn> column;
+    };
+    // The sort values of a field, read now or kept from an earlier sort.
+    TSortColumn& SortColumn(const TOracleField& field);
     void BeginReset();
     void EndReset();
     // The columns changed, or the dataset is gone.
     void ResetAll();
     void RebuildColumns();
     // The order of the dataset's rows by the sort keys; empty when unsorted.
-    std::vector<int> SortedRows() const;
+    std::vector<int> SortedRows();
     void RebuildRowOf();
     void RowAboutToBeInserted(int dataSetRow);
     void RowInserted(int dataSetRow);
@@ -93,6 +107,7 @@ private:
     std::vector<int> m_order;
     std::vector<int> m_rowOf;
     QList<TOracleSortKey> m_sortKeys;
+    std::vector<TKeptSortColumn> m_sortColumns;
     int m_pendingRow = -1; // where the row being inserted goes
     bool m_resetting = false;
     bool m_readOnly = false;

@@ -103,8 +103,12 @@ QVariant RunOraclePackageCall(TOracleQuery& query, const QString& package, const
                               std::vector<TPackageParameter>& parameters, std::optional<TPlsqlType> result,
                               TLOBLocator* resultClob)
 {
-    query.DeleteVariables();
-    query.SetSQL(OraclePackageCallBlock(package, routine, parameters, result));
+    // A call of the same shape as the last keeps the query's text, its translation and its
+    // variables, which are declared again in place.
+    const QString block = OraclePackageCallBlock(package, routine, parameters, result);
+    if (block != query.SQL())
+        query.DeleteVariables();
+    query.SetSQL(block);
     if (result) {
         query.DeclareVariable(kFunctionResult, BindType(*result));
         if (*result == TPlsqlType::Clob) {

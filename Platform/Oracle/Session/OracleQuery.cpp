@@ -17,6 +17,9 @@ void TOracleQuery::SetSession(TOracleSession* session)
 void TOracleQuery::SetSQL(const QString& sql)
 {
     Close();
+    // The same text again (a package client calling the same routine) keeps its translation.
+    if (sql == m_sql)
+        return;
     m_sql = sql;
     m_translation = {};
 }

@@ -469,16 +469,28 @@ TOracleSession::TExecution TOracleSession::Execute(const QString& oracleSql, con
         if (statement.kind == TOracleStatementKind::Transaction) {
             m_transaction.RunTransactionControl(statement.sql);
         } else {
-            // A plain statement is one command, made without a list around it.
+            // A plain statement is one command, made without a list around it. A call (what
+            // a package client sends, again and again with other values) is prepared once on
+            // the connection.
             const TPgCommand plain = statement.runsAsDo
                 ? TPgCommand()
                 : TPgCommand{statement.pgSql, prepare(statement), true,
-                             statement.kind == TOracleStatementKind::Query && sink && sink->PrefersChunks()};
+                             statement.kind == TOracleStatementKind::Query && sink && sink->PrefersChunks(),
+                             statement.kind == TOracleStatementKind::Block || statement.kind == TOracleStatementKind::ReadingCall};
             const std::vector<TPgCommand> block =
                 statement.runsAsDo ? DoBlockCommands(m_connection, statement, prepare(statement), bindType) : std::vector<TPgCommand>();
             const std::span<const TPgCommand> commands = statement.runsAsDo ? std::span(block) : std::span(&plain, 1);
             try {
-                execution.rowsProcessed = m_transaction.RunOperation(commands, statement.kind, sink);
+                try {
+                    execution.rowsProcessed = m_transaction.RunOperation(commands, statement.kind, sink);
+                } catch (const EOracleError& error) {
+                    // A prepared call whose routine was made anew with other parameters
+                    // fails, and the failure undid the statement alone: it runs once more,
+                    // parsed anew.
+                    if (!plain.prepared || !PgStaleStatementState(error.SqlState()) || m_connection.IsBroken())
+                        throw;
+                    execution.rowsProcessed = m_transaction.RunOperation(commands, statement.kind, sink);
+                }
             } catch (const EOracleError& error) {
                 m_lostUncommittedWork = m_lostUncommittedWork || (wasInTransaction && m_connection.IsBroken());
                 throw error.WithStatement(oracleSql);

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <QSignalSpy>
+#include <set>
 
 using namespace OracleTest;
 
@@ -196,6 +197,33 @@ TEST_F(OracleDataSetModelTest, SortsLargeIntegersExactlyAndKeepsTiesInOrder)
         model.sort(model.ColumnOf(test.field), test.order);
         EXPECT_EQ(Names(model), test.names) << test.field << int(test.order);
     }
+}
+
+// The values a sort reads are kept for the next sort by the same field, in either
+// direction, and for a grouping after it, until a row changes.
+TEST_F(OracleDataSetModelTest, SortValuesAreKeptUntilARowChanges)
+{
+    OpenObjects();
+    TOracleDataSetModel model(&dataSet);
+    const int antall = model.ColumnOf("antall");
+    const TOracleField& navn = *dataSet.FieldByName("navn");
+    EXPECT_EQ(model.SortedTexts(navn), nullptr) << "not sorted by yet";
+    model.sort(model.ColumnOf("navn"), Qt::AscendingOrder);
+    const std::vector<int>* texts = model.SortedTexts(navn);
+    ASSERT_TRUE(texts);
+    // "Ause" and "ause" collate next to each other but are two texts.
+    EXPECT_EQ(std::set<int>(texts->begin(), texts->end()).size(), 5u);
+    model.sort(antall, Qt::DescendingOrder);
+    EXPECT_EQ(model.SortedTexts(*dataSet.FieldByName("antall")), nullptr) << "not a text";
+    EXPECT_EQ(Names(model), QStringList({"Bolle", "Spann", "Øks", "ause", "Ause"}));
+
+    ASSERT_TRUE(model.setData(model.index(4, antall), "99"));
+    dataSet.Post();
+    EXPECT_EQ(model.SortedTexts(navn), nullptr);
+    model.sort(antall, Qt::DescendingOrder);
+    EXPECT_EQ(Names(model), QStringList({"Ause", "Bolle", "Spann", "Øks", "ause"}));
+    model.sort(antall, Qt::AscendingOrder);
+    EXPECT_EQ(Names(model), QStringList({"ause", "Øks", "Spann", "Bolle", "Ause"}));
 }
 
 TEST_F(OracleDataSetModelTest, BooleanFieldsAreCheckCells)

@@ -55,6 +55,7 @@ CREATE FUNCTION gyldigrevitapakke.sum(a numeric) RETURNS numeric LANGUAGE sql AS
 CREATE FUNCTION gyldigrevitapakke.sum(a numeric, b numeric) RETURNS numeric LANGUAGE sql AS 'SELECT a + b';
 CREATE PROCEDURE gyldigrevitapakke.del(a numeric, b numeric, OUT kvotient numeric, OUT rest numeric) LANGUAGE sql
   AS 'SELECT trunc(a / b), mod(a, b)';
+CREATE PROCEDURE gyldigrevitapakke.halver(a numeric, OUT halv numeric) LANGUAGE sql AS 'SELECT a / 2';
 CREATE PROCEDURE gyldigrevitapakke.husk(verdi text) LANGUAGE sql
   AS 'SELECT set_config(''nax.gyldigrevitapakke_husk'', verdi, false)';
 -- Stand-ins for the session information package, in this suite's own database, that show
@@ -399,6 +400,47 @@ TEST_F(OraclePackageTest, ThePacksPackagePositionalNamedOverloadsAndOutMarkers)
     EXPECT_TRUE(package.CallBooleanFunction("eravsluttet", {5}));
     EXPECT_FALSE(package.CallBooleanFunction("eravsluttet", {6}));
     EXPECT_THROW(package.SetPackageName("x; drop table y"), EOracleError);
+}
+
+TEST_F(OraclePackageTest, ACallIsPreparedOnceAndSurvivesItsRoutineMadeAnew)
+{
+    TOraclePackage package;
+    package.SetSession(session.get());
+    package.SetPackageName("gyldigrevitapakke");
+    package.SetParameterMode(pmNamed);
+    const auto prepared = [this] {
+        query.SetSQL("select count(*) from pg_prepared_statements where statement like '%halver%'");
+        query.Execute();
+        return query.FieldAsInteger(0);
+    };
+    // Outside a transaction and inside one (after a write), each time with other values.
+    Superuser().Query("INSERT INTO oratest.hendelse (hid) VALUES (1)");
+    for (const int value : {2, 4}) {
+        package.CallProcedure("halver", {"a", value, "halv", parInteger});
+        EXPECT_EQ(package.GetParameter(3).toLongLong(), value / 2);
+    }
+    laghendelser.AVSLUTTHENDELSE(1);
+    package.CallProcedure("halver", {"a", 6, "halv", parInteger});
+    EXPECT_EQ(package.GetParameter(3).toLongLong(), 3);
+    EXPECT_EQ(prepared(), 1);
+    // A failing call rolls back alone, and the prepared call runs on.
+    EXPECT_THROW(package.CallProcedure("halver", {"a", "x", "halv", parInteger}), EOracleError);
+    package.CallProcedure("halver", {"a", 8, "halv", parInteger});
+    EXPECT_EQ(package.GetParameter(3).toLongLong(), 4);
+    EXPECT_EQ(laghendelser.ERAVSLUTTET(1), QVariant(true));
+
+    // Made anew with an OUT parameter of another type (which a session sees once its
+    // transaction has ended), and again as it was.
+    session->Commit();
+    const QString remake = "DROP PROCEDURE gyldigrevitapakke.halver; CREATE PROCEDURE gyldigrevitapakke.halver(a numeric, "
+                           "OUT halv %1) LANGUAGE sql AS 'SELECT CAST(CAST(a AS integer) / 2 AS %1)'";
+    Superuser().Query(remake.arg("text"));
+    package.CallProcedure("halver", {"a", 10, "halv", parString});
+    EXPECT_EQ(package.GetParameter(3).toString(), "5");
+    Superuser().Query(remake.arg("numeric"));
+    package.CallProcedure("halver", {"a", 12, "halv", parInteger});
+    EXPECT_EQ(package.GetParameter(3).toLongLong(), 6);
+    EXPECT_FALSE(session->InTransaction());
 }
 
 TEST_F(OraclePackageTest, PackageStateInNaxSettingsOutlivesARollback)
