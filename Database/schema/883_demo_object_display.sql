@@ -115,6 +115,13 @@ BEGIN
     END CASE;
     EXECUTE format('INSERT INTO %I (gjenstandid, hid, skjule) VALUES ($1, $2, 1)', g.lenke) USING v_objekt, v_hid;
   END LOOP;
+  -- Like every object it keeps its museum number event and stands somewhere: beside the first.
+  UPDATE gjenstand o
+     SET museumsnr_hid = (SELECT l.hid FROM gjenstandens_identify l WHERE l.gjenstandid = v_objekt),
+         currentplace = f.currentplace, currentplace_hid = f.currentplace_hid
+    FROM (SELECT currentplace, currentplace_hid FROM gjenstand
+           WHERE currentplace IS NOT NULL ORDER BY gjenstandid LIMIT 1) f
+   WHERE o.gjenstandid = v_objekt;
 END
 $$;
 CALL nax_demo.lag_objektvisning();

@@ -127,13 +127,13 @@ TEST_F(MetadataSchemaTest, TheBuildsTextsReturnTheDemoMetadataOfBothApplications
     EXPECT_EQ(pictures.last().value("FORMAT"), "32x32");
     // The demo's object trees; the symbol of every node type has a picture in both formats.
     const auto nodeTypes = QueryRows(*session, "select * from nax_metadata.tre__nodetype");
-    EXPECT_EQ(nodeTypes.size(), 14);
+    EXPECT_EQ(nodeTypes.size(), 19);
     const QStringList pictureNames = Column(pictures, "NAME");
     for (const Row& nodeType : nodeTypes)
         EXPECT_EQ(pictureNames.count(nodeType.value("BILDE_NAVN").toString()), 2) << qPrintable(nodeType.value("NAVN").toString());
     EXPECT_EQ(QueryRows(*session, "select * from nax_metadata.tre__barn_for_nodetype order by forelder_nodetype_id, sorteringsnr")
                   .size(),
-              16);
+              20);
 }
 
 TEST_F(MetadataSchemaTest, FieldRowsSearchSetupsAndPhotoBasesAsTheTablesReadThem)
