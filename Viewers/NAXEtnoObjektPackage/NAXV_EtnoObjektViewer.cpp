@@ -288,6 +288,8 @@ void TNAXEtnoObjektViewer::LagSkjerm()
 
     // The summary.
     auto* summary = new QGroupBox(QStringLiteral("Gjenstand"), splitter);
+    // Wide enough for the numbers and the terms: the pages beside it would take it all.
+    summary->setMinimumWidth(summary->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 20);
     auto* summaryLayout = new QVBoxLayout(summary);
     auto* summaryForm = new QFormLayout;
     edGjenstandid = new QLineEdit(summary);
