@@ -13,7 +13,6 @@
 #include <QTreeView>
 #include <gmock/gmock.h>
 
-using ::testing::HasSubstr;
 
 namespace {
 

@@ -22,7 +22,6 @@
 #include <gmock/gmock.h>
 #include <set>
 
-using ::testing::HasSubstr;
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include <limits>
 #include <optional>
 
-using ::testing::HasSubstr;
 
 namespace {
 

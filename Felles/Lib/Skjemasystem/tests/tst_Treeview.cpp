@@ -10,7 +10,6 @@
 #include <QWidget>
 #include <gmock/gmock.h>
 
-using ::testing::HasSubstr;
 
 namespace {
 

@@ -16,7 +16,6 @@
 #include <gmock/gmock.h>
 
 using ::testing::ElementsAre;
-using ::testing::HasSubstr;
 
 namespace {
 
