@@ -379,7 +379,20 @@ bool TNaxDBSelectionDirectoryObject::LoadSubDirectories()
     return true;
 }
 
-TNaxDBSelectionObject* TNaxDBSelectionDirectoryObject::ReadLists(const QString& whereClause)
+int TNaxDBSelectionDirectoryObject::LoadOrderIndex(int listId)
+{
+    // From the end, past the reports and the older lists: a directory loads its lists newest
+    // first.
+    int index = GetContentCount();
+    for (; index > 0; --index) {
+        const auto* list = dynamic_cast<const TNaxDBSelectionObject*>(GetContent(index - 1));
+        if (list && list->GetListId() > listId)
+            break;
+    }
+    return index;
+}
+
+TNaxDBSelectionObject* TNaxDBSelectionDirectoryObject::ReadLists(const QString& whereClause, bool placed)
 {
     TOracleQuery& query = Query();
     query.DeleteVariables();
@@ -404,7 +417,7 @@ TNaxDBSelectionObject* TNaxDBSelectionDirectoryObject::ReadLists(const QString& 
         row.changed = query.FieldAsDate(QStringLiteral("ENDRA"));
         row.userData = Text(query, "BRUKARDATA");
         auto* list = new TNaxDBSelectionObject();
-        list->SetParent(this);
+        list->SetParent(this, placed ? LoadOrderIndex(row.listId) : -1);
         list->SetRow(row);
         if (!first)
             first = list;
@@ -465,7 +478,7 @@ TNaxDBSelectionObject* TNaxDBSelectionDirectoryObject::CreateList(int tableId, c
             Package().CallProcedure(QStringLiteral("liste_ny"), {parInteger, m_row.directoryId});
         else
             Package().CallProcedure(QStringLiteral("liste_ny"), {parInteger, m_row.directoryId, tableId});
-        made = ReadLists(QStringLiteral("liste_id = ") + QString::number(Package().GetParameter(0).toInt()));
+        made = ReadLists(QStringLiteral("liste_id = ") + QString::number(Package().GetParameter(0).toInt()), true);
         if (made && objectIds)
             made->AddObjects(tableId, *objectIds, nullptr);
         return made;
@@ -481,7 +494,7 @@ TNaxDBSelectionObject* TNaxDBSelectionDirectoryObject::CreateShortcut(int tableI
                                  name.isEmpty() ? QVariant() : QVariant(name), GetSession()->LogonUsername().toUpper(),
                                  QVariant(), QVariant(), QVariant(), QVariant(), type, NaxIdOrNull(listId),
                                  NaxIdOrNull(directoryId)});
-        made = ReadLists(QStringLiteral("liste_id = ") + QString::number(Package().GetParameter(0).toInt()));
+        made = ReadLists(QStringLiteral("liste_id = ") + QString::number(Package().GetParameter(0).toInt()), true);
         return made;
     });
 }
@@ -620,7 +633,7 @@ void TNaxDBSelectionDirectoryObject::ExecuteDropOperation(QObject*, TNaxDirector
                 list->SetDirectoryId(m_row.directoryId);
                 GetSession()->Commit();
                 EnsureContents();
-                list->SetParent(this);
+                list->SetParent(this, LoadOrderIndex(list->GetListId()));
             }
         }
         return;

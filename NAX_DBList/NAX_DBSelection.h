@@ -114,8 +114,13 @@ protected:
 
 private:
     void CallAndCommit(const QString& routine, const QVariant& value);
-    // Reads the list rows of the statement into new objects; the first one made.
-    TNaxDBSelectionObject* ReadLists(const QString& whereClause);
+    // Reads the list rows of the statement into new objects; the first one made. Loading
+    // attaches them in row order; a list made or moved here later is placed where loading
+    // would put it (placed), so that the order is the same before and after a new start.
+    TNaxDBSelectionObject* ReadLists(const QString& whereClause, bool placed = false);
+    // Where loading puts the list among the loaded contents: the lists newest first, then
+    // the reports.
+    int LoadOrderIndex(int listId);
     TNaxDBSelectionObject* CreateShortcut(int tableId, const QString& name, const QString& type, int listId,
                                           int directoryId);
     // Runs a creation; on failure the session is rolled back and what it attached is freed.

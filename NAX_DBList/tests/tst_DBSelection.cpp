@@ -52,6 +52,15 @@ protected:
         captions.sort();
         return captions;
     }
+    // The contents as the directory holds them, and so as a view shows them.
+    static QStringList Contents(TNaxDirectoryObject& directory)
+    {
+        QStringList captions;
+        directory.EnsureContents();
+        for (int i = 0; i < directory.GetContentCount(); ++i)
+            captions << directory.GetContent(i)->GetCaption();
+        return captions;
+    }
 
     TNaxOwnedContentObject<TNaxDBRootDirectoryObject> m_root;
 };
@@ -169,17 +178,29 @@ TEST_F(DBSelectionTest, TheNavigatorAndRecentDirectoryAreMadeOnceAndFilledOnce)
               (QStringList{"Felles: Magasinrevisjonen", "Gjenstander", "Materialer", "Personer", "Sist brukt", "Steder",
                            "Utvalgte masker", "Varianter"}));
 
+    // The shortcuts made at the first start stand where loading puts them, the newest first,
+    // so that the next start shows them in the same order.
+    const QStringList firstStart = Contents(*navigator);
+    EXPECT_EQ(firstStart.join(", "),
+              Committed(QStringLiteral("SELECT string_agg(namn, ', ' ORDER BY liste_id DESC) FROM nax_felles.lister__liste "
+                                       "WHERE katalog_id = %1")
+                            .arg(navigator->GetDirectoryId())));
+
     // Found again, and a refresh copies nothing twice.
     TNaxDBSelectionRootDirectoryObject& again = Selections(session);
     EXPECT_EQ(again.GetRecentDirectory()->GetDirectoryId(), recent->GetDirectoryId());
     TNaxDBSelectionDirectoryObject* found = again.GetNavigatorDirectory();
+    EXPECT_EQ(Contents(*found), firstStart);
     found->RefreshNavigator(true);
     EXPECT_EQ(Committed(QStringLiteral("SELECT count(*) FROM nax_felles.lister__liste WHERE katalog_id = %1")
                             .arg(found->GetDirectoryId())),
               QStringLiteral("7"));
 
-    // A list shortcut in the recently used directory is touched.
-    TNaxDBSelectionObject* used = again.GetRecentDirectory()->CreateListShortcut(1);
+    // A list shortcut in the recently used directory is touched; a newer one comes first.
+    TNaxDBSelectionDirectoryObject* recentAgain = again.GetRecentDirectory();
+    TNaxDBSelectionObject* used = recentAgain->CreateListShortcut(1);
+    TNaxDBSelectionObject* newer = recentAgain->CreateSearchFormShortcut(1);
+    EXPECT_EQ(Contents(*recentAgain).mid(0, 2), QStringList({newer->GetCaption(), used->GetCaption()}));
     const QDateTime before = used->GetChanged();
     used->Touch();
     EXPECT_GT(used->GetChanged(), before);

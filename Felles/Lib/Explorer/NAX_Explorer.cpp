@@ -132,6 +132,11 @@ int TNaxDirectoryContentObjectList::Add(TNaxDirectoryContentObject* object)
     return Count() - 1;
 }
 
+void TNaxDirectoryContentObjectList::Insert(int index, TNaxDirectoryContentObject* object)
+{
+    m_items.insert(index >= 0 && index < Count() ? index : Count(), object);
+}
+
 TNaxDirectoryContentObject* TNaxDirectoryContentObjectList::GetItem(int index) const
 {
     NAX_ASSERT(index >= 0 && index < Count());
@@ -284,13 +289,13 @@ void TNaxDirectoryContentObject::NotifyParent(quint8 kind)
         m_parent->NotifyChange(this, kind);
 }
 
-void TNaxDirectoryContentObject::SetParent(TNaxDirectoryObject* directory)
+void TNaxDirectoryContentObject::SetParent(TNaxDirectoryObject* directory, int index)
 {
     if (m_parent)
         m_parent->RemoveChild(this);
     m_parent = directory;
     if (directory)
-        directory->AddChild(this);
+        directory->AddChild(this, index);
 }
 
 const TNaxDirectoryContentObject* TNaxDirectoryContentObject::GetRoot() const
@@ -446,12 +451,24 @@ TNaxDirectoryContentObjectList& TNaxDirectoryObject::ListOf(const TNaxDirectoryC
     return dynamic_cast<const TNaxDirectoryObject*>(object) ? m_subDirectories : m_contents;
 }
 
-void TNaxDirectoryObject::AddChild(TNaxDirectoryContentObject* object)
+const TNaxDirectoryContentObjectList& TNaxDirectoryObject::ListOf(const TNaxDirectoryContentObject* object) const
+{
+    return dynamic_cast<const TNaxDirectoryObject*>(object) ? m_subDirectories : m_contents;
+}
+
+TNaxDirectoryContentObject* TNaxDirectoryObject::GetNextChild(const TNaxDirectoryContentObject* object) const
+{
+    const TNaxDirectoryContentObjectList& list = ListOf(object);
+    const int index = list.IndexOf(object);
+    return index >= 0 && index + 1 < list.Count() ? list.GetItem(index + 1) : nullptr;
+}
+
+void TNaxDirectoryObject::AddChild(TNaxDirectoryContentObject* object, int index)
 {
     TNaxDirectoryContentObjectList& list = ListOf(object);
     if (list.IndexOf(object) >= 0)
         return;
-    list.Add(object);
+    list.Insert(index, object);
     NotifyChange(object, dckAdded);
 }
 

@@ -170,6 +170,8 @@ public:
     TNaxDirectoryContentObjectList& operator=(const TNaxDirectoryContentObjectList&) = delete;
 
     int Add(TNaxDirectoryContentObject* object);
+    // Before the object at index; an index out of the list appends.
+    void Insert(int index, TNaxDirectoryContentObject* object);
     TNaxDirectoryContentObject* GetItem(int index) const;
     int IndexOf(const TNaxDirectoryContentObject* object) const { return int(m_items.indexOf(object)); }
     int Count() const { return int(m_items.size()); }
@@ -239,8 +241,9 @@ public:
     const QStringList& GetDetails() const { return m_details; }
 
     TNaxDirectoryObject* GetParent() const { return m_parent; }
-    // Moves the object into directory (nil: out of any), which then owns it.
-    void SetParent(TNaxDirectoryObject* directory);
+    // Moves the object into directory (nil: out of any), which then owns it: placed before
+    // the child of its kind (directory or content) at index, or at the end for -1.
+    void SetParent(TNaxDirectoryObject* directory, int index = -1);
     const TNaxDirectoryContentObject* GetRoot() const;
     // True when directory is this object or one of its ancestors.
     bool IsWithin(const TNaxDirectoryContentObject* directory) const;
@@ -311,6 +314,9 @@ public:
     // Children by index, without loading.
     TNaxDirectoryContentObject* GetContent(int index) const { return m_contents.GetItem(index); }
     TNaxDirectoryObject* GetSubDirectory(int index) const;
+    // The child after the object among the children of its kind, without loading; nil after
+    // the last or for an object that is no child.
+    TNaxDirectoryContentObject* GetNextChild(const TNaxDirectoryContentObject* object) const;
 
     // The controller of the tree's root; nil while the tree is not attached to one.
     TNaxDirectoryController* GetDirectoryController() const;
@@ -337,9 +343,10 @@ protected:
 
 private:
     friend class TNaxDirectoryContentObject;
-    void AddChild(TNaxDirectoryContentObject* object);
+    void AddChild(TNaxDirectoryContentObject* object, int index);
     void RemoveChild(TNaxDirectoryContentObject* object);
     TNaxDirectoryContentObjectList& ListOf(const TNaxDirectoryContentObject* object);
+    const TNaxDirectoryContentObjectList& ListOf(const TNaxDirectoryContentObject* object) const;
 
     TNaxDirectoryContentObjectList m_subDirectories{true};
     TNaxDirectoryContentObjectList m_contents{true};

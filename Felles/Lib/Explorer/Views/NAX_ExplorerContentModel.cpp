@@ -23,10 +23,10 @@ void TNaxDirectoryContentModel::Fill(TNaxDirectoryObject* directory, bool withDi
     endResetModel();
 }
 
-void TNaxDirectoryContentModel::Append(TNaxDirectoryContentObject* object)
+void TNaxDirectoryContentModel::Insert(int row, TNaxDirectoryContentObject* object)
 {
-    beginInsertRows({}, rowCount(), rowCount());
-    m_rows.append({object, object->GetDetails()});
+    beginInsertRows({}, row, row);
+    m_rows.insert(row, {object, object->GetDetails()});
     endInsertRows();
 }
 

@@ -20,8 +20,8 @@ public:
     // wanted) and for each content object the filter accepts; sub-directories are never
     // filtered. Nil empties the model.
     void Fill(TNaxDirectoryObject* directory, bool withDirectories, const TAccept& accept);
-    // A row at the end, whatever the sort order.
-    void Append(TNaxDirectoryContentObject* object);
+    // A row before the row given, whatever the sort order; one past the last appends.
+    void Insert(int row, TNaxDirectoryContentObject* object);
     // The row shows the object's caption and pictures anew; its detail texts stay.
     void ObjectChanged(TNaxDirectoryContentObject* object);
     void Remove(TNaxDirectoryContentObject* object);

@@ -42,6 +42,25 @@ void TNaxDirectoryDCOutBarVertListView::SetHideDirectories(bool value)
     Refresh();
 }
 
+int TNaxDirectoryDCOutBarVertListView::RowForAdded(TNaxDirectoryContentObject* object) const
+{
+    // A group is unsorted and shows its directory's order, which a new object keeps until the
+    // next refresh: before the next child of its kind that has a row, and a directory
+    // before the contents.
+    const TNaxDirectoryObject* directory = object->GetParent();
+    for (const TNaxDirectoryContentObject* next = directory ? directory->GetNextChild(object) : nullptr; next;
+         next = directory->GetNextChild(next)) {
+        if (const int row = m_model.RowOf(next); row >= 0)
+            return row;
+    }
+    int row = m_model.rowCount();
+    if (dynamic_cast<const TNaxDirectoryObject*>(object)) {
+        while (row > 0 && !dynamic_cast<const TNaxDirectoryObject*>(m_model.ObjectAt(row - 1)))
+            --row;
+    }
+    return row;
+}
+
 bool TNaxDirectoryDCOutBarVertListView::RightButtonPressed(const QPoint& point)
 {
     // The menu of an item is that item's.

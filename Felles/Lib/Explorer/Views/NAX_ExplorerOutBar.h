@@ -26,6 +26,7 @@ public:
 protected:
     bool VisitsSelectionFromLast() const override { return false; }
     bool ShowsDirectories() const override { return !m_hideDirectories; }
+    int RowForAdded(TNaxDirectoryContentObject* object) const override;
     bool RightButtonPressed(const QPoint& point) override;
     bool LeftButtonPressed(const QPoint& point) override;
     bool LeftButtonReleased(const QPoint& point) override;

@@ -123,7 +123,7 @@ void TNaxDirectoryContentViewer::ObjectAdded(TNaxDirectoryContentObject* object)
     const bool isDirectory = dynamic_cast<TNaxDirectoryObject*>(object);
     if (m_refreshing || (isDirectory && !ShowsDirectories()))
         return;
-    m_model.Append(object);
+    m_model.Insert(RowForAdded(object), object);
 }
 
 void TNaxDirectoryContentViewer::ObjectRemoved(TNaxDirectoryContentObject* object)

@@ -84,6 +84,8 @@ protected:
     virtual bool VisitsSelectionFromLast() const = 0;
     virtual bool ShowsDirectories() const { return true; }
     virtual bool Accepts(TNaxDirectoryContentObject*) { return true; }
+    // The row an object added to the directory gets: the last, whatever the sort order.
+    virtual int RowForAdded(TNaxDirectoryContentObject*) const { return m_model.rowCount(); }
     // Runs inside Refresh, after the rows were made.
     virtual void Refreshed() {}
 

@@ -57,6 +57,18 @@ TEST_F(OutBar, HiddenDirectoriesGetNoItemsNotEvenWhenAdded)
     EXPECT_EQ(Captions(first()), QStringList({"p", "q", "r"}));
 }
 
+TEST_F(OutBar, AnAddedObjectTakesItsPlaceInTheDirectorysOrder)
+{
+    (new TTestObject("r"))->SetParent(navigator, 1);
+    (new TMadeDirectory("T"))->SetParent(navigator);
+    (new TMadeDirectory("U"))->SetParent(navigator, 0);
+    (new TTestObject("s"))->SetParent(navigator);
+    const QStringList added = Captions(first());
+    EXPECT_EQ(added, QStringList({"U", "S", "T", "p", "r", "q", "s"}));
+    first().Refresh();
+    EXPECT_EQ(Captions(first()), added);
+}
+
 TEST_F(OutBar, ShowingDirectoriesFromOneGroupsMenuActsOnEveryGroup)
 {
     (new TMadeDirectory("U"))->SetParent(recent);
