@@ -1,6 +1,7 @@
 #include "OracleDataSetModel.h"
 
 #include "OracleDataSet.h"
+#include "OracleEditorSupport.h"
 #include "OracleUserAction.h"
 
 #include <QCollator>
@@ -25,15 +26,6 @@ bool IsText(TFieldType type)
 {
     return type == ftString || type == ftFixedChar || type == ftWideString || type == ftMemo || type == ftFmtMemo
         || type == ftOraClob;
-}
-
-// A date shown as a date when it has no time of day, as the client shows them.
-QVariant DateForView(const QVariant& value)
-{
-    if (value.isNull())
-        return {};
-    const QDateTime dateTime = value.toDateTime();
-    return dateTime.time() == QTime(0, 0) ? QVariant(dateTime.date()) : QVariant(dateTime);
 }
 
 // A number's order as an unsigned integer's: the sign bit turned for integers; for doubles
@@ -419,13 +411,13 @@ QVariant TOracleDataSetModel::data(const QModelIndex& index, int role) const
         if (type == ftBoolean)
             return {};
         if (type == ftDate)
-            return DateForView(m_dataSet->RowValue(row, *field));
+            return OracleDateForView(m_dataSet->RowValue(row, *field));
         return m_dataSet->RowText(row, *field);
     case Qt::EditRole:
         // Numbers are edited as text: the editors Qt offers for numbers would cut digits
         // and refuse the decimal comma that the field accepts.
         if (type == ftDate)
-            return DateForView(m_dataSet->RowValue(row, *field));
+            return OracleDateForView(m_dataSet->RowValue(row, *field));
         if (type == ftBoolean)
             return m_dataSet->RowValue(row, *field);
         return m_dataSet->RowText(row, *field);

@@ -1,7 +1,10 @@
 #include "OracleEditorSupport.h"
 
+#include "NaxException.h"
+
 #include <QAction>
 #include <QDateTimeEdit>
+#include <QLocale>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
@@ -27,6 +30,65 @@ void OracleShowDate(QDateTimeEdit* edit, const QVariant& value)
 QVariant OracleEditedDate(const QDateTimeEdit* edit)
 {
     return edit->dateTime() == edit->minimumDateTime() ? QVariant() : QVariant(edit->dateTime());
+}
+
+QVariant OracleDateForView(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    const QDateTime dateTime = value.toDateTime();
+    return dateTime.time() == QTime(0, 0) ? QVariant(dateTime.date()) : QVariant(dateTime);
+}
+
+namespace {
+
+QString WithFullYear(QString format)
+{
+    if (!format.contains(QLatin1String("yyyy")))
+        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return format;
+}
+
+QString DateTimeFormat()
+{
+    return WithFullYear(QLocale().dateTimeFormat(QLocale::ShortFormat));
+}
+
+} // namespace
+
+QString OracleDateFormat()
+{
+    return WithFullYear(QLocale().dateFormat(QLocale::ShortFormat));
+}
+
+QString OracleDateText(const QVariant& value)
+{
+    const QVariant shown = OracleDateForView(value);
+    if (shown.typeId() == QMetaType::QDate)
+        return QLocale().toString(shown.toDate(), OracleDateFormat());
+    return shown.isNull() ? QString() : QLocale().toString(shown.toDateTime(), DateTimeFormat());
+}
+
+QVariant OracleTypedDate(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    const QLocale locale;
+    for (const QString& format : {DateTimeFormat(), locale.dateTimeFormat(QLocale::ShortFormat)}) {
+        if (const QDateTime dateTime = locale.toDateTime(trimmed, format); dateTime.isValid())
+            return dateTime;
+    }
+    QDate date = locale.toDate(trimmed, OracleDateFormat());
+    if (!date.isValid())
+        date = locale.toDate(trimmed, QLocale::ShortFormat);
+    if (date.isValid())
+        return date.startOfDay();
+    if (const QDateTime dateTime = QDateTime::fromString(trimmed, Qt::ISODateWithMs); dateTime.isValid())
+        return dateTime;
+    if (date = QDate::fromString(trimmed, Qt::ISODate); date.isValid())
+        return date.startOfDay();
+    throw Exception(QStringLiteral("«%1» er ingen dato. Skriv datoen som %2.").arg(text, OracleDateFormat()));
 }
 
 void OracleAddLookupButton(QLineEdit* edit, const std::function<void()>& clicked)

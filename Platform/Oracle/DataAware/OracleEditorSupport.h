@@ -19,5 +19,19 @@ void OracleAllowNullDate(QDateTimeEdit* edit);
 void OracleShowDate(QDateTimeEdit* edit, const QVariant& value);
 QVariant OracleEditedDate(const QDateTimeEdit* edit);
 
+// A date field's value as the grids show it: a date without a time of day as a date, any
+// other as a date and time; NULL stays NULL.
+QVariant OracleDateForView(const QVariant& value);
+// The user's short date format with the year in full, so that a date's text reads back as
+// the same date whatever its century.
+QString OracleDateFormat();
+// A date field's value as text for an editor that shows it as text: as the grids show it, in
+// the user's short format with the year in full; empty for NULL.
+QString OracleDateText(const QVariant& value);
+// The date and time a typed text names, read as OracleDateText writes it, in the user's
+// short format (the year in full or not, with or without a time) or as ISO; NULL for an
+// empty text. A text that is no date raises an exception that says how to write one.
+QVariant OracleTypedDate(const QString& text);
+
 // Adds the look-up button to the end of a line edit.
 void OracleAddLookupButton(QLineEdit* edit, const std::function<void()>& clicked);

@@ -144,15 +144,23 @@ TOracleLineEditLink::TOracleLineEditLink(QLineEdit* edit, TOracleDataSet* dataSe
     ShowCurrent();
 }
 
+bool TOracleLineEditLink::ShowsDate(const TOracleField* field)
+{
+    return field && field->DataType() == ftDate;
+}
+
 void TOracleLineEditLink::Show(const TOracleField* field)
 {
-    m_edit->setMaxLength(field && field->Size() > 0 ? field->Size() : 32767);
-    m_edit->setText(field ? field->AsString() : QString());
+    // A date's size says nothing of the length of its text.
+    m_edit->setMaxLength(field && field->Size() > 0 && !ShowsDate(field) ? field->Size() : 32767);
+    m_edit->setText(ShowsDate(field) ? OracleDateText(field->Value()) : field ? field->AsString() : QString());
 }
 
 QVariant TOracleLineEditLink::Value() const
 {
-    return m_edit->text();
+    // A date is read as it is shown, so that an edit in the user's format is understood; a
+    // text that is no date is refused here and stays in the editor.
+    return ShowsDate(Field()) ? OracleTypedDate(m_edit->text()) : QVariant(m_edit->text());
 }
 
 void TOracleLineEditLink::SetReadOnly(bool readOnly)

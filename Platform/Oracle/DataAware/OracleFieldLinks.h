@@ -74,7 +74,8 @@ private:
     bool m_showing = false;
 };
 
-// A line edit, with a look-up button when the hooks have one.
+// A line edit, with a look-up button when the hooks have one. A date field shows and reads
+// its text as the grids do, in the user's short date format.
 class TOracleLineEditLink : public TOracleFieldLink {
     Q_OBJECT
 public:
@@ -82,6 +83,7 @@ public:
                         const TOracleFieldHooks& hooks = {});
 
 private:
+    static bool ShowsDate(const TOracleField* field);
     void Show(const TOracleField* field) override;
     QVariant Value() const override;
     void SetReadOnly(bool readOnly) override;

@@ -8,6 +8,7 @@
 #include "NAX_DBServices.h"
 #include "NaxException.h"
 #include "OracleDataSet.h"
+#include "OracleEditorSupport.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -32,43 +33,21 @@ QVariant IdOrNull(TOracleDataSet& record, const QString& field, const QString& w
     return text.isEmpty() ? QVariant() : QVariant(TLagreAlt::WholeNumber(text, what));
 }
 
-// The user's short date format with the year in full, so that a date's text reads back as
-// the same date whatever its century.
-QString DateFormat()
-{
-    QString format = QLocale().dateFormat(QLocale::ShortFormat);
-    if (!format.contains(QLatin1String("yyyy")))
-        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    return format;
-}
-
 // The start of a time row as its grid shows it: a date field in the user's short format.
 QString DateText(TOracleDataSet& record)
 {
     const TOracleField& field = *record.FieldByName(kDateStart);
     const QVariant value = field.Value();
     if (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate)
-        return QLocale().toString(value.toDate(), DateFormat());
+        return QLocale().toString(value.toDate(), OracleDateFormat());
     return field.AsString();
 }
 
-// The date a text names, read in the user's short date format (the year in full or not) or
-// as an ISO date; null for an empty text.
+// The day a text names, read as the editors read a typed date; null for an empty text.
 QVariant DateOf(const QString& text)
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return {};
-    QDate date = QLocale().toDate(trimmed, DateFormat());
-    if (!date.isValid())
-        date = QLocale().toDate(trimmed, QLocale::ShortFormat);
-    if (!date.isValid())
-        date = QDate::fromString(trimmed, Qt::ISODate);
-    if (!date.isValid())
-        date = QDateTime::fromString(trimmed, Qt::ISODate).date();
-    if (!date.isValid())
-        throw Exception(QStringLiteral("«%1» er ingen dato. Skriv datoen som %2.").arg(text, DateFormat()));
-    return QDateTime(date, QTime(0, 0));
+    const QVariant typed = OracleTypedDate(text);
+    return typed.isNull() ? typed : QVariant(typed.toDate().startOfDay());
 }
 
 } // namespace

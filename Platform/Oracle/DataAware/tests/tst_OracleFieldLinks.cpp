@@ -1,6 +1,7 @@
 #include "DataSetViewTestSupport.h"
 #include "NaxMessageRecorder.h"
 #include "OracleDataSetModel.h"
+#include "OracleEditorSupport.h"
 #include "OracleFieldLinks.h"
 #include "OracleGridLink.h"
 
@@ -14,7 +15,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
@@ -469,6 +472,66 @@ TEST_F(OracleFieldLinksTest, EachEditorShowsAndWritesItsField)
     dataSet.Close();
     EXPECT_FALSE(editors[2]->isEnabled());
     EXPECT_EQ(cases[0].shown(editors[0]), "");
+}
+
+TEST_F(OracleFieldLinksTest, ALineEditShowsAndReadsADateAsTheGridDoes)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::NorwegianBokmal, QLocale::Norway));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    auto* date = Add<QLineEdit>();
+    auto* elsewhere = Add<QLineEdit>();
+    new TOracleLineEditLink(date, &dataSet, "levert");
+    TOracleDataSetModel model(&dataSet);
+    Show();
+    const auto type = [&](const QString& text) {
+        date->setFocus();
+        date->selectAll();
+        QTest::keyClicks(date, text);
+        if (text.isEmpty())
+            QTest::keyClick(date, Qt::Key_Delete);
+        MoveFocus(elsewhere);
+    };
+    const QString inGrid =
+        QStyledItemDelegate().displayText(model.index(0, model.ColumnOf("levert")).data(), QLocale());
+    EXPECT_EQ(inGrid, "02.01.2026");
+    EXPECT_EQ(date->text(), inGrid);
+    dataSet.Next();
+    EXPECT_EQ(date->text(), "");
+    dataSet.Prior();
+
+    // Typed in the user's format or as ISO; what is no date is refused, told and kept.
+    const QDateTime fourth = QDate(2026, 1, 4).startOfDay();
+    const struct {
+        QString typed;
+        QVariant stored;
+        QString shown;
+        QStringList told;
+    } edits[] = {
+        {"03.01.2026", QDate(2026, 1, 3).startOfDay(), "03.01.2026", {}},
+        {"2026-01-04", fourth, "04.01.2026", {}},
+        {"31.31.2026", fourth, "31.31.2026", {"«31.31.2026» er ingen dato. Skriv datoen som dd.MM.yyyy."}},
+        {"", QVariant(), "", {}},
+    };
+    for (const auto& edit : edits) {
+        NaxTest::MessageRecorder messages;
+        type(edit.typed);
+        EXPECT_EQ(dataSet.FieldByName("levert")->Value(), edit.stored) << edit.typed.toStdString();
+        EXPECT_EQ(date->text(), edit.shown) << edit.typed.toStdString();
+        EXPECT_EQ(messages.texts, edit.told) << edit.typed.toStdString();
+    }
+    dataSet.Cancel();
+
+    // A time of day is shown and read back; so is every date in another locale's format.
+    const QDateTime afternoon(QDate(1850, 3, 4), QTime(13, 45));
+    for (const QLocale& locale :
+         {QLocale(QLocale::NorwegianBokmal, QLocale::Norway), QLocale(QLocale::English, QLocale::UnitedStates)}) {
+        QLocale::setDefault(locale);
+        for (const QVariant& value : {QVariant(afternoon), QVariant(afternoon.date().startOfDay()), QVariant()})
+            EXPECT_EQ(OracleTypedDate(OracleDateText(value)), value) << OracleDateText(value).toStdString();
+    }
+    QLocale::setDefault(QLocale(QLocale::NorwegianBokmal, QLocale::Norway));
+    EXPECT_EQ(OracleDateText(afternoon), "04.03.1850 13:45");
 }
 
 TEST_F(OracleFieldLinksTest, NoViewReachesTheFieldsAResetFrees)
