@@ -40,18 +40,6 @@ protected:
         NAX_ASSERT(selections);
         return *selections;
     }
-    static QStringList Captions(TNaxDirectoryObject& directory)
-    {
-        QStringList captions;
-        directory.EnsureSubDirectories();
-        for (int i = 0; i < directory.GetSubDirectoryCount(); ++i)
-            captions << directory.GetSubDirectory(i)->GetCaption();
-        directory.EnsureContents();
-        for (int i = 0; i < directory.GetContentCount(); ++i)
-            captions << directory.GetContent(i)->GetCaption();
-        captions.sort();
-        return captions;
-    }
     // The contents as the directory holds them, and so as a view shows them.
     static QStringList Contents(TNaxDirectoryObject& directory)
     {
@@ -59,6 +47,16 @@ protected:
         directory.EnsureContents();
         for (int i = 0; i < directory.GetContentCount(); ++i)
             captions << directory.GetContent(i)->GetCaption();
+        return captions;
+    }
+    static QStringList Captions(TNaxDirectoryObject& directory)
+    {
+        QStringList captions;
+        directory.EnsureSubDirectories();
+        for (int i = 0; i < directory.GetSubDirectoryCount(); ++i)
+            captions << directory.GetSubDirectory(i)->GetCaption();
+        captions << Contents(directory);
+        captions.sort();
         return captions;
     }
 
