@@ -114,6 +114,9 @@ protected:
 
 private:
     void CallAndCommit(const QString& routine, const QVariant& value);
+    // The directory of the id, reached along its path "id#parent#...#0" (lister__pakke's
+    // katalog_sti), which must end at this directory.
+    TNaxDBSelectionDirectoryObject* FindDirectoryOnPath(int directoryId, const QString& pathText);
     // Reads the list rows of the statement into new objects; the first one made.
     TNaxDBSelectionObject* ReadLists(const QString& whereClause);
     TNaxDBSelectionObject* CreateShortcut(int tableId, const QString& name, const QString& type, int listId,
