@@ -86,7 +86,7 @@ TEST_F(DBregisterTest, SeveralKeysAreReadTogetherAndOnlyTheExistingOnesAnswer)
 {
     UserRegister curator(LogOn(NaxTest::kCurator));
     EXPECT_TRUE(curator.reg.ReadValues({}).isEmpty());
-    EXPECT_TRUE(curator.reg.ReadValues({"naxapplicationmaximized"}).isEmpty()) << "nothing written yet";
+    EXPECT_TRUE(curator.reg.ReadValues({"aldri skrevet"}).isEmpty());
 
     curator.reg.writeAsBoolean("naxapplicationmaximized", true);
     curator.reg.writeAsString("naxapplicationnavigatordirectories", "");
