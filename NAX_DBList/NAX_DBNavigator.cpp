@@ -15,17 +15,24 @@ namespace {
 
 const QString kPreviousGroupsKey = QStringLiteral("naxexplorerdbnavigatorprevgroups");
 
-// The ids of the first column of the statement's rows.
-QList<int> Ids(TOracleSession* session, const QString& sql)
+struct TDirectoryPath {
+    int id = 0;
+    QString path;
+};
+
+// The ids of the directories in the rows of "select ... from <tableAndCondition>", each with
+// its path from lister__pakke.katalog_sti, read with it so that finding the directory costs
+// no call of its own.
+QList<TDirectoryPath> DirectoryPaths(TOracleSession* session, const QString& tableAndCondition)
 {
     TOracleQuery query;
     query.SetSession(session);
-    query.SetSQL(sql);
+    query.SetSQL(QStringLiteral("select katalog_id, lister__pakke.katalog_sti(katalog_id) sti from ") + tableAndCondition);
     query.Execute();
-    QList<int> ids;
+    QList<TDirectoryPath> found;
     for (; !query.Eof(); query.Next())
-        ids << int(query.FieldAsInteger(0));
-    return ids;
+        found.append({int(query.FieldAsInteger(0)), query.FieldAsString(1)});
+    return found;
 }
 
 TNaxDBSelectionDirectoryObject* SubDirectoryWithId(TNaxDBSelectionDirectoryObject* directory, int id)
@@ -54,9 +61,13 @@ TNaxDBSelectionDirectoryObject* WalkDown(TNaxDBSelectionDirectoryObject* directo
 
 TNaxDBSelectionDirectoryObject* TNaxDBSelectionDirectoryObject::FindDirectoryById(int directoryId)
 {
-    const QString text = Package().CallStringFunction(QStringLiteral("katalog_sti"), {directoryId});
+    return FindDirectoryOnPath(directoryId, Package().CallStringFunction(QStringLiteral("katalog_sti"), {directoryId}));
+}
+
+TNaxDBSelectionDirectoryObject* TNaxDBSelectionDirectoryObject::FindDirectoryOnPath(int directoryId, const QString& pathText)
+{
     QList<int> path;
-    for (const QString& id : text.split(QLatin1Char('#'), Qt::SkipEmptyParts))
+    for (const QString& id : pathText.split(QLatin1Char('#'), Qt::SkipEmptyParts))
         path << id.toInt();
     if (path.isEmpty() || path.last() != m_row.directoryId)
         return nullptr;
@@ -88,16 +99,16 @@ TNaxDBSelectionObject* TNaxDBSelectionDirectoryObject::FindListById(int listId)
 TNaxDBSelectionDirectoryObject* TNaxDBSelectionDirectoryObject::FindUserRootDirectory()
 {
     TNaxDBSelectionDirectoryObject* found = nullptr;
-    for (int id : Ids(GetSession(), QStringLiteral("select katalog_id from lister__rotkatalogar where usr = user")))
-        found = FindDirectoryById(id);
+    for (const TDirectoryPath& directory : DirectoryPaths(GetSession(), QStringLiteral("lister__rotkatalogar where usr = user")))
+        found = FindDirectoryOnPath(directory.id, directory.path);
     return found;
 }
 
 TNaxDBSelectionDirectoryObject* TNaxDBSelectionDirectoryObject::GetNavigatorDirectory()
 {
-    const QList<int> ids =
-        Ids(GetSession(), QStringLiteral("select katalog_id from lister__katalog where katalogtype = 'NAVIGATOR' and usr = user"));
-    TNaxDBSelectionDirectoryObject* navigator = ids.isEmpty() ? nullptr : FindDirectoryById(ids.first());
+    const QList<TDirectoryPath> found =
+        DirectoryPaths(GetSession(), QStringLiteral("lister__katalog where katalogtype = 'NAVIGATOR' and usr = user"));
+    TNaxDBSelectionDirectoryObject* navigator = found.isEmpty() ? nullptr : FindDirectoryOnPath(found[0].id, found[0].path);
     if (navigator) {
         navigator->RefreshNavigator(false);
     } else {
@@ -110,23 +121,23 @@ TNaxDBSelectionDirectoryObject* TNaxDBSelectionDirectoryObject::GetNavigatorDire
         navigator->SetDirectoryType(QStringLiteral("NAVIGATOR"));
         navigator->RefreshNavigator(true);
     }
-    if (ids.size() > 1)
+    if (found.size() > 1)
         ShowMessage(QStringLiteral("Flere kataloger er definert som navigator-katalog. Har valgt den første"));
     return navigator;
 }
 
 TNaxDBSelectionDirectoryObject* TNaxDBSelectionDirectoryObject::GetRecentDirectory()
 {
-    const QList<int> ids = Ids(
-        GetSession(), QStringLiteral("select katalog_id from lister__katalog where katalogtype = 'SIST_AKSESSERT' and usr = user"));
-    TNaxDBSelectionDirectoryObject* recent = ids.isEmpty() ? nullptr : FindDirectoryById(ids.first());
+    const QList<TDirectoryPath> found =
+        DirectoryPaths(GetSession(), QStringLiteral("lister__katalog where katalogtype = 'SIST_AKSESSERT' and usr = user"));
+    TNaxDBSelectionDirectoryObject* recent = found.isEmpty() ? nullptr : FindDirectoryOnPath(found[0].id, found[0].path);
     if (!recent) {
         TNaxDBSelectionDirectoryObject* navigator = GetNavigatorDirectory();
         recent = FindDirectoryById(navigator->CreateDirectory());
         NAX_ASSERT(recent);
         recent->SetName(QStringLiteral("Sist brukt"));
         recent->SetDirectoryType(QStringLiteral("SIST_AKSESSERT"));
-    } else if (ids.size() > 1) {
+    } else if (found.size() > 1) {
         ShowMessage(QStringLiteral("Flere kataloger er definert som sist-aksessert-katalog. Har valgt den første"));
     }
     return recent;
@@ -134,13 +145,28 @@ TNaxDBSelectionDirectoryObject* TNaxDBSelectionDirectoryObject::GetRecentDirecto
 
 void TNaxDBSelectionDirectoryObject::RefreshNavigator(bool justCreated)
 {
+    // One read tells whether the user may change the navigator, the groups of the last
+    // refresh (which the register keeps) and the user's groups now.
+    TOracleQuery state;
+    state.SetSession(GetSession());
+    state.SetSQL(QStringLiteral(
+        "select case when lister__pakke.katalog_skrivbar(:id) then 1 else 0 end skrivbar, "
+        "Pk_register.ReadAsString(:previous_key) forrige, "
+        "(select string_agg(gruppe_id::text, ',' order by gruppe_id) from lister__brukar_gruppe where usr = user) grupper "
+        "from dual"));
+    state.DeclareVariable(QStringLiteral("id"), otInteger);
+    state.SetVariable(QStringLiteral("id"), m_row.directoryId);
+    state.DeclareVariable(QStringLiteral("previous_key"), otString);
+    state.SetVariable(QStringLiteral("previous_key"), kPreviousGroupsKey);
+    state.Execute();
+    m_writable = state.FieldAsInteger(QStringLiteral("SKRIVBAR")) == 1;
     // A user who may not change the navigator (the guest) keeps it as it is.
-    if (!GetWritable()) {
+    if (!*m_writable) {
         ZyDebugWindow().Print(QStringLiteral("Navigatoren %1 er skrivebeskyttet og oppfriskes ikke").arg(m_row.directoryId));
         return;
     }
-    TNax_DBregister reg;
-    reg.SetSession(GetSession());
+    const QString previousText = state.FieldAsString(QStringLiteral("FORRIGE"));
+    const QString groups = state.FieldAsString(QStringLiteral("GRUPPER"));
     QString sql = QStringLiteral(
         "select t1.namn namn, t1.tabell_id tabell_id, t1.snarvegtype snarvegtype, t1.snarveg_til_liste_id liste_id, "
         "t1.snarveg_til_katalog_id katalog_id from lister__liste t1, lister__katalog t2 where t1.katalog_id = "
@@ -149,7 +175,7 @@ void TNaxDBSelectionDirectoryObject::RefreshNavigator(bool justCreated)
     // anything: only numbers pass, and they travel as a bound array.
     QVariantList previousGroups;
     if (!justCreated) {
-        for (const QString& part : reg.ReadAsString(kPreviousGroupsKey).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        for (const QString& part : previousText.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
             bool ok = false;
             const qint64 group = part.trimmed().toLongLong(&ok);
             if (ok)
@@ -205,9 +231,11 @@ void TNaxDBSelectionDirectoryObject::RefreshNavigator(bool justCreated)
         else if (type == QLatin1String("KATALOG"))
             CreateDirectoryShortcut(key.directory.toInt(), name);
     }
-    QStringList groups;
-    for (int id : Ids(GetSession(), QStringLiteral("select gruppe_id from lister__brukar_gruppe where usr = user")))
-        groups << QString::number(id);
-    reg.writeAsString(kPreviousGroupsKey, groups.join(QLatin1Char(',')));
-    GetSession()->Commit();
+    // The groups are written only when they changed: most starts change nothing.
+    if (justCreated || groups != previousText) {
+        TNax_DBregister reg;
+        reg.SetSession(GetSession());
+        reg.writeAsString(kPreviousGroupsKey, groups);
+        GetSession()->Commit();
+    }
 }

@@ -121,6 +121,9 @@ private:
     // Where loading puts the list among the loaded contents: the lists newest first, then
     // the reports.
     int LoadOrderIndex(int listId);
+    // The directory of the id, reached along its path "id#parent#...#0" (lister__pakke's
+    // katalog_sti), which must end at this directory.
+    TNaxDBSelectionDirectoryObject* FindDirectoryOnPath(int directoryId, const QString& pathText);
     TNaxDBSelectionObject* CreateShortcut(int tableId, const QString& name, const QString& type, int listId,
                                           int directoryId);
     // Runs a creation; on failure the session is rolled back and what it attached is freed.

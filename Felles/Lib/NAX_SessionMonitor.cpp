@@ -29,14 +29,18 @@ constexpr int kCancelAnswer = 1;
 std::mutex g_monitorMutex;
 TNaxDoaSessionMonitor* g_monitor = nullptr;
 
-QString SignalName(TOracleSession& session, const QString& function)
+// The two signals' names and the newest broadcast message's id, in one read.
+void ReadListenerStart(TOracleSession& session, QString& blockingName, QString& broadcastName, qint64& lastBroadcastId)
 {
     TOracleQuery query;
     query.SetSession(&session);
-    query.SetSQL(QStringLiteral("begin select nax.nax_session_info.%1 into :signal_name from dual; end;").arg(function));
-    query.DeclareVariable(QStringLiteral("signal_name"), otString);
+    query.SetSQL(QStringLiteral("select nax_session_info.get_blocking_signal_name() blocking, "
+                                "nax_session_info.get_broadcast_msg_signal_name() broadcast, "
+                                "nax_session_info.last_broadcast_message_id() id from dual"));
     query.Execute();
-    return query.GetVariable(QStringLiteral("signal_name")).toString();
+    blockingName = query.FieldAsString(QStringLiteral("BLOCKING"));
+    broadcastName = query.FieldAsString(QStringLiteral("BROADCAST"));
+    lastBroadcastId = query.Field(QStringLiteral("ID")).toLongLong();
 }
 
 // The listener's connection is a plain libpq connection, so what the monitor asks on it is
@@ -62,15 +66,6 @@ QString BroadcastText(TOraclePgConnection& connection, qint64 messageId)
     const TPgExchange exchange = connection.Run({&command, 1});
     const auto& rows = exchange.results.front().rows;
     return rows.empty() || !rows.front().front() ? QString() : QString::fromUtf8(*rows.front().front());
-}
-
-qint64 LastBroadcastId(TOracleSession& session)
-{
-    TOracleQuery query;
-    query.SetSession(&session);
-    query.SetSQL(QStringLiteral("select nax_session_info.last_broadcast_message_id() as id from dual"));
-    query.Execute();
-    return query.Field(QStringLiteral("ID")).toLongLong();
 }
 
 int AskWhetherToWait(const QString& user)
@@ -192,9 +187,7 @@ void TNaxDoaSessionMonitor::EnsureSignalListener(TOracleSession& session)
     }
     auto listener = std::make_unique<TListener>();
     listener->database = database;
-    listener->blockingName = SignalName(session, QStringLiteral("get_blocking_signal_name"));
-    listener->broadcastName = SignalName(session, QStringLiteral("get_broadcast_msg_signal_name"));
-    listener->lastBroadcastId = LastBroadcastId(session);
+    ReadListenerStart(session, listener->blockingName, listener->broadcastName, listener->lastBroadcastId);
     listener->event = std::make_unique<TOracleEvent>();
     TOracleEvent& event = *listener->event;
     event.SetSession(&session);

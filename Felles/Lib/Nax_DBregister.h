@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 class TOracleSession;
 
@@ -19,6 +21,9 @@ public:
     virtual QString ReadAsString(const QString& key) = 0;
     virtual int ReadAsInteger(const QString& key) = 0;
     virtual bool ReadAsBoolean(const QString& key) = 0;
+    // The keys that exist among these, with their texts, read in one round trip; a key that
+    // was written with the empty text is there with the empty text.
+    virtual QHash<QString, QString> ReadValues(const QStringList& keys) = 0;
     // The empty text is stored as such: the key exists afterwards and reads as empty.
     virtual void writeAsString(const QString& key, const QString& value) = 0;
     virtual void writeAsInteger(const QString& key, int value) = 0;

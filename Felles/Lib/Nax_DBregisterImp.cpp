@@ -1,6 +1,7 @@
 #include "Nax_DBregisterImp.h"
 
 #include "OraclePackage.h"
+#include "OracleQuery.h"
 
 TNax_DBregister::TNax_DBregister()
     : m_package(std::make_unique<TOraclePackage>())
@@ -38,6 +39,31 @@ int TNax_DBregister::ReadAsInteger(const QString& key)
 bool TNax_DBregister::ReadAsBoolean(const QString& key)
 {
     return m_package->CallBooleanFunction(QStringLiteral("ReadAsBoolean"), {key});
+}
+
+QHash<QString, QString> TNax_DBregister::ReadValues(const QStringList& keys)
+{
+    QHash<QString, QString> values;
+    if (keys.isEmpty())
+        return values;
+    // One bind per key: the layer binds arrays of numbers only.
+    QStringList rows;
+    for (qsizetype index = 0; index < keys.size(); ++index)
+        rows << QStringLiteral("(:k%1)").arg(index);
+    TOracleQuery query;
+    query.SetSession(m_package->Session());
+    query.SetSQL(QStringLiteral("select k.nokkel, Pk_register.ReadAsString(k.nokkel) verdi from (values ")
+                 + rows.join(QStringLiteral(", "))
+                 + QStringLiteral(") k(nokkel) where Pk_register.egenskapExist(k.nokkel)"));
+    for (qsizetype index = 0; index < keys.size(); ++index) {
+        const QString name = QStringLiteral("k%1").arg(index);
+        query.DeclareVariable(name, otString);
+        query.SetVariable(name, keys[index]);
+    }
+    query.Execute();
+    for (; !query.Eof(); query.Next())
+        values.insert(query.FieldAsString(0), query.FieldAsString(1));
+    return values;
 }
 
 void TNax_DBregister::writeAsString(const QString& key, const QString& value)

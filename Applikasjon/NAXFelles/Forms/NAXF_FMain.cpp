@@ -34,6 +34,7 @@
 #include "Nax_EditActions.h"
 #include "Nax_DBregister.h"
 #include "ZyStopWatch.h"
+#include "ZyStrings.h"
 #include "llTaskBar.h"
 
 #include <QCloseEvent>
@@ -119,12 +120,22 @@ TFormMain::TFormMain(TNAXFdmMain& module, const QString& logon, QWidget* parent)
     connect(MdiArea, &QMdiArea::subWindowActivated, this, &TFormMain::ActiveChildChanged);
 
     NaxApplication::RunUserAction([this] {
+        // The session's roles in one read, instead of a read per role asked about.
         const auto services = m_module.GetDBServices();
-        MIAdministration->menuAction()->setVisible(
-            services && (services->HasRole(QStringLiteral("DEVELOPER")) || services->HasRole(QStringLiteral("NAXR_LOKALADM"))));
+        const QStringList roles = services ? services->GetRoles().split(QStringLiteral(", ")) : QStringList();
+        MIAdministration->menuAction()->setVisible(roles.contains(QStringLiteral("DEVELOPER"))
+                                                   || roles.contains(QStringLiteral("NAXR_LOKALADM")));
     });
-    NaxApplication::RunUserAction([this] { InitializeNavigator(); });
-    NaxApplication::RunUserAction([this] { ReadRegister(); });
+    // The window's settings are read in one round trip; a key that cannot be read counts
+    // as absent, so its default holds.
+    QHash<QString, QString> settings;
+    NaxApplication::RunUserAction([&] {
+        if (const auto reg = m_module.GetDBRegister())
+            settings = reg->ReadValues({kRegisterNavigatorDirectories, kRegisterMaximized, kRegisterViewStatusBar,
+                                        kRegisterViewToolButtons, kRegisterViewNavigator});
+    });
+    NaxApplication::RunUserAction([&] { InitializeNavigator(settings); });
+    NaxApplication::RunUserAction([&] { ReadRegister(settings); });
     NaxApplication::RunUserAction([this] { CreateDialogs(); });
 }
 
@@ -523,7 +534,7 @@ void TFormMain::CreateStatusBar()
     statusBar()->installEventFilter(this);
 }
 
-void TFormMain::InitializeNavigator()
+void TFormMain::InitializeNavigator(const QHash<QString, QString>& settings)
 {
     NavigatorDirectory = nullptr;
     TNaxDirectoryObject* root = m_module.DirectoryController().GetRootDirectory();
@@ -541,9 +552,8 @@ void TFormMain::InitializeNavigator()
         UserRootDirectory = SelectionRoot->FindUserRootDirectory();
         if (NavigatorDirectory)
             AddNavigatorGroup(NaxDirectoryDCOutBar->GetGroupCount(), NavigatorDirectory, true);
-        const auto reg = m_module.GetDBRegister();
-        if (reg && reg->egenskapExist(kRegisterNavigatorDirectories)) {
-            for (const QString& part : reg->ReadAsString(kRegisterNavigatorDirectories).split(QLatin1Char('#'))) {
+        if (settings.contains(kRegisterNavigatorDirectories)) {
+            for (const QString& part : settings.value(kRegisterNavigatorDirectories).split(QLatin1Char('#'))) {
                 bool isNumber = false;
                 const int id = part.toInt(&isNumber);
                 if (!isNumber || id < 0)
@@ -592,13 +602,13 @@ QString TFormMain::NavigatorDirectoriesText() const
     return text;
 }
 
-void TFormMain::ReadRegister()
+void TFormMain::ReadRegister(const QHash<QString, QString>& settings)
 {
-    const auto reg = m_module.GetDBRegister();
-    if (!reg)
-        return;
-    const auto flag = [&reg](const QString& key, bool absent) {
-        return reg->egenskapExist(key) ? reg->ReadAsBoolean(key) : absent;
+    // The register keeps a flag as the server's text of a Boolean.
+    const auto flag = [&settings](const QString& key, bool absent) {
+        bool ok = false;
+        const bool value = ZyTryStrToBool(settings.value(key).trimmed(), ok);
+        return ok ? value : absent;
     };
     const bool maximized = flag(kRegisterMaximized, false);
     statusBar()->setVisible(flag(kRegisterViewStatusBar, true));

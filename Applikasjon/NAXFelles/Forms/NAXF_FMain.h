@@ -174,10 +174,11 @@ private:
     void CreateToolBars();
     void CreateNavigator();
     void CreateStatusBar();
-    void InitializeNavigator();
+    // The settings are the register's values of the window's keys that exist.
+    void InitializeNavigator(const QHash<QString, QString>& settings);
     void CreateDialogs();
     void AddNavigatorGroup(int index, TNaxDirectoryObject* directory, bool hideDirectories);
-    void ReadRegister();
+    void ReadRegister(const QHash<QString, QString>& settings);
     void WriteRegister();
     bool FormCloseQuery();
 

@@ -81,3 +81,19 @@ TEST_F(DBregisterTest, EachUserHasKeysOfTheirOwn)
     EXPECT_TRUE(guestByHand.execute("CALL pk_register.deletefromregister('eget')").error.isEmpty());
     EXPECT_EQ(curator.reg.ReadAsString("eget"), "kurator");
 }
+
+TEST_F(DBregisterTest, SeveralKeysAreReadTogetherAndOnlyTheExistingOnesAnswer)
+{
+    UserRegister curator(LogOn(NaxTest::kCurator));
+    EXPECT_TRUE(curator.reg.ReadValues({}).isEmpty());
+    EXPECT_TRUE(curator.reg.ReadValues({"aldri skrevet"}).isEmpty());
+
+    curator.reg.writeAsBoolean("naxapplicationmaximized", true);
+    curator.reg.writeAsString("naxapplicationnavigatordirectories", "");
+    curator.reg.writeAsString("naxexplorerdbnavigatorprevgroups", "3,17,Ø");
+    const QHash<QString, QString> values = curator.reg.ReadValues(
+        {"naxapplicationmaximized", "naxapplicationnavigatordirectories", "naxexplorerdbnavigatorprevgroups", "mangler"});
+    EXPECT_EQ(values, (QHash<QString, QString>{{"naxapplicationmaximized", "true"},
+                                               {"naxapplicationnavigatordirectories", ""},
+                                               {"naxexplorerdbnavigatorprevgroups", "3,17,Ø"}}));
+}

@@ -61,6 +61,32 @@ int TNaxDirectoryDCOutBarVertListView::RowForAdded(TNaxDirectoryContentObject* o
     return row;
 }
 
+void TNaxDirectoryDCOutBarVertListView::Refresh()
+{
+    // Only the open group is seen, so the others wait: at start-up the navigator then reads
+    // one directory, however many groups the user keeps.
+    if (isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+        m_refreshWhenShown = true;
+        return;
+    }
+    m_refreshWhenShown = false;
+    TNaxDirectoryContentViewer::Refresh();
+}
+
+void TNaxDirectoryDCOutBarVertListView::ObjectAdded(TNaxDirectoryContentObject* object)
+{
+    // The refresh when the group opens shows it with the rest.
+    if (!m_refreshWhenShown)
+        TNaxDirectoryContentViewer::ObjectAdded(object);
+}
+
+void TNaxDirectoryDCOutBarVertListView::showEvent(QShowEvent* event)
+{
+    TNaxDirectoryContentViewer::showEvent(event);
+    if (m_refreshWhenShown)
+        Refresh();
+}
+
 bool TNaxDirectoryDCOutBarVertListView::RightButtonPressed(const QPoint& point)
 {
     // The menu of an item is that item's.

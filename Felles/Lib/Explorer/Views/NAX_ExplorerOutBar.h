@@ -22,8 +22,12 @@ public:
     // Refreshes when the value changes.
     void SetHideDirectories(bool value);
     void BuildPopupMenu() override;
+    // A closed group reads and shows its directory's contents when it opens.
+    void Refresh() override;
+    void ObjectAdded(TNaxDirectoryContentObject* object) override;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     bool VisitsSelectionFromLast() const override { return false; }
     bool ShowsDirectories() const override { return !m_hideDirectories; }
     int RowForAdded(TNaxDirectoryContentObject* object) const override;
@@ -39,6 +43,7 @@ private:
     TNaxOutBarListView* m_listView;
     bool m_executeOnClick = true;
     bool m_hideDirectories = false;
+    bool m_refreshWhenShown = false;
 };
 
 // The main window's navigator bar: every group shows one explorer directory.

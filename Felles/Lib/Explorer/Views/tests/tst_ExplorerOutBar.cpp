@@ -109,3 +109,24 @@ TEST_F(OutBar, TheDefaultOperationRunsOnASingleOrADoubleClickAsChosen)
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, PointOfObject(q));
     EXPECT_EQ(log, QStringList({"host sees q Open", "q runs Open"}));
 }
+
+TEST_F(OutBar, AClosedGroupReadsItsDirectoryWhenItOpens)
+{
+    auto* loading = new TTestDirectory("L");
+    loading->ContentsToLoad = {"x", "y"};
+    loading->SetParent(root);
+    const int index = bar.AddGroup("Lister");
+    TNaxDirectoryDCOutBarVertListView& view = bar.GetGroupView(index);
+    view.SetDirectoryController(&controller);
+    view.SetDirectory(loading);
+    EXPECT_EQ(loading->LoadRuns, 0) << "nobody sees a closed group";
+
+    bar.SetActiveGroup(index);
+    EXPECT_EQ(loading->LoadRuns, 1);
+    EXPECT_EQ(Captions(view), QStringList({"x", "y"}));
+
+    bar.SetActiveGroup(0);
+    bar.SetActiveGroup(index);
+    EXPECT_EQ(loading->LoadRuns, 1) << "opened again, the group keeps what it read";
+    EXPECT_EQ(Captions(first()), QStringList({"S", "p", "q"}));
+}
