@@ -13,6 +13,12 @@
 // read back, the transformation on the server), against the same report procedure and
 // transformation called through bare libpq with the ids as one array. "ratio" divides by the
 // bare run made right after each, so that both see the same load of the machine.
+//
+// The bare run, like the report, calls the procedure on one connection and transforms on
+// another (the catalogue's session). Both on one connection would be several times faster
+// for a reason of the server's: a server process that has made the transformation's large
+// allocations builds the next report's XML far faster (the memory allocator keeps the
+// memory it was given), and a session that only runs the procedure never gets there.
 
 namespace {
 
@@ -54,17 +60,17 @@ QStringList FirstObjectIds(TBareConnection& bare)
 
 // The procedure and the transformation on bare libpq: the ids as one array, the writer's
 // row read as text and its one attribute taken out of it.
-qsizetype BareReport(TBareConnection& bare, const QByteArray& idArray)
+qsizetype BareReport(TBareConnection& run, TBareConnection& catalogue, const QByteArray& idArray)
 {
     const char* call[] = {idArray.constData()};
-    PGresult* written = PQexecParams(bare.connection,
+    PGresult* written = PQexecParams(run.connection,
                                      "CALL nax_rapport.gjenstandsliste($1::text[], ROW('')::nax_metadata.nax_writer_t)", 1,
                                      nullptr, call, nullptr, nullptr, 0);
     QByteArray row(PQgetvalue(written, 0, 0));
     PQclear(written);
     const QByteArray xml = row.mid(2, row.size() - 4).replace("\"\"", "\"").replace("\\\\", "\\");
     const char* transform[] = {xml.constData()};
-    PGresult* html = PQexecParams(bare.connection,
+    PGresult* html = PQexecParams(catalogue.connection,
                                   "CALL nax_rapport.apply_stylesheet1($1, 'rapport/gjenstandsliste.xsl', NULL)", 1, nullptr,
                                   transform, nullptr, nullptr, 0);
     const qsizetype length = QString::fromUtf8(PQgetvalue(html, 0, 0)).size();
@@ -77,6 +83,7 @@ void BM_ObjectListReport_10000MarkedObjects(benchmark::State& state)
     NaxInstallReports();
     TNaxMetaData_Table* table = DemoModel()->FindTableByID(kObjects);
     TBareConnection bare;
+    TBareConnection bareCatalogue;
     const QStringList ids = FirstObjectIds(bare);
     const QByteArray idArray = '{' + ids.join(QLatin1Char(',')).toLatin1() + '}';
     const std::shared_ptr<INaxReportsForObjectType> reports = table->GetReports();
@@ -101,7 +108,7 @@ void BM_ObjectListReport_10000MarkedObjects(benchmark::State& state)
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         layerMs += ms;
         timer.restart();
-        benchmark::DoNotOptimize(BareReport(bare, idArray));
+        benchmark::DoNotOptimize(BareReport(bare, bareCatalogue, idArray));
         bareMs += double(timer.nsecsElapsed()) / 1e6;
         state.SetIterationTime(ms / 1000);
     }

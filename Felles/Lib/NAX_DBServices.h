@@ -77,6 +77,10 @@ public:
     // New services over a new session of their own, with this session's logon, enabled
     // roles and current schema.
     virtual std::shared_ptr<INaxDBServices> Clone() = 0;
+    // The same for one short run that releases its clone at its end (a report): the
+    // session of such a clone released before may serve it, committed and reset as a new
+    // logon leaves it, with this session's logon, roles and schema copied again.
+    virtual std::shared_ptr<INaxDBServices> CloneForRun() = 0;
     virtual QString GetLogonUsername() = 0;
     virtual QString GetLogonPassword() = 0;
     virtual QString GetLogonDatabase() = 0;

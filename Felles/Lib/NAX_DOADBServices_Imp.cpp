@@ -1,6 +1,7 @@
 #include "NAX_DOADBServices_Imp.h"
 
 #include "NAX_Basis.h"
+#include "NAX_CloneKeeper.h"
 #include "NAX_DOADBBackgroundThread.h"
 #include "MessageDlg.h"
 #include "NAX_Dialogs.h"
@@ -108,18 +109,23 @@ std::shared_ptr<TNAXDOADBServices> TNAXDOADBServices::CreateClone(TOracleSession
     NAX_ASSERT(newSession);
     auto services = std::make_shared<TNAXDOADBServices>(newSession, ownsSession);
     CopyOracleLogon(sourceSession, newSession);
+    FollowSource(sourceSession, newSession);
+    return services;
+}
+
+void TNAXDOADBServices::FollowSource(TOracleSession* sourceSession, TOracleSession* clone)
+{
     // A clone lost with its source gets the source's roles and schema again, from the
     // source reconnected first.
-    NaxReconnectWhenLost(newSession, [source = QPointer(sourceSession)](TOracleSession& clone) {
+    NaxReconnectWhenLost(clone, [source = QPointer(sourceSession)](TOracleSession& lost) {
         if (!source)
             return;
         if (source->CheckConnection(false) != TCheckConnectionResult::ccOK)
             source->RecoverConnection();
         if (source->CheckConnection(false) == TCheckConnectionResult::ccOK)
-            CopySessionState(*source, clone);
+            CopySessionState(*source, lost);
     });
-    ReregisterOracleSession(newSession);
-    return services;
+    ReregisterOracleSession(clone);
 }
 
 template <typename TWork>
@@ -386,6 +392,35 @@ std::shared_ptr<INaxDBServices> TNAXDOADBServices::Clone()
     return CreateClone(m_session, new TOracleSession, true);
 }
 
+std::shared_ptr<INaxDBServices> TNAXDOADBServices::CloneForRun()
+{
+    NAX_ASSERT(m_session);
+    TNaxCloneKeeper* keeper = m_session->Connected() ? TNaxCloneKeeper::Of(*m_session) : nullptr;
+    if (!keeper)
+        return Clone();
+    std::unique_ptr<TOracleSession> kept = keeper->Take();
+    const bool reused = kept != nullptr;
+    TOracleSession* session = reused ? kept.release() : new TOracleSession;
+    // Released, the session goes back to the keeper, which closes what it does not keep.
+    std::shared_ptr<TNAXDOADBServices> services(new TNAXDOADBServices(session, false),
+                                                [session, keeper = QPointer(keeper)](TNAXDOADBServices* clone) {
+                                                    delete clone;
+                                                    std::unique_ptr<TOracleSession> released(session);
+                                                    if (keeper)
+                                                        keeper->Keep(std::move(released));
+                                                });
+    if (reused) {
+        // The reset session has the logon's settings; the handlers and switches, which the
+        // last run may have changed, and the roles and schema come from the source now.
+        CopyOracleLogonSettings(m_session, session);
+        CopySessionState(*m_session, *session);
+    } else {
+        CopyOracleLogon(m_session, session);
+    }
+    FollowSource(m_session, session);
+    return services;
+}
+
 QString TNAXDOADBServices::GetLogonUsername()
 {
     return m_session->LogonUsername();
@@ -421,6 +456,10 @@ bool TNAXDOADBServices::CheckConnection()
 
 void TNAXDOADBServices::SetConnected(bool connected)
 {
+    // A kept clone ends with its source's logon.
+    if (!connected)
+        if (TNaxCloneKeeper* keeper = m_session->findChild<TNaxCloneKeeper*>(QString(), Qt::FindDirectChildrenOnly))
+            keeper->Close();
     m_session->SetConnected(connected);
     ReregisterOracleSession(m_session);
 }
@@ -462,7 +501,7 @@ std::unique_ptr<TOracleQuery> TNAXDOADBServices::OpenQuery(const QString& sql, c
     return ExecuteQuery(sql, binds, showWait);
 }
 
-void CopyOracleLogon(TOracleSession* source, TOracleSession* target)
+void CopyOracleLogonSettings(TOracleSession* source, TOracleSession* target)
 {
     NAX_ASSERT(source);
     NAX_ASSERT(target);
@@ -477,6 +516,11 @@ void CopyOracleLogon(TOracleSession* source, TOracleSession* target)
     target->SetAutoCommit(source->AutoCommit());
     target->SetThreadSafe(source->ThreadSafe());
     target->SetBytesPerCharacter(source->BytesPerCharacter());
+}
+
+void CopyOracleLogon(TOracleSession* source, TOracleSession* target)
+{
+    CopyOracleLogonSettings(source, target);
     target->SetConnected(source->Connected());
     while (source->Connected() && !target->Connected()) {
         const int answer = ShowMessageDialogEx(QStringLiteral("Pålogging feilet"), TMsgDlgType::mtError,

@@ -52,6 +52,7 @@ public:
     bool HasRole(const QString& role) override;
     QString GetRoles() override;
     std::shared_ptr<INaxDBServices> Clone() override;
+    std::shared_ptr<INaxDBServices> CloneForRun() override;
     QString GetLogonUsername() override;
     QString GetLogonPassword() override;
     QString GetLogonDatabase() override;
@@ -83,10 +84,16 @@ private:
     std::unique_ptr<TOracleQuery> ExecuteQuery(const QString& sql, const TZyBindValues& binds, bool showWait);
     void RequireConnected() const;
     bool IsOwnDataSet(QObject* component) const;
+    // Has the clone's session reconnect like its source, and tells the session monitor.
+    static void FollowSource(TOracleSession* sourceSession, TOracleSession* clone);
 
     QPointer<TOracleSession> m_session;
     bool m_ownsSession;
 };
+
+// Copies the logon of source to target: user, password, database, the logon and change
+// handlers and the session switches, without connecting.
+void CopyOracleLogonSettings(TOracleSession* source, TOracleSession* target);
 
 // Copies the logon of source to target, connects target when source is connected (asking
 // to retry while it fails), and gives it source's enabled roles and current schema.

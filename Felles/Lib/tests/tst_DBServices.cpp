@@ -6,6 +6,7 @@
 #include "NaxException.h"
 #include "NaxTestConnection.h"
 #include "NaxTestDatabase.h"
+#include "NaxTestWait.h"
 #include "OracleDataSet.h"
 #include "OracleError.h"
 #include "OracleEvent.h"
@@ -433,6 +434,73 @@ TEST_F(DBServicesTest, ACloneCarriesLogonRolesAndSchemaAndIsRegistered)
     registry.calls.clear();
     clone->SetConnected(false);
     EXPECT_EQ(registry.calls, (std::vector<std::pair<QString, TOracleSession*>>{{"reregister", session}}));
+}
+
+TEST_F(DBServicesTest, ARunsReleasedCloneServesTheNextRunWithNothingOfTheLastOne)
+{
+    auto admin = Services(NaxTest::kAdministrator);
+    admin->ExecSQL("set role naxr_lokaladm", false);
+    admin->SetCurrentSchema("svtest");
+    const auto runClone = [&] { return std::dynamic_pointer_cast<INaxOracleDOADBServices>(admin->CloneForRun()); };
+    int backend = 0;
+    {
+        auto run = runClone();
+        EXPECT_EQ(run->GetRoles(), "NAXR_LOKALADM");
+        EXPECT_EQ(run->GetCurrentSchema().toLower(), "svtest");
+        backend = run->GetSession()->SessionId();
+        EXPECT_NE(backend, admin->GetSession()->SessionId());
+        // What a run may leave behind.
+        run->ExecSQL("set role naxr_lokaladm, naxr_etnografisk_rediger", false);
+        run->SetCurrentSchema("nax_compat");
+        run->SelectString("select set_config('nax.forrige_kjoring', 'ja', false) from dual", "");
+        run->ExecSQL("create temporary table forrige_kjoring_kladd (id integer)", false);
+        run->ExecSQL("insert into svtest.ting (id, navn) values (4, 'Eik')", false);
+        run->GetSession()->SetAutoCommit(true);
+    }
+    EXPECT_EQ(Superuser("SELECT navn FROM svtest.ting WHERE id = 4"), "Eik") << "released, the work is committed as at log-off";
+
+    admin->ExecSQL("set role naxr_etnografisk_rediger", false);
+    auto run = runClone();
+    TOracleSession* session = run->GetSession();
+    EXPECT_EQ(session->SessionId(), backend) << "the same server process";
+    EXPECT_EQ(run->GetRoles(), "NAXR_ETNOGRAFISK_REDIGER") << "the source's roles now";
+    EXPECT_EQ(run->GetCurrentSchema().toLower(), "svtest");
+    EXPECT_EQ(run->SelectString("select current_setting('nax.forrige_kjoring', true) from dual", ""), "");
+    EXPECT_EQ(run->SelectInteger("select count(*) from pg_class where relname = 'forrige_kjoring_kladd'", -1), 0);
+    EXPECT_FALSE(session->AutoCommit());
+    EXPECT_FALSE(session->InTransaction());
+    EXPECT_EQ(run->SelectInteger("select count(*) from ting", 0), 4) << "names resolve in the source's schema";
+}
+
+TEST_F(DBServicesTest, ARunsCloneIsNotKeptAfterAFailureNorPastTheSourcesLogon)
+{
+    const auto runClone = [&] { return std::dynamic_pointer_cast<INaxOracleDOADBServices>(services->CloneForRun()); };
+    const auto backendAlive = [](int backend) {
+        return Superuser(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(backend)) == "1";
+    };
+    // A closed connection's server process ends a moment later.
+    const auto backendEnds = [&](int backend) { return NaxTest::WaitUntil([&] { return !backendAlive(backend); }); };
+    int backend = 0;
+    try {
+        auto run = runClone();
+        backend = run->GetSession()->SessionId();
+        run->ExecSQL("insert into svtest.ting (id, navn) values (5, 'Lønn')", false);
+        throw std::runtime_error("the run fails");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(Superuser("SELECT count(*) FROM svtest.ting WHERE id = 5"), "0") << "rolled back";
+    EXPECT_NE(runClone()->GetSession()->SessionId(), backend);
+
+    backend = runClone()->GetSession()->SessionId();
+    EXPECT_TRUE(backendAlive(backend)) << "kept";
+    services->GetSession()->SetLogonUsername(NaxTest::kAdministrator);
+    EXPECT_NE(runClone()->GetSession()->SessionId(), backend) << "another logon";
+    EXPECT_TRUE(backendEnds(backend));
+
+    services->GetSession()->SetLogonUsername(NaxTest::kCurator);
+    backend = runClone()->GetSession()->SessionId();
+    services->SetConnected(false);
+    EXPECT_TRUE(backendEnds(backend)) << "closed at log-off";
 }
 
 TEST_F(DBServicesTest, ACloneOfADisconnectedSessionStaysDisconnected)

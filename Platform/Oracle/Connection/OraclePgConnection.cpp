@@ -217,6 +217,13 @@ void TOraclePgConnection::Close()
     m_preparedNames.clear();
 }
 
+void TOraclePgConnection::DiscardSessionState()
+{
+    const TPgCommand discard[] = {{"DISCARD ALL"}};
+    Run(discard);
+    m_preparedNames.clear();
+}
+
 bool TOraclePgConnection::IsBroken() const
 {
     return !m_connection || PQstatus(m_connection) != CONNECTION_OK;

@@ -123,6 +123,11 @@ public:
     // As Exchange, but raises the failure.
     TPgExchange Run(std::span<const TPgCommand> commands);
 
+    // Has the server forget what the session set since its logon (DISCARD ALL: settings,
+    // role, temporary tables, prepared statements, cursors, session locks, listens); a call
+    // prepared before is prepared anew. Raises the server's error inside a transaction block.
+    void DiscardSessionState();
+
     // A client operation runs from BeginOperation to EndOperation (they nest: a worker
     // thread's open is one operation from its start to its end, the session calls inside it
     // are others). A break is aimed at what runs then and is forgotten when the last ends.

@@ -29,11 +29,16 @@ QByteArray SavepointName(const QString& name)
 
 TOracleTransaction::TOracleTransaction(TOraclePgConnection& connection)
     : m_connection(connection)
+{
+    ForgetJournalSettings();
+}
+
+void TOracleTransaction::ForgetJournalSettings()
+{
     // The search path (current schema), the module name, the enabled roles, and the
     // language choice that ALTER SESSION keeps for server code.
-    , m_journal{QStringLiteral("search_path"), QStringLiteral("application_name"), QStringLiteral("nax.enabled_roles"),
-                QStringLiteral("nax.nls_language"), QStringLiteral("nax.nls_territory")}
-{
+    m_journal = {QStringLiteral("search_path"), QStringLiteral("application_name"), QStringLiteral("nax.enabled_roles"),
+                 QStringLiteral("nax.nls_language"), QStringLiteral("nax.nls_territory")};
 }
 
 void TOracleTransaction::Forget()

@@ -58,6 +58,8 @@ public:
     // enabled roles and the session's language; server packages keep their state in such
     // nax. settings.
     void AddJournalSetting(const QString& name);
+    // Back to the settings a new connection keeps.
+    void ForgetJournalSettings();
 
 private:
     // A read in chunks outside a transaction: its cursor needs a block of its own.

@@ -230,6 +230,23 @@ void TOracleSession::LogOff()
     notice.Tell();
 }
 
+void TOracleSession::ResetSession()
+{
+    TChangeNotice notice(*this);
+    {
+        TUse use(*this, &notice);
+        RequireConnected(m_connection);
+        m_transaction.Commit();
+        m_connection.DiscardSessionState();
+        RequireStandardStrings(m_connection);
+        m_transaction.ForgetJournalSettings();
+        m_catalogLoaded = false;
+    }
+    if (m_afterLogOn)
+        m_afterLogOn(this);
+    notice.Tell();
+}
+
 void TOracleSession::Commit()
 {
     TChangeNotice notice(*this);

@@ -65,6 +65,12 @@ public:
     void LogOn();
     // Commits and ends the connection.
     void LogOff();
+    // What LogOff and LogOn do, on the connection the session has: commits, has the server
+    // forget what the session set (settings, role, temporary tables, package state,
+    // prepared statements, cursors, session locks), forgets the settings added to the
+    // journal, takes the catalogue anew and runs the after-logon handler again. Much
+    // cheaper than a new logon, whose server process starts with cold caches.
+    void ResetSession();
 
     // A connection lost with the COMMIT on its way raises ORA-03113 marked CommitInDoubt():
     // whether the work was saved is unknown.

@@ -457,6 +457,47 @@ TEST_F(OraclePackageTest, PackageStateInNaxSettingsOutlivesARollback)
     EXPECT_EQ(package.CallStringFunction("husket", {}), "verdi");
 }
 
+TEST_F(OraclePackageTest, AResetSessionIsWhatALogOffAndANewLogOnMakeOfIt)
+{
+    int logons = 0;
+    session->SetAfterLogOn([&](TOracleSession*) { ++logons; });
+    const QString logonSchema = Select(*session, "select sys_context('userenv', 'current_schema') from dual").toString();
+    const auto value = [this](const QString& sql) { return Select(*session, sql).toString(); };
+    const auto preparedCalls = [&] { return value("select count(*) from pg_prepared_statements where statement like '%halver%'"); };
+    TOraclePackage package;
+    package.SetSession(session.get());
+    package.SetPackageName("gyldigrevitapakke");
+    package.SetParameterMode(pmNamed);
+    package.CallProcedure("halver", {"a", 2, "halv", parInteger});
+    session->AddJournalSetting("nax.gyldigrevitapakke_husk");
+    package.CallProcedure("husk", {"verdi", "forrige kjøring"});
+    Exec(*session, "set role naxr_etnografisk_rediger");
+    Exec(*session, "alter session set current_schema = oratest");
+    value("select pg_advisory_lock(44) from dual");
+    Superuser().Query("INSERT INTO oratest.hendelse (hid) VALUES (1)");
+    laghendelser.AVSLUTTHENDELSE(1);
+    const int backend = session->SessionId();
+
+    session->ResetSession();
+    EXPECT_EQ(session->SessionId(), backend) << "the same server process";
+    EXPECT_EQ(logons, 1);
+    EXPECT_FALSE(session->InTransaction());
+    EXPECT_EQ(Superuser().Value("SELECT avsluttet FROM oratest.hendelse WHERE hid = 1"), "t") << "committed, as a log-off";
+    EXPECT_EQ(value("select count(*) from session_roles"), "0");
+    EXPECT_EQ(value("select sys_context('userenv', 'current_schema') from dual"), logonSchema);
+    EXPECT_EQ(package.CallStringFunction("husket", {}), "");
+    EXPECT_EQ(Superuser().Value(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = %1").arg(backend)), "0");
+    EXPECT_EQ(preparedCalls(), "0");
+    package.CallProcedure("halver", {"a", 6, "halv", parInteger});
+    EXPECT_EQ(package.GetParameter(3).toLongLong(), 3) << "a call prepared before is prepared anew";
+    EXPECT_EQ(preparedCalls(), "1");
+    // The journal is the logon's again: the package's setting no longer outlives a rollback.
+    laghendelser.AVSLUTTHENDELSE(1);
+    package.CallProcedure("husk", {"verdi", "ny"});
+    session->Rollback();
+    EXPECT_EQ(package.CallStringFunction("husket", {}), "");
+}
+
 TEST_F(OraclePackageTest, AFunctionThatOnlyReadsRunsWithoutABlockUnlessOneIsOpen)
 {
     LogCuratorStatements();
