@@ -8,6 +8,7 @@
 #include "MessageDlg.h"
 #include "NaxApplication.h"
 #include "NaxException.h"
+#include "NaxGridModel.h"
 #include "NaxResultGrid.h"
 #include "OracleDataSet.h"
 #include "OracleDataSetModel.h"
@@ -439,6 +440,13 @@ TNaxResultGrid* TVersionControlDlg::NewGroupingGrid(TOracleDataSet* dataSet,
         grid->AddColumn({.fieldName = QLatin1String(field), .caption = QString::fromUtf8(caption)});
     grid->EndUpdate();
     grid->SetGroupMode(true);
+    // Fitted to the first rows; after that the widths stay as the user leaves them.
+    connect(grid->Model(), &QAbstractItemModel::modelReset, grid, [grid, fitted = false]() mutable {
+        if (!fitted && grid->Model()->rowCount() > 0) {
+            grid->BestFitColumns();
+            fitted = true;
+        }
+    });
     return grid;
 }
 
