@@ -19,6 +19,9 @@ namespace {
 
 constexpr qint64 kBuildBytes = 50 << 20;
 constexpr int kChunk = 8192;
+// The bare read takes the stored build in blocks as large as those the version control asks
+// its locator for, so that both pay the same number of round trips.
+constexpr int kReadBlock = 1 << 18;
 
 // A file that compresses about as a program does: words and numbers, not noise.
 struct TBuild {
@@ -85,15 +88,15 @@ void BM_DownloadBareLibpq(benchmark::State& state)
         const int fd = lo_open(connection, stored.oid, INV_READ);
         z_stream stream{};
         inflateInit(&stream);
-        char input[kChunk];
+        QByteArray input(kReadBlock, Qt::Uninitialized);
         char output[kChunk];
         qint64 written = 0;
         int status = Z_OK;
         while (status != Z_STREAM_END) {
-            const int read = lo_read(connection, fd, input, sizeof input);
+            const int read = lo_read(connection, fd, input.data(), size_t(input.size()));
             if (read <= 0)
                 break;
-            stream.next_in = reinterpret_cast<Bytef*>(input);
+            stream.next_in = reinterpret_cast<Bytef*>(input.data());
             stream.avail_in = uInt(read);
             do {
                 stream.next_out = reinterpret_cast<Bytef*>(output);

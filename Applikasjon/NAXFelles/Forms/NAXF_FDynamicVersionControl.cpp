@@ -8,6 +8,8 @@
 #include "MessageDlg.h"
 #include "NaxApplication.h"
 #include "NaxException.h"
+#include "NaxGridModel.h"
+#include "NaxResultGrid.h"
 #include "OracleDataSet.h"
 #include "OracleDataSetModel.h"
 #include "OracleFieldHooks.h"
@@ -425,6 +427,29 @@ QTableView* TVersionControlDlg::NewGrid(TOracleDataSet* dataSet, const QList<std
     return grid;
 }
 
+TNaxResultGrid* TVersionControlDlg::NewGroupingGrid(TOracleDataSet* dataSet,
+                                                    const QList<std::pair<const char*, const char*>>& columns)
+{
+    auto* model = new TOracleDataSetModel(dataSet);
+    auto* grid = new TNaxResultGrid(model);
+    // Freed after the grid's own models, which read it to the end.
+    model->setParent(grid);
+    grid->setObjectName(dataSet->objectName() + QStringLiteral("Grid"));
+    grid->BeginUpdate();
+    for (const auto& [field, caption] : columns)
+        grid->AddColumn({.fieldName = QLatin1String(field), .caption = QString::fromUtf8(caption)});
+    grid->EndUpdate();
+    grid->SetGroupMode(true);
+    // Fitted to the first rows; after that the widths stay as the user leaves them.
+    connect(grid->Model(), &QAbstractItemModel::modelReset, grid, [grid, fitted = false]() mutable {
+        if (!fitted && grid->Model()->rowCount() > 0) {
+            grid->BestFitColumns();
+            fitted = true;
+        }
+    });
+    return grid;
+}
+
 QWidget* TVersionControlDlg::CreateApplicationPage()
 {
     auto* page = new QWidget;
@@ -523,8 +548,8 @@ QWidget* TVersionControlDlg::CreateViewersPage()
                                new TLookupDelegate(DataSet(QStringLiteral("TableLookupDataSet")), QStringLiteral("TABELL_ID"),
                                                    QStringLiteral("TEKST"), this)}}));
     auto* lower = new QSplitter(Qt::Horizontal);
-    lower->addWidget(NewGrid(&DataSet(QStringLiteral("TableDataSet")),
-                             {{"SKJEMA", "Skjema"}, {"NAVN", "Tabell"}, {"TABELL_ID", "Id"}}, {}));
+    lower->addWidget(NewGroupingGrid(&DataSet(QStringLiteral("TableDataSet")),
+                                     {{"SKJEMA", "Skjema"}, {"NAVN", "Tabell"}, {"TABELL_ID", "Id"}}));
     lower->addWidget(NewGrid(&DataSet(QStringLiteral("TableViewerDataSet")),
                              {{"VIEWER_ID", "Framvisar"}, {"KTRL#LES_ROLLE", "Tilgangsrolle"}},
                              {QStringLiteral("VIEWER_ID"), QStringLiteral("KTRL#LES_ROLLE")},

@@ -11,6 +11,7 @@ class QRadioButton;
 class QTabWidget;
 class QTableView;
 class TNaxModuleVersionControl;
+class TNaxResultGrid;
 class TOracleDataSet;
 class TOracleDataSetModel;
 
@@ -40,6 +41,9 @@ private:
                                const QString& fields = {});
     QTableView* NewGrid(TOracleDataSet* dataSet, const QList<std::pair<const char*, const char*>>& columns,
                         const QStringList& editable, QHash<QString, QAbstractItemDelegate*> delegates = {});
+    // A list that is only read, in the result grid with its group panel shown, so that it
+    // can be grouped by any of its columns.
+    TNaxResultGrid* NewGroupingGrid(TOracleDataSet* dataSet, const QList<std::pair<const char*, const char*>>& columns);
     QWidget* CreateApplicationPage();
     QWidget* CreatePackagesPage();
     QWidget* CreateViewersPage();

@@ -5,6 +5,10 @@
 #include "NAX_Registry.h"
 #include "NaxException.h"
 #include "NaxMessageRecorder.h"
+#include "NaxGridModel.h"
+#include "NaxGridView.h"
+#include "NaxGroupPanel.h"
+#include "NaxResultGrid.h"
 #include "NaxRestartRequest.h"
 #include "NaxTestApplication.h"
 #include "NaxTestConnection.h"
@@ -547,6 +551,24 @@ TEST_F(VersionControlDialogTest, ListsFollowTheirMastersAndAllPackagesShowThoseW
     EXPECT_EQ(dialog->DataSet(QStringLiteral("PackageRequiredPackagesDataSet")).FieldByName(QStringLiteral("PAKKE_ID"))->AsString(),
               QStringLiteral("BASIS.BPL"));
     EXPECT_EQ(dialog->Pages()->count(), 3);
+
+    // The table list shows its group panel; grouped by schema, the table focused in it is the
+    // one whose viewers are listed beside it.
+    auto* tableGrid = dialog->findChild<TNaxResultGrid*>(QStringLiteral("TableDataSetGrid"));
+    ASSERT_TRUE(tableGrid);
+    EXPECT_TRUE(tableGrid->GroupPanel()->isVisibleTo(tableGrid));
+    tableGrid->GroupByColumn(tableGrid->ColumnOfField(QStringLiteral("SKJEMA")));
+    TOracleDataSet& tables = dialog->DataSet(QStringLiteral("TableDataSet"));
+    tables.Last();
+    int row = 0;
+    while (row < tables.RecordCount() && tables.RowValue(row, *tables.FieldByName(QStringLiteral("TABELL_ID"))).toInt() != 4)
+        ++row;
+    ASSERT_LT(row, tables.RecordCount());
+    tableGrid->View()->setCurrentIndex(tableGrid->Model()->IndexOfDataSetRow(row));
+    EXPECT_EQ(tables.FieldByName(QStringLiteral("TABELL_ID"))->AsInteger(), 4);
+    TOracleDataSet& tableViewers = dialog->DataSet(QStringLiteral("TableViewerDataSet"));
+    ASSERT_EQ(tableViewers.RecordCount(), 1);
+    EXPECT_EQ(tableViewers.FieldByName(QStringLiteral("VIEWER_ID"))->AsString(), QStringLiteral("TVisTest"));
 }
 
 TEST_F(VersionControlDialogTest, EditsAreAppliedByTheirHandlersAndCommitted)

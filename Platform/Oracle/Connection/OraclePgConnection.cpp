@@ -406,12 +406,13 @@ void TOraclePgConnection::RecordFailure(const PGresult* failure, const QByteArra
         exchange.error = OracleErrorFromServer(failure, m_connection, QString::fromUtf8(statement));
 }
 
-void TOraclePgConnection::SendCommand(const QByteArray& sql, const std::vector<TPgValue>& parameters)
+void TOraclePgConnection::SendCommand(const QByteArray& sql, const std::vector<TPgValue>& parameters, bool binaryResult)
 {
     QVarLengthArray<const char*, 16> values(qsizetype(parameters.size()));
     for (qsizetype i = 0; i < values.size(); ++i)
         values[i] = parameters[size_t(i)] ? parameters[size_t(i)]->constData() : nullptr;
-    if (!PQsendQueryParams(m_connection, sql.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0))
+    if (!PQsendQueryParams(m_connection, sql.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr,
+                           binaryResult ? 1 : 0))
         RaiseLost(sql);
 }
 
@@ -428,13 +429,14 @@ bool TOraclePgConnection::Send(const TPgCommand& command)
             RaiseLost(command.sql);
     }
     if (name == m_preparedNames.cend()) {
-        SendCommand(command.sql, command.parameters);
+        SendCommand(command.sql, command.parameters, command.binaryResult);
         return false;
     }
     QVarLengthArray<const char*, 16> values(qsizetype(command.parameters.size()));
     for (qsizetype i = 0; i < values.size(); ++i)
         values[i] = command.parameters[size_t(i)] ? command.parameters[size_t(i)]->constData() : nullptr;
-    if (!PQsendQueryPrepared(m_connection, name->constData(), int(values.size()), values.data(), nullptr, nullptr, 0))
+    if (!PQsendQueryPrepared(m_connection, name->constData(), int(values.size()), values.data(), nullptr, nullptr,
+                             command.binaryResult ? 1 : 0))
         RaiseLost(command.sql);
     return parse;
 }

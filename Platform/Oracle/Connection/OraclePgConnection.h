@@ -41,6 +41,10 @@ struct TPgCommand {
     // server parses and analyses it once per connection, under a name of its own, and later
     // runs only bind and execute it. Its values keep the types its first parse gave them.
     bool prepared = false;
+    // Its rows come in the server's binary form: a byte column as the bytes themselves, not
+    // as hex text twice their size. Only a row sink that reads that form asks for it
+    // (TPgRowSink::ReadsBinary); a select fetched in chunks is always text.
+    bool binaryResult = false;
 };
 
 // Receives the rows of a streamed command straight from libpq, so that a result is copied
@@ -55,6 +59,8 @@ public:
     // Whether the rows are best fetched in chunks (TPgCommand::inChunks): a cursor costs a
     // few commands more, which only a large result pays back.
     virtual bool PrefersChunks() const { return false; }
+    // Whether the rows are to come in binary form (TPgCommand::binaryResult).
+    virtual bool ReadsBinary() const { return false; }
 };
 
 struct TPgCommandResult {
@@ -156,7 +162,7 @@ private:
     // Reads one command's answers into answer; the rows of a streamed one go to the sink.
     void ReadAnswer(const TPgCommand& command, TPgCommandResult& answer, TPgRowSink* sink, TPgExchange& exchange);
     void RecordFailure(const PGresult* failure, const QByteArray& statement, TPgExchange& exchange);
-    void SendCommand(const QByteArray& sql, const std::vector<TPgValue>& parameters);
+    void SendCommand(const QByteArray& sql, const std::vector<TPgValue>& parameters, bool binaryResult = false);
     // Sends a command, a prepared one by its name; true when its parse went first, whose
     // answer ReadParse reads before the command's own.
     bool Send(const TPgCommand& command);

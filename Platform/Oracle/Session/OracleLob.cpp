@@ -4,16 +4,29 @@
 #include "OracleSession.h"
 
 #include <cstring>
+#include <libpq-fe.h>
 
 namespace {
 
 // A block of a BLOB read in order: the first is small for a reader that wants a few bytes,
 // each next one twice as large, up to where a round trip no longer counts against the bytes
-// it carries. Larger blocks cost more per byte than they save: a result of several
-// megabytes, hex-encoded, is slower to take in than the round trips it spares.
+// it carries.
 constexpr qint64 kFirstBlock = 64 * 1024;
 constexpr qint64 kLargestBlock = 256 * 1024;
 constexpr qint64 kLargestRead = 64 * 1024 * 1024;
+
+// Takes the one value of a block's read as the server sends it in binary form: the bytes.
+class TBlockSink final : public TPgRowSink {
+public:
+    void Describe(const PGresult*) override {}
+    void AddRow(const PGresult* rows, int row) override
+    {
+        block = QByteArray(PQgetvalue(rows, row, 0), PQgetlength(rows, row, 0));
+    }
+    bool ReadsBinary() const override { return true; }
+
+    QByteArray block;
+};
 
 } // namespace
 
@@ -172,18 +185,16 @@ qint64 TLOBLocator::readData(char* data, qint64 maxSize)
 QByteArray TLOBLocator::ReadBlock(qint64 at, qint64 count)
 {
     NAX_ASSERT(m_session);
-    if (!m_reader) {
-        m_reader = std::make_unique<TOracleQuery>();
-        m_reader->SetSession(m_session);
-        m_reader->SetSQL(QStringLiteral("select lo_get(:loid, :pos, :len) from dual"));
+    if (m_readPlace.Count() == 0) {
         for (const char* name : {"loid", "pos", "len"})
-            m_reader->DeclareVariable(QLatin1String(name), otInteger);
+            m_readPlace.Declare(QLatin1String(name), otInteger);
     }
-    m_reader->SetVariable(QStringLiteral("loid"), m_oid);
-    m_reader->SetVariable(QStringLiteral("pos"), at);
-    m_reader->SetVariable(QStringLiteral("len"), count);
-    m_reader->Execute();
-    return m_reader->Eof() ? QByteArray() : m_reader->Field(0).toByteArray();
+    m_readPlace.Set(QStringLiteral("loid"), m_oid);
+    m_readPlace.Set(QStringLiteral("pos"), at);
+    m_readPlace.Set(QStringLiteral("len"), count);
+    TBlockSink sink;
+    m_session->Execute(QStringLiteral("select lo_get(:loid, :pos, :len) from dual"), m_readPlace, &sink, &m_readTranslation);
+    return sink.block;
 }
 
 void TLOBLocator::DropReadBlock()

@@ -9,8 +9,6 @@
 
 #include "OracleSession.h"
 
-class TOracleQuery;
-
 // A LOB locator, as the pack's: a stream over a CLOB or a BLOB, bound to query variables of
 // type otCLOB or otBLOB as IN or OUT value (QVariant::fromValue(locator)).
 // A CLOB is text held by the locator: read from the server as a whole and written back
@@ -19,8 +17,9 @@ class TOracleQuery;
 // size and trim goes to the server in the session's transaction. Reads go there in blocks
 // that grow while the reading goes on in order (up to a quarter of a megabyte), and are served from
 // the last block until the position leaves it; a write, a trim or a new value drops the
-// block, so what the locator has written is what it reads. Nothing larger than one block is
-// held on the client.
+// block, so what the locator has written is what it reads. A block comes as the bytes
+// themselves (a binary result), not as hex text. Nothing larger than one block is held on the
+// client.
 class TLOBLocator : public QIODevice {
     Q_OBJECT
 public:
@@ -70,8 +69,9 @@ private:
     bool m_temporary = false;
     QByteArray m_text;       // CLOB
     unsigned m_oid = 0;      // BLOB
-    // The read statement of a BLOB, kept so that it is translated once.
-    std::unique_ptr<TOracleQuery> m_reader;
+    // The read statement of a BLOB, translated once, and where it reads.
+    TOracleSqlTranslator::TKept m_readTranslation;
+    TOracleVariables m_readPlace;
     QByteArray m_block;      // the BLOB's bytes from m_blockAt on, as last read
     qint64 m_blockAt = 0;
     qint64 m_blockSize = 0;  // the size of the next block to read

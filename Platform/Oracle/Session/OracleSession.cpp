@@ -493,7 +493,8 @@ TOracleSession::TExecution TOracleSession::Execute(const QString& oracleSql, con
                 ? TPgCommand()
                 : TPgCommand{statement.pgSql, prepare(statement), true,
                              statement.kind == TOracleStatementKind::Query && sink && sink->PrefersChunks(),
-                             statement.kind == TOracleStatementKind::Block || statement.kind == TOracleStatementKind::ReadingCall};
+                             statement.kind == TOracleStatementKind::Block || statement.kind == TOracleStatementKind::ReadingCall,
+                             sink && sink->ReadsBinary()};
             const std::vector<TPgCommand> block =
                 statement.runsAsDo ? DoBlockCommands(m_connection, statement, prepare(statement), bindType) : std::vector<TPgCommand>();
             const std::span<const TPgCommand> commands = statement.runsAsDo ? std::span(block) : std::span(&plain, 1);

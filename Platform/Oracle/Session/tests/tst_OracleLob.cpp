@@ -55,3 +55,19 @@ TEST_F(OracleLobTest, ReadsInBlocksGiveTheObjectAsItIsAfterTheLocatorsOwnWrites)
     blob->SetAsString(QStringLiteral("ny tekst"));
     EXPECT_EQ(blob->AsString(), QStringLiteral("ny tekst"));
 }
+
+// A block read that fails (the object is not there) raises the server's error and undoes
+// only itself: what the transaction wrote before it is still there to read.
+TEST_F(OracleLobTest, AFailedReadRaisesAndLeavesTheTransactionAsItWas)
+{
+    const auto session = LogOn();
+    const std::unique_ptr<TLOBLocator> blob(TLOBLocator::CreateTemporary(session.get(), otBLOB));
+    blob->write("skrive");
+    ASSERT_TRUE(session->InTransaction());
+    TLOBLocator missing(session.get(), otBLOB);
+    missing.SetFromServer(QByteArray("4294967000"));
+    EXPECT_THROW(missing.read(10), EOracleError);
+    EXPECT_TRUE(session->InTransaction());
+    ASSERT_TRUE(blob->seek(0));
+    EXPECT_EQ(blob->read(10), QByteArray("skrive"));
+}
