@@ -5,6 +5,9 @@
 #include "NaxInitRun.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTextStream>
@@ -18,6 +21,20 @@ bool haveDisplay()
 {
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
         || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+// The program writes this helper and its request into a private folder that nothing else
+// removes: once the request is carried out (or reported as undone) the helper takes the folder
+// away, itself included. A request that lies anywhere else is left where it is.
+void RemoveOwnFolder(const QString& requestFile)
+{
+    const QString helper = QCoreApplication::applicationFilePath();
+    const QString folder = QFileInfo(helper).absolutePath();
+    if (requestFile.isEmpty() || QFileInfo(requestFile).absolutePath() != folder)
+        return;
+    QFile::remove(requestFile);
+    QFile::remove(helper);
+    QDir().rmdir(folder);
 }
 
 } // namespace
@@ -46,5 +63,7 @@ int main(int argc, char** argv)
     environment.start = [](const QString& program, const QStringList& arguments) {
         return QProcess::startDetached(program, arguments);
     };
-    return RunNaxInit(application->arguments(), environment);
+    const int result = RunNaxInit(application->arguments(), environment);
+    RemoveOwnFolder(application->arguments().value(1).trimmed());
+    return result;
 }

@@ -169,6 +169,20 @@ TEST_F(NaxInitTest, AFailedStartIsRetriedWhileTheUserAsksAndAnEmptyApplicationSt
     EXPECT_TRUE(informed.isEmpty());
 }
 
+// Runs the helper program on the request as the program starts it, without a display, so it
+// speaks on standard error instead of asking.
+void RunHelperProgram(const QString& program, const QString& requestFile)
+{
+    QProcess helper;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QLatin1String(name));
+    helper.setProcessEnvironment(environment);
+    helper.start(program, {requestFile});
+    ASSERT_TRUE(helper.waitForFinished(30000));
+    EXPECT_EQ(helper.exitCode(), 0) << helper.readAllStandardError().toStdString();
+}
+
 // The helper program itself, started with a request as the program writes it: the program it
 // starts again receives every argument intact, blanks and quotes included.
 TEST(NaxInitProgramTest, TheRestartedProgramReceivesItsArgumentsIntact)
@@ -182,19 +196,34 @@ TEST(NaxInitProgramTest, TheRestartedProgramReceivesItsArgumentsIntact)
     const QString requestFile = dir.filePath(QStringLiteral("omstart med blank.ini"));
     request.Save(requestFile);
 
-    QProcess helper;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(QLatin1String(name));
-    helper.setProcessEnvironment(environment);
-    helper.start(QStringLiteral(NAX_INIT_PROGRAM), {requestFile});
-    ASSERT_TRUE(helper.waitForFinished(30000));
-    EXPECT_EQ(helper.exitCode(), 0) << helper.readAllStandardError().toStdString();
+    RunHelperProgram(QStringLiteral(NAX_INIT_PROGRAM), requestFile);
     QElapsedTimer waited;
     waited.start();
     while (ReadFile(output).size() < 10 && waited.elapsed() < 10000)
         QThread::msleep(20);
     EXPECT_EQ(ReadFile(output), QStringLiteral("-u|kurator/@nax demo|a \"b\" c|"));
+}
+
+// The program writes the helper beside its request in a private folder; the helper takes that
+// folder away when it is done, and leaves a request that lies elsewhere alone.
+TEST(NaxInitProgramTest, TheHelperRemovesItsOwnFolderButNoOtherRequest)
+{
+    QTemporaryDir parent;
+    const QString folder = parent.filePath(QStringLiteral("naxinit-eigen"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString helperCopy = folder + QStringLiteral("/naxinit");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(NAX_INIT_PROGRAM), helperCopy));
+    const QString ownRequest = folder + QStringLiteral("/restart.ini");
+    TNaxRestartRequest().Save(ownRequest);
+    const QString otherRequest = parent.filePath(QStringLiteral("restart.ini"));
+    TNaxRestartRequest().Save(otherRequest);
+
+    for (const auto& [program, requestFile] : {std::pair{helperCopy, ownRequest},
+                                               std::pair{QStringLiteral(NAX_INIT_PROGRAM), otherRequest}}) {
+        RunHelperProgram(program, requestFile);
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_TRUE(QFileInfo::exists(otherRequest));
 }
 
 } // namespace
