@@ -9,7 +9,7 @@ class TOracleSession;
 
 // Keeps the session of a released clone for the next clone of the same source session. A
 // new logon costs the server a new process, and that process's first statements pay for
-// cold caches; a report run pays both on every run when its clone is a new logon. The
+// cold caches; a report run or a new window pays both when its clone is a new logon. The
 // session is reset when it is kept (committed and put back as a new logon leaves it), and
 // handed out again only while it still has its source's logon. One session is kept per
 // source; it is closed after a minute unused, when the source logs off or is destroyed,

@@ -77,10 +77,12 @@ public:
     // New services over a new session of their own, with this session's logon, enabled
     // roles and current schema.
     virtual std::shared_ptr<INaxDBServices> Clone() = 0;
-    // The same for one short run that releases its clone at its end (a report): the
-    // session of such a clone released before may serve it, committed and reset as a new
-    // logon leaves it, with this session's logon, roles and schema copied again.
-    virtual std::shared_ptr<INaxDBServices> CloneForRun() = 0;
+    // The same for a clone that is released on this thread when its use ends (a report
+    // run, a window): the session of such a clone released before may serve it, committed
+    // and reset as a new logon leaves it, with this session's logon, roles and schema
+    // copied again. Opening a window or running a report then costs no new logon and no
+    // cold server process.
+    virtual std::shared_ptr<INaxDBServices> ReusableClone() = 0;
     virtual QString GetLogonUsername() = 0;
     virtual QString GetLogonPassword() = 0;
     virtual QString GetLogonDatabase() = 0;

@@ -392,7 +392,7 @@ std::shared_ptr<INaxDBServices> TNAXDOADBServices::Clone()
     return CreateClone(m_session, new TOracleSession, true);
 }
 
-std::shared_ptr<INaxDBServices> TNAXDOADBServices::CloneForRun()
+std::shared_ptr<INaxDBServices> TNAXDOADBServices::ReusableClone()
 {
     NAX_ASSERT(m_session);
     TNaxCloneKeeper* keeper = m_session->Connected() ? TNaxCloneKeeper::Of(*m_session) : nullptr;

@@ -52,7 +52,7 @@ public:
     bool HasRole(const QString& role) override;
     QString GetRoles() override;
     std::shared_ptr<INaxDBServices> Clone() override;
-    std::shared_ptr<INaxDBServices> CloneForRun() override;
+    std::shared_ptr<INaxDBServices> ReusableClone() override;
     QString GetLogonUsername() override;
     QString GetLogonPassword() override;
     QString GetLogonDatabase() override;

@@ -150,7 +150,7 @@ void TNAX_MetaController::BrowseTable(std::shared_ptr<INaxBrowseTableArguments> 
 {
     CheckGUIController();
     if (!arguments->GetDBServices())
-        arguments->SetDBServices(GetDBServices()->Clone());
+        arguments->SetDBServices(GetDBServices()->ReusableClone());
     m_guiController->BrowseTable(arguments);
 }
 
@@ -172,7 +172,7 @@ std::shared_ptr<INAXObjectViewerBrowser> TNAX_MetaController::OpenTableBrowser(T
 
 std::shared_ptr<INaxBrowseTableArguments> TNAX_MetaController::BrowseOnClone(TNaxMetaData_Table* table)
 {
-    auto arguments = std::make_shared<TNaxBrowseTableArguments>(table, GetDBServices()->Clone());
+    auto arguments = std::make_shared<TNaxBrowseTableArguments>(table, GetDBServices()->ReusableClone());
     BrowseTable(arguments);
     return arguments;
 }

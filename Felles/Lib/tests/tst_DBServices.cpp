@@ -441,7 +441,7 @@ TEST_F(DBServicesTest, ARunsReleasedCloneServesTheNextRunWithNothingOfTheLastOne
     auto admin = Services(NaxTest::kAdministrator);
     admin->ExecSQL("set role naxr_lokaladm", false);
     admin->SetCurrentSchema("svtest");
-    const auto runClone = [&] { return std::dynamic_pointer_cast<INaxOracleDOADBServices>(admin->CloneForRun()); };
+    const auto runClone = [&] { return std::dynamic_pointer_cast<INaxOracleDOADBServices>(admin->ReusableClone()); };
     int backend = 0;
     {
         auto run = runClone();
@@ -474,7 +474,7 @@ TEST_F(DBServicesTest, ARunsReleasedCloneServesTheNextRunWithNothingOfTheLastOne
 
 TEST_F(DBServicesTest, ARunsCloneIsNotKeptAfterAFailureNorPastTheSourcesLogon)
 {
-    const auto runClone = [&] { return std::dynamic_pointer_cast<INaxOracleDOADBServices>(services->CloneForRun()); };
+    const auto runClone = [&] { return std::dynamic_pointer_cast<INaxOracleDOADBServices>(services->ReusableClone()); };
     const auto backendAlive = [](int backend) {
         return Superuser(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(backend)) == "1";
     };

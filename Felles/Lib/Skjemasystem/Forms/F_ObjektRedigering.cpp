@@ -91,7 +91,7 @@ TfrmObjektRedigering* TfrmObjektRedigering::BrowseTable(TNAX_MetaController& met
     NAX_ASSERT(table);
     std::shared_ptr<INaxDBServices> services = arguments->GetDBServices();
     if (!services)
-        services = metaController.GetDBServices()->Clone();
+        services = metaController.GetDBServices()->ReusableClone();
     EnableRolesForMetaTable(*services, *table);
     auto* window = new TfrmObjektRedigering(table, services);
     try {

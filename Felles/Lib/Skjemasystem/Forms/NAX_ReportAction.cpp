@@ -108,7 +108,7 @@ QString TNaxReportAction::RunReport()
     // A session of its own, so that the report sees what is committed and nothing of the
     // window's open edits; it ends with the clone. The clone of the last run, reset, spares
     // each run a new logon and a server process with cold caches.
-    const std::shared_ptr<INaxDBServices> clone = m_services->CloneForRun();
+    const std::shared_ptr<INaxDBServices> clone = m_services->ReusableClone();
     auto* oracle = dynamic_cast<INaxOracleDOADBServices*>(clone.get());
     NAX_ASSERT(oracle && oracle->GetSession());
     TOracleSession* session = oracle->GetSession();

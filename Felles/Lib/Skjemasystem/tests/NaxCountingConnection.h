@@ -99,7 +99,7 @@ public:
     bool HasRole(const QString& role) override { return m_target->HasRole(role); }
     QString GetRoles() override { return m_target->GetRoles(); }
     std::shared_ptr<INaxDBServices> Clone() override { return m_target->Clone(); }
-    std::shared_ptr<INaxDBServices> CloneForRun() override { return m_target->CloneForRun(); }
+    std::shared_ptr<INaxDBServices> ReusableClone() override { return m_target->ReusableClone(); }
     QString GetLogonUsername() override { return m_target->GetLogonUsername(); }
     QString GetLogonPassword() override { return m_target->GetLogonPassword(); }
     QString GetLogonDatabase() override { return m_target->GetLogonDatabase(); }
