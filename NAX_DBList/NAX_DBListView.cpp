@@ -377,15 +377,26 @@ void TNaxDBListModel::SortBy(int column, bool ascending)
     std::vector<const TNaxDBListObject*> held;
     for (const QModelIndex& index : before)
         held.push_back(At(index.row()));
-    const auto less = [this, column](const TNaxDBListObject* a, const TNaxDBListObject* b) {
+    // The values are read once each: the objects keep them as the server's text.
+    struct TKeyed {
+        QString text;
+        TNaxDBListObject* object;
+    };
+    std::vector<TKeyed> keyed;
+    keyed.reserve(m_rows.size());
+    for (TNaxDBListObject* object : m_rows)
+        keyed.push_back({column == TNaxDBListViewForm::kSortColumn ? QString() : TextOf(*object, column), object});
+    const auto less = [column](const TKeyed& a, const TKeyed& b) {
         if (column == TNaxDBListViewForm::kSortColumn)
-            return a->GetSortOrder() < b->GetSortOrder();
-        return TextOf(*a, column).compare(TextOf(*b, column), Qt::CaseInsensitive) < 0;
+            return a.object->GetSortOrder() < b.object->GetSortOrder();
+        return a.text.compare(b.text, Qt::CaseInsensitive) < 0;
     };
     if (ascending)
-        std::stable_sort(m_rows.begin(), m_rows.end(), less);
+        std::stable_sort(keyed.begin(), keyed.end(), less);
     else
-        std::stable_sort(m_rows.begin(), m_rows.end(), [&less](const auto* a, const auto* b) { return less(b, a); });
+        std::stable_sort(keyed.begin(), keyed.end(), [&less](const TKeyed& a, const TKeyed& b) { return less(b, a); });
+    for (std::size_t row = 0; row < keyed.size(); ++row)
+        m_rows[row] = keyed[row].object;
     m_rowOf.clear();
     QModelIndexList after;
     for (std::size_t at = 0; at < held.size(); ++at)
