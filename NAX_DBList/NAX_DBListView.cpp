@@ -457,6 +457,8 @@ TNaxDBListViewForm::TNaxDBListViewForm(TNAX_MetaController* metaController, TOra
     detailsView->setUniformRowHeights(true);
     detailsView->header()->setSectionsClickable(true);
     detailsView->header()->setSortIndicatorShown(true);
+    // The rows come in the order they were read until the user sorts them.
+    detailsView->header()->setSortIndicator(-1, Qt::AscendingOrder);
     connect(detailsView->header(), &QHeaderView::sectionClicked, this, [this](int column) { SortByColumn(column); });
     detailsView->setColumnWidth(kNameColumn, 150);
     detailsView->setColumnWidth(kTypeColumn, 80);
