@@ -1202,10 +1202,26 @@ void TNaxDBListViewForm::AddDraggedObjects(TNaxTableObjectsDragObject& drag, boo
         drag.DropFailed = true;
         throw;
     }
+    ShowAddedObjects();
     // A move empties the source only once the objects are here.
     auto* items = dynamic_cast<TNaxDBListViewItemsDragObject*>(&drag);
     if (move && items && items->SourceWindow && items->SourceWindow != this)
         items->SourceWindow->RemoveItems(items->Items);
+}
+
+void TNaxDBListViewForm::ShowAddedObjects()
+{
+    // Reading the list again keeps where the user left the icons.
+    if (InIconView())
+        RememberPositions();
+    std::map<std::pair<int, qint64>, QPoint> kept;
+    for (const auto& [object, position] : m_positions)
+        kept[{object->TableId, object->ObjectId}] = position;
+    Load(m_metaController, m_session, m_list);
+    for (TNaxDBListObject* object : m_objects)
+        if (const auto found = kept.find({object->TableId, object->ObjectId}); found != kept.end())
+            m_positions[object] = found->second;
+    RestorePositions();
 }
 
 // --- The popup menu

@@ -256,6 +256,8 @@ private:
     void OpenList();
     void SaveList();
     void ListChanged() { m_iconOrder.clear(); }
+    // Reads the list again after objects were added to it.
+    void ShowAddedObjects();
     // The picture in a box of the thumbnail size, framed when the settings say so.
     QPixmap Framed(const QImage& picture) const;
 
