@@ -15,7 +15,9 @@
 #include "NaxException.h"
 #include "OracleError.h"
 #include "OracleQuery.h"
+#include "OracleRowSet.h"
 #include "OracleSession.h"
+#include "OracleVariables.h"
 #include "ZyBasis.h"
 #include "ZyDBMisc.h"
 #include "ZyDebugWindow.h"
@@ -35,13 +37,14 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
-#include <QAbstractTableModel>
-#include <unordered_map>
 #include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <set>
 
 namespace {
 
@@ -80,35 +83,94 @@ using TIconView = TDropView<QListView>;
 using TDetailsView = TDropView<QTreeView>;
 
 // In the large-icon view each item shows its thumbnail, framed, in a box of the thumbnail size.
+// Only a painted item reads its picture: the layout asks every item for its size, and that
+// needs only the box.
 class TThumbnailDelegate final : public QStyledItemDelegate {
 public:
     explicit TThumbnailDelegate(TNaxDBListViewForm* form) : QStyledItemDelegate(form), m_form(form) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem item(option);
+        initStyleOption(&item, index);
+        if (Large())
+            if (TNaxDBListObject* object = m_form->ItemAt(index.row()))
+                item.icon = QIcon(m_form->LargeIconOf(object));
+        const QStyle* style = item.widget ? item.widget->style() : m_form->style();
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, item.widget);
+    }
+    // An icon fills its cell of the grid, its caption wrapped and cut to it, so that laying
+    // out tens of thousands of icons measures no caption.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const auto* view = qobject_cast<const QListView*>(option.widget);
+        if (view && view->viewMode() == QListView::IconMode && view->gridSize().isValid())
+            return view->gridSize() - QSize(2 * view->spacing(), 2 * view->spacing());
+        return QStyledItemDelegate::sizeHint(option, index);
+    }
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        if (m_form->GetViewStyle() != TNaxDBListViewForm::TViewStyle::LargeIcons)
-            return;
-        TNaxDBListObject* object = m_form->ItemAt(index.row());
-        if (!object)
-            return;
-        option->icon = QIcon(m_form->LargeIconOf(object));
-        option->decorationSize = QSize(m_form->ThumbProperties().GetMaxWidth(), m_form->ThumbProperties().GetMaxHeight());
+        if (Large())
+            option->decorationSize = QSize(m_form->ThumbProperties().GetMaxWidth(), m_form->ThumbProperties().GetMaxHeight());
     }
 
 private:
+    bool Large() const { return m_form->GetViewStyle() == TNaxDBListViewForm::TViewStyle::LargeIcons; }
+
     TNaxDBListViewForm* m_form;
 };
 
-int IntOrMinusOne(const TOracleQuery& query, int column)
+// A whole number as the server wrote it; 0 for NULL.
+qint64 NumberOf(const TOracleRowSet& rows, int row, int column)
 {
-    return query.FieldIsNull(column) ? -1 : int(query.FieldAsInteger(column));
+    const QByteArrayView text = rows.TextView(row, column);
+    qint64 value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+int IntOrMinusOne(const TOracleRowSet& rows, int row, int column)
+{
+    return rows.IsNull(row, column) ? -1 : int(NumberOf(rows, row, column));
 }
 
 } // namespace
 
+// The rows one content statement fetched, kept as the server's text, and the objects read
+// from them. A value becomes a string only when a view shows it: a list of tens of thousands
+// of objects shows a few dozen at a time. The objects stay where they are until the window
+// is cleared, as the views and drags hold them.
+class TNaxDBListRows {
+public:
+    TOracleRowSet rows;
+    // The columns of the shown values, the caption's first.
+    std::vector<int> shown;
+    int ownerColumn = -1;
+    std::vector<TNaxDBListObject> objects;
+};
+
 // --- The objects
+
+int TNaxDBListObject::ColumnCount() const
+{
+    return m_rows ? int(m_rows->shown.size()) : 0;
+}
+
+QString TNaxDBListObject::Column(int index) const
+{
+    if (index < 0 || index >= ColumnCount())
+        return {};
+    return QString::fromUtf8(m_rows->rows.TextView(m_row, m_rows->shown[size_t(index)]));
+}
+
+QString TNaxDBListObject::GetOwner() const
+{
+    return m_rows && m_rows->ownerColumn >= 0 ? QString::fromUtf8(m_rows->rows.TextView(m_row, m_rows->ownerColumn))
+                                              : QString();
+}
 
 void TNaxDBListObject::SetSortOrder(int value)
 {
@@ -119,28 +181,28 @@ void TNaxDBListObject::SetSortOrder(int value)
 const QImage& TNaxDBListObject::GetThumbnail(TOracleSession* session, TNaxMetaData_Table* table,
                                              const TNaxDBThumbProperties& properties)
 {
-    if (m_thumbnailMade)
-        return m_thumbnail;
-    m_thumbnailMade = true;
+    if (m_thumbnail)
+        return *m_thumbnail;
+    m_thumbnail = std::make_unique<QImage>();
     const QString sql = table ? NaxDBListThumbnailSQL(*table) : QString();
     if (sql.isEmpty())
-        return m_thumbnail;
+        return *m_thumbnail;
     // An unreadable picture leaves the table's icon in its place.
     try {
         const auto query = ZyExecuteNewQuery(session, sql, {{QStringLiteral("objectId"), ObjectId}});
-        for (; !query->Eof() && m_thumbnail.isNull(); query->Next()) {
+        for (; !query->Eof() && m_thumbnail->isNull(); query->Next()) {
             if (query->FieldIsNull(0))
                 continue;
             QImage picture;
             if (!ZyLoadPictureFromLOB(session, query->Field(0), picture))
                 throw Exception(QStringLiteral("Kan ikke lese bilde"));
-            m_thumbnail = NaxMakeThumbnail(picture, properties);
+            *m_thumbnail = NaxMakeThumbnail(picture, properties);
         }
     } catch (const std::exception& error) {
         ZyDebugWindow().Print(QStringLiteral("Miniatyr: ") + QString::fromUtf8(error.what()));
-        m_thumbnail = QImage();
+        *m_thumbnail = QImage();
     }
-    return m_thumbnail;
+    return *m_thumbnail;
 }
 
 // --- The drag objects
@@ -242,13 +304,13 @@ QString TNaxDBListModel::TextOf(const TNaxDBListObject& object, int column)
 {
     switch (column) {
     case TNaxDBListViewForm::kNameColumn:
-        return object.Columns.value(0);
+        return object.Column(0);
     case TNaxDBListViewForm::kTypeColumn:
         return object.TypeName;
     case TNaxDBListViewForm::kSortColumn:
         return QString::number(object.GetSortOrder());
     default:
-        return object.Columns.value(column - 2);
+        return object.Column(column - 2);
     }
 }
 
@@ -315,15 +377,26 @@ void TNaxDBListModel::SortBy(int column, bool ascending)
     std::vector<const TNaxDBListObject*> held;
     for (const QModelIndex& index : before)
         held.push_back(At(index.row()));
-    const auto less = [this, column](const TNaxDBListObject* a, const TNaxDBListObject* b) {
+    // The values are read once each: the objects keep them as the server's text.
+    struct TKeyed {
+        QString text;
+        TNaxDBListObject* object;
+    };
+    std::vector<TKeyed> keyed;
+    keyed.reserve(m_rows.size());
+    for (TNaxDBListObject* object : m_rows)
+        keyed.push_back({column == TNaxDBListViewForm::kSortColumn ? QString() : TextOf(*object, column), object});
+    const auto less = [column](const TKeyed& a, const TKeyed& b) {
         if (column == TNaxDBListViewForm::kSortColumn)
-            return a->GetSortOrder() < b->GetSortOrder();
-        return TextOf(*a, column).compare(TextOf(*b, column), Qt::CaseInsensitive) < 0;
+            return a.object->GetSortOrder() < b.object->GetSortOrder();
+        return a.text.compare(b.text, Qt::CaseInsensitive) < 0;
     };
     if (ascending)
-        std::stable_sort(m_rows.begin(), m_rows.end(), less);
+        std::stable_sort(keyed.begin(), keyed.end(), less);
     else
-        std::stable_sort(m_rows.begin(), m_rows.end(), [&less](const auto* a, const auto* b) { return less(b, a); });
+        std::stable_sort(keyed.begin(), keyed.end(), [&less](const TKeyed& a, const TKeyed& b) { return less(b, a); });
+    for (std::size_t row = 0; row < keyed.size(); ++row)
+        m_rows[row] = keyed[row].object;
     m_rowOf.clear();
     QModelIndexList after;
     for (std::size_t at = 0; at < held.size(); ++at)
@@ -384,6 +457,8 @@ TNaxDBListViewForm::TNaxDBListViewForm(TNAX_MetaController* metaController, TOra
     detailsView->setUniformRowHeights(true);
     detailsView->header()->setSectionsClickable(true);
     detailsView->header()->setSortIndicatorShown(true);
+    // The rows come in the order they were read until the user sorts them.
+    detailsView->header()->setSortIndicator(-1, Qt::AscendingOrder);
     connect(detailsView->header(), &QHeaderView::sectionClicked, this, [this](int column) { SortByColumn(column); });
     detailsView->setColumnWidth(kNameColumn, 150);
     detailsView->setColumnWidth(kTypeColumn, 80);
@@ -438,6 +513,7 @@ void TNaxDBListViewForm::Clear()
 {
     m_model->Reset({}, {});
     m_objects.clear();
+    m_rowSets.clear();
     m_positions.clear();
     ListChanged();
 }
@@ -476,15 +552,19 @@ void TNaxDBListViewForm::Load(TNAX_MetaController* metaController, TOracleSessio
             ShowMessage(error.Message());
         }
     }
-    std::vector<TNaxDBListObject*> rows;
-    rows.reserve(m_objects.size());
-    for (const auto& object : m_objects) {
-        Attach(object.get());
-        rows.push_back(object.get());
+    // The objects of a statement are mostly of its table: one look-up serves a run of them.
+    TNaxMetaData_Table* table = nullptr;
+    int tableId = 0;
+    for (TNaxDBListObject* object : m_objects) {
+        if (object->TableId != tableId || !table) {
+            tableId = object->TableId;
+            table = metaData->FindTableByID(tableId);
+        }
+        Attach(object, table);
         if (object->GetX() >= 0 || object->GetY() >= 0)
-            m_positions[object.get()] = QPoint(object->GetX(), object->GetY());
+            m_positions[object] = QPoint(object->GetX(), object->GetY());
     }
-    m_model->Reset(std::move(rows), extraHeaders);
+    m_model->Reset(m_objects, extraHeaders);
     if (m_sortColumn >= 0)
         m_model->SortBy(m_sortColumn, m_sortAscending);
     RestorePositions();
@@ -493,77 +573,67 @@ void TNaxDBListViewForm::Load(TNAX_MetaController* metaController, TOracleSessio
 
 QStringList TNaxDBListViewForm::RunStatement(int tableId, const QString& sql)
 {
-    const auto query = ZyExecuteNewQuery(m_session, sql);
+    auto fetched = std::make_unique<TNaxDBListRows>();
+    TOracleRowSet& rows = fetched->rows;
+    rows.PreferChunks();
+    m_session->Execute(sql, TOracleVariables(), &rows);
     TNaxMetaData_Table* table = m_metaController->GetMetaData()->FindTableByID(tableId);
     // What each column of the statement is: one of the list's, a picture, or a shown value.
     enum : int { kShown = -1, kPicture = -2 };
-    std::vector<int> roles;
+    enum : int { kListId, kObjectId, kTableId, kOwner, kGroupId, kModeId, kSortOrder, kX, kY };
+    std::array<int, 9> listColumn;
+    listColumn.fill(-1);
     QStringList headers;
-    bool captionSeen = false;
-    for (int column = 0; column < query->FieldCount(); ++column) {
-        const QString name = query->FieldName(column).toUpper();
-        int role = int(kListColumns.indexOf(name));
-        if (role < 0) {
-            TNaxMetaData_Field* field = table ? table->FindFieldByName(name) : nullptr;
-            role = field && field->GetImageInfo() ? kPicture : kShown;
-            // The first shown column is the caption, under "Navn"; the others get columns.
-            if (role == kShown && std::exchange(captionSeen, true))
-                headers << (field ? field->GetDisplayName() : name);
+    for (int column = 0; column < rows.ColumnCount(); ++column) {
+        const QString& name = rows.ColumnName(column);
+        const int role = int(kListColumns.indexOf(name));
+        if (role >= 0) {
+            listColumn[size_t(role)] = column;
+            continue;
         }
-        roles.push_back(role);
+        TNaxMetaData_Field* field = table ? table->FindFieldByName(name) : nullptr;
+        if (field && field->GetImageInfo())
+            continue;
+        // The first shown column is the caption, under "Navn"; the others get columns.
+        if (!fetched->shown.empty())
+            headers << (field ? field->GetDisplayName() : name);
+        fetched->shown.push_back(column);
     }
-    for (; !query->Eof(); query->Next()) {
-        auto object = std::make_unique<TNaxDBListObject>();
-        object->TableId = tableId;
-        for (int column = 0; column < query->FieldCount(); ++column) {
-            switch (roles[column]) {
-            case kShown:
-                object->Columns << query->FieldAsString(column);
-                break;
-            case kPicture:
-                break;
-            case 0:
-                object->ListId = IntOrMinusOne(*query, column);
-                break;
-            case 1:
-                object->ObjectId = query->FieldAsInteger(column);
-                break;
-            case 2:
-                // A user-defined or search list of several tables names none of its own.
-                if (!query->FieldIsNull(column))
-                    object->TableId = int(query->FieldAsInteger(column));
-                break;
-            case 3:
-                object->Owner = query->FieldAsString(column);
-                break;
-            case 4:
-                object->GroupId = IntOrMinusOne(*query, column);
-                break;
-            case 5:
-                object->ModeId = IntOrMinusOne(*query, column);
-                break;
-            case 6:
-                object->SetSortOrder(IntOrMinusOne(*query, column));
-                break;
-            case 7:
-                object->SetX(IntOrMinusOne(*query, column));
-                break;
-            default:
-                object->SetY(IntOrMinusOne(*query, column));
-            }
-        }
-        object->SetChanged(false);
-        m_objects.push_back(std::move(object));
+    fetched->ownerColumn = listColumn[kOwner];
+    const auto intOf = [&rows, &listColumn](int row, int role) {
+        return listColumn[size_t(role)] < 0 ? 0 : IntOrMinusOne(rows, row, listColumn[size_t(role)]);
+    };
+    fetched->objects.resize(size_t(rows.RowCount()));
+    m_objects.reserve(m_objects.size() + fetched->objects.size());
+    for (int row = 0; row < rows.RowCount(); ++row) {
+        TNaxDBListObject& object = fetched->objects[size_t(row)];
+        object.SetRow(fetched.get(), row);
+        object.TableId = tableId;
+        // A user-defined or search list of several tables names none of its own.
+        if (listColumn[kTableId] >= 0 && !rows.IsNull(row, listColumn[kTableId]))
+            object.TableId = int(NumberOf(rows, row, listColumn[kTableId]));
+        if (listColumn[kObjectId] >= 0)
+            object.ObjectId = NumberOf(rows, row, listColumn[kObjectId]);
+        object.ListId = intOf(row, kListId);
+        object.GroupId = intOf(row, kGroupId);
+        object.ModeId = intOf(row, kModeId);
+        if (listColumn[kSortOrder] >= 0)
+            object.SetSortOrder(intOf(row, kSortOrder));
+        if (listColumn[kX] >= 0)
+            object.SetX(intOf(row, kX));
+        if (listColumn[kY] >= 0)
+            object.SetY(intOf(row, kY));
+        object.SetChanged(false);
+        m_objects.push_back(&object);
     }
+    m_rowSets.push_back(std::move(fetched));
     return headers;
 }
 
-void TNaxDBListViewForm::Attach(TNaxDBListObject* object)
+void TNaxDBListViewForm::Attach(TNaxDBListObject* object, TNaxMetaData_Table* table)
 {
-    TNaxMetaData_Table* table = TableOf(object);
     object->ImageIndex = table ? table->GetImageIndex() : kUnknownTableImage;
     object->TypeName = table ? table->GetDisplayName() : QStringLiteral("Ukjent");
-    m_model->ObjectChanged(object);
 }
 
 QModelIndex TNaxDBListViewForm::IndexOf(const TNaxDBListObject* object) const
@@ -589,7 +659,7 @@ TNaxDBListObject* TNaxDBListViewForm::ItemAt(int row) const
 
 QString TNaxDBListViewForm::Caption(const TNaxDBListObject* object) const
 {
-    return object->Columns.value(0);
+    return object->Column(0);
 }
 
 TNaxMetaData_Table* TNaxDBListViewForm::TableOf(const TNaxDBListObject* object) const
@@ -802,15 +872,17 @@ void TNaxDBListViewForm::RemoveItems(const std::vector<TNaxDBListObject*>& objec
     for (TNaxDBListObject* object : objects) {
         m_model->Remove(object);
         m_positions.erase(object);
-        std::erase_if(m_objects, [object](const auto& held) { return held.get() == object; });
     }
+    // The rows keep the objects until the window is cleared.
+    const std::set<const TNaxDBListObject*> removed(objects.begin(), objects.end());
+    std::erase_if(m_objects, [&removed](const TNaxDBListObject* held) { return removed.contains(held); });
     ListChanged();
 }
 
 int TNaxDBListViewForm::SaveInto(INaxDBList& target)
 {
     std::map<int, QStringList> byTable;
-    for (const auto& object : m_objects)
+    for (const TNaxDBListObject* object : m_objects)
         if (target.GetTableId() == 0 || target.GetTableId() == object->TableId)
             byTable[object->TableId] << QString::number(object->ObjectId);
     int given = 0;
@@ -860,19 +932,36 @@ void TNaxDBListViewForm::SaveList()
 
 QPixmap TNaxDBListViewForm::LargeIconOf(TNaxDBListObject* object)
 {
+    TNaxMetaData_Table* table = TableOf(object);
+    const int image = table ? table->GetImageIndex() : kUnknownTableImage;
+    const QImage& picture = m_thumbs.DisplayThumbs ? object->GetThumbnail(m_session, table, m_thumbs) : QImage();
+    if (!picture.isNull())
+        return Framed(picture);
+    // Objects without a picture of the same table look alike: their icon is made once.
+    QPixmap& plain = m_tableIcons[m_thumbs.DisplayThumbs ? image : -2 - image];
+    if (!plain.isNull())
+        return plain;
+    if (!m_thumbs.DisplayThumbs) {
+        plain = QPixmap(QSize(m_thumbs.GetMaxWidth(), m_thumbs.GetMaxHeight()));
+        plain.fill(Qt::transparent);
+        TNaxPlatformImageList& large = m_metaController->GetLargeTableImages();
+        if (image >= 0 && image < large.Count()) {
+            QPainter painter(&plain);
+            painter.drawPixmap(plain.rect(), large.Pixmap(image));
+        }
+        return plain;
+    }
+    TNaxPlatformImageList& small = m_metaController->GetSmallTableImages();
+    plain = Framed(image >= 0 && image < small.Count() ? small.Pixmap(image).toImage() : QImage());
+    return plain;
+}
+
+QPixmap TNaxDBListViewForm::Framed(const QImage& picture) const
+{
     const QSize box(m_thumbs.GetMaxWidth(), m_thumbs.GetMaxHeight());
     QPixmap canvas(box);
     canvas.fill(Qt::transparent);
     QPainter painter(&canvas);
-    TNaxMetaData_Table* table = TableOf(object);
-    const int image = table ? table->GetImageIndex() : kUnknownTableImage;
-    if (!m_thumbs.DisplayThumbs) {
-        TNaxPlatformImageList& large = m_metaController->GetLargeTableImages();
-        if (image >= 0 && image < large.Count())
-            painter.drawPixmap(QRect(QPoint(), box), large.Pixmap(image));
-        painter.end();
-        return canvas;
-    }
     if (m_thumbs.DrawCanvas) {
         const QRect frame(QPoint(), box);
         painter.fillRect(frame, QColor(0xc0, 0xc0, 0xc0));
@@ -884,12 +973,6 @@ QPixmap TNaxDBListViewForm::LargeIconOf(TNaxDBListObject* object)
         painter.drawLine(frame.left() + 1, frame.top() + 1, frame.right() - 1, frame.top() + 1);
         painter.drawLine(frame.left() + 1, frame.top() + 1, frame.left() + 1, frame.bottom() - 1);
     }
-    QImage picture = object->GetThumbnail(m_session, table, m_thumbs);
-    if (picture.isNull()) {
-        TNaxPlatformImageList& small = m_metaController->GetSmallTableImages();
-        if (image >= 0 && image < small.Count())
-            picture = small.Pixmap(image).toImage();
-    }
     const QPoint at(std::max(2, (box.width() - picture.width()) / 2), std::max(2, (box.height() - picture.height()) / 2));
     painter.drawImage(at, picture);
     painter.end();
@@ -898,8 +981,9 @@ QPixmap TNaxDBListViewForm::LargeIconOf(TNaxDBListObject* object)
 
 void TNaxDBListViewForm::FreeThumbnails()
 {
-    for (const auto& object : m_objects)
+    for (TNaxDBListObject* object : m_objects)
         object->FreeThumbnail();
+    m_tableIcons.clear();
     m_iconView->viewport()->update();
 }
 
@@ -1118,10 +1202,26 @@ void TNaxDBListViewForm::AddDraggedObjects(TNaxTableObjectsDragObject& drag, boo
         drag.DropFailed = true;
         throw;
     }
+    ShowAddedObjects();
     // A move empties the source only once the objects are here.
     auto* items = dynamic_cast<TNaxDBListViewItemsDragObject*>(&drag);
     if (move && items && items->SourceWindow && items->SourceWindow != this)
         items->SourceWindow->RemoveItems(items->Items);
+}
+
+void TNaxDBListViewForm::ShowAddedObjects()
+{
+    // Reading the list again keeps where the user left the icons.
+    if (InIconView())
+        RememberPositions();
+    std::map<std::pair<int, qint64>, QPoint> kept;
+    for (const auto& [object, position] : m_positions)
+        kept[{object->TableId, object->ObjectId}] = position;
+    Load(m_metaController, m_session, m_list);
+    for (TNaxDBListObject* object : m_objects)
+        if (const auto found = kept.find({object->TableId, object->ObjectId}); found != kept.end())
+            m_positions[object] = found->second;
+    RestorePositions();
 }
 
 // --- The popup menu

@@ -22,6 +22,7 @@ class QModelIndex;
 class QStackedWidget;
 class QTreeView;
 class TNAX_MetaController;
+class TNaxDBListRows;
 class TNaxDBListViewForm;
 class TNaxMultiObjectViewer;
 class TOracleSession;
@@ -29,14 +30,22 @@ class TOracleSession;
 // The data of one item of the list window: one member of the shown list.
 class TNaxDBListObject {
 public:
-    int ListId = 0;
     qint64 ObjectId = 0;
+    int ListId = 0;
     int TableId = 0;
-    QString Owner;
     int GroupId = 0;
     int ModeId = 0;
-    // The values of the content statement's columns that are not the list's.
-    QStringList Columns;
+    // The values of the content statement's columns that are not the list's, the caption's
+    // first; read from the rows the window fetched only when asked for.
+    int ColumnCount() const;
+    QString Column(int index) const;
+    QString GetOwner() const;
+    // The fetched rows and the object's row in them.
+    void SetRow(const TNaxDBListRows* rows, int row)
+    {
+        m_rows = rows;
+        m_row = row;
+    }
     // The table's name and icon, set when the object is attached to the window.
     QString TypeName;
     int ImageIndex = -1;
@@ -53,15 +62,17 @@ public:
     void SetChanged(bool value) { m_changed = value; }
     // Read on first need; a null image when the object has none to show.
     const QImage& GetThumbnail(TOracleSession* session, TNaxMetaData_Table* table, const TNaxDBThumbProperties& properties);
-    void FreeThumbnail() { m_thumbnailMade = false, m_thumbnail = QImage(); }
+    void FreeThumbnail() { m_thumbnail.reset(); }
 
 private:
+    const TNaxDBListRows* m_rows = nullptr;
+    int m_row = 0;
     int m_sortOrder = -1;
     int m_x = -1;
     int m_y = -1;
     bool m_changed = false;
-    bool m_thumbnailMade = false;
-    QImage m_thumbnail;
+    // Made on first need; a window holds tens of thousands of objects, most never shown large.
+    std::unique_ptr<QImage> m_thumbnail;
 };
 
 // Objects of one list grouped by table. With several tables the source table is an empty
@@ -231,7 +242,7 @@ private:
     void Clear();
     // Reads the statement's objects; answers the names of its further columns.
     QStringList RunStatement(int tableId, const QString& sql);
-    void Attach(TNaxDBListObject* object);
+    void Attach(TNaxDBListObject* object, TNaxMetaData_Table* table);
     QModelIndex IndexOf(const TNaxDBListObject* object) const;
     TNaxDBListObject* ObjectOf(const QModelIndex& index) const;
     TNaxMetaData_Table* TableOf(const TNaxDBListObject* object) const;
@@ -245,6 +256,10 @@ private:
     void OpenList();
     void SaveList();
     void ListChanged() { m_iconOrder.clear(); }
+    // Reads the list again after objects were added to it.
+    void ShowAddedObjects();
+    // The picture in a box of the thumbnail size, framed when the settings say so.
+    QPixmap Framed(const QImage& picture) const;
 
     TNAX_MetaController* m_metaController;
     TOracleSession* m_session;
@@ -254,11 +269,16 @@ private:
     bool m_autoArrange = false;
     int m_sortColumn = -1;
     bool m_sortAscending = true;
-    std::vector<std::unique_ptr<TNaxDBListObject>> m_objects;
+    // The rows of each table's statement, which own the objects read from them.
+    std::vector<std::unique_ptr<TNaxDBListRows>> m_rowSets;
+    // The objects the window shows, in the order they were read.
+    std::vector<TNaxDBListObject*> m_objects;
     // The positions of the icons as the user left them, kept across view switches.
     std::map<const TNaxDBListObject*, QPoint> m_positions;
     // The icon-view order of Next and Previous, made on first need.
     std::vector<TNaxDBListObject*> m_iconOrder;
+    // The large icons of objects without a picture, by table image (negative: without thumbnails).
+    std::map<int, QPixmap> m_tableIcons;
     TNaxDBListModel* m_model;
     QStackedWidget* m_views;
     QListView* m_iconView;

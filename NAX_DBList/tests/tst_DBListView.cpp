@@ -290,6 +290,7 @@ TEST_F(DBListViewTest, DroppedObjectsAreAddedAndAShiftMoveEmptiesTheSourceOnlyAf
     EXPECT_EQ(targetForm->DropDecisionFor(Dropped(*fromGrid)), TNaxDBListDrop::AddObjects);
     targetForm->AddDraggedObjects(*fromGrid, false);
     EXPECT_EQ(Members(target->GetListId(), kObjects), "5,6");
+    EXPECT_EQ(targetForm->ItemCount(), 2) << "the window shows what it was given";
 
     // A read-only list and a search list take nothing.
     EXPECT_EQ(Window(Loaded(kReadOnlyList))->DropDecisionFor(fromGrid), TNaxDBListDrop::Refuse);
