@@ -33,9 +33,13 @@ namespace {
 
 using namespace BenchOracle;
 
-// The first object with a superseded classification: every page has rows.
-const char* const kObject = "select min(gjenstandid) from nax_etno_gjenstand_o.gjenstandens_klassifikasjon "
-                            "where skjule is not null";
+// The first and the last object with a superseded classification: every page has rows. The
+// display moves between the two, as a user moving through a result does, so that nothing
+// is measured that a view keeps from showing the same object again.
+const char* const kObjects[] = {"select min(gjenstandid) from nax_etno_gjenstand_o.gjenstandens_klassifikasjon "
+                                "where skjule is not null",
+                                "select max(gjenstandid) from nax_etno_gjenstand_o.gjenstandens_klassifikasjon "
+                                "where skjule is not null"};
 
 // One select on bare libpq with text parameters (a null QByteArray is NULL): every value read
 // as text, as the dataset has them; returns the first row's value of the column, if any.
@@ -69,16 +73,17 @@ void BM_Layer_ObjectDisplay(benchmark::State& state)
 {
     DemoModel();
     TBareConnection bare;
-    const QString id = QString::fromUtf8(BareValue(bare.connection, kObject, {}));
+    const QString ids[] = {QString::fromUtf8(BareValue(bare.connection, kObjects[0], {})),
+                           QString::fromUtf8(BareValue(bare.connection, kObjects[1], {}))};
     auto services = std::make_shared<TNAXDatabaseConnection>(LayerSession().release(), true);
     services->SetCurrentSchema(QStringLiteral("NAX_ETNO_GJENSTAND_O"));
     TNAXEtnoObjektViewer viewer(nullptr, NaxTest::ViewerMetaController(), 1);
     viewer.SetBrowser(std::make_shared<NaxTest::ServicesBrowser>(services));
-    viewer.ShowObject(id, nullptr); // translates the selects
+    viewer.ShowObject(ids[1], nullptr); // translates the selects
     const int before = g_exchanges;
     int shown = 0;
     for (auto _ : state) {
-        viewer.ShowObject(id, nullptr);
+        viewer.ShowObject(ids[shown % 2], nullptr);
         benchmark::DoNotOptimize(viewer.dset_andregjstand->RecordCount());
         ++shown;
     }
@@ -91,7 +96,7 @@ void BM_Bare_ObjectDisplay(benchmark::State& state)
 {
     TBareConnection bare;
     bare.Exec("SET search_path = nax_etno_gjenstand_o, nax_felles, oracle, pg_catalog, public");
-    const QByteArray id = BareValue(bare.connection, kObject, {});
+    const QByteArray ids[] = {BareValue(bare.connection, kObjects[0], {}), BareValue(bare.connection, kObjects[1], {})};
     const auto event = [](const char* table, const char* link, bool summaryForm) {
         return summaryForm ? QByteArray("select a.rowid,a.*,ga.gjenstandid from ") + table + " a," + link
                 + " ga where ga.gjenstandid = $1 and ga.hid=a.hid and skjule is null"
@@ -166,6 +171,7 @@ void BM_Bare_ObjectDisplay(benchmark::State& state)
     int statements = 0;
     int shown = 0;
     for (auto _ : state) {
+        const QByteArray& id = ids[shown % 2];
         Select(bare.connection, "select rowid,gjenstandid from gjenstand where gjenstandid = $1", {id});
         ++statements;
         QList<QByteArray> hids;

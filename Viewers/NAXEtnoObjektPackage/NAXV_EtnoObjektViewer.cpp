@@ -7,6 +7,7 @@
 #include "NAX_Dialogs.h"
 #include "NAX_TableObjects.h"
 #include "NaxException.h"
+#include "OracleControlsHold.h"
 #include "OracleDataSet.h"
 #include "OracleDataSetModel.h"
 #include "OracleFieldLinks.h"
@@ -476,6 +477,10 @@ QString TNAXEtnoObjektViewer::CreateNewObject()
 // master's row; the order of the kinds stays that of the viewer's pages.
 void TNAXEtnoObjektViewer::LoadObject()
 {
+    // Every grid and field hears of the new object once, when all its datasets are open:
+    // told of each close and open apart, the grids would drop their columns and lay them
+    // out again for every dataset.
+    const TOracleControlsHold hold(findChildren<TOracleDataSet*>(Qt::FindDirectChildrenOnly));
     OracleDataset->Close();
     if (GetCurrentID().isEmpty()) {
         m_actions->Update();

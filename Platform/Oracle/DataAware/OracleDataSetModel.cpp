@@ -449,6 +449,11 @@ bool TOracleDataSetModel::setHeaderData(int section, Qt::Orientation orientation
     const TOracleField* field = Field(section);
     if (orientation != Qt::Horizontal || (role != Qt::EditRole && role != Qt::DisplayRole) || !field)
         return false;
+    // A caption set again as it was, as a view does after every reset, costs the header
+    // no new layout.
+    const auto kept = m_captions.constFind(field->FieldName());
+    if (kept != m_captions.cend() && *kept == value.toString())
+        return true;
     m_captions.insert(field->FieldName(), value.toString());
     Q_EMIT headerDataChanged(orientation, section, section);
     return true;

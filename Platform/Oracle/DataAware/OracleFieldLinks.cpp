@@ -26,10 +26,9 @@ TOracleFieldLink::TOracleFieldLink(QWidget* editor, TOracleDataSet* dataSet, con
     // The dataset frees its fields during a reset: the focus leaving the editor meanwhile
     // (under a box a handler shows) must not give the exit hook a freed field.
     connect(dataSet, &TOracleDataSet::aboutToReset, this, [this] { m_field = nullptr; });
-    connect(dataSet, &TOracleDataSet::reset, this, [this] {
-        Rebind();
-        ShowCurrent();
-    });
+    // The current row is told after every reset, and shows the value then: shown here as
+    // well, a memo would lay out its text twice.
+    connect(dataSet, &TOracleDataSet::reset, this, &TOracleFieldLink::Rebind);
     connect(dataSet, &TOracleDataSet::currentRowChanged, this, &TOracleFieldLink::ShowCurrent);
     connect(dataSet, &TOracleDataSet::rowChanged, this, [this](int row) {
         if (row == m_dataSet->CurrentRow() && !KeepsTyping())
@@ -179,7 +178,11 @@ TOracleMemoLink::TOracleMemoLink(QPlainTextEdit* edit, TOracleDataSet* dataSet, 
 
 void TOracleMemoLink::Show(const TOracleField* field)
 {
-    m_edit->setPlainText(field ? field->AsString() : QString());
+    // Setting a text lays it out anew, which costs more than comparing it: an empty page
+    // mostly stays empty from one record to the next.
+    const QString text = field ? field->AsString() : QString();
+    if (text != m_edit->toPlainText())
+        m_edit->setPlainText(text);
 }
 
 QVariant TOracleMemoLink::Value() const

@@ -184,29 +184,44 @@ void TOracleDataSet::Fetch()
 void TOracleDataSet::DescribeFetched()
 {
     m_fields.clear();
-    m_rowIdColumn = -1;
     TOracleRowSet& rows = m_store.Rows();
     m_store.Reset();
-    std::vector<TOracleVariableType> types;
-    std::vector<bool> hidden;
+    // A dataset mostly runs the same select again: the fields' names and types are worked
+    // out once for the columns the server describes, and the fields made anew from them.
+    TFetchedColumns columns;
+    for (int column = 0; column < rows.ColumnCount(); ++column)
+        columns.push_back({rows.ColumnName(column), rows.ColumnType(column), rows.ColumnTable(column) != 0,
+                           rows.ColumnModifier(column)});
+    if (columns != m_description.columns)
+        m_description = DescribeColumns(std::move(columns));
+    m_rowIdColumn = m_description.rowIdColumn;
+    for (const TFieldDescription& field : m_description.fields)
+        m_fields.push_back(std::make_unique<TOracleField>(*this, field.column, field.name, field.type, field.size));
+    m_writer.Describe(rows, m_description.types, m_description.hidden, m_rowIdColumn);
+}
+
+TOracleDataSet::TDescription TOracleDataSet::DescribeColumns(TFetchedColumns columns)
+{
+    TDescription description;
     // Grids and field links find a field by its name: a name that the result repeats (the
     // same column of two joined tables under stars) names each field once.
     TOracleColumnNames names;
-    for (int column = 0; column < rows.ColumnCount(); ++column) {
-        const QString name = names.Add(rows.ColumnName(column));
-        const TFieldType type = OracleFieldType(rows.ColumnType(column), rows.ColumnTable(column) != 0);
-        const bool rowId = IsRowIdColumn(name, m_rowIdColumn >= 0);
-        types.push_back(OracleVariableTypeFor(type));
-        hidden.push_back(rowId);
+    for (int column = 0; column < int(columns.size()); ++column) {
+        const TFetchedColumn& fetched = columns[size_t(column)];
+        const QString name = names.Add(fetched.name);
+        const TFieldType type = OracleFieldType(fetched.type, fetched.fromTable);
+        const bool rowId = IsRowIdColumn(name, description.rowIdColumn >= 0);
+        description.types.push_back(OracleVariableTypeFor(type));
+        description.hidden.push_back(rowId);
         if (rowId) {
-            if (m_rowIdColumn < 0)
-                m_rowIdColumn = column;
+            if (description.rowIdColumn < 0)
+                description.rowIdColumn = column;
             continue;
         }
-        m_fields.push_back(std::make_unique<TOracleField>(*this, column, name, type,
-                                                          OracleFieldSize(rows.ColumnType(column), rows.ColumnModifier(column))));
+        description.fields.push_back({column, name, type, OracleFieldSize(fetched.type, fetched.modifier)});
     }
-    m_writer.Describe(rows, std::move(types), std::move(hidden), m_rowIdColumn);
+    description.columns = std::move(columns);
+    return description;
 }
 
 void TOracleDataSet::Open()

@@ -270,6 +270,29 @@ private:
     void Fetch();
     // The fields of the rows just fetched into the store.
     void DescribeFetched();
+    // The columns as the server describes them, and the fields made of them.
+    struct TFetchedColumn {
+        QString name;
+        unsigned type = 0;
+        bool fromTable = false;
+        int modifier = -1;
+        bool operator==(const TFetchedColumn&) const = default;
+    };
+    using TFetchedColumns = std::vector<TFetchedColumn>;
+    struct TFieldDescription {
+        int column = 0;
+        QString name;
+        TFieldType type = ftUnknown;
+        int size = 0;
+    };
+    struct TDescription {
+        TFetchedColumns columns;
+        std::vector<TFieldDescription> fields;
+        std::vector<TOracleVariableType> types;
+        std::vector<bool> hidden;
+        int rowIdColumn = -1;
+    };
+    static TDescription DescribeColumns(TFetchedColumns columns);
     void Opened();
     void FinishOpenInThread();
     // Tells the views the current row when it changed, or always.
@@ -321,6 +344,8 @@ private:
     TOracleRowWriter m_writer;
     std::vector<std::unique_ptr<TOracleField>> m_fields;
     int m_rowIdColumn = -1;
+    // Of the last rows fetched: kept while the next select describes the same columns.
+    TDescription m_description;
 
     TDataSetState m_state = dsInactive;
     int m_current = -1; // visible index
