@@ -359,7 +359,9 @@ void TOraclePgConnection::ReadAnswer(const TPgCommand& command, TPgCommandResult
                                      TPgExchange& exchange)
 {
     const bool streamed = command.streamRows && sink;
-    if (streamed)
+    // A prepared statement is a call, which answers with a row or a few: its whole result
+    // costs libpq less than a result for each row.
+    if (streamed && !command.prepared)
         PQsetSingleRowMode(m_connection);
     bool described = false;
     while (PGresult* raw = NextResult(command.sql)) {
@@ -377,8 +379,12 @@ void TOraclePgConnection::ReadAnswer(const TPgCommand& command, TPgCommandResult
             if (streamed && !described)
                 sink->Describe(raw);
             described = true;
-            for (int row = 0; !streamed && row < PQntuples(raw); ++row)
-                answer.rows.push_back(RowValues(raw, row));
+            for (int row = 0; row < PQntuples(raw); ++row) {
+                if (streamed)
+                    sink->AddRow(raw, row);
+                else
+                    answer.rows.push_back(RowValues(raw, row));
+            }
             break;
         case PGRES_COMMAND_OK:
             answer.executed = true;
@@ -550,6 +556,12 @@ void TOraclePgConnection::ReadUntilSync(const QByteArray& statement)
 
 void TOraclePgConnection::ReadLeftAnswers(const QByteArray& statement)
 {
+    if (m_syncsLeftUnread == 0)
+        return;
+    // They have mostly come by now: read them without waiting first, which costs a call of
+    // the system less.
+    if (!PQconsumeInput(m_connection))
+        RaiseLost(statement);
     // They end a cursor and a block that only read: nothing in them can fail that the
     // client could still mend, and a lost connection is this exchange's to report.
     for (; m_syncsLeftUnread > 0; --m_syncsLeftUnread)

@@ -9,8 +9,9 @@ namespace {
 const TPgCommand kBegin{"BEGIN"};
 const TPgCommand kCommit{"COMMIT"};
 const TPgCommand kRollback{"ROLLBACK"};
-const TPgCommand kOperationSavepoint{"SAVEPOINT nax_operation"};
-const TPgCommand kReleaseOperation{"RELEASE SAVEPOINT nax_operation"};
+// Sent around every operation in a transaction, so prepared once.
+const TPgCommand kOperationSavepoint{"SAVEPOINT nax_operation", {}, false, false, true};
+const TPgCommand kReleaseOperation{"RELEASE SAVEPOINT nax_operation", {}, false, false, true};
 const TPgCommand kRollbackOperation{"ROLLBACK TO SAVEPOINT nax_operation"};
 // Read in the same round trip as the operation: has the transaction written anything? Sent
 // with nearly every call, so prepared once.

@@ -99,48 +99,82 @@ QString OraclePackageCallBlock(const QString& package, const QString& routine,
     return lines.join(QLatin1Char('\n'));
 }
 
-QVariant RunOraclePackageCall(TOracleQuery& query, const QString& package, const QString& routine,
-                              std::vector<TPackageParameter>& parameters, std::optional<TPlsqlType> result,
-                              TLOBLocator* resultClob)
+bool TOraclePackageCall::SameShape(const QString& package, const QString& routine,
+                                   const std::vector<TPackageParameter>& parameters, std::optional<TPlsqlType> result) const
 {
-    // A call of the same shape as the last keeps the query's text, its translation and its
-    // variables, which are declared again in place.
+    if (!m_shaped || result != m_result || parameters.size() != m_shape.size() || routine != m_routine || package != m_package)
+        return false;
+    for (size_t i = 0; i < parameters.size(); ++i) {
+        const TShapeParameter& known = m_shape[i];
+        if (parameters[i].type != known.type || parameters[i].out != known.out || parameters[i].name != known.name)
+            return false;
+    }
+    return true;
+}
+
+void TOraclePackageCall::Reshape(const QString& package, const QString& routine,
+                                 const std::vector<TPackageParameter>& parameters, std::optional<TPlsqlType> result)
+{
+    m_shaped = false;
     const QString block = OraclePackageCallBlock(package, routine, parameters, result);
-    if (block != query.SQL())
-        query.DeleteVariables();
-    query.SetSQL(block);
-    if (result) {
-        query.DeclareVariable(kFunctionResult, BindType(*result));
-        if (*result == TPlsqlType::Clob) {
-            NAX_ASSERT(resultClob);
-            query.SetVariable(kFunctionResult, QVariant::fromValue(resultClob));
-        }
+    if (block != m_query.SQL())
+        m_query.DeleteVariables();
+    m_query.SetSQL(block);
+    if (result)
+        m_query.DeclareVariable(kFunctionResult, BindType(*result));
+    for (size_t i = 0; i < parameters.size(); ++i)
+        m_query.DeclareVariable(BindName(parameters[i], i), BindType(parameters[i].type));
+    // Positions are taken once every variable is declared.
+    m_resultVariable = result ? m_query.VariableIndex(kFunctionResult) : -1;
+    m_shape.clear();
+    for (size_t i = 0; i < parameters.size(); ++i) {
+        const TPackageParameter& parameter = parameters[i];
+        m_shape.push_back({parameter.name, parameter.type, parameter.out, m_query.VariableIndex(BindName(parameter, i))});
+    }
+    m_package = package;
+    m_routine = routine;
+    m_result = result;
+    m_shaped = true;
+}
+
+QVariant TOraclePackageCall::Run(const QString& package, const QString& routine, std::vector<TPackageParameter>& parameters,
+                                 std::optional<TPlsqlType> result, TLOBLocator* resultClob)
+{
+    if (!SameShape(package, routine, parameters, result))
+        Reshape(package, routine, parameters, result);
+    // Every value is set, so that nothing of the last call's stays: OUT variables go in as
+    // NULL.
+    if (result == TPlsqlType::Clob) {
+        NAX_ASSERT(resultClob);
+        m_query.SetVariableAt(m_resultVariable, QVariant::fromValue(resultClob));
+    } else if (result) {
+        m_query.SetVariableAt(m_resultVariable, QVariant());
     }
     for (size_t i = 0; i < parameters.size(); ++i) {
         TPackageParameter& parameter = parameters[i];
-        const QString bind = BindName(parameter, i);
-        query.DeclareVariable(bind, BindType(parameter.type));
+        const int variable = m_shape[i].variable;
         if (parameter.type == TPlsqlType::Clob) {
             NAX_ASSERT(parameter.clob);
-            query.SetVariable(bind, QVariant::fromValue(parameter.clob));
+            m_query.SetVariableAt(variable, QVariant::fromValue(parameter.clob));
         } else if (parameter.out) {
             parameter.value = QVariant();
+            m_query.SetVariableAt(variable, QVariant());
         } else if (parameter.type == TPlsqlType::Boolean && !parameter.value.isNull()) {
-            query.SetVariable(bind, parameter.value.toBool() ? 1 : 0);
+            m_query.SetVariableAt(variable, parameter.value.toBool() ? 1 : 0);
         } else {
-            query.SetVariable(bind, parameter.value);
+            m_query.SetVariableAt(variable, parameter.value);
         }
     }
-    query.Execute();
-    const auto read = [&query](const QString& bind, TPlsqlType type) {
-        const QVariant value = query.GetVariable(bind);
+    m_query.Execute();
+    const auto read = [this](int variable, TPlsqlType type) {
+        const QVariant& value = m_query.VariableAt(variable);
         return type == TPlsqlType::Boolean && !value.isNull() ? QVariant(value.toLongLong() != 0) : value;
     };
     for (size_t i = 0; i < parameters.size(); ++i) {
         if (parameters[i].out && parameters[i].type != TPlsqlType::Clob)
-            parameters[i].value = read(BindName(parameters[i], i), parameters[i].type);
+            parameters[i].value = read(m_shape[i].variable, parameters[i].type);
     }
-    return result && *result != TPlsqlType::Clob ? read(kFunctionResult, *result) : QVariant();
+    return result && *result != TPlsqlType::Clob ? read(m_resultVariable, *result) : QVariant();
 }
 
 TOraclePackage::TOraclePackage(QObject* parent)
@@ -156,7 +190,10 @@ void TOraclePackage::SetPackageName(const QString& name)
 
 QVariant TOraclePackage::Call(const QString& name, const QVariantList& values, std::optional<TPlsqlType> result)
 {
-    RequireName(name, false);
+    if (name != m_checkedRoutine) {
+        RequireName(name, false);
+        m_checkedRoutine = name;
+    }
     m_parameters.clear();
     const bool named = m_parameterMode == pmNamed;
     NAX_ASSERT(!named || values.size() % 2 == 0);
@@ -195,7 +232,7 @@ QVariant TOraclePackage::Call(const QString& name, const QVariantList& values, s
         }
         m_parameters.push_back(parameter);
     }
-    return RunOraclePackageCall(m_query, m_packageName, name, m_parameters, result);
+    return m_call.Run(m_packageName, name, m_parameters, result);
 }
 
 void TOraclePackage::CallProcedure(const QString& name, const QVariantList& parameters)
@@ -269,7 +306,12 @@ std::unique_ptr<TLOBLocator> TOracleCustomPackage::TakeClob(TPackageParameter& p
 QVariant TOracleCustomPackage::Run(const QString& routine, std::optional<TPlsqlType> result,
                                    std::vector<TPackageParameter>& parameters, TLOBLocator* resultClob)
 {
-    RequireName(QLatin1Char('"') + routine + QLatin1Char('"'), false);
+    if (routine != m_routine) {
+        const QString quoted = QLatin1Char('"') + routine + QLatin1Char('"');
+        RequireName(quoted, false);
+        m_routine = routine;
+        m_quotedRoutine = quoted;
+    }
     NAX_ASSERT(!m_packageName.isEmpty());
     std::vector<std::unique_ptr<TLOBLocator>> created;
     for (TPackageParameter& parameter : parameters) {
@@ -278,8 +320,7 @@ QVariant TOracleCustomPackage::Run(const QString& routine, std::optional<TPlsqlT
             parameter.clob = created.back().get();
         }
     }
-    const QVariant value
-        = RunOraclePackageCall(m_query, m_packageName, QLatin1Char('"') + routine + QLatin1Char('"'), parameters, result, resultClob);
+    const QVariant value = m_call.Run(m_packageName, m_quotedRoutine, parameters, result, resultClob);
     // The call succeeded: the OUT CLOBs are the caller's now.
     for (auto& locator : created)
         locator.release();

@@ -30,13 +30,44 @@ struct TPackageParameter {
 QString OraclePackageCallBlock(const QString& package, const QString& routine,
                                const std::vector<TPackageParameter>& parameters, std::optional<TPlsqlType> result);
 
-// Runs the call on the query (its text and variables are replaced first); OUT values are
-// written back into the parameters' value (CLOBs into their locators), and a function's
-// result is returned (a boolean as a bool, null staying null; a CLOB result goes into
-// resultClob).
-QVariant RunOraclePackageCall(TOracleQuery& query, const QString& package, const QString& routine,
-                              std::vector<TPackageParameter>& parameters, std::optional<TPlsqlType> result,
-                              TLOBLocator* resultClob = nullptr);
+// The query that a package client runs its calls on. A call of the same shape as the last
+// (routine, result, and each parameter's name, type and direction) keeps the block's text,
+// its translation and its variables, and only sets the values: a client that calls the
+// same routine again and again builds nothing but them.
+class TOraclePackageCall {
+public:
+    TOracleQuery& Query() { return m_query; }
+    const TOracleQuery& Query() const { return m_query; }
+
+    // Runs the call (the text and variables are replaced first when the shape changed); OUT
+    // values are written back into the parameters' value (CLOBs into their locators), and a
+    // function's result is returned (a boolean as a bool, null staying null; a CLOB result
+    // goes into resultClob). package and routine are written into the block as they are:
+    // the caller has checked them.
+    QVariant Run(const QString& package, const QString& routine, std::vector<TPackageParameter>& parameters,
+                 std::optional<TPlsqlType> result, TLOBLocator* resultClob = nullptr);
+
+private:
+    bool SameShape(const QString& package, const QString& routine, const std::vector<TPackageParameter>& parameters,
+                   std::optional<TPlsqlType> result) const;
+    void Reshape(const QString& package, const QString& routine, const std::vector<TPackageParameter>& parameters,
+                 std::optional<TPlsqlType> result);
+
+    TOracleQuery m_query;
+    struct TShapeParameter {
+        QString name;
+        TPlsqlType type;
+        bool out;
+        int variable; // the position of its variable in the query
+    };
+    // The shape the query's text and variables were made for; none before the first call.
+    bool m_shaped = false;
+    QString m_package;
+    QString m_routine;
+    std::optional<TPlsqlType> m_result;
+    int m_resultVariable = -1;
+    std::vector<TShapeParameter> m_shape;
+};
 
 // An OUT marker of the pack's package: passed where a routine has an OUT parameter, it
 // declares the parameter's type; GetParameter reads the value after the call.
@@ -60,8 +91,8 @@ class TOraclePackage : public QObject {
 public:
     explicit TOraclePackage(QObject* parent = nullptr);
 
-    TOracleSession* Session() const { return m_query.Session(); }
-    void SetSession(TOracleSession* session) { m_query.SetSession(session); }
+    TOracleSession* Session() const { return m_call.Query().Session(); }
+    void SetSession(TOracleSession* session) { m_call.Query().SetSession(session); }
     // Two or three parts (schema.package or owner.schema.package), each quoted or not.
     const QString& PackageName() const { return m_packageName; }
     void SetPackageName(const QString& name);
@@ -84,8 +115,9 @@ private:
 
     QString m_packageName;
     TParameterMode m_parameterMode = pmPositional;
-    TOracleQuery m_query;
+    TOraclePackageCall m_call;
     std::vector<TPackageParameter> m_parameters;
+    QString m_checkedRoutine; // the last routine name that passed the check
 };
 
 // The base of the system's package clients: one method per server routine, each building
@@ -93,14 +125,14 @@ private:
 class TOracleCustomPackage : public QObject {
     Q_OBJECT
 public:
-    TOracleSession* Session() const { return m_query.Session(); }
+    TOracleSession* Session() const { return m_call.Query().Session(); }
     // A new session moves the package there.
-    void SetSession(TOracleSession* session) { m_query.SetSession(session); }
+    void SetSession(TOracleSession* session) { m_call.Query().SetSession(session); }
     // As the block names it: "SCHEMA"."PACKAGE" or "PACKAGE"; empty for a package object
     // without routines.
     const QString& PackageName() const { return m_packageName; }
     // The text and variables of the last call, kept until the next one.
-    const TOracleQuery& LastCall() const { return m_query; }
+    const TOracleQuery& LastCall() const { return m_call.Query(); }
 
 protected:
     // schema may be empty: the package is then found in the session's current schema; both
@@ -126,5 +158,8 @@ private:
                  TLOBLocator* resultClob = nullptr);
 
     QString m_packageName;
-    TOracleQuery m_query;
+    TOraclePackageCall m_call;
+    // The last routine called, as given and as the block writes it.
+    QString m_routine;
+    QString m_quotedRoutine;
 };

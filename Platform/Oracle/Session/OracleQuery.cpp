@@ -58,9 +58,10 @@ void TOracleQuery::Execute()
 
 void TOracleQuery::TakeOutValues(const TTranslatedStatement& statement)
 {
+    // The row was only the carrier of the OUT values; its memory stays for the next run.
     struct TCloseRows {
         TOracleQuery& query;
-        ~TCloseRows() { query.m_rows.Clear(); }
+        ~TCloseRows() { query.m_rows.Reset(); }
     } closeRows{*this};
     if (!statement.intoBindNames.isEmpty()) {
         // SELECT ... INTO wants exactly one row, as in PL/SQL.

@@ -38,6 +38,10 @@ public:
     void SetVariable(const QString& name, const QVariant& value) { m_variables.Set(name, value); }
     QVariant GetVariable(const QString& name) const { return m_variables.Get(name); }
     TOracleVariableType VariableType(const QString& name) const { return m_variables.Type(name); }
+    // By position (see TOracleVariables::IndexOf).
+    int VariableIndex(const QString& name) const { return m_variables.IndexOf(name); }
+    void SetVariableAt(int index, const QVariant& value) { m_variables.SetAt(index, value); }
+    const QVariant& VariableAt(int index) const { return m_variables.At(index); }
 
     // Runs the statement as one operation of the session (see TOracleSession::Execute).
     void Execute();

@@ -115,8 +115,21 @@ void TOracleRowSet::Describe(const PGresult* description)
     Reset();
     m_columns = PQnfields(description);
     m_rowEnds.resize(m_columns);
+    // A statement run again (a package call in a loop) has the same columns: their names
+    // are taken from the last description rather than converted again.
+    bool sameNames = m_describedNames.size() == qsizetype(m_columns);
+    for (int column = 0; sameNames && column < int(m_columns); ++column)
+        sameNames = m_describedNames[column] == PQfname(description, column);
+    if (!sameNames) {
+        m_describedNames.clear();
+        m_describedColumns.clear();
+        for (int column = 0; column < int(m_columns); ++column) {
+            m_describedNames << QByteArray(PQfname(description, column));
+            m_describedColumns << QString::fromUtf8(m_describedNames.back()).toUpper();
+        }
+    }
+    m_names = m_describedColumns;
     for (int column = 0; column < int(m_columns); ++column) {
-        m_names << QString::fromUtf8(PQfname(description, column)).toUpper();
         m_types.push_back(PQftype(description, column));
         m_origins.push_back({PQftable(description, column), PQftablecol(description, column), PQfmod(description, column)});
     }

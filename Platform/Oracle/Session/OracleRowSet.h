@@ -2,6 +2,7 @@
 
 #include "OraclePgConnection.h"
 
+#include <QByteArrayList>
 #include <QStringList>
 #include <QVariant>
 #include <memory>
@@ -78,6 +79,9 @@ private:
     char* Allocate(qsizetype size);
 
     QStringList m_names;
+    // The names of the last description as the server sent them, and as m_names holds them.
+    QByteArrayList m_describedNames;
+    QStringList m_describedColumns;
     std::vector<unsigned> m_types;
     struct TOrigin {
         unsigned table = 0;

@@ -30,13 +30,46 @@ TOracleObject* Object(const QVariant& value)
     return value.metaType() == QMetaType::fromType<TOracleObject*>() ? value.value<TOracleObject*>() : nullptr;
 }
 
+void PutDigits(char*& at, int value, int digits)
+{
+    for (int i = digits - 1; i >= 0; --i, value /= 10)
+        at[i] = char('0' + value % 10);
+    at += digits;
+}
+
+// A date as yyyy-MM-dd, a date and time as yyyy-MM-dd HH:mm:ss.zzz. The common years are
+// written here rather than through Qt's date formats, which parse their pattern every time,
+// as a date passed to a routine on every call would pay for.
 QByteArray DateText(const QVariant& value)
 {
-    if (value.metaType().id() == QMetaType::QDate)
-        return value.toDate().toString(Qt::ISODate).toLatin1();
-    if (value.metaType().id() == QMetaType::QDateTime)
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
-    return PgText(value.toString());
+    const int type = value.metaType().id();
+    if (type != QMetaType::QDate && type != QMetaType::QDateTime)
+        return PgText(value.toString());
+    const QDateTime dateTime = type == QMetaType::QDateTime ? value.toDateTime() : QDateTime();
+    const QDate date = type == QMetaType::QDate ? value.toDate() : dateTime.date();
+    if (!date.isValid() || date.year() < 1 || date.year() > 9999) {
+        return type == QMetaType::QDate ? date.toString(Qt::ISODate).toLatin1()
+                                        : dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+    }
+    char text[sizeof "yyyy-MM-dd HH:mm:ss.zzz"];
+    char* at = text;
+    PutDigits(at, date.year(), 4);
+    *at++ = '-';
+    PutDigits(at, date.month(), 2);
+    *at++ = '-';
+    PutDigits(at, date.day(), 2);
+    if (type == QMetaType::QDateTime) {
+        const QTime time = dateTime.time();
+        *at++ = ' ';
+        PutDigits(at, time.hour(), 2);
+        *at++ = ':';
+        PutDigits(at, time.minute(), 2);
+        *at++ = ':';
+        PutDigits(at, time.second(), 2);
+        *at++ = '.';
+        PutDigits(at, time.msec(), 3);
+    }
+    return QByteArray(text, at - text);
 }
 
 } // namespace
@@ -93,6 +126,12 @@ void TOracleVariables::Delete(const QString& name)
     std::erase_if(m_variables, [&](const TVariable& variable) { return variable.name == key; });
 }
 
+int TOracleVariables::IndexOf(const QString& name) const
+{
+    const TVariable* variable = Find(name);
+    return variable ? int(variable - m_variables.data()) : -1;
+}
+
 void TOracleVariables::Set(const QString& name, const QVariant& value)
 {
     Require(name).value = value;
@@ -131,6 +170,15 @@ TPgValue TOracleVariables::ToParameter(const TVariable& variable)
     case otInteger:
         return IntegerText(value);
     case otFloat: {
+        // An integer is written as it is, without a round trip through a double.
+        switch (value.metaType().id()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            return QByteArray::number(value.toLongLong());
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            return QByteArray::number(value.toULongLong());
+        }
         bool ok = false;
         const double number = value.toDouble(&ok);
         return ok ? QByteArray::number(number, 'g', QLocale::FloatingPointShortest) : PgText(value.toString());

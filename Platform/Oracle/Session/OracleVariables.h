@@ -23,6 +23,12 @@ public:
 
     void Set(const QString& name, const QVariant& value);
     QVariant Get(const QString& name) const;
+    // By position, for a caller that sets and reads the same variables again and again:
+    // IndexOf is -1 for a name not declared, and a position holds until a variable is
+    // deleted.
+    int IndexOf(const QString& name) const;
+    void SetAt(int index, const QVariant& value) { m_variables.at(size_t(index)).value = value; }
+    const QVariant& At(int index) const { return m_variables.at(size_t(index)).value; }
     TOracleVariableType Type(const QString& name) const { return const_cast<TOracleVariables*>(this)->Require(name).type; }
 
     // The parameters for the statement's bind names; an undeclared one is ORA-01008.

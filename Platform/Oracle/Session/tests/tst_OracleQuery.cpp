@@ -86,8 +86,8 @@ TEST_F(OracleQueryTest, ValuesOfEverySizeWhenTheQueryRunsAgain)
 TEST_F(OracleQueryTest, BindsOfEveryType)
 {
     query.SetSQL("select :s as s, :s || 'x' as s2, :i + 1 as i, :f * 2.0 as f, :d as d, length(:c) as c, "
-                 "cast(:b as bytea) as b, :tom as tom from dual");
-    const QDateTime when(QDate(2026, 12, 13), QTime(14, 30, 5));
+                 "cast(:b as bytea) as b, :tom as tom, cast(:n as numeric) as n, cast(:dag as date) as dag from dual");
+    const QDateTime when(QDate(2026, 12, 13), QTime(14, 30, 5, 7));
     query.DeclareVariable("s", otString);
     query.DeclareVariable("i", otInteger);
     query.DeclareVariable("f", otFloat);
@@ -95,6 +95,8 @@ TEST_F(OracleQueryTest, BindsOfEveryType)
     query.DeclareVariable("c", otCLOB);
     query.DeclareVariable("b", otBLOB);
     query.DeclareVariable("tom", otString);
+    query.DeclareVariable("n", otFloat);
+    query.DeclareVariable("dag", otDate);
     query.SetVariable("s", QString::fromUtf8("blåbær"));
     query.SetVariable("i", 41);
     query.SetVariable("f", 1.25);
@@ -102,6 +104,9 @@ TEST_F(OracleQueryTest, BindsOfEveryType)
     query.SetVariable("c", QString(100000, QLatin1Char('x')));
     query.SetVariable("b", QByteArray("\x00\x01\xff", 3));
     query.SetVariable("tom", QString(""));
+    // A number variable keeps every digit of an integer, beyond what a double holds.
+    query.SetVariable("n", Q_INT64_C(1234567890123456789));
+    query.SetVariable("dag", QDate(987, 3, 4));
     query.Execute();
     EXPECT_EQ(query.FieldAsString("s"), QString::fromUtf8("blåbær"));
     EXPECT_EQ(query.FieldAsString("s2"), QString::fromUtf8("blåbærx"));
@@ -112,6 +117,8 @@ TEST_F(OracleQueryTest, BindsOfEveryType)
     EXPECT_EQ(query.Field("b"), QVariant(QByteArray("\x00\x01\xff", 3)));
     // Oracle knows no empty string: it travels as NULL.
     EXPECT_TRUE(query.FieldIsNull("tom"));
+    EXPECT_EQ(query.FieldAsInteger("n"), Q_INT64_C(1234567890123456789));
+    EXPECT_EQ(query.FieldAsDate("dag"), QDateTime(QDate(987, 3, 4), QTime(0, 0)));
 }
 
 TEST_F(OracleQueryTest, ARepeatedBindIsOneVariableAndAMissingOneIsAnError)
