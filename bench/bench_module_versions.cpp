@@ -12,6 +12,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstring>
 #include <libpq/libpq-fs.h>
 #include <zlib.h>
 
@@ -77,35 +78,45 @@ struct TStoredBuild {
     Oid oid = 0;
 };
 
+// Inflates the stored build into the output file from blocks that `read` fills (at most the
+// buffer's size, 0 at the end); returns the bytes written.
+template <typename TRead>
+qint64 BareInflate(TRead read)
+{
+    QFile target(Build().output());
+    target.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    z_stream stream{};
+    inflateInit(&stream);
+    QByteArray input(kReadBlock, Qt::Uninitialized);
+    char output[kChunk];
+    qint64 written = 0;
+    int status = Z_OK;
+    while (status != Z_STREAM_END) {
+        const int count = read(input.data(), input.size());
+        if (count <= 0)
+            break;
+        stream.next_in = reinterpret_cast<Bytef*>(input.data());
+        stream.avail_in = uInt(count);
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(output);
+            stream.avail_out = sizeof output;
+            status = inflate(&stream, Z_NO_FLUSH);
+            written += target.write(output, qint64(sizeof output - stream.avail_out));
+        } while (stream.avail_out == 0 && status == Z_OK);
+    }
+    inflateEnd(&stream);
+    return written;
+}
+
+// One descriptor kept open for the whole read.
 void BM_DownloadBareLibpq(benchmark::State& state)
 {
     TStoredBuild stored;
     PGconn* connection = stored.connection.connection;
     for (auto _ : state) {
-        QFile target(Build().output());
-        target.open(QIODevice::WriteOnly | QIODevice::Truncate);
         stored.connection.Exec("begin");
         const int fd = lo_open(connection, stored.oid, INV_READ);
-        z_stream stream{};
-        inflateInit(&stream);
-        QByteArray input(kReadBlock, Qt::Uninitialized);
-        char output[kChunk];
-        qint64 written = 0;
-        int status = Z_OK;
-        while (status != Z_STREAM_END) {
-            const int read = lo_read(connection, fd, input.data(), size_t(input.size()));
-            if (read <= 0)
-                break;
-            stream.next_in = reinterpret_cast<Bytef*>(input.data());
-            stream.avail_in = uInt(read);
-            do {
-                stream.next_out = reinterpret_cast<Bytef*>(output);
-                stream.avail_out = sizeof output;
-                status = inflate(&stream, Z_NO_FLUSH);
-                written += target.write(output, qint64(sizeof output - stream.avail_out));
-            } while (stream.avail_out == 0 && status == Z_OK);
-        }
-        inflateEnd(&stream);
+        const qint64 written = BareInflate([&](char* into, qsizetype size) { return lo_read(connection, fd, into, size_t(size)); });
         lo_close(connection, fd);
         stored.connection.Exec("commit");
         if (written != kBuildBytes)
@@ -114,6 +125,36 @@ void BM_DownloadBareLibpq(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * kBuildBytes);
 }
 BENCHMARK(BM_DownloadBareLibpq)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Each block a statement of its own that opens the object again, the bytes as a binary result.
+void BM_DownloadBareLoGet(benchmark::State& state)
+{
+    TStoredBuild stored;
+    PGconn* connection = stored.connection.connection;
+    const QByteArray oid = QByteArray::number(stored.oid);
+    for (auto _ : state) {
+        qint64 at = 0;
+        const qint64 written = BareInflate([&](char* into, qsizetype size) {
+            const QByteArray pos = QByteArray::number(at);
+            const QByteArray len = QByteArray::number(size);
+            const char* values[] = {oid.constData(), pos.constData(), len.constData()};
+            PGresult* result = PQexecParams(connection, "select lo_get($1::oid, $2::bigint, $3::int)", 3, nullptr, values,
+                                            nullptr, nullptr, 1);
+            int count = -1;
+            if (PQresultStatus(result) == PGRES_TUPLES_OK) {
+                count = PQgetlength(result, 0, 0);
+                std::memcpy(into, PQgetvalue(result, 0, 0), size_t(count));
+            }
+            PQclear(result);
+            at += count;
+            return count;
+        });
+        if (written != kBuildBytes)
+            state.SkipWithError("the bare download did not inflate the whole build");
+    }
+    state.SetBytesProcessed(state.iterations() * kBuildBytes);
+}
+BENCHMARK(BM_DownloadBareLoGet)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DownloadVersionControl(benchmark::State& state)
 {
