@@ -1,13 +1,8 @@
 #include "NAX_DBList.h"
 #include "NAX_DBListView.h"
-#include "NAX_GUIController.h"
-#include "NAX_GraphicSymbols.h"
-#include "NAX_MetaController.h"
-#include "NAX_MetaData.h"
-#include "NAX_MetaDataTable.h"
-#include "OraclePackage.h"
 #include "OracleStatementTranslation.h"
 #include "ZyDBMisc.h"
+#include "bench_meta_controller.h"
 #include "bench_oracle_support.h"
 
 #include <QElapsedTimer>
@@ -30,26 +25,11 @@ constexpr int kMembers = 60000;
 // The curator's own root directory in the demo data.
 constexpr int kDirectory = 2;
 
-struct TBenchLists {
-    QObject owner;
-    TOracleSession* session = LayerSession().release();
-    TNAX_DOAMetaController* metaController = new TNAX_DOAMetaController(&owner);
+struct TBenchLists : TBenchMetaController {
     std::shared_ptr<TNaxDBList> list;
 
     TBenchLists()
     {
-        NaxInstallGraphicSymbols();
-        session->setParent(&owner);
-        session->LogOn();
-        auto* package = new TOraclePackage(&owner);
-        package->SetSession(session);
-        auto* guiController = new TNAXStandardGUIController(&owner);
-        metaController->SetSession(session);
-        metaController->SetGenericOperationsPackage(package);
-        metaController->SetApplicationID(BenchApplicationId());
-        metaController->SetGUIController(guiController);
-        guiController->SetMetaController(metaController);
-        metaController->SetActive(true);
         list = std::make_shared<TNaxDBList>(session, metaController);
         list->CreateNew(kDirectory, 0);
         QStringList ids;
@@ -74,7 +54,7 @@ void BM_ListWindowLoad(benchmark::State& state)
 {
     TBenchLists lists;
     TBareConnection bare;
-    TNaxMetaData_Table* table = lists.metaController->GetMetaData()->FindTableByID(kObjects);
+    TNaxMetaData_Table* table = lists.Table(kObjects);
     const QString content = NaxDBListContentSQL(*table, 0, lists.list->GetListId(), QString());
     const QByteArray serverSql = TranslateOracleStatement(content, nullptr).sql.toUtf8();
     double windowMs = 0;

@@ -77,7 +77,11 @@ void BM_Bare_StableSortDoubles(benchmark::State& state)
     }
 }
 
-void BM_Grid_GroupByColumn(benchmark::State& state)
+// Groups by a column and shows the groups, again and again. With refetch, the rows are fetched
+// anew between groupings, so that each grouping is the first since a change and reads the
+// column's texts again (a grouping after another one, or after a sort by the column, uses
+// what that read).
+void GroupByColumn(benchmark::State& state, bool refetch)
 {
     TGrid grid;
     for (auto _ : state) {
@@ -85,24 +89,20 @@ void BM_Grid_GroupByColumn(benchmark::State& state)
         grid.grid.View()->viewport()->repaint();
         state.PauseTiming();
         grid.grid.ClearGrouping();
+        if (refetch)
+            grid.dataSet.Refresh();
         state.ResumeTiming();
     }
 }
 
-// The same, but each grouping the first since the rows were fetched anew, which reads the
-// column's texts again (a grouping after another one, or after a sort by the column, uses what that
-// read).
+void BM_Grid_GroupByColumn(benchmark::State& state)
+{
+    GroupByColumn(state, false);
+}
+
 void BM_Grid_GroupByColumnAfterAChange(benchmark::State& state)
 {
-    TGrid grid;
-    for (auto _ : state) {
-        grid.grid.GroupByColumn(1);
-        grid.grid.View()->viewport()->repaint();
-        state.PauseTiming();
-        grid.grid.ClearGrouping();
-        grid.dataSet.Refresh();
-        state.ResumeTiming();
-    }
+    GroupByColumn(state, true);
 }
 
 void BM_Bare_WalkDataSet(benchmark::State& state)

@@ -20,6 +20,7 @@
 #include "OracleDataSetModel.h"
 #include "OraclePackage.h"
 #include "OracleStatementTranslation.h"
+#include "bench_meta_controller.h"
 #include "bench_oracle_support.h"
 
 #include <QAction>
@@ -56,32 +57,6 @@ bool WaitFor(const std::function<bool()>& condition)
     }
     return true;
 }
-
-// The meta controller of the demo application over the layer's session, as the program
-// sets it up.
-struct TBenchMetaController {
-    QObject owner;
-    TOracleSession* session = LayerSession().release();
-    TNAX_DOAMetaController* metaController = new TNAX_DOAMetaController(&owner);
-    TNAXStandardGUIController* guiController = new TNAXStandardGUIController(&owner);
-
-    TBenchMetaController()
-    {
-        NaxInstallGraphicSymbols();
-        NaxInstallOperations();
-        session->setParent(&owner);
-        session->LogOn();
-        auto* package = new TOraclePackage(&owner);
-        package->SetSession(session);
-        metaController->SetSession(session);
-        metaController->SetGenericOperationsPackage(package);
-        metaController->SetApplicationID(BenchApplicationId());
-        metaController->SetGUIController(guiController);
-        guiController->SetMetaController(metaController);
-        metaController->SetActive(true);
-    }
-    TNaxMetaData_Table* Table(int tableId) const { return metaController->GetMetaData()->FindTableByID(tableId); }
-};
 
 struct TObjectsWindow {
     TBenchMetaController controller;
