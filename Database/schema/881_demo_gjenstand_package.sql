@@ -37,7 +37,7 @@ BEGIN
     CREATE TEMP TABLE demo_gruppe ON COMMIT DROP AS
     SELECT gjenstandid, nextval('hendelser_seq') AS hid FROM gjenstand WHERE gjenstandid % g.hver = 1 ORDER BY gjenstandid;
     INSERT INTO hendelser (hid, avsluttet, start_dato)
-    SELECT hid, CASE WHEN gjenstandid / g.hver % 4 = 3 THEN '0' ELSE '1' END, timestamp '2020-01-01' + gjenstandid * interval '1 day'
+    SELECT hid, CASE WHEN gjenstandid / g.hver % 4 = 3 THEN '0' ELSE '1' END, timestamp '2020-01-01' + gjenstandid % 2000 * interval '1 day'
       FROM demo_gruppe;
     INSERT INTO hendelse_hendelsestyper (hid, hendelsestypeid)
     SELECT hid, (SELECT hendelsestypeid FROM hendelsestyper WHERE hendelsestype = g.type) FROM demo_gruppe;
