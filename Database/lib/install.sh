@@ -40,7 +40,10 @@ nax_join_lines() { sed -e ':a' -e 'N' -e '$!ba' -e 's/\n/, /g'; }
 nax_install_connect() {
   local service=$1 out
   if out=$(nax_service_query "$service" <<<'SELECT 1' 2>&1); then return 0; fi
-  out=$(printf '%s\n' "$out" | head -1 | sed 's/^psql: error: //')
+  # The first line, cut without a pipe: a reader that stops after one line would end a
+  # writer still writing with SIGPIPE, and under pipefail the install with no message.
+  out=${out%%$'\n'*}
+  out=${out#psql: error: }
   case "$out" in
     *"definition of service"*"not found"*)
       nax_die "no libpq service \"$service\" (looked in ${PGSERVICEFILE:-~/.pg_service.conf} and the system's pg_service.conf)" ;;
