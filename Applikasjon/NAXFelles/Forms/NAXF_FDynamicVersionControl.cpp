@@ -195,6 +195,12 @@ TVersionControlDlg::TVersionControlDlg(QWidget* owner, TNaxModuleVersionControl&
     setMinimumSize(550, 450);
     resize(760, 560);
 
+    // The look-ups open before the lists that show their texts, so that a list's columns are
+    // fitted to the texts and not to the ids.
+    NewDataSet(QStringLiteral("TableLookupDataSet"),
+               QStringLiteral("select tabell_id, skjema || ' - ' || navn tekst from skjema__tabell order by upper(skjema), "
+                              "upper(navn)"));
+    NewDataSet(QStringLiteral("ViewerLookupDataSet"), QStringLiteral("select viewer_id, viewer_namn from app__viewer"));
     auto* applications = NewDataSet(
         QStringLiteral("ApplicationDataSet"),
         QStringLiteral("select app_id, versjon, ktrl#les_rolle, rowid from app__app_versjonar where app_id = "
@@ -233,10 +239,6 @@ TVersionControlDlg::TVersionControlDlg(QWidget* owner, TNaxModuleVersionControl&
                QStringLiteral("select tabell_id, viewer_id, ktrl#les_rolle, rowid from app__viewer_tabell where tabell_id "
                               "= :tabell_id"),
                tables, QStringLiteral("TABELL_ID"));
-    NewDataSet(QStringLiteral("TableLookupDataSet"),
-               QStringLiteral("select tabell_id, skjema || ' - ' || navn tekst from skjema__tabell order by upper(skjema), "
-                              "upper(navn)"));
-    NewDataSet(QStringLiteral("ViewerLookupDataSet"), QStringLiteral("select viewer_id, viewer_namn from app__viewer"));
     SetUpApplyHandlers();
 
     m_pages = new QTabWidget(this);

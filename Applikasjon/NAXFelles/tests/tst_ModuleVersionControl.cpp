@@ -527,6 +527,14 @@ INSERT INTO nax_app.app__viewer_tabell (viewer_id, tabell_id) VALUES ('TVisTest'
     {
         return SuperuserValue(QStringLiteral("SELECT count(*) FROM nax_app.%1 WHERE %2").arg(table, where));
     }
+    // The grid's column of the caption; past the last when none has it.
+    static int ColumnOf(const QTableView& grid, const QString& caption)
+    {
+        int column = 0;
+        while (column < grid.model()->columnCount() && grid.model()->headerData(column, Qt::Horizontal).toString() != caption)
+            ++column;
+        return column;
+    }
 
     std::unique_ptr<TVersionControlDlg> dialog;
 };
@@ -646,6 +654,25 @@ TEST_F(VersionControlDialogTest, RegisteringABuiltPackageStoresItAndTheViewersIt
     Superuser(QStringLiteral("DELETE FROM nax_app.app__viewer WHERE viewer_id LIKE 'TNaxTestViewer%'"));
 }
 
+// As the window opens, the first viewer's tables show their look-up texts in a column as wide
+// as those texts.
+TEST_F(VersionControlDialogTest, TheLookupColumnIsFittedToItsTexts)
+{
+    auto* grid = dialog->findChild<QTableView*>(QStringLiteral("ViewerTableDataSetGrid"));
+    ASSERT_TRUE(grid);
+    ASSERT_GT(grid->model()->rowCount(), 0);
+    const int column = ColumnOf(*grid, QStringLiteral("Tabell"));
+    ASSERT_LT(column, grid->model()->columnCount());
+    auto* delegate = qobject_cast<QStyledItemDelegate*>(grid->itemDelegateForColumn(column));
+    ASSERT_TRUE(delegate);
+    const QVariant id = grid->model()->index(0, column).data(Qt::EditRole);
+    const QString text = delegate->displayText(id, QLocale());
+    EXPECT_NE(text, id.toString()) << "the look-up's text, not the id";
+    EXPECT_GE(grid->columnWidth(column), grid->fontMetrics().horizontalAdvance(text));
+    // The view's own measure of the column, as the grid fits its columns by it.
+    EXPECT_GE(grid->columnWidth(column), static_cast<const QAbstractItemView*>(grid)->sizeHintForColumn(column));
+}
+
 // A viewer's table is chosen by its text from the look-up; a new link belongs to the viewer
 // and needs a table, but no role.
 TEST_F(VersionControlDialogTest, AViewersTableIsChosenFromTheLookupAndOnlyTheRoleMayStayEmpty)
@@ -656,10 +683,7 @@ TEST_F(VersionControlDialogTest, AViewersTableIsChosenFromTheLookupAndOnlyTheRol
     ASSERT_EQ(links.RecordCount(), 1);
     auto* grid = dialog->findChild<QTableView*>(QStringLiteral("ViewerTableDataSetGrid"));
     ASSERT_TRUE(grid);
-    int column = 0;
-    while (column < grid->model()->columnCount()
-           && grid->model()->headerData(column, Qt::Horizontal).toString() != QStringLiteral("Tabell"))
-        ++column;
+    const int column = ColumnOf(*grid, QStringLiteral("Tabell"));
     const QModelIndex cell = grid->model()->index(0, column);
     TOracleDataSet& tables = dialog->DataSet(QStringLiteral("TableLookupDataSet"));
     ASSERT_TRUE(tables.Locate(QStringLiteral("TABELL_ID"), 4));
