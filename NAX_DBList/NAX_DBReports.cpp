@@ -203,13 +203,20 @@ void TNaxDBReportObject::ExecuteDropOperation(QObject*, TNaxDirectoryOperation& 
         runner.RunWithObjects(GetCaption(), m_directoryId, GetMetaController(), objects, Table());
 }
 
+namespace {
+
+// The order a directory's reports load in, after its lists.
+const QString kReportLoadOrder = QStringLiteral("order by item_name desc");
+
+} // namespace
+
 void NaxLoadReports(TNaxDBSelectionDirectoryObject& directory)
 {
     TOracleQuery query;
     query.SetSession(directory.GetSession());
     query.SetSQL(QStringLiteral("select item_id rapport_id, folder_id katalog_id, item_name namn, skjema_navn, tabell_navn, "
                                 "usr, modus, gruppe_id from rapporter__rapport where folder_id = ")
-                 + QString::number(directory.GetDirectoryId()) + QStringLiteral(" ") + QStringLiteral("order by item_name desc"));
+                 + QString::number(directory.GetDirectoryId()) + QStringLiteral(" ") + kReportLoadOrder);
     query.Execute();
     TNAX_DOAMetaController* metaController = directory.GetMetaController();
     const auto metaData = metaController ? metaController->GetMetaData() : nullptr;
@@ -227,4 +234,28 @@ void NaxLoadReports(TNaxDBSelectionDirectoryObject& directory)
         report->SetLoading(false);
         report->SetParent(&directory);
     }
+}
+
+int NaxReportLoadIndex(TNaxDBSelectionDirectoryObject& directory, int reportId)
+{
+    // The server orders the names, as it does when the directory loads: a client-side compare
+    // could sort letters such as Æ, Ø and Å otherwise.
+    TOracleQuery query;
+    query.SetSession(directory.GetSession());
+    query.SetSQL(QStringLiteral("select item_id from rapporter__rapport where folder_id = :folder_id ") + kReportLoadOrder);
+    query.DeclareVariable(QStringLiteral("folder_id"), otInteger);
+    query.SetVariable(QStringLiteral("folder_id"), directory.GetDirectoryId());
+    query.Execute();
+    QList<int> loadOrder;
+    for (; !query.Eof(); query.Next())
+        loadOrder << int(query.FieldAsInteger(0));
+    // Before the first report that loads after it and is shown already; else at the end.
+    for (qsizetype next = loadOrder.indexOf(reportId) + 1; next > 0 && next < loadOrder.size(); ++next) {
+        for (int i = 0; i < directory.GetContentCount(); ++i) {
+            const auto* report = dynamic_cast<const TNaxDBReportObject*>(directory.GetContent(i));
+            if (report && report->GetReportId() == loadOrder[next])
+                return i;
+        }
+    }
+    return -1;
 }

@@ -68,3 +68,6 @@ private:
 
 // Attaches the directory's reports.
 void NaxLoadReports(TNaxDBSelectionDirectoryObject& directory);
+// Where loading puts the directory's report among the contents it holds: the index for
+// TNaxDirectoryContentObject::SetParent (-1 for the end).
+int NaxReportLoadIndex(TNaxDBSelectionDirectoryObject& directory, int reportId);

@@ -606,10 +606,12 @@ void TNaxDBSelectionDirectoryObject::ExecuteDropOperation(QObject*, TNaxDirector
             TNaxDirectoryContentObject* object = objects->GetItem(i);
             auto* directory = dynamic_cast<TNaxDBSelectionDirectoryObject*>(object);
             auto* list = dynamic_cast<TNaxDBSelectionObject*>(object);
+            // A list or report that moves in finds the contents loaded: loaded after the move,
+            // they would hold it twice.
             if (auto* report = dynamic_cast<TNaxDBReportObject*>(object); report && name == NaxDirectoryOperationMove) {
-                report->SetDirectoryId(m_row.directoryId);
                 EnsureContents();
-                report->SetParent(this);
+                report->SetDirectoryId(m_row.directoryId);
+                report->SetParent(this, NaxReportLoadIndex(*this, report->GetReportId()));
                 continue;
             }
             if (auto* form = dynamic_cast<TNaxDBSearchSystemDirectoryContentObject*>(object);
@@ -630,9 +632,9 @@ void TNaxDBSelectionDirectoryObject::ExecuteDropOperation(QObject*, TNaxDirector
                 directory->SetParentId(m_row.directoryId);
                 directory->SetParent(this);
             } else {
+                EnsureContents();
                 list->SetDirectoryId(m_row.directoryId);
                 GetSession()->Commit();
-                EnsureContents();
                 list->SetParent(this, LoadOrderIndex(list->GetListId()));
             }
         }

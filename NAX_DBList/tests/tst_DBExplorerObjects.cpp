@@ -26,7 +26,8 @@ SET search_path = nax_felles;
 INSERT INTO rapporter__rapport (item_id, folder_id, item_name, skjema_navn, tabell_navn, usr, modus, gruppe_id) VALUES
   (901, 2, 'Min rapport  ', 'NAX_ETNO_GJENSTAND_O', 'GJENSTAND', 'KURATOR', 0, NULL),
   (902, 4, 'Felles rapport', 'NAX_ETNO_GJENSTAND_O', 'GJENSTAND', 'NAXADMIN', 3, 1),
-  (903, 2, 'Gammel rapport', 'NAX_BORTE', 'BORTE', 'KURATOR', 0, NULL);
+  (903, 2, 'Gammel rapport', 'NAX_BORTE', 'BORTE', 'KURATOR', 0, NULL),
+  (904, 2, 'Vitrinetekster', 'NAX_ETNO_GJENSTAND_O', 'GJENSTAND', 'KURATOR', 0, NULL);
 INSERT INTO nax_metadata.ma_skjema__tabell_kategori (kategori_id, navn, super_kategori_id) VALUES (901, 'Tom kategori', 1);
 )";
 
@@ -66,6 +67,15 @@ protected:
             if (directory.GetContent(i)->GetCaption() == caption)
                 return dynamic_cast<T*>(directory.GetContent(i));
         return nullptr;
+    }
+    // The contents as the directory holds them, and so as a view shows them.
+    static QStringList Contents(TNaxDirectoryObject& directory)
+    {
+        QStringList captions;
+        directory.EnsureContents();
+        for (int i = 0; i < directory.GetContentCount(); ++i)
+            captions << directory.GetContent(i)->GetCaption();
+        return captions;
     }
     static TNaxDirectoryObject* SubDirectory(TNaxDirectoryObject& directory, const QString& caption)
     {
@@ -268,6 +278,32 @@ TEST_F(DBExplorerObjectsTest, OnlyWhoMayChangeAReportMovesOrDeletesItAndARefusal
     EXPECT_THROW(read->SetDirectoryId(3), Exception);
     EXPECT_FALSE(guest->InTransaction());
     EXPECT_EQ(Committed("SELECT folder_id FROM nax_felles.rapporter__rapport WHERE item_id = 902"), "4");
+}
+
+// The exhibition directory holds two lists and the report "Utstillingsliste"; the moves land
+// in it before anything loaded its contents.
+TEST_F(DBExplorerObjectsTest, WhatMovesInStandsWhereTheNextStartLoadsIt)
+{
+    TNaxDBSelectionRootDirectoryObject& selections = Selections(session);
+    TNaxDBSelectionDirectoryObject* own = selections.FindDirectoryById(2);
+    TNaxDBSelectionDirectoryObject* exhibition = selections.FindDirectoryById(24);
+    ASSERT_TRUE(own && exhibition);
+    TNaxDirectoryContentObjectList dragged(false);
+    for (const char* caption : {"Gammel eksport", "Gammel rapport", "Vitrinetekster"}) {
+        TNaxDirectoryContentObject* object = Content<TNaxDirectoryContentObject>(*own, QString::fromUtf8(caption));
+        ASSERT_TRUE(object) << caption;
+        dragged.Add(object);
+    }
+    TNaxDirectoryOperations offered;
+    exhibition->BuildDropOperations(offered, TNaxDropped(&dragged), 8);
+    ASSERT_EQ(offered.Count(), 1);
+    exhibition->ExecuteDropOperation(nullptr, *offered.GetItem(0), TNaxDropped(&dragged));
+
+    // The lists newest first, then the reports by name, last letters first.
+    const QStringList moved = Contents(*exhibition);
+    EXPECT_EQ(moved, (QStringList{"Gammel eksport", "Til utstillingskatalogen", "Masker og trommer", "Vitrinetekster",
+                                  "Utstillingsliste", "Gammel rapport"}));
+    EXPECT_EQ(Contents(*Selections(session).FindDirectoryById(24)), moved);
 }
 
 // --- Property dialogs ---
