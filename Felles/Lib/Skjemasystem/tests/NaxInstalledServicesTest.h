@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NAX_Treeview.h"
 #include "NaxCuratorModelTest.h"
 
 namespace NaxTest {
@@ -16,6 +17,27 @@ protected:
     }
 
     static inline const QString kService = QStringLiteral("nax_installed_services_test");
+};
+
+// With the tree views installed too, and the model of every application built once for the
+// suite, as the program's object trees find it.
+class InstalledTreeViewsTest : public InstalledServicesTest {
+public:
+    static void TearDownTestSuite()
+    {
+        demo.reset();
+        InstalledServicesTest::TearDownTestSuite();
+    }
+
+protected:
+    static void SetUpTreeViews(const QString& caseSql)
+    {
+        SetUpSuite(caseSql);
+        NaxInstallTreeViews();
+        demo = Build(-1);
+    }
+
+    static inline std::shared_ptr<TNAXMetaData> demo;
 };
 
 } // namespace NaxTest

@@ -192,19 +192,9 @@ TEST(GridTabKey, FocusFirstGridColumnTakesTheFirstVisibleColumn)
 }
 
 // The cards and the object tree on the demo collection.
-class ViewerKommandoerTest : public NaxTest::InstalledServicesTest {
+class ViewerKommandoerTest : public NaxTest::InstalledTreeViewsTest {
 public:
-    static void SetUpTestSuite()
-    {
-        SetUpSuite({});
-        NaxInstallTreeViews();
-        demo = Build(-1);
-    }
-    static void TearDownTestSuite()
-    {
-        demo.reset();
-        InstalledServicesTest::TearDownTestSuite();
-    }
+    static void SetUpTestSuite() { SetUpTreeViews({}); }
 
 protected:
     void SetUp() override { SetNaxTreeViewSystem(demo->GetTreeViewSystem()); }
@@ -218,7 +208,6 @@ protected:
         return captions;
     }
 
-    static inline std::shared_ptr<TNAXMetaData> demo;
 };
 
 TEST_F(ViewerKommandoerTest, CataloguCardsAreHandedOnOrTheNumberIsNamed)

@@ -71,19 +71,9 @@ public:
     QObject* ownDragObject = nullptr;
 };
 
-class MetaTreeviewTest : public NaxTest::InstalledServicesTest {
+class MetaTreeviewTest : public NaxTest::InstalledTreeViewsTest {
 public:
-    static void SetUpTestSuite()
-    {
-        SetUpSuite(kCaseRows);
-        NaxInstallTreeViews();
-        demo = Build(-1);
-    }
-    static void TearDownTestSuite()
-    {
-        demo.reset();
-        InstalledServicesTest::TearDownTestSuite();
-    }
+    static void SetUpTestSuite() { SetUpTreeViews(kCaseRows); }
 
 protected:
     void SetUp() override
@@ -129,7 +119,6 @@ protected:
     // Opens the node as the user does, through the list.
     static void ExpandInList(const INaxTreeNodePtr& node) { TreeListNodeOfTreeNode(node)->setExpanded(true); }
 
-    static inline std::shared_ptr<TNAXMetaData> demo;
     QWidget form;
     TfraMetaTreeview* frame = nullptr;
     TNaxTreeList* list = nullptr;
