@@ -8,7 +8,7 @@
 #include "NAX_MetaData.h"
 #include "NAX_MetaDataTable.h"
 #include "NAX_TableObjectsDrag.h"
-#include "NaxDBListTest.h"
+#include "NaxDBDirectoryTest.h"
 #include "NaxException.h"
 
 #include <QComboBox>
@@ -31,33 +31,18 @@ INSERT INTO rapporter__rapport (item_id, folder_id, item_name, skjema_navn, tabe
 INSERT INTO nax_metadata.ma_skjema__tabell_kategori (kategori_id, navn, super_kategori_id) VALUES (901, 'Tom kategori', 1);
 )";
 
-class DBExplorerObjectsTest : public NaxTest::DBListTest {
+class DBExplorerObjectsTest : public NaxTest::DBDirectoryTest {
 public:
     static void SetUpTestSuite() { SetUpLists(QStringLiteral("nax_dbexplorer_test"), QString::fromUtf8(kCases)); }
 
 protected:
-    TNaxDBRootDirectoryObject& Root(TOracleSession* on)
-    {
-        m_root.reset(new TNaxDBRootDirectoryObject());
-        m_root->SetMetaController(metaController);
-        m_root->SetSession(on);
-        m_root->EnsureSubDirectories();
-        return *m_root;
-    }
     // Of a new tree on the session.
     TNaxDBSearchSystemDirectoryObject& DataSources(TOracleSession* on) { return DataSources(Root(on)); }
-    TNaxDBSelectionRootDirectoryObject& Selections(TOracleSession* on) { return Selections(Root(on)); }
     static TNaxDBSearchSystemDirectoryObject& DataSources(TNaxDBRootDirectoryObject& root)
     {
         auto* sources = dynamic_cast<TNaxDBSearchSystemDirectoryObject*>(root.GetSubDirectory(0));
         NAX_ASSERT(sources);
         return *sources;
-    }
-    static TNaxDBSelectionRootDirectoryObject& Selections(TNaxDBRootDirectoryObject& root)
-    {
-        auto* selections = dynamic_cast<TNaxDBSelectionRootDirectoryObject*>(root.GetSubDirectory(1));
-        NAX_ASSERT(selections);
-        return *selections;
     }
     template <class T>
     static T* Content(TNaxDirectoryObject& directory, const QString& caption)
@@ -68,15 +53,6 @@ protected:
                 return dynamic_cast<T*>(directory.GetContent(i));
         return nullptr;
     }
-    // The contents as the directory holds them, and so as a view shows them.
-    static QStringList Contents(TNaxDirectoryObject& directory)
-    {
-        QStringList captions;
-        directory.EnsureContents();
-        for (int i = 0; i < directory.GetContentCount(); ++i)
-            captions << directory.GetContent(i)->GetCaption();
-        return captions;
-    }
     static TNaxDirectoryObject* SubDirectory(TNaxDirectoryObject& directory, const QString& caption)
     {
         directory.EnsureSubDirectories();
@@ -84,14 +60,6 @@ protected:
             if (directory.GetSubDirectory(i)->GetCaption() == caption)
                 return directory.GetSubDirectory(i);
         return nullptr;
-    }
-    static QStringList SubDirectoryCaptions(TNaxDirectoryObject& directory)
-    {
-        QStringList captions;
-        directory.EnsureSubDirectories();
-        for (int i = 0; i < directory.GetSubDirectoryCount(); ++i)
-            captions << directory.GetSubDirectory(i)->GetCaption();
-        return captions;
     }
     static TNaxMetaData_Table* Table(int id) { return metaController->GetMetaData()->FindTableByID(id); }
     // One drag lives at a time: a new drag object frees the one before.
@@ -101,8 +69,6 @@ protected:
         drag->GetObjectIDs() = ids;
         return drag;
     }
-
-    TNaxOwnedContentObject<TNaxDBRootDirectoryObject> m_root;
 };
 
 TEST_F(DBExplorerObjectsTest, DataSourcesMirrorTheCategoriesThatHoldTables)

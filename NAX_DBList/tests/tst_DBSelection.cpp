@@ -3,7 +3,7 @@
 #include "NAX_ExplorerOperations.h"
 #include "NAX_MetaData.h"
 #include "NAX_TableObjectsDrag.h"
-#include "NaxDBListTest.h"
+#include "NaxDBDirectoryTest.h"
 #include "NaxException.h"
 
 #include <functional>
@@ -24,43 +24,18 @@ INSERT INTO lister__katalog (katalog_id, forelder_id, namn, usr, modus) VALUES
 UPDATE lister__katalog SET forelder_id = 902 WHERE katalog_id = 901;
 )";
 
-class DBSelectionTest : public NaxTest::DBListTest {
+class DBSelectionTest : public NaxTest::DBDirectoryTest {
 public:
     static void SetUpTestSuite() { SetUpLists(QStringLiteral("nax_dbselection_test"), QString::fromUtf8(kCases)); }
 
 protected:
-    // The selection root of a new explorer tree on the session.
-    TNaxDBSelectionRootDirectoryObject& Selections(TOracleSession* on)
-    {
-        m_root.reset(new TNaxDBRootDirectoryObject());
-        m_root->SetMetaController(metaController);
-        m_root->SetSession(on);
-        m_root->EnsureSubDirectories();
-        auto* selections = dynamic_cast<TNaxDBSelectionRootDirectoryObject*>(m_root->GetSubDirectory(1));
-        NAX_ASSERT(selections);
-        return *selections;
-    }
-    // The contents as the directory holds them, and so as a view shows them.
-    static QStringList Contents(TNaxDirectoryObject& directory)
-    {
-        QStringList captions;
-        directory.EnsureContents();
-        for (int i = 0; i < directory.GetContentCount(); ++i)
-            captions << directory.GetContent(i)->GetCaption();
-        return captions;
-    }
+    // The directories and the contents, by name.
     static QStringList Captions(TNaxDirectoryObject& directory)
     {
-        QStringList captions;
-        directory.EnsureSubDirectories();
-        for (int i = 0; i < directory.GetSubDirectoryCount(); ++i)
-            captions << directory.GetSubDirectory(i)->GetCaption();
-        captions << Contents(directory);
+        QStringList captions = SubDirectoryCaptions(directory) + Contents(directory);
         captions.sort();
         return captions;
     }
-
-    TNaxOwnedContentObject<TNaxDBRootDirectoryObject> m_root;
 };
 
 TEST_F(DBSelectionTest, TheCuratorMakesDirectoriesListsAndShortcutsThatAreCommitted)
