@@ -59,7 +59,12 @@ const TBuild& Build()
     return build;
 }
 
-// The compressed build as a large object of the benchmark's login, removed when done.
+// The compressed build as a large object of the benchmark's login, removed when done. It is
+// written on a connection of its own and every side reads it on another, as the program
+// reads a build that an administrator stored. A server process that has just written the
+// object has its pages mapped and its memory grown to large values, and reads it back
+// several times faster than the process of a new session: a bare read on the writing
+// connection measured that, not libpq.
 struct TStoredBuild {
     TStoredBuild()
     {
@@ -112,13 +117,14 @@ qint64 BareInflate(TRead read)
 void BM_DownloadBareLibpq(benchmark::State& state)
 {
     TStoredBuild stored;
-    PGconn* connection = stored.connection.connection;
+    BenchOracle::TBareConnection reader;
+    PGconn* connection = reader.connection;
     for (auto _ : state) {
-        stored.connection.Exec("begin");
+        reader.Exec("begin");
         const int fd = lo_open(connection, stored.oid, INV_READ);
         const qint64 written = BareInflate([&](char* into, qsizetype size) { return lo_read(connection, fd, into, size_t(size)); });
         lo_close(connection, fd);
-        stored.connection.Exec("commit");
+        reader.Exec("commit");
         if (written != kBuildBytes)
             state.SkipWithError("the bare download did not inflate the whole build");
     }
@@ -130,7 +136,8 @@ BENCHMARK(BM_DownloadBareLibpq)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_DownloadBareLoGet(benchmark::State& state)
 {
     TStoredBuild stored;
-    PGconn* connection = stored.connection.connection;
+    BenchOracle::TBareConnection reader;
+    PGconn* connection = reader.connection;
     const QByteArray oid = QByteArray::number(stored.oid);
     for (auto _ : state) {
         qint64 at = 0;
