@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <libpq/libpq-fs.h>
@@ -23,6 +24,7 @@ constexpr int kChunk = 8192;
 // The bare read takes the stored build in blocks as large as those the version control asks
 // its locator for, so that both pay the same number of round trips.
 constexpr int kReadBlock = 1 << 18;
+constexpr int kPiece = 1 << 15;
 
 // A file that compresses about as a program does: words and numbers, not noise.
 struct TBuild {
@@ -132,8 +134,10 @@ void BM_DownloadBareLibpq(benchmark::State& state)
 }
 BENCHMARK(BM_DownloadBareLibpq)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Each block a statement of its own that opens the object again, the bytes as a binary result.
-void BM_DownloadBareLoGet(benchmark::State& state)
+// Each block a statement of its own that opens the object again, the bytes as a binary
+// result: the block as one value, or as rows of (number, piece) as the version control asks
+// for it.
+void BareDownloadByStatement(benchmark::State& state, const char* sql)
 {
     TStoredBuild stored;
     BenchOracle::TBareConnection reader;
@@ -145,12 +149,17 @@ void BM_DownloadBareLoGet(benchmark::State& state)
             const QByteArray pos = QByteArray::number(at);
             const QByteArray len = QByteArray::number(size);
             const char* values[] = {oid.constData(), pos.constData(), len.constData()};
-            PGresult* result = PQexecParams(connection, "select lo_get($1::oid, $2::bigint, $3::int)", 3, nullptr, values,
-                                            nullptr, nullptr, 1);
+            PGresult* result = PQexecParams(connection, sql, 3, nullptr, values, nullptr, nullptr, 1);
             int count = -1;
             if (PQresultStatus(result) == PGRES_TUPLES_OK) {
-                count = PQgetlength(result, 0, 0);
-                std::memcpy(into, PQgetvalue(result, 0, 0), size_t(count));
+                count = 0;
+                const int bytes = PQnfields(result) - 1;
+                for (int row = 0; row < PQntuples(result); ++row) {
+                    const int at = bytes ? qFromBigEndian<qint32>(PQgetvalue(result, row, 0)) * kPiece : 0;
+                    const int length = PQgetlength(result, row, bytes);
+                    std::memcpy(into + at, PQgetvalue(result, row, bytes), size_t(length));
+                    count = std::max(count, at + length);
+                }
             }
             PQclear(result);
             at += count;
@@ -161,7 +170,18 @@ void BM_DownloadBareLoGet(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * kBuildBytes);
 }
+void BM_DownloadBareLoGet(benchmark::State& state)
+{
+    BareDownloadByStatement(state, "select lo_get($1::oid, $2::bigint, $3::int)");
+}
 BENCHMARK(BM_DownloadBareLoGet)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DownloadBareLoGetPieces(benchmark::State& state)
+{
+    BareDownloadByStatement(state, "select n, lo_get($1::oid, $2::bigint + n * 32768, 32768) "
+                                   "from generate_series(0, $3::int / 32768 - 1) n");
+}
+BENCHMARK(BM_DownloadBareLoGetPieces)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DownloadVersionControl(benchmark::State& state)
 {
