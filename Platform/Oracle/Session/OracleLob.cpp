@@ -15,12 +15,13 @@ namespace {
 constexpr qint64 kFirstBlock = 64 * 1024;
 constexpr qint64 kLargestBlock = 256 * 1024;
 constexpr qint64 kLargestRead = 64 * 1024 * 1024;
+
 // A block comes from the server in pieces of this size, a row each, in one statement. The
-// server process builds a value twice over while it sends it; one of a quarter megabyte
-// takes memory beyond what the process keeps between statements, so a process that has not
+// server process copies a value twice over while it sends it; a value of a quarter megabyte
+// needs memory beyond what the process keeps between statements, so a process that has not
 // held such sizes before (a new session's) maps fresh memory for every block and gives it
-// back after it, which took it ten times as long as the read itself. Pieces of this size
-// stay within the memory it keeps, and the block still costs one round trip.
+// back afterwards, and took several times as long per block as one that had. Pieces of this
+// size stay within the memory it keeps, and the block still costs one round trip.
 constexpr qint64 kPiece = 32 * 1024;
 
 // Puts a block's pieces together as the server sends them in binary form: each row is the
