@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <libpq/libpq-fs.h>
@@ -23,6 +24,7 @@ constexpr int kChunk = 8192;
 // The bare read takes the stored build in blocks as large as those the version control asks
 // its locator for, so that both pay the same number of round trips.
 constexpr int kReadBlock = 1 << 18;
+constexpr int kPiece = 1 << 15;
 
 // A file that compresses about as a program does: words and numbers, not noise.
 struct TBuild {
@@ -59,7 +61,12 @@ const TBuild& Build()
     return build;
 }
 
-// The compressed build as a large object of the benchmark's login, removed when done.
+// The compressed build as a large object of the benchmark's login, removed when done. It is
+// written on a connection of its own and every side reads it on another, as the program
+// reads a build that an administrator stored. A server process that has just written the
+// object has its pages mapped and its memory grown to large values, and reads it back
+// several times faster than the process of a new session: a bare read on the writing
+// connection measured that, not libpq.
 struct TStoredBuild {
     TStoredBuild()
     {
@@ -112,13 +119,14 @@ qint64 BareInflate(TRead read)
 void BM_DownloadBareLibpq(benchmark::State& state)
 {
     TStoredBuild stored;
-    PGconn* connection = stored.connection.connection;
+    BenchOracle::TBareConnection reader;
+    PGconn* connection = reader.connection;
     for (auto _ : state) {
-        stored.connection.Exec("begin");
+        reader.Exec("begin");
         const int fd = lo_open(connection, stored.oid, INV_READ);
         const qint64 written = BareInflate([&](char* into, qsizetype size) { return lo_read(connection, fd, into, size_t(size)); });
         lo_close(connection, fd);
-        stored.connection.Exec("commit");
+        reader.Exec("commit");
         if (written != kBuildBytes)
             state.SkipWithError("the bare download did not inflate the whole build");
     }
@@ -126,11 +134,14 @@ void BM_DownloadBareLibpq(benchmark::State& state)
 }
 BENCHMARK(BM_DownloadBareLibpq)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Each block a statement of its own that opens the object again, the bytes as a binary result.
-void BM_DownloadBareLoGet(benchmark::State& state)
+// Each block a statement of its own that opens the object again, the bytes as a binary
+// result: the block as one value, or as rows of (number, piece) as the version control asks
+// for it.
+void BareDownloadByStatement(benchmark::State& state, const char* sql)
 {
     TStoredBuild stored;
-    PGconn* connection = stored.connection.connection;
+    BenchOracle::TBareConnection reader;
+    PGconn* connection = reader.connection;
     const QByteArray oid = QByteArray::number(stored.oid);
     for (auto _ : state) {
         qint64 at = 0;
@@ -138,12 +149,17 @@ void BM_DownloadBareLoGet(benchmark::State& state)
             const QByteArray pos = QByteArray::number(at);
             const QByteArray len = QByteArray::number(size);
             const char* values[] = {oid.constData(), pos.constData(), len.constData()};
-            PGresult* result = PQexecParams(connection, "select lo_get($1::oid, $2::bigint, $3::int)", 3, nullptr, values,
-                                            nullptr, nullptr, 1);
+            PGresult* result = PQexecParams(connection, sql, 3, nullptr, values, nullptr, nullptr, 1);
             int count = -1;
             if (PQresultStatus(result) == PGRES_TUPLES_OK) {
-                count = PQgetlength(result, 0, 0);
-                std::memcpy(into, PQgetvalue(result, 0, 0), size_t(count));
+                count = 0;
+                const int bytes = PQnfields(result) - 1;
+                for (int row = 0; row < PQntuples(result); ++row) {
+                    const int at = bytes ? qFromBigEndian<qint32>(PQgetvalue(result, row, 0)) * kPiece : 0;
+                    const int length = PQgetlength(result, row, bytes);
+                    std::memcpy(into + at, PQgetvalue(result, row, bytes), size_t(length));
+                    count = std::max(count, at + length);
+                }
             }
             PQclear(result);
             at += count;
@@ -154,7 +170,18 @@ void BM_DownloadBareLoGet(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * kBuildBytes);
 }
+void BM_DownloadBareLoGet(benchmark::State& state)
+{
+    BareDownloadByStatement(state, "select lo_get($1::oid, $2::bigint, $3::int)");
+}
 BENCHMARK(BM_DownloadBareLoGet)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DownloadBareLoGetPieces(benchmark::State& state)
+{
+    BareDownloadByStatement(state, "select n, lo_get($1::oid, $2::bigint + n * 32768, 32768) "
+                                   "from generate_series(0, $3::int / 32768 - 1) n");
+}
+BENCHMARK(BM_DownloadBareLoGetPieces)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DownloadVersionControl(benchmark::State& state)
 {

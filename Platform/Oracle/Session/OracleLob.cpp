@@ -3,6 +3,7 @@
 #include "OracleQuery.h"
 #include "OracleSession.h"
 
+#include <QtEndian>
 #include <cstring>
 #include <libpq-fe.h>
 
@@ -15,13 +16,31 @@ constexpr qint64 kFirstBlock = 64 * 1024;
 constexpr qint64 kLargestBlock = 256 * 1024;
 constexpr qint64 kLargestRead = 64 * 1024 * 1024;
 
-// Takes the one value of a block's read as the server sends it in binary form: the bytes.
+// A block comes from the server in pieces of this size, a row each, in one statement. The
+// server process copies a value twice over while it sends it; a value of a quarter megabyte
+// needs memory beyond what the process keeps between statements, so a process that has not
+// held such sizes before (a new session's) maps fresh memory for every block and gives it
+// back afterwards, and took several times as long per block as one that had. Pieces of this
+// size stay within the memory it keeps, and the block still costs one round trip.
+constexpr qint64 kPiece = 32 * 1024;
+
+// Puts a block's pieces together as the server sends them in binary form: each row is the
+// piece's number (an integer) and its bytes. The pieces go where their numbers say, in
+// whatever order they come; those past the object's end are empty.
 class TBlockSink final : public TPgRowSink {
 public:
+    explicit TBlockSink(qint64 pieces) { block.reserve(pieces * kPiece); }
     void Describe(const PGresult*) override {}
     void AddRow(const PGresult* rows, int row) override
     {
-        block = QByteArray(PQgetvalue(rows, row, 0), PQgetlength(rows, row, 0));
+        NAX_ASSERT(PQgetlength(rows, row, 0) == sizeof(qint32));
+        const qint64 at = qFromBigEndian<qint32>(PQgetvalue(rows, row, 0)) * kPiece;
+        const qsizetype length = PQgetlength(rows, row, 1);
+        if (length == 0)
+            return;
+        if (block.size() < at + length)
+            block.resize(at + length);
+        std::memcpy(block.data() + at, PQgetvalue(rows, row, 1), size_t(length));
     }
     bool ReadsBinary() const override { return true; }
 
@@ -186,14 +205,17 @@ QByteArray TLOBLocator::ReadBlock(qint64 at, qint64 count)
 {
     NAX_ASSERT(m_session);
     if (m_readPlace.Count() == 0) {
-        for (const char* name : {"loid", "pos", "len"})
+        for (const char* name : {"loid", "pos", "pieces"})
             m_readPlace.Declare(QLatin1String(name), otInteger);
     }
     m_readPlace.Set(QStringLiteral("loid"), m_oid);
     m_readPlace.Set(QStringLiteral("pos"), at);
-    m_readPlace.Set(QStringLiteral("len"), count);
-    TBlockSink sink;
-    m_session->Execute(QStringLiteral("select lo_get(:loid, :pos, :len) from dual"), m_readPlace, &sink, &m_readTranslation);
+    const qint64 pieces = (count + kPiece - 1) / kPiece;
+    m_readPlace.Set(QStringLiteral("pieces"), pieces);
+    static const QString read =
+        QStringLiteral("select n, lo_get(:loid, :pos::bigint + n * %1, %1) from generate_series(0, :pieces - 1) n").arg(kPiece);
+    TBlockSink sink(pieces);
+    m_session->Execute(read, m_readPlace, &sink, &m_readTranslation);
     return sink.block;
 }
 

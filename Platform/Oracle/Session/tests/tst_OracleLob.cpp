@@ -26,14 +26,16 @@ TEST_F(OracleLobTest, ReadsInBlocksGiveTheObjectAsItIsAfterTheLocatorsOwnWrites)
 {
     const auto session = LogOn();
     const std::unique_ptr<TLOBLocator> blob(TLOBLocator::CreateTemporary(session.get(), otBLOB));
-    const QByteArray data = RandomBytes(3 << 20, 11);
+    // The end falls inside a piece of a block: the block is shorter than asked for.
+    constexpr qint64 size = (3 << 20) + 12345;
+    const QByteArray data = RandomBytes(size, 11);
     ASSERT_EQ(blob->write(data), data.size());
 
     struct Read {
         qint64 at; // -1: on from where the last read ended
         qint64 size;
-    } reads[] = {{0, 1}, {-1, 8192}, {-1, 300000}, {-1, 1 << 20}, {-1, 1 << 21}, {100, 10}, {(3 << 20) - 5, 100},
-                 {3 << 20, 10}, {2 << 20, 8192}, {1000, 8192}};
+    } reads[] = {{0, 1}, {-1, 8192}, {-1, 300000}, {-1, 1 << 20}, {-1, 1 << 21}, {100, 10}, {size - 5, 100},
+                 {size, 10}, {2 << 20, 8192}, {1000, 8192}, {size - 40000, 1 << 20}};
     for (const Read& read : reads) {
         SCOPED_TRACE(testing::Message() << read.at << "+" << read.size);
         if (read.at >= 0) {
