@@ -5,6 +5,7 @@
 #include "bench_demo_model.h"
 #include "bench_oracle_support.h"
 
+#include <QHash>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <bit>
@@ -14,7 +15,9 @@
 // A demo object shown in the object display: the object row and its 26 detail selects, each
 // run once with its master's row, against the same selects with the same parameters on bare
 // libpq. Besides the time, the round trips: the layer's exchanges (each one pipeline, one
-// round trip), counted where it calls libpq, and the bare side's statements.
+// round trip), counted where it calls libpq, and the bare side's statements. The layer's
+// datasets prepare a select they run again, so the bare side runs both ways: parsed at every
+// run, and prepared once (the server's work then matches, and the gap is the client's).
 
 namespace {
 
@@ -41,16 +44,33 @@ const char* const kObjects[] = {"select min(gjenstandid) from nax_etno_gjenstand
                                 "select max(gjenstandid) from nax_etno_gjenstand_o.gjenstandens_klassifikasjon "
                                 "where skjule is not null"};
 
+// The statements a bare client has prepared on its connection, by their text.
+using TPrepared = QHash<QByteArray, QByteArray>;
+
 // One select on bare libpq with text parameters (a null QByteArray is NULL): every value read
 // as text, as the dataset has them; returns the first row's value of the column, if any.
+// With prepared, the text is prepared at its first run and only executed after that.
 QByteArray Select(PGconn* connection, const QByteArray& sql, std::initializer_list<QByteArray> parameters,
-                  const char* column = nullptr)
+                  const char* column = nullptr, TPrepared* prepared = nullptr)
 {
     std::vector<const char*> values;
     for (const QByteArray& parameter : parameters)
         values.push_back(parameter.isNull() ? nullptr : parameter.constData());
-    PGresult* result
-        = PQexecParams(connection, sql.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
+    PGresult* result = nullptr;
+    if (prepared) {
+        auto name = prepared->constFind(sql);
+        if (name == prepared->cend()) {
+            name = prepared->insert(sql, "bench_p" + QByteArray::number(prepared->size()));
+            PGresult* parsed = PQprepare(connection, name->constData(), sql.constData(), int(values.size()), nullptr);
+            const bool ok = PQresultStatus(parsed) == PGRES_COMMAND_OK;
+            PQclear(parsed);
+            if (!ok)
+                throw std::runtime_error(PQerrorMessage(connection));
+        }
+        result = PQexecPrepared(connection, name->constData(), int(values.size()), values.data(), nullptr, nullptr, 0);
+    } else
+        result = PQexecParams(connection, sql.constData(), int(values.size()), nullptr, values.data(), nullptr,
+                              nullptr, 0);
     if (PQresultStatus(result) != PGRES_TUPLES_OK) {
         const std::string error = PQresultErrorMessage(result);
         PQclear(result);
@@ -91,9 +111,12 @@ void BM_Layer_ObjectDisplay(benchmark::State& state)
 }
 BENCHMARK(BM_Layer_ObjectDisplay)->Unit(benchmark::kMillisecond);
 
-// The same selects in the same order, each with its master's value.
-void BM_Bare_ObjectDisplay(benchmark::State& state)
+// The same selects in the same order, each with its master's value; prepared once, as the
+// layer's datasets have them when they reopen, or parsed at every run.
+void BareObjectDisplay(benchmark::State& state, bool prepare)
 {
+    TPrepared preparedTexts;
+    TPrepared* const prepared = prepare ? &preparedTexts : nullptr;
     TBareConnection bare;
     bare.Exec("SET search_path = nax_etno_gjenstand_o, nax_felles, oracle, pg_catalog, public");
     const QByteArray ids[] = {BareValue(bare.connection, kObjects[0], {}), BareValue(bare.connection, kObjects[1], {})};
@@ -172,25 +195,36 @@ void BM_Bare_ObjectDisplay(benchmark::State& state)
     int shown = 0;
     for (auto _ : state) {
         const QByteArray& id = ids[shown % 2];
-        Select(bare.connection, "select rowid,gjenstandid from gjenstand where gjenstandid = $1", {id});
+        Select(bare.connection, "select rowid,gjenstandid from gjenstand where gjenstandid = $1", {id}, nullptr,
+               prepared);
         ++statements;
         QList<QByteArray> hids;
         for (const QByteArray& sql : events) {
-            hids << Select(bare.connection, sql, {id}, "hid");
+            hids << Select(bare.connection, sql, {id}, "hid", prepared);
             ++statements;
         }
         for (const auto& [sql, master] : details) {
-            Select(bare.connection, sql, {id, hids[master]});
+            Select(bare.connection, sql, {id, hids[master]}, nullptr, prepared);
             ++statements;
         }
         for (const auto& [sql, master] : byHid) {
-            Select(bare.connection, sql, {hids[master]});
+            Select(bare.connection, sql, {hids[master]}, nullptr, prepared);
             ++statements;
         }
         ++shown;
     }
     state.counters["round_trips"] = double(statements) / std::max(shown, 1);
 }
+void BM_Bare_ObjectDisplay(benchmark::State& state)
+{
+    BareObjectDisplay(state, false);
+}
 BENCHMARK(BM_Bare_ObjectDisplay)->Unit(benchmark::kMillisecond);
+
+void BM_BarePrepared_ObjectDisplay(benchmark::State& state)
+{
+    BareObjectDisplay(state, true);
+}
+BENCHMARK(BM_BarePrepared_ObjectDisplay)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -67,7 +67,9 @@ QString TermSql(const QString& columns, const QString& linkTable, const QString&
 
 TNAXEtnoObjektViewer::TNAXEtnoObjektViewer(QObject* owner, TNAX_MetaController* metaController, int tableId)
     : TNaxCommonBasicObjectViewer(owner, metaController, tableId)
+    , m_datasett(new QObject(this))
 {
+    m_datasett->setObjectName(QStringLiteral("Datasett"));
     LagDatasett();
     m_actions = new TNaxEtnoDatabaseActions(this);
     m_actions->OnSlett = [this] { SlettObjekt(); };
@@ -78,7 +80,7 @@ TNAXEtnoObjektViewer::TNAXEtnoObjektViewer(QObject* owner, TNAX_MetaController* 
 TOracleDataSet* TNAXEtnoObjektViewer::NyttDatasett(const QString& name, const QString& sql, TOracleDataSet* master,
                                                    const QString& masterField, const QString& detailVariable)
 {
-    auto* dataSet = new TOracleDataSet(this);
+    auto* dataSet = new TOracleDataSet(m_datasett);
     dataSet->setObjectName(name);
     dataSet->SetSQL(sql);
     dataSet->SetReadOnly(true);
@@ -251,6 +253,9 @@ QTableView* TNAXEtnoObjektViewer::Rutenett(QWidget* parent, TOracleDataSet* data
     auto* view = new QTableView(parent);
     view->setObjectName(QStringLiteral("grd") + dataSet->objectName().mid(5));
     auto* model = new TOracleDataSetModel(dataSet, view);
+    // Every object runs the same selects again: the columns, their captions and what is
+    // hidden stay with the header.
+    model->SetKeepColumnsOnReopen(true);
     view->setModel(model);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -439,7 +444,11 @@ void TNAXEtnoObjektViewer::VisGjenstandid()
     const TOracleField* field = OracleDataset->Active() && !OracleDataset->IsEmpty()
         ? OracleDataset->FindField(QStringLiteral("GJENSTANDID"))
         : nullptr;
-    edGjenstandid->setText(field ? field->AsString() : QString());
+    // Told after a reset and again of the current row: setting the same text lays it out
+    // once more.
+    const QString text = field ? field->AsString() : QString();
+    if (edGjenstandid->text() != text)
+        edGjenstandid->setText(text);
 }
 
 void TNAXEtnoObjektViewer::SetActionTexts()
@@ -480,7 +489,7 @@ void TNAXEtnoObjektViewer::LoadObject()
     // Every grid and field hears of the new object once, when all its datasets are open:
     // told of each close and open apart, the grids would drop their columns and lay them
     // out again for every dataset.
-    const TOracleControlsHold hold(findChildren<TOracleDataSet*>(Qt::FindDirectChildrenOnly));
+    const TOracleControlsHold hold(m_datasett->findChildren<TOracleDataSet*>(Qt::FindDirectChildrenOnly));
     OracleDataset->Close();
     if (GetCurrentID().isEmpty()) {
         m_actions->Update();

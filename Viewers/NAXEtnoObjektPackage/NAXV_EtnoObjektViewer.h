@@ -69,6 +69,7 @@ public:
 
 protected:
     void InitViewer() override;
+    QObject* PendingChangesRoot() override { return m_datasett; }
 
 private:
     using TKolonner = QList<QPair<QString, QString>>;
@@ -85,6 +86,8 @@ private:
     QTableView* Rutenett(QWidget* parent, TOracleDataSet* dataSet, const TKolonner& columns);
     void VisGjenstandid();
 
+    // The datasets, apart from the widgets: leaving an object looks for changes here only.
+    QObject* m_datasett;
     TNaxEtnoDatabaseActions* m_actions = nullptr;
     bool m_mayDelete = false;
 };

@@ -14,6 +14,7 @@
 #include <deque>
 #include <optional>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -234,8 +235,8 @@ TOracleDataSetModel::TOracleDataSetModel(TOracleDataSet* dataSet, QObject* paren
     , m_dataSet(dataSet)
 {
     NAX_ASSERT(dataSet);
-    connect(dataSet, &TOracleDataSet::aboutToReset, this, &TOracleDataSetModel::BeginReset);
-    connect(dataSet, &TOracleDataSet::reset, this, &TOracleDataSetModel::EndReset);
+    connect(dataSet, &TOracleDataSet::aboutToReset, this, [this] { BeginReset(m_keepColumns); });
+    connect(dataSet, &TOracleDataSet::reset, this, [this] { EndReset(m_keepColumns); });
     connect(dataSet, &TOracleDataSet::fieldsChanged, this, &TOracleDataSetModel::ResetAll);
     connect(dataSet, &TOracleDataSet::rowAboutToBeInserted, this, &TOracleDataSetModel::RowAboutToBeInserted);
     connect(dataSet, &TOracleDataSet::rowInserted, this, &TOracleDataSetModel::RowInserted);
@@ -334,12 +335,36 @@ void TOracleDataSetModel::CellExit(int column)
         OracleRunUserAction([&] { hooks->Exit(*field); });
 }
 
-void TOracleDataSetModel::BeginReset()
+namespace {
+
+QList<std::pair<QString, QString>> Labels(const std::vector<TOracleField*>& fields)
+{
+    QList<std::pair<QString, QString>> labels;
+    labels.reserve(qsizetype(fields.size()));
+    for (const TOracleField* field : fields)
+        labels.append({field->FieldName(), field->DisplayLabel()});
+    return labels;
+}
+
+} // namespace
+
+void TOracleDataSetModel::BeginReset(bool keepColumns)
 {
     if (m_resetting)
         return;
     m_resetting = true;
-    beginResetModel();
+    m_resetTold = !keepColumns;
+    if (keepColumns) {
+        // Only the rows go now; the columns stay with the views until the dataset tells
+        // what it holds.
+        m_heldColumns = Labels(m_columns);
+        if (m_rowCount > 0) {
+            beginRemoveRows({}, 0, m_rowCount - 1);
+            m_rowCount = 0;
+            endRemoveRows();
+        }
+    } else
+        beginResetModel();
     // The dataset frees its fields during the reset, and a handler or a question answered
     // meanwhile may run the event loop: until the reset ends the model has no cells, so
     // nothing asked in between reaches a freed field.
@@ -351,19 +376,48 @@ void TOracleDataSetModel::BeginReset()
     m_rowCount = 0;
 }
 
-void TOracleDataSetModel::EndReset()
+void TOracleDataSetModel::EndReset(bool keepColumns)
 {
     if (!m_resetting)
         return;
+    if (!m_resetTold) {
+        if (keepColumns && Labels(VisibleFields()) == m_heldColumns) {
+            RebuildColumns();
+            const int rows = std::exchange(m_rowCount, 0);
+            m_resetting = false;
+            m_heldColumns.clear();
+            if (rows > 0) {
+                beginInsertRows({}, 0, rows - 1);
+                m_rowCount = rows;
+                endInsertRows();
+            }
+            return;
+        }
+        beginResetModel();
+    }
     RebuildColumns();
     m_resetting = false;
+    m_heldColumns.clear();
     endResetModel();
 }
 
 void TOracleDataSetModel::ResetAll()
 {
-    BeginReset();
-    EndReset();
+    // A field shown, hidden or captioned anew, or the dataset gone: the views take the
+    // columns again.
+    BeginReset(false);
+    EndReset(false);
+}
+
+std::vector<TOracleField*> TOracleDataSetModel::VisibleFields() const
+{
+    std::vector<TOracleField*> fields;
+    for (int index = 0; m_dataSet && index < m_dataSet->FieldCount(); ++index) {
+        TOracleField* field = m_dataSet->Fields(index);
+        if (m_dataSet->FieldVisible(*field))
+            fields.push_back(field);
+    }
+    return fields;
 }
 
 void TOracleDataSetModel::RebuildColumns()
@@ -372,11 +426,7 @@ void TOracleDataSetModel::RebuildColumns()
     m_readOnly = !m_dataSet || m_dataSet->ReadOnly();
     if (!m_dataSet)
         return;
-    for (int index = 0; index < m_dataSet->FieldCount(); ++index) {
-        TOracleField* field = m_dataSet->Fields(index);
-        if (m_dataSet->FieldVisible(*field))
-            m_columns.push_back(field);
-    }
+    m_columns = VisibleFields();
     // A sort outlasts a refresh of the same select.
     m_order = SortedRows();
     RebuildRowOf();
@@ -396,7 +446,9 @@ int TOracleDataSetModel::rowCount(const QModelIndex& parent) const
 
 int TOracleDataSetModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_columns.size());
+    if (parent.isValid())
+        return 0;
+    return m_resetting ? int(m_heldColumns.size()) : int(m_columns.size());
 }
 
 QVariant TOracleDataSetModel::data(const QModelIndex& index, int role) const
@@ -438,6 +490,12 @@ QVariant TOracleDataSetModel::headerData(int section, Qt::Orientation orientatio
 {
     if (orientation == Qt::Vertical || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
+    if (m_resetting) {
+        if (section < 0 || section >= m_heldColumns.size())
+            return {};
+        const auto& [name, label] = m_heldColumns[section];
+        return m_captions.value(name, label);
+    }
     const TOracleField* field = Field(section);
     if (!field)
         return {};

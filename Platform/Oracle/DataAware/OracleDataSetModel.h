@@ -45,6 +45,15 @@ public:
     void SetFieldReadOnly(const QString& fieldName, bool readOnly);
     bool FieldReadOnly(const QString& fieldName) const { return m_readOnlyFields.contains(fieldName.toUpper()); }
 
+    // A dataset that reopens with the same columns (the same select run again for another
+    // master row) is told to the views as its rows going and coming, not as a reset: a view
+    // keeps its header as it is, hidden columns and widths among them. Off by default, as
+    // views that fit their columns to each new result listen for the reset.
+    void SetKeepColumnsOnReopen(bool keep) { m_keepColumns = keep; }
+    // Between the dataset's notice that all changes and its notice of what it holds then;
+    // the model shows no rows meanwhile.
+    bool Resetting() const { return m_resetting; }
+
     // The hooks of a field's cells, by field name (they outlast the dataset's reopening).
     void SetFieldHooks(const QString& fieldName, const TOracleFieldHooks& hooks);
     TOracleFieldHooks* FieldHooks(int column);
@@ -85,11 +94,15 @@ private:
     };
     // The sort values of a field, read now or kept from an earlier sort.
     TSortColumn& SortColumn(const TOracleField& field);
-    void BeginReset();
-    void EndReset();
+    // keepColumns: the views keep their columns if the same ones come back (see
+    // SetKeepColumnsOnReopen).
+    void BeginReset(bool keepColumns);
+    void EndReset(bool keepColumns);
     // The columns changed, or the dataset is gone.
     void ResetAll();
     void RebuildColumns();
+    // The dataset's fields that are shown as columns.
+    std::vector<TOracleField*> VisibleFields() const;
     // The order of the dataset's rows by the sort keys; empty when unsorted.
     std::vector<int> SortedRows();
     void RebuildRowOf();
@@ -110,6 +123,12 @@ private:
     std::vector<TKeptSortColumn> m_sortColumns;
     int m_pendingRow = -1; // where the row being inserted goes
     bool m_resetting = false;
+    bool m_keepColumns = false;
+    // The views were told of a reset (not only of the rows going).
+    bool m_resetTold = false;
+    // While resetting with the columns kept: the name and caption of each column the views
+    // still have.
+    QList<std::pair<QString, QString>> m_heldColumns;
     bool m_readOnly = false;
     QHash<QString, QString> m_captions;
     QSet<QString> m_readOnlyFields;

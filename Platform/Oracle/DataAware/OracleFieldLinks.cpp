@@ -8,10 +8,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QSpinBox>
+#include <utility>
 
 TOracleFieldLink::TOracleFieldLink(QWidget* editor, TOracleDataSet* dataSet, const QString& fieldName,
                                    const TOracleFieldHooks& hooks)
@@ -65,6 +67,12 @@ void TOracleFieldLink::ShowCurrent()
     const QScopedValueRollback<bool> showing(m_showing, true);
     Show(shown);
     UpdateState();
+}
+
+void TOracleFieldLink::FillLater(const std::function<void()>& fill)
+{
+    const QScopedValueRollback<bool> showing(m_showing, true);
+    fill();
 }
 
 bool TOracleFieldLink::KeepsTyping() const
@@ -150,9 +158,14 @@ bool TOracleLineEditLink::ShowsDate(const TOracleField* field)
 
 void TOracleLineEditLink::Show(const TOracleField* field)
 {
-    // A date's size says nothing of the length of its text.
-    m_edit->setMaxLength(field && field->Size() > 0 && !ShowsDate(field) ? field->Size() : 32767);
-    m_edit->setText(ShowsDate(field) ? OracleDateText(field->Value()) : field ? field->AsString() : QString());
+    // A date's size says nothing of the length of its text. Each of the two lays out the
+    // text anew, even when nothing changes.
+    const int maxLength = field && field->Size() > 0 && !ShowsDate(field) ? field->Size() : 32767;
+    if (m_edit->maxLength() != maxLength)
+        m_edit->setMaxLength(maxLength);
+    const QString text = ShowsDate(field) ? OracleDateText(field->Value()) : field ? field->AsString() : QString();
+    if (m_edit->text() != text)
+        m_edit->setText(text);
 }
 
 QVariant TOracleLineEditLink::Value() const
@@ -173,26 +186,48 @@ TOracleMemoLink::TOracleMemoLink(QPlainTextEdit* edit, TOracleDataSet* dataSet, 
     , m_edit(edit)
 {
     connect(edit, &QPlainTextEdit::textChanged, this, &TOracleMemoLink::Changed);
+    edit->installEventFilter(this);
     ShowCurrent();
 }
 
 void TOracleMemoLink::Show(const TOracleField* field)
 {
+    const QString text = field ? field->AsString() : QString();
+    if (!m_edit->isVisible()) {
+        m_hiddenText = text;
+        return;
+    }
+    m_hiddenText.reset();
+    SetText(text);
+}
+
+void TOracleMemoLink::SetText(const QString& text)
+{
     // Setting a text lays it out anew, which costs more than comparing it: an empty page
     // mostly stays empty from one record to the next.
-    const QString text = field ? field->AsString() : QString();
     if (text != m_edit->toPlainText())
         m_edit->setPlainText(text);
 }
 
+bool TOracleMemoLink::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_edit && event->type() == QEvent::Show && m_hiddenText) {
+        const QString text = *std::exchange(m_hiddenText, std::nullopt);
+        FillLater([&] { SetText(text); });
+    }
+    return TOracleFieldLink::eventFilter(watched, event);
+}
+
 QVariant TOracleMemoLink::Value() const
 {
-    return m_edit->toPlainText();
+    return m_hiddenText ? QVariant(*m_hiddenText) : QVariant(m_edit->toPlainText());
 }
 
 void TOracleMemoLink::SetReadOnly(bool readOnly)
 {
-    m_edit->setReadOnly(readOnly);
+    // Not free for a memo even when it stays as it is.
+    if (m_edit->isReadOnly() != readOnly)
+        m_edit->setReadOnly(readOnly);
 }
 
 TOracleCheckBoxLink::TOracleCheckBoxLink(QCheckBox* box, TOracleDataSet* dataSet, const QString& fieldName,

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
+#include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -48,6 +50,8 @@ protected:
     // The look-up button was pressed: what was typed is dropped, the hook takes over.
     void ButtonClick();
     void ShowCurrent();
+    // Fills the editor with what Show left for later: the change is not the user's.
+    void FillLater(const std::function<void()>& fill);
 
 private:
     void FocusChanged(QWidget* old, QWidget* now);
@@ -91,19 +95,27 @@ private:
     QLineEdit* m_edit;
 };
 
-// A memo: the text is written when the editor loses the focus.
+// A memo: the text is written when the editor loses the focus. A memo that is not shown
+// (on a page behind others) takes its text when it is shown: setting a text lays it all
+// out at once.
 class TOracleMemoLink : public TOracleFieldLink {
     Q_OBJECT
 public:
     TOracleMemoLink(QPlainTextEdit* edit, TOracleDataSet* dataSet, const QString& fieldName,
                     const TOracleFieldHooks& hooks = {});
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void Show(const TOracleField* field) override;
     QVariant Value() const override;
     void SetReadOnly(bool readOnly) override;
+    void SetText(const QString& text);
 
     QPlainTextEdit* m_edit;
+    // What the memo shows once it is shown.
+    std::optional<QString> m_hiddenText;
 };
 
 // A check box that stores one of two values ("J"/"N", "1"/"0", or a boolean field's true

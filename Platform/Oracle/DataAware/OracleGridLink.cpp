@@ -122,7 +122,9 @@ TOracleGridLink::TOracleGridLink(QAbstractItemView* view, TOracleDataSetModel* m
 
 void TOracleGridLink::CurrentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
-    if (m_following || !m_model || !m_model->DataSet())
+    // The rows of a reopening dataset going take the view's current index with them: the
+    // dataset's row has not moved.
+    if (m_following || !m_model || !m_model->DataSet() || m_model->Resetting())
         return;
     // The exit hook may post through the save layer, whose failure refreshes the dataset
     // and so invalidates the index.

@@ -76,6 +76,7 @@ void TOracleDataSet::SetSession(TOracleSession* session)
     RequireIdle();
     Close();
     m_session = session;
+    m_translation = {};
 }
 
 void TOracleDataSet::SetSQL(const QString& sql)
@@ -83,6 +84,7 @@ void TOracleDataSet::SetSQL(const QString& sql)
     RequireIdle();
     Close();
     m_sql = sql;
+    m_translation = {};
 }
 
 void TOracleDataSet::SetUpdatingTable(const QString& table)
@@ -173,7 +175,7 @@ void TOracleDataSet::Fetch()
     m_fields.clear();
     m_rowIdColumn = -1;
     try {
-        m_session->Execute(m_sql, m_variables, &m_store.Rows());
+        m_session->Execute(m_sql, m_variables, &m_store.Rows(), &m_translation);
     } catch (...) {
         m_store.Clear();
         throw;
@@ -281,6 +283,8 @@ void TOracleDataSet::FinishOpenInThread()
     std::exception_ptr error = fetch->Error();
     if (!error) {
         Close();
+        if (m_sql != m_openingSql)
+            m_translation = {};
         m_sql = m_openingSql;
         {
             TReset reset(*this);

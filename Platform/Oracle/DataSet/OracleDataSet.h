@@ -327,6 +327,8 @@ private:
 
     QPointer<TOracleSession> m_session;
     QString m_sql;
+    // The select's translation on the session, kept while the text and the session stay.
+    TOracleSqlTranslator::TKept m_translation;
     TOracleVariables m_variables;
     QString m_updatingTable;
     bool m_readOnly = false;

@@ -481,6 +481,8 @@ TOracleSession::TExecution TOracleSession::Execute(const QString& oracleSql, con
         RequireConnected(m_connection, oracleSql);
         if (!m_catalogLoaded)
             LoadCatalog();
+        // A caller that runs its text once more: a select, too, is then prepared.
+        const bool again = kept && kept->statement;
         execution.statement = kept ? m_translator.Translate(oracleSql, *kept) : m_translator.Translate(oracleSql);
         const TTranslatedStatement& statement = *execution.statement;
         if (statement.kind == TOracleStatementKind::Transaction) {
@@ -488,12 +490,14 @@ TOracleSession::TExecution TOracleSession::Execute(const QString& oracleSql, con
         } else {
             // A plain statement is one command, made without a list around it. A call (what
             // a package client sends, again and again with other values) is prepared once on
-            // the connection.
+            // the connection, and so is a select that its caller runs again (a dataset that
+            // reopens for another master row), unless a cursor fetches it.
+            const bool inChunks = statement.kind == TOracleStatementKind::Query && sink && sink->PrefersChunks();
             const TPgCommand plain = statement.runsAsDo
                 ? TPgCommand()
-                : TPgCommand{statement.pgSql, prepare(statement), true,
-                             statement.kind == TOracleStatementKind::Query && sink && sink->PrefersChunks(),
-                             statement.kind == TOracleStatementKind::Block || statement.kind == TOracleStatementKind::ReadingCall,
+                : TPgCommand{statement.pgSql, prepare(statement), true, inChunks,
+                             statement.kind == TOracleStatementKind::Block || statement.kind == TOracleStatementKind::ReadingCall
+                                 || (again && statement.kind == TOracleStatementKind::Query && !inChunks),
                              sink && sink->ReadsBinary()};
             const std::vector<TPgCommand> block =
                 statement.runsAsDo ? DoBlockCommands(m_connection, statement, prepare(statement), bindType) : std::vector<TPgCommand>();

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <gmock/gmock.h>
 
@@ -99,6 +100,25 @@ protected:
             values << dataSet->RowText(row, *dataSet->FieldByName(field));
         return values;
     }
+    // Shows the viewer at the page that holds the widget: a memo takes its text when shown.
+    static void ShowPageOf(TNAXEtnoObjektViewer& v, QWidget* widget)
+    {
+        for (int page = 0; page < v.pcSider->count(); ++page) {
+            if (v.pcSider->widget(page)->isAncestorOf(widget))
+                v.pcSider->setCurrentIndex(page);
+        }
+        v.show();
+    }
+    // The captions of the columns a grid shows.
+    static QStringList ShownCaptions(const QTableView& grid)
+    {
+        QStringList captions;
+        for (int column = 0; column < grid.model()->columnCount(); ++column) {
+            if (!grid.isColumnHidden(column))
+                captions << grid.model()->headerData(column, Qt::Horizontal).toString();
+        }
+        return captions;
+    }
     QList<TOracleDataSet*> EventDataSets(TNAXEtnoObjektViewer& v)
     {
         return {v.dset_innkomst, v.dset_klasshid,   v.dset_maal,        v.dset_annenbeskr,   v.dset_identify,
@@ -135,6 +155,7 @@ TEST_F(EtnoObjektViewerTest, ShowsTheCurrentEventsOfAnObjectWithTheirDetails)
                               "JOIN nax_etno_gjenstand_o.gjenstandens_klassifikasjon k ON k.hid = g.klasshid "
                               "WHERE g.gjenstandid = %1 AND k.gjenstandid = %1 AND k.skjule IS NULL")
                    .arg(id)));
+    ShowPageOf(*viewer, viewer->mmFaktiskBruk);
     EXPECT_EQ(viewer->mmFaktiskBruk->toPlainText(),
               Stored(QStringLiteral("SELECT f.has_note FROM nax_etno_gjenstand_o.faktisk_bruk f JOIN "
                                     "nax_etno_gjenstand_o.gjenstandens_faktisk_bruk g USING (hid) "
@@ -162,6 +183,18 @@ TEST_F(EtnoObjektViewerTest, ShowsTheCurrentEventsOfAnObjectWithTheirDetails)
                      .arg(id));
     EXPECT_EQ(others.join(','), expected);
     EXPECT_GT(others.size(), 1);
+    const QStringList captions = {"gjenstandid", "Museumsnr", "Unr"};
+    EXPECT_EQ(ShownCaptions(*viewer->grdAndreGjenstander), captions);
+
+    // Another object: the grids show the same columns, the memo its note.
+    const QString other = Object(QStringLiteral("gjenstandens_faktisk_bruk WHERE skjule IS NULL AND gjenstandid <> ") + id);
+    viewer->ShowObject(other, nullptr);
+    EXPECT_EQ(ShownCaptions(*viewer->grdAndreGjenstander), captions);
+    EXPECT_EQ(viewer->mmFaktiskBruk->toPlainText(),
+              Stored(QStringLiteral("SELECT f.has_note FROM nax_etno_gjenstand_o.faktisk_bruk f JOIN "
+                                    "nax_etno_gjenstand_o.gjenstandens_faktisk_bruk g USING (hid) "
+                                    "WHERE g.gjenstandid = %1 AND g.skjule IS NULL")
+                         .arg(other)));
 
     // Ids are text up to here; this table's key is a number.
     EXPECT_THAT([&] { viewer->ShowObject("Ab-007", nullptr); },
@@ -179,6 +212,7 @@ TEST_F(EtnoObjektViewerTest, AnObjectWhoseLinksAreAllHiddenShowsEmptyPages)
         EXPECT_TRUE(dataSet->Active()) << dataSet->objectName().toStdString();
         EXPECT_TRUE(dataSet->IsEmpty()) << dataSet->objectName().toStdString();
     }
+    ShowPageOf(*viewer, viewer->mmFaktiskBruk);
     EXPECT_TRUE(viewer->mmFaktiskBruk->toPlainText().isEmpty());
 }
 

@@ -66,10 +66,10 @@ void TNaxCommonBasicObjectViewer::SaveChangesQuery()
     const std::shared_ptr<INaxDBServices> services = GetDBServices();
     if (!services)
         return;
-    services->PostPendingEdits(this);
+    services->PostPendingEdits(PendingChangesRoot());
     // An open transaction counts: server calls may have written without any dataset
     // showing an edit.
-    if (!services->HasPendingChanges(this, true))
+    if (!services->HasPendingChanges(PendingChangesRoot(), true))
         return;
     switch (ShowButtonDialog(QStringLiteral("Objekt er endret"), SaveQuestionText(),
                              {QStringLiteral("&Lagre"), QStringLiteral("&Forkast"), QStringLiteral("&Avbryt")}, 2)) {
@@ -105,8 +105,8 @@ void TNaxCommonBasicObjectViewer::CommitChanges()
         return;
     EndTransaction(
         [&] {
-            services->PostPendingEdits(this);
-            if (services->HasPendingChanges(this, true))
+            services->PostPendingEdits(PendingChangesRoot());
+            if (services->HasPendingChanges(PendingChangesRoot(), true))
                 services->Commit();
         },
         QStringLiteral("Kan ikke lagre data. \r\nFeilmelding fra basen: \r\n[%s]"));
@@ -119,8 +119,8 @@ void TNaxCommonBasicObjectViewer::RollbackChanges()
         return;
     EndTransaction(
         [&] {
-            services->CancelPendingEdits(this);
-            if (services->HasPendingChanges(this, true))
+            services->CancelPendingEdits(PendingChangesRoot());
+            if (services->HasPendingChanges(PendingChangesRoot(), true))
                 services->Rollback();
         },
         QStringLiteral("Kan ikke omgjøre endringer. \r\nFeilmelding fra basen: \r\n[%s]"));
@@ -147,7 +147,7 @@ void TNaxCommonBasicObjectViewer::EndTransaction(const std::function<void()>& st
 void TNaxCommonBasicObjectViewer::RememberUnsavedChanges()
 {
     const std::shared_ptr<INaxDBServices> services = GetDBServices();
-    if (services->HasPendingChanges(this, true))
+    if (services->HasPendingChanges(PendingChangesRoot(), true))
         m_unsavedObjectId = m_currentId;
     else
         m_unsavedObjectId.clear();
@@ -165,7 +165,7 @@ bool TNaxCommonBasicObjectViewer::IsModified()
         return m_modified;
     }
     try {
-        m_modified = services->HasPendingChanges(this, true);
+        m_modified = services->HasPendingChanges(PendingChangesRoot(), true);
         m_checkFailureReported = false;
     } catch (const Exception& error) {
         // The last answer stands and the next check asks again: a passing fault of the

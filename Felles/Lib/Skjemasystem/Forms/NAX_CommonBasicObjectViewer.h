@@ -60,6 +60,10 @@ public:
 protected:
     // The argument of the ShowObject call in progress, for LoadObject; none otherwise.
     const std::shared_ptr<INAXObjectViewerArgument>& GetShowArgument() const { return m_showArgument; }
+    // Where the edits and changes of the viewer's objects are looked for before it leaves an
+    // object: the whole viewer, unless a viewer keeps its datasets apart from its many
+    // widgets, so that the check need not walk them all.
+    virtual QObject* PendingChangesRoot() { return this; }
     // Gives every dataset, query, package and listener of the viewer, at any depth, the
     // session of the browser.
     void InitViewer() override;

@@ -1,5 +1,6 @@
 #include "DataSetViewTestSupport.h"
 #include "NaxMessageRecorder.h"
+#include "OracleControlsHold.h"
 #include "OracleDataSetModel.h"
 #include "OracleEditorSupport.h"
 #include "OracleFieldLinks.h"
@@ -16,7 +17,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
@@ -616,4 +619,116 @@ TEST_F(OracleFieldLinksTest, NoViewReachesTheFieldsAResetFrees)
     EXPECT_TRUE(live(link->Field()));
     EXPECT_EQ(name->text(), "Øks");
     EXPECT_EQ(warnings.warnings.filter("FAIL"), QStringList());
+}
+
+// A grid that keeps its columns when the same select comes back: the user's widths and the
+// hidden columns stay, the rows are the new ones and the current row follows the dataset;
+// nothing is asked of the fields the reopening frees, and no exit hook runs. Other columns
+// reset the grid.
+TEST_F(OracleFieldLinksTest, AGridKeepsItsColumnsWhileTheSameSelectReopens)
+{
+    dataSet.SetSQL("select rowid, id, navn, kode from dvtest.gjenstand where id >= :fra order by id");
+    dataSet.DeclareVariable("fra", otInteger);
+    dataSet.SetVariable("fra", 1);
+    dataSet.Open();
+    TesterWarnings warnings;
+    TOracleDataSetModel model(&dataSet);
+    model.SetKeepColumnsOnReopen(true);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    int exits = 0;
+    TOracleFieldHooks hooks;
+    hooks.SetOnExit([&](TOracleField&) { ++exits; });
+    model.SetFieldHooks("navn", hooks);
+    auto* grid = Add<QTableView>();
+    new TOracleGridLink(grid, &model);
+    Show();
+    const int navn = model.ColumnOf("navn");
+    grid->setColumnHidden(model.ColumnOf("kode"), true);
+    grid->setColumnWidth(navn, 123);
+    model.setHeaderData(navn, Qt::Horizontal, "Navn");
+    grid->setFocus();
+    grid->setCurrentIndex(model.index(2, navn));
+    ASSERT_EQ(dataSet.RecNo(), 3);
+    exits = 0;
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    // What a handler may do while the dataset is between its rows: paint the grid.
+    dataSet.SetEvent(TDataSetEvent::BeforeClose, [&](TOracleDataSet*) {
+        grid->viewport()->repaint();
+        grid->horizontalHeader()->viewport()->repaint();
+    });
+
+    struct Case {
+        const char* name;
+        std::function<void()> reopen;
+        int rows;
+        bool reset;
+    };
+    const Case cases[] = {
+        {"queried again", [&] {
+             dataSet.SetVariable("fra", 3);
+             dataSet.Refresh();
+         }, 3, false},
+        {"closed and opened under a hold",
+         [&] {
+             TOracleControlsHold hold({&dataSet});
+             dataSet.Close();
+             dataSet.SetVariable("fra", 5);
+             dataSet.Open();
+         },
+         1, false},
+        {"no rows", [&] {
+             dataSet.SetVariable("fra", 99);
+             dataSet.Refresh();
+         }, 0, false},
+        {"other columns",
+         [&] {
+             TOracleControlsHold hold({&dataSet});
+             dataSet.SetSQL("select rowid, id, navn from dvtest.gjenstand where id >= :fra order by id");
+             dataSet.SetVariable("fra", 1);
+             dataSet.Open();
+         },
+         5, true},
+    };
+    for (const Case& test : cases) {
+        resets.clear();
+        test.reopen();
+        EXPECT_EQ(resets.count(), test.reset ? 1 : 0) << test.name;
+        EXPECT_EQ(model.rowCount(), test.rows) << test.name;
+        EXPECT_EQ(grid->currentIndex().row(), test.rows > 0 ? 0 : -1) << test.name;
+        EXPECT_EQ(exits, 0) << test.name;
+        if (test.reset)
+            continue;
+        EXPECT_TRUE(grid->isColumnHidden(model.ColumnOf("kode"))) << test.name;
+        EXPECT_EQ(grid->columnWidth(navn), 123) << test.name;
+        EXPECT_EQ(model.headerData(navn, Qt::Horizontal).toString(), "Navn") << test.name;
+        if (test.rows > 0)
+            EXPECT_EQ(model.data(model.index(0, navn)).toString(), dataSet.FieldByName("navn")->AsString()) << test.name;
+    }
+    EXPECT_EQ(model.columnCount(), 2);
+    EXPECT_EQ(model.headerData(model.ColumnOf("navn"), Qt::Horizontal).toString(), "Navn") << "captions are kept by name";
+    EXPECT_EQ(warnings.warnings.filter("FAIL"), QStringList());
+}
+
+// A memo on a page behind others takes its text when the page is shown, as the record was
+// then, and the filling is no edit of the user's.
+TEST_F(OracleFieldLinksTest, AMemoOnAHiddenPageTakesItsTextWhenShown)
+{
+    auto* pages = Add<QTabWidget>();
+    pages->addTab(new QWidget, "Først");
+    auto* memo = new QPlainTextEdit;
+    pages->addTab(memo, "Merknad");
+    new TOracleMemoLink(memo, &dataSet, "merknad");
+    Show();
+    EXPECT_EQ(memo->toPlainText(), "") << "not laid out while hidden";
+    pages->setCurrentIndex(1);
+    EXPECT_EQ(memo->toPlainText(), "skaft av ask");
+    pages->setCurrentIndex(0);
+    dataSet.Next(); // NULL
+    dataSet.Next();
+    const QString third = dataSet.FieldByName("merknad")->AsString();
+    EXPECT_EQ(memo->toPlainText(), "skaft av ask");
+    pages->setCurrentIndex(1);
+    EXPECT_EQ(memo->toPlainText(), third);
+    EXPECT_EQ(dataSet.State(), dsBrowse);
+    EXPECT_FALSE(dataSet.Modified());
 }

@@ -634,6 +634,53 @@ TEST_F(OracleDataSetTest, JoinedSelectUpdatesOnlyTheTableWhoseRowIdItSelects)
     EXPECT_EQ(Server("SELECT md5(string_agg(m::text, ',' ORDER BY matrid)) FROM nax_etno_gjenstand_o.materialer m"), terms);
 }
 
+// A select that the dataset runs again is parsed once on its connection, and a table that
+// changed under it meanwhile is read as it is now.
+TEST_F(OracleDataSetTest, ASelectRunAgainIsPreparedAndFollowsATableThatChanged)
+{
+    Superuser().Query("DROP TABLE IF EXISTS dstest.endres; CREATE TABLE dstest.endres (id integer, navn varchar(10)); "
+                      "INSERT INTO dstest.endres VALUES (1, 'Ask'), (2, 'Bjørk'), (3, 'Eik'); "
+                      "GRANT ALL ON dstest.endres TO PUBLIC");
+    const auto prepared = [&] {
+        return Select(*session, "select count(*) from pg_prepared_statements where statement like '%dstest.endres%'")
+            .toString();
+    };
+    const auto names = [&] {
+        QStringList values;
+        for (dataSet.First(); !dataSet.Eof(); dataSet.Next())
+            values << dataSet.FieldByName("navn")->AsString();
+        return values.join(',');
+    };
+    dataSet.SetSQL("select id, navn from dstest.endres where id >= :fra order by id");
+    dataSet.DeclareVariable("fra", otInteger);
+    dataSet.SetVariable("fra", 1);
+    dataSet.Open();
+    EXPECT_EQ(prepared(), "0") << "a select run once is not kept on the server";
+    dataSet.Close();
+    dataSet.SetVariable("fra", 2);
+    dataSet.Open();
+    EXPECT_EQ(names(), "Bjørk,Eik");
+    dataSet.Refresh();
+    EXPECT_EQ(prepared(), "1");
+
+    // The prepared select's result changes type; the dataset reads the new one.
+    session->Commit();
+    Superuser().Query("ALTER TABLE dstest.endres ALTER COLUMN navn TYPE varchar(40); "
+                      "UPDATE dstest.endres SET navn = navn || ' (endret)' WHERE id = 3");
+    dataSet.Refresh();
+    EXPECT_EQ(names(), "Bjørk,Eik (endret)");
+    EXPECT_EQ(dataSet.FieldByName("navn")->Size(), 40);
+
+    // Another text starts anew.
+    const QString before = prepared();
+    dataSet.SetSQL("select id, navn from dstest.endres where id < :fra order by id");
+    dataSet.Open();
+    EXPECT_EQ(names(), "Ask");
+    EXPECT_EQ(prepared(), before);
+    session->Commit();
+    Superuser().Query("DROP TABLE dstest.endres");
+}
+
 TEST(OracleFieldValueTest, ValuesTakeTheFieldsType)
 {
     struct TCase {
