@@ -84,6 +84,22 @@ void ZyDeclareBindValues(TOracleDataSet& dataSet, const TZyBindValues& binds)
     DeclareBindValues(dataSet, binds);
 }
 
+std::vector<std::unique_ptr<TOracleDataSet>> ZyOpenDataSetsTogether(TOracleSession* session,
+                                                                    std::initializer_list<TZySelect> selects)
+{
+    std::vector<std::unique_ptr<TOracleDataSet>> dataSets;
+    std::vector<TOracleDataSet*> opening;
+    for (const TZySelect& select : selects) {
+        auto& dataSet = dataSets.emplace_back(std::make_unique<TOracleDataSet>());
+        dataSet->SetSession(session);
+        dataSet->SetSQL(select.sql);
+        ZyDeclareBindValues(*dataSet, select.binds);
+        opening.push_back(dataSet.get());
+    }
+    TOracleDataSet::OpenTogether(opening);
+    return dataSets;
+}
+
 std::unique_ptr<TOracleQuery> ZyOpenQuery(TOracleSession* session, const QString& sql)
 {
     const IZyWaitCursorProcess wait = ZyWaitCursor().CreateWaitProcess();
