@@ -203,14 +203,15 @@ void TNaxDBReportObject::ExecuteDropOperation(QObject*, TNaxDirectoryOperation& 
         runner.RunWithObjects(GetCaption(), m_directoryId, GetMetaController(), objects, Table());
 }
 
-void NaxLoadReports(TNaxDBSelectionDirectoryObject& directory)
+QString NaxReportsSelect(int directoryId)
 {
-    TOracleQuery query;
-    query.SetSession(directory.GetSession());
-    query.SetSQL(QStringLiteral("select item_id rapport_id, folder_id katalog_id, item_name namn, skjema_navn, tabell_navn, "
-                                "usr, modus, gruppe_id from rapporter__rapport where folder_id = ")
-                 + QString::number(directory.GetDirectoryId()) + QStringLiteral(" ") + QStringLiteral("order by item_name desc"));
-    query.Execute();
+    return QStringLiteral("select item_id rapport_id, folder_id katalog_id, item_name namn, skjema_navn, tabell_navn, "
+                          "usr, modus, gruppe_id from rapporter__rapport where folder_id = ")
+        + QString::number(directoryId) + QStringLiteral(" ") + QStringLiteral("order by item_name desc");
+}
+
+void NaxLoadReports(TNaxDBSelectionDirectoryObject& directory, TOracleQuery& query)
+{
     TNAX_DOAMetaController* metaController = directory.GetMetaController();
     const auto metaData = metaController ? metaController->GetMetaData() : nullptr;
     for (; !query.Eof(); query.Next()) {

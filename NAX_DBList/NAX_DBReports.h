@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class TOracleQuery;
 class TNAX_DOAMetaController;
 class TNaxDBSelectionDirectoryObject;
 class TNaxMetaData_Table;
@@ -66,5 +67,7 @@ private:
     bool m_loading = false;
 };
 
-// Attaches the directory's reports.
-void NaxLoadReports(TNaxDBSelectionDirectoryObject& directory);
+// The select of a directory's reports, and the reports of its rows (the query run)
+// attached to the directory.
+QString NaxReportsSelect(int directoryId);
+void NaxLoadReports(TNaxDBSelectionDirectoryObject& directory, TOracleQuery& reports);
