@@ -1,5 +1,6 @@
 #include "ZyDBMisc.h"
 
+#include "NAX_DBServices.h"
 #include "NAX_Graphics.h"
 #include "NaxException.h"
 #include "OracleDataSet.h"
@@ -84,10 +85,17 @@ void ZyDeclareBindValues(TOracleDataSet& dataSet, const TZyBindValues& binds)
     DeclareBindValues(dataSet, binds);
 }
 
-std::vector<std::unique_ptr<TOracleDataSet>> ZyOpenDataSetsTogether(TOracleSession* session,
+std::vector<std::unique_ptr<TOracleDataSet>> ZyOpenDataSetsTogether(INaxDBServices& services,
                                                                     std::initializer_list<TZySelect> selects)
 {
     std::vector<std::unique_ptr<TOracleDataSet>> dataSets;
+    auto* oracle = dynamic_cast<INaxOracleDOADBServices*>(&services);
+    if (!oracle) {
+        for (const TZySelect& select : selects)
+            dataSets.push_back(services.OpenDataSet(select.sql, select.binds));
+        return dataSets;
+    }
+    TOracleSession* session = oracle->GetSession();
     std::vector<TOracleDataSet*> opening;
     for (const TZySelect& select : selects) {
         auto& dataSet = dataSets.emplace_back(std::make_unique<TOracleDataSet>());

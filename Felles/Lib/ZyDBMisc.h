@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class INaxDBServices;
 class QIODevice;
 class QImage;
 class TLOBLocator;
@@ -24,13 +25,14 @@ std::unique_ptr<TOracleQuery> ZyExecuteNewQuery(TOracleSession* session, const Q
 // Declares each bind as a variable of the dataset, of its type, and sets it.
 void ZyDeclareBindValues(TOracleDataSet& dataSet, const TZyBindValues& binds);
 
-// New datasets of the session with the texts and their binds, opened together in one round
-// trip (see TOracleDataSet::OpenTogether), in the order given. The first that fails raises.
+// New datasets of the services' session with the texts and their binds, opened together in
+// one round trip (see TOracleDataSet::OpenTogether), in the order given; services that are
+// no Oracle session's own (a wrapper) open each with OpenDataSet. The first that fails raises.
 struct TZySelect {
     QString sql;
     TZyBindValues binds;
 };
-std::vector<std::unique_ptr<TOracleDataSet>> ZyOpenDataSetsTogether(TOracleSession* session,
+std::vector<std::unique_ptr<TOracleDataSet>> ZyOpenDataSetsTogether(INaxDBServices& services,
                                                                     std::initializer_list<TZySelect> selects);
 
 // The in-house library's direct SQL on a session, each under the in-house hourglass.

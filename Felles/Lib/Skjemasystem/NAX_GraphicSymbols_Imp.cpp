@@ -124,7 +124,7 @@ void TNaxGraphicSymbolProvider::LoadGraphicSymbols(const std::shared_ptr<INaxDBS
                          {{QStringLiteral("APPLIKASJON_ID"), metaData.GetApplicationID()}}};
     };
     const auto dataSets = ZyOpenDataSetsTogether(
-        dynamic_cast<INaxOracleDOADBServices&>(*services).GetSession(),
+        *services,
         {{QStringLiteral("SELECT * FROM NAX_METADATA.NAX__IMAGE_FORMAT"), {}},
          // In format order, so that the image list changes only where the format does.
          {QStringLiteral("select Name, Format, lo_get(T.IMAGE.getContent()) lobColumn from NAX_METADATA.NAX__IMAGE T order "

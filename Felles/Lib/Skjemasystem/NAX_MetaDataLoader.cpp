@@ -60,7 +60,7 @@ void TNAXMetaData::BuildFromDatabaseConnection(const std::shared_ptr<INAXDatabas
     const auto dataSets = [&] {
         TNaxTraceSection readTrace(QStringLiteral("Leser metadata"));
         return ZyOpenDataSetsTogether(
-            connection->GetSessionComponent(),
+            *connection,
             {{QStringLiteral("SELECT TABELL_ID, NAVN, DISPLAY_NAVN, TABELL_TYPE, PRIMAER_NOKKEL_FELT, NORMALISERING, "
                              "DEFAULT_FELT_OPPSETT_ID, KATEGORI_ID, LISTE_QUERY, SKJEMA, SEKVENS, "
                              "DEFAULT_SOEKE_OPPSETT_ID,  SORTERINGSNR, OBJEKTVISER_FLAPP_TITTEL, BESKRIVELSE_KORT, "

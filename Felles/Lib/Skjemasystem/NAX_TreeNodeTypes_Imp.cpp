@@ -198,7 +198,7 @@ void TNaxTreeViewSystem::LoadFromDatabase(const std::shared_ptr<INaxDBServices>&
     NAX_ASSERT(m_metaData);
     m_loaded = true;
     const auto dataSets = ZyOpenDataSetsTogether(
-        dynamic_cast<INaxOracleDOADBServices&>(*services).GetSession(),
+        *services,
         {{QStringLiteral("select * from nax_metadata.tre__nodetype"), {}},
          {QStringLiteral("select * from nax_metadata.tre__barn_for_nodetype order by forelder_nodetype_id, sorteringsnr"), {}}});
     LoadNodeTypes(*dataSets[0]);
