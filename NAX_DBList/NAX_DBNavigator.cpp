@@ -11,28 +11,43 @@
 #include "OracleSession.h"
 #include "ZyDebugWindow.h"
 
+#include <array>
+#include <functional>
+
 namespace {
 
 const QString kPreviousGroupsKey = QStringLiteral("naxexplorerdbnavigatorprevgroups");
 
-struct TDirectoryPath {
-    int id = 0;
-    QString path;
-};
+const QString kNavigatorDirectories = QStringLiteral("lister__katalog where katalogtype = 'NAVIGATOR' and usr = user");
+const QString kRecentDirectories = QStringLiteral("lister__katalog where katalogtype = 'SIST_AKSESSERT' and usr = user");
+const QString kUserRootDirectories = QStringLiteral("lister__rotkatalogar where usr = user");
 
-// The ids of the directories in the rows of "select ... from <tableAndCondition>", each with
-// its path from lister__pakke.katalog_sti, read with it so that finding the directory costs
-// no call of its own.
-QList<TDirectoryPath> DirectoryPaths(TOracleSession* session, const QString& tableAndCondition)
+// For each <tableAndCondition>, the ids of the directories in the rows of "select ... from
+// <tableAndCondition>", each with its path from lister__pakke.katalog_sti, read with it so
+// that finding the directory costs no call of its own. The selects go together.
+template <size_t N>
+std::array<QList<TNaxDBDirectoryPath>, N> DirectoryPaths(TOracleSession* session, const std::array<QString, N>& tablesAndConditions)
 {
-    TOracleQuery query;
-    query.SetSession(session);
-    query.SetSQL(QStringLiteral("select katalog_id, lister__pakke.katalog_sti(katalog_id) sti from ") + tableAndCondition);
-    query.Execute();
-    QList<TDirectoryPath> found;
-    for (; !query.Eof(); query.Next())
-        found.append({int(query.FieldAsInteger(0)), query.FieldAsString(1)});
+    std::array<TOracleQuery, N> queries;
+    std::array<TOracleQuery*, N> running;
+    for (size_t i = 0; i < N; ++i) {
+        queries[i].SetSession(session);
+        queries[i].SetSQL(QStringLiteral("select katalog_id, lister__pakke.katalog_sti(katalog_id) sti from ")
+                          + tablesAndConditions[i]);
+        running[i] = &queries[i];
+    }
+    TOracleQuery::ExecuteTogether(running);
+    std::array<QList<TNaxDBDirectoryPath>, N> found;
+    for (size_t i = 0; i < N; ++i) {
+        for (TOracleQuery& query = queries[i]; !query.Eof(); query.Next())
+            found[i].append({int(query.FieldAsInteger(0)), query.FieldAsString(1)});
+    }
     return found;
+}
+
+QList<TNaxDBDirectoryPath> DirectoryPaths(TOracleSession* session, const QString& tableAndCondition)
+{
+    return DirectoryPaths<1>(session, {tableAndCondition})[0];
 }
 
 TNaxDBSelectionDirectoryObject* SubDirectoryWithId(TNaxDBSelectionDirectoryObject* directory, int id)
@@ -55,6 +70,43 @@ TNaxDBSelectionDirectoryObject* WalkDown(TNaxDBSelectionDirectoryObject* directo
             directory = sub;
     }
     return directory;
+}
+
+// The navigator found (the first of count), refreshed; made in the user's root when none is.
+TNaxDBSelectionDirectoryObject* RefreshedNavigator(TNaxDBSelectionDirectoryObject& root,
+                                                   TNaxDBSelectionDirectoryObject* navigator, qsizetype count,
+                                                   const std::function<TNaxDBSelectionDirectoryObject*()>& userRoot)
+{
+    if (navigator) {
+        navigator->RefreshNavigator(false);
+    } else {
+        TNaxDBSelectionDirectoryObject* home = userRoot();
+        if (!home)
+            throw Exception(QStringLiteral("Kan ikke finne bruker sin rotkatalog"));
+        navigator = root.FindDirectoryById(home->CreateDirectory());
+        NAX_ASSERT(navigator);
+        navigator->SetName(QStringLiteral("Navigator"));
+        navigator->SetDirectoryType(QStringLiteral("NAVIGATOR"));
+        navigator->RefreshNavigator(true);
+    }
+    if (count > 1)
+        ShowMessage(QStringLiteral("Flere kataloger er definert som navigator-katalog. Har valgt den første"));
+    return navigator;
+}
+
+// The recently used directory found (the first of count); made in the navigator when none is.
+TNaxDBSelectionDirectoryObject* MadeRecent(TNaxDBSelectionDirectoryObject& root, TNaxDBSelectionDirectoryObject* recent,
+                                           qsizetype count, const std::function<TNaxDBSelectionDirectoryObject*()>& navigator)
+{
+    if (!recent) {
+        recent = root.FindDirectoryById(navigator()->CreateDirectory());
+        NAX_ASSERT(recent);
+        recent->SetName(QStringLiteral("Sist brukt"));
+        recent->SetDirectoryType(QStringLiteral("SIST_AKSESSERT"));
+    } else if (count > 1) {
+        ShowMessage(QStringLiteral("Flere kataloger er definert som sist-aksessert-katalog. Har valgt den første"));
+    }
+    return recent;
 }
 
 } // namespace
@@ -98,49 +150,44 @@ TNaxDBSelectionObject* TNaxDBSelectionDirectoryObject::FindListById(int listId)
 
 TNaxDBSelectionDirectoryObject* TNaxDBSelectionDirectoryObject::FindUserRootDirectory()
 {
-    TNaxDBSelectionDirectoryObject* found = nullptr;
-    for (const TDirectoryPath& directory : DirectoryPaths(GetSession(), QStringLiteral("lister__rotkatalogar where usr = user")))
-        found = FindDirectoryOnPath(directory.id, directory.path);
-    return found;
+    return LastFound(DirectoryPaths(GetSession(), kUserRootDirectories));
+}
+
+TNaxDBSelectionDirectoryObject* TNaxDBSelectionDirectoryObject::FirstFound(const QList<TNaxDBDirectoryPath>& found)
+{
+    return found.isEmpty() ? nullptr : FindDirectoryOnPath(found[0].id, found[0].path);
+}
+
+TNaxDBSelectionDirectoryObject* TNaxDBSelectionDirectoryObject::LastFound(const QList<TNaxDBDirectoryPath>& found)
+{
+    TNaxDBSelectionDirectoryObject* last = nullptr;
+    for (const TNaxDBDirectoryPath& directory : found)
+        last = FindDirectoryOnPath(directory.id, directory.path);
+    return last;
 }
 
 TNaxDBSelectionDirectoryObject* TNaxDBSelectionDirectoryObject::GetNavigatorDirectory()
 {
-    const QList<TDirectoryPath> found =
-        DirectoryPaths(GetSession(), QStringLiteral("lister__katalog where katalogtype = 'NAVIGATOR' and usr = user"));
-    TNaxDBSelectionDirectoryObject* navigator = found.isEmpty() ? nullptr : FindDirectoryOnPath(found[0].id, found[0].path);
-    if (navigator) {
-        navigator->RefreshNavigator(false);
-    } else {
-        TNaxDBSelectionDirectoryObject* root = FindUserRootDirectory();
-        if (!root)
-            throw Exception(QStringLiteral("Kan ikke finne bruker sin rotkatalog"));
-        navigator = FindDirectoryById(root->CreateDirectory());
-        NAX_ASSERT(navigator);
-        navigator->SetName(QStringLiteral("Navigator"));
-        navigator->SetDirectoryType(QStringLiteral("NAVIGATOR"));
-        navigator->RefreshNavigator(true);
-    }
-    if (found.size() > 1)
-        ShowMessage(QStringLiteral("Flere kataloger er definert som navigator-katalog. Har valgt den første"));
-    return navigator;
+    const QList<TNaxDBDirectoryPath> found = DirectoryPaths(GetSession(), kNavigatorDirectories);
+    return RefreshedNavigator(*this, FirstFound(found), found.size(), [this] { return FindUserRootDirectory(); });
 }
 
 TNaxDBSelectionDirectoryObject* TNaxDBSelectionDirectoryObject::GetRecentDirectory()
 {
-    const QList<TDirectoryPath> found =
-        DirectoryPaths(GetSession(), QStringLiteral("lister__katalog where katalogtype = 'SIST_AKSESSERT' and usr = user"));
-    TNaxDBSelectionDirectoryObject* recent = found.isEmpty() ? nullptr : FindDirectoryOnPath(found[0].id, found[0].path);
-    if (!recent) {
-        TNaxDBSelectionDirectoryObject* navigator = GetNavigatorDirectory();
-        recent = FindDirectoryById(navigator->CreateDirectory());
-        NAX_ASSERT(recent);
-        recent->SetName(QStringLiteral("Sist brukt"));
-        recent->SetDirectoryType(QStringLiteral("SIST_AKSESSERT"));
-    } else if (found.size() > 1) {
-        ShowMessage(QStringLiteral("Flere kataloger er definert som sist-aksessert-katalog. Har valgt den første"));
-    }
-    return recent;
+    const QList<TNaxDBDirectoryPath> found = DirectoryPaths(GetSession(), kRecentDirectories);
+    return MadeRecent(*this, FirstFound(found), found.size(), [this] { return GetNavigatorDirectory(); });
+}
+
+TNaxDBSelectionDirectoryObject::TUserDirectories TNaxDBSelectionDirectoryObject::GetUserDirectories()
+{
+    const auto [navigators, recents, userRoots] =
+        DirectoryPaths<3>(GetSession(), {kNavigatorDirectories, kRecentDirectories, kUserRootDirectories});
+    TUserDirectories directories;
+    directories.navigator =
+        RefreshedNavigator(*this, FirstFound(navigators), navigators.size(), [&] { return LastFound(userRoots); });
+    directories.recent = MadeRecent(*this, FirstFound(recents), recents.size(), [&] { return directories.navigator; });
+    directories.userRoot = LastFound(userRoots);
+    return directories;
 }
 
 void TNaxDBSelectionDirectoryObject::RefreshNavigator(bool justCreated)

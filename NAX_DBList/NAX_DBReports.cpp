@@ -210,14 +210,15 @@ const QString kReportLoadOrder = QStringLiteral("order by item_name desc");
 
 } // namespace
 
-void NaxLoadReports(TNaxDBSelectionDirectoryObject& directory)
+QString NaxReportsSelect(int directoryId)
 {
-    TOracleQuery query;
-    query.SetSession(directory.GetSession());
-    query.SetSQL(QStringLiteral("select item_id rapport_id, folder_id katalog_id, item_name namn, skjema_navn, tabell_navn, "
-                                "usr, modus, gruppe_id from rapporter__rapport where folder_id = ")
-                 + QString::number(directory.GetDirectoryId()) + QStringLiteral(" ") + kReportLoadOrder);
-    query.Execute();
+    return QStringLiteral("select item_id rapport_id, folder_id katalog_id, item_name namn, skjema_navn, tabell_navn, "
+                          "usr, modus, gruppe_id from rapporter__rapport where folder_id = ")
+        + QString::number(directoryId) + QStringLiteral(" ") + kReportLoadOrder;
+}
+
+void NaxLoadReports(TNaxDBSelectionDirectoryObject& directory, TOracleQuery& query)
+{
     TNAX_DOAMetaController* metaController = directory.GetMetaController();
     const auto metaData = metaController ? metaController->GetMetaData() : nullptr;
     for (; !query.Eof(); query.Next()) {

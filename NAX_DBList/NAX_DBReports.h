@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class TOracleQuery;
 class TNAX_DOAMetaController;
 class TNaxDBSelectionDirectoryObject;
 class TNaxMetaData_Table;
@@ -66,8 +67,10 @@ private:
     bool m_loading = false;
 };
 
-// Attaches the directory's reports.
-void NaxLoadReports(TNaxDBSelectionDirectoryObject& directory);
+// The select of a directory's reports, and the reports of its rows (the query run)
+// attached to the directory.
+QString NaxReportsSelect(int directoryId);
+void NaxLoadReports(TNaxDBSelectionDirectoryObject& directory, TOracleQuery& reports);
 // Where loading puts the directory's report among the contents it holds: the index for
 // TNaxDirectoryContentObject::SetParent (-1 for the end).
 int NaxReportLoadIndex(TNaxDBSelectionDirectoryObject& directory, int reportId);

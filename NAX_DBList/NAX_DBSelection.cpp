@@ -106,6 +106,38 @@ int Number(const TOracleQuery& query, const char* name)
     return int(query.FieldAsInteger(QString::fromLatin1(name)));
 }
 
+// The lists of the query's rows, attached to the directory in row order or where placeAt puts
+// each (-1: at the end); the first one made.
+TNaxDBSelectionObject* MakeLists(TNaxDBSelectionDirectoryObject& directory, TOracleQuery& query,
+                                 const std::function<int(int listId)>& placeAt)
+{
+    TNaxDBSelectionObject* first = nullptr;
+    for (; !query.Eof(); query.Next()) {
+        TNaxDBListRow row;
+        row.listId = Number(query, "LISTE_ID");
+        row.directoryId = Number(query, "KATALOG_ID");
+        row.name = Text(query, "NAMN");
+        row.owner = Text(query, "USR");
+        row.groupId = Number(query, "GRUPPE_ID");
+        row.mode = Number(query, "MODUS");
+        row.tableId = Number(query, "TABELL_ID");
+        row.query = Text(query, "SPORRING");
+        row.comment = Text(query, "KOMMENTAR");
+        row.shortcutType = Text(query, "SNARVEGTYPE");
+        row.shortcutToListId = Number(query, "SNARVEG_TIL_LISTE_ID");
+        row.shortcutToDirectoryId = Number(query, "SNARVEG_TIL_KATALOG_ID");
+        row.created = query.FieldAsDate(QStringLiteral("OPPRETTA"));
+        row.changed = query.FieldAsDate(QStringLiteral("ENDRA"));
+        row.userData = Text(query, "BRUKARDATA");
+        auto* list = new TNaxDBSelectionObject();
+        list->SetParent(&directory, placeAt(row.listId));
+        list->SetRow(row);
+        if (!first)
+            first = list;
+    }
+    return first;
+}
+
 } // namespace
 
 void NaxRegisterSelectionPropertiesDialog(TNaxSelectionPropertiesDialog dialog)
@@ -398,40 +430,24 @@ TNaxDBSelectionObject* TNaxDBSelectionDirectoryObject::ReadLists(const QString& 
     query.DeleteVariables();
     query.SetSQL(kListColumns + whereClause);
     query.Execute();
-    TNaxDBSelectionObject* first = nullptr;
-    for (; !query.Eof(); query.Next()) {
-        TNaxDBListRow row;
-        row.listId = Number(query, "LISTE_ID");
-        row.directoryId = Number(query, "KATALOG_ID");
-        row.name = Text(query, "NAMN");
-        row.owner = Text(query, "USR");
-        row.groupId = Number(query, "GRUPPE_ID");
-        row.mode = Number(query, "MODUS");
-        row.tableId = Number(query, "TABELL_ID");
-        row.query = Text(query, "SPORRING");
-        row.comment = Text(query, "KOMMENTAR");
-        row.shortcutType = Text(query, "SNARVEGTYPE");
-        row.shortcutToListId = Number(query, "SNARVEG_TIL_LISTE_ID");
-        row.shortcutToDirectoryId = Number(query, "SNARVEG_TIL_KATALOG_ID");
-        row.created = query.FieldAsDate(QStringLiteral("OPPRETTA"));
-        row.changed = query.FieldAsDate(QStringLiteral("ENDRA"));
-        row.userData = Text(query, "BRUKARDATA");
-        auto* list = new TNaxDBSelectionObject();
-        list->SetParent(this, placed ? LoadOrderIndex(row.listId) : -1);
-        list->SetRow(row);
-        if (!first)
-            first = list;
-    }
-    return first;
+    return MakeLists(*this, query, [&](int listId) { return placed ? LoadOrderIndex(listId) : -1; });
 }
 
 bool TNaxDBSelectionDirectoryObject::LoadContents()
 {
     // An empty directory is loaded as well as a full one: loading it again would free a
-    // list made in it meanwhile.
-    ReadLists(QStringLiteral("katalog_id = ") + QString::number(m_row.directoryId) + QStringLiteral(" ")
-              + QStringLiteral("order by liste_id desc"));
-    NaxLoadReports(*this);
+    // list made in it meanwhile. Its lists and its reports are read together.
+    TOracleQuery& lists = Query();
+    lists.DeleteVariables();
+    lists.SetSQL(kListColumns + QStringLiteral("katalog_id = ") + QString::number(m_row.directoryId) + QStringLiteral(" ")
+                 + QStringLiteral("order by liste_id desc"));
+    TOracleQuery reports;
+    reports.SetSession(GetSession());
+    reports.SetSQL(NaxReportsSelect(m_row.directoryId));
+    TOracleQuery* const together[] = {&lists, &reports};
+    TOracleQuery::ExecuteTogether(together);
+    MakeLists(*this, lists, [](int) { return -1; });
+    NaxLoadReports(*this, reports);
     return true;
 }
 

@@ -32,6 +32,12 @@ inline const QString NaxExplorerMenuAddToList = QStringLiteral("NaxExplorerMenuA
 using TNaxSelectionPropertiesDialog = std::function<void(TNaxDirectoryContentObject& object)>;
 void NaxRegisterSelectionPropertiesDialog(TNaxSelectionPropertiesDialog dialog);
 
+// A directory's id with its path "id#parent#...#0" (lister__pakke's katalog_sti).
+struct TNaxDBDirectoryPath {
+    int id = 0;
+    QString path;
+};
+
 // The fields of a directory row, as the statements of the tree read them.
 struct TNaxDBDirectoryRow {
     int directoryId = 0;
@@ -90,6 +96,15 @@ public:
     TNaxDBSelectionDirectoryObject* FindUserRootDirectory();
     TNaxDBSelectionDirectoryObject* GetNavigatorDirectory();
     TNaxDBSelectionDirectoryObject* GetRecentDirectory();
+    // The navigator, the recently used directory and the user's root directory, their
+    // places read together; the first two are made when missing, as GetNavigatorDirectory
+    // and GetRecentDirectory make them.
+    struct TUserDirectories {
+        TNaxDBSelectionDirectoryObject* navigator = nullptr;
+        TNaxDBSelectionDirectoryObject* recent = nullptr;
+        TNaxDBSelectionDirectoryObject* userRoot = nullptr;
+    };
+    TUserDirectories GetUserDirectories();
     // Copies the standard navigator's shortcuts that are new or changed into this directory.
     void RefreshNavigator(bool justCreated);
 
@@ -124,6 +139,9 @@ private:
     // The directory of the id, reached along its path "id#parent#...#0" (lister__pakke's
     // katalog_sti), which must end at this directory.
     TNaxDBSelectionDirectoryObject* FindDirectoryOnPath(int directoryId, const QString& pathText);
+    // The directory of the first, or of the last, of the ids and paths read.
+    TNaxDBSelectionDirectoryObject* FirstFound(const QList<TNaxDBDirectoryPath>& found);
+    TNaxDBSelectionDirectoryObject* LastFound(const QList<TNaxDBDirectoryPath>& found);
     TNaxDBSelectionObject* CreateShortcut(int tableId, const QString& name, const QString& type, int listId,
                                           int directoryId);
     // Runs a creation; on failure the session is rolled back and what it attached is freed.

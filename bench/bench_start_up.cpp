@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <atomic>
 #include <bit>
+#include <cstdio>
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
@@ -40,6 +41,51 @@ extern "C" int PQpipelineSync(PGconn* connection)
     static const auto real = Real<int (*)(PGconn*)>("PQpipelineSync");
     ++g_exchanges;
     return real(connection);
+}
+
+// With NAX_BENCH_TRACE set, each statement sent is written to the error output with the
+// number of its exchange and the connection's server process, to find what a start-up waits
+// for.
+namespace {
+
+bool Tracing()
+{
+    static const bool tracing = qEnvironmentVariableIsSet("NAX_BENCH_TRACE");
+    return tracing;
+}
+
+void Trace(PGconn* connection, const char* sql)
+{
+    if (Tracing())
+        fprintf(stderr, "[%d %d] %s\n", g_exchanges.load(), PQbackendPID(connection), sql);
+}
+
+} // namespace
+
+extern "C" int PQsendQueryParams(PGconn* connection, const char* command, int nParams, const Oid* paramTypes,
+                                 const char* const* paramValues, const int* paramLengths, const int* paramFormats,
+                                 int resultFormat)
+{
+    static const auto real = Real<int (*)(PGconn*, const char*, int, const Oid*, const char* const*, const int*,
+                                          const int*, int)>("PQsendQueryParams");
+    Trace(connection, command);
+    return real(connection, command, nParams, paramTypes, paramValues, paramLengths, paramFormats, resultFormat);
+}
+
+extern "C" int PQsendPrepare(PGconn* connection, const char* name, const char* query, int nParams, const Oid* paramTypes)
+{
+    static const auto real = Real<int (*)(PGconn*, const char*, const char*, int, const Oid*)>("PQsendPrepare");
+    Trace(connection, query);
+    return real(connection, name, query, nParams, paramTypes);
+}
+
+extern "C" int PQsendQueryPrepared(PGconn* connection, const char* name, int nParams, const char* const* paramValues,
+                                   const int* paramLengths, const int* paramFormats, int resultFormat)
+{
+    static const auto real = Real<int (*)(PGconn*, const char*, int, const char* const*, const int*, const int*, int)>(
+        "PQsendQueryPrepared");
+    Trace(connection, name);
+    return real(connection, name, nParams, paramValues, paramLengths, paramFormats, resultFormat);
 }
 
 extern "C" PGconn* PQconnectStartParams(const char* const* keywords, const char* const* values, int expandDbname)

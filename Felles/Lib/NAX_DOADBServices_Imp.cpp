@@ -80,7 +80,13 @@ void CopySessionState(TOracleSession& source, TOracleSession& target)
     query.DeclareVariable(QStringLiteral("current_schema"), otString);
     query.Execute();
     const QString roles = query.GetVariable(QStringLiteral("enabled_roles")).toString();
-    ZySetCurrentSchema(&target, query.GetVariable(QStringLiteral("current_schema")).toString());
+    // The source's current schema exists: it is set without asking the catalogue first,
+    // unless its name could not stand quoted.
+    const QString schema = query.GetVariable(QStringLiteral("current_schema")).toString();
+    if (schema.isEmpty() || schema.contains(QLatin1Char('"')))
+        ZySetCurrentSchema(&target, schema);
+    else
+        ZyExecuteNewQuery(&target, QStringLiteral("alter session set current_schema = \"%1\"").arg(schema));
     if (!roles.isEmpty())
         ZyExecuteNewQuery(&target, QStringLiteral("begin nax_metadata.nax_role_admin.enable_roles(:roles); end;"),
                           {{QStringLiteral("roles"), roles}});

@@ -1,5 +1,6 @@
 #include "ZyDBMisc.h"
 
+#include "NAX_DBServices.h"
 #include "NAX_Graphics.h"
 #include "NaxException.h"
 #include "OracleDataSet.h"
@@ -82,6 +83,29 @@ std::unique_ptr<TOracleQuery> ZyExecuteNewQuery(TOracleSession* session, const Q
 void ZyDeclareBindValues(TOracleDataSet& dataSet, const TZyBindValues& binds)
 {
     DeclareBindValues(dataSet, binds);
+}
+
+std::vector<std::unique_ptr<TOracleDataSet>> ZyOpenDataSetsTogether(INaxDBServices& services,
+                                                                    std::initializer_list<TZySelect> selects)
+{
+    std::vector<std::unique_ptr<TOracleDataSet>> dataSets;
+    auto* oracle = dynamic_cast<INaxOracleDOADBServices*>(&services);
+    if (!oracle) {
+        for (const TZySelect& select : selects)
+            dataSets.push_back(services.OpenDataSet(select.sql, select.binds));
+        return dataSets;
+    }
+    TOracleSession* session = oracle->GetSession();
+    std::vector<TOracleDataSet*> opening;
+    for (const TZySelect& select : selects) {
+        auto& dataSet = dataSets.emplace_back(std::make_unique<TOracleDataSet>());
+        dataSet->SetSession(session);
+        dataSet->SetSQL(select.sql);
+        ZyDeclareBindValues(*dataSet, select.binds);
+        opening.push_back(dataSet.get());
+    }
+    TOracleDataSet::OpenTogether(opening);
+    return dataSets;
 }
 
 std::unique_ptr<TOracleQuery> ZyOpenQuery(TOracleSession* session, const QString& sql)

@@ -5,8 +5,11 @@
 
 #include <QString>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
+class INaxDBServices;
 class QIODevice;
 class QImage;
 class TLOBLocator;
@@ -21,6 +24,16 @@ std::unique_ptr<TOracleQuery> ZyExecuteNewQuery(TOracleSession* session, const Q
                                                 const TZyBindValues& binds = {});
 // Declares each bind as a variable of the dataset, of its type, and sets it.
 void ZyDeclareBindValues(TOracleDataSet& dataSet, const TZyBindValues& binds);
+
+// New datasets of the services' session with the texts and their binds, opened together in
+// one round trip (see TOracleDataSet::OpenTogether), in the order given; services that are
+// no Oracle session's own (a wrapper) open each with OpenDataSet. The first that fails raises.
+struct TZySelect {
+    QString sql;
+    TZyBindValues binds;
+};
+std::vector<std::unique_ptr<TOracleDataSet>> ZyOpenDataSetsTogether(INaxDBServices& services,
+                                                                    std::initializer_list<TZySelect> selects);
 
 // The in-house library's direct SQL on a session, each under the in-house hourglass.
 std::unique_ptr<TOracleQuery> ZyOpenQuery(TOracleSession* session, const QString& sql);

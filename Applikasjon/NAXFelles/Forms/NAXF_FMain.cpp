@@ -547,9 +547,10 @@ void TFormMain::InitializeNavigator(const QHash<QString, QString>& settings)
             SelectionRoot = dynamic_cast<TNaxDBSelectionRootDirectoryObject*>(root->GetSubDirectory(index));
     }
     if (SelectionRoot) {
-        NavigatorDirectory = SelectionRoot->GetNavigatorDirectory();
-        RecentDirectory = SelectionRoot->GetRecentDirectory();
-        UserRootDirectory = SelectionRoot->FindUserRootDirectory();
+        const auto directories = SelectionRoot->GetUserDirectories();
+        NavigatorDirectory = directories.navigator;
+        RecentDirectory = directories.recent;
+        UserRootDirectory = directories.userRoot;
         if (NavigatorDirectory)
             AddNavigatorGroup(NaxDirectoryDCOutBar->GetGroupCount(), NavigatorDirectory, true);
         if (settings.contains(kRegisterNavigatorDirectories)) {

@@ -8,6 +8,7 @@
 #include "NAX_MetaDataTable.h"
 #include "NaxException.h"
 #include "OracleDataSet.h"
+#include "ZyDBMisc.h"
 #include "ZyDebugWindow.h"
 
 #include <QBuffer>
@@ -115,36 +116,46 @@ void TNaxGraphicSymbolProvider::LoadGraphicSymbols(const std::shared_ptr<INaxDBS
 {
     NAX_ASSERT(services);
     const INaxWait wait = NaxWaitManager().CreateWait();
-    LoadFormats(*services);
-    LoadPictures(*services);
-    LoadTableIcons(*services, metaData, QStringLiteral("ikon_lite"), QStringLiteral("16x16"));
-    LoadTableIcons(*services, metaData, QStringLiteral("ikon_stort"), QStringLiteral("32x32"));
+    const auto iconsSelect = [&](const QString& column) {
+        return TZySelect{QStringLiteral("select Tabell_ID, lo_get(%1) lobColumn from NAX_METADATA.skjema__tabell T where %1 "
+                                        "is not null and tabell_id in (SELECT TABELL_ID FROM MA_SKJEMA__TABELL_FOR_APPL "
+                                        "WHERE APPLIKASJON_ID = :APPLIKASJON_ID)")
+                             .arg(column),
+                         {{QStringLiteral("APPLIKASJON_ID"), metaData.GetApplicationID()}}};
+    };
+    const auto dataSets = ZyOpenDataSetsTogether(
+        *services,
+        {{QStringLiteral("SELECT * FROM NAX_METADATA.NAX__IMAGE_FORMAT"), {}},
+         // In format order, so that the image list changes only where the format does.
+         {QStringLiteral("select Name, Format, lo_get(T.IMAGE.getContent()) lobColumn from NAX_METADATA.NAX__IMAGE T order "
+                         "by format"),
+          {}},
+         iconsSelect(QStringLiteral("ikon_lite")), iconsSelect(QStringLiteral("ikon_stort"))});
+    LoadFormats(*dataSets[0]);
+    LoadPictures(*dataSets[1]);
+    LoadTableIcons(*dataSets[2], metaData, QStringLiteral("16x16"));
+    LoadTableIcons(*dataSets[3], metaData, QStringLiteral("32x32"));
     ZyDebugWindow().Print(QStringLiteral("Grafiske symboler lest: %1 symboler i %2 formater")
                               .arg(m_symbols.size())
                               .arg(m_formats.size()));
 }
 
-void TNaxGraphicSymbolProvider::LoadFormats(INaxDBServices& services)
+void TNaxGraphicSymbolProvider::LoadFormats(TOracleDataSet& formats)
 {
-    const std::unique_ptr<TOracleDataSet> formats =
-        services.OpenDataSet(QStringLiteral("SELECT * FROM NAX_METADATA.NAX__IMAGE_FORMAT"));
-    for (; !formats->Eof(); formats->Next())
-        AddGraphicFormat(formats->FieldByName(QStringLiteral("NAME"))->AsString(),
-                         int(formats->FieldByName(QStringLiteral("HEIGHT"))->AsInteger()),
-                         int(formats->FieldByName(QStringLiteral("WIDTH"))->AsInteger()));
+    for (; !formats.Eof(); formats.Next())
+        AddGraphicFormat(formats.FieldByName(QStringLiteral("NAME"))->AsString(),
+                         int(formats.FieldByName(QStringLiteral("HEIGHT"))->AsInteger()),
+                         int(formats.FieldByName(QStringLiteral("WIDTH"))->AsInteger()));
 }
 
-void TNaxGraphicSymbolProvider::LoadPictures(INaxDBServices& services)
+void TNaxGraphicSymbolProvider::LoadPictures(TOracleDataSet& pictures)
 {
-    // In format order, so that the image list changes only where the format does.
-    const std::unique_ptr<TOracleDataSet> pictures = services.OpenDataSet(
-        QStringLiteral("select Name, Format, lo_get(T.IMAGE.getContent()) lobColumn from NAX_METADATA.NAX__IMAGE T order by format"));
     std::shared_ptr<INaxImageList> imageList;
-    for (; !pictures->Eof(); pictures->Next()) {
-        const QString name = pictures->FieldByName(QStringLiteral("NAME"))->AsString();
-        const QString formatName = pictures->FieldByName(QStringLiteral("FORMAT"))->AsString();
+    for (; !pictures.Eof(); pictures.Next()) {
+        const QString name = pictures.FieldByName(QStringLiteral("NAME"))->AsString();
+        const QString formatName = pictures.FieldByName(QStringLiteral("FORMAT"))->AsString();
         QImage bitmap;
-        if (!LoadBitmapFromBlobColumn(*pictures, bitmap)) {
+        if (!LoadBitmapFromBlobColumn(pictures, bitmap)) {
             MessageDlg(QStringLiteral("Intern feil: Ikke noe bilde for bilderaden: %1 i tabellen NAX__Image").arg(name),
                        TMsgDlgType::mtError, TMsgDlgBtn::mbOK);
             continue;
@@ -155,24 +166,17 @@ void TNaxGraphicSymbolProvider::LoadPictures(INaxDBServices& services)
     }
 }
 
-void TNaxGraphicSymbolProvider::LoadTableIcons(INaxDBServices& services, INAXMetaData& metaData, const QString& column,
-                                               const QString& formatName)
+void TNaxGraphicSymbolProvider::LoadTableIcons(TOracleDataSet& icons, INAXMetaData& metaData, const QString& formatName)
 {
     // The format must exist even when no table has an icon of it: the table-icon lists
     // take both.
     const std::shared_ptr<INaxImageList> imageList = GetImageList(formatName);
-    const std::unique_ptr<TOracleDataSet> icons = services.OpenDataSet(
-        QStringLiteral("select Tabell_ID, lo_get(%1) lobColumn from NAX_METADATA.skjema__tabell T where %1 is not null and "
-                       "tabell_id in (SELECT TABELL_ID FROM MA_SKJEMA__TABELL_FOR_APPL WHERE APPLIKASJON_ID = "
-                       ":APPLIKASJON_ID)")
-            .arg(column),
-        {{QStringLiteral("APPLIKASJON_ID"), metaData.GetApplicationID()}});
-    for (; !icons->Eof(); icons->Next()) {
+    for (; !icons.Eof(); icons.Next()) {
         const TNaxMetaData_Table* table =
-            metaData.FindTableByID(int(icons->FieldByName(QStringLiteral("TABELL_ID"))->AsInteger()));
+            metaData.FindTableByID(int(icons.FieldByName(QStringLiteral("TABELL_ID"))->AsInteger()));
         NAX_ASSERT(table);
         QImage bitmap;
-        if (LoadBitmapFromBlobColumn(*icons, bitmap))
+        if (LoadBitmapFromBlobColumn(icons, bitmap))
             imageList->AddImage(GetSymbol(table->GetSymbolName()), bitmap);
     }
 }

@@ -59,8 +59,8 @@ private:
 
 class TNaxGraphicSymbolProvider : public INaxGraphicSymbolProvider {
 public:
-    // Reads the formats, then the pictures (in format order), then the small and large icons
-    // of the application's tables, under the hourglass. A picture row without content is
+    // Reads the formats, the pictures (in format order), and the small and large icons of
+    // the application's tables together, under the hourglass, and takes them in that order. A picture row without content is
     // reported and skipped; a picture of an unknown format, a missing "16x16" or "32x32"
     // format and a picture that cannot be added end the load.
     void LoadGraphicSymbols(const std::shared_ptr<INaxDBServices>& services, INAXMetaData& metaData) override;
@@ -74,10 +74,9 @@ public:
     void AddGraphicFormat(const QString& name, int height, int width);
 
 private:
-    void LoadFormats(INaxDBServices& services);
-    void LoadPictures(INaxDBServices& services);
-    void LoadTableIcons(INaxDBServices& services, INAXMetaData& metaData, const QString& column,
-                        const QString& formatName);
+    void LoadFormats(TOracleDataSet& formats);
+    void LoadPictures(TOracleDataSet& pictures);
+    void LoadTableIcons(TOracleDataSet& icons, INAXMetaData& metaData, const QString& formatName);
 
     std::vector<std::shared_ptr<INAXGraphicFormat>> m_formats;
     std::vector<std::shared_ptr<INaxImageList>> m_imageLists;

@@ -13,7 +13,6 @@ class TOracleDataSet;
 class INAXDatabaseConnection;
 class INaxDBServices;
 class INaxMetaData_ForeignKeys;
-class IZyQueryDataset;
 class TNaxMetaData_Field;
 class TNaxMetaData_ForeignKey;
 class TNaxMetaData_Table;
@@ -125,15 +124,15 @@ public:
 private:
     TNAXMetaData();
 
-    // The steps of the build, in order.
-    void CreateTablesFromDataset(IZyQueryDataset& query);
-    void CreateMinimalFields();
-    void CreateForeignKeysFromDataset(IZyQueryDataset& query);
-    void CreateTableCategoriesFromDataset(IZyQueryDataset& query);
+    // The steps of the build, in order; the model's own reads are opened together first.
+    void CreateTablesFromDataset(TOracleDataSet& dataSet);
+    void CreateMinimalFields(TOracleDataSet& dataSet);
+    void CreateForeignKeysFromDataset(TOracleDataSet& dataSet);
+    void CreateTableCategoriesFromDataset(TOracleDataSet& dataSet);
     void BuildCategoryHierarchy();
     void RegisterForeignKeysWithTables();
     void LoadOperations();
-    void ReadImageFields(IZyQueryDataset& query);
+    void ReadImageFields(TOracleDataSet& dataSet);
     void ReadGraphicSymbols();
     void LoadTreeViews();
     void InitializeReports();

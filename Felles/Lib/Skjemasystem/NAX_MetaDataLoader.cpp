@@ -1,6 +1,7 @@
 // The build of the metadata model from the metadata schema: a fixed number of queries
 // whatever the number of tables (tables, minimal fields, foreign keys, categories, image
-// fields), grouped on the client. Full field rows wait for their first use.
+// fields), sent together in one round trip and grouped on the client. Full field rows wait
+// for their first use.
 
 #include "NAX_Basis.h"
 #include "NAX_DatabaseConnection.h"
@@ -14,6 +15,7 @@
 #include "MessageDlg.h"
 #include "NaxException.h"
 #include "OracleDataSet.h"
+#include "ZyDBMisc.h"
 #include "ZyDebugWindow.h"
 
 namespace {
@@ -22,13 +24,6 @@ namespace {
 TZyBindValues ApplicationBinds(int applicationId)
 {
     return {{QStringLiteral("APPLIKASJON_ID"), applicationId}};
-}
-
-void Reopen(IZyQueryDataset& query, const QString& sql, const TZyBindValues& binds = {})
-{
-    query.Close();
-    query.SetSQL(sql, binds);
-    query.Open();
 }
 
 int IntegerOf(const TOracleDataSet& dataSet, const QString& name)
@@ -60,65 +55,75 @@ void TNAXMetaData::BuildFromDatabaseConnection(const std::shared_ptr<INAXDatabas
     m_applicationId = applicationId;
     m_connection = connection;
 
-    const std::shared_ptr<IZyQueryDataset> query = connection->CreateQueryDataset();
-    CreateTablesFromDataset(*query);
-    CreateMinimalFields();
-    CreateForeignKeysFromDataset(*query);
-    CreateTableCategoriesFromDataset(*query);
+    // The model's own reads, in the order of the steps that use them.
+    const TZyBindValues binds = ApplicationBinds(m_applicationId);
+    const auto dataSets = [&] {
+        TNaxTraceSection readTrace(QStringLiteral("Leser metadata"));
+        return ZyOpenDataSetsTogether(
+            *connection,
+            {{QStringLiteral("SELECT TABELL_ID, NAVN, DISPLAY_NAVN, TABELL_TYPE, PRIMAER_NOKKEL_FELT, NORMALISERING, "
+                             "DEFAULT_FELT_OPPSETT_ID, KATEGORI_ID, LISTE_QUERY, SKJEMA, SEKVENS, "
+                             "DEFAULT_SOEKE_OPPSETT_ID,  SORTERINGSNR, OBJEKTVISER_FLAPP_TITTEL, BESKRIVELSE_KORT, "
+                             "PRIMAER_SOEKE_FELT FROM MA_SKJEMA__TABELL WHERE TABELL_ID IN (SELECT TABELL_ID FROM "
+                             "MA_SKJEMA__TABELL_FOR_APPL WHERE APPLIKASJON_ID = :APPLIKASJON_ID) ORDER BY TABELL_ID"),
+              binds},
+             // This order is the field order of every table everywhere in the program.
+             {QStringLiteral("SELECT f.FELT_ID, f.TABELL_ID, f.NAVN  FROM SKJEMA__FELT f WHERE f.tabell_id IN (SELECT "
+                             "tabell_id FROM MA_SKJEMA__TABELL_FOR_APPL a WHERE a.applikasjon_id=:APPLIKASJON_ID) ORDER "
+                             "BY f.tabell_id, f.SORTERINGSNR, f.DISPLAY_NAVN"),
+              binds},
+             {QStringLiteral("SELECT * FROM SKJEMA__FREMMED_NOKKEL WHERE ((IGNORER<>'1' or IGNORER is null) and "
+                             "FRA_TABELL_ID in (select TABELL_ID from MA_SKJEMA__TABELL_FOR_APPL where "
+                             "APPLIKASJON_ID=:APPLIKASJON_ID) AND TIL_TABELL_ID IN (select TABELL_ID from "
+                             "MA_SKJEMA__TABELL_FOR_APPL where APPLIKASJON_ID=:APPLIKASJON_ID))"),
+              binds},
+             // Every category, not only the application's: menus leave out those without tables.
+             {QStringLiteral("SELECT * FROM MA_SKJEMA__TABELL_KATEGORI"), {}},
+             {QStringLiteral("SELECT SKJEMA__BILDE_FELT.* FROM SKJEMA__BILDE_FELT,SKJEMA__FELT,MA_SKJEMA__TABELL_FOR_APPL "
+                             "WHERE MA_SKJEMA__TABELL_FOR_APPL.APPLIKASJON_ID=:APPLIKASJON_ID AND "
+                             "MA_SKJEMA__TABELL_FOR_APPL.TABELL_ID=SKJEMA__FELT.TABELL_ID AND SKJEMA__FELT.FELT_ID = "
+                             "SKJEMA__BILDE_FELT.FELT_ID"),
+              binds}});
+    }();
+    CreateTablesFromDataset(*dataSets[0]);
+    CreateMinimalFields(*dataSets[1]);
+    CreateForeignKeysFromDataset(*dataSets[2]);
+    CreateTableCategoriesFromDataset(*dataSets[3]);
     BuildCategoryHierarchy();
     RegisterForeignKeysWithTables();
     LoadOperations();
-    ReadImageFields(*query);
+    ReadImageFields(*dataSets[4]);
     ReadGraphicSymbols();
     LoadTreeViews();
     InitializeReports();
 }
 
-void TNAXMetaData::CreateTablesFromDataset(IZyQueryDataset& query)
+void TNAXMetaData::CreateTablesFromDataset(TOracleDataSet& dataSet)
 {
     TNaxTraceSection trace(QStringLiteral("CreateTablesFromDataset"));
-    Reopen(query, QStringLiteral("SELECT TABELL_ID, NAVN, DISPLAY_NAVN, TABELL_TYPE, PRIMAER_NOKKEL_FELT, NORMALISERING, "
-                                 "DEFAULT_FELT_OPPSETT_ID, KATEGORI_ID, LISTE_QUERY, SKJEMA, SEKVENS, "
-                                 "DEFAULT_SOEKE_OPPSETT_ID,  SORTERINGSNR, OBJEKTVISER_FLAPP_TITTEL, BESKRIVELSE_KORT, "
-                                 "PRIMAER_SOEKE_FELT FROM MA_SKJEMA__TABELL WHERE TABELL_ID IN (SELECT TABELL_ID FROM "
-                                 "MA_SKJEMA__TABELL_FOR_APPL WHERE APPLIKASJON_ID = :APPLIKASJON_ID) ORDER BY TABELL_ID"),
-           ApplicationBinds(m_applicationId));
-    TOracleDataSet& dataSet = *query.GetDataset();
     for (; !dataSet.Eof(); dataSet.Next())
         AddTable(dataSet.FieldByName(QStringLiteral("NAVN"))->AsString())->LoadFromDataset(dataSet);
 }
 
-void TNAXMetaData::CreateMinimalFields()
+void TNAXMetaData::CreateMinimalFields(TOracleDataSet& dataSet)
 {
     TNaxTraceSection trace(QStringLiteral("CreateMinimalFields"));
-    // This order is the field order of every table everywhere in the program.
-    const std::unique_ptr<TOracleDataSet> dataSet = m_connection->OpenDataSet(
-        QStringLiteral("SELECT f.FELT_ID, f.TABELL_ID, f.NAVN  FROM SKJEMA__FELT f WHERE f.tabell_id IN (SELECT tabell_id "
-                       "FROM MA_SKJEMA__TABELL_FOR_APPL a WHERE a.applikasjon_id=:APPLIKASJON_ID) ORDER BY f.tabell_id, "
-                       "f.SORTERINGSNR, f.DISPLAY_NAVN"),
-        ApplicationBinds(m_applicationId));
-    const TOracleField* tableIdField = dataSet->FieldByName(QStringLiteral("TABELL_ID"));
-    const TOracleField* fieldIdField = dataSet->FieldByName(QStringLiteral("FELT_ID"));
-    const TOracleField* nameField = dataSet->FieldByName(QStringLiteral("NAVN"));
-    while (!dataSet->Eof()) {
+    const TOracleField* tableIdField = dataSet.FieldByName(QStringLiteral("TABELL_ID"));
+    const TOracleField* fieldIdField = dataSet.FieldByName(QStringLiteral("FELT_ID"));
+    const TOracleField* nameField = dataSet.FieldByName(QStringLiteral("NAVN"));
+    while (!dataSet.Eof()) {
         const int tableId = int(tableIdField->AsInteger());
         TNaxMetaData_Table* table = FindTableByID(tableId);
         if (!table)
             RaiseInternalError(QStringLiteral("Skulle ha funnet meta-tabell med ID: %1").arg(tableId));
-        for (; !dataSet->Eof() && tableIdField->AsInteger() == tableId; dataSet->Next())
+        for (; !dataSet.Eof() && tableIdField->AsInteger() == tableId; dataSet.Next())
             table->AddField(nameField->AsString())->SetFieldID(int(fieldIdField->AsInteger()));
     }
 }
 
-void TNAXMetaData::CreateForeignKeysFromDataset(IZyQueryDataset& query)
+void TNAXMetaData::CreateForeignKeysFromDataset(TOracleDataSet& dataSet)
 {
     TNaxTraceSection trace(QStringLiteral("CreateForeignKeysFromDataset"));
-    Reopen(query, QStringLiteral("SELECT * FROM SKJEMA__FREMMED_NOKKEL WHERE ((IGNORER<>'1' or IGNORER is null) and "
-                                 "FRA_TABELL_ID in (select TABELL_ID from MA_SKJEMA__TABELL_FOR_APPL where "
-                                 "APPLIKASJON_ID=:APPLIKASJON_ID) AND TIL_TABELL_ID IN (select TABELL_ID from "
-                                 "MA_SKJEMA__TABELL_FOR_APPL where APPLIKASJON_ID=:APPLIKASJON_ID))"),
-           ApplicationBinds(m_applicationId));
-    TOracleDataSet& dataSet = *query.GetDataset();
     for (; !dataSet.Eof(); dataSet.Next()) {
         const QString name = dataSet.FieldByName(QStringLiteral("NAVN"))->AsString();
         auto key = std::make_unique<TNaxMetaData_ForeignKey>(this, name);
@@ -134,12 +139,9 @@ void TNAXMetaData::CreateForeignKeysFromDataset(IZyQueryDataset& query)
     }
 }
 
-void TNAXMetaData::CreateTableCategoriesFromDataset(IZyQueryDataset& query)
+void TNAXMetaData::CreateTableCategoriesFromDataset(TOracleDataSet& dataSet)
 {
-    // Every category, not only the application's: menus leave out those without tables.
-    Reopen(query, QStringLiteral("SELECT * FROM MA_SKJEMA__TABELL_KATEGORI"));
     NAX_ASSERT(m_categories.empty());
-    TOracleDataSet& dataSet = *query.GetDataset();
     for (; !dataSet.Eof(); dataSet.Next()) {
         m_categories.push_back(std::make_unique<TNaxMetaData_TableCategory>());
         m_categories.back()->LoadFromDataset(dataSet);
@@ -188,14 +190,8 @@ void TNAXMetaData::LoadOperations()
         WarnOfMissingService(QStringLiteral("Operasjonssystemet"));
 }
 
-void TNAXMetaData::ReadImageFields(IZyQueryDataset& query)
+void TNAXMetaData::ReadImageFields(TOracleDataSet& dataSet)
 {
-    Reopen(query, QStringLiteral("SELECT SKJEMA__BILDE_FELT.* FROM SKJEMA__BILDE_FELT,SKJEMA__FELT,MA_SKJEMA__TABELL_FOR_APPL "
-                                 "WHERE MA_SKJEMA__TABELL_FOR_APPL.APPLIKASJON_ID=:APPLIKASJON_ID AND "
-                                 "MA_SKJEMA__TABELL_FOR_APPL.TABELL_ID=SKJEMA__FELT.TABELL_ID AND SKJEMA__FELT.FELT_ID = "
-                                 "SKJEMA__BILDE_FELT.FELT_ID"),
-           ApplicationBinds(m_applicationId));
-    TOracleDataSet& dataSet = *query.GetDataset();
     for (; !dataSet.Eof(); dataSet.Next()) {
         const int fieldId = IntegerOf(dataSet, QStringLiteral("FELT_ID"));
         if (TNaxMetaData_Field* field = FindFieldByID(fieldId))

@@ -8,6 +8,7 @@
 #include "NAX_Treeview_Imp.h"
 #include "NaxException.h"
 #include "OracleDataSet.h"
+#include "ZyDBMisc.h"
 #include "ZyDebugWindow.h"
 
 #include <algorithm>
@@ -196,22 +197,24 @@ void TNaxTreeViewSystem::LoadFromDatabase(const std::shared_ptr<INaxDBServices>&
     NAX_ASSERT(services);
     NAX_ASSERT(m_metaData);
     m_loaded = true;
-    LoadNodeTypes(*services);
-    LoadRelations(*services);
+    const auto dataSets = ZyOpenDataSetsTogether(
+        *services,
+        {{QStringLiteral("select * from nax_metadata.tre__nodetype"), {}},
+         {QStringLiteral("select * from nax_metadata.tre__barn_for_nodetype order by forelder_nodetype_id, sorteringsnr"), {}}});
+    LoadNodeTypes(*dataSets[0]);
+    LoadRelations(*dataSets[1]);
     for (const auto& pending : std::exchange(m_pendingHandlers, {}))
         ApplyHandler(pending.nodeTypeName, pending.handler);
 }
 
-void TNaxTreeViewSystem::LoadNodeTypes(INaxDBServices& services)
+void TNaxTreeViewSystem::LoadNodeTypes(TOracleDataSet& dataSet)
 {
-    const std::unique_ptr<TOracleDataSet> dataSet =
-        services.OpenDataSet(QStringLiteral("select * from nax_metadata.tre__nodetype"));
-    const TOracleField* idField = dataSet->FieldByName(QStringLiteral("NODETYPE_ID"));
-    const TOracleField* nameField = dataSet->FieldByName(QStringLiteral("NAVN"));
-    const TOracleField* tableField = dataSet->FieldByName(QStringLiteral("TABELL_ID"));
-    const TOracleField* displayNameField = dataSet->FieldByName(QStringLiteral("DISPLAY_NAVN"));
-    const TOracleField* symbolField = dataSet->FieldByName(QStringLiteral("BILDE_NAVN"));
-    for (; !dataSet->Eof(); dataSet->Next()) {
+    const TOracleField* idField = dataSet.FieldByName(QStringLiteral("NODETYPE_ID"));
+    const TOracleField* nameField = dataSet.FieldByName(QStringLiteral("NAVN"));
+    const TOracleField* tableField = dataSet.FieldByName(QStringLiteral("TABELL_ID"));
+    const TOracleField* displayNameField = dataSet.FieldByName(QStringLiteral("DISPLAY_NAVN"));
+    const TOracleField* symbolField = dataSet.FieldByName(QStringLiteral("BILDE_NAVN"));
+    for (; !dataSet.Eof(); dataSet.Next()) {
         TNaxMetaData_Table* table = tableField->IsNull() ? nullptr : m_metaData->FindTableByID(int(tableField->AsInteger()));
         auto nodeType = std::make_unique<TNaxTreeNodeType>(int(idField->AsInteger()), nameField->AsString(), table);
         nodeType->SetSymbolName(TextOf(symbolField));
@@ -221,16 +224,14 @@ void TNaxTreeViewSystem::LoadNodeTypes(INaxDBServices& services)
     }
 }
 
-void TNaxTreeViewSystem::LoadRelations(INaxDBServices& services)
+void TNaxTreeViewSystem::LoadRelations(TOracleDataSet& dataSet)
 {
-    const std::unique_ptr<TOracleDataSet> dataSet = services.OpenDataSet(QStringLiteral(
-        "select * from nax_metadata.tre__barn_for_nodetype order by forelder_nodetype_id, sorteringsnr"));
-    const TOracleField* childField = dataSet->FieldByName(QStringLiteral("BARN_NODETYPE_ID"));
-    const TOracleField* parentField = dataSet->FieldByName(QStringLiteral("FORELDER_NODETYPE_ID"));
-    const TOracleField* childQueryField = dataSet->FieldByName(QStringLiteral("BARN_QUERY"));
-    const TOracleField* hasChildrenField = dataSet->FieldByName(QStringLiteral("HAR_BARN_QUERY"));
+    const TOracleField* childField = dataSet.FieldByName(QStringLiteral("BARN_NODETYPE_ID"));
+    const TOracleField* parentField = dataSet.FieldByName(QStringLiteral("FORELDER_NODETYPE_ID"));
+    const TOracleField* childQueryField = dataSet.FieldByName(QStringLiteral("BARN_QUERY"));
+    const TOracleField* hasChildrenField = dataSet.FieldByName(QStringLiteral("HAR_BARN_QUERY"));
     INaxTreeNodeType* parent = nullptr;
-    for (; !dataSet->Eof(); dataSet->Next()) {
+    for (; !dataSet.Eof(); dataSet.Next()) {
         const int parentId = int(parentField->AsInteger());
         if (!parent || parent->GetID() != parentId) {
             parent = FindNodeTypeByID(parentId, true);

@@ -6,6 +6,7 @@
 #include <vector>
 
 class INAXMetaData;
+class TOracleDataSet;
 
 // A relation row from a parent type to a child type; the types are named by ID only.
 class TNaxTreeNodeType_ParentChildInfo final : public INaxTreeNodeRelation,
@@ -110,8 +111,8 @@ public:
     INAXMetaData& GetMetaData() const;
 
 private:
-    void LoadNodeTypes(INaxDBServices& services);
-    void LoadRelations(INaxDBServices& services);
+    void LoadNodeTypes(TOracleDataSet& dataSet);
+    void LoadRelations(TOracleDataSet& dataSet);
     void ApplyHandler(const QString& nodeTypeName, const std::shared_ptr<INaxTreeNodeTypeHandler>& handler);
 
     struct TNaxNodeTypeHandlerWaitingToBeRegistered {

@@ -241,6 +241,54 @@ void TOracleDataSet::Open()
     Opened();
 }
 
+void TOracleDataSet::OpenTogether(std::span<TOracleDataSet* const> dataSets)
+{
+    std::vector<TOracleDataSet*> opening;
+    for (TOracleDataSet* dataSet : dataSets) {
+        dataSet->RequireIdle();
+        if (!dataSet->Active())
+            opening.push_back(dataSet);
+    }
+    if (opening.empty())
+        return;
+    TOracleSession* session = opening.front()->m_session;
+    NAX_ASSERT(session);
+    std::vector<TOracleSession::TTogether> together;
+    std::exception_ptr failure;
+    size_t opened = 0;
+    {
+        std::vector<std::unique_ptr<TReset>> resets;
+        for (TOracleDataSet* dataSet : opening) {
+            NAX_ASSERT(dataSet->m_session == session);
+            dataSet->Raise(TDataSetEvent::BeforeOpen);
+            resets.push_back(std::make_unique<TReset>(*dataSet));
+            dataSet->BindMaster();
+            dataSet->m_fields.clear();
+            dataSet->m_rowIdColumn = -1;
+            together.push_back({dataSet->m_sql, &dataSet->m_variables, &dataSet->m_store.Rows(), nullptr, {}, 0});
+        }
+        try {
+            session->ExecuteTogether(together);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        for (TOracleDataSet* dataSet : opening) {
+            if (!together[opened].statement)
+                break;
+            dataSet->DescribeFetched();
+            dataSet->m_state = dsBrowse;
+            dataSet->m_current = dataSet->IsEmpty() ? -1 : 0;
+            ++opened;
+        }
+        for (size_t i = opened; i < opening.size(); ++i)
+            opening[i]->m_store.Clear();
+    }
+    for (size_t i = 0; i < opened; ++i)
+        opening[i]->Opened();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 // The rest of an open, once the rows are in the store and the views have them.
 void TOracleDataSet::Opened()
 {

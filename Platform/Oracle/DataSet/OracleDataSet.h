@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 class TOracleDataSetFetch;
@@ -125,6 +126,12 @@ public:
     bool Active() const { return m_state != dsInactive; }
     void SetActive(bool active);
     void Open();
+    // Opens the datasets of one session together, their selects answered in one round trip
+    // (see TOracleSession::ExecuteTogether); those already open stay as they are. Each
+    // opens as Open opens it, in order, except that every BeforeOpen comes first, so a
+    // dataset's master must not be among them. The first whose select fails raises; those
+    // before it are open, it and those after it are not.
+    static void OpenTogether(std::span<TOracleDataSet* const> dataSets);
     void Close();
     // Queries again and stays on the same row where it still exists.
     void Refresh();

@@ -41,19 +41,60 @@ void TOracleQuery::Close()
     m_rowsProcessed = 0;
 }
 
-void TOracleQuery::Execute()
+void TOracleQuery::Prepare()
 {
     NAX_ASSERT(m_session);
     m_rows.Reset();
     m_row = 0;
     m_rowsProcessed = 0;
-    const auto execution = m_session->Execute(m_sql, m_variables, &m_rows, &m_translation);
-    const TTranslatedStatement& statement = *execution.statement;
+}
+
+void TOracleQuery::Finish(const TTranslatedStatement& statement, qint64 rowsProcessed)
+{
     const bool query = statement.kind == TOracleStatementKind::Query
         || statement.kind == TOracleStatementKind::QueryForUpdate;
-    m_rowsProcessed = query ? m_rows.RowCount() : execution.rowsProcessed;
+    m_rowsProcessed = query ? m_rows.RowCount() : rowsProcessed;
     if (!query || !statement.intoBindNames.isEmpty())
         TakeOutValues(statement);
+}
+
+void TOracleQuery::Execute()
+{
+    Prepare();
+    const auto execution = m_session->Execute(m_sql, m_variables, &m_rows, &m_translation);
+    Finish(*execution.statement, execution.rowsProcessed);
+}
+
+void TOracleQuery::ExecuteTogether(std::span<TOracleQuery* const> queries)
+{
+    if (queries.empty())
+        return;
+    TOracleSession* session = queries.front()->m_session;
+    std::vector<TOracleSession::TTogether> together;
+    for (TOracleQuery* query : queries) {
+        NAX_ASSERT(query->m_session == session);
+        query->Prepare();
+        together.push_back({query->m_sql, &query->m_variables, &query->m_rows, &query->m_translation, {}, 0});
+    }
+    size_t finished = 0;
+    try {
+        session->ExecuteTogether(together);
+    } catch (...) {
+        // As if each had run on its own: the one that failed and those after it never ran.
+        while (finished < queries.size() && together[finished].statement)
+            ++finished;
+        for (size_t i = finished; i < queries.size(); ++i)
+            queries[i]->Close();
+        throw;
+    }
+    try {
+        for (; finished < queries.size(); ++finished)
+            queries[finished]->Finish(*together[finished].statement, together[finished].rowsProcessed);
+    } catch (...) {
+        for (size_t i = finished + 1; i < queries.size(); ++i)
+            queries[i]->Close();
+        throw;
+    }
 }
 
 void TOracleQuery::TakeOutValues(const TTranslatedStatement& statement)

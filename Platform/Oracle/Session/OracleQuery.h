@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
+#include <span>
 
 class TOracleSession;
 
@@ -45,6 +46,11 @@ public:
 
     // Runs the statement as one operation of the session (see TOracleSession::Execute).
     void Execute();
+    // Runs the queries of one session together in one round trip (see
+    // TOracleSession::ExecuteTogether): each ends as its own Execute would, in order. The
+    // first that fails raises; it and those after it are closed, those before it keep their
+    // rows.
+    static void ExecuteTogether(std::span<TOracleQuery* const> queries);
     // Forgets the rows.
     void Close();
 
@@ -78,6 +84,9 @@ public:
 private:
     int RequireField(const QString& name) const;
     void TakeOutValues(const TTranslatedStatement& statement);
+    // Before a run, and after it what the statement hands back.
+    void Prepare();
+    void Finish(const TTranslatedStatement& statement, qint64 rowsProcessed);
 
     QPointer<TOracleSession> m_session;
     QString m_sql;

@@ -529,3 +529,101 @@ TOracleSession::TExecution TOracleSession::Execute(const QString& oracleSql, con
         notice.Tell();
     return execution;
 }
+
+namespace {
+
+// Hands the rows of several streamed commands each to its own sink: a command's rows follow
+// its description, and only the commands of the statements stream.
+class TSinkSequence : public TPgRowSink {
+public:
+    explicit TSinkSequence(std::span<TOracleSession::TTogether> statements)
+        : m_statements(statements)
+    {
+    }
+    void Describe(const PGresult* description) override
+    {
+        m_current = m_statements[m_next++].sink;
+        if (m_current)
+            m_current->Describe(description);
+    }
+    void AddRow(const PGresult* rows, int row) override
+    {
+        if (m_current)
+            m_current->AddRow(rows, row);
+    }
+    bool ReadsBinary() const override { return false; }
+
+private:
+    std::span<TOracleSession::TTogether> m_statements;
+    size_t m_next = 0;
+    TPgRowSink* m_current = nullptr;
+};
+
+} // namespace
+
+void TOracleSession::ExecuteTogether(std::span<TTogether> statements)
+{
+    if (statements.empty())
+        return;
+    const bool onOwnThread = QThread::currentThread() == thread();
+    RecoverConnection();
+    const bool wasInTransaction = InTransaction();
+    TChangeNotice notice(*this);
+    bool oneByOne = false;
+    {
+        TUse use(*this, &notice);
+        RequireConnected(m_connection, statements.front().oracleSql);
+        if (!m_catalogLoaded)
+            LoadCatalog();
+        std::vector<std::shared_ptr<const TTranslatedStatement>> translated;
+        std::vector<TPgCommand> commands;
+        try {
+            for (const TTogether& together : statements) {
+                NAX_ASSERT(together.variables);
+                auto statement = together.kept ? m_translator.Translate(together.oracleSql, *together.kept)
+                                               : m_translator.Translate(together.oracleSql);
+                if (statement->kind != TOracleStatementKind::Query || statement->runsAsDo) {
+                    oneByOne = true;
+                    break;
+                }
+                commands.push_back({statement->pgSql, together.variables->Parameters(statement->bindNames, together.oracleSql),
+                                    true, false, false, together.sink && together.sink->ReadsBinary()});
+                translated.push_back(std::move(statement));
+            }
+        } catch (const std::exception&) {
+            // Execute raises it again, in its turn, after the statements before it have run.
+            oneByOne = true;
+        }
+        if (!oneByOne) {
+            TSinkSequence sinks(statements);
+            try {
+                m_transaction.RunOperation(commands, TOracleStatementKind::Query, &sinks);
+            } catch (const EOracleError& error) {
+                m_lostUncommittedWork = m_lostUncommittedWork || (wasInTransaction && m_connection.IsBroken());
+                // The statements before the one that failed have all their rows; a failure
+                // that names none of them (a break before sending) stopped the first.
+                const QString failedSql = error.Statement();
+                size_t failed = 0;
+                while (failed < translated.size() && QString::fromUtf8(translated[failed]->pgSql) != failedSql)
+                    ++failed;
+                failed = failed == translated.size() ? 0 : failed;
+                for (size_t i = 0; i < failed; ++i)
+                    statements[i].statement = translated[i];
+                throw error.WithStatement(statements[failed].oracleSql);
+            }
+            for (size_t i = 0; i < translated.size(); ++i)
+                statements[i].statement = std::move(translated[i]);
+            if (m_autoCommit)
+                m_transaction.Commit();
+        }
+        if (!onOwnThread)
+            notice.Tell();
+    }
+    if (onOwnThread)
+        notice.Tell();
+    for (TTogether& together : oneByOne ? statements : std::span<TTogether>()) {
+        TExecution execution = Execute(together.oracleSql, *together.variables, together.sink, together.kept);
+        together.rowsProcessed = execution.rowsProcessed;
+        together.statement = std::move(execution.statement);
+    }
+}

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <thread>
 
 enum class TConnectAs { caNormal, caSYSDBA, caSYSOPER };
@@ -148,6 +149,22 @@ public:
     // The same, with the parameters and bind types taken from declared variables.
     TExecution Execute(const QString& oracleSql, const TOracleVariables& variables, TPgRowSink* sink,
                        TOracleSqlTranslator::TKept* kept = nullptr);
+
+    // Several selects as one operation, sent together and answered in one round trip; a
+    // break stops them as it stops one. Each runs as Execute runs it, its rows going to its
+    // own sink, and they run in order: the first that fails raises its error, naming its
+    // own text, and those after it do not run. A statement is marked done (its translation
+    // set) once its rows are all in. When one of them is not a plain select (or cannot be
+    // translated or bound), they run one by one through Execute, with the same outcome.
+    struct TTogether {
+        QString oracleSql;
+        const TOracleVariables* variables = nullptr;
+        TPgRowSink* sink = nullptr;
+        TOracleSqlTranslator::TKept* kept = nullptr;
+        std::shared_ptr<const TTranslatedStatement> statement; // set when done
+        qint64 rowsProcessed = 0;                              // as Execute returns it
+    };
+    void ExecuteTogether(std::span<TTogether> statements);
 
 private:
     class TChangeNotice;

@@ -710,3 +710,40 @@ TEST(OracleFieldValueTest, ValuesTakeTheFieldsType)
     EXPECT_THROW(OracleFieldValue(ftBoolean, "AKTIV", "kanskje"), Exception);
     EXPECT_THROW(OracleFieldValue(ftDate, "DATO", "i går"), Exception);
 }
+
+TEST_F(OracleDataSetTest, DataSetsOpenTogetherEachAsItsOwnOpenWould)
+{
+    TOracleDataSet lines, keys, open;
+    for (TOracleDataSet* other : {&lines, &keys, &open})
+        other->SetSession(session.get());
+    lines.SetSQL("select rowid, id, tekst from dstest.linje where vareid = :vare order by id");
+    lines.DeclareVariable("vare", otInteger);
+    lines.SetVariable("vare", 1);
+    keys.SetSQL("select id, navn from dstest.nokkel where id > 5");
+    open.SetSQL("select navn from dstest.nokkel order by id");
+    open.Open();
+    Superuser().Query("DELETE FROM dstest.nokkel WHERE id = 1");
+    int opened = 0;
+    for (TOracleDataSet* each : {&dataSet, &lines, &keys, &open})
+        each->SetEvent(TDataSetEvent::AfterOpen, [&](TOracleDataSet*) { ++opened; });
+    dataSet.SetSQL("select rowid, id, navn from dstest.vare order by id");
+    TOracleDataSet* const together[] = {&dataSet, &lines, &keys, &open};
+    TOracleDataSet::OpenTogether(together);
+    EXPECT_EQ(opened, 3) << "the open one stays as it was";
+    EXPECT_EQ(dataSet.RecordCount(), 3);
+    EXPECT_EQ(dataSet.FieldByName("navn")->AsString(), "Ask");
+    EXPECT_EQ(lines.RecordCount(), 2);
+    EXPECT_EQ(lines.FieldByName("tekst")->AsString(), "a1");
+    EXPECT_TRUE(keys.Active());
+    EXPECT_TRUE(keys.IsEmpty());
+    EXPECT_EQ(open.FieldByName("navn")->AsString(), "en");
+    // The second fails: the first opens, the rest do not.
+    for (TOracleDataSet* each : {&dataSet, &lines, &keys})
+        each->Close();
+    lines.SetSQL("select 1 / (id - 2) as tall from dstest.linje order by id");
+    EXPECT_EQ(ErrorCodeOf([&] { TOracleDataSet::OpenTogether(together); }), 1476);
+    EXPECT_TRUE(dataSet.Active());
+    EXPECT_FALSE(lines.Active());
+    EXPECT_FALSE(keys.Active());
+    EXPECT_FALSE(session->InTransaction());
+}

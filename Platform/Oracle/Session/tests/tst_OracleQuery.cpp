@@ -414,3 +414,92 @@ TEST_F(OracleQueryTest, ABreakDuringAFetchInChunksKeepsTheEarlierWrites)
     session->Commit();
     EXPECT_EQ(Superuser().Value("SELECT count(*) FROM oratest.t"), "1");
 }
+
+TEST_F(OracleQueryTest, SelectsRunTogetherEachWithItsOwnRowsInOneRoundTrip)
+{
+    // Outside a transaction one round trip is one implicit transaction: every select sees
+    // the same now(). Inside one, each sees the session's uncommitted writes.
+    TOracleQuery named, empty, noRows;
+    for (TOracleQuery* other : {&named, &empty, &noRows})
+        other->SetSession(session.get());
+    query.SetSQL("select now() as tid, (select navn from oratest.t where id = 1) as navn from dual");
+    named.SetSQL("select now() as tid, 'x' || :navn as navn from dual");
+    named.DeclareVariable("navn", otString);
+    named.SetVariable("navn", "y");
+    empty.SetSQL("select g, case g when 1 then null else split_part('x,', ',', 2) end as tekst, now() as tid "
+                 "from generate_series(1, 2) g order by g");
+    noRows.SetSQL("select id from oratest.t where id < 0");
+    TOracleQuery* const together[] = {&query, &named, &empty, &noRows};
+    for (const bool inTransaction : {false, true}) {
+        if (inTransaction)
+            Exec(*session, "insert into oratest.t (id, navn) values (1, 'uskrevet')");
+        TOracleQuery::ExecuteTogether(together);
+        EXPECT_EQ(query.FieldAsString("navn"), inTransaction ? QStringLiteral("uskrevet") : QString());
+        EXPECT_EQ(named.FieldAsString("navn"), "xy");
+        ASSERT_EQ(empty.RowCount(), 2);
+        EXPECT_TRUE(empty.FieldIsNull("tekst"));
+        empty.Next();
+        EXPECT_FALSE(empty.FieldIsNull("tekst"));
+        EXPECT_EQ(empty.FieldAsString("tekst"), "");
+        EXPECT_TRUE(noRows.Eof());
+        EXPECT_EQ(noRows.FieldName(0), "ID");
+        EXPECT_EQ(query.FieldAsDate("tid"), named.FieldAsDate("tid"));
+        EXPECT_EQ(query.FieldAsDate("tid"), empty.FieldAsDate("tid"));
+        EXPECT_EQ(session->InTransaction(), inTransaction);
+    }
+    // A statement that is no select makes them run one by one, with the same outcome.
+    named.SetSQL("insert into oratest.t (id, navn) values (2, :navn)");
+    TOracleQuery::ExecuteTogether(together);
+    EXPECT_EQ(named.RowsProcessed(), 1);
+    EXPECT_EQ(query.FieldAsString("navn"), "uskrevet");
+    session->Commit();
+    EXPECT_EQ(Superuser().Value("SELECT string_agg(navn, ',' ORDER BY id) FROM oratest.t"), "uskrevet,y");
+}
+
+TEST_F(OracleQueryTest, AFailureOfOneSelectOfSeveralIsItsOwnAndTheSessionGoesOn)
+{
+    // The second select fails (an error, a break while it runs); the first keeps its rows,
+    // the third does not run, and the transaction keeps what it wrote.
+    TOracleQuery second, third;
+    second.SetSession(session.get());
+    third.SetSession(session.get());
+    query.SetSQL("select 1 as en from dual");
+    third.SetSQL("select 3 as tre from dual");
+    TOracleQuery* const together[] = {&query, &second, &third};
+    struct Case {
+        const char* sql;
+        int code;
+        bool breaks;
+    } cases[] = {{"select 1 / (g - 2) from generate_series(1, 3) g", 1476, false},
+                 {"select 2 from (select pg_sleep(10)) s", OracleErrorCode::kBroken, true}};
+    for (const bool inTransaction : {false, true}) {
+        if (inTransaction)
+            Exec(*session, "insert into oratest.t (id) values (1)");
+        for (const Case& c : cases) {
+            second.SetSQL(c.sql);
+            const int backend = session->SessionId();
+            auto breaker = std::async(std::launch::async, [&] {
+                if (c.breaks && WaitUntilRunning(backend, "pg_sleep"))
+                    session->BreakExecution();
+            });
+            try {
+                TOracleQuery::ExecuteTogether(together);
+                ADD_FAILURE() << c.sql;
+            } catch (const EOracleError& error) {
+                EXPECT_EQ(error.ErrorCode(), c.code);
+                EXPECT_EQ(error.Statement(), c.sql);
+            }
+            breaker.get();
+            EXPECT_EQ(query.FieldAsInteger("en"), 1);
+            EXPECT_EQ(second.FieldCount(), 0);
+            EXPECT_EQ(third.FieldCount(), 0);
+            EXPECT_EQ(session->InTransaction(), inTransaction);
+            EXPECT_EQ(Select(*session, "select count(*) from oratest.t").toInt(), inTransaction ? 1 : 0);
+        }
+    }
+    second.SetSQL("select 2 as nr from dual");
+    TOracleQuery::ExecuteTogether(together);
+    EXPECT_EQ(second.FieldAsInteger("nr") + third.FieldAsInteger("tre"), 5);
+    session->Commit();
+    EXPECT_EQ(Superuser().Value("SELECT count(*) FROM oratest.t"), "1");
+}
