@@ -545,6 +545,9 @@ void TOraclePgConnection::ReadUntilSync(const QByteArray& statement)
 {
     for (;;) {
         PGresult* raw = NextResult(statement);
+        // A connection lost before the sync's answer came has nothing more to give.
+        if (!raw && IsBroken())
+            RaiseLost(statement);
         if (!raw)
             continue;
         const bool synced = PQresultStatus(raw) == PGRES_PIPELINE_SYNC;
