@@ -545,6 +545,9 @@ void TOraclePgConnection::ReadUntilSync(const QByteArray& statement)
 {
     for (;;) {
         PGresult* raw = NextResult(statement);
+        // A connection lost before the sync's answer came has nothing more to give.
+        if (!raw && IsBroken())
+            RaiseLost(statement);
         if (!raw)
             continue;
         const bool synced = PQresultStatus(raw) == PGRES_PIPELINE_SYNC;
@@ -562,8 +565,9 @@ void TOraclePgConnection::ReadLeftAnswers(const QByteArray& statement)
     // the system less.
     if (!PQconsumeInput(m_connection))
         RaiseLost(statement);
-    // They end a cursor and a block that only read: nothing in them can fail that the
-    // client could still mend, and a lost connection is this exchange's to report.
+    // They end a cursor, a block that only read, or the implicit transaction of a call:
+    // nothing in them can fail that the client could still mend, and a lost connection is
+    // this exchange's to report.
     for (; m_syncsLeftUnread > 0; --m_syncsLeftUnread)
         ReadUntilSync(statement);
 }
@@ -604,7 +608,6 @@ TPgExchange TOraclePgConnection::ExchangeCommands(std::span<const TPgCommand* co
                                    QStringLiteral("invalid character: the statement or a bind value holds a NUL "
                                                   "character or a lone surrogate, which the database cannot take"),
                                    {}, QString::fromUtf8(statement)));
-    ReadLeftAnswers(statement);
     {
         std::lock_guard lock(m_breakMutex);
         if (breakable && m_breakPending)
@@ -636,6 +639,10 @@ TPgExchange TOraclePgConnection::ExchangeCommands(std::span<const TPgCommand* co
     else if (!(sync ? PQpipelineSync(m_connection) : PQsendFlushRequest(m_connection)))
         RaiseLost(statement);
     Flush(statement);
+    // An earlier exchange's last answers come before these in the pipeline. They are read
+    // only now, so that the wait for them and for these is one: a call that follows a call
+    // at once still costs one round trip.
+    ReadLeftAnswers(statement);
 
     TPgExchange exchange;
     exchange.results.resize(commands.size());

@@ -33,9 +33,9 @@ struct TPgCommand {
     // With streamRows, a select fetched by a cursor in chunks instead, which costs libpq far
     // less than a result per row. The cursor needs a transaction block: the exchange must
     // open one before the command and end it after. The commands after it are sent once the
-    // last chunk is in, and their answers are read at the start of the next exchange, so
-    // that the whole costs one round trip; only commands whose answers nobody reads (ending
-    // the block) may follow it.
+    // last chunk is in, and their answers are read by the next exchange once it has sent
+    // its own commands, so that the whole costs one round trip; only commands whose answers
+    // nobody reads (ending the block) may follow it.
     bool inChunks = false;
     // A statement the client sends again and again with other values (a package call): the
     // server parses and analyses it once per connection, under a name of its own, and later
@@ -122,8 +122,11 @@ public:
     // otherwise. A failure ends the exchange at once, and the server undoes the transaction.
     [[nodiscard]] TPgExchange ExchangeLeavingOpen(std::span<const TPgCommand* const> commands, TPgRowSink* sink,
                                                   bool breakable);
-    // Sends the last command (none: nullptr) and the sync of an exchange left open; their
-    // answers are read by the next exchange, so that the whole costs one round trip.
+    // Sends the last command (none: nullptr) and the sync of an exchange left open at once,
+    // so that the server ends or keeps the transaction without waiting for the client; their
+    // answers are read by the next exchange once it has sent its own commands, so that even
+    // a call right after this one waits for one round trip only. A lost connection in them
+    // is that exchange's to report.
     void FinishExchange(const TPgCommand* last);
 
     // As Exchange, but raises the failure.

@@ -114,9 +114,11 @@ void TOracleQuery::TakeOutValues(const TTranslatedStatement& statement)
             m_variables.SetFromServer(statement.intoBindNames[column], m_rows.ColumnType(column), m_rows.TextOrNull(0, column));
         return;
     }
+    // Each column's variable is looked up once: a column name is lower case, and a look-up
+    // by it makes a key anew.
     for (int column = 0; m_rows.RowCount() > 0 && column < m_rows.ColumnCount(); ++column) {
-        if (m_variables.Contains(m_rows.ColumnName(column)))
-            m_variables.SetFromServer(m_rows.ColumnName(column), m_rows.ColumnType(column), m_rows.TextOrNull(0, column));
+        if (const int variable = m_variables.IndexOf(m_rows.ColumnName(column)); variable >= 0)
+            m_variables.SetFromServerAt(variable, m_rows.ColumnType(column), m_rows.TextOrNull(0, column));
     }
 }
 

@@ -232,7 +232,12 @@ QByteArray TOracleVariables::SqlType(const QString& name) const
 
 void TOracleVariables::SetFromServer(const QString& name, unsigned type, const TPgValue& text)
 {
-    TVariable& variable = Require(name);
+    SetFromServerAt(int(&Require(name) - m_variables.data()), type, text);
+}
+
+void TOracleVariables::SetFromServerAt(int index, unsigned type, const TPgValue& text)
+{
+    TVariable& variable = m_variables.at(size_t(index));
     if (TLOBLocator* locator = Locator(variable.value)) {
         locator->SetFromServer(text);
         return;

@@ -40,6 +40,8 @@ public:
     // An OUT value from the server's text of the given type oid; null text is NULL. A
     // variable that holds a LOB locator hands the value to the locator.
     void SetFromServer(const QString& name, unsigned type, const TPgValue& text);
+    // The same by position (see IndexOf).
+    void SetFromServerAt(int index, unsigned type, const TPgValue& text);
 
 private:
     struct TVariable {

@@ -551,6 +551,66 @@ TEST_F(OraclePackageTest, AFunctionThatOnlyReadsRunsWithoutABlockUnlessOneIsOpen
     EXPECT_EQ(package.CallIntegerFunction("antall", {"i_fra", 1}), 2);
 }
 
+TEST_F(OraclePackageTest, AProcedureCallOutsideATransactionEndsItOrKeepsItWithoutAWait)
+{
+    // The call's answer tells whether it wrote; what ends or keeps its transaction goes to
+    // the server at once, and its own answer is read by the next statement.
+    Superuser().Query("INSERT INTO oratest.hendelse (hid) VALUES (1), (2)");
+    struct Case {
+        const char* name;
+        std::function<void(TOracleSession&)> call;
+        bool writes;
+    } cases[] = {
+        {"a call that only read",
+         [](TOracleSession& on) {
+             TOraclePackage package;
+             package.SetSession(&on);
+             package.SetPackageName("gyldigrevitapakke");
+             package.SetParameterMode(pmNamed);
+             package.CallProcedure("halver", {"a", 4, "halv", parInteger});
+             EXPECT_EQ(package.GetParameter(3).toLongLong(), 2);
+         },
+         false},
+        {"a call that wrote",
+         [](TOracleSession& on) {
+             TLaghendelser client;
+             client.SetSession(&on);
+             client.DELAVHENDELSE(2, 1);
+         },
+         true},
+    };
+    const auto partOf = [](TOracleSession& on) { return Select(on, "select del_av from oratest.hendelse where hid = 2"); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto caller = LogOn();
+        Select(*caller, "select 1 from dual"); // the catalogue is read
+        c.call(*caller);
+        EXPECT_EQ(caller->InTransaction(), c.writes);
+        // As the server sees the session from then on, without a further statement of it.
+        const QString state = QStringLiteral("SELECT state FROM pg_stat_activity WHERE pid = %1").arg(caller->SessionId());
+        EXPECT_TRUE(NaxTest::WaitUntil([&] { return Superuser().Value(state) != "active"; }));
+        EXPECT_EQ(Superuser().Value(state), c.writes ? "idle in transaction" : "idle");
+        EXPECT_EQ(Superuser().Value("SELECT del_av FROM oratest.hendelse WHERE hid = 2"), "") << "nothing committed";
+        // The next statement reads the answer left and runs in the same transaction.
+        const QVariant part = partOf(*caller);
+        EXPECT_EQ(part.isNull() ? -1 : part.toInt(), c.writes ? 1 : -1);
+        EXPECT_EQ(caller->InTransaction(), c.writes);
+        caller->Rollback();
+        EXPECT_TRUE(partOf(*caller).isNull());
+
+        // The connection lost after the call, before the answer left was read: the next
+        // statement tells it, and what the call wrote is gone.
+        auto lost = LogOn();
+        Select(*lost, "select 1 from dual");
+        c.call(*lost);
+        Superuser().Query("SELECT pg_terminate_backend(" + QString::number(lost->SessionId()) + ", 10000)");
+        EXPECT_EQ(ErrorCodeOf([&] { Exec(*lost, "select 1 from dual"); }), OracleErrorCode::kLostContact);
+        EXPECT_FALSE(lost->InTransaction());
+        EXPECT_EQ(lost->CheckConnection(true), TCheckConnectionResult::ccReconnected);
+        EXPECT_TRUE(partOf(*lost).isNull());
+    }
+}
+
 TEST_F(OraclePackageTest, BlocksOfTheClientRunWithTheirBinds)
 {
     // The clone step reads the roles and the current schema in one block.
