@@ -471,8 +471,14 @@ void TOraclePgConnection::SendFetch(int rows)
 void TOraclePgConnection::SendChunkedFetch(const TPgCommand& command)
 {
     // A cursor is planned for its first tenth of rows by default, and such a plan can take
-    // many times longer for the whole result, which is what is read here.
-    SendCommand("SET LOCAL cursor_tuple_fraction = 1", {});
+    // many times longer for the whole result, which is what is read here. Planned for the
+    // whole result, a random page read is costed as from disk by default (unless the server
+    // sets it lower), so that a table read in the order of its index is sorted instead,
+    // which takes about twice as long: the rows of a result read whole are mostly in the
+    // server's cache.
+    SendCommand("SELECT set_config('cursor_tuple_fraction', '1', true), "
+                "set_config('random_page_cost', least(current_setting('random_page_cost')::float8, 1.1)::text, true)",
+                {});
     SendCommand("DECLARE " + kCursor + " NO SCROLL CURSOR FOR " + command.sql, command.parameters);
     // The rows of a fetch do not tell which table column each comes from; the cursor's own
     // description does.

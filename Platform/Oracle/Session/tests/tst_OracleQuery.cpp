@@ -337,14 +337,15 @@ void MakeQueryFetchInChunks(TOracleQuery& query)
 
 TEST_F(OracleQueryTest, ALargeResultInChunksKeepsOrderNullsAndEmptyTextsAndSeesUncommittedWrites)
 {
-    // The cursor is planned for all its rows, not for the first tenth as cursors are by default.
+    // The cursor is planned for all its rows, not for the first tenth as cursors are by default,
+    // and with random page reads costed as from the cache.
     // Outside a transaction, and in one whose uncommitted rows the select must see.
     for (const bool inTransaction : {false, true}) {
         if (inTransaction)
             Exec(*session, "insert into oratest.t (id, navn) values (1, 'uskrevet')");
         MakeQueryFetchInChunks(query);
         query.SetSQL("select g, case mod(g, 3) when 0 then null when 1 then split_part('x,', ',', 2) else 'x' || g end as tekst, "
-                     "(select navn from oratest.t where id = 1) as navn, current_setting('cursor_tuple_fraction') as plan "
+                     "(select navn from oratest.t where id = 1) as navn, current_setting('cursor_tuple_fraction') || ' ' || current_setting('random_page_cost') as plan "
                      "from generate_series(1, 30000) g order by g");
         query.Execute();
         ASSERT_EQ(query.RowCount(), 30000);
@@ -353,7 +354,7 @@ TEST_F(OracleQueryTest, ALargeResultInChunksKeepsOrderNullsAndEmptyTextsAndSeesU
             ASSERT_EQ(query.FieldIsNull(1), g % 3 == 0) << g;
             ASSERT_EQ(query.FieldAsString(1), g % 3 == 2 ? QStringLiteral("x%1").arg(g) : QString()) << g;
             ASSERT_EQ(query.FieldAsString(2), inTransaction ? QStringLiteral("uskrevet") : QString()) << g;
-            ASSERT_EQ(query.FieldAsString(3), "1") << "the cursor is planned for the whole result";
+            ASSERT_EQ(query.FieldAsString(3), "1 1.1") << "the cursor is planned for the whole result";
         }
         EXPECT_EQ(session->InTransaction(), inTransaction);
     }
@@ -363,6 +364,8 @@ TEST_F(OracleQueryTest, ALargeResultInChunksKeepsOrderNullsAndEmptyTextsAndSeesU
     MakeQueryFetchInChunks(query);
     query.Execute();
     EXPECT_EQ(Select(*session, kCursorsLeft).toInt(), 0);
+    // The planner's settings were the read's own.
+    EXPECT_EQ(Select(*session, "select current_setting('random_page_cost')").toString(), Superuser().Value("SHOW random_page_cost"));
     EXPECT_EQ(Superuser().Value(QStringLiteral("SELECT state FROM pg_stat_activity WHERE pid = %1").arg(session->SessionId())),
               "idle");
 }
