@@ -468,19 +468,33 @@ TOracleSession::TExecution TOracleSession::Execute(const QString& oracleSql, con
         sink, [&](const QString& name) { return variables.SqlType(name); }, kept);
 }
 
-TOracleSession::TExecution TOracleSession::Execute(const QString& oracleSql, const TPrepare& prepare, TPgRowSink* sink,
-                                                   const TBindType& bindType, TOracleSqlTranslator::TKept* kept)
+template <typename TBody>
+void TOracleSession::RunOperation(const QString& oracleSql, TBody&& body)
 {
     const bool onOwnThread = QThread::currentThread() == thread();
     RecoverConnection();
     const bool wasInTransaction = InTransaction();
     TChangeNotice notice(*this);
-    TExecution execution;
     {
         TUse use(*this, &notice);
         RequireConnected(m_connection, oracleSql);
         if (!m_catalogLoaded)
             LoadCatalog();
+        body(wasInTransaction);
+        // A worker thread tells (queued) while it still holds the session, so that it reads
+        // the state its own operation left and not that of the next caller.
+        if (!onOwnThread)
+            notice.Tell();
+    }
+    if (onOwnThread)
+        notice.Tell();
+}
+
+TOracleSession::TExecution TOracleSession::Execute(const QString& oracleSql, const TPrepare& prepare, TPgRowSink* sink,
+                                                   const TBindType& bindType, TOracleSqlTranslator::TKept* kept)
+{
+    TExecution execution;
+    RunOperation(oracleSql, [&](bool wasInTransaction) {
         // A caller that runs its text once more: a select, too, is then prepared.
         const bool again = kept && kept->statement;
         execution.statement = kept ? m_translator.Translate(oracleSql, *kept) : m_translator.Translate(oracleSql);
@@ -520,13 +534,7 @@ TOracleSession::TExecution TOracleSession::Execute(const QString& oracleSql, con
             if (m_autoCommit)
                 m_transaction.Commit();
         }
-        // A worker thread tells (queued) while it still holds the session, so that it reads
-        // the state its own operation left and not that of the next caller.
-        if (!onOwnThread)
-            notice.Tell();
-    }
-    if (onOwnThread)
-        notice.Tell();
+    });
     return execution;
 }
 
@@ -565,16 +573,8 @@ void TOracleSession::ExecuteTogether(std::span<TTogether> statements)
 {
     if (statements.empty())
         return;
-    const bool onOwnThread = QThread::currentThread() == thread();
-    RecoverConnection();
-    const bool wasInTransaction = InTransaction();
-    TChangeNotice notice(*this);
     bool oneByOne = false;
-    {
-        TUse use(*this, &notice);
-        RequireConnected(m_connection, statements.front().oracleSql);
-        if (!m_catalogLoaded)
-            LoadCatalog();
+    RunOperation(statements.front().oracleSql, [&](bool wasInTransaction) {
         std::vector<std::shared_ptr<const TTranslatedStatement>> translated;
         std::vector<TPgCommand> commands;
         try {
@@ -616,11 +616,7 @@ void TOracleSession::ExecuteTogether(std::span<TTogether> statements)
             if (m_autoCommit)
                 m_transaction.Commit();
         }
-        if (!onOwnThread)
-            notice.Tell();
-    }
-    if (onOwnThread)
-        notice.Tell();
+    });
     for (TTogether& together : oneByOne ? statements : std::span<TTogether>()) {
         TExecution execution = Execute(together.oracleSql, *together.variables, together.sink, together.kept);
         together.rowsProcessed = execution.rowsProcessed;

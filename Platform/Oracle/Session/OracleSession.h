@@ -169,6 +169,10 @@ public:
 private:
     class TChangeNotice;
     class TUse;
+    // Runs body(wasInTransaction) as one operation on the connection: recovered, in use,
+    // connected, the catalogue read, and the change told when it is over.
+    template <typename TBody>
+    void RunOperation(const QString& oracleSql, TBody&& body);
     void Open();
     bool Responds();
     bool Reconnect();
