@@ -25,6 +25,9 @@ CREATE PROCEDURE %1.beregn(i_tall numeric, i_tekst text, i_dato timestamp, OUT o
 LANGUAGE sql AS $$SELECT i_tall * 2, i_tekst || extract(year FROM i_dato)$$;
 CREATE FUNCTION %1.beregn_f(i_tall numeric, i_tekst text, i_dato timestamp, OUT o_sum numeric, OUT o_tekst text)
 LANGUAGE sql AS $$SELECT i_tall * 2, i_tekst || extract(year FROM i_dato)$$;
+-- The procedure's shape, marked on the server as only reading.
+CREATE FUNCTION %1.beregn_s(i_tall numeric, i_tekst text, i_dato timestamp, OUT o_sum numeric, OUT o_tekst text)
+LANGUAGE sql STABLE AS $$SELECT i_tall * 2, i_tekst || extract(year FROM i_dato)$$;
 CREATE FUNCTION %1.les(i_tall numeric, i_tekst text, i_dato timestamp) RETURNS text
 LANGUAGE sql STABLE AS $$SELECT (i_tall * 2) || i_tekst || extract(year FROM i_dato)$$;
 -- Takes a transaction id: the session is then in a transaction, as after a call that wrote.
@@ -78,12 +81,14 @@ public:
         : TOracleCustomPackage(QStringLiteral("NAX_BENCH"), schema.Name().toUpper())
     {
     }
-    void BEREGN(const QVariant& I_TALL, const QVariant& I_TEKST, const QVariant& I_DATO, QVariant& O_SUM, QVariant& O_TEKST)
+    // BEREGN, or BEREGN_S: the same routine marked as only reading.
+    void Beregn(const char* routine, const QVariant& I_TALL, const QVariant& I_TEKST, const QVariant& I_DATO, QVariant& O_SUM,
+                QVariant& O_TEKST)
     {
         std::vector<TPackageParameter> p{In("I_TALL", TPlsqlType::Number, I_TALL), In("I_TEKST", TPlsqlType::String, I_TEKST),
                                          In("I_DATO", TPlsqlType::Date, I_DATO), Out("O_SUM", TPlsqlType::Number),
                                          Out("O_TEKST", TPlsqlType::String)};
-        CallProcedure("BEREGN", p);
+        CallProcedure(routine, p);
         O_SUM = p[3].value;
         O_TEKST = p[4].value;
     }
@@ -102,7 +107,7 @@ public:
 
 const QDateTime kDate(QDate(2024, 5, 17), QTime(12, 0));
 
-void LayerCalls(benchmark::State& state, bool inTransaction)
+void LayerCalls(benchmark::State& state, bool inTransaction, const char* routine = "BEREGN")
 {
     TBenchSchema schema;
     auto session = LayerSession();
@@ -113,9 +118,9 @@ void LayerCalls(benchmark::State& state, bool inTransaction)
     QVariant sum;
     QVariant text;
     // The first call translates the block; the loop measures the calls after it.
-    package.BEREGN(21, "år ", kDate, sum, text);
+    package.Beregn(routine, 21, "år ", kDate, sum, text);
     for (auto _ : state) {
-        package.BEREGN(21, "år ", kDate, sum, text);
+        package.Beregn(routine, 21, "år ", kDate, sum, text);
         benchmark::DoNotOptimize(sum);
         benchmark::DoNotOptimize(text);
     }
@@ -131,12 +136,21 @@ void BM_Layer_PackageCall_InTransaction(benchmark::State& state)
 BENCHMARK(BM_Layer_PackageCall_InTransaction);
 
 // Outside a transaction: a procedure may write, so the call runs in the pipeline's implicit
-// transaction, which its own answer tells the connection to commit, in one round trip.
+// transaction, which its own answer tells the connection to end or keep; that follow-up is
+// sent at once and its answer read with the next call's, so each call waits once.
 void BM_Layer_PackageCall_ReadOnly(benchmark::State& state)
 {
     LayerCalls(state, false);
 }
 BENCHMARK(BM_Layer_PackageCall_ReadOnly);
+
+// The same call, of a routine that the server marks as only reading (a STABLE function
+// with OUT values): one round trip, without a block or a follow-up.
+void BM_Layer_PackageCall_MarkedReading(benchmark::State& state)
+{
+    LayerCalls(state, false, "BEREGN_S");
+}
+BENCHMARK(BM_Layer_PackageCall_MarkedReading);
 
 // A function that only reads, outside a transaction: one round trip, without a block.
 void BM_Layer_PackageCall_StableFunction(benchmark::State& state)

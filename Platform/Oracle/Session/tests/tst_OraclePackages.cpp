@@ -82,6 +82,9 @@ CREATE FUNCTION lesepakke.tell(i_fra numeric) RETURNS bigint LANGUAGE sql
   AS 'SELECT count(*) FROM oratest.hendelse WHERE hid >= i_fra';
 CREATE FUNCTION lesepakke.blandet(i_fra numeric) RETURNS bigint LANGUAGE sql STABLE AS 'SELECT 1::bigint';
 CREATE FUNCTION lesepakke.blandet(i_fra numeric, i_til numeric) RETURNS bigint LANGUAGE sql AS 'SELECT 2::bigint';
+-- A procedure's shape (OUT values, no result) marked as only reading.
+CREATE FUNCTION lesepakke.hent(i_fra numeric, OUT o_antall bigint, OUT o_dobbel numeric) LANGUAGE sql STABLE
+  AS 'SELECT count(*), 2 * i_fra FROM oratest.hendelse WHERE hid >= i_fra';
 )SQL";
 
 // A package client as the system writes them.
@@ -535,6 +538,17 @@ TEST_F(OraclePackageTest, AFunctionThatOnlyReadsRunsWithoutABlockUnlessOneIsOpen
             EXPECT_TRUE(statements[0].startsWith(QStringLiteral("SELECT lesepakke.%1(").arg(c.function))) << statements[0].toStdString();
         }
         EXPECT_FALSE(reader->InTransaction()) << c.function;
+    }
+    {
+        // Called as a procedure with OUT values: the marking, not the shape, decides.
+        const qint64 logSize = ServerLogSize();
+        package.CallProcedure("hent", {"i_fra", 1, "o_antall", parInteger, "o_dobbel", parInteger});
+        EXPECT_EQ(package.GetParameter(3).toLongLong(), 2);
+        EXPECT_EQ(package.GetParameter(5).toLongLong(), 2);
+        const QStringList statements = StatementsSince(logSize, reader->SessionId());
+        ASSERT_EQ(statements.size(), 1) << statements.join(" | ").toStdString();
+        EXPECT_TRUE(statements[0].startsWith(QStringLiteral("SELECT o_antall, o_dobbel FROM lesepakke.hent("))) << statements[0].toStdString();
+        EXPECT_FALSE(reader->InTransaction());
     }
 
     // In an open transaction the call runs there, and sees what it wrote.
