@@ -701,8 +701,9 @@ TEST_F(OracleFieldLinksTest, AGridKeepsItsColumnsWhileTheSameSelectReopens)
         EXPECT_TRUE(grid->isColumnHidden(model.ColumnOf("kode"))) << test.name;
         EXPECT_EQ(grid->columnWidth(navn), 123) << test.name;
         EXPECT_EQ(model.headerData(navn, Qt::Horizontal).toString(), "Navn") << test.name;
-        if (test.rows > 0)
+        if (test.rows > 0) {
             EXPECT_EQ(model.data(model.index(0, navn)).toString(), dataSet.FieldByName("navn")->AsString()) << test.name;
+        }
     }
     EXPECT_EQ(model.columnCount(), 2);
     EXPECT_EQ(model.headerData(model.ColumnOf("navn"), Qt::Horizontal).toString(), "Navn") << "captions are kept by name";

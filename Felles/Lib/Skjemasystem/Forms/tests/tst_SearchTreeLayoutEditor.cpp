@@ -123,6 +123,7 @@ TEST_F(SearchTreeLayoutEditorTest, AnEmptyTextEmptiesTheDestinationAndOneTheRead
 {
     const QString kept = DestShape();
     TOracleField& text = *Layouts().FieldByName("SOEKE_OPPSETT_INNHOLD");
+    editor->show(); // a memo shows its field's text once it is on screen
     Layouts().Edit();
     text.SetAsString(QStringLiteral("<SearchTreeLayout><DataModel><Node ID=\"1\" TableID=\"99999\"/>"));
     EXPECT_EQ(Memo().toPlainText(), text.AsString());
