@@ -168,12 +168,23 @@ void TOracleDataSet::BindMaster()
     }
 }
 
-void TOracleDataSet::Fetch()
+void TOracleDataSet::BeginFetch()
 {
     NAX_ASSERT(m_session);
     BindMaster();
     m_fields.clear();
     m_rowIdColumn = -1;
+}
+
+void TOracleDataSet::BrowseFromFirstRow()
+{
+    m_state = dsBrowse;
+    m_current = IsEmpty() ? -1 : 0;
+}
+
+void TOracleDataSet::Fetch()
+{
+    BeginFetch();
     try {
         m_session->Execute(m_sql, m_variables, &m_store.Rows(), &m_translation);
     } catch (...) {
@@ -235,8 +246,7 @@ void TOracleDataSet::Open()
     {
         TReset reset(*this);
         Fetch();
-        m_state = dsBrowse;
-        m_current = IsEmpty() ? -1 : 0;
+        BrowseFromFirstRow();
     }
     Opened();
 }
@@ -262,10 +272,8 @@ void TOracleDataSet::OpenTogether(std::span<TOracleDataSet* const> dataSets)
             NAX_ASSERT(dataSet->m_session == session);
             dataSet->Raise(TDataSetEvent::BeforeOpen);
             resets.push_back(std::make_unique<TReset>(*dataSet));
-            dataSet->BindMaster();
-            dataSet->m_fields.clear();
-            dataSet->m_rowIdColumn = -1;
-            together.push_back({dataSet->m_sql, &dataSet->m_variables, &dataSet->m_store.Rows(), nullptr, {}, 0});
+            dataSet->BeginFetch();
+            together.push_back({dataSet->m_sql, &dataSet->m_variables, &dataSet->m_store.Rows(), &dataSet->m_translation, {}, 0});
         }
         try {
             session->ExecuteTogether(together);
@@ -276,8 +284,7 @@ void TOracleDataSet::OpenTogether(std::span<TOracleDataSet* const> dataSets)
             if (!together[opened].statement)
                 break;
             dataSet->DescribeFetched();
-            dataSet->m_state = dsBrowse;
-            dataSet->m_current = dataSet->IsEmpty() ? -1 : 0;
+            dataSet->BrowseFromFirstRow();
             ++opened;
         }
         for (size_t i = opened; i < opening.size(); ++i)
@@ -338,8 +345,7 @@ void TOracleDataSet::FinishOpenInThread()
             TReset reset(*this);
             m_store.Rows() = std::move(fetch->Rows());
             DescribeFetched();
-            m_state = dsBrowse;
-            m_current = IsEmpty() ? -1 : 0;
+            BrowseFromFirstRow();
         }
         try {
             Opened();

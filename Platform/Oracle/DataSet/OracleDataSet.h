@@ -274,7 +274,11 @@ private:
     void RequireActive() const;
     void RequireWritable() const;
     void MoveTo(int visible);
+    // Before a select runs: the master's values bound, the fields forgotten.
+    void BeginFetch();
     void Fetch();
+    // After an open's rows are described: browsing, on the first row if there is one.
+    void BrowseFromFirstRow();
     // The fields of the rows just fetched into the store.
     void DescribeFetched();
     // The columns as the server describes them, and the fields made of them.
