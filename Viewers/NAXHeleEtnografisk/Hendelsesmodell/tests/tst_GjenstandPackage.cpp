@@ -76,7 +76,8 @@ TEST_F(GjenstandPackageTest, ACopyIsANewOpenEventWithTheOldRowsTheUserAndToday)
                                        "from hendelser h join hendelse_hendelsestyper ht on ht.hid = h.hid "
                                        "join hendelsestyper t on t.hendelsestypeid = ht.hendelsestypeid where h.hid = %1")
                             .arg(ny.toLongLong())),
-                  QStringLiteral("0:%1:%2").arg(c.eventType, QDate::currentDate().toString(Qt::ISODate)));
+                  QStringLiteral("0:%1:%2").arg(c.eventType, Value(QStringLiteral("select to_char(localtimestamp, 'YYYY-MM-DD')"))))
+            << "the server dates the copy by its own clock";
         EXPECT_EQ(Number(QStringLiteral("select count(*) from hendelse_aktor_rolle r join person p on p.aktorid = r.aktorid "
                                         "where r.hid = %1 and p.username = 'KURATOR'")
                              .arg(ny.toLongLong())),
