@@ -622,8 +622,8 @@ void TNaxDBSelectionDirectoryObject::ExecuteDropOperation(QObject*, TNaxDirector
             TNaxDirectoryContentObject* object = objects->GetItem(i);
             auto* directory = dynamic_cast<TNaxDBSelectionDirectoryObject*>(object);
             auto* list = dynamic_cast<TNaxDBSelectionObject*>(object);
-            // A list or report that moves in finds the contents loaded: loaded after the move,
-            // they would hold it twice.
+            // Whatever moves in finds this directory loaded: loaded after the move, it would
+            // hold the newcomer twice.
             if (auto* report = dynamic_cast<TNaxDBReportObject*>(object); report && name == NaxDirectoryOperationMove) {
                 EnsureContents();
                 report->SetDirectoryId(m_row.directoryId);
@@ -645,6 +645,7 @@ void TNaxDBSelectionDirectoryObject::ExecuteDropOperation(QObject*, TNaxDirector
                 continue;
             }
             if (directory) {
+                EnsureSubDirectories();
                 directory->SetParentId(m_row.directoryId);
                 directory->SetParent(this);
             } else {

@@ -272,6 +272,31 @@ TEST_F(DBExplorerObjectsTest, WhatMovesInStandsWhereTheNextStartLoadsIt)
     EXPECT_EQ(Contents(*Selections(session).FindDirectoryById(24)), moved);
 }
 
+// A directory dropped into one whose subdirectories have not loaded yet is there once, as the
+// next start shows it.
+TEST_F(DBExplorerObjectsTest, ADirectoryMovedIntoAnUnloadedOneIsThereOnce)
+{
+    TNaxDBSelectionRootDirectoryObject& selections = Selections(session);
+    TNaxDBSelectionDirectoryObject* own = selections.FindDirectoryById(2);
+    ASSERT_TRUE(own);
+    const int made = own->CreateDirectory();
+    TNaxDBSelectionDirectoryObject* moving = selections.FindDirectoryById(made);
+    TNaxDBSelectionDirectoryObject* exhibition = selections.FindDirectoryById(24);
+    ASSERT_TRUE(moving && exhibition);
+    TNaxDirectoryContentObjectList dragged(false);
+    dragged.Add(moving);
+    TNaxDirectoryOperations offered;
+    exhibition->BuildDropOperations(offered, TNaxDropped(&dragged), 8);
+    ASSERT_GE(offered.Count(), 1);
+    ASSERT_EQ(offered.GetItem(0)->GetCaption(), QStringLiteral("Flytt"));
+    exhibition->ExecuteDropOperation(nullptr, *offered.GetItem(0), TNaxDropped(&dragged));
+
+    EXPECT_EQ(exhibition->GetSubDirectoryCount(), 1);
+    EXPECT_EQ(SubDirectoryCaptions(*exhibition), QStringList{"Ny katalog"});
+    EXPECT_EQ(moving->GetParent(), exhibition);
+    EXPECT_EQ(SubDirectoryCaptions(*Selections(session).FindDirectoryById(24)), QStringList{"Ny katalog"});
+}
+
 // --- Property dialogs ---
 
 TEST_F(DBExplorerObjectsTest, ANonOwnerRenamesAWritableListButChangesNothingElse)
