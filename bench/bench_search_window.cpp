@@ -28,6 +28,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
+#include <exception>
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <stdexcept>
@@ -156,15 +157,58 @@ void BM_SearchWindow_AllObjects(benchmark::State& state)
 BENCHMARK(BM_SearchWindow_AllObjects)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
 
 // A free-text term in the objects' descriptions ("Beskrivelse"), which the text index answers.
+void TypeFreeText(TfrmObjektRedigering& window)
+{
+    INaxQueryBuilder& builder = window.QueryBuilder();
+    TNaxMetaData_Field* description = builder.GetRootTable()->MustFindFieldByName(QStringLiteral("GJENSTANDSBESKRIVELSE"));
+    window.QueryInspector().FindRowEx(*builder.GetRootTableNode(), *description, true)->SetSearchText(QStringLiteral("perle"));
+}
+
 void BM_SearchWindow_FreeText(benchmark::State& state)
 {
-    TimeSearch(state, [](TfrmObjektRedigering& window) {
-        INaxQueryBuilder& builder = window.QueryBuilder();
-        TNaxMetaData_Field* description = builder.GetRootTable()->MustFindFieldByName(QStringLiteral("GJENSTANDSBESKRIVELSE"));
-        window.QueryInspector().FindRowEx(*builder.GetRootTableNode(), *description, true)->SetSearchText(QStringLiteral("perle"));
-    });
+    TimeSearch(state, TypeFreeText);
 }
 BENCHMARK(BM_SearchWindow_FreeText)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
+
+// The free-text search's SQL opened as the window opens it (a dataset on the window's session,
+// its rows fetched on a worker thread), without the window: the part of the window's time that
+// the dataset and the layer below it take. "ratio" divides by the bare fetch, run right after.
+void BM_DataSet_FreeTextSearchSql(benchmark::State& state)
+{
+    TObjectsWindow objects;
+    TfrmObjektRedigering& window = *objects.window;
+    TypeFreeText(window);
+    if (!objects.Search()) {
+        state.SkipWithError("the search did not end");
+        return;
+    }
+    const TGeneratedSearch search(window);
+    TOracleDataSet dataSet;
+    dataSet.SetSession(window.ResultDataSet()->Session());
+    dataSet.SetSQL(window.ResultDataSet()->SQL());
+    dataSet.Open(); // as the window's dataset: its last result large, the server's plan warm
+    TBareConnection bare;
+    double openMs = 0;
+    double bareMs = 0;
+    for (auto _ : state) {
+        bool opened = false;
+        QElapsedTimer timer;
+        timer.start();
+        dataSet.OpenInThread([&](std::exception_ptr) { opened = true; });
+        if (!WaitFor([&] { return opened; })) {
+            state.SkipWithError("the open did not end");
+            return;
+        }
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        openMs += ms;
+        bareMs += BareFetchMs(bare, search.sql, search.columns);
+        state.SetIterationTime(ms / 1000);
+    }
+    state.counters["rows"] = dataSet.RecordCount();
+    state.counters["bare_ms"] = benchmark::Counter(bareMs, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = openMs / bareMs;
+}
+BENCHMARK(BM_DataSet_FreeTextSearchSql)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
 
 // The same generated SQL on bare libpq, as its own case.
 void BM_Bare_GeneratedSearchSql(benchmark::State& state)

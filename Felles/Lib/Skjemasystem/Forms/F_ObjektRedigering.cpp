@@ -495,8 +495,11 @@ void TfrmObjektRedigering::ExecuteSearch()
     const QString sql = m_builder->GetSQL();
     ZyDebugWindow().Print(QStringLiteral("SQL:"));
     ZyDebugWindow().Print(sql);
-    ZyDebugWindow().Print(QStringLiteral("XML:"));
-    ZyDebugWindow().Print(m_builder->SaveToXML());
+    // The query's XML is written only for a trace window that listens.
+    if (ZyDebugWindow().IsActive()) {
+        ZyDebugWindow().Print(QStringLiteral("XML:"));
+        ZyDebugWindow().Print(m_builder->SaveToXML());
+    }
     StartSearch(sql, false);
 }
 
