@@ -247,6 +247,9 @@ void TNaxDBSelectionDirectoryObject::FreeServerObjects()
 {
     m_query.reset();
     m_package.reset();
+    m_readSubDirectories.reset();
+    m_readLists.reset();
+    m_readReports.reset();
 }
 
 bool TNaxDBSelectionDirectoryObject::GetWritable()
@@ -357,12 +360,34 @@ void TNaxDBSelectionDirectoryObject::Rename(const QString& newName)
     SetName(newName);
 }
 
+QString TNaxDBSelectionDirectoryObject::SubDirectoriesSelect() const
+{
+    return QStringLiteral("select katalog_id, forelder_id, namn, usr, gruppe_id, modus, ekspandert, "
+                          "katalogtype, oppretta, endra from lister__katalog where forelder_id = ")
+        + QString::number(m_row.directoryId) + QStringLiteral(" ") + QStringLiteral("order by forelder_id desc");
+}
+
+TOracleQuery* TNaxDBSelectionDirectoryObject::ReadSubDirectoriesAlongWith()
+{
+    if (m_subDirectoriesLoaded)
+        return nullptr;
+    m_readSubDirectories = std::make_unique<TOracleQuery>();
+    m_readSubDirectories->SetSession(GetSession());
+    m_readSubDirectories->SetSQL(SubDirectoriesSelect());
+    return m_readSubDirectories.get();
+}
+
 void TNaxDBSelectionDirectoryObject::ReadDirectories(const QString& sql, bool withDates, bool rootDirectories)
 {
-    TOracleQuery& query = Query();
-    query.DeleteVariables();
-    query.SetSQL(sql);
-    query.Execute();
+    const std::unique_ptr<TOracleQuery> alreadyRead =
+        m_readSubDirectories && m_readSubDirectories->SQL() == sql ? std::move(m_readSubDirectories) : nullptr;
+    m_readSubDirectories.reset();
+    TOracleQuery& query = alreadyRead ? *alreadyRead : Query();
+    if (!alreadyRead) {
+        query.DeleteVariables();
+        query.SetSQL(sql);
+        query.Execute();
+    }
     TNAX_DOAMetaController* metaController = GetMetaController();
     for (; !query.Eof(); query.Next()) {
         TNaxDBDirectoryRow row;
@@ -399,15 +424,31 @@ void TNaxDBSelectionDirectoryObject::ReadDirectories(const QString& sql, bool wi
 
 bool TNaxDBSelectionDirectoryObject::LoadSubDirectories()
 {
+    // A directory whose contents are still to come has them read in the same round trip:
+    // whoever opens a directory in the navigator or a view wants both.
+    if (!m_contentsLoaded && !m_readSubDirectories) {
+        TOracleQuery* const subDirectories = ReadSubDirectoriesAlongWith();
+        m_readLists = std::make_unique<TOracleQuery>();
+        m_readReports = std::make_unique<TOracleQuery>();
+        PrepareContentsRead(*m_readLists, *m_readReports);
+        TOracleQuery* const together[] = {subDirectories, m_readLists.get(), m_readReports.get()};
+        try {
+            TOracleQuery::ExecuteTogether(together);
+        } catch (const std::exception&) {
+            // Each is read again on its own, and fails, if it does, where it always has.
+            m_readSubDirectories.reset();
+            m_readLists.reset();
+            m_readReports.reset();
+        }
+    }
     try {
-        ReadDirectories(QStringLiteral("select katalog_id, forelder_id, namn, usr, gruppe_id, modus, ekspandert, "
-                                       "katalogtype, oppretta, endra from lister__katalog where forelder_id = ")
-                            + QString::number(m_row.directoryId) + QStringLiteral(" ") + QStringLiteral("order by forelder_id desc"),
-                        true, false);
+        ReadDirectories(SubDirectoriesSelect(), true, false);
     } catch (const EOracleError& error) {
         ShowMessage(error.Message());
         return false;
     }
+    if (m_readLists)
+        EnsureContents();
     return true;
 }
 
@@ -433,21 +474,32 @@ TNaxDBSelectionObject* TNaxDBSelectionDirectoryObject::ReadLists(const QString& 
     return MakeLists(*this, query, [&](int listId) { return placed ? LoadOrderIndex(listId) : -1; });
 }
 
-bool TNaxDBSelectionDirectoryObject::LoadContents()
+void TNaxDBSelectionDirectoryObject::PrepareContentsRead(TOracleQuery& lists, TOracleQuery& reports)
 {
-    // An empty directory is loaded as well as a full one: loading it again would free a
-    // list made in it meanwhile. Its lists and its reports are read together.
-    TOracleQuery& lists = Query();
+    lists.SetSession(GetSession());
     lists.DeleteVariables();
     lists.SetSQL(kListColumns + QStringLiteral("katalog_id = ") + QString::number(m_row.directoryId) + QStringLiteral(" ")
                  + QStringLiteral("order by liste_id desc"));
-    TOracleQuery reports;
     reports.SetSession(GetSession());
     reports.SetSQL(NaxReportsSelect(m_row.directoryId));
-    TOracleQuery* const together[] = {&lists, &reports};
-    TOracleQuery::ExecuteTogether(together);
+}
+
+bool TNaxDBSelectionDirectoryObject::LoadContents()
+{
+    // An empty directory is loaded as well as a full one: loading it again would free a
+    // list made in it meanwhile. Its lists and its reports are read together, or were read
+    // just now with its sub-directories.
+    const std::unique_ptr<TOracleQuery> readLists = std::move(m_readLists);
+    const std::unique_ptr<TOracleQuery> readReports = std::move(m_readReports);
+    TOracleQuery reports;
+    TOracleQuery& lists = readLists ? *readLists : Query();
+    if (!readLists) {
+        PrepareContentsRead(lists, reports);
+        TOracleQuery* const together[] = {&lists, &reports};
+        TOracleQuery::ExecuteTogether(together);
+    }
     MakeLists(*this, lists, [](int) { return -1; });
-    NaxLoadReports(*this, reports);
+    NaxLoadReports(*this, readReports ? *readReports : reports);
     return true;
 }
 
@@ -670,11 +722,15 @@ TNaxDBSelectionRootDirectoryObject::TNaxDBSelectionRootDirectoryObject(TNAX_DOAM
     SetCaption(m_row.name);
 }
 
+QString TNaxDBSelectionRootDirectoryObject::SubDirectoriesSelect() const
+{
+    return QStringLiteral("select katalog_id, forelder_id, namn, usr, gruppe_id, modus, ekspandert, "
+                          "katalogtype from lister__rotkatalogar order by forelder_id desc");
+}
+
 bool TNaxDBSelectionRootDirectoryObject::LoadSubDirectories()
 {
-    ReadDirectories(QStringLiteral("select katalog_id, forelder_id, namn, usr, gruppe_id, modus, ekspandert, "
-                                   "katalogtype from lister__rotkatalogar order by forelder_id desc"),
-                    false, true);
+    ReadDirectories(SubDirectoriesSelect(), false, true);
     return true;
 }
 
