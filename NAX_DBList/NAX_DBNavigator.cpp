@@ -13,6 +13,7 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -196,19 +197,32 @@ TNaxDBSelectionDirectoryObject* TNaxDBSelectionDirectoryObject::GetRecentDirecto
     return MadeRecent(*this, FirstFound(found), found.size(), [this] { return GetNavigatorDirectory(); });
 }
 
-TNaxDBSelectionDirectoryObject::TUserDirectories TNaxDBSelectionDirectoryObject::GetUserDirectories()
+TNaxDBSelectionDirectoryObject::TUserDirectories TNaxDBSelectionDirectoryObject::GetUserDirectories(const QList<int>& otherIds)
 {
     // The walk to each directory starts with this one's sub-directories. When no walk comes
     // this way, they are not taken: a later load reads them as they are then.
     ReadSubDirectoriesAlongWith();
     const auto dropUnread = qScopeGuard([this] { m_readSubDirectories.reset(); });
-    const auto [navigators, recents, userRoots] = DirectoryPaths<3>(
-        GetSession(), {kNavigatorDirectories, kRecentDirectories, kUserRootDirectories}, &m_readSubDirectories);
+    // The other ids are numbers, written into the select as such; without any, a select
+    // that finds nothing.
+    QStringList others;
+    for (const int id : otherIds)
+        others << QString::number(id);
+    const auto [navigators, recents, userRoots, otherPaths] = DirectoryPaths<4>(
+        GetSession(),
+        {kNavigatorDirectories, kRecentDirectories, kUserRootDirectories,
+         QStringLiteral("lister__katalog where katalog_id in (%1)").arg(others.isEmpty() ? QStringLiteral("null") : others.join(QStringLiteral(", ")))},
+        &m_readSubDirectories);
     TUserDirectories directories;
     directories.navigator =
         RefreshedNavigator(*this, FirstFound(navigators), navigators.size(), [&] { return LastFound(userRoots); });
     directories.recent = MadeRecent(*this, FirstFound(recents), recents.size(), [&] { return directories.navigator; });
     directories.userRoot = LastFound(userRoots);
+    for (const int id : otherIds) {
+        const auto path = std::ranges::find(otherPaths, id, &TNaxDBDirectoryPath::id);
+        if (TNaxDBSelectionDirectoryObject* directory = path == otherPaths.end() ? nullptr : FindDirectoryOnPath(id, path->path))
+            directories.others.append(directory);
+    }
     return directories;
 }
 

@@ -96,15 +96,17 @@ public:
     TNaxDBSelectionDirectoryObject* FindUserRootDirectory();
     TNaxDBSelectionDirectoryObject* GetNavigatorDirectory();
     TNaxDBSelectionDirectoryObject* GetRecentDirectory();
-    // The navigator, the recently used directory and the user's root directory, their
-    // places read together; the first two are made when missing, as GetNavigatorDirectory
-    // and GetRecentDirectory make them.
+    // The navigator, the recently used directory, the user's root directory and the
+    // directories of the ids given (those found, in the order of the ids), their places read
+    // together; the first two are made when missing, as GetNavigatorDirectory and
+    // GetRecentDirectory make them.
     struct TUserDirectories {
         TNaxDBSelectionDirectoryObject* navigator = nullptr;
         TNaxDBSelectionDirectoryObject* recent = nullptr;
         TNaxDBSelectionDirectoryObject* userRoot = nullptr;
+        QList<TNaxDBSelectionDirectoryObject*> others;
     };
-    TUserDirectories GetUserDirectories();
+    TUserDirectories GetUserDirectories(const QList<int>& otherIds = {});
     // Copies the standard navigator's shortcuts that are new or changed into this directory.
     void RefreshNavigator(bool justCreated);
 

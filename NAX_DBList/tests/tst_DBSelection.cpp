@@ -202,4 +202,38 @@ TEST_F(DBSelectionTest, TheGuestSeesSharedListsAndChangesNothing)
     EXPECT_EQ(Captions(*navigator), QStringList());
 }
 
+// The curator's navigator (12) was made, and last refreshed, at the demo's date, when the
+// curator was in groups 1 and 2 (with a stray word in the register); since then the
+// standard navigator has a shortcut changed after it, an old one of a group new to the
+// curator, an old one of no group and its old one of group 1.
+const char* const kRefreshCases = R"(
+SET search_path = nax_felles;
+INSERT INTO lister__liste (liste_id, katalog_id, namn, usr, gruppe_id, modus, tabell_id, snarvegtype,
+                           snarveg_til_katalog_id, oppretta, endra) VALUES
+  (31, 5, 'Endret etter navigatoren', 'NAXADMIN', 1, 3, 1, 'SOKJESKJEMA', NULL, '2025-01-01', '2025-09-02 08:00'),
+  (32, 5, 'Gammel i ny gruppe', 'NAXADMIN', 3, 3, 30, 'SOKJESKJEMA', NULL, '2025-01-01', '2025-01-01'),
+  (33, 5, 'Gammel uten gruppe', 'NAXADMIN', NULL, 3, NULL, 'KATALOG', 24, '2025-01-01', '2025-01-01');
+INSERT INTO lister__brukar_gruppe (gruppe_id, usr) VALUES (3, 'KURATOR');
+INSERT INTO pk_register.egenskap (bruker, nokkel, verdi)
+  VALUES ('kurator', 'naxexplorerdbnavigatorprevgroups', '1, x,2');
+)";
+
+class NavigatorRefreshTest : public NaxTest::DBDirectoryTest {
+public:
+    static void SetUpTestSuite() { SetUpLists(QStringLiteral("nax_navigator_refresh_test"), QString::fromUtf8(kRefreshCases)); }
+};
+
+TEST_F(NavigatorRefreshTest, ARefreshCopiesWhatChangedSinceTheNavigatorOrBelongsToANewGroup)
+{
+    TNaxDBSelectionDirectoryObject* navigator = Selections(session).GetNavigatorDirectory();
+    ASSERT_TRUE(navigator);
+    EXPECT_EQ(navigator->GetDirectoryId(), 12);
+    QStringList contents = Contents(*navigator);
+    contents.sort();
+    EXPECT_EQ(contents, (QStringList{"Endret etter navigatoren", "Gammel i ny gruppe", "Masker og trommer"}));
+    // The groups of this refresh are kept for the next.
+    EXPECT_EQ(Committed(QStringLiteral("SELECT pk_register.readasstring('naxexplorerdbnavigatorprevgroups')")),
+              QStringLiteral("1,2,3"));
+}
+
 } // namespace
