@@ -262,16 +262,21 @@ void TNaxDBSelectionDirectoryObject::RefreshNavigator(bool justCreated)
                          "(t3.snarveg_til_katalog_id = t1.snarveg_til_katalog_id or "
                          "(t3.snarveg_til_katalog_id is null and t1.snarveg_til_katalog_id is null))) ")
         + QStringLiteral("order by t1.tabell_id, t1.snarvegtype, t1.snarveg_til_liste_id, t1.snarveg_til_katalog_id"));
+    // The navigator's own sub-directories and contents, when still to come, go with them:
+    // its group shows them, and the shortcuts are made among them.
+    std::vector<TOracleQuery*> together{&state, &query};
+    ReadAheadInto(together);
     bool shortcutsRead = true;
     try {
-        TOracleQuery* const together[] = {&state, &query};
         TOracleQuery::ExecuteTogether(together);
     } catch (const std::exception&) {
         // The state alone, as it always was read: its error is the one to tell, and a user
         // who may not change the navigator never reads the shortcuts.
+        DropReadAhead();
         shortcutsRead = false;
         state.Execute();
     }
+    TakeReadAhead();
     m_writable = state.FieldAsInteger(QStringLiteral("SKRIVBAR")) == 1;
     // A user who may not change the navigator (the guest) keeps it as it is.
     if (!*m_writable) {

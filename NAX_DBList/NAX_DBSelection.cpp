@@ -247,9 +247,7 @@ void TNaxDBSelectionDirectoryObject::FreeServerObjects()
 {
     m_query.reset();
     m_package.reset();
-    m_readSubDirectories.reset();
-    m_readLists.reset();
-    m_readReports.reset();
+    DropReadAhead();
 }
 
 bool TNaxDBSelectionDirectoryObject::GetWritable()
@@ -422,23 +420,46 @@ void TNaxDBSelectionDirectoryObject::ReadDirectories(const QString& sql, bool wi
     }
 }
 
+void TNaxDBSelectionDirectoryObject::ReadAheadInto(std::vector<TOracleQuery*>& queries)
+{
+    if (TOracleQuery* const subDirectories = ReadSubDirectoriesAlongWith())
+        queries.push_back(subDirectories);
+    if (m_contentsLoaded)
+        return;
+    m_readLists = std::make_unique<TOracleQuery>();
+    m_readReports = std::make_unique<TOracleQuery>();
+    PrepareContentsRead(*m_readLists, *m_readReports);
+    queries.push_back(m_readLists.get());
+    queries.push_back(m_readReports.get());
+}
+
+void TNaxDBSelectionDirectoryObject::TakeReadAhead()
+{
+    if (m_readSubDirectories)
+        EnsureSubDirectories();
+    if (m_readLists)
+        EnsureContents();
+}
+
+void TNaxDBSelectionDirectoryObject::DropReadAhead()
+{
+    m_readSubDirectories.reset();
+    m_readLists.reset();
+    m_readReports.reset();
+}
+
 bool TNaxDBSelectionDirectoryObject::LoadSubDirectories()
 {
     // A directory whose contents are still to come has them read in the same round trip:
     // whoever opens a directory in the navigator or a view wants both.
     if (!m_contentsLoaded && !m_readSubDirectories) {
-        TOracleQuery* const subDirectories = ReadSubDirectoriesAlongWith();
-        m_readLists = std::make_unique<TOracleQuery>();
-        m_readReports = std::make_unique<TOracleQuery>();
-        PrepareContentsRead(*m_readLists, *m_readReports);
-        TOracleQuery* const together[] = {subDirectories, m_readLists.get(), m_readReports.get()};
+        std::vector<TOracleQuery*> together;
+        ReadAheadInto(together);
         try {
             TOracleQuery::ExecuteTogether(together);
         } catch (const std::exception&) {
             // Each is read again on its own, and fails, if it does, where it always has.
-            m_readSubDirectories.reset();
-            m_readLists.reset();
-            m_readReports.reset();
+            DropReadAhead();
         }
     }
     try {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <memory>
+#include <vector>
 
 class TNAX_DOAMetaController;
 class TNaxDBSelectionObject;
@@ -158,6 +159,11 @@ private:
     TOracleQuery* ReadSubDirectoriesAlongWith();
     // Sets up the two reads of the directory's contents: its lists and its reports.
     void PrepareContentsRead(TOracleQuery& lists, TOracleQuery& reports);
+    // Adds the reads of what is still to be loaded here (the sub-directories, the contents),
+    // to go with other reads; their loaders take them (TakeReadAhead), or they are dropped.
+    void ReadAheadInto(std::vector<TOracleQuery*>& queries);
+    void TakeReadAhead();
+    void DropReadAhead();
 
     bool m_loading = false;
     std::optional<bool> m_writable;

@@ -236,4 +236,26 @@ TEST_F(NavigatorRefreshTest, ARefreshCopiesWhatChangedSinceTheNavigatorOrBelongs
               QStringLiteral("1,2,3"));
 }
 
+// The reports cannot be read: a column they are read by is gone.
+class UnreadableReportsTest : public NaxTest::DBDirectoryTest {
+public:
+    static void SetUpTestSuite()
+    {
+        SetUpLists(QStringLiteral("nax_unreadable_reports_test"),
+                   QStringLiteral("ALTER TABLE nax_felles.rapporter__rapport RENAME COLUMN skjema_navn TO skjema_navn_borte;"));
+    }
+};
+
+TEST_F(UnreadableReportsTest, ADirectoryKeepsItsSubDirectoriesWhenItsContentsCannotBeRead)
+{
+    // The contents go with the sub-directories; their failure is their own, raised when they
+    // are loaded, as it was when each was read alone.
+    TNaxDBSelectionDirectoryObject* own = Selections(session).FindDirectoryById(2);
+    ASSERT_TRUE(own);
+    QStringList subDirectories = SubDirectoryCaptions(*own);
+    subDirectories.sort();
+    EXPECT_EQ(subDirectories, (QStringList{"Navigator", "Sist brukt", "Utstillingen 2026"}));
+    EXPECT_THROW(own->EnsureContents(), std::exception);
+}
+
 } // namespace
