@@ -202,17 +202,20 @@ TEST_F(DBSelectionTest, TheGuestSeesSharedListsAndChangesNothing)
     EXPECT_EQ(Captions(*navigator), QStringList());
 }
 
-// The curator's navigator (12) was made, and last refreshed, at the demo's date, when the
-// curator was in groups 1 and 2 (with a stray word in the register); since then the
-// standard navigator has a shortcut changed after it, an old one of a group new to the
-// curator, an old one of no group and its old one of group 1.
+// The curator's navigator (12) was last refreshed after every standard shortcut of the
+// demo was made, when the curator was in groups 1 and 2 (with a stray word in the
+// register); since then the standard navigator has had a shortcut changed after it, and has
+// old ones of a group new to the curator, of no group and of group 1.
 const char* const kRefreshCases = R"(
 SET search_path = nax_felles;
+UPDATE lister__katalog SET endra = '2099-01-01' WHERE katalog_id = 12;
+INSERT INTO lister__grupper (gruppe_id, gruppe) VALUES (3, 'Utstillinger');
 INSERT INTO lister__liste (liste_id, katalog_id, namn, usr, gruppe_id, modus, tabell_id, snarvegtype,
                            snarveg_til_katalog_id, oppretta, endra) VALUES
-  (31, 5, 'Endret etter navigatoren', 'NAXADMIN', 1, 3, 1, 'SOKJESKJEMA', NULL, '2025-01-01', '2025-09-02 08:00'),
-  (32, 5, 'Gammel i ny gruppe', 'NAXADMIN', 3, 3, 30, 'SOKJESKJEMA', NULL, '2025-01-01', '2025-01-01'),
-  (33, 5, 'Gammel uten gruppe', 'NAXADMIN', NULL, 3, NULL, 'KATALOG', 24, '2025-01-01', '2025-01-01');
+  (31, 5, 'Endret etter navigatoren', 'NAXADMIN', 1, 3, 12, 'SOKJESKJEMA', NULL, '2025-01-01', '2099-06-01'),
+  (32, 5, 'Gammel i ny gruppe', 'NAXADMIN', 3, 3, 13, 'SOKJESKJEMA', NULL, '2025-01-01', '2025-01-01'),
+  (33, 5, 'Gammel uten gruppe', 'NAXADMIN', NULL, 3, NULL, 'KATALOG', 24, '2025-01-01', '2025-01-01'),
+  (34, 5, 'Gammel i kjent gruppe', 'NAXADMIN', 1, 3, 14, 'SOKJESKJEMA', NULL, '2025-01-01', '2025-01-01');
 INSERT INTO lister__brukar_gruppe (gruppe_id, usr) VALUES (3, 'KURATOR');
 INSERT INTO pk_register.egenskap (bruker, nokkel, verdi)
   VALUES ('kurator', 'naxexplorerdbnavigatorprevgroups', '1, x,2');
