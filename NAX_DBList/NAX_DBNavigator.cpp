@@ -11,8 +11,13 @@
 #include "OracleSession.h"
 #include "ZyDebugWindow.h"
 
+#include <QScopeGuard>
+
+#include <algorithm>
 #include <array>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -24,19 +29,33 @@ const QString kUserRootDirectories = QStringLiteral("lister__rotkatalogar where 
 
 // For each <tableAndCondition>, the ids of the directories in the rows of "select ... from
 // <tableAndCondition>", each with its path from lister__pakke.katalog_sti, read with it so
-// that finding the directory costs no call of its own. The selects go together.
+// that finding the directory costs no call of its own. The selects go together, and with
+// them a read that the walk along the paths needs next (alongWith), when there is one; when
+// they fail, the paths are read again without it, which is dropped and left to its loader.
 template <size_t N>
-std::array<QList<TNaxDBDirectoryPath>, N> DirectoryPaths(TOracleSession* session, const std::array<QString, N>& tablesAndConditions)
+std::array<QList<TNaxDBDirectoryPath>, N> DirectoryPaths(TOracleSession* session, const std::array<QString, N>& tablesAndConditions,
+                                                         std::unique_ptr<TOracleQuery>* alongWith = nullptr)
 {
     std::array<TOracleQuery, N> queries;
-    std::array<TOracleQuery*, N> running;
+    std::vector<TOracleQuery*> running;
     for (size_t i = 0; i < N; ++i) {
         queries[i].SetSession(session);
         queries[i].SetSQL(QStringLiteral("select katalog_id, lister__pakke.katalog_sti(katalog_id) sti from ")
                           + tablesAndConditions[i]);
-        running[i] = &queries[i];
+        running.push_back(&queries[i]);
     }
-    TOracleQuery::ExecuteTogether(running);
+    const bool together = alongWith && *alongWith;
+    if (together)
+        running.push_back(alongWith->get());
+    try {
+        TOracleQuery::ExecuteTogether(running);
+    } catch (const std::exception&) {
+        if (!together)
+            throw;
+        alongWith->reset();
+        running.pop_back();
+        TOracleQuery::ExecuteTogether(running);
+    }
     std::array<QList<TNaxDBDirectoryPath>, N> found;
     for (size_t i = 0; i < N; ++i) {
         for (TOracleQuery& query = queries[i]; !query.Eof(); query.Next())
@@ -178,22 +197,41 @@ TNaxDBSelectionDirectoryObject* TNaxDBSelectionDirectoryObject::GetRecentDirecto
     return MadeRecent(*this, FirstFound(found), found.size(), [this] { return GetNavigatorDirectory(); });
 }
 
-TNaxDBSelectionDirectoryObject::TUserDirectories TNaxDBSelectionDirectoryObject::GetUserDirectories()
+TNaxDBSelectionDirectoryObject::TUserDirectories TNaxDBSelectionDirectoryObject::GetUserDirectories(const QList<int>& otherIds)
 {
-    const auto [navigators, recents, userRoots] =
-        DirectoryPaths<3>(GetSession(), {kNavigatorDirectories, kRecentDirectories, kUserRootDirectories});
+    // The walk to each directory starts with this one's sub-directories. When no walk comes
+    // this way, they are not taken: a later load reads them as they are then.
+    ReadSubDirectoriesAlongWith();
+    const auto dropUnread = qScopeGuard([this] { m_readSubDirectories.reset(); });
+    // The other ids are numbers, written into the select as such; without any, a select
+    // that finds nothing.
+    QStringList others;
+    for (const int id : otherIds)
+        others << QString::number(id);
+    const auto [navigators, recents, userRoots, otherPaths] = DirectoryPaths<4>(
+        GetSession(),
+        {kNavigatorDirectories, kRecentDirectories, kUserRootDirectories,
+         QStringLiteral("lister__katalog where katalog_id in (%1)").arg(others.isEmpty() ? QStringLiteral("null") : others.join(QStringLiteral(", ")))},
+        &m_readSubDirectories);
     TUserDirectories directories;
     directories.navigator =
         RefreshedNavigator(*this, FirstFound(navigators), navigators.size(), [&] { return LastFound(userRoots); });
     directories.recent = MadeRecent(*this, FirstFound(recents), recents.size(), [&] { return directories.navigator; });
     directories.userRoot = LastFound(userRoots);
+    for (const int id : otherIds) {
+        const auto path = std::ranges::find(otherPaths, id, &TNaxDBDirectoryPath::id);
+        if (TNaxDBSelectionDirectoryObject* directory = path == otherPaths.end() ? nullptr : FindDirectoryOnPath(id, path->path))
+            directories.others.append(directory);
+    }
     return directories;
 }
 
 void TNaxDBSelectionDirectoryObject::RefreshNavigator(bool justCreated)
 {
     // One read tells whether the user may change the navigator, the groups of the last
-    // refresh (which the register keeps) and the user's groups now.
+    // refresh (which the register keeps) and the user's groups now. The standard navigator's
+    // shortcuts that this one lacks go with it, in the same round trip; which of them are
+    // new or changed since the last refresh is decided here, from the state.
     TOracleQuery state;
     state.SetSession(GetSession());
     state.SetSQL(QStringLiteral(
@@ -205,7 +243,40 @@ void TNaxDBSelectionDirectoryObject::RefreshNavigator(bool justCreated)
     state.SetVariable(QStringLiteral("id"), m_row.directoryId);
     state.DeclareVariable(QStringLiteral("previous_key"), otString);
     state.SetVariable(QStringLiteral("previous_key"), kPreviousGroupsKey);
-    state.Execute();
+    // The duplicate test compares every column null-safely: a search-form shortcut has no
+    // target list, a list shortcut no table.
+    TOracleQuery query;
+    query.SetSession(GetSession());
+    query.SetSQL(
+        QStringLiteral(
+            "select t1.namn namn, t1.tabell_id tabell_id, t1.snarvegtype snarvegtype, t1.snarveg_til_liste_id liste_id, "
+            "t1.snarveg_til_katalog_id katalog_id, t1.endra endra, t1.gruppe_id gruppe_id from lister__liste t1, "
+            "lister__katalog t2 where t1.katalog_id = t2.katalog_id and t2.katalogtype = 'STANDARDNAVIGATOR' and "
+            "t1.snarvegtype is not null ")
+        + QStringLiteral(" and ") + QStringLiteral("not exists (select liste_id from lister__liste t3 where t3.katalog_id = ")
+        + QString::number(m_row.directoryId)
+        + QStringLiteral(" and (t3.tabell_id = t1.tabell_id or (t3.tabell_id is null and t1.tabell_id is null)) and "
+                         "t3.snarvegtype = t1.snarvegtype and "
+                         "(t3.snarveg_til_liste_id = t1.snarveg_til_liste_id or "
+                         "(t3.snarveg_til_liste_id is null and t1.snarveg_til_liste_id is null)) and "
+                         "(t3.snarveg_til_katalog_id = t1.snarveg_til_katalog_id or "
+                         "(t3.snarveg_til_katalog_id is null and t1.snarveg_til_katalog_id is null))) ")
+        + QStringLiteral("order by t1.tabell_id, t1.snarvegtype, t1.snarveg_til_liste_id, t1.snarveg_til_katalog_id"));
+    // The navigator's own sub-directories and contents, when still to come, go with them:
+    // its group shows them, and the shortcuts are made among them.
+    std::vector<TOracleQuery*> together{&state, &query};
+    ReadAheadInto(together);
+    bool shortcutsRead = true;
+    try {
+        TOracleQuery::ExecuteTogether(together);
+    } catch (const std::exception&) {
+        // The state alone, as it always was read: its error is the one to tell, and a user
+        // who may not change the navigator never reads the shortcuts.
+        DropReadAhead();
+        shortcutsRead = false;
+        state.Execute();
+    }
+    TakeReadAhead();
     m_writable = state.FieldAsInteger(QStringLiteral("SKRIVBAR")) == 1;
     // A user who may not change the navigator (the guest) keeps it as it is.
     if (!*m_writable) {
@@ -214,56 +285,36 @@ void TNaxDBSelectionDirectoryObject::RefreshNavigator(bool justCreated)
     }
     const QString previousText = state.FieldAsString(QStringLiteral("FORRIGE"));
     const QString groups = state.FieldAsString(QStringLiteral("GRUPPER"));
-    QString sql = QStringLiteral(
-        "select t1.namn namn, t1.tabell_id tabell_id, t1.snarvegtype snarvegtype, t1.snarveg_til_liste_id liste_id, "
-        "t1.snarveg_til_katalog_id katalog_id from lister__liste t1, lister__katalog t2 where t1.katalog_id = "
-        "t2.katalog_id and t2.katalogtype = 'STANDARDNAVIGATOR' and t1.snarvegtype is not null ");
+    if (!shortcutsRead)
+        query.Execute();
     // The groups of the last refresh come from the register, where anybody may have put
-    // anything: only numbers pass, and they travel as a bound array.
-    QVariantList previousGroups;
-    if (!justCreated) {
-        for (const QString& part : previousText.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-            bool ok = false;
-            const qint64 group = part.trimmed().toLongLong(&ok);
-            if (ok)
-                previousGroups << group;
-        }
-        sql += QStringLiteral(" and ") + QStringLiteral("(t1.endra > :navigator_changed ");
-        if (!previousGroups.isEmpty())
-            sql += QStringLiteral(" or ") + QStringLiteral("not (t1.gruppe_id = any (:previous_groups))");
-        sql += QStringLiteral(")");
+    // anything: only numbers count.
+    QList<qint64> previousGroups;
+    for (const QString& part : previousText.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const qint64 group = part.trimmed().toLongLong(&ok);
+        if (ok)
+            previousGroups << group;
     }
-    // The duplicate test compares every column null-safely: a search-form shortcut has no
-    // target list, a list shortcut no table.
-    sql += QStringLiteral(" and ")
-        + QStringLiteral("not exists (select liste_id from lister__liste t3 where t3.katalog_id = ")
-        + QString::number(m_row.directoryId)
-        + QStringLiteral(" and (t3.tabell_id = t1.tabell_id or (t3.tabell_id is null and t1.tabell_id is null)) and "
-                         "t3.snarvegtype = t1.snarvegtype and "
-                         "(t3.snarveg_til_liste_id = t1.snarveg_til_liste_id or "
-                         "(t3.snarveg_til_liste_id is null and t1.snarveg_til_liste_id is null)) and "
-                         "(t3.snarveg_til_katalog_id = t1.snarveg_til_katalog_id or "
-                         "(t3.snarveg_til_katalog_id is null and t1.snarveg_til_katalog_id is null))) ")
-        + QStringLiteral("order by t1.tabell_id, t1.snarvegtype, t1.snarveg_til_liste_id, t1.snarveg_til_katalog_id");
-    TOracleQuery query;
-    query.SetSession(GetSession());
-    query.SetSQL(sql);
-    if (!justCreated) {
-        query.DeclareVariable(QStringLiteral("navigator_changed"), otDate);
-        query.SetVariable(QStringLiteral("navigator_changed"), m_row.changed);
-        if (!previousGroups.isEmpty()) {
-            query.DeclareVariable(QStringLiteral("previous_groups"), otInteger);
-            query.DimPLSQLTable(QStringLiteral("previous_groups"), int(previousGroups.size()));
-            query.SetVariable(QStringLiteral("previous_groups"), previousGroups);
-        }
-    }
-    query.Execute();
+    // After a first refresh, only what changed since the navigator did, or what belongs to a
+    // group the user was not in then.
+    const auto wanted = [&] {
+        if (justCreated)
+            return true;
+        const QDateTime changed = query.FieldAsDate(QStringLiteral("ENDRA"));
+        if (changed.isValid() && m_row.changed.isValid() && changed > m_row.changed)
+            return true;
+        const QVariant group = query.Field(QStringLiteral("GRUPPE_ID"));
+        return !previousGroups.isEmpty() && !group.isNull() && !previousGroups.contains(group.toLongLong());
+    };
     struct TKey {
         QVariant table, type, list, directory;
         bool operator==(const TKey&) const = default;
     };
     std::optional<TKey> previous;
     for (; !query.Eof(); query.Next()) {
+        if (!wanted())
+            continue;
         const TKey key{query.Field(QStringLiteral("TABELL_ID")), query.Field(QStringLiteral("SNARVEGTYPE")),
                        query.Field(QStringLiteral("LISTE_ID")), query.Field(QStringLiteral("KATALOG_ID"))};
         if (previous == key)

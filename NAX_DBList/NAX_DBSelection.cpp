@@ -247,6 +247,7 @@ void TNaxDBSelectionDirectoryObject::FreeServerObjects()
 {
     m_query.reset();
     m_package.reset();
+    DropReadAhead();
 }
 
 bool TNaxDBSelectionDirectoryObject::GetWritable()
@@ -357,12 +358,34 @@ void TNaxDBSelectionDirectoryObject::Rename(const QString& newName)
     SetName(newName);
 }
 
+QString TNaxDBSelectionDirectoryObject::SubDirectoriesSelect() const
+{
+    return QStringLiteral("select katalog_id, forelder_id, namn, usr, gruppe_id, modus, ekspandert, "
+                          "katalogtype, oppretta, endra from lister__katalog where forelder_id = ")
+        + QString::number(m_row.directoryId) + QStringLiteral(" ") + QStringLiteral("order by forelder_id desc");
+}
+
+TOracleQuery* TNaxDBSelectionDirectoryObject::ReadSubDirectoriesAlongWith()
+{
+    if (m_subDirectoriesLoaded)
+        return nullptr;
+    m_readSubDirectories = std::make_unique<TOracleQuery>();
+    m_readSubDirectories->SetSession(GetSession());
+    m_readSubDirectories->SetSQL(SubDirectoriesSelect());
+    return m_readSubDirectories.get();
+}
+
 void TNaxDBSelectionDirectoryObject::ReadDirectories(const QString& sql, bool withDates, bool rootDirectories)
 {
-    TOracleQuery& query = Query();
-    query.DeleteVariables();
-    query.SetSQL(sql);
-    query.Execute();
+    const std::unique_ptr<TOracleQuery> alreadyRead =
+        m_readSubDirectories && m_readSubDirectories->SQL() == sql ? std::move(m_readSubDirectories) : nullptr;
+    m_readSubDirectories.reset();
+    TOracleQuery& query = alreadyRead ? *alreadyRead : Query();
+    if (!alreadyRead) {
+        query.DeleteVariables();
+        query.SetSQL(sql);
+        query.Execute();
+    }
     TNAX_DOAMetaController* metaController = GetMetaController();
     for (; !query.Eof(); query.Next()) {
         TNaxDBDirectoryRow row;
@@ -397,17 +420,56 @@ void TNaxDBSelectionDirectoryObject::ReadDirectories(const QString& sql, bool wi
     }
 }
 
+void TNaxDBSelectionDirectoryObject::ReadAheadInto(std::vector<TOracleQuery*>& queries)
+{
+    if (TOracleQuery* const subDirectories = ReadSubDirectoriesAlongWith())
+        queries.push_back(subDirectories);
+    if (m_contentsLoaded)
+        return;
+    m_readLists = std::make_unique<TOracleQuery>();
+    m_readReports = std::make_unique<TOracleQuery>();
+    PrepareContentsRead(*m_readLists, *m_readReports);
+    queries.push_back(m_readLists.get());
+    queries.push_back(m_readReports.get());
+}
+
+void TNaxDBSelectionDirectoryObject::TakeReadAhead()
+{
+    if (m_readSubDirectories)
+        EnsureSubDirectories();
+    if (m_readLists)
+        EnsureContents();
+}
+
+void TNaxDBSelectionDirectoryObject::DropReadAhead()
+{
+    m_readSubDirectories.reset();
+    m_readLists.reset();
+    m_readReports.reset();
+}
+
 bool TNaxDBSelectionDirectoryObject::LoadSubDirectories()
 {
+    // A directory whose contents are still to come has them read in the same round trip:
+    // whoever opens a directory in the navigator or a view wants both.
+    if (!m_contentsLoaded && !m_readSubDirectories) {
+        std::vector<TOracleQuery*> together;
+        ReadAheadInto(together);
+        try {
+            TOracleQuery::ExecuteTogether(together);
+        } catch (const std::exception&) {
+            // Each is read again on its own, and fails, if it does, where it always has.
+            DropReadAhead();
+        }
+    }
     try {
-        ReadDirectories(QStringLiteral("select katalog_id, forelder_id, namn, usr, gruppe_id, modus, ekspandert, "
-                                       "katalogtype, oppretta, endra from lister__katalog where forelder_id = ")
-                            + QString::number(m_row.directoryId) + QStringLiteral(" ") + QStringLiteral("order by forelder_id desc"),
-                        true, false);
+        ReadDirectories(SubDirectoriesSelect(), true, false);
     } catch (const EOracleError& error) {
         ShowMessage(error.Message());
         return false;
     }
+    if (m_readLists)
+        EnsureContents();
     return true;
 }
 
@@ -433,21 +495,32 @@ TNaxDBSelectionObject* TNaxDBSelectionDirectoryObject::ReadLists(const QString& 
     return MakeLists(*this, query, [&](int listId) { return placed ? LoadOrderIndex(listId) : -1; });
 }
 
-bool TNaxDBSelectionDirectoryObject::LoadContents()
+void TNaxDBSelectionDirectoryObject::PrepareContentsRead(TOracleQuery& lists, TOracleQuery& reports)
 {
-    // An empty directory is loaded as well as a full one: loading it again would free a
-    // list made in it meanwhile. Its lists and its reports are read together.
-    TOracleQuery& lists = Query();
+    lists.SetSession(GetSession());
     lists.DeleteVariables();
     lists.SetSQL(kListColumns + QStringLiteral("katalog_id = ") + QString::number(m_row.directoryId) + QStringLiteral(" ")
                  + QStringLiteral("order by liste_id desc"));
-    TOracleQuery reports;
     reports.SetSession(GetSession());
     reports.SetSQL(NaxReportsSelect(m_row.directoryId));
-    TOracleQuery* const together[] = {&lists, &reports};
-    TOracleQuery::ExecuteTogether(together);
+}
+
+bool TNaxDBSelectionDirectoryObject::LoadContents()
+{
+    // An empty directory is loaded as well as a full one: loading it again would free a
+    // list made in it meanwhile. Its lists and its reports are read together, or were read
+    // just now with its sub-directories.
+    const std::unique_ptr<TOracleQuery> readLists = std::move(m_readLists);
+    const std::unique_ptr<TOracleQuery> readReports = std::move(m_readReports);
+    TOracleQuery reports;
+    TOracleQuery& lists = readLists ? *readLists : Query();
+    if (!readLists) {
+        PrepareContentsRead(lists, reports);
+        TOracleQuery* const together[] = {&lists, &reports};
+        TOracleQuery::ExecuteTogether(together);
+    }
     MakeLists(*this, lists, [](int) { return -1; });
-    NaxLoadReports(*this, reports);
+    NaxLoadReports(*this, readReports ? *readReports : reports);
     return true;
 }
 
@@ -671,11 +744,15 @@ TNaxDBSelectionRootDirectoryObject::TNaxDBSelectionRootDirectoryObject(TNAX_DOAM
     SetCaption(m_row.name);
 }
 
+QString TNaxDBSelectionRootDirectoryObject::SubDirectoriesSelect() const
+{
+    return QStringLiteral("select katalog_id, forelder_id, namn, usr, gruppe_id, modus, ekspandert, "
+                          "katalogtype from lister__rotkatalogar order by forelder_id desc");
+}
+
 bool TNaxDBSelectionRootDirectoryObject::LoadSubDirectories()
 {
-    ReadDirectories(QStringLiteral("select katalog_id, forelder_id, namn, usr, gruppe_id, modus, ekspandert, "
-                                   "katalogtype from lister__rotkatalogar order by forelder_id desc"),
-                    false, true);
+    ReadDirectories(SubDirectoriesSelect(), false, true);
     return true;
 }
 

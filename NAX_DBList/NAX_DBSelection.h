@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <memory>
+#include <vector>
 
 class TNAX_DOAMetaController;
 class TNaxDBSelectionObject;
@@ -96,15 +97,17 @@ public:
     TNaxDBSelectionDirectoryObject* FindUserRootDirectory();
     TNaxDBSelectionDirectoryObject* GetNavigatorDirectory();
     TNaxDBSelectionDirectoryObject* GetRecentDirectory();
-    // The navigator, the recently used directory and the user's root directory, their
-    // places read together; the first two are made when missing, as GetNavigatorDirectory
-    // and GetRecentDirectory make them.
+    // The navigator, the recently used directory, the user's root directory and the
+    // directories of the ids given (those found, in the order of the ids), their places read
+    // together; the first two are made when missing, as GetNavigatorDirectory and
+    // GetRecentDirectory make them.
     struct TUserDirectories {
         TNaxDBSelectionDirectoryObject* navigator = nullptr;
         TNaxDBSelectionDirectoryObject* recent = nullptr;
         TNaxDBSelectionDirectoryObject* userRoot = nullptr;
+        QList<TNaxDBSelectionDirectoryObject*> others;
     };
-    TUserDirectories GetUserDirectories();
+    TUserDirectories GetUserDirectories(const QList<int>& otherIds = {});
     // Copies the standard navigator's shortcuts that are new or changed into this directory.
     void RefreshNavigator(bool justCreated);
 
@@ -121,7 +124,11 @@ public:
 protected:
     TOraclePackage& Package();
     TOracleQuery& Query();
-    // Reads the rows of the statement into new directories, attached in row order.
+    // The select of the directory's sub-directories, in their load order.
+    virtual QString SubDirectoriesSelect() const;
+    // Reads the rows of the select into new directories, attached in row order; a read of
+    // the same select that went along with another (see ReadSubDirectoriesAlongWith) is taken
+    // instead of reading again.
     void ReadDirectories(const QString& sql, bool withDates, bool rootDirectories);
     void AddOperations();
 
@@ -147,11 +154,25 @@ private:
     // Runs a creation; on failure the session is rolled back and what it attached is freed.
     TNaxDBSelectionObject* Creating(const std::function<TNaxDBSelectionObject*(TNaxDBSelectionObject*&)>& create);
     void FreeServerObjects();
+    // The sub-directories' select, made ready to go with the reads given, when they are still
+    // to be loaded; the loader then takes its rows. Nil when they are loaded.
+    TOracleQuery* ReadSubDirectoriesAlongWith();
+    // Sets up the two reads of the directory's contents: its lists and its reports.
+    void PrepareContentsRead(TOracleQuery& lists, TOracleQuery& reports);
+    // Adds the reads of what is still to be loaded here (the sub-directories, the contents),
+    // to go with other reads; their loaders take them (TakeReadAhead), or they are dropped.
+    void ReadAheadInto(std::vector<TOracleQuery*>& queries);
+    void TakeReadAhead();
+    void DropReadAhead();
 
     bool m_loading = false;
     std::optional<bool> m_writable;
     std::unique_ptr<TOracleQuery> m_query;
     std::unique_ptr<TOraclePackage> m_package;
+    // Reads that went along with another and wait for their loader.
+    std::unique_ptr<TOracleQuery> m_readSubDirectories;
+    std::unique_ptr<TOracleQuery> m_readLists;
+    std::unique_ptr<TOracleQuery> m_readReports;
 };
 
 // "Utvalg": directory 0, whose sub-directories are the user's visible roots; it keeps the
@@ -164,6 +185,9 @@ public:
     TOracleSession* GetSession() const override { return m_session; }
     bool LoadSubDirectories() override;
     bool Delete() override { return false; }
+
+protected:
+    QString SubDirectoriesSelect() const override;
 
 private:
     TNAX_DOAMetaController* m_metaController;

@@ -88,6 +88,12 @@ void ZyDeclareBindValues(TOracleDataSet& dataSet, const TZyBindValues& binds)
 std::vector<std::unique_ptr<TOracleDataSet>> ZyOpenDataSetsTogether(INaxDBServices& services,
                                                                     std::initializer_list<TZySelect> selects)
 {
+    return ZyOpenDataSetsTogether(services, std::span(selects.begin(), selects.size()));
+}
+
+std::vector<std::unique_ptr<TOracleDataSet>> ZyOpenDataSetsTogether(INaxDBServices& services,
+                                                                    std::span<const TZySelect> selects)
+{
     std::vector<std::unique_ptr<TOracleDataSet>> dataSets;
     auto* oracle = dynamic_cast<INaxOracleDOADBServices*>(&services);
     if (!oracle) {

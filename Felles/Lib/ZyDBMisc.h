@@ -7,6 +7,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <vector>
 
 class INaxDBServices;
@@ -32,6 +33,8 @@ struct TZySelect {
     QString sql;
     TZyBindValues binds;
 };
+std::vector<std::unique_ptr<TOracleDataSet>> ZyOpenDataSetsTogether(INaxDBServices& services,
+                                                                    std::span<const TZySelect> selects);
 std::vector<std::unique_ptr<TOracleDataSet>> ZyOpenDataSetsTogether(INaxDBServices& services,
                                                                     std::initializer_list<TZySelect> selects);
 

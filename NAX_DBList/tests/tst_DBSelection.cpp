@@ -202,4 +202,63 @@ TEST_F(DBSelectionTest, TheGuestSeesSharedListsAndChangesNothing)
     EXPECT_EQ(Captions(*navigator), QStringList());
 }
 
+// The curator's navigator (12) was last refreshed after every standard shortcut of the
+// demo was made, when the curator was in groups 1 and 2 (with a stray word in the
+// register); since then the standard navigator has had a shortcut changed after it, and has
+// old ones of a group new to the curator, of no group and of group 1.
+const char* const kRefreshCases = R"(
+SET search_path = nax_felles;
+UPDATE lister__katalog SET endra = '2099-01-01' WHERE katalog_id = 12;
+INSERT INTO lister__grupper (gruppe_id, gruppe) VALUES (3, 'Utstillinger');
+INSERT INTO lister__liste (liste_id, katalog_id, namn, usr, gruppe_id, modus, tabell_id, snarvegtype,
+                           snarveg_til_katalog_id, oppretta, endra) VALUES
+  (31, 5, 'Endret etter navigatoren', 'NAXADMIN', 1, 3, 12, 'SOKJESKJEMA', NULL, '2025-01-01', '2099-06-01'),
+  (32, 5, 'Gammel i ny gruppe', 'NAXADMIN', 3, 3, 13, 'SOKJESKJEMA', NULL, '2025-01-01', '2025-01-01'),
+  (33, 5, 'Gammel uten gruppe', 'NAXADMIN', NULL, 3, NULL, 'KATALOG', 24, '2025-01-01', '2025-01-01'),
+  (34, 5, 'Gammel i kjent gruppe', 'NAXADMIN', 1, 3, 14, 'SOKJESKJEMA', NULL, '2025-01-01', '2025-01-01');
+INSERT INTO lister__brukar_gruppe (gruppe_id, usr) VALUES (3, 'KURATOR');
+INSERT INTO pk_register.egenskap (bruker, nokkel, verdi)
+  VALUES ('kurator', 'naxexplorerdbnavigatorprevgroups', '1, x,2');
+)";
+
+class NavigatorRefreshTest : public NaxTest::DBDirectoryTest {
+public:
+    static void SetUpTestSuite() { SetUpLists(QStringLiteral("nax_navigator_refresh_test"), QString::fromUtf8(kRefreshCases)); }
+};
+
+TEST_F(NavigatorRefreshTest, ARefreshCopiesWhatChangedSinceTheNavigatorOrBelongsToANewGroup)
+{
+    TNaxDBSelectionDirectoryObject* navigator = Selections(session).GetNavigatorDirectory();
+    ASSERT_TRUE(navigator);
+    EXPECT_EQ(navigator->GetDirectoryId(), 12);
+    QStringList contents = Contents(*navigator);
+    contents.sort();
+    EXPECT_EQ(contents, (QStringList{"Endret etter navigatoren", "Gammel i ny gruppe", "Masker og trommer"}));
+    // The groups of this refresh are kept for the next.
+    EXPECT_EQ(Committed(QStringLiteral("SELECT pk_register.readasstring('naxexplorerdbnavigatorprevgroups')")),
+              QStringLiteral("1,2,3"));
+}
+
+// The reports cannot be read: a column they are read by is gone.
+class UnreadableReportsTest : public NaxTest::DBDirectoryTest {
+public:
+    static void SetUpTestSuite()
+    {
+        SetUpLists(QStringLiteral("nax_unreadable_reports_test"),
+                   QStringLiteral("ALTER TABLE nax_felles.rapporter__rapport RENAME COLUMN skjema_navn TO skjema_navn_borte;"));
+    }
+};
+
+TEST_F(UnreadableReportsTest, ADirectoryKeepsItsSubDirectoriesWhenItsContentsCannotBeRead)
+{
+    // The contents go with the sub-directories; their failure is their own, raised when they
+    // are loaded, as it was when each was read alone.
+    TNaxDBSelectionDirectoryObject* own = Selections(session).FindDirectoryById(2);
+    ASSERT_TRUE(own);
+    QStringList subDirectories = SubDirectoryCaptions(*own);
+    subDirectories.sort();
+    EXPECT_EQ(subDirectories, (QStringList{"Navigator", "Sist brukt", "Utstillingen 2026"}));
+    EXPECT_THROW(own->EnsureContents(), std::exception);
+}
+
 } // namespace

@@ -547,22 +547,24 @@ void TFormMain::InitializeNavigator(const QHash<QString, QString>& settings)
             SelectionRoot = dynamic_cast<TNaxDBSelectionRootDirectoryObject*>(root->GetSubDirectory(index));
     }
     if (SelectionRoot) {
-        const auto directories = SelectionRoot->GetUserDirectories();
+        // The groups the user left open are found with the user's own directories.
+        QList<int> groupIds;
+        if (settings.contains(kRegisterNavigatorDirectories)) {
+            for (const QString& part : settings.value(kRegisterNavigatorDirectories).split(QLatin1Char('#'))) {
+                bool isNumber = false;
+                const int id = part.toInt(&isNumber);
+                if (isNumber && id >= 0)
+                    groupIds.append(id);
+            }
+        }
+        const auto directories = SelectionRoot->GetUserDirectories(groupIds);
         NavigatorDirectory = directories.navigator;
         RecentDirectory = directories.recent;
         UserRootDirectory = directories.userRoot;
         if (NavigatorDirectory)
             AddNavigatorGroup(NaxDirectoryDCOutBar->GetGroupCount(), NavigatorDirectory, true);
-        if (settings.contains(kRegisterNavigatorDirectories)) {
-            for (const QString& part : settings.value(kRegisterNavigatorDirectories).split(QLatin1Char('#'))) {
-                bool isNumber = false;
-                const int id = part.toInt(&isNumber);
-                if (!isNumber || id < 0)
-                    continue;
-                if (TNaxDBSelectionDirectoryObject* directory = SelectionRoot->FindDirectoryById(id))
-                    AddNavigatorGroup(NaxDirectoryDCOutBar->GetGroupCount(), directory, false);
-            }
-        }
+        for (TNaxDBSelectionDirectoryObject* directory : directories.others)
+            AddNavigatorGroup(NaxDirectoryDCOutBar->GetGroupCount(), directory, false);
         if (RecentDirectory)
             AddNavigatorGroup(NaxDirectoryDCOutBar->GetGroupCount(), RecentDirectory, true);
     }

@@ -2,11 +2,15 @@
 
 #include <QString>
 #include <memory>
+#include <span>
+#include <vector>
 
 class INAXMetaData;
 class INaxDBServices;
 class QImage;
 class TNaxPlatformImageList;
+class TOracleDataSet;
+struct TZySelect;
 
 // Named pictures from the metadata database: a symbol is a name, and each graphic format
 // ("16x16", "32x32") has one image list that maps symbols to its pictures. Screens ask for
@@ -49,8 +53,11 @@ public:
 class INaxGraphicSymbolProvider {
 public:
     virtual ~INaxGraphicSymbolProvider() = default;
-    // The provider's own loading step, called once by the model's build.
-    virtual void LoadGraphicSymbols(const std::shared_ptr<INaxDBServices>& services, INAXMetaData& metaData) = 0;
+    // The provider's own loading step, called once by the model's build, in two steps: the
+    // selects it reads, which the build opens together with the model's own, and the load
+    // from their data sets, opened, in the same order.
+    virtual std::vector<TZySelect> SelectsToLoad(INAXMetaData& metaData) const = 0;
+    virtual void LoadFrom(std::span<TOracleDataSet* const> dataSets, INAXMetaData& metaData) = 0;
     // Names are compared without regard to case.
     virtual std::shared_ptr<INAXGraphicSymbol> FindSymbol(const QString& name, bool mustExist) = 0;
     // The symbol of the name, made when there is none.

@@ -111,11 +111,8 @@ void TNaxImageList::AddImage(const std::shared_ptr<INAXGraphicSymbol>& symbol, c
     }
 }
 
-void TNaxGraphicSymbolProvider::LoadGraphicSymbols(const std::shared_ptr<INaxDBServices>& services,
-                                                   INAXMetaData& metaData)
+std::vector<TZySelect> TNaxGraphicSymbolProvider::SelectsToLoad(INAXMetaData& metaData) const
 {
-    NAX_ASSERT(services);
-    const INaxWait wait = NaxWaitManager().CreateWait();
     const auto iconsSelect = [&](const QString& column) {
         return TZySelect{QStringLiteral("select Tabell_ID, lo_get(%1) lobColumn from NAX_METADATA.skjema__tabell T where %1 "
                                         "is not null and tabell_id in (SELECT TABELL_ID FROM MA_SKJEMA__TABELL_FOR_APPL "
@@ -123,14 +120,18 @@ void TNaxGraphicSymbolProvider::LoadGraphicSymbols(const std::shared_ptr<INaxDBS
                              .arg(column),
                          {{QStringLiteral("APPLIKASJON_ID"), metaData.GetApplicationID()}}};
     };
-    const auto dataSets = ZyOpenDataSetsTogether(
-        *services,
-        {{QStringLiteral("SELECT * FROM NAX_METADATA.NAX__IMAGE_FORMAT"), {}},
-         // In format order, so that the image list changes only where the format does.
-         {QStringLiteral("select Name, Format, lo_get(T.IMAGE.getContent()) lobColumn from NAX_METADATA.NAX__IMAGE T order "
-                         "by format"),
-          {}},
-         iconsSelect(QStringLiteral("ikon_lite")), iconsSelect(QStringLiteral("ikon_stort"))});
+    return {{QStringLiteral("SELECT * FROM NAX_METADATA.NAX__IMAGE_FORMAT"), {}},
+            // In format order, so that the image list changes only where the format does.
+            {QStringLiteral("select Name, Format, lo_get(T.IMAGE.getContent()) lobColumn from NAX_METADATA.NAX__IMAGE T order "
+                            "by format"),
+             {}},
+            iconsSelect(QStringLiteral("ikon_lite")), iconsSelect(QStringLiteral("ikon_stort"))};
+}
+
+void TNaxGraphicSymbolProvider::LoadFrom(std::span<TOracleDataSet* const> dataSets, INAXMetaData& metaData)
+{
+    NAX_ASSERT(dataSets.size() == 4);
+    const INaxWait wait = NaxWaitManager().CreateWait();
     LoadFormats(*dataSets[0]);
     LoadPictures(*dataSets[1]);
     LoadTableIcons(*dataSets[2], metaData, QStringLiteral("16x16"));

@@ -60,10 +60,11 @@ private:
 class TNaxGraphicSymbolProvider : public INaxGraphicSymbolProvider {
 public:
     // Reads the formats, the pictures (in format order), and the small and large icons of
-    // the application's tables together, under the hourglass, and takes them in that order. A picture row without content is
-    // reported and skipped; a picture of an unknown format, a missing "16x16" or "32x32"
-    // format and a picture that cannot be added end the load.
-    void LoadGraphicSymbols(const std::shared_ptr<INaxDBServices>& services, INAXMetaData& metaData) override;
+    // the application's tables, and takes them in that order, under the hourglass. A picture
+    // row without content is reported and skipped; a picture of an unknown format, a missing
+    // "16x16" or "32x32" format and a picture that cannot be added end the load.
+    std::vector<TZySelect> SelectsToLoad(INAXMetaData& metaData) const override;
+    void LoadFrom(std::span<TOracleDataSet* const> dataSets, INAXMetaData& metaData) override;
     std::shared_ptr<INAXGraphicSymbol> FindSymbol(const QString& name, bool mustExist) override;
     std::shared_ptr<INAXGraphicSymbol> GetSymbol(const QString& name) override;
     std::shared_ptr<INaxImageList> FindImageList(const QString& formatName, bool mustExist) override;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <span>
 #include <vector>
 
 class TOracleDataSet;
@@ -131,10 +132,11 @@ private:
     void CreateTableCategoriesFromDataset(TOracleDataSet& dataSet);
     void BuildCategoryHierarchy();
     void RegisterForeignKeysWithTables();
-    void LoadOperations();
+    // A service's step takes the data sets of its own selects, read with the model's.
+    void LoadOperations(std::span<TOracleDataSet* const> dataSets);
     void ReadImageFields(TOracleDataSet& dataSet);
-    void ReadGraphicSymbols();
-    void LoadTreeViews();
+    void ReadGraphicSymbols(std::span<TOracleDataSet* const> dataSets);
+    void LoadTreeViews(std::span<TOracleDataSet* const> dataSets);
     void InitializeReports();
 
     int m_applicationId = 0;

@@ -1,7 +1,8 @@
 // The build of the metadata model from the metadata schema: a fixed number of queries
 // whatever the number of tables (tables, minimal fields, foreign keys, categories, image
-// fields), sent together in one round trip and grouped on the client. Full field rows wait
-// for their first use.
+// fields, and those of the services linked in: operations, graphic symbols, object trees),
+// sent together in one round trip and grouped on the client. Full field rows wait for their
+// first use.
 
 #include "NAX_Basis.h"
 #include "NAX_DatabaseConnection.h"
@@ -17,6 +18,10 @@
 #include "OracleDataSet.h"
 #include "ZyDBMisc.h"
 #include "ZyDebugWindow.h"
+
+#include <algorithm>
+#include <iterator>
+#include <span>
 
 namespace {
 
@@ -42,6 +47,27 @@ void WarnOfMissingService(const QString& service)
     ZyDebugWindow().Warning(service + QStringLiteral(" er ikke med i dette programmet, og leses ikke inn."));
 }
 
+// The data sets of one service among those read together: where its selects stand, and how
+// many they are. A service that is not linked in has none.
+class TServiceReads {
+public:
+    TServiceReads() = default;
+    TServiceReads(std::vector<TZySelect>& selects, std::vector<TZySelect> own)
+        : m_first(selects.size())
+        , m_count(own.size())
+    {
+        std::ranges::move(own, std::back_inserter(selects));
+    }
+    std::span<TOracleDataSet* const> Of(const std::vector<TOracleDataSet*>& dataSets) const
+    {
+        return std::span(dataSets).subspan(m_first, m_count);
+    }
+
+private:
+    size_t m_first = 0;
+    size_t m_count = 0;
+};
+
 } // namespace
 
 void TNAXMetaData::BuildFromDatabaseConnection(const std::shared_ptr<INAXDatabaseConnection>& connection,
@@ -55,13 +81,10 @@ void TNAXMetaData::BuildFromDatabaseConnection(const std::shared_ptr<INAXDatabas
     m_applicationId = applicationId;
     m_connection = connection;
 
-    // The model's own reads, in the order of the steps that use them.
+    // The model's own reads, in the order of the steps that use them, then those of its
+    // services.
     const TZyBindValues binds = ApplicationBinds(m_applicationId);
-    const auto dataSets = [&] {
-        TNaxTraceSection readTrace(QStringLiteral("Leser metadata"));
-        return ZyOpenDataSetsTogether(
-            *connection,
-            {{QStringLiteral("SELECT TABELL_ID, NAVN, DISPLAY_NAVN, TABELL_TYPE, PRIMAER_NOKKEL_FELT, NORMALISERING, "
+    std::vector<TZySelect> selects{{QStringLiteral("SELECT TABELL_ID, NAVN, DISPLAY_NAVN, TABELL_TYPE, PRIMAER_NOKKEL_FELT, NORMALISERING, "
                              "DEFAULT_FELT_OPPSETT_ID, KATEGORI_ID, LISTE_QUERY, SKJEMA, SEKVENS, "
                              "DEFAULT_SOEKE_OPPSETT_ID,  SORTERINGSNR, OBJEKTVISER_FLAPP_TITTEL, BESKRIVELSE_KORT, "
                              "PRIMAER_SOEKE_FELT FROM MA_SKJEMA__TABELL WHERE TABELL_ID IN (SELECT TABELL_ID FROM "
@@ -83,18 +106,28 @@ void TNAXMetaData::BuildFromDatabaseConnection(const std::shared_ptr<INAXDatabas
                              "WHERE MA_SKJEMA__TABELL_FOR_APPL.APPLIKASJON_ID=:APPLIKASJON_ID AND "
                              "MA_SKJEMA__TABELL_FOR_APPL.TABELL_ID=SKJEMA__FELT.TABELL_ID AND SKJEMA__FELT.FELT_ID = "
                              "SKJEMA__BILDE_FELT.FELT_ID"),
-              binds}});
+              binds}};
+    const TServiceReads operations = m_operations ? TServiceReads(selects, m_operations->SelectsToLoad(*this)) : TServiceReads();
+    const TServiceReads symbols =
+        m_graphicSymbols ? TServiceReads(selects, m_graphicSymbols->SelectsToLoad(*this)) : TServiceReads();
+    const TServiceReads treeViews = m_treeViews ? TServiceReads(selects, m_treeViews->SelectsToLoad()) : TServiceReads();
+    const auto opened = [&] {
+        TNaxTraceSection readTrace(QStringLiteral("Leser metadata"));
+        return ZyOpenDataSetsTogether(*connection, selects);
     }();
+    std::vector<TOracleDataSet*> dataSets;
+    for (const auto& dataSet : opened)
+        dataSets.push_back(dataSet.get());
     CreateTablesFromDataset(*dataSets[0]);
     CreateMinimalFields(*dataSets[1]);
     CreateForeignKeysFromDataset(*dataSets[2]);
     CreateTableCategoriesFromDataset(*dataSets[3]);
     BuildCategoryHierarchy();
     RegisterForeignKeysWithTables();
-    LoadOperations();
+    LoadOperations(operations.Of(dataSets));
     ReadImageFields(*dataSets[4]);
-    ReadGraphicSymbols();
-    LoadTreeViews();
+    ReadGraphicSymbols(symbols.Of(dataSets));
+    LoadTreeViews(treeViews.Of(dataSets));
     InitializeReports();
 }
 
@@ -182,10 +215,10 @@ void TNAXMetaData::RegisterForeignKeysWithTables()
     }
 }
 
-void TNAXMetaData::LoadOperations()
+void TNAXMetaData::LoadOperations(std::span<TOracleDataSet* const> dataSets)
 {
     if (m_operations)
-        m_operations->LoadFromDatabase(m_connection, *this, m_applicationId);
+        m_operations->LoadFrom(dataSets, *this);
     else
         WarnOfMissingService(QStringLiteral("Operasjonssystemet"));
 }
@@ -203,19 +236,19 @@ void TNAXMetaData::ReadImageFields(TOracleDataSet& dataSet)
     }
 }
 
-void TNAXMetaData::ReadGraphicSymbols()
+void TNAXMetaData::ReadGraphicSymbols(std::span<TOracleDataSet* const> dataSets)
 {
     TNaxTraceSection trace(QStringLiteral("TNAXMetaData.ReadGraphicSymbols"));
     if (m_graphicSymbols)
-        m_graphicSymbols->LoadGraphicSymbols(m_connection, *this);
+        m_graphicSymbols->LoadFrom(dataSets, *this);
     else
         WarnOfMissingService(QStringLiteral("Grafiske symboler"));
 }
 
-void TNAXMetaData::LoadTreeViews()
+void TNAXMetaData::LoadTreeViews(std::span<TOracleDataSet* const> dataSets)
 {
     if (m_treeViews)
-        m_treeViews->LoadFromDatabase(m_connection);
+        m_treeViews->LoadFrom(dataSets);
     else
         WarnOfMissingService(QStringLiteral("Objekttrærne"));
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <span>
+#include <vector>
 
 class INAXDatabaseConnection;
 class INAXMetaData;
@@ -10,6 +12,8 @@ class INaxTableObjectIterator;
 class QAction;
 class QMenu;
 class TNaxMetaData_Table;
+class TOracleDataSet;
+struct TZySelect;
 
 // Operations are actions on the objects of a metadata table that the metadata declares
 // (SKJEMA__OPERASJON) and that handlers of viewer packages carry out. A package binds its
@@ -134,9 +138,11 @@ public:
 class INaxOperationSystem {
 public:
     virtual ~INaxOperationSystem() = default;
-    // Loads the operations of the application's tables, once, while the model is built.
-    virtual void LoadFromDatabase(const std::shared_ptr<INAXDatabaseConnection>& connection, INAXMetaData& metaData,
-                                  int applicationId) = 0;
+    // The load of the operations of the application's tables, once, while the model is
+    // built, in two steps: the selects it reads, which the build opens together with the
+    // model's own, and the load from their data sets, opened, in the same order.
+    virtual std::vector<TZySelect> SelectsToLoad(INAXMetaData& metaData) const = 0;
+    virtual void LoadFrom(std::span<TOracleDataSet* const> dataSets, INAXMetaData& metaData) = 0;
     // Binds the handler to the operation so named; false, with a warning in the trace, when
     // there is none.
     virtual bool RegisterHandler(const QString& schema, const QString& tableName, const QString& operationName,

@@ -2,13 +2,13 @@
 
 #include "F_BekreftDrastiskOperasjon.h"
 #include "F_BekreftOperasjon.h"
-#include "NAX_DatabaseConnection.h"
 #include "NAX_MetaData.h"
 #include "NAX_MetaDataServices.h"
 #include "NAX_MetaDataTable.h"
 #include "NAX_TableObjects.h"
 #include "NaxException.h"
 #include "OracleDataSet.h"
+#include "ZyDBMisc.h"
 #include "ZyDebugWindow.h"
 #include "ZyStrings.h"
 
@@ -220,16 +220,17 @@ void TNaxOperations::FillPopupMenu(QMenu& menu, bool clearFirst, const TNaxOpera
     }
 }
 
-void TNaxOperationSystem::LoadFromDatabase(const std::shared_ptr<INAXDatabaseConnection>& connection,
-                                           INAXMetaData& metaData, int applicationId)
+std::vector<TZySelect> TNaxOperationSystem::SelectsToLoad(INAXMetaData& metaData) const
 {
-    NAX_ASSERT(connection);
-    const std::shared_ptr<IZyQueryDataset> query = connection->CreateQueryDataset();
-    query->SetSQL(QStringLiteral("SELECT * FROM SKJEMA__OPERASJON WHERE TABELL_ID IN (SELECT TABELL_ID FROM "
-                                 "MA_SKJEMA__TABELL_FOR_APPL WHERE APPLIKASJON_ID = :APPLIKASJON_ID)"),
-                  {{QStringLiteral("APPLIKASJON_ID"), applicationId}});
-    query->Open();
-    TOracleDataSet& dataSet = *query->GetDataset();
+    return {{QStringLiteral("SELECT * FROM SKJEMA__OPERASJON WHERE TABELL_ID IN (SELECT TABELL_ID FROM "
+                            "MA_SKJEMA__TABELL_FOR_APPL WHERE APPLIKASJON_ID = :APPLIKASJON_ID)"),
+             {{QStringLiteral("APPLIKASJON_ID"), metaData.GetApplicationID()}}}};
+}
+
+void TNaxOperationSystem::LoadFrom(std::span<TOracleDataSet* const> dataSets, INAXMetaData& metaData)
+{
+    NAX_ASSERT(dataSets.size() == 1);
+    TOracleDataSet& dataSet = *dataSets[0];
     for (; !dataSet.Eof(); dataSet.Next()) {
         auto operation = std::make_shared<TNaxOperation>();
         operation->LoadFromDataset(dataSet, metaData);

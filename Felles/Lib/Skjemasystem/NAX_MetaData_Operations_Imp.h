@@ -102,8 +102,8 @@ private:
 
 class TNaxOperationSystem : public INaxOperationSystem {
 public:
-    void LoadFromDatabase(const std::shared_ptr<INAXDatabaseConnection>& connection, INAXMetaData& metaData,
-                          int applicationId) override;
+    std::vector<TZySelect> SelectsToLoad(INAXMetaData& metaData) const override;
+    void LoadFrom(std::span<TOracleDataSet* const> dataSets, INAXMetaData& metaData) override;
     bool RegisterHandler(const QString& schema, const QString& tableName, const QString& operationName,
                          const std::shared_ptr<INaxOperationHandler>& handler) override;
     std::shared_ptr<INaxOperations> GetOperations() const override { return m_operations; }

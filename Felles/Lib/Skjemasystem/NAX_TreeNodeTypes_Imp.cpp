@@ -192,15 +192,17 @@ INAXMetaData& TNaxTreeViewSystem::GetMetaData() const
     return *m_metaData;
 }
 
-void TNaxTreeViewSystem::LoadFromDatabase(const std::shared_ptr<INaxDBServices>& services)
+std::vector<TZySelect> TNaxTreeViewSystem::SelectsToLoad() const
 {
-    NAX_ASSERT(services);
+    return {{QStringLiteral("select * from nax_metadata.tre__nodetype"), {}},
+            {QStringLiteral("select * from nax_metadata.tre__barn_for_nodetype order by forelder_nodetype_id, sorteringsnr"), {}}};
+}
+
+void TNaxTreeViewSystem::LoadFrom(std::span<TOracleDataSet* const> dataSets)
+{
     NAX_ASSERT(m_metaData);
+    NAX_ASSERT(dataSets.size() == 2);
     m_loaded = true;
-    const auto dataSets = ZyOpenDataSetsTogether(
-        *services,
-        {{QStringLiteral("select * from nax_metadata.tre__nodetype"), {}},
-         {QStringLiteral("select * from nax_metadata.tre__barn_for_nodetype order by forelder_nodetype_id, sorteringsnr"), {}}});
     LoadNodeTypes(*dataSets[0]);
     LoadRelations(*dataSets[1]);
     for (const auto& pending : std::exchange(m_pendingHandlers, {}))

@@ -103,7 +103,9 @@ public:
     {
         return m_nodeTypes.FindByName(name, mustExist);
     }
-    void LoadFromDatabase(const std::shared_ptr<INaxDBServices>& services) override;
+    // The node types, then their relations.
+    std::vector<TZySelect> SelectsToLoad() const override;
+    void LoadFrom(std::span<TOracleDataSet* const> dataSets) override;
     void RegisterNodeTypeHandler(const QString& nodeTypeName,
                                  const std::shared_ptr<INaxTreeNodeTypeHandler>& handler) override;
     INaxTreeNodeType* CreateNodeType(const QString& name) override;

@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <span>
+#include <vector>
 
 class INAXGraphicSymbol;
 class INaxDBServices;
@@ -13,6 +15,8 @@ class INaxTreeNodeType;
 class INaxTreeview;
 class QObject;
 class TNaxMetaData_Table;
+class TOracleDataSet;
+struct TZySelect;
 
 // The object trees of the client: node types and their child queries come from the
 // metadata (tre__nodetype, tre__barn_for_nodetype); nodes load their children on demand by
@@ -277,7 +281,11 @@ public:
     virtual INaxTreeNodeType* FindNodeTypeByID(int id, bool mustExist) = 0;
     // Names are compared without regard to case; with mustExist a missing name raises.
     virtual INaxTreeNodeType* FindNodeTypeByName(const QString& name, bool mustExist) = 0;
-    virtual void LoadFromDatabase(const std::shared_ptr<INaxDBServices>& services) = 0;
+    // The load, once, while the model is built, in two steps: the selects it reads, which
+    // the build opens together with the model's own, and the load from their data sets,
+    // opened, in the same order.
+    virtual std::vector<TZySelect> SelectsToLoad() const = 0;
+    virtual void LoadFrom(std::span<TOracleDataSet* const> dataSets) = 0;
     // Attaches the handler to the named type now, or after loading when that has not
     // happened yet; a later handler replaces an earlier one.
     virtual void RegisterNodeTypeHandler(const QString& nodeTypeName,

@@ -571,24 +571,24 @@ struct ServiceCalls : INaxReports, INaxReportsForObjectType {
 
 struct RecordedOperations : TNaxOperationSystem {
     explicit RecordedOperations(QStringList& calls) : calls(calls) {}
-    void LoadFromDatabase(const std::shared_ptr<INAXDatabaseConnection>&, INAXMetaData& metaData, int id) override
+    void LoadFrom(std::span<TOracleDataSet* const> dataSets, INAXMetaData& metaData) override
     {
-        calls.append(QStringLiteral("operasjoner %1 %2").arg(id).arg(metaData.GetTableCount()));
+        calls.append(QStringLiteral("operasjoner %1 %2 %3").arg(metaData.GetApplicationID()).arg(metaData.GetTableCount()).arg(dataSets.size()));
     }
     QStringList& calls;
 };
 
 struct RecordedTreeViews : TNaxTreeViewSystem {
     RecordedTreeViews(QStringList& calls, INAXMetaData& metaData) : TNaxTreeViewSystem(&metaData), calls(calls) {}
-    void LoadFromDatabase(const std::shared_ptr<INaxDBServices>&) override { calls.append("trær"); }
+    void LoadFrom(std::span<TOracleDataSet* const> dataSets) override { calls.append(QStringLiteral("trær %1").arg(dataSets.size())); }
     QStringList& calls;
 };
 
 struct RecordedSymbols : TNaxGraphicSymbolProvider {
     explicit RecordedSymbols(QStringList& calls) : calls(calls) {}
-    void LoadGraphicSymbols(const std::shared_ptr<INaxDBServices>& services, INAXMetaData&) override
+    void LoadFrom(std::span<TOracleDataSet* const> dataSets, INAXMetaData&) override
     {
-        calls.append(services ? "symboler" : "symboler uten tjenester");
+        calls.append(QStringLiteral("symboler %1").arg(dataSets.size()));
     }
     QStringList& calls;
 };
@@ -615,7 +615,9 @@ TEST_F(MetaDataTest, TheBuildLoadsTheServicesOfTheSubsystemsThatAreLinkedIn)
     EXPECT_EQ(object->GetReports(), services);
     factories = {};
 
-    EXPECT_EQ(services->calls, QStringList({"operasjoner -1 37", "symboler", "trær", "rapporter", "tabellrapporter"}));
+    // Each service takes the data sets of its own selects, read with the model's.
+    EXPECT_EQ(services->calls,
+              QStringList({"operasjoner -1 37 1", "symboler 4", "trær 2", "rapporter", "tabellrapporter"}));
     EXPECT_EQ(metaData->GetOperationSystem(), operations);
     EXPECT_EQ(metaData->GetTreeViewSystem(), treeViews);
 }
