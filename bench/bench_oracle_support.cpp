@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <deque>
 #include <stdexcept>
 #include <utility>
 
@@ -70,37 +71,46 @@ qsizetype BareFetchSingleRow(PGconn* connection, const char* sql, int columns)
 
 std::vector<PGresult*> BareFetchChunks(PGconn* connection, const char* sql, const TChunkReader& read)
 {
-    constexpr int kFirstChunk = 1024;
-    constexpr int kLargestChunk = 8192;
+    constexpr int kAhead = 3;
+    constexpr int kFirstChunk = 512;
+    constexpr size_t kChunkBytes = 96 * 1024;
     const auto send = [connection](const QByteArray& command) {
         PQsendQueryParams(connection, command.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
     };
+    std::deque<int> asked;
     const auto fetch = [&](int rows) {
         send("FETCH FORWARD " + QByteArray::number(rows) + " FROM bench_rows");
-        PQsendFlushRequest(connection);
-        PQflush(connection);
+        asked.push_back(rows);
     };
     PQenterPipelineMode(connection);
     send("BEGIN");
     send("DECLARE bench_rows NO SCROLL CURSOR FOR " + QByteArray(sql));
-    fetch(kFirstChunk);
+    for (int ahead = 0; ahead < kAhead; ++ahead)
+        fetch(kFirstChunk);
+    PQsendFlushRequest(connection);
+    PQflush(connection);
     for (int command = 0; command < 2; ++command) {
         while (PGresult* result = PQgetResult(connection))
             PQclear(result);
     }
     std::vector<PGresult*> kept;
-    for (int asked = kFirstChunk, next = 2 * kFirstChunk; asked;) {
-        int received = 0;
+    for (bool allFull = true; !asked.empty();) {
+        const int expected = asked.front();
+        asked.pop_front();
         while (PGresult* result = PQgetResult(connection)) {
-            received = PQntuples(result);
-            if (received == asked)
-                fetch(next);
+            const int received = PQntuples(result);
+            allFull = allFull && received == expected;
+            if (allFull) {
+                const size_t rowBytes = std::max<size_t>(PQresultMemorySize(result) / size_t(received), 1);
+                fetch(int(std::clamp<size_t>(kChunkBytes / rowBytes, 64, 8192)));
+                PQsendFlushRequest(connection);
+                PQflush(connection);
+            }
             if (read(result))
                 kept.push_back(result);
             else
                 PQclear(result);
         }
-        asked = received == asked ? std::exchange(next, std::min(2 * next, kLargestChunk)) : 0;
     }
     send("CLOSE bench_rows");
     send("COMMIT");

@@ -43,9 +43,9 @@ inline const char* const kLargeSelect = "select g, 'gjenstand ' || g, g * 1.5 fr
 qsizetype BareFetchSingleRow(PGconn* connection, const char* sql, int columns);
 
 // The same rows fetched by a cursor in chunks, written with bare libpq as the layer does it:
-// one pipeline opens a block and declares the cursor, each fetch asks for twice the rows of
-// the last (up to 8192) and is sent as soon as the last came full, and the cursor and the
-// block end after the last chunk. Every value is read in place.
+// one pipeline opens a block, declares the cursor and asks for three small chunks; each full
+// chunk asks for one more at once, of as many rows as fit in 96 KiB by the last chunk's
+// memory, and the cursor and the block end after the last chunk. Every value is read in place.
 qsizetype BareFetchChunkedCursor(PGconn* connection, const char* sql, int columns);
 
 // The faster of the two bare fetches, in milliseconds: in single-row mode and by a cursor in

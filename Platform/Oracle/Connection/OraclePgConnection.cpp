@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <libpq-fe.h>
 #include <utility>
 
@@ -20,12 +21,26 @@ struct TResultDeleter {
 };
 using TResult = std::unique_ptr<PGresult, TResultDeleter>;
 
-// A select read in chunks goes through this cursor; an exchange holds one at most. The
-// first chunks are small, so that a short result costs little, and they grow to a size that
-// keeps the cost per result small and the memory of one chunk modest.
+// A select read in chunks goes through this cursor; an exchange holds one at most.
 const QByteArray kCursor = "nax_rows";
-constexpr int kFirstChunk = 1024;
+// Fetches are asked this many ahead of the chunk being read, so that the server always has
+// the next one when it has sent a chunk and streams the rows as it would a plain select,
+// instead of waiting a round trip (and a wake-up of each side) for every chunk.
+constexpr int kFetchesAhead = 3;
+// The first fetches are small, so that a short result costs little. Later chunks are sized
+// by the memory that the last one took: a chunk whose memory is given back and taken again
+// stays below the size at which the allocator hands the freed top of the heap back to the
+// system (128 KiB by default), which would fault every page of the next chunk in anew.
+constexpr int kFirstChunk = 512;
+constexpr int kLeastChunk = 64;
 constexpr int kLargestChunk = 8192;
+constexpr size_t kChunkBytes = 96 * 1024;
+
+int NextChunkRows(const PGresult* chunk)
+{
+    const size_t rowBytes = std::max<size_t>(PQresultMemorySize(chunk) / size_t(std::max(PQntuples(chunk), 1)), 1);
+    return int(std::clamp<size_t>(kChunkBytes / rowBytes, kLeastChunk, kLargestChunk));
+}
 
 std::vector<TPgValue> RowValues(const PGresult* result, int row)
 {
@@ -484,7 +499,8 @@ void TOraclePgConnection::SendChunkedFetch(const TPgCommand& command)
     // description does.
     if (!PQsendDescribePortal(m_connection, kCursor.constData()))
         RaiseLost(command.sql);
-    SendFetch(kFirstChunk);
+    for (int fetch = 0; fetch < kFetchesAhead; ++fetch)
+        SendFetch(kFirstChunk);
     if (!PQsendFlushRequest(m_connection))
         RaiseLost(command.sql);
 }
@@ -515,32 +531,36 @@ bool TOraclePgConnection::ReadChunks(const TPgCommand& command, TPgCommandResult
     readAnswer([](const PGresult*) {}); // the cursor declared
     readAnswer([sink](const PGresult* description) { sink->Describe(description); });
 
-    // The next fetch is sent as soon as a full chunk comes, so that the server reads the
-    // next chunk while this one is stored; each fetch asks for more rows, up to the largest
-    // chunk.
-    for (int asked = kFirstChunk, next = 2 * kFirstChunk; asked;) {
+    // A full chunk asks for the next at once, before it is stored, so that kFetchesAhead
+    // stay asked; the fetches already asked after a short chunk come empty. After a failure
+    // the server skips the fetches left, which the exchange's sync reads.
+    std::deque<int> asked(kFetchesAhead, kFirstChunk);
+    bool allFull = true;
+    while (!asked.empty() && !failed) {
+        const int expected = asked.front();
+        asked.pop_front();
         int received = 0;
-        bool sent = false;
         readAnswer([&](const PGresult* chunk) {
             received = PQntuples(chunk);
-            if (received == asked && !BreakPending()) {
-                SendFetch(next);
+            allFull = allFull && received == expected;
+            if (allFull && !BreakPending()) {
+                asked.push_back(NextChunkRows(chunk));
+                SendFetch(asked.back());
                 if (!PQsendFlushRequest(m_connection))
                     RaiseLost(command.sql);
                 Flush(command.sql);
-                sent = true;
             }
             for (int row = 0; row < received; ++row)
                 sink->AddRow(chunk, row);
         });
         answer.rowsProcessed += received;
-        if (received == asked && !sent && !failed) {
-            failed = true;
-            if (!exchange.error)
-                exchange.error = EOracleError(OracleErrorCode::kBroken, QStringLiteral("canceling statement due to user request"),
-                                              "57014", QString::fromUtf8(command.sql));
-        }
-        asked = sent ? std::exchange(next, std::min(2 * next, kLargestChunk)) : 0;
+    }
+    // Every chunk came full, but a break stopped the fetches before the rows ended.
+    if (allFull && !failed) {
+        failed = true;
+        if (!exchange.error)
+            exchange.error = EOracleError(OracleErrorCode::kBroken, QStringLiteral("canceling statement due to user request"),
+                                          "57014", QString::fromUtf8(command.sql));
     }
     failed = failed || exchange.error;
     answer.executed = !failed;

@@ -370,6 +370,32 @@ TEST_F(OracleQueryTest, ALargeResultInChunksKeepsOrderNullsAndEmptyTextsAndSeesU
               "idle");
 }
 
+TEST_F(OracleQueryTest, ResultsInChunksEndWhereTheirRowsEnd)
+{
+    // Several fetches are asked ahead: a result that ends on a chunk's last row, one that ends
+    // before the fetches asked ahead, and rows wide enough that each chunk holds few of them.
+    const struct {
+        int rows;
+        int width;
+    } cases[] = {{1, 1}, {512, 1}, {1536, 1}, {1537, 1}, {20000, 1}, {3000, 3000}};
+    for (const auto& c : cases) {
+        MakeQueryFetchInChunks(query);
+        query.SetSQL(QStringLiteral("select g, repeat('x', %1) || g, current_setting('cursor_tuple_fraction') "
+                                    "from generate_series(1, %2) g order by g")
+                         .arg(c.width)
+                         .arg(c.rows));
+        query.Execute();
+        ASSERT_EQ(query.RowCount(), c.rows) << c.rows << " x " << c.width;
+        EXPECT_EQ(query.RowsProcessed(), c.rows);
+        for (int g = 1; !query.Eof(); query.Next(), ++g) {
+            ASSERT_EQ(query.FieldAsInteger(0), g) << c.rows << " x " << c.width;
+            ASSERT_EQ(query.FieldAsString(1), QString(c.width, 'x') + QString::number(g));
+            ASSERT_EQ(query.FieldAsString(2), "1") << "fetched by the cursor";
+        }
+        EXPECT_EQ(Select(*session, kCursorsLeft).toInt(), 0);
+    }
+}
+
 TEST_F(OracleQueryTest, AnErrorInALateChunkRaisesAndLeavesNoCursor)
 {
     for (const bool inTransaction : {false, true}) {
