@@ -7,23 +7,23 @@ TGjenstandPackage::TGjenstandPackage(QObject* parent)
 
 QVariant TGjenstandPackage::NYBEHANDLINGKOPIERGAMMEL(const QVariant& I_ORIGBEHANDLINGSHID, const QVariant& I_LEGGTILAKTOROGTID)
 {
-    std::vector<TPackageParameter> p{In("I_ORIGBEHANDLINGSHID", TPlsqlType::Number, I_ORIGBEHANDLINGSHID),
-                                     In("I_LEGGTILAKTOROGTID", TPlsqlType::Boolean, I_LEGGTILAKTOROGTID)};
-    return CallFunction("NYBEHANDLINGKOPIERGAMMEL", TPlsqlType::Number, p);
+    std::vector<TPackageParameter> p{In(QStringLiteral("I_ORIGBEHANDLINGSHID"), TPlsqlType::Number, I_ORIGBEHANDLINGSHID),
+                                     In(QStringLiteral("I_LEGGTILAKTOROGTID"), TPlsqlType::Boolean, I_LEGGTILAKTOROGTID)};
+    return CallFunction(QStringLiteral("NYBEHANDLINGKOPIERGAMMEL"), TPlsqlType::Number, p);
 }
 
 QVariant TGjenstandPackage::NYGJBESKRKOPIERGAMMEL(const QVariant& I_ORIGGJBESKRHID, const QVariant& I_LEGGTILAKTOROGTID)
 {
-    std::vector<TPackageParameter> p{In("I_ORIGGJBESKRHID", TPlsqlType::Number, I_ORIGGJBESKRHID),
-                                     In("I_LEGGTILAKTOROGTID", TPlsqlType::Boolean, I_LEGGTILAKTOROGTID)};
-    return CallFunction("NYGJBESKRKOPIERGAMMEL", TPlsqlType::Number, p);
+    std::vector<TPackageParameter> p{In(QStringLiteral("I_ORIGGJBESKRHID"), TPlsqlType::Number, I_ORIGGJBESKRHID),
+                                     In(QStringLiteral("I_LEGGTILAKTOROGTID"), TPlsqlType::Boolean, I_LEGGTILAKTOROGTID)};
+    return CallFunction(QStringLiteral("NYGJBESKRKOPIERGAMMEL"), TPlsqlType::Number, p);
 }
 
 QVariant TGjenstandPackage::NYTILSTANDKOPIERGAMMEL(const QVariant& I_ORIGTILSTANDSHID, const QVariant& I_LEGGTILAKTOROGTID)
 {
-    std::vector<TPackageParameter> p{In("I_ORIGTILSTANDSHID", TPlsqlType::Number, I_ORIGTILSTANDSHID),
-                                     In("I_LEGGTILAKTOROGTID", TPlsqlType::Boolean, I_LEGGTILAKTOROGTID)};
-    return CallFunction("NYTILSTANDKOPIERGAMMEL", TPlsqlType::Number, p);
+    std::vector<TPackageParameter> p{In(QStringLiteral("I_ORIGTILSTANDSHID"), TPlsqlType::Number, I_ORIGTILSTANDSHID),
+                                     In(QStringLiteral("I_LEGGTILAKTOROGTID"), TPlsqlType::Boolean, I_LEGGTILAKTOROGTID)};
+    return CallFunction(QStringLiteral("NYTILSTANDKOPIERGAMMEL"), TPlsqlType::Number, p);
 }
 
 TGjenstand_Package_Auto::TGjenstand_Package_Auto(QObject* parent)
@@ -34,8 +34,8 @@ TGjenstand_Package_Auto::TGjenstand_Package_Auto(QObject* parent)
 QVariant TGjenstand_Package_Auto::Insert(const char* routine, const char* valueName, TPlsqlType valueType, const QVariant& hid,
                                          const QVariant& objectId, const QVariant& value)
 {
-    std::vector<TPackageParameter> p{In("I_HID", TPlsqlType::Number, hid),
-                                     In("I_GJENSTANDID", TPlsqlType::Number, objectId),
+    std::vector<TPackageParameter> p{In(QStringLiteral("I_HID"), TPlsqlType::Number, hid),
+                                     In(QStringLiteral("I_GJENSTANDID"), TPlsqlType::Number, objectId),
                                      In(valueName, valueType, value)};
     return CallFunction(routine, TPlsqlType::String, p);
 }
@@ -43,29 +43,29 @@ QVariant TGjenstand_Package_Auto::Insert(const char* routine, const char* valueN
 void TGjenstand_Package_Auto::Update(const char* routine, const char* valueName, TPlsqlType valueType, const QVariant& rowId,
                                      const QVariant& value)
 {
-    std::vector<TPackageParameter> p{In("I_ROWID", TPlsqlType::String, rowId), In(valueName, valueType, value)};
+    std::vector<TPackageParameter> p{In(QStringLiteral("I_ROWID"), TPlsqlType::String, rowId), In(valueName, valueType, value)};
     CallProcedure(routine, p);
 }
 
 void TGjenstand_Package_Auto::Delete(const char* routine, const QVariant& rowId)
 {
-    std::vector<TPackageParameter> p{In("I_ROWID", TPlsqlType::String, rowId)};
+    std::vector<TPackageParameter> p{In(QStringLiteral("I_ROWID"), TPlsqlType::String, rowId)};
     CallProcedure(routine, p);
 }
 
 QVariant TGjenstand_Package_Auto::CurrentHid(const char* routine, const QVariant& objectId)
 {
-    std::vector<TPackageParameter> p{In("I_GJENSTANDID", TPlsqlType::Number, objectId)};
+    std::vector<TPackageParameter> p{In(QStringLiteral("I_GJENSTANDID"), TPlsqlType::Number, objectId)};
     return CallFunction(routine, TPlsqlType::Number, p);
 }
 
 void TGjenstand_Package_Auto::Link(const char* routine, const QVariant& objectId, const QVariant& previousHid,
                                    const QVariant& newHid, const QVariant& containingHid)
 {
-    std::vector<TPackageParameter> p{In("I_GJENSTANDID", TPlsqlType::Number, objectId),
-                                     In("I_FORRIGEHID", TPlsqlType::Number, previousHid),
-                                     In("I_NYHID", TPlsqlType::Number, newHid),
-                                     In("I_OVERORDNETHENDELSESHID", TPlsqlType::Number, containingHid)};
+    std::vector<TPackageParameter> p{In(QStringLiteral("I_GJENSTANDID"), TPlsqlType::Number, objectId),
+                                     In(QStringLiteral("I_FORRIGEHID"), TPlsqlType::Number, previousHid),
+                                     In(QStringLiteral("I_NYHID"), TPlsqlType::Number, newHid),
+                                     In(QStringLiteral("I_OVERORDNETHENDELSESHID"), TPlsqlType::Number, containingHid)};
     CallProcedure(routine, p);
 }
 
@@ -73,7 +73,7 @@ QVariant TGjenstand_Package_Auto::Copy(const char* routine, const char* oldHidNa
                                        const QVariant& addActorAndTime)
 {
     std::vector<TPackageParameter> p{In(oldHidName, TPlsqlType::Number, oldHid),
-                                     In("I_LEGGTILAKTOROGTID", TPlsqlType::Boolean, addActorAndTime)};
+                                     In(QStringLiteral("I_LEGGTILAKTOROGTID"), TPlsqlType::Boolean, addActorAndTime)};
     return CallFunction(routine, TPlsqlType::Number, p);
 }
 
