@@ -82,32 +82,35 @@ public:
     {
     }
     // BEREGN, or BEREGN_S: the same routine marked as only reading.
-    void Beregn(const char* routine, const QVariant& I_TALL, const QVariant& I_TEKST, const QVariant& I_DATO, QVariant& O_SUM,
+    void Beregn(bool marked, const QVariant& I_TALL, const QVariant& I_TEKST, const QVariant& I_DATO, QVariant& O_SUM,
                 QVariant& O_TEKST)
     {
-        std::vector<TPackageParameter> p{In("I_TALL", TPlsqlType::Number, I_TALL), In("I_TEKST", TPlsqlType::String, I_TEKST),
-                                         In("I_DATO", TPlsqlType::Date, I_DATO), Out("O_SUM", TPlsqlType::Number),
-                                         Out("O_TEKST", TPlsqlType::String)};
-        CallProcedure(routine, p);
+        std::vector<TPackageParameter> p{In(QStringLiteral("I_TALL"), TPlsqlType::Number, I_TALL),
+                                         In(QStringLiteral("I_TEKST"), TPlsqlType::String, I_TEKST),
+                                         In(QStringLiteral("I_DATO"), TPlsqlType::Date, I_DATO),
+                                         Out(QStringLiteral("O_SUM"), TPlsqlType::Number),
+                                         Out(QStringLiteral("O_TEKST"), TPlsqlType::String)};
+        CallProcedure(marked ? QStringLiteral("BEREGN_S") : QStringLiteral("BEREGN"), p);
         O_SUM = p[3].value;
         O_TEKST = p[4].value;
     }
     QVariant LES(const QVariant& I_TALL, const QVariant& I_TEKST, const QVariant& I_DATO)
     {
-        std::vector<TPackageParameter> p{In("I_TALL", TPlsqlType::Number, I_TALL), In("I_TEKST", TPlsqlType::String, I_TEKST),
-                                         In("I_DATO", TPlsqlType::Date, I_DATO)};
-        return CallFunction("LES", TPlsqlType::String, p);
+        std::vector<TPackageParameter> p{In(QStringLiteral("I_TALL"), TPlsqlType::Number, I_TALL),
+                                         In(QStringLiteral("I_TEKST"), TPlsqlType::String, I_TEKST),
+                                         In(QStringLiteral("I_DATO"), TPlsqlType::Date, I_DATO)};
+        return CallFunction(QStringLiteral("LES"), TPlsqlType::String, p);
     }
     void SKRIV()
     {
         std::vector<TPackageParameter> p;
-        CallProcedure("SKRIV", p);
+        CallProcedure(QStringLiteral("SKRIV"), p);
     }
 };
 
 const QDateTime kDate(QDate(2024, 5, 17), QTime(12, 0));
 
-void LayerCalls(benchmark::State& state, bool inTransaction, const char* routine = "BEREGN")
+void LayerCalls(benchmark::State& state, bool inTransaction, bool marked = false)
 {
     TBenchSchema schema;
     auto session = LayerSession();
@@ -118,9 +121,9 @@ void LayerCalls(benchmark::State& state, bool inTransaction, const char* routine
     QVariant sum;
     QVariant text;
     // The first call translates the block; the loop measures the calls after it.
-    package.Beregn(routine, 21, "år ", kDate, sum, text);
+    package.Beregn(marked, 21, "år ", kDate, sum, text);
     for (auto _ : state) {
-        package.Beregn(routine, 21, "år ", kDate, sum, text);
+        package.Beregn(marked, 21, "år ", kDate, sum, text);
         benchmark::DoNotOptimize(sum);
         benchmark::DoNotOptimize(text);
     }
@@ -148,7 +151,7 @@ BENCHMARK(BM_Layer_PackageCall_ReadOnly);
 // with OUT values): one round trip, without a block or a follow-up.
 void BM_Layer_PackageCall_MarkedReading(benchmark::State& state)
 {
-    LayerCalls(state, false, "BEREGN_S");
+    LayerCalls(state, false, true);
 }
 BENCHMARK(BM_Layer_PackageCall_MarkedReading);
 

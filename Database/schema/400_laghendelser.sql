@@ -320,10 +320,12 @@ BEGIN
 END
 $$;
 
--- The case number and the note of an event of the type; both empty when it has none.
-CREATE PROCEDURE laghendelser.hentsaksnroghasnote(i_hid numeric, i_hendtypeid numeric, OUT o_saksnr text,
-                                                  OUT o_hasnote text)
-LANGUAGE plpgsql SET search_path = nax_etno_gjenstand_o, pg_catalog, pg_temp AS $$
+-- The case number and the note of an event of the type; both empty when it has none. It
+-- only reads, and says so (STABLE): the client calls it in one round trip, without a
+-- transaction of its own, as it calls a procedure.
+CREATE FUNCTION laghendelser.hentsaksnroghasnote(i_hid numeric, i_hendtypeid numeric, OUT o_saksnr text,
+                                                 OUT o_hasnote text)
+LANGUAGE plpgsql STABLE SET search_path = nax_etno_gjenstand_o, pg_catalog, pg_temp AS $$
 BEGIN
   SELECT h.saksnr, h.has_note INTO o_saksnr, o_hasnote
     FROM hendelser h JOIN hendelse_hendelsestyper t ON t.hid = h.hid AND t.hendelsestypeid = i_hendtypeid
@@ -875,6 +877,6 @@ GRANT EXECUTE ON ALL ROUTINES IN SCHEMA laghendelser, laghendelser_intern TO nax
 GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA laghendelser_intern TO naxr_samling_les;
 GRANT EXECUTE ON FUNCTION laghendelser.eravsluttet, laghendelser.erutlaant, laghendelser.finnrolleid,
   laghendelser.finnstedforgjenstand, laghendelser.finnstedsti, laghendelser.ertoppstednode,
-  laghendelser.getstrekkodeobjekttype, laghendelser.sjekkomstrekkodefinnes, laghendelser.lagstrekkodelapp
+  laghendelser.getstrekkodeobjekttype, laghendelser.sjekkomstrekkodefinnes, laghendelser.lagstrekkodelapp,
+  laghendelser.hentsaksnroghasnote
   TO naxr_samling_les;
-GRANT EXECUTE ON PROCEDURE laghendelser.hentsaksnroghasnote TO naxr_samling_les;

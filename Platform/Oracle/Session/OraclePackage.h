@@ -139,15 +139,26 @@ protected:
     // empty for a package object that only holds a session for its holder.
     TOracleCustomPackage(const QString& schema, const QString& package, QObject* parent = nullptr);
 
+    // Names are given as QStringLiteral: a literal's text is made once, at compile time, and
+    // a call of the same routine again is then known by the names' address without reading
+    // them. A name of plain characters would be converted anew on every call, so it does
+    // not compile.
     static TPackageParameter In(const QString& name, TPlsqlType type, const QVariant& value);
     static TPackageParameter InClob(const QString& name, TLOBLocator* locator);
     static TPackageParameter Out(const QString& name, TPlsqlType type);
     // An OUT CLOB: the call creates its locator, which the caller takes with TakeClob.
     static TPackageParameter OutClob(const QString& name);
+    static TPackageParameter In(const char*, TPlsqlType, const QVariant&) = delete;
+    static TPackageParameter InClob(const char*, TLOBLocator*) = delete;
+    static TPackageParameter Out(const char*, TPlsqlType) = delete;
+    static TPackageParameter OutClob(const char*) = delete;
 
     void CallProcedure(const QString& routine, std::vector<TPackageParameter>& parameters);
     QVariant CallFunction(const QString& routine, TPlsqlType result, std::vector<TPackageParameter>& parameters);
     std::unique_ptr<TLOBLocator> CallClobFunction(const QString& routine, std::vector<TPackageParameter>& parameters);
+    void CallProcedure(const char*, std::vector<TPackageParameter>&) = delete;
+    QVariant CallFunction(const char*, TPlsqlType, std::vector<TPackageParameter>&) = delete;
+    std::unique_ptr<TLOBLocator> CallClobFunction(const char*, std::vector<TPackageParameter>&) = delete;
 
     // The locator of an OUT CLOB after a successful call; the caller owns it.
     static std::unique_ptr<TLOBLocator> TakeClob(TPackageParameter& parameter);

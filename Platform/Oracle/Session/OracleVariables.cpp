@@ -2,9 +2,11 @@
 
 #include "OracleLob.h"
 #include "OracleObject.h"
+#include "OraclePgTypeOids.h"
 #include "OracleRowSet.h"
 
 #include <QDateTime>
+#include <algorithm>
 
 namespace {
 
@@ -76,19 +78,34 @@ QByteArray DateText(const QVariant& value)
 
 TOracleVariables::TVariable* TOracleVariables::Find(const QString& name)
 {
-    // The bind names of a translated statement are keys already; only other names are made
-    // into one, which costs a new string on every look-up.
-    const auto withKey = [this](const QString& key) -> TVariable* {
+    // The bind names of a translated statement are keys already; a name of ASCII letters
+    // (a column that hands back an OUT value is one in lower case) is compared as its key
+    // without making it; only other names are made into one, which costs a new string.
+    for (TVariable& variable : m_variables) {
+        if (variable.name == name)
+            return &variable;
+    }
+    const QStringView bare = name.startsWith(QLatin1Char(':')) ? QStringView(name).sliced(1) : QStringView(name);
+    if (std::all_of(bare.begin(), bare.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+        const auto isKey = [&bare](const QString& key) {
+            return key.size() == bare.size()
+                && std::equal(bare.begin(), bare.end(), key.begin(), [](QChar c, QChar upper) {
+                       const char16_t u = c.unicode();
+                       return upper.unicode() == (u >= u'a' && u <= u'z' ? u - (u'a' - u'A') : u);
+                   });
+        };
         for (TVariable& variable : m_variables) {
-            if (variable.name == key)
+            if (isKey(variable.name))
                 return &variable;
         }
         return nullptr;
-    };
-    if (TVariable* variable = withKey(name))
-        return variable;
+    }
     const QString key = Key(name);
-    return key == name ? nullptr : withKey(key);
+    for (TVariable& variable : m_variables) {
+        if (variable.name == key)
+            return &variable;
+    }
+    return nullptr;
 }
 
 const TOracleVariables::TVariable* TOracleVariables::Find(const QString& name) const
@@ -253,6 +270,19 @@ void TOracleVariables::SetFromServerAt(int index, unsigned type, const TPgValue&
     if (variable.type == otString || variable.type == otCLOB) {
         variable.value = QString::fromUtf8(*text);
         return;
+    }
+    // A number into a float variable (a NUMBER OUT value) is read as the double it becomes,
+    // without a variant of its own type converted after.
+    if (variable.type == otFloat && variable.tableSize == 0) {
+        using namespace OraclePgType;
+        if (type == kNumeric || type == kInt2 || type == kInt4 || type == kInt8 || type == kFloat4 || type == kFloat8) {
+            // Most are integers, which a double holds as they are; reading them as such
+            // costs far less than the general conversion of a decimal text.
+            bool integral = false;
+            const qlonglong number = QByteArrayView(*text).toLongLong(&integral);
+            variable.value = integral ? double(number) : QByteArrayView(*text).toDouble();
+            return;
+        }
     }
     const QVariant value = OracleValueFromText(type, *text);
     if (variable.tableSize > 0) {

@@ -7,23 +7,23 @@ TGjenstandPackage::TGjenstandPackage(QObject* parent)
 
 QVariant TGjenstandPackage::NYBEHANDLINGKOPIERGAMMEL(const QVariant& I_ORIGBEHANDLINGSHID, const QVariant& I_LEGGTILAKTOROGTID)
 {
-    std::vector<TPackageParameter> p{In("I_ORIGBEHANDLINGSHID", TPlsqlType::Number, I_ORIGBEHANDLINGSHID),
-                                     In("I_LEGGTILAKTOROGTID", TPlsqlType::Boolean, I_LEGGTILAKTOROGTID)};
-    return CallFunction("NYBEHANDLINGKOPIERGAMMEL", TPlsqlType::Number, p);
+    std::vector<TPackageParameter> p{In(QStringLiteral("I_ORIGBEHANDLINGSHID"), TPlsqlType::Number, I_ORIGBEHANDLINGSHID),
+                                     In(QStringLiteral("I_LEGGTILAKTOROGTID"), TPlsqlType::Boolean, I_LEGGTILAKTOROGTID)};
+    return CallFunction(QStringLiteral("NYBEHANDLINGKOPIERGAMMEL"), TPlsqlType::Number, p);
 }
 
 QVariant TGjenstandPackage::NYGJBESKRKOPIERGAMMEL(const QVariant& I_ORIGGJBESKRHID, const QVariant& I_LEGGTILAKTOROGTID)
 {
-    std::vector<TPackageParameter> p{In("I_ORIGGJBESKRHID", TPlsqlType::Number, I_ORIGGJBESKRHID),
-                                     In("I_LEGGTILAKTOROGTID", TPlsqlType::Boolean, I_LEGGTILAKTOROGTID)};
-    return CallFunction("NYGJBESKRKOPIERGAMMEL", TPlsqlType::Number, p);
+    std::vector<TPackageParameter> p{In(QStringLiteral("I_ORIGGJBESKRHID"), TPlsqlType::Number, I_ORIGGJBESKRHID),
+                                     In(QStringLiteral("I_LEGGTILAKTOROGTID"), TPlsqlType::Boolean, I_LEGGTILAKTOROGTID)};
+    return CallFunction(QStringLiteral("NYGJBESKRKOPIERGAMMEL"), TPlsqlType::Number, p);
 }
 
 QVariant TGjenstandPackage::NYTILSTANDKOPIERGAMMEL(const QVariant& I_ORIGTILSTANDSHID, const QVariant& I_LEGGTILAKTOROGTID)
 {
-    std::vector<TPackageParameter> p{In("I_ORIGTILSTANDSHID", TPlsqlType::Number, I_ORIGTILSTANDSHID),
-                                     In("I_LEGGTILAKTOROGTID", TPlsqlType::Boolean, I_LEGGTILAKTOROGTID)};
-    return CallFunction("NYTILSTANDKOPIERGAMMEL", TPlsqlType::Number, p);
+    std::vector<TPackageParameter> p{In(QStringLiteral("I_ORIGTILSTANDSHID"), TPlsqlType::Number, I_ORIGTILSTANDSHID),
+                                     In(QStringLiteral("I_LEGGTILAKTOROGTID"), TPlsqlType::Boolean, I_LEGGTILAKTOROGTID)};
+    return CallFunction(QStringLiteral("NYTILSTANDKOPIERGAMMEL"), TPlsqlType::Number, p);
 }
 
 TGjenstand_Package_Auto::TGjenstand_Package_Auto(QObject* parent)
@@ -31,49 +31,49 @@ TGjenstand_Package_Auto::TGjenstand_Package_Auto(QObject* parent)
 {
 }
 
-QVariant TGjenstand_Package_Auto::Insert(const char* routine, const char* valueName, TPlsqlType valueType, const QVariant& hid,
+QVariant TGjenstand_Package_Auto::Insert(const QString& routine, const QString& valueName, TPlsqlType valueType, const QVariant& hid,
                                          const QVariant& objectId, const QVariant& value)
 {
-    std::vector<TPackageParameter> p{In("I_HID", TPlsqlType::Number, hid),
-                                     In("I_GJENSTANDID", TPlsqlType::Number, objectId),
+    std::vector<TPackageParameter> p{In(QStringLiteral("I_HID"), TPlsqlType::Number, hid),
+                                     In(QStringLiteral("I_GJENSTANDID"), TPlsqlType::Number, objectId),
                                      In(valueName, valueType, value)};
     return CallFunction(routine, TPlsqlType::String, p);
 }
 
-void TGjenstand_Package_Auto::Update(const char* routine, const char* valueName, TPlsqlType valueType, const QVariant& rowId,
+void TGjenstand_Package_Auto::Update(const QString& routine, const QString& valueName, TPlsqlType valueType, const QVariant& rowId,
                                      const QVariant& value)
 {
-    std::vector<TPackageParameter> p{In("I_ROWID", TPlsqlType::String, rowId), In(valueName, valueType, value)};
+    std::vector<TPackageParameter> p{In(QStringLiteral("I_ROWID"), TPlsqlType::String, rowId), In(valueName, valueType, value)};
     CallProcedure(routine, p);
 }
 
-void TGjenstand_Package_Auto::Delete(const char* routine, const QVariant& rowId)
+void TGjenstand_Package_Auto::Delete(const QString& routine, const QVariant& rowId)
 {
-    std::vector<TPackageParameter> p{In("I_ROWID", TPlsqlType::String, rowId)};
+    std::vector<TPackageParameter> p{In(QStringLiteral("I_ROWID"), TPlsqlType::String, rowId)};
     CallProcedure(routine, p);
 }
 
-QVariant TGjenstand_Package_Auto::CurrentHid(const char* routine, const QVariant& objectId)
+QVariant TGjenstand_Package_Auto::CurrentHid(const QString& routine, const QVariant& objectId)
 {
-    std::vector<TPackageParameter> p{In("I_GJENSTANDID", TPlsqlType::Number, objectId)};
+    std::vector<TPackageParameter> p{In(QStringLiteral("I_GJENSTANDID"), TPlsqlType::Number, objectId)};
     return CallFunction(routine, TPlsqlType::Number, p);
 }
 
-void TGjenstand_Package_Auto::Link(const char* routine, const QVariant& objectId, const QVariant& previousHid,
+void TGjenstand_Package_Auto::Link(const QString& routine, const QVariant& objectId, const QVariant& previousHid,
                                    const QVariant& newHid, const QVariant& containingHid)
 {
-    std::vector<TPackageParameter> p{In("I_GJENSTANDID", TPlsqlType::Number, objectId),
-                                     In("I_FORRIGEHID", TPlsqlType::Number, previousHid),
-                                     In("I_NYHID", TPlsqlType::Number, newHid),
-                                     In("I_OVERORDNETHENDELSESHID", TPlsqlType::Number, containingHid)};
+    std::vector<TPackageParameter> p{In(QStringLiteral("I_GJENSTANDID"), TPlsqlType::Number, objectId),
+                                     In(QStringLiteral("I_FORRIGEHID"), TPlsqlType::Number, previousHid),
+                                     In(QStringLiteral("I_NYHID"), TPlsqlType::Number, newHid),
+                                     In(QStringLiteral("I_OVERORDNETHENDELSESHID"), TPlsqlType::Number, containingHid)};
     CallProcedure(routine, p);
 }
 
-QVariant TGjenstand_Package_Auto::Copy(const char* routine, const char* oldHidName, const QVariant& oldHid,
+QVariant TGjenstand_Package_Auto::Copy(const QString& routine, const QString& oldHidName, const QVariant& oldHid,
                                        const QVariant& addActorAndTime)
 {
     std::vector<TPackageParameter> p{In(oldHidName, TPlsqlType::Number, oldHid),
-                                     In("I_LEGGTILAKTOROGTID", TPlsqlType::Boolean, addActorAndTime)};
+                                     In(QStringLiteral("I_LEGGTILAKTOROGTID"), TPlsqlType::Boolean, addActorAndTime)};
     return CallFunction(routine, TPlsqlType::Number, p);
 }
 
@@ -82,27 +82,33 @@ QVariant TGjenstand_Package_Auto::Copy(const char* routine, const char* oldHidNa
     void TGjenstand_Package_Auto::G##_KNYTTTILGJENSTAND(const QVariant& I_GJENSTANDID, const QVariant& I_FORRIGEHID,   \
                                                         const QVariant& I_NYHID, const QVariant& I_OVERORDNETHENDELSESHID) \
     {                                                                                                                   \
-        Link(#G "_KNYTTTILGJENSTAND", I_GJENSTANDID, I_FORRIGEHID, I_NYHID, I_OVERORDNETHENDELSESHID);                 \
+        Link(QStringLiteral(#G "_KNYTTTILGJENSTAND"), I_GJENSTANDID, I_FORRIGEHID, I_NYHID,                             \
+             I_OVERORDNETHENDELSESHID);                                                                                 \
     }                                                                                                                   \
     QVariant TGjenstand_Package_Auto::G##_##COPY(const QVariant& I_ORIG##G##HID, const QVariant& I_LEGGTILAKTOROGTID)  \
     {                                                                                                                   \
-        return Copy(#G "_" #COPY, "I_ORIG" #G "HID", I_ORIG##G##HID, I_LEGGTILAKTOROGTID);                            \
+        return Copy(QStringLiteral(#G "_" #COPY), QStringLiteral("I_ORIG" #G "HID"), I_ORIG##G##HID,                   \
+                    I_LEGGTILAKTOROGTID);                                                                       \
     }
 
 #define NAX_VALUE_GROUP_ROUTINES(G, VALUE, TYPE)                                                                        \
     NAX_GROUP_ROUTINES(G, NYEKOPIERGAMLE)                                                                              \
     QVariant TGjenstand_Package_Auto::G##_INSERT(const QVariant& I_HID, const QVariant& I_GJENSTANDID, const QVariant& VALUE) \
     {                                                                                                                   \
-        return Insert(#G "_INSERT", #VALUE, TPlsqlType::TYPE, I_HID, I_GJENSTANDID, VALUE);                            \
+        return Insert(QStringLiteral(#G "_INSERT"), QStringLiteral(#VALUE), TPlsqlType::TYPE, I_HID, I_GJENSTANDID,    \
+                      VALUE);                                                                                   \
     }                                                                                                                   \
     void TGjenstand_Package_Auto::G##_UPDATE(const QVariant& I_ROWID, const QVariant& VALUE)                          \
     {                                                                                                                   \
-        Update(#G "_UPDATE", #VALUE, TPlsqlType::TYPE, I_ROWID, VALUE);                                                \
+        Update(QStringLiteral(#G "_UPDATE"), QStringLiteral(#VALUE), TPlsqlType::TYPE, I_ROWID, VALUE);               \
     }                                                                                                                   \
-    void TGjenstand_Package_Auto::G##_DELETE(const QVariant& I_ROWID) { Delete(#G "_DELETE", I_ROWID); }              \
+    void TGjenstand_Package_Auto::G##_DELETE(const QVariant& I_ROWID)                                                 \
+    {                                                                                                                   \
+        Delete(QStringLiteral(#G "_DELETE"), I_ROWID);                                                                 \
+    }                                                                                                                   \
     QVariant TGjenstand_Package_Auto::G##_GJELDENDEHID(const QVariant& I_GJENSTANDID)                                 \
     {                                                                                                                   \
-        return CurrentHid(#G "_GJELDENDEHID", I_GJENSTANDID);                                                          \
+        return CurrentHid(QStringLiteral(#G "_GJELDENDEHID"), I_GJENSTANDID);                                         \
     }
 
 NAX_VALUE_GROUP_ROUTINES(EPOKESTIL, I_EPOKESTIL, String)

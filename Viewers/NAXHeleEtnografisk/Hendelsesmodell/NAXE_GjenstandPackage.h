@@ -117,10 +117,10 @@ public:
     QVariant TYPISK_BRUK_NYKOPIERGAMMEL(const QVariant& I_ORIGTYPISK_BRUKHID, const QVariant& I_LEGGTILAKTOROGTID);
 
 private:
-    QVariant Insert(const char* routine, const char* valueName, TPlsqlType valueType, const QVariant& hid, const QVariant& objectId, const QVariant& value);
-    void Update(const char* routine, const char* valueName, TPlsqlType valueType, const QVariant& rowId, const QVariant& value);
-    void Delete(const char* routine, const QVariant& rowId);
-    QVariant CurrentHid(const char* routine, const QVariant& objectId);
-    void Link(const char* routine, const QVariant& objectId, const QVariant& previousHid, const QVariant& newHid, const QVariant& containingHid);
-    QVariant Copy(const char* routine, const char* oldHidName, const QVariant& oldHid, const QVariant& addActorAndTime);
+    QVariant Insert(const QString& routine, const QString& valueName, TPlsqlType valueType, const QVariant& hid, const QVariant& objectId, const QVariant& value);
+    void Update(const QString& routine, const QString& valueName, TPlsqlType valueType, const QVariant& rowId, const QVariant& value);
+    void Delete(const QString& routine, const QVariant& rowId);
+    QVariant CurrentHid(const QString& routine, const QVariant& objectId);
+    void Link(const QString& routine, const QVariant& objectId, const QVariant& previousHid, const QVariant& newHid, const QVariant& containingHid);
+    QVariant Copy(const QString& routine, const QString& oldHidName, const QVariant& oldHid, const QVariant& addActorAndTime);
 };

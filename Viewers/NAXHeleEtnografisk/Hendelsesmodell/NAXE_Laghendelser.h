@@ -30,6 +30,8 @@ public:
     virtual void AVSLUTTHENDELSE(const QVariant& I_HID);
     virtual void AVSLUTTALLEDELAVHENDELSER(const QVariant& I_HID);
     virtual QVariant ERAVSLUTTET(const QVariant& I_HID);
+    // Only reads: the server marks it so (a STABLE function with these OUT values), and the
+    // call is one round trip that leaves no transaction.
     virtual void HENTSAKSNROGHASNOTE(const QVariant& I_HID, const QVariant& I_HENDTYPEID, QVariant& O_SAKSNR, std::unique_ptr<TLOBLocator>& O_HASNOTE);
     virtual void UPDATEDIVKOLONNERIHEND(const QVariant& I_KOLONNE, const QVariant& I_HID, const QVariant& I_TABELL, const QVariant& I_VERDI);
 

@@ -96,68 +96,68 @@ public:
     }
     void AVSLUTTHENDELSE(const QVariant& I_HID)
     {
-        std::vector<TPackageParameter> p{In("I_HID", TPlsqlType::Number, I_HID)};
-        CallProcedure("AVSLUTTHENDELSE", p);
+        std::vector<TPackageParameter> p{In(QStringLiteral("I_HID"), TPlsqlType::Number, I_HID)};
+        CallProcedure(QStringLiteral("AVSLUTTHENDELSE"), p);
     }
     void DELAVHENDELSE(const QVariant& I_DELAVHID, const QVariant& I_INNEHOLDERHID)
     {
-        std::vector<TPackageParameter> p{In("I_DELAVHID", TPlsqlType::Number, I_DELAVHID),
-                                         In("I_INNEHOLDERHID", TPlsqlType::Number, I_INNEHOLDERHID)};
-        CallProcedure("DELAVHENDELSE", p);
+        std::vector<TPackageParameter> p{In(QStringLiteral("I_DELAVHID"), TPlsqlType::Number, I_DELAVHID),
+                                         In(QStringLiteral("I_INNEHOLDERHID"), TPlsqlType::Number, I_INNEHOLDERHID)};
+        CallProcedure(QStringLiteral("DELAVHENDELSE"), p);
     }
     QVariant ERAVSLUTTET(const QVariant& I_HID)
     {
-        std::vector<TPackageParameter> p{In("I_HID", TPlsqlType::Number, I_HID)};
-        return CallFunction("ERAVSLUTTET", TPlsqlType::Boolean, p);
+        std::vector<TPackageParameter> p{In(QStringLiteral("I_HID"), TPlsqlType::Number, I_HID)};
+        return CallFunction(QStringLiteral("ERAVSLUTTET"), TPlsqlType::Boolean, p);
     }
     void HENTSAKSNROGHASNOTE(const QVariant& I_HID, const QVariant& I_HENDTYPEID, QVariant& O_SAKSNR,
                              std::unique_ptr<TLOBLocator>& O_HASNOTE)
     {
-        std::vector<TPackageParameter> p{In("I_HID", TPlsqlType::Number, I_HID),
-                                         In("I_HENDTYPEID", TPlsqlType::Number, I_HENDTYPEID),
-                                         Out("O_SAKSNR", TPlsqlType::String), OutClob("O_HASNOTE")};
+        std::vector<TPackageParameter> p{In(QStringLiteral("I_HID"), TPlsqlType::Number, I_HID),
+                                         In(QStringLiteral("I_HENDTYPEID"), TPlsqlType::Number, I_HENDTYPEID),
+                                         Out(QStringLiteral("O_SAKSNR"), TPlsqlType::String), OutClob(QStringLiteral("O_HASNOTE"))};
         O_SAKSNR = QVariant();
-        CallProcedure("HENTSAKSNROGHASNOTE", p);
+        CallProcedure(QStringLiteral("HENTSAKSNROGHASNOTE"), p);
         O_SAKSNR = p[2].value;
         O_HASNOTE = TakeClob(p[3]);
     }
     QVariant SJEKKOMSTREKKODEFINNES(const QVariant& I_OBJEKTID, QVariant& O_STREKKODEID)
     {
-        std::vector<TPackageParameter> p{In("I_OBJEKTID", TPlsqlType::Number, I_OBJEKTID), Out("O_STREKKODEID", TPlsqlType::Number)};
+        std::vector<TPackageParameter> p{In(QStringLiteral("I_OBJEKTID"), TPlsqlType::Number, I_OBJEKTID), Out(QStringLiteral("O_STREKKODEID"), TPlsqlType::Number)};
         O_STREKKODEID = QVariant();
-        const QVariant result = CallFunction("SJEKKOMSTREKKODEFINNES", TPlsqlType::Boolean, p);
+        const QVariant result = CallFunction(QStringLiteral("SJEKKOMSTREKKODEFINNES"), TPlsqlType::Boolean, p);
         O_STREKKODEID = p[1].value;
         return result;
     }
     QVariant SAKSNR(const QVariant& I_HID, QVariant& O_DATO, const QVariant& I_PREFIKS)
     {
-        std::vector<TPackageParameter> p{In("I_HID", TPlsqlType::Number, I_HID), Out("O_DATO", TPlsqlType::Date),
-                                         In("I_PREFIKS", TPlsqlType::String, I_PREFIKS)};
+        std::vector<TPackageParameter> p{In(QStringLiteral("I_HID"), TPlsqlType::Number, I_HID), Out(QStringLiteral("O_DATO"), TPlsqlType::Date),
+                                         In(QStringLiteral("I_PREFIKS"), TPlsqlType::String, I_PREFIKS)};
         O_DATO = QVariant();
-        const QVariant result = CallFunction("SAKSNR", TPlsqlType::String, p);
+        const QVariant result = CallFunction(QStringLiteral("SAKSNR"), TPlsqlType::String, p);
         O_DATO = p[1].value;
         return result;
     }
     QVariant NYINNKOMST(const QVariant& I_HID, const QVariant& I_HENDTYPE)
     {
-        std::vector<TPackageParameter> p{In("I_HID", TPlsqlType::String, I_HID), In("I_HENDTYPE", TPlsqlType::String, I_HENDTYPE)};
-        return CallFunction("NYINNKOMST", TPlsqlType::String, p);
+        std::vector<TPackageParameter> p{In(QStringLiteral("I_HID"), TPlsqlType::String, I_HID), In(QStringLiteral("I_HENDTYPE"), TPlsqlType::String, I_HENDTYPE)};
+        return CallFunction(QStringLiteral("NYINNKOMST"), TPlsqlType::String, p);
     }
     QVariant DATO(const QVariant& I_HID, const QVariant& I_DATO)
     {
-        std::vector<TPackageParameter> p{In("I_HID", TPlsqlType::Number, I_HID), In("I_DATO", TPlsqlType::Date, I_DATO)};
-        return CallFunction("DATO", TPlsqlType::Date, p);
+        std::vector<TPackageParameter> p{In(QStringLiteral("I_HID"), TPlsqlType::Number, I_HID), In(QStringLiteral("I_DATO"), TPlsqlType::Date, I_DATO)};
+        return CallFunction(QStringLiteral("DATO"), TPlsqlType::Date, p);
     }
     std::unique_ptr<TLOBLocator> NOTAT(TLOBLocator* I_XML)
     {
-        std::vector<TPackageParameter> p{InClob("I_XML", I_XML)};
-        return CallClobFunction("NOTAT", p);
+        std::vector<TPackageParameter> p{InClob(QStringLiteral("I_XML"), I_XML)};
+        return CallClobFunction(QStringLiteral("NOTAT"), p);
     }
     void APPLY_STYLESHEET1(TLOBLocator* I_XML, const QVariant& I_STYLESHEETURL, std::unique_ptr<TLOBLocator>& O_RESULT)
     {
-        std::vector<TPackageParameter> p{InClob("I_XML", I_XML), In("I_STYLESHEETURL", TPlsqlType::String, I_STYLESHEETURL),
-                                         OutClob("O_RESULT")};
-        CallProcedure("APPLY_STYLESHEET1", p);
+        std::vector<TPackageParameter> p{InClob(QStringLiteral("I_XML"), I_XML), In(QStringLiteral("I_STYLESHEETURL"), TPlsqlType::String, I_STYLESHEETURL),
+                                         OutClob(QStringLiteral("O_RESULT"))};
+        CallProcedure(QStringLiteral("APPLY_STYLESHEET1"), p);
         O_RESULT = TakeClob(p[2]);
     }
 };
@@ -171,14 +171,14 @@ public:
     QVariant NYKONSERVERINGSHID()
     {
         std::vector<TPackageParameter> p;
-        return CallFunction("NYKONSERVERINGSHID", TPlsqlType::Number, p);
+        return CallFunction(QStringLiteral("NYKONSERVERINGSHID"), TPlsqlType::Number, p);
     }
     void FLYTTOBJECT(const QVariant& I_OID, const QVariant& I_FRASTEDID, const QVariant& I_TILSTEDID, const QVariant& I_STED)
     {
-        std::vector<TPackageParameter> p{In("I_OID", TPlsqlType::Number, I_OID), In("I_FRASTEDID", TPlsqlType::Number, I_FRASTEDID),
-                                         In("I_TILSTEDID", TPlsqlType::Number, I_TILSTEDID),
-                                         In("I_STED", TPlsqlType::Boolean, I_STED)};
-        CallProcedure("FLYTTOBJECT", p);
+        std::vector<TPackageParameter> p{In(QStringLiteral("I_OID"), TPlsqlType::Number, I_OID), In(QStringLiteral("I_FRASTEDID"), TPlsqlType::Number, I_FRASTEDID),
+                                         In(QStringLiteral("I_TILSTEDID"), TPlsqlType::Number, I_TILSTEDID),
+                                         In(QStringLiteral("I_STED"), TPlsqlType::Boolean, I_STED)};
+        CallProcedure(QStringLiteral("FLYTTOBJECT"), p);
     }
 };
 

@@ -7,17 +7,24 @@ namespace PackageSignatures {
 QStringList Server(OracleTest::PgClient superuser, const QString& schema)
 {
     QStringList routines = superuser.Query(QStringLiteral(R"SQL(
-        SELECT upper(p.proname) || '|' || p.prokind::text || '|' ||
+        WITH r AS (
+          -- A function whose only results are its OUT values (no function_result) has a
+          -- procedure's shape: it is how the server marks a procedure that only reads.
+          SELECT p.*, CASE WHEN p.prokind = 'f' AND p.prorettype = 'record'::regtype AND NOT p.proretset
+                                AND 'o' = ANY (p.proargmodes) AND NOT 'function_result' = ANY (p.proargnames)
+                           THEN 'p' ELSE p.prokind::text END AS shape
+            FROM pg_proc p WHERE p.pronamespace = '%1'::regnamespace)
+        SELECT upper(p.proname) || '|' || p.shape || '|' ||
                coalesce((SELECT string_agg(upper(a.name) || ':' || CASE a.mode WHEN 'o' THEN 'o' ELSE 'i' END || ':' ||
                                            format_type(a.type, NULL), ',' ORDER BY a.i)
                            FROM unnest(p.proargnames, coalesce(p.proargmodes, array_fill('i'::"char", ARRAY[p.pronargs::integer])),
                                        coalesce(p.proallargtypes, p.proargtypes::oid[])) WITH ORDINALITY a(name, mode, type, i)
                           WHERE a.name <> 'function_result'), '') || '|' ||
-               CASE WHEN p.prokind = 'p' THEN '-'
+               CASE WHEN p.shape = 'p' THEN '-'
                     ELSE coalesce((SELECT format_type(a.type, NULL)
                                      FROM unnest(p.proargnames, coalesce(p.proallargtypes, p.proargtypes::oid[])) a(name, type)
                                     WHERE a.name = 'function_result'), format_type(p.prorettype, NULL)) END
-          FROM pg_proc p WHERE p.pronamespace = '%1'::regnamespace ORDER BY 1)SQL").arg(schema));
+          FROM r p ORDER BY 1)SQL").arg(schema));
     routines.sort();
     return routines;
 }

@@ -9,7 +9,8 @@
 
 // A package client against its server package, in the words of the server's catalogue:
 // NAME|p or f|name:mode:type,...|result type (a function's OUT parameter named
-// function_result is its result).
+// function_result is its result; a function with OUT values and no result is called as
+// the procedure it stands for).
 namespace PackageSignatures {
 
 // Every routine of the server package (a schema), sorted.

@@ -380,6 +380,11 @@ TEST_F(LaghendelserTest, TheGuestReadsButChangesNothing)
     }
     guest->Commit();
     EXPECT_EQ(Superuser().Value("select count(*) from nax_etno_gjenstand_o.hendelser"), before);
+    // What a reader may call, the server marks as only reading (a STABLE function, also in
+    // a procedure's shape): the client then calls it in one round trip, without a transaction.
+    const QStringList marked = Superuser().Query(QStringLiteral(
+        "select upper(proname) from pg_proc where pronamespace = 'laghendelser'::regnamespace and provolatile <> 'v'"));
+    EXPECT_EQ(QSet<QString>(marked.begin(), marked.end()), kReaders);
     EXPECT_EQ(pakke.FINNROLLEID("til sted").toInt(), 1);
     EXPECT_EQ(pakke.ERAVSLUTTET(Superuser().Value("select min(hid) from nax_etno_gjenstand_o.hendelser")).typeId(), QMetaType::Bool);
 }
