@@ -53,6 +53,22 @@ protected:
                 return dynamic_cast<T*>(directory.GetContent(i));
         return nullptr;
     }
+    // Drops the objects on the directory with the first operation it offers, which must be
+    // "Flytt"; returns how many operations it offered.
+    static int MoveByDrop(TNaxDBSelectionDirectoryObject& target, const QList<TNaxDirectoryContentObject*>& objects)
+    {
+        TNaxDirectoryContentObjectList dragged(false);
+        for (TNaxDirectoryContentObject* object : objects)
+            dragged.Add(object);
+        TNaxDirectoryOperations offered;
+        target.BuildDropOperations(offered, TNaxDropped(&dragged), 8);
+        if (offered.Count() == 0 || offered.GetItem(0)->GetCaption() != QLatin1String("Flytt")) {
+            ADD_FAILURE() << "no move offered";
+            return offered.Count();
+        }
+        target.ExecuteDropOperation(nullptr, *offered.GetItem(0), TNaxDropped(&dragged));
+        return offered.Count();
+    }
     static TNaxDirectoryObject* SubDirectory(TNaxDirectoryObject& directory, const QString& caption)
     {
         directory.EnsureSubDirectories();
@@ -223,13 +239,7 @@ TEST_F(DBExplorerObjectsTest, OnlyWhoMayChangeAReportMovesOrDeletesItAndARefusal
     // The curator's own: moved by a drop on another directory, then deleted.
     auto* mine = Content<TNaxDBReportObject>(*own, QStringLiteral("Min rapport"));
     ASSERT_TRUE(mine);
-    TNaxDirectoryContentObjectList dragged(false);
-    dragged.Add(mine);
-    TNaxDirectoryOperations offered;
-    exhibition->BuildDropOperations(offered, TNaxDropped(&dragged), 8);
-    ASSERT_EQ(offered.Count(), 1);
-    EXPECT_EQ(offered.GetItem(0)->GetCaption(), QStringLiteral("Flytt"));
-    exhibition->ExecuteDropOperation(nullptr, *offered.GetItem(0), TNaxDropped(&dragged));
+    EXPECT_EQ(MoveByDrop(*exhibition, {mine}), 1);
     EXPECT_EQ(mine->GetParent(), exhibition);
     EXPECT_EQ(Committed("SELECT folder_id FROM nax_felles.rapporter__rapport WHERE item_id = 901"), "24");
     EXPECT_TRUE(mine->Delete());
@@ -254,16 +264,13 @@ TEST_F(DBExplorerObjectsTest, WhatMovesInStandsWhereTheNextStartLoadsIt)
     TNaxDBSelectionDirectoryObject* own = selections.FindDirectoryById(2);
     TNaxDBSelectionDirectoryObject* exhibition = selections.FindDirectoryById(24);
     ASSERT_TRUE(own && exhibition);
-    TNaxDirectoryContentObjectList dragged(false);
+    QList<TNaxDirectoryContentObject*> dragged;
     for (const char* caption : {"Gammel eksport", "Gammel rapport", "Vitrinetekster"}) {
         TNaxDirectoryContentObject* object = Content<TNaxDirectoryContentObject>(*own, QString::fromUtf8(caption));
         ASSERT_TRUE(object) << caption;
-        dragged.Add(object);
+        dragged << object;
     }
-    TNaxDirectoryOperations offered;
-    exhibition->BuildDropOperations(offered, TNaxDropped(&dragged), 8);
-    ASSERT_EQ(offered.Count(), 1);
-    exhibition->ExecuteDropOperation(nullptr, *offered.GetItem(0), TNaxDropped(&dragged));
+    ASSERT_EQ(MoveByDrop(*exhibition, dragged), 1);
 
     // The lists newest first, then the reports by name, last letters first.
     const QStringList moved = Contents(*exhibition);
@@ -283,13 +290,7 @@ TEST_F(DBExplorerObjectsTest, ADirectoryMovedIntoAnUnloadedOneIsThereOnce)
     TNaxDBSelectionDirectoryObject* moving = selections.FindDirectoryById(made);
     TNaxDBSelectionDirectoryObject* exhibition = selections.FindDirectoryById(24);
     ASSERT_TRUE(moving && exhibition);
-    TNaxDirectoryContentObjectList dragged(false);
-    dragged.Add(moving);
-    TNaxDirectoryOperations offered;
-    exhibition->BuildDropOperations(offered, TNaxDropped(&dragged), 8);
-    ASSERT_GE(offered.Count(), 1);
-    ASSERT_EQ(offered.GetItem(0)->GetCaption(), QStringLiteral("Flytt"));
-    exhibition->ExecuteDropOperation(nullptr, *offered.GetItem(0), TNaxDropped(&dragged));
+    ASSERT_GE(MoveByDrop(*exhibition, {moving}), 1);
 
     EXPECT_EQ(exhibition->GetSubDirectoryCount(), 1);
     EXPECT_EQ(SubDirectoryCaptions(*exhibition), QStringList{"Ny katalog"});
