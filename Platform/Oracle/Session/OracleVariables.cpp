@@ -78,34 +78,26 @@ QByteArray DateText(const QVariant& value)
 
 TOracleVariables::TVariable* TOracleVariables::Find(const QString& name)
 {
+    const auto firstNamed = [this](const auto& matches) -> TVariable* {
+        const auto found = std::ranges::find_if(m_variables, [&](const TVariable& variable) { return matches(variable.name); });
+        return found == m_variables.end() ? nullptr : &*found;
+    };
     // The bind names of a translated statement are keys already; a name of ASCII letters
     // (a column that hands back an OUT value is one in lower case) is compared as its key
     // without making it; only other names are made into one, which costs a new string.
-    for (TVariable& variable : m_variables) {
-        if (variable.name == name)
-            return &variable;
-    }
+    if (TVariable* variable = firstNamed([&name](const QString& key) { return key == name; }))
+        return variable;
     const QStringView bare = name.startsWith(QLatin1Char(':')) ? QStringView(name).sliced(1) : QStringView(name);
     if (std::all_of(bare.begin(), bare.end(), [](QChar c) { return c.unicode() < 0x80; })) {
-        const auto isKey = [&bare](const QString& key) {
+        return firstNamed([&bare](const QString& key) {
             return key.size() == bare.size()
                 && std::equal(bare.begin(), bare.end(), key.begin(), [](QChar c, QChar upper) {
                        const char16_t u = c.unicode();
                        return upper.unicode() == (u >= u'a' && u <= u'z' ? u - (u'a' - u'A') : u);
                    });
-        };
-        for (TVariable& variable : m_variables) {
-            if (isKey(variable.name))
-                return &variable;
-        }
-        return nullptr;
+        });
     }
-    const QString key = Key(name);
-    for (TVariable& variable : m_variables) {
-        if (variable.name == key)
-            return &variable;
-    }
-    return nullptr;
+    return firstNamed([key = Key(name)](const QString& candidate) { return candidate == key; });
 }
 
 const TOracleVariables::TVariable* TOracleVariables::Find(const QString& name) const
