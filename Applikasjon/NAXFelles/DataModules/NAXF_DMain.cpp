@@ -49,15 +49,11 @@ int ApplicationIdFromSwitch(const QStringList& parameters, int defaultApplicatio
     return applicationId;
 }
 
+// The module name the server shows for the session (what dbms_application_info.set_module
+// sets); nothing waits for it, so it goes with the session's next statement.
 void NameSession(TOracleSession* session, const QString& moduleName)
 {
-    TOracleQuery query;
-    query.SetSession(session);
-    query.SetSQL(QStringLiteral("begin dbms_application_info.set_module(module_name => :module_name, "
-                                "action_name => ''); end;"));
-    query.DeclareVariable(QStringLiteral("module_name"), otString);
-    query.SetVariable(QStringLiteral("module_name"), moduleName);
-    query.Execute();
+    session->SetWithNextStatement(QStringLiteral("application_name"), moduleName);
 }
 
 } // namespace

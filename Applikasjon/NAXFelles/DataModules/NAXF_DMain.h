@@ -44,7 +44,8 @@ public:
     // viewer definitions. False when no logon came about: the program then ends. The first
     // failing step after the logon is shown and ends the sequence there.
     [[nodiscard]] bool Initialize(int defaultApplicationId);
-    // Names the two sessions on the server after the application title.
+    // Names the two sessions on the server after the application title; each name goes
+    // with its session's next statement.
     void NameSessions(const QString& applicationTitle);
 
     TOracleSession* MainSession() const { return m_mainSession; }

@@ -382,6 +382,13 @@ TEST_F(MainDataModuleTest, TheServerShowsTheTwoSessionsByName)
 {
     ASSERT_TRUE(start(curatorLogon()));
     module->NameSessions(QStringLiteral("Nax"));
+    // The names go with each session's next statement.
+    for (TOracleSession* session : {module->MainSession(), module->ListSession()}) {
+        TOracleQuery query;
+        query.SetSession(session);
+        query.SetSQL(QStringLiteral("select 1 from dual"));
+        query.Execute();
+    }
     const QString names = NaxTest::Connection(database().asSuperuser())
                               .value(QStringLiteral("select string_agg(application_name, ',' order by application_name) "
                                                     "from pg_stat_activity where datname = '%1' and usename = 'kurator' "

@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 #include <QThread>
+#include <algorithm>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <libpq-fe.h>
@@ -460,6 +462,69 @@ std::vector<TPgCommand> DoBlockCommands(const TOraclePgConnection& connection, c
 
 } // namespace
 
+void TOracleSession::SetWithNextStatement(const QString& name, const QString& value)
+{
+    std::lock_guard lock(m_pendingMutex);
+    const auto known = std::ranges::find(m_pendingSettings, name, &std::pair<QString, QString>::first);
+    if (known != m_pendingSettings.end())
+        known->second = value;
+    else
+        m_pendingSettings.emplace_back(name, value);
+}
+
+// The settings waiting for the next statement, taken for one operation: sent after its
+// statements, they go once it has succeeded, and are left waiting when it fails (the
+// failure skipped them, or the rollback that followed undid them). A value set meanwhile
+// is newer and stays.
+class TOracleSession::TPendingSettings {
+public:
+    explicit TPendingSettings(TOracleSession& session)
+        : m_session(session)
+    {
+        std::lock_guard lock(session.m_pendingMutex);
+        m_settings = std::exchange(session.m_pendingSettings, {});
+    }
+    ~TPendingSettings()
+    {
+        if (m_sent || m_settings.empty())
+            return;
+        std::lock_guard lock(m_session.m_pendingMutex);
+        for (auto& setting : m_settings) {
+            const auto& pending = m_session.m_pendingSettings;
+            if (std::ranges::find(pending, setting.first, &std::pair<QString, QString>::first) == pending.end())
+                m_session.m_pendingSettings.push_back(std::move(setting));
+        }
+    }
+    TPendingSettings(const TPendingSettings&) = delete;
+    TPendingSettings& operator=(const TPendingSettings&) = delete;
+
+    // The commands with one that sets the settings after them, in storage; the commands
+    // themselves when none waits. The settings join the journal.
+    std::span<const TPgCommand> After(std::span<const TPgCommand> commands, std::vector<TPgCommand>& storage)
+    {
+        if (m_settings.empty())
+            return commands;
+        TPgCommand set{"SELECT "};
+        for (const auto& [name, value] : m_settings) {
+            const auto number = [&set] { return QByteArray::number(qsizetype(set.parameters.size()) + 1); };
+            set.sql += (set.parameters.empty() ? "" : ", ") + QByteArray("set_config($") + number();
+            set.parameters.emplace_back(name.toUtf8());
+            set.sql += ", $" + number() + ", false)";
+            set.parameters.emplace_back(value.toUtf8());
+            m_session.m_transaction.AddJournalSetting(name);
+        }
+        storage.assign(commands.begin(), commands.end());
+        storage.push_back(std::move(set));
+        return storage;
+    }
+    void Sent() { m_sent = true; }
+
+private:
+    TOracleSession& m_session;
+    std::vector<std::pair<QString, QString>> m_settings;
+    bool m_sent = false;
+};
+
 TOracleSession::TExecution TOracleSession::Execute(const QString& oracleSql, const TOracleVariables& variables,
                                                    TPgRowSink* sink, TOracleSqlTranslator::TKept* kept)
 {
@@ -515,7 +580,15 @@ TOracleSession::TExecution TOracleSession::Execute(const QString& oracleSql, con
                              sink && sink->ReadsBinary()};
             const std::vector<TPgCommand> block =
                 statement.runsAsDo ? DoBlockCommands(m_connection, statement, prepare(statement), bindType) : std::vector<TPgCommand>();
-            const std::span<const TPgCommand> commands = statement.runsAsDo ? std::span(block) : std::span(&plain, 1);
+            // A read in chunks is followed only by the end of its block, and some DDL must
+            // be alone in its exchange.
+            std::optional<TPendingSettings> settings;
+            if (!inChunks && statement.kind != TOracleStatementKind::Ddl)
+                settings.emplace(*this);
+            std::vector<TPgCommand> withSettings;
+            std::span<const TPgCommand> commands = statement.runsAsDo ? std::span(block) : std::span(&plain, 1);
+            if (settings)
+                commands = settings->After(commands, withSettings);
             try {
                 try {
                     execution.rowsProcessed = m_transaction.RunOperation(commands, statement.kind, sink);
@@ -531,6 +604,8 @@ TOracleSession::TExecution TOracleSession::Execute(const QString& oracleSql, con
                 m_lostUncommittedWork = m_lostUncommittedWork || (wasInTransaction && m_connection.IsBroken());
                 throw error.WithStatement(oracleSql);
             }
+            if (settings)
+                settings->Sent();
             if (m_autoCommit)
                 m_transaction.Commit();
         }
@@ -596,8 +671,10 @@ void TOracleSession::ExecuteTogether(std::span<TTogether> statements)
         }
         if (!oneByOne) {
             TSinkSequence sinks(statements);
+            TPendingSettings settings(*this);
+            std::vector<TPgCommand> withSettings;
             try {
-                m_transaction.RunOperation(commands, TOracleStatementKind::Query, &sinks);
+                m_transaction.RunOperation(settings.After(commands, withSettings), TOracleStatementKind::Query, &sinks);
             } catch (const EOracleError& error) {
                 m_lostUncommittedWork = m_lostUncommittedWork || (wasInTransaction && m_connection.IsBroken());
                 // The statements before the one that failed have all their rows; a failure
@@ -611,6 +688,7 @@ void TOracleSession::ExecuteTogether(std::span<TTogether> statements)
                     statements[i].statement = translated[i];
                 throw error.WithStatement(statements[failed].oracleSql);
             }
+            settings.Sent();
             for (size_t i = 0; i < translated.size(); ++i)
                 statements[i].statement = std::move(translated[i]);
             if (m_autoCommit)

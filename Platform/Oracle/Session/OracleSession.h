@@ -13,6 +13,8 @@
 #include <mutex>
 #include <span>
 #include <thread>
+#include <utility>
+#include <vector>
 
 enum class TConnectAs { caNormal, caSYSDBA, caSYSOPER };
 enum class TCheckConnectionResult { ccOK, ccError, ccReconnected };
@@ -125,6 +127,13 @@ public:
     // always kept.
     void AddJournalSetting(const QString& name) { m_transaction.AddJournalSetting(name); }
 
+    // Gives a session setting its value with the session's next statement, in that
+    // statement's round trip, for a setting that nothing waits for (the module name the
+    // server shows); from any thread. Set again before then, the later value goes. A
+    // statement that fails, and one read in chunks, leave it for the next. The setting joins
+    // the journal, so a rollback keeps it.
+    void SetWithNextStatement(const QString& name, const QString& value);
+
     // Reads the translator's catalogue snapshot again, after the schema has changed. The
     // first statement of a connection reads it, or takes the one that another session of
     // the same user on the same database holds.
@@ -169,6 +178,7 @@ public:
 private:
     class TChangeNotice;
     class TUse;
+    class TPendingSettings;
     // Runs body(wasInTransaction) as one operation on the connection: recovered, in use,
     // connected, the catalogue read, and the change told when it is over.
     template <typename TBody>
@@ -198,6 +208,8 @@ private:
     TOracleTransaction m_transaction{m_connection};
     TOracleSqlTranslator m_translator;
     bool m_catalogLoaded = false;
+    std::mutex m_pendingMutex;
+    std::vector<std::pair<QString, QString>> m_pendingSettings; // by m_pendingMutex
 
     std::mutex m_use;
     std::atomic<std::thread::id> m_user;

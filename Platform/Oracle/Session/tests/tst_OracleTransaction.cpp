@@ -178,6 +178,38 @@ TEST_F(OracleTransactionTest, SessionStateSurvivesRollbacks)
     EXPECT_EQ(Superuser().Value("SELECT count(*) FROM oratest.t"), "0");
 }
 
+// The module name set for the next statement reaches the server with it, in its round trip:
+// a statement that fails leaves it waiting, and once set, a rollback keeps it. Selects run
+// together carry it as one statement does.
+TEST_F(OracleTransactionTest, ASettingForTheNextStatementGoesWithTheFirstThatSucceeds)
+{
+    auto session = LogOn();
+    const auto shownName = [&] {
+        return Superuser().Value(
+            QStringLiteral("SELECT application_name FROM pg_stat_activity WHERE pid = %1").arg(session->SessionId()));
+    };
+    const QString before = shownName();
+    session->SetWithNextStatement(QStringLiteral("application_name"), QStringLiteral("Tidleg"));
+    session->SetWithNextStatement(QStringLiteral("application_name"), QStringLiteral("Gjenstander"));
+    EXPECT_EQ(shownName(), before);
+    EXPECT_THROW(Exec(*session, "insert into oratest.t (id) values (1 / 0)"), EOracleError);
+    EXPECT_EQ(shownName(), before);
+    Exec(*session, "insert into oratest.t (id) values (1)");
+    EXPECT_EQ(shownName(), "Gjenstander");
+    session->Rollback();
+    EXPECT_EQ(Select(*session, "select sys_context('userenv', 'module') from dual").toString(), "Gjenstander");
+
+    session->SetWithNextStatement(QStringLiteral("application_name"), QStringLiteral("Lister"));
+    TOracleQuery first, second;
+    for (TOracleQuery* query : {&first, &second}) {
+        query->SetSession(session.get());
+        query->SetSQL("select 1 from dual");
+    }
+    TOracleQuery* const together[] = {&first, &second};
+    TOracleQuery::ExecuteTogether(together);
+    EXPECT_EQ(shownName(), "Lister");
+}
+
 TEST_F(OracleTransactionTest, SavepointsUndoTheirPartOnly)
 {
     auto session = LogOn();
