@@ -69,27 +69,23 @@ std::optional<INaxWait> WaitOnGuiThread(bool showWait)
     return wait;
 }
 
-// Gives target the enabled roles and the current schema of source.
-void CopySessionState(TOracleSession& source, TOracleSession& target)
+// Gives target the enabled roles and the current schema that source had.
+void ApplySessionState(const TNaxSessionState& state, TOracleSession& target)
 {
-    TOracleQuery query;
-    query.SetSession(&source);
-    query.SetSQL(QStringLiteral("begin :enabled_roles := nax_metadata.nax_role_admin.get_enabled_roles; "
-                                "select sys_context('userenv', 'current_schema') into :current_schema from dual; end;"));
-    query.DeclareVariable(QStringLiteral("enabled_roles"), otString);
-    query.DeclareVariable(QStringLiteral("current_schema"), otString);
-    query.Execute();
-    const QString roles = query.GetVariable(QStringLiteral("enabled_roles")).toString();
     // The source's current schema exists: it is set without asking the catalogue first,
     // unless its name could not stand quoted.
-    const QString schema = query.GetVariable(QStringLiteral("current_schema")).toString();
-    if (schema.isEmpty() || schema.contains(QLatin1Char('"')))
-        ZySetCurrentSchema(&target, schema);
+    if (state.schema.isEmpty() || state.schema.contains(QLatin1Char('"')))
+        ZySetCurrentSchema(&target, state.schema);
     else
-        ZyExecuteNewQuery(&target, QStringLiteral("alter session set current_schema = \"%1\"").arg(schema));
-    if (!roles.isEmpty())
+        ZyExecuteNewQuery(&target, QStringLiteral("alter session set current_schema = \"%1\"").arg(state.schema));
+    if (!state.roles.isEmpty())
         ZyExecuteNewQuery(&target, QStringLiteral("begin nax_metadata.nax_role_admin.enable_roles(:roles); end;"),
-                          {{QStringLiteral("roles"), roles}});
+                          {{QStringLiteral("roles"), state.roles}});
+}
+
+void CopySessionState(TOracleSession& source, TOracleSession& target)
+{
+    ApplySessionState(NaxReadSessionState(source), target);
 }
 
 } // namespace
@@ -388,7 +384,7 @@ bool TNAXDOADBServices::HasRole(const QString& role)
 QString TNAXDOADBServices::GetRoles()
 {
     QStringList roles;
-    FillStrings(QStringLiteral("select role from session_roles"), roles, nullptr, 0);
+    FillStrings(kNaxSessionRolesSql, roles, nullptr, 0);
     return roles.join(QStringLiteral(", "));
 }
 
@@ -524,7 +520,25 @@ void CopyOracleLogonSettings(TOracleSession* source, TOracleSession* target)
     target->SetBytesPerCharacter(source->BytesPerCharacter());
 }
 
-void CopyOracleLogon(TOracleSession* source, TOracleSession* target)
+TNaxSessionState NaxReadSessionState(TOracleSession& session, const QString& statements)
+{
+    TOracleQuery query;
+    query.SetSession(&session);
+    query.SetSQL(QStringLiteral("begin ") + statements
+                 + QStringLiteral(" :enabled_roles := nax_metadata.nax_role_admin.get_enabled_roles; "
+                                  "select sys_context('userenv', 'current_schema') into :current_schema from dual; end;"));
+    query.DeclareVariable(QStringLiteral("enabled_roles"), otString);
+    query.DeclareVariable(QStringLiteral("current_schema"), otString);
+    query.Execute();
+    return {query.GetVariable(QStringLiteral("enabled_roles")).toString(),
+            query.GetVariable(QStringLiteral("current_schema")).toString()};
+}
+
+namespace {
+
+// The copy of CopyOracleLogon, taking source's state from sourceState once target is connected.
+void CopyOracleLogon(TOracleSession* source, TOracleSession* target,
+                     const std::function<TNaxSessionState()>& sourceState)
 {
     CopyOracleLogonSettings(source, target);
     target->SetConnected(source->Connected());
@@ -537,8 +551,20 @@ void CopyOracleLogon(TOracleSession* source, TOracleSession* target)
         target->SetConnected(true);
     }
     if (target->Connected())
-        CopySessionState(*source, *target);
+        ApplySessionState(sourceState(), *target);
     ReregisterOracleSession(target);
+}
+
+} // namespace
+
+void CopyOracleLogon(TOracleSession* source, TOracleSession* target)
+{
+    CopyOracleLogon(source, target, [source] { return NaxReadSessionState(*source); });
+}
+
+void CopyOracleLogon(TOracleSession* source, TOracleSession* target, const TNaxSessionState& state)
+{
+    CopyOracleLogon(source, target, [&state] { return state; });
 }
 
 void NaxReconnectWhenLost(TOracleSession* session, std::function<void(TOracleSession&)> restore)

@@ -99,6 +99,20 @@ void CopyOracleLogonSettings(TOracleSession* source, TOracleSession* target);
 // to retry while it fails), and gives it source's enabled roles and current schema.
 void CopyOracleLogon(TOracleSession* source, TOracleSession* target);
 
+// What a copy of a session takes from it: its enabled roles and its current schema.
+struct TNaxSessionState {
+    QString roles;
+    QString schema;
+};
+// Runs the PL/SQL statements (none: empty) on the session and reads its state after them,
+// in one round trip; an error of the statements is raised as theirs would be.
+TNaxSessionState NaxReadSessionState(TOracleSession& session, const QString& statements = {});
+// CopyOracleLogon with source's state read already.
+void CopyOracleLogon(TOracleSession* source, TOracleSession* target, const TNaxSessionState& state);
+
+// The session's enabled roles, one a row.
+inline const QString kNaxSessionRolesSql = QStringLiteral("select role from session_roles");
+
 // Has an operation that finds the session's connection lost reconnect it first, once the
 // server answers again, and restore put back what the session had set (its roles, its
 // schema); the user is told that the connection was lost and is back, and that what was

@@ -2,6 +2,7 @@
 
 #include "OraclePackage.h"
 #include "OracleQuery.h"
+#include "ZyDBMisc.h"
 
 TNax_DBregister::TNax_DBregister()
     : m_package(std::make_unique<TOraclePackage>())
@@ -41,28 +42,29 @@ bool TNax_DBregister::ReadAsBoolean(const QString& key)
     return m_package->CallBooleanFunction(QStringLiteral("ReadAsBoolean"), {key});
 }
 
+TZySelect NaxRegisterValuesSelect(const QStringList& keys)
+{
+    // One bind per key: the layer binds arrays of numbers only.
+    QStringList rows;
+    TZyBindValues binds;
+    for (qsizetype index = 0; index < keys.size(); ++index) {
+        rows << QStringLiteral("(:k%1)").arg(index);
+        binds.append({QStringLiteral("k%1").arg(index), keys[index]});
+    }
+    return {QStringLiteral("select k.nokkel, Pk_register.ReadAsString(k.nokkel) verdi from (values ")
+                + rows.join(QStringLiteral(", ")) + QStringLiteral(") k(nokkel) where Pk_register.egenskapExist(k.nokkel)"),
+            binds};
+}
+
 QHash<QString, QString> TNax_DBregister::ReadValues(const QStringList& keys)
 {
     QHash<QString, QString> values;
     if (keys.isEmpty())
         return values;
-    // One bind per key: the layer binds arrays of numbers only.
-    QStringList rows;
-    for (qsizetype index = 0; index < keys.size(); ++index)
-        rows << QStringLiteral("(:k%1)").arg(index);
-    TOracleQuery query;
-    query.SetSession(m_package->Session());
-    query.SetSQL(QStringLiteral("select k.nokkel, Pk_register.ReadAsString(k.nokkel) verdi from (values ")
-                 + rows.join(QStringLiteral(", "))
-                 + QStringLiteral(") k(nokkel) where Pk_register.egenskapExist(k.nokkel)"));
-    for (qsizetype index = 0; index < keys.size(); ++index) {
-        const QString name = QStringLiteral("k%1").arg(index);
-        query.DeclareVariable(name, otString);
-        query.SetVariable(name, keys[index]);
-    }
-    query.Execute();
-    for (; !query.Eof(); query.Next())
-        values.insert(query.FieldAsString(0), query.FieldAsString(1));
+    const TZySelect select = NaxRegisterValuesSelect(keys);
+    const auto query = ZyExecuteNewQuery(m_package->Session(), select.sql, select.binds);
+    for (; !query->Eof(); query->Next())
+        values.insert(query->FieldAsString(0), query->FieldAsString(1));
     return values;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Nax_DBregister.h"
+#include "ZyDBMisc.h"
 
 #include <memory>
 
@@ -30,3 +31,7 @@ public:
 private:
     std::unique_ptr<TOraclePackage> m_package;
 };
+
+// The select of ReadValues: each key the register holds with its value as text (columns
+// NOKKEL and VERDI), a bind per key, for a caller that reads them with other selects.
+TZySelect NaxRegisterValuesSelect(const QStringList& keys);

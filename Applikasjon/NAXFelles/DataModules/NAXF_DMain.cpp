@@ -18,9 +18,11 @@
 #include "NAX_MetaDataOperations.h"
 #include "NAX_MetaDataTable.h"
 #include "NAX_PostofficeImp.h"
+#include "NAX_Basis.h"
 #include "NaxApplication.h"
 #include "NaxException.h"
 #include "Nax_DBregisterImp.h"
+#include "OracleDataSet.h"
 #include "OracleEvent.h"
 #include "OracleLogon.h"
 #include "OraclePackage.h"
@@ -167,18 +169,48 @@ void TNAXFdmMain::RunStartUpSteps(int defaultApplicationId)
 {
     if (RunModuleUpgradeCheck(*m_versionControl, *m_mainSession))
         return;
-    const QString enableRoles = QStringLiteral("begin nax_metadata.nax_role_admin.enable_roles_for_meta_appl;end;");
-    m_dbServices->ExecSQL(enableRoles, true);
+    const QString enableRoles = QStringLiteral("nax_metadata.nax_role_admin.enable_roles_for_meta_appl;");
+    // The roles are enabled, and the state the list session copies read, in one round trip.
+    TNaxSessionState mainState;
+    {
+        const INaxWait wait = NaxWaitManager().CreateWait();
+        mainState = NaxReadSessionState(*m_mainSession, enableRoles);
+    }
     // A main session that lost its connection gets its roles again when it reconnects; the
     // list session, a copy of it, too.
-    NaxReconnectWhenLost(m_mainSession, [enableRoles](TOracleSession& session) { ZyExecuteNewQuery(&session, enableRoles); });
-    CopyOracleLogon(m_mainSession, m_listSession);
+    NaxReconnectWhenLost(m_mainSession, [enableRoles](TOracleSession& session) {
+        ZyExecuteNewQuery(&session, QStringLiteral("begin ") + enableRoles + QStringLiteral(" end;"));
+    });
+    CopyOracleLogon(m_mainSession, m_listSession, mainState);
     m_metaController->SetApplicationID(ApplicationIdFromSwitch(m_parameters, defaultApplicationId));
     m_metaController->SetActive(true);
     RegisterIconOverlays();
     MakeExplorerRoot();
     NaxRegisterAdvancedStringConstraint();
-    m_viewerFactory->RegisterViewers();
+    RegisterViewersAndReadMainWindowStart();
+}
+
+void TNAXFdmMain::RegisterViewersAndReadMainWindowStart()
+{
+    m_mainWindowStart.reset();
+    std::vector<std::unique_ptr<TOracleDataSet>> read;
+    try {
+        read = ZyOpenDataSetsTogether(*m_dbServices, {{TNaxViewerFactory::DefinitionsSql(), {}},
+                                                      {kNaxSessionRolesSql, {}},
+                                                      NaxRegisterValuesSelect(kMainWindowStartKeys)});
+    } catch (const std::exception&) {
+        // Read again alone, the definitions raise their own error here, or the error was
+        // another's, which the window meets when it reads its own.
+        m_viewerFactory->RegisterViewers();
+        return;
+    }
+    TMainWindowStart start;
+    for (TOracleDataSet& roles = *read[1]; !roles.Eof(); roles.Next())
+        start.roles.append(roles.Fields(0)->AsString());
+    for (TOracleDataSet& settings = *read[2]; !settings.Eof(); settings.Next())
+        start.settings.insert(settings.Fields(0)->AsString(), settings.Fields(1)->AsString());
+    m_mainWindowStart = std::move(start);
+    m_viewerFactory->RegisterViewers(*read[0]);
 }
 
 void TNAXFdmMain::RegisterIconOverlays()

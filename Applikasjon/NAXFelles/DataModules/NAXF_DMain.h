@@ -3,10 +3,13 @@
 #include "NAX_Application.h"
 #include "NAX_ModuleVersionControl.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QObject>
 #include <QStringList>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class INAXMetaControllerEx;
 class INAXPostOfficeEx;
@@ -21,6 +24,17 @@ class TOracleLogon;
 class TOraclePackage;
 class TOracleSession;
 class QFileDialog;
+
+// The register keys of the main window, per user in the database; the main data module reads
+// them at start-up for the window (TNAXFdmMain::TakeMainWindowStart).
+inline const QString kRegisterMaximized = QStringLiteral("naxapplicationmaximized");
+inline const QString kRegisterViewStatusBar = QStringLiteral("naxapplicationviewstatusbar");
+inline const QString kRegisterViewToolButtons = QStringLiteral("naxapplicationviewtoolbuttons");
+inline const QString kRegisterViewNavigator = QStringLiteral("naxapplicationviewnavigator");
+inline const QString kRegisterNavigatorDirectories = QStringLiteral("naxapplicationnavigatordirectories");
+inline const QStringList kMainWindowStartKeys = {kRegisterNavigatorDirectories, kRegisterMaximized,
+                                                 kRegisterViewStatusBar, kRegisterViewToolButtons,
+                                                 kRegisterViewNavigator};
 
 // The program's hub: it owns the main and the list session, the logon dialog, the meta
 // controller with its GUI controller and the explorer's directory controller; holds the post
@@ -44,6 +58,15 @@ public:
     // viewer definitions. False when no logon came about: the program then ends. The first
     // failing step after the logon is shown and ends the sequence there.
     [[nodiscard]] bool Initialize(int defaultApplicationId);
+    // What the main window shows first, read at start-up with the viewer definitions in one
+    // round trip: the main session's roles and the window's settings of kMainWindowStartKeys
+    // that the register holds. None when that read failed (the window then reads them
+    // itself, so that each error shows where it did), and once taken.
+    struct TMainWindowStart {
+        QStringList roles;
+        QHash<QString, QString> settings;
+    };
+    std::optional<TMainWindowStart> TakeMainWindowStart() { return std::exchange(m_mainWindowStart, std::nullopt); }
     // Names the two sessions on the server after the application title; each name goes
     // with its session's next statement.
     void NameSessions(const QString& applicationTitle);
@@ -89,6 +112,7 @@ public:
 
 private:
     void RunStartUpSteps(int defaultApplicationId);
+    void RegisterViewersAndReadMainWindowStart();
     void RegisterIconOverlays();
     void MakeExplorerRoot();
     // Before the event loop waits for input; asks to be called again when a handler wants it.
@@ -107,6 +131,7 @@ private:
     TNaxDBListOpenDialog* m_listOpenDialog;
     std::unique_ptr<QFileDialog> m_registerViewerOpenDialog;
     bool m_inIdle = false;
+    std::optional<TMainWindowStart> m_mainWindowStart;
     std::shared_ptr<INAXPostOfficeEx> m_postOffice;
     std::shared_ptr<INAXMetaControllerEx> m_metaControllerAdapter;
     std::shared_ptr<INax_DBregister> m_dbRegister;

@@ -119,20 +119,24 @@ TFormMain::TFormMain(TNAXFdmMain& module, const QString& logon, QWidget* parent)
     StatusPanels[2]->setText(logon);
     connect(MdiArea, &QMdiArea::subWindowActivated, this, &TFormMain::ActiveChildChanged);
 
-    NaxApplication::RunUserAction([this] {
+    // The session's roles and the window's settings, as the start-up read them; read here
+    // when it could not.
+    const std::optional<TNAXFdmMain::TMainWindowStart> start = m_module.TakeMainWindowStart();
+    NaxApplication::RunUserAction([&] {
         // The session's roles in one read, instead of a read per role asked about.
         const auto services = m_module.GetDBServices();
-        const QStringList roles = services ? services->GetRoles().split(QStringLiteral(", ")) : QStringList();
+        const QStringList roles = start ? start->roles
+            : services                  ? services->GetRoles().split(QStringLiteral(", "))
+                                        : QStringList();
         MIAdministration->menuAction()->setVisible(roles.contains(QStringLiteral("DEVELOPER"))
                                                    || roles.contains(QStringLiteral("NAXR_LOKALADM")));
     });
     // The window's settings are read in one round trip; a key that cannot be read counts
     // as absent, so its default holds.
-    QHash<QString, QString> settings;
+    QHash<QString, QString> settings = start ? start->settings : QHash<QString, QString>();
     NaxApplication::RunUserAction([&] {
-        if (const auto reg = m_module.GetDBRegister())
-            settings = reg->ReadValues({kRegisterNavigatorDirectories, kRegisterMaximized, kRegisterViewStatusBar,
-                                        kRegisterViewToolButtons, kRegisterViewNavigator});
+        if (const auto reg = m_module.GetDBRegister(); reg && !start)
+            settings = reg->ReadValues(kMainWindowStartKeys);
     });
     NaxApplication::RunUserAction([&] { InitializeNavigator(settings); });
     NaxApplication::RunUserAction([&] { ReadRegister(settings); });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NAXF_DMain.h"
+
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
@@ -32,13 +34,6 @@ class TNaxDirectoryOperation;
 class TNaxDragControlObject;
 class TNaxMetaData_Table;
 class TllTaskBar;
-
-// The register keys of the main window, per user in the database.
-inline const QString kRegisterMaximized = QStringLiteral("naxapplicationmaximized");
-inline const QString kRegisterViewStatusBar = QStringLiteral("naxapplicationviewstatusbar");
-inline const QString kRegisterViewToolButtons = QStringLiteral("naxapplicationviewtoolbuttons");
-inline const QString kRegisterViewNavigator = QStringLiteral("naxapplicationviewnavigator");
-inline const QString kRegisterNavigatorDirectories = QStringLiteral("naxapplicationnavigatordirectories");
 
 // The program's main window: the search, list, explorer and SQL windows are its sub-windows,
 // the task bar shows a button for each, and the navigator along the left edge shows the

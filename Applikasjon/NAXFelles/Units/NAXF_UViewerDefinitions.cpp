@@ -263,15 +263,25 @@ INAXObjectViewer* TNaxViewerFactory::CreateViewer(QObject* owner, TNAX_MetaContr
     return connection ? connection->CreateViewer(owner, metaController, tableId) : nullptr;
 }
 
+QString TNaxViewerFactory::DefinitionsSql()
+{
+    return QStringLiteral("select tabell_id, viewer_id, pakke_id, prioritet from app__tabell_viewer "
+                          "order by tabell_id, prioritet desc");
+}
+
 void TNaxViewerFactory::RegisterViewers()
+{
+    NAX_ASSERT(m_activeMetaData());
+    UnRegisterViewers();
+    RegisterViewers(*m_services->OpenDataSet(DefinitionsSql()));
+}
+
+void TNaxViewerFactory::RegisterViewers(TOracleDataSet& definitions)
 {
     const std::shared_ptr<INAXMetaData> metaData = m_activeMetaData();
     NAX_ASSERT(metaData);
     UnRegisterViewers();
-    const std::unique_ptr<TOracleDataSet> definitions = m_services->OpenDataSet(
-        QStringLiteral("select tabell_id, viewer_id, pakke_id, prioritet from app__tabell_viewer "
-                       "order by tabell_id, prioritet desc"));
-    RegisterViewersForCategory(*metaData->GetRootCategory(), *definitions);
+    RegisterViewersForCategory(*metaData->GetRootCategory(), definitions);
 }
 
 void TNaxViewerFactory::UnRegisterViewers()

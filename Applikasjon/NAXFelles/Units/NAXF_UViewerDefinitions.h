@@ -153,6 +153,10 @@ public:
                                    int tableId) override;
     void RegisterViewers() override;
     void UnRegisterViewers() override;
+    // The select of the viewer definitions, and RegisterViewers from its rows, for a caller
+    // that reads them together with other selects.
+    static QString DefinitionsSql();
+    void RegisterViewers(TOracleDataSet& definitions);
 
 private:
     void RegisterViewersForCategory(const TNaxMetaData_TableCategory& category, TOracleDataSet& definitions);
