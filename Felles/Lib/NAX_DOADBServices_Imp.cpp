@@ -72,15 +72,25 @@ std::optional<INaxWait> WaitOnGuiThread(bool showWait)
 // Gives target the enabled roles and the current schema that source had.
 void ApplySessionState(const TNaxSessionState& state, TOracleSession& target)
 {
-    // The source's current schema exists: it is set without asking the catalogue first,
-    // unless its name could not stand quoted.
-    if (state.schema.isEmpty() || state.schema.contains(QLatin1Char('"')))
-        ZySetCurrentSchema(&target, state.schema);
-    else
-        ZyExecuteNewQuery(&target, QStringLiteral("alter session set current_schema = \"%1\"").arg(state.schema));
+    const QString enableRoles = QStringLiteral("nax_metadata.nax_role_admin.enable_roles(:roles); ");
+    TZyBindValues binds;
     if (!state.roles.isEmpty())
-        ZyExecuteNewQuery(&target, QStringLiteral("begin nax_metadata.nax_role_admin.enable_roles(:roles); end;"),
-                          {{QStringLiteral("roles"), state.roles}});
+        binds.append({QStringLiteral("roles"), state.roles});
+    if (state.schema.isEmpty()) {
+        ZySetCurrentSchema(&target, state.schema);
+        if (!binds.isEmpty())
+            ZyExecuteNewQuery(&target, QStringLiteral("begin ") + enableRoles + QStringLiteral("end;"), binds);
+        return;
+    }
+    // The source's current schema exists: it is set without asking the catalogue first, as
+    // the server names it (a name all in capitals is the server's in small letters, as
+    // ALTER SESSION takes it), and with the roles in one round trip.
+    binds.append({QStringLiteral("current_schema"),
+                  state.schema == state.schema.toUpper() ? state.schema.toLower() : state.schema});
+    ZyExecuteNewQuery(&target,
+                      QStringLiteral("begin nax_compat.set_current_schema(:current_schema); ")
+                          + (state.roles.isEmpty() ? QString() : enableRoles) + QStringLiteral("end;"),
+                      binds);
 }
 
 void CopySessionState(TOracleSession& source, TOracleSession& target)
