@@ -434,6 +434,13 @@ TEST_F(DBServicesTest, ACloneCarriesLogonRolesAndSchemaAndIsRegistered)
     registry.calls.clear();
     clone->SetConnected(false);
     EXPECT_EQ(registry.calls, (std::vector<std::pair<QString, TOracleSession*>>{{"reregister", session}}));
+
+    // With no roles enabled, the clone has none either, and the schema still.
+    admin->ExecSQL("set role none", false);
+    auto other = std::dynamic_pointer_cast<INaxOracleDOADBServices>(admin->Clone());
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->GetRoles(), "");
+    EXPECT_EQ(other->GetCurrentSchema().toLower(), "svtest");
 }
 
 TEST_F(DBServicesTest, ARunsReleasedCloneServesTheNextRunWithNothingOfTheLastOne)
