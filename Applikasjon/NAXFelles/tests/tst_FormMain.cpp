@@ -15,12 +15,14 @@
 #include "NaxCuratorModelTest.h"
 #include "NaxMessageRecorder.h"
 #include "Nax_Actions.h"
+#include "NAXF_UViewerDefinitions.h"
 #include "Nax_DBregister.h"
 #include "OracleError.h"
 #include "OracleSession.h"
 #include "llTaskBar.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDialog>
@@ -208,6 +210,27 @@ TEST_F(FormMainTest, TheRegisterKeepsTheWindowStateForTheNextSession)
     window->ActionViewNavigator->trigger();
     window->ActionViewStatusBar->trigger();
     EXPECT_TRUE(window->close());
+}
+
+// The start-up reads the viewer definitions with the window's roles and settings. When the
+// register cannot be read, the viewers are registered all the same, and the window meets the
+// register's error itself and keeps its defaults.
+TEST_F(FormMainTest, ARegisterThatCannotBeReadLeavesTheViewersAndTheWindowsDefaults)
+{
+    const auto superuser = [&](const QString& sql) {
+        const auto result = NaxTest::Connection(database().asSuperuser()).execute(sql);
+        EXPECT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+    };
+    superuser(QStringLiteral("REVOKE USAGE ON SCHEMA pk_register FROM PUBLIC"));
+    const auto grantAgain = qScopeGuard([&] { superuser(QStringLiteral("GRANT USAGE ON SCHEMA pk_register TO PUBLIC")); });
+    start(NaxTest::kCurator);
+    ASSERT_TRUE(NaxTableViewerConnectionList());
+    EXPECT_GT(NaxTableViewerConnectionList()->Count(), 0);
+    EXPECT_TRUE(messages.texts.join(QLatin1Char('\n')).contains(QStringLiteral("pk_register")))
+        << messages.texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(window->statusBar()->isVisible());
+    EXPECT_TRUE(window->NavigatorDock->isVisible());
+    EXPECT_FALSE(window->isMaximized());
 }
 
 TEST_F(FormMainTest, TheRegisteredDirectoriesBecomeGroupsBetweenNavigatorAndRecent)
