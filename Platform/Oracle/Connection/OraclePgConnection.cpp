@@ -66,8 +66,10 @@ qint64 RowsProcessed(PGresult* result)
 // without a word. PgText writes a lone surrogate as NUL, so that it is caught here too.
 bool HoldsNul(const TPgCommand& command)
 {
-    return command.sql.contains('\0')
-        || std::ranges::any_of(command.parameters, [](const TPgValue& value) { return value && value->contains('\0'); });
+    // memchr rather than QByteArray::contains, whose general search costs more than the
+    // short texts of most commands take to read.
+    const auto holds = [](const QByteArray& text) { return std::memchr(text.constData(), 0, size_t(text.size())) != nullptr; };
+    return holds(command.sql) || std::ranges::any_of(command.parameters, [&](const TPgValue& value) { return value && holds(*value); });
 }
 
 TPgExchange Unsent(size_t commandCount, EOracleError error)

@@ -117,8 +117,18 @@ void TOracleQuery::TakeOutValues(const TTranslatedStatement& statement)
     // Each column's variable is looked up once: a column name is lower case, and a look-up
     // by it makes a key anew.
     for (int column = 0; m_rows.RowCount() > 0 && column < m_rows.ColumnCount(); ++column) {
-        if (const int variable = m_variables.IndexOf(m_rows.ColumnName(column)); variable >= 0)
-            m_variables.SetFromServerAt(variable, m_rows.ColumnType(column), m_rows.TextOrNull(0, column));
+        const int variable = m_variables.IndexOf(m_rows.ColumnName(column));
+        if (variable < 0)
+            continue;
+        // A value of Qt's types is converted from the text where it lies in the row; a
+        // locator or an object (a type of the program's own) may keep the text, and gets a
+        // copy.
+        const QByteArrayView text = m_rows.TextView(0, column);
+        const TPgValue value = m_rows.IsNull(0, column) ? TPgValue()
+            : m_variables.At(variable).metaType().id() >= QMetaType::User
+            ? TPgValue(text.toByteArray())
+            : TPgValue(QByteArray::fromRawData(text.data(), text.size()));
+        m_variables.SetFromServerAt(variable, m_rows.ColumnType(column), value);
     }
 }
 

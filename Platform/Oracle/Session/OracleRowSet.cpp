@@ -101,7 +101,9 @@ void TOracleRowSet::Reset()
 {
     if (m_columns)
         m_lastResultLarge = m_rows.size() > kLargeResult;
-    m_names.clear();
+    // The names are mostly shared with the last description's, and clearing a shared list
+    // would allocate an empty copy of it.
+    m_names = QStringList();
     m_types.clear();
     m_origins.clear();
     m_columns = 0;

@@ -7,6 +7,8 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <charconv>
+#include <optional>
 
 namespace {
 
@@ -15,11 +17,36 @@ QString Key(const QString& name)
     return (name.startsWith(QLatin1Char(':')) ? name.mid(1) : name).toUpper();
 }
 
+// An integer's digits, written without Qt's general number formatting.
+template <typename TInteger>
+QByteArray Digits(TInteger number)
+{
+    char text[24];
+    const auto end = std::to_chars(text, text + sizeof text, number).ptr;
+    return QByteArray(text, end - text);
+}
+
+// The integer a variant of an integer type holds, read without a conversion.
+std::optional<qlonglong> HeldInteger(const QVariant& value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::Int:
+        return *static_cast<const int*>(value.constData());
+    case QMetaType::LongLong:
+        return *static_cast<const qlonglong*>(value.constData());
+    case QMetaType::UInt:
+        return *static_cast<const uint*>(value.constData());
+    }
+    return std::nullopt;
+}
+
 QByteArray IntegerText(const QVariant& value)
 {
+    if (const auto number = HeldInteger(value))
+        return Digits(*number);
     bool ok = false;
     const qlonglong number = value.toLongLong(&ok);
-    return ok ? QByteArray::number(number) : PgText(value.toString());
+    return ok ? Digits(number) : PgText(value.toString());
 }
 
 TLOBLocator* Locator(const QVariant& value)
@@ -49,27 +76,32 @@ QByteArray DateText(const QVariant& value)
         return PgText(value.toString());
     const QDateTime dateTime = type == QMetaType::QDateTime ? value.toDateTime() : QDateTime();
     const QDate date = type == QMetaType::QDate ? value.toDate() : dateTime.date();
-    if (!date.isValid() || date.year() < 1 || date.year() > 9999) {
+    // Year 1 to 9999: the day numbers of 0001-01-01 and 9999-12-31.
+    if (!date.isValid() || date.toJulianDay() < 1721426 || date.toJulianDay() > 5373484) {
         return type == QMetaType::QDate ? date.toString(Qt::ISODate).toLatin1()
                                         : dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
     }
     char text[sizeof "yyyy-MM-dd HH:mm:ss.zzz"];
     char* at = text;
-    PutDigits(at, date.year(), 4);
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    date.getDate(&year, &month, &day); // one conversion of the day number, not three
+    PutDigits(at, year, 4);
     *at++ = '-';
-    PutDigits(at, date.month(), 2);
+    PutDigits(at, month, 2);
     *at++ = '-';
-    PutDigits(at, date.day(), 2);
+    PutDigits(at, day, 2);
     if (type == QMetaType::QDateTime) {
-        const QTime time = dateTime.time();
+        const int msecs = dateTime.time().msecsSinceStartOfDay();
         *at++ = ' ';
-        PutDigits(at, time.hour(), 2);
+        PutDigits(at, msecs / 3600000, 2);
         *at++ = ':';
-        PutDigits(at, time.minute(), 2);
+        PutDigits(at, msecs / 60000 % 60, 2);
         *at++ = ':';
-        PutDigits(at, time.second(), 2);
+        PutDigits(at, msecs / 1000 % 60, 2);
         *at++ = '.';
-        PutDigits(at, time.msec(), 3);
+        PutDigits(at, msecs % 1000, 3);
     }
     return QByteArray(text, at - text);
 }
@@ -154,10 +186,13 @@ QVariant TOracleVariables::Get(const QString& name) const
 TPgValue TOracleVariables::ToParameter(const TVariable& variable)
 {
     const QVariant& value = variable.value;
-    if (const TLOBLocator* locator = Locator(value))
-        return locator->BindValue();
-    if (const TOracleObject* object = Object(value))
-        return object->BindValue();
+    // A locator or an object is a type of the program's own; a value of Qt's types is neither.
+    if (value.metaType().id() >= QMetaType::User) {
+        if (const TLOBLocator* locator = Locator(value))
+            return locator->BindValue();
+        if (const TOracleObject* object = Object(value))
+            return object->BindValue();
+    }
     // An object variable without its instance binds a null.
     if (value.isNull() || variable.type == otObject)
         return {};
@@ -171,7 +206,8 @@ TPgValue TOracleVariables::ToParameter(const TVariable& variable)
     switch (variable.type) {
     case otString: {
         // Oracle knows no empty string: '' is NULL.
-        const QString text = value.toString();
+        const QString text = value.metaType().id() == QMetaType::QString ? *static_cast<const QString*>(value.constData())
+                                                                          : value.toString();
         return text.isEmpty() ? TPgValue() : TPgValue(PgText(text));
     }
     case otCLOB:
@@ -180,14 +216,10 @@ TPgValue TOracleVariables::ToParameter(const TVariable& variable)
         return IntegerText(value);
     case otFloat: {
         // An integer is written as it is, without a round trip through a double.
-        switch (value.metaType().id()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-            return QByteArray::number(value.toLongLong());
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-            return QByteArray::number(value.toULongLong());
-        }
+        if (const auto number = HeldInteger(value))
+            return Digits(*number);
+        if (value.metaType().id() == QMetaType::ULongLong)
+            return Digits(*static_cast<const qulonglong*>(value.constData()));
         bool ok = false;
         const double number = value.toDouble(&ok);
         return ok ? QByteArray::number(number, 'g', QLocale::FloatingPointShortest) : PgText(value.toString());
@@ -204,11 +236,15 @@ std::vector<TPgValue> TOracleVariables::Parameters(const QStringList& bindNames,
 {
     std::vector<TPgValue> parameters;
     parameters.reserve(bindNames.size());
+    // The binds of a call mostly come in the order their variables were declared: the one
+    // after the last found is tried first.
+    size_t next = 0;
     for (const QString& name : bindNames) {
-        const TVariable* variable = Find(name);
+        const TVariable* variable = next < m_variables.size() && m_variables[next].name == name ? &m_variables[next] : Find(name);
         if (!variable)
             throw EOracleError(OracleErrorCode::kNotAllBound, QStringLiteral("not all variables bound (%1)").arg(name), {},
                                statement);
+        next = size_t(variable - m_variables.data()) + 1;
         parameters.push_back(ToParameter(*variable));
     }
     return parameters;

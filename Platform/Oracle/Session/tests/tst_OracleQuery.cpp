@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <future>
+#include <limits>
 #include <mutex>
 
 using namespace OracleTest;
@@ -119,6 +120,49 @@ TEST_F(OracleQueryTest, BindsOfEveryType)
     EXPECT_TRUE(query.FieldIsNull("tom"));
     EXPECT_EQ(query.FieldAsInteger("n"), Q_INT64_C(1234567890123456789));
     EXPECT_EQ(query.FieldAsDate("dag"), QDateTime(QDate(987, 3, 4), QTime(0, 0)));
+}
+
+// What the client writes for values at the edges of their types: integers of every width,
+// the first and the last day a date bind writes itself, a character beyond the basic plane.
+TEST_F(OracleQueryTest, BindsAtTheEdgesOfTheirTypesAreWrittenWhole)
+{
+    struct TCase {
+        const char* name;
+        TOracleVariableType type;
+        QVariant value;
+        QString written;
+    };
+    const TCase cases[] = {
+        {"a negative integer", otInteger, -5, "-5"},
+        {"the least bigint", otInteger, std::numeric_limits<qlonglong>::min(), "-9223372036854775808"},
+        {"an unsigned integer", otInteger, 4000000000u, "4000000000"},
+        {"an integer given as text", otInteger, QStringLiteral("12"), "12"},
+        {"the largest unsigned into a number", otFloat, std::numeric_limits<qulonglong>::max(), "18446744073709551615"},
+        {"a negative integer into a number", otFloat, -7, "-7"},
+        {"the first day", otDate, QDate(1, 1, 1), "0001-01-01"},
+        {"the last moment", otDate, QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999)), "9999-12-31 23:59:59.999"},
+        {"a moment of an early year", otDate, QDateTime(QDate(987, 3, 4), QTime(1, 2, 3, 4)), "0987-03-04 01:02:03.004"},
+        {"a character beyond the basic plane", otString, QString::fromUtf8("smil \xF0\x9F\x98\x80"),
+         QString::fromUtf8("smil \xF0\x9F\x98\x80")},
+    };
+    // As text, the value comes back as the client wrote it.
+    query.SetSQL("select cast(:v as text) as v from dual");
+    for (const TCase& c : cases) {
+        query.DeleteVariables();
+        query.DeclareVariable("v", c.type);
+        query.SetVariable("v", c.value);
+        query.Execute();
+        EXPECT_EQ(query.FieldAsString("v"), c.written) << c.name;
+    }
+    // And the server reads the written dates as the days they are.
+    query.SetSQL("select cast(:v as timestamp) as v from dual");
+    for (const QDateTime& when : {QDateTime(QDate(1, 1, 1), QTime(0, 0)), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999))}) {
+        query.DeleteVariables();
+        query.DeclareVariable("v", otDate);
+        query.SetVariable("v", when);
+        query.Execute();
+        EXPECT_EQ(query.FieldAsDate("v"), when);
+    }
 }
 
 TEST_F(OracleQueryTest, ARepeatedBindIsOneVariableAndAMissingOneIsAnError)
