@@ -88,7 +88,30 @@ void TNaxResultGrid::EndUpdate()
         return;
     const std::vector<TNaxGridColumn> columns = std::move(*m_editedColumns);
     m_editedColumns.reset();
+    // The same columns again (a search run anew) leave the grid as it is: showing them
+    // would reset the views and lay out every row once more.
+    if (!m_model->Grouped() && ShowsColumns(columns))
+        return;
     ShowColumns(columns);
+}
+
+bool TNaxResultGrid::ShowsColumns(const std::vector<TNaxGridColumn>& columns) const
+{
+    const std::vector<TNaxGridColumn>& shown = m_model->Columns();
+    if (shown.size() != columns.size() || Header()->count() != int(columns.size()))
+        return false;
+    for (size_t column = 0; column < columns.size(); ++column) {
+        const TNaxGridColumn& now = shown[column];
+        const TNaxGridColumn& wanted = columns[column];
+        // A picture loader cannot be compared, and a hidden section does not tell its width.
+        if (now.pictureLoader || wanted.pictureLoader || !wanted.visible || Header()->isSectionHidden(int(column)))
+            return false;
+        const int width = wanted.width > 0 ? wanted.width : Header()->defaultSectionSize();
+        if (now.fieldName != wanted.fieldName || now.caption != wanted.caption || now.kind != wanted.kind
+            || Header()->sectionSize(int(column)) != width)
+            return false;
+    }
+    return true;
 }
 
 std::vector<TNaxGridColumn>& TNaxResultGrid::EditedColumns()

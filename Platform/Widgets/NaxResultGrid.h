@@ -128,6 +128,8 @@ private:
     std::vector<TNaxGridColumn> CurrentColumns() const;
     std::vector<TNaxGridColumn>& EditedColumns();
     void ShowColumns(const std::vector<TNaxGridColumn>& columns);
+    // The grid shows these columns already, as they are.
+    bool ShowsColumns(const std::vector<TNaxGridColumn>& columns) const;
     void SaveSections();
     void RestoreSections();
     void GroupingChanged();

@@ -337,12 +337,14 @@ void TOracleDataSet::FinishOpenInThread()
     m_openDone = nullptr;
     std::exception_ptr error = fetch->Error();
     if (!error) {
-        Close();
-        if (m_sql != m_openingSql)
-            m_translation = {};
-        m_sql = m_openingSql;
         {
+            // The rows shown go and the new ones come as one change: the views lay out
+            // the new rows once, not an empty result first.
             TReset reset(*this);
+            Close();
+            if (m_sql != m_openingSql)
+                m_translation = {};
+            m_sql = m_openingSql;
             m_store.Rows() = std::move(fetch->Rows());
             DescribeFetched();
             BrowseFromFirstRow();

@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QStandardPaths>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QDir>
 #include <QHeaderView>
@@ -144,6 +145,65 @@ TEST_F(NaxResultGridTest, ColumnsAreBoundToFieldsByNameAndKeepTheirShapeAcrossAR
     EXPECT_EQ(model.index(0, 1).data().toString(), "Øks");
     EXPECT_EQ(model.Field(0), nullptr);
     EXPECT_EQ(model.index(0, 0).data(), QVariant());
+}
+
+// A search run anew lays its columns out again: the same columns leave the views as they
+// are; anything that differs, also a width the user dragged, is shown as laid out.
+TEST_F(NaxResultGridTest, TheSameColumnsShownAgainLeaveTheViewsAsTheyAre)
+{
+    struct Column {
+        const char* field;
+        const char* caption;
+        int width;
+    };
+    const auto show = [&](const std::vector<Column>& columns) {
+        grid.BeginUpdate();
+        grid.ClearColumns();
+        for (const Column& column : columns)
+            grid.AddColumn({.fieldName = column.field, .caption = column.caption, .width = column.width});
+        grid.EndUpdate();
+    };
+    const std::vector<Column> layout{{"ID", "Nr.", 40}, {"NAVN", "Navn", 0}, {"ANTALL", "Antall", 60}};
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+        std::vector<Column> columns;
+        bool reset;
+    };
+    const Case cases[] = {
+        {"the same columns", [] {}, layout, false},
+        {"another caption", [] {}, {{"ID", "Nummer", 40}, {"NAVN", "Navn", 0}, {"ANTALL", "Antall", 60}}, true},
+        {"another width", [] {}, {{"ID", "Nr.", 41}, {"NAVN", "Navn", 0}, {"ANTALL", "Antall", 60}}, true},
+        {"another field", [] {}, {{"ID", "Nr.", 40}, {"KATEGORI", "Navn", 0}, {"ANTALL", "Antall", 60}}, true},
+        {"one column less", [] {}, {{"ID", "Nr.", 40}, {"NAVN", "Navn", 0}}, true},
+        {"a width the user dragged", [&] { grid.View()->header()->resizeSection(2, 90); }, layout, true},
+        {"a hidden column", [&] { grid.SetColumnVisible(1, false); }, layout, true},
+        {"grouped", [&] { grid.SetGroupMode(true); grid.GroupByColumn(2); }, layout, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        show(layout);
+        grid.SetGroupMode(false);
+        grid.MoveColumn(2, 0);
+        grid.View()->setCurrentIndex(grid.Model()->DataRowAt(3, 1));
+        test.before();
+        QSignalSpy resets(grid.Model(), &QAbstractItemModel::modelReset);
+        show(test.columns);
+        EXPECT_EQ(resets.count(), test.reset ? 1 : 0);
+        const std::vector<Column>& shown = test.columns;
+        ASSERT_EQ(grid.ColumnCount(), int(shown.size()));
+        for (int column = 0; column < grid.ColumnCount(); ++column) {
+            EXPECT_EQ(grid.Model()->headerData(column, Qt::Horizontal).toString(), shown[size_t(column)].caption);
+            EXPECT_EQ(grid.Column(column).width, shown[size_t(column)].width ? shown[size_t(column)].width
+                                                                            : grid.View()->header()->defaultSectionSize());
+            EXPECT_TRUE(grid.Column(column).visible);
+        }
+        EXPECT_FALSE(grid.Model()->Grouped());
+        if (!test.reset) {
+            EXPECT_EQ(grid.VisibleColumns(), QList<int>({2, 0, 1})) << "the order the user gave";
+            EXPECT_EQ(grid.FocusedDataSetRow(), 3);
+        }
+    }
 }
 
 TEST_F(NaxResultGridTest, TheIdsOfTheSelectedRowsFollowTheDisplayOrderOrFallBackToTheFocusedRow)

@@ -100,7 +100,6 @@ void TNaxWindowSearch::Start(TOracleDataSet& dataSet, const QString& sql, QWidge
     // Disabling the controls takes the focus away; the window's shortcuts (F5) need it back.
     QWidget* focus = QApplication::focusWidget();
     m_focusBefore = m_window.isAncestorOf(focus) ? focus : defaultFocus;
-    m_disabler = std::make_unique<TNAXControlDisabler>(&m_window, &m_stopButton);
     m_stopAction.setEnabled(true);
     try {
         OpenDataSetInThread(&dataSet, sql, [this, onDone = std::move(onDone)](TNAXDataSetThread& search) {
@@ -112,6 +111,9 @@ void TNaxWindowSearch::Start(TOracleDataSet& dataSet, const QString& sql, QWidge
         End();
         throw;
     }
+    // The worker fetches while the controls are disabled: the end of the fetch is heard
+    // on this thread, after this.
+    m_disabler = std::make_unique<TNAXControlDisabler>(&m_window, &m_stopButton);
 }
 
 void TNaxWindowSearch::End()

@@ -143,6 +143,40 @@ TEST_F(OracleDataSetThreadTest, AFailedOpenKeepsTheRowsItHad)
     EXPECT_EQ(dataSet.SQL(), QStringLiteral("select navn from dvtest.gjenstand order by id")) << "the rows' own text";
 }
 
+// The rows of the last search go and the new ones come as one change: a view never lays out
+// an empty result in between, and a model that keeps its columns keeps them.
+TEST_F(OracleDataSetThreadTest, AnOpenOnAWorkerReplacesTheRowsInOneChange)
+{
+    for (const bool keepColumns : {false, true}) {
+        SCOPED_TRACE(keepColumns ? "columns kept" : "columns reset");
+        TOracleDataSetModel model(&dataSet);
+        model.SetKeepColumnsOnReopen(keepColumns);
+        dataSet.SetSQL("select g, 'gjenstand ' || g from generate_series(1, 3000) g");
+        ASSERT_FALSE(OpenAndWait());
+        QList<int> rowsAfterEachChange;
+        const auto counted = [&] { rowsAfterEachChange << model.rowCount(); };
+        QObject::connect(&model, &QAbstractItemModel::modelReset, &dataSet, counted);
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted, &dataSet, counted);
+        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &dataSet, counted);
+        int closes = 0;
+        dataSet.SetEvent(TDataSetEvent::AfterClose, [&](TOracleDataSet*) { ++closes; });
+        done = false;
+        dataSet.OpenInThread("select g, 'gjenstand ' || g from generate_series(1, 2500) g", [this](std::exception_ptr failure) {
+            done = true;
+            error = failure;
+        });
+        ASSERT_TRUE(Wait());
+        ASSERT_FALSE(error);
+        EXPECT_EQ(closes, 1) << "the dataset still closes before its new rows";
+        const QList<int> changes = keepColumns ? QList<int>{0, 2500} : QList<int>{2500};
+        EXPECT_EQ(rowsAfterEachChange, changes);
+        EXPECT_EQ(model.columnCount(), 2);
+        EXPECT_EQ(model.data(model.index(2499, 1)).toString(), "gjenstand 2500");
+        dataSet.SetEvent(TDataSetEvent::AfterClose, {});
+        dataSet.Close();
+    }
+}
+
 // The end of one open leaves the session to the next, which the caller may start from done.
 TEST_F(OracleDataSetThreadTest, TheNextOpenMayStartFromDone)
 {
