@@ -546,9 +546,9 @@ TNaxSessionState NaxReadSessionState(TOracleSession& session, const QString& sta
 
 namespace {
 
-// The copy of CopyOracleLogon, taking source's state from sourceState once target is connected.
-void CopyOracleLogon(TOracleSession* source, TOracleSession* target,
-                     const std::function<TNaxSessionState()>& sourceState)
+// The copy of CopyOracleLogon, with source's state as given (none: read from source once
+// target is connected).
+void CopyOracleLogon(TOracleSession* source, TOracleSession* target, const TNaxSessionState* sourceState)
 {
     CopyOracleLogonSettings(source, target);
     target->SetConnected(source->Connected());
@@ -561,7 +561,7 @@ void CopyOracleLogon(TOracleSession* source, TOracleSession* target,
         target->SetConnected(true);
     }
     if (target->Connected())
-        ApplySessionState(sourceState(), *target);
+        ApplySessionState(sourceState ? *sourceState : NaxReadSessionState(*source), *target);
     ReregisterOracleSession(target);
 }
 
@@ -569,12 +569,12 @@ void CopyOracleLogon(TOracleSession* source, TOracleSession* target,
 
 void CopyOracleLogon(TOracleSession* source, TOracleSession* target)
 {
-    CopyOracleLogon(source, target, [source] { return NaxReadSessionState(*source); });
+    CopyOracleLogon(source, target, nullptr);
 }
 
 void CopyOracleLogon(TOracleSession* source, TOracleSession* target, const TNaxSessionState& state)
 {
-    CopyOracleLogon(source, target, [&state] { return state; });
+    CopyOracleLogon(source, target, &state);
 }
 
 void NaxReconnectWhenLost(TOracleSession* session, std::function<void(TOracleSession&)> restore)
