@@ -11,7 +11,9 @@
 #include "OracleSession.h"
 #include "ZyDebugWindow.h"
 
+#include <QHash>
 #include <QScopeGuard>
+#include <QSet>
 
 #include <algorithm>
 #include <array>
@@ -203,11 +205,18 @@ TNaxDBSelectionDirectoryObject::TUserDirectories TNaxDBSelectionDirectoryObject:
     // this way, they are not taken: a later load reads them as they are then.
     ReadSubDirectoriesAlongWith();
     const auto dropUnread = qScopeGuard([this] { m_readSubDirectories.reset(); });
-    // The other ids are numbers, written into the select as such; without any, a select
-    // that finds nothing.
+    // The other ids are numbers, written into the select as such, each once however often it
+    // is given; without any, a select that finds nothing.
+    QList<int> wanted;
+    QSet<int> seen;
     QStringList others;
-    for (const int id : otherIds)
+    for (const int id : otherIds) {
+        if (seen.contains(id))
+            continue;
+        seen.insert(id);
+        wanted << id;
         others << QString::number(id);
+    }
     const auto [navigators, recents, userRoots, otherPaths] = DirectoryPaths<4>(
         GetSession(),
         {kNavigatorDirectories, kRecentDirectories, kUserRootDirectories,
@@ -218,9 +227,15 @@ TNaxDBSelectionDirectoryObject::TUserDirectories TNaxDBSelectionDirectoryObject:
         RefreshedNavigator(*this, FirstFound(navigators), navigators.size(), [&] { return LastFound(userRoots); });
     directories.recent = MadeRecent(*this, FirstFound(recents), recents.size(), [&] { return directories.navigator; });
     directories.userRoot = LastFound(userRoots);
-    for (const int id : otherIds) {
-        const auto path = std::ranges::find(otherPaths, id, &TNaxDBDirectoryPath::id);
-        if (TNaxDBSelectionDirectoryObject* directory = path == otherPaths.end() ? nullptr : FindDirectoryOnPath(id, path->path))
+    // An id that no directory holds has no path and is passed over; the navigator and the
+    // recently used directory are there already.
+    QHash<int, QString> pathOf;
+    for (const TNaxDBDirectoryPath& found : otherPaths)
+        pathOf.insert(found.id, found.path);
+    for (const int id : std::as_const(wanted)) {
+        const auto path = pathOf.constFind(id);
+        TNaxDBSelectionDirectoryObject* directory = path == pathOf.cend() ? nullptr : FindDirectoryOnPath(id, *path);
+        if (directory && directory != directories.navigator && directory != directories.recent)
             directories.others.append(directory);
     }
     return directories;

@@ -98,8 +98,9 @@ public:
     TNaxDBSelectionDirectoryObject* GetNavigatorDirectory();
     TNaxDBSelectionDirectoryObject* GetRecentDirectory();
     // The navigator, the recently used directory, the user's root directory and the
-    // directories of the ids given (those found, in the order of the ids), their places read
-    // together; the first two are made when missing, as GetNavigatorDirectory and
+    // directories of the ids given (those found, each once, in the order of the ids, without
+    // the navigator and the recently used directory), their places read together; the first
+    // two are made when missing, as GetNavigatorDirectory and
     // GetRecentDirectory make them.
     struct TUserDirectories {
         TNaxDBSelectionDirectoryObject* navigator = nullptr;
