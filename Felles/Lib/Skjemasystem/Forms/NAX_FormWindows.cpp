@@ -14,6 +14,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -77,12 +78,89 @@ TNaxSearchPage NaxCreateSearchPage(QAction* search, QAction* clear, QAction* sto
     return result;
 }
 
+namespace {
+
+// How long a search runs before its window greys: a search that ends sooner is not seen.
+constexpr int kGreyAfterMs = 150;
+
+// Takes the user's input away from a window but for one control and its action, at once and
+// without repainting anything: clicks, keys, the wheel, drops, menus and shortcuts that aim at
+// the window are dropped. Other windows go on as before.
+class TNaxInputBlock final : public QObject {
+public:
+    TNaxInputBlock(QWidget& window, QWidget& open, QAction& openAction)
+        : m_window(window)
+        , m_open(open)
+        , m_openAction(openAction)
+    {
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            // Taken as the widget's own key, so that no shortcut of the window fires on it.
+            if (!Blocks(receiver))
+                return false;
+            event->accept();
+            return true;
+        case QEvent::Shortcut: {
+            const auto* action = qobject_cast<QAction*>(receiver);
+            return action && action != &m_openAction && Blocks(action->parent());
+        }
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+            if (!Blocks(receiver))
+                return false;
+            event->ignore();
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ContextMenu:
+        case QEvent::Drop:
+        case QEvent::InputMethod:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+            return Blocks(receiver);
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool Blocks(QObject* receiver) const
+    {
+        const auto* widget = qobject_cast<QWidget*>(receiver);
+        return widget && (widget == &m_window || m_window.isAncestorOf(widget)) && widget != &m_open
+               && !m_open.isAncestorOf(widget);
+    }
+
+    QWidget& m_window;
+    QWidget& m_open;
+    QAction& m_openAction;
+};
+
+} // namespace
+
 TNaxWindowSearch::TNaxWindowSearch(QWidget& window, QAction& stopAction, QWidget& stopButton)
     : m_window(window)
     , m_stopAction(stopAction)
     , m_stopButton(stopButton)
+    , m_greying(new QTimer(&window))
 {
     m_stopAction.setEnabled(false);
+    m_greying->setObjectName(QStringLiteral("SearchGreyingTimer"));
+    m_greying->setSingleShot(true);
+    m_greying->setInterval(kGreyAfterMs);
+    QObject::connect(m_greying, &QTimer::timeout, &window, [this] { GreyControls(); });
 }
 
 TNaxWindowSearch::~TNaxWindowSearch() = default;
@@ -97,7 +175,7 @@ void TNaxWindowSearch::CheckSessionFree(const TOracleDataSet& dataSet)
 
 void TNaxWindowSearch::Start(TOracleDataSet& dataSet, const QString& sql, QWidget* defaultFocus, TOnDone onDone)
 {
-    // Disabling the controls takes the focus away; the window's shortcuts (F5) need it back.
+    // Greying the controls takes the focus away; the window's shortcuts (F5) need it back.
     QWidget* focus = QApplication::focusWidget();
     m_focusBefore = m_window.isAncestorOf(focus) ? focus : defaultFocus;
     m_stopAction.setEnabled(true);
@@ -111,16 +189,25 @@ void TNaxWindowSearch::Start(TOracleDataSet& dataSet, const QString& sql, QWidge
         End();
         throw;
     }
-    // The worker fetches while the controls are disabled: the end of the fetch is heard
-    // on this thread, after this.
-    m_disabler = std::make_unique<TNAXControlDisabler>(&m_window, &m_stopButton);
+    // The worker fetches while the window takes no input: the end of the fetch is heard on
+    // this thread, after this.
+    m_inputBlock = std::make_unique<TNaxInputBlock>(m_window, m_stopButton, m_stopAction);
+    m_greying->start();
+}
+
+void TNaxWindowSearch::GreyControls()
+{
+    if (m_inputBlock && !m_disabler)
+        m_disabler = std::make_unique<TNAXControlDisabler>(&m_window, &m_stopButton);
 }
 
 void TNaxWindowSearch::End()
 {
+    m_greying->stop();
     if (m_disabler)
         m_disabler->RestoreControls();
     m_disabler.reset();
+    m_inputBlock.reset();
     m_stopAction.setEnabled(false);
     if (m_focusBefore && NaxIsTheActiveWindow(m_window))
         m_focusBefore->setFocus();

@@ -9,6 +9,7 @@
 class INAXControlDisabler;
 class QAction;
 class QMdiArea;
+class QTimer;
 class QToolButton;
 class QWidget;
 class TNAXDataSetThread;
@@ -40,9 +41,11 @@ struct TNaxSearchPage {
 };
 TNaxSearchPage NaxCreateSearchPage(QAction* search, QAction* clear, QAction* stop, TNaxInspector::ValuePainter painter);
 
-// A window's search: its dataset opened on the search thread while every control of the
-// window but the stop button is disabled. The stop action is enabled only meanwhile and
-// breaks the statement, which ends the search with the server's cancel error.
+// A window's search: its dataset opened on the search thread while the window takes no input
+// but for the stop button. The controls are greyed only when the search lasts longer than a
+// moment (the timer "SearchGreyingTimer", a child of the window), so that a short search does
+// not repaint the whole window twice. The stop action is enabled only meanwhile and breaks the
+// statement, which ends the search with the server's cancel error.
 class TNaxWindowSearch {
 public:
     using TOnDone = std::function<void(TNAXDataSetThread& search)>;
@@ -52,7 +55,7 @@ public:
 
     // From its start until its end is heard; a window opened on services handed to it may
     // share its session with another window's search.
-    bool IsRunning() const { return m_disabler != nullptr; }
+    bool IsRunning() const { return m_inputBlock != nullptr; }
     // Refuses while the dataset's session searches, for this window or another.
     static void CheckSessionFree(const TOracleDataSet& dataSet);
 
@@ -68,10 +71,13 @@ public:
 
 private:
     void End();
+    void GreyControls();
 
     QWidget& m_window;
     QAction& m_stopAction;
     QWidget& m_stopButton;
+    QTimer* m_greying;
+    std::unique_ptr<QObject> m_inputBlock;
     std::unique_ptr<INAXControlDisabler> m_disabler;
     QPointer<QWidget> m_focusBefore;
 };

@@ -39,6 +39,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <gmock/gmock.h>
 
 namespace {
@@ -428,8 +429,15 @@ TEST_F(ReferenceTableEditorTest, StopAndCloseDuringASlowSearch)
     window->acExecuteSearch->trigger();
     ASSERT_TRUE(window->IsSearching());
     EXPECT_TRUE(window->acTerminateSearch->isEnabled());
-    EXPECT_FALSE(window->searchInspector->isEnabled());
     QTest::qWait(200);
+    // Greyed once the search has lasted: its timer's time is taken as come.
+    auto* greying = window->findChild<QTimer*>(QStringLiteral("SearchGreyingTimer"));
+    ASSERT_TRUE(greying);
+    if (greying->isActive()) {
+        greying->stop();
+        QMetaObject::invokeMethod(greying, "timeout");
+    }
+    EXPECT_FALSE(window->searchInspector->isEnabled());
     QElapsedTimer stop;
     stop.start();
     window->acTerminateSearch->trigger();

@@ -179,12 +179,28 @@ protected:
         window.SearchForIDs(ids, false);
         ASSERT_TRUE(WaitForSearch(window));
     }
-    // The slow search, which only a stop ends.
+    // The timer that greys the window's controls when a search lasts.
+    static QTimer& GreyingTimer(TfrmObjektRedigering& window)
+    {
+        auto* timer = window.findChild<QTimer*>(QStringLiteral("SearchGreyingTimer"));
+        NAX_ASSERT(timer);
+        return *timer;
+    }
+    // Runs a single-shot timer's tick now, as if its time had come.
+    static void Tick(QTimer& timer)
+    {
+        EXPECT_TRUE(timer.isActive());
+        timer.stop();
+        QMetaObject::invokeMethod(&timer, "timeout");
+    }
+    // The slow search, which only a stop ends; it has lasted long enough to grey the window.
     static void StartSlowSearch(TfrmObjektRedigering& window)
     {
         window.SearchBySubquery(QStringLiteral("select gjenstandid from sleepy.slow_ids"), false);
         ASSERT_TRUE(window.IsSearching());
         QTest::qWait(200);
+        if (GreyingTimer(window).isActive())
+            Tick(GreyingTimer(window));
     }
     // The slow search sleeps a minute: a search that ends well before that was stopped, however
     // busy the machine is.
@@ -218,7 +234,6 @@ TEST_F(SearchWindowTest, AMuseumNumberSearchFillsTheGridWithTheLayoutsColumnsAnd
     EXPECT_EQ(window->GetKeyField(), nullptr);
     SearchMuseumNumber(*window, QStringLiteral("10%"));
     EXPECT_TRUE(window->IsSearching()) << "the result opens on the worker";
-    EXPECT_FALSE(window->dxInspector1->isEnabled()) << "nothing but Stopp while the search runs";
     EXPECT_TRUE(window->btnTerminateQuery->isEnabled());
     ASSERT_TRUE(WaitForSearch(*window));
     ASSERT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('\n')).toStdString();
@@ -244,6 +259,51 @@ TEST_F(SearchWindowTest, AMuseumNumberSearchFillsTheGridWithTheLayoutsColumnsAnd
     EXPECT_TRUE(window->acExecuteSearch->isEnabled());
     EXPECT_FALSE(window->acTerminateQuery->isEnabled());
     EXPECT_TRUE(window->dxInspector1->isEnabled()) << "the controls are given back";
+}
+
+// A search takes the window's input at once but for "Stopp", and greys the controls only when
+// it lasts, so that a short one does not repaint the window twice.
+TEST_F(SearchWindowTest, ASearchBlocksInputAtOnceAndGreysTheControlsOnlyWhenItLasts)
+{
+    TfrmObjektRedigering* window = Open();
+    QTimer& greying = GreyingTimer(*window);
+    EXPECT_TRUE(greying.isSingleShot());
+    EXPECT_EQ(greying.interval(), 150);
+    window->SearchBySubquery(QStringLiteral("select gjenstandid from sleepy.slow_ids"), false);
+    ASSERT_TRUE(window->IsSearching());
+    EXPECT_TRUE(greying.isActive());
+    EXPECT_TRUE(window->dxInspector1->isEnabled()) << "not greyed at once";
+    EXPECT_TRUE(window->btnGroupMode->isEnabled());
+
+    // Enter in the inspector, F5 and a click on a button reach nothing.
+    window->dxInspector1->setFocus();
+    QTest::keyClick(window->dxInspector1, Qt::Key_Return);
+    QTest::keyClick(window->dxInspector1, Qt::Key_F5);
+    QTest::mouseClick(window->btnGroupMode, Qt::LeftButton);
+    EXPECT_FALSE(window->btnGroupMode->isChecked());
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('\n')).toStdString();
+
+    Tick(greying);
+    EXPECT_FALSE(window->dxInspector1->isEnabled()) << "greyed once the search has lasted";
+    EXPECT_FALSE(window->btnGroupMode->isEnabled());
+    EXPECT_TRUE(window->btnTerminateQuery->isEnabled());
+
+    // "Stopp" takes its click all along.
+    QTest::mouseClick(window->btnTerminateQuery, Qt::LeftButton);
+    ASSERT_TRUE(WaitForSearch(*window));
+    EXPECT_THAT(messages.texts.join(QString()).toStdString(), ::testing::HasSubstr("ORA-01013"));
+    messages.texts.clear();
+    EXPECT_FALSE(greying.isActive());
+    EXPECT_TRUE(window->dxInspector1->isEnabled()) << "the controls are given back";
+    EXPECT_TRUE(window->btnGroupMode->isEnabled());
+    QTest::mouseClick(window->btnGroupMode, Qt::LeftButton);
+    EXPECT_TRUE(window->btnGroupMode->isChecked()) << "and take input again";
+    QTest::mouseClick(window->btnGroupMode, Qt::LeftButton);
+
+    // A search that ends before its time has come never greys the window.
+    SearchIds(*window, {"1"});
+    EXPECT_FALSE(greying.isActive());
+    EXPECT_TRUE(window->dxInspector1->isEnabled());
 }
 
 // Enter in the inspector runs the search, as F5 does.
@@ -653,7 +713,7 @@ TEST_F(SearchWindowTest, TextKeysReachTheViewerUnchangedOnEveryPath)
     TOracleDataSet& result = *window->ResultDataSet();
 
     result.MoveToRow(int(found.indexOf("to ord")));
-    QTest::qWait(250);
+    Tick(*window->ChangeNodeTimer);
     EXPECT_EQ(lastShown(), "to ord") << "the focused row";
 
     result.MoveToRow(int(found.indexOf("O'Hara")));
@@ -676,7 +736,7 @@ TEST_F(SearchWindowTest, TextKeysReachTheViewerUnchangedOnEveryPath)
     for (const auto& [move, shown] :
          {std::pair{+1, found[1]}, std::pair{+1, found[2]}, std::pair{-1, found[1]}, std::pair{-1, found[0]}}) {
         ASSERT_TRUE(move > 0 ? browser.Next(true) : browser.Previous(true));
-        QTest::qWait(250);
+        Tick(*window->ChangeNodeTimer);
         EXPECT_EQ(lastShown(), shown) << (move > 0 ? "Next to " : "Previous to ") << shown.toStdString();
     }
     EXPECT_EQ(result.CurrentRow(), 0);
