@@ -1,6 +1,7 @@
 #include "NAX_Graphics.h"
 
 #include "NaxException.h"
+#include "NaxGridModel.h"
 #include "ZyDebugWindow.h"
 
 #include <QBuffer>
@@ -104,17 +105,44 @@ TGraphicClass GetGraphicClassOfStream(QIODevice& stream)
     return graphicClass;
 }
 
+namespace {
+
+TGraphicClass GraphicClassOfContent(const QByteArray& content)
+{
+    QBuffer buffer;
+    buffer.setData(content);
+    buffer.open(QIODevice::ReadOnly);
+    return GetGraphicClassOfStream(buffer);
+}
+
+} // namespace
+
 bool LoadPictureFromStream(QIODevice& stream, QImage& picture)
 {
     const QByteArray data = stream.readAll();
     if (data.isEmpty())
         return false;
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    const TGraphicClass graphicClass = GetGraphicClassOfStream(buffer);
-    picture = graphicClass == kJPEGGraphicClass ? decodeJpeg(data) : decodeWithReader(data, graphicClass);
+    picture = LoadPictureOfClass(data, GraphicClassOfContent(data));
     return true;
+}
+
+QImage LoadPictureOfClass(const QByteArray& content, const TGraphicClass& graphicClass)
+{
+    return graphicClass == kJPEGGraphicClass ? decodeJpeg(content) : decodeWithReader(content, graphicClass);
+}
+
+TGraphicClass GetGraphicClassOfGraphicCell(const QModelIndex& cell)
+{
+    NAX_ASSERT(cell.isValid());
+    const QVariant value = cell.data(TNaxGridModel::ValueRole);
+    QByteArray content;
+    if (value.typeId() == QMetaType::QByteArray)
+        content = value.toByteArray();
+    else if (value.typeId() == QMetaType::QString)
+        content = value.toString().toLatin1();
+    else
+        return {};
+    return content.isEmpty() ? TGraphicClass() : GraphicClassOfContent(content);
 }
 
 void LoadBitmapFromHexString(const QString& hexText, QImage& bitmap)

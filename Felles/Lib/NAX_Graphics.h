@@ -5,6 +5,7 @@
 #include <QString>
 
 class QIODevice;
+class QModelIndex;
 
 // The picture class of some content: the name of the image format that reads it ("png",
 // "jpeg", "bmp", ...), as the picture readers of Qt name their formats. JPEG content is
@@ -26,6 +27,16 @@ TGraphicClass GetGraphicClassOfStream(QIODevice& stream);
 // Loads the picture held by the rest of the stream, by the class its content shows. False
 // for empty content; content that the chosen class cannot read raises an error.
 [[nodiscard]] bool LoadPictureFromStream(QIODevice& stream, QImage& picture);
+
+// The picture of the content read as the class says; content that the class cannot read
+// raises an error.
+QImage LoadPictureOfClass(const QByteArray& content, const TGraphicClass& graphicClass);
+
+// The class of the picture that a cell of a picture column holds (its value, ValueRole of the
+// result grid's model): the class of the content when the value is bytes or text; nothing
+// (empty) for an empty value and for a value of any other kind, such as the id of a large
+// object that holds the picture elsewhere. The cell must be given.
+TGraphicClass GetGraphicClassOfGraphicCell(const QModelIndex& cell);
 
 // Loads a bitmap from a complete bitmap file written as hexadecimal digit pairs (a single
 // trailing digit is ignored), as small glyphs are kept in the program.

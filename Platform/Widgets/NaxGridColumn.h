@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QModelIndex>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -9,10 +10,10 @@
 // scaled to the row height.
 enum class TNaxGridColumnKind { Plain, Memo, Picture };
 
-// Turns the value of a picture field into the picture. The metadata's image fields decode
-// through the framework's picture loader; without a loader the value's bytes are read in any
-// format Qt reads.
-using TNaxPictureLoader = std::function<QImage(const QVariant& value)>;
+// Turns the value of a picture cell (its ValueRole) into the picture; the cell tells the
+// owner which row and column it is. The metadata's image fields decode through the framework's
+// picture loader; without a loader the value's bytes are read in any format Qt reads.
+using TNaxPictureLoader = std::function<QImage(const QModelIndex& cell)>;
 
 // One column of a result grid, bound to a dataset field by name. The width is in pixels;
 // 0 leaves the grid's default.

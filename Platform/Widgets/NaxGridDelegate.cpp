@@ -42,7 +42,7 @@ QImage TNaxGridDelegate::Picture(const QModelIndex& index, int height) const
     const QString key = QStringLiteral("%1/%2/").arg(index.column()).arg(height) + valueKey;
     if (const QImage* cached = m_pictures.object(key))
         return *cached;
-    const QImage picture = column.pictureLoader ? column.pictureLoader(value) : QImage::fromData(value.toByteArray());
+    const QImage picture = column.pictureLoader ? column.pictureLoader(index) : QImage::fromData(value.toByteArray());
     const QImage scaled = picture.isNull() ? picture : picture.scaledToHeight(height, Qt::SmoothTransformation);
     m_pictures.insert(key, new QImage(scaled));
     return scaled;

@@ -1,8 +1,10 @@
 #include "NAX_Graphics.h"
 #include "NaxException.h"
+#include "NaxGridModel.h"
 
 #include <QBuffer>
 #include <QImageWriter>
+#include <QStandardItemModel>
 #include <gtest/gtest.h>
 
 namespace {
@@ -82,6 +84,32 @@ TEST(GraphicsTest, ClassOfContent)
         EXPECT_EQ(GetGraphicClassOfStream(buffer), c.graphicClass);
         EXPECT_EQ(buffer.pos(), 0);
     }
+}
+
+// A picture cell holds the picture's bytes (or text of them), or names a large object by its
+// id; only held content has a class here.
+TEST(GraphicsTest, ClassOfTheContentOfAPictureCell)
+{
+    struct Case {
+        const char* name;
+        QVariant value;
+        TGraphicClass graphicClass;
+    } cases[] = {
+        {"PNG bytes", encoded(sample(), "PNG"), "png"},
+        {"JPEG bytes", encoded(sample(), "JPEG"), kJPEGGraphicClass},
+        {"bytes of no known format", QByteArray("ikke et bilde"), kBitmapGraphicClass},
+        {"text of bytes", QString::fromLatin1(encoded(sample(), "PNG")), "png"},
+        {"empty bytes", QByteArray(), TGraphicClass()},
+        {"empty text", QString(), TGraphicClass()},
+        {"null", QVariant(), TGraphicClass()},
+        {"the id of a large object", QVariant(qint64(40123)), TGraphicClass()},
+    };
+    QStandardItemModel model(1, 2);
+    for (const auto& c : cases) {
+        model.setData(model.index(0, 1), c.value, TNaxGridModel::ValueRole);
+        EXPECT_EQ(GetGraphicClassOfGraphicCell(model.index(0, 1)), c.graphicClass) << c.name;
+    }
+    EXPECT_THROW(GetGraphicClassOfGraphicCell(QModelIndex()), EAssertionFailed);
 }
 
 TEST(GraphicsTest, LoadPictureByContent)

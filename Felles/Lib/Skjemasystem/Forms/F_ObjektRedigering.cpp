@@ -582,7 +582,8 @@ void TfrmObjektRedigering::CreateColumns()
 {
     const std::shared_ptr<INaxMetaData_FieldsInLayout> fields = m_builder->GetFieldsInLayout();
     if (fields && fields->GetCount() > 0) {
-        NaxExpressGrid_CreateColumnsFromLayout(grid1, *fields);
+        // The picture class of each picture cell follows what the cell holds.
+        NaxExpressGrid_CreateColumnsFromLayout(grid1, *fields, GetGraphicClassOfGraphicCell);
         return;
     }
     grid1->BeginUpdate();

@@ -7,6 +7,7 @@
 #include "NAX_MetaDataTable.h"
 #include "NAX_TableObjects.h"
 #include "NaxException.h"
+#include "NaxGridModel.h"
 #include "NaxResultGrid.h"
 #include "OracleDataSet.h"
 #include "ZyDBMisc.h"
@@ -24,13 +25,23 @@ void RequireDataSet(const TNaxResultGrid& grid, const QString& routine)
                                .arg(grid.objectName(), routine));
 }
 
-// The picture in the large object that a picture field's value names, read on the session
-// of the grid's dataset when the cell is first painted. A picture that cannot be read is
-// left out and traced: a paint must not raise.
-TNaxPictureLoader LargeObjectPictureLoader(const TNaxResultGrid* grid)
+// The picture of a cell, read when the cell is first painted: the bytes that the cell holds,
+// read as the class that the owner's event chooses for the row (as a bitmap without an event),
+// or the large object that the value names, read on the session of the grid's dataset and by
+// its content. A picture that cannot be read is left out and traced: a paint must not raise.
+TNaxPictureLoader CellPictureLoader(const TNaxResultGrid* grid, TNaxGraphicClassEvent graphicClass)
 {
-    return [grid = QPointer<const TNaxResultGrid>(grid)](const QVariant& value) {
+    return [grid = QPointer<const TNaxResultGrid>(grid), graphicClass = std::move(graphicClass)](const QModelIndex& cell) {
         try {
+            const QVariant value = cell.data(TNaxGridModel::ValueRole);
+            if (value.typeId() == QMetaType::QByteArray || value.typeId() == QMetaType::QString) {
+                const TGraphicClass chosen = graphicClass ? graphicClass(cell) : kBitmapGraphicClass;
+                return chosen.isEmpty() ? QImage()
+                                        : LoadPictureOfClass(value.typeId() == QMetaType::QString
+                                                                 ? value.toString().toLatin1()
+                                                                 : value.toByteArray(),
+                                                             chosen);
+            }
             QImage picture;
             if (grid && grid->DataSet() && ZyLoadPictureFromLOB(grid->DataSet()->Session(), value, picture))
                 return picture;
@@ -75,16 +86,21 @@ TNaxGridColumnKind NaxExpressGrid_ColumnKindForField(TNaxMetaData_Field* field)
     return type == ftMemo || type == ftOraClob ? TNaxGridColumnKind::Memo : TNaxGridColumnKind::Plain;
 }
 
-int NaxExpressGrid_CreateColumnForField(TNaxResultGrid* grid, TNaxMetaData_Field* field, const QString& dataSetFieldName)
+int NaxExpressGrid_CreateColumnForField(TNaxResultGrid* grid, TNaxMetaData_Field* field, const QString& dataSetFieldName,
+                                        const TNaxGraphicClassEvent& graphicClass)
 {
     NAX_ASSERT(grid);
     TNaxGridColumn column{.fieldName = dataSetFieldName, .kind = NaxExpressGrid_ColumnKindForField(field)};
-    if (column.kind == TNaxGridColumnKind::Picture)
-        column.pictureLoader = LargeObjectPictureLoader(grid);
+    if (column.kind == TNaxGridColumnKind::Picture) {
+        // Bitmaps are read as such; any other format row by row as the owner decides.
+        const bool bitmap = field->GetImageInfo()->IsFormat(QStringLiteral("BMP"));
+        column.pictureLoader = CellPictureLoader(grid, bitmap ? TNaxGraphicClassEvent() : graphicClass);
+    }
     return grid->AddColumn(column);
 }
 
-void NaxExpressGrid_CreateColumnsFromLayout(TNaxResultGrid* grid, const INaxMetaData_FieldsInLayout& fields)
+void NaxExpressGrid_CreateColumnsFromLayout(TNaxResultGrid* grid, const INaxMetaData_FieldsInLayout& fields,
+                                            const TNaxGraphicClassEvent& graphicClass)
 {
     NAX_ASSERT(grid);
     const TOracleDataSet* dataSet = grid->DataSet();
@@ -95,7 +111,7 @@ void NaxExpressGrid_CreateColumnsFromLayout(TNaxResultGrid* grid, const INaxMeta
     for (int index = 0; index < fields.GetCount(); ++index) {
         TNaxMetaData_Field* field = fields.GetItem(index)->GetField();
         NAX_ASSERT(field);
-        const int column = NaxExpressGrid_CreateColumnForField(grid, field, dataSet->Fields(index)->FieldName());
+        const int column = NaxExpressGrid_CreateColumnForField(grid, field, dataSet->Fields(index)->FieldName(), graphicClass);
         grid->SetColumnCaption(column, field->GetDisplayName());
         if (field->GetDefaultWidth() != 0)
             grid->SetColumnWidth(column, field->GetDefaultWidth());

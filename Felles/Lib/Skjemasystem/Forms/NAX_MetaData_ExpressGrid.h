@@ -1,9 +1,11 @@
 #pragma once
 
+#include "NAX_Graphics.h"
 #include "NaxGridColumn.h"
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class INAXMetaData;
@@ -33,17 +35,24 @@ std::shared_ptr<INaxTableObjectIterator> NaxExpressGrid_SelectedTableObjects(con
 // (LONG, LONG RAW, CLOB, XMLTYPE), else plain text.
 TNaxGridColumnKind NaxExpressGrid_ColumnKindForField(TNaxMetaData_Field* field);
 
+// The owner's choice of the picture class of a picture cell that holds the picture's bytes;
+// nothing (empty) shows no picture.
+using TNaxGraphicClassEvent = std::function<TGraphicClass(const QModelIndex& cell)>;
+
 // A new column for the field, bound to the dataset field of that name, of the kind above.
 // A picture column decodes the large object that the field's value names with the
-// framework's picture loader, on the session of the grid's dataset. Returns the column.
+// framework's picture loader, on the session of the grid's dataset, by its content; bytes
+// held in the cell it reads as the class that graphicClass gives for the cell, unless the
+// field's image format is BMP or no event is given: then as a bitmap. Returns the column.
 int NaxExpressGrid_CreateColumnForField(TNaxResultGrid* grid, TNaxMetaData_Field* field,
-                                        const QString& dataSetFieldName);
+                                        const QString& dataSetFieldName, const TNaxGraphicClassEvent& graphicClass = {});
 
 // Replaces the grid's columns by one per field of the layout, in layout order: the column
 // of layout position i shows the dataset field at index i (the query builder's select list
-// follows the layout), under the field's display name and at its default width. The
-// dataset must have at least as many fields as the layout.
-void NaxExpressGrid_CreateColumnsFromLayout(TNaxResultGrid* grid, const INaxMetaData_FieldsInLayout& fields);
+// follows the layout), under the field's display name and at its default width; picture
+// columns get graphicClass. The dataset must have at least as many fields as the layout.
+void NaxExpressGrid_CreateColumnsFromLayout(TNaxResultGrid* grid, const INaxMetaData_FieldsInLayout& fields,
+                                            const TNaxGraphicClassEvent& graphicClass = {});
 
 // Captions and widths of the grid's columns from the table's fields, each found by its
 // field's name (the grid gets its default columns first when it has none). Fields without a

@@ -13,6 +13,7 @@
 #include "OracleDataSetModel.h"
 
 #include <QBuffer>
+#include <QScopeGuard>
 #include <gmock/gmock.h>
 
 using ::testing::HasSubstr;
@@ -154,7 +155,7 @@ TEST_F(MetaDataGridTest, APictureColumnDecodesTheLargeObjectOfTheImageWithTheFra
     const TNaxGridColumn picture = grid->Column(column);
     ASSERT_EQ(picture.kind, TNaxGridColumnKind::Picture);
     const auto pictureOfRow = [&](int row) {
-        return picture.pictureLoader(grid->Model()->DataRowAt(row, column).data(TNaxGridModel::ValueRole));
+        return picture.pictureLoader(grid->Model()->DataRowAt(row, column));
     };
 
     const QImage shown = pictureOfRow(0);
@@ -162,6 +163,49 @@ TEST_F(MetaDataGridTest, APictureColumnDecodesTheLargeObjectOfTheImageWithTheFra
     EXPECT_EQ(shown.pixelColor(3, 3), QColor(Qt::red));
     EXPECT_TRUE(pictureOfRow(1).isNull()); // unreadable: nothing shown, nothing raised
     EXPECT_TRUE(pictureOfRow(2).isNull()); // no picture
+}
+
+// A picture cell may hold the picture's bytes: they are read as the class that the owner's
+// event chooses for the cell (the search window's is the class of the content); without an
+// event, or for a field kept as bitmaps, as a bitmap.
+TEST_F(MetaDataGridTest, BytesInAPictureCellAreReadAsTheClassTheOwnerChooses)
+{
+    QImage drawn(8, 6, QImage::Format_RGB32);
+    drawn.fill(Qt::blue);
+    const auto encoded = [&](const char* format) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        drawn.save(&buffer, format);
+        return QString::fromLatin1(bytes.toHex());
+    };
+    Open(QStringLiteral("SELECT 1 N, '\\x%1'::bytea FRIMERKEBILDE FROM dual UNION ALL SELECT 2, '\\x%2'::bytea FROM dual "
+                        "UNION ALL SELECT 3, ''::bytea FROM dual ORDER BY 1")
+             .arg(encoded("PNG"), encoded("BMP")));
+    TNaxMetaData_Field* field = Table(kPhotographs)->MustFindFieldByName("FRIMERKEBILDE");
+    const auto pictures = [&](const TNaxGraphicClassEvent& graphicClass) {
+        grid->ClearColumns();
+        const int column = NaxExpressGrid_CreateColumnForField(grid.get(), field, "FRIMERKEBILDE", graphicClass);
+        QList<QSize> sizes;
+        for (int row = 0; row < 3; ++row)
+            sizes << grid->Column(column).pictureLoader(grid->Model()->DataRowAt(row, column)).size();
+        return sizes;
+    };
+    const QSize shown(8, 6);
+    const QSize none;
+    EXPECT_EQ(pictures(GetGraphicClassOfGraphicCell), (QList<QSize>{shown, shown, none}));
+    EXPECT_EQ(pictures({}), (QList<QSize>{none, shown, none})) << "PNG bytes are no bitmap";
+    EXPECT_EQ(pictures([](const QModelIndex&) { return TGraphicClass("png"); }), (QList<QSize>{shown, none, none}));
+
+    // A field whose pictures are kept as bitmaps takes no event.
+    const auto format = [&](const char* name) {
+        const auto row = connection->OpenDataSet(
+            QStringLiteral("SELECT '%1' FORMAT, 160 MAKS_BREDDE, 120 MAKS_HOYDE FROM dual").arg(QLatin1String(name)));
+        field->GetImageInfo()->LoadFromDataset(*row);
+    };
+    format("bmp");
+    const auto jpegAgain = qScopeGuard([&] { format("JPEG"); });
+    EXPECT_EQ(pictures(GetGraphicClassOfGraphicCell), (QList<QSize>{none, shown, none}));
 }
 
 TEST_F(MetaDataGridTest, CaptionsAndWidthsFromTheTableGoToTheColumnsOfItsFields)
