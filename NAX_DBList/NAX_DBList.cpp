@@ -1,7 +1,9 @@
 #include "NAX_DBList.h"
 
 #include "MessageDlg.h"
+#include "NAX_DBListDialogs.h"
 #include "NAX_DBListMembers.h"
+#include "NAX_DBPropertyDialogs.h"
 #include "NAX_MetaController.h"
 #include "NAX_MetaData.h"
 #include "NAX_MetaDataTable.h"
@@ -12,6 +14,7 @@
 #include "OracleQuery.h"
 #include "OracleSession.h"
 
+#include <QApplication>
 #include <QTreeWidget>
 
 Q_DECLARE_METATYPE(std::shared_ptr<TNaxDBListInterfaceKeeper>)
@@ -154,6 +157,55 @@ void TNaxDBList::SetListItem(QTreeWidgetItem* item)
             item->setData(0, kKeeperRole,
                           QVariant::fromValue(std::make_shared<TNaxDBListInterfaceKeeper>(shared_from_this())));
     }
+    UpdateListItem();
+}
+
+void TNaxDBList::SetDirectory(QTreeWidgetItem* node)
+{
+    const std::shared_ptr<TNaxDBDirectory> directory = NaxDBDirectoryOf(node);
+    NAX_ASSERT(directory);
+    // Told apart by the directory, not by the node: nodes come and go with their views. The
+    // node is kept only once the server has taken the move, so that a refused one leaves the
+    // list as it was.
+    if (!m_deferUpdates && directory->GetDirId() != m_directoryId) {
+        m_package->CallProcedure(QStringLiteral("liste_katalog"), {m_listId, directory->GetDirId()});
+        GetSession()->Commit();
+    }
+    m_directoryNode = node;
+    m_directoryId = directory->GetDirId();
+}
+
+void TNaxDBList::ShowProperties()
+{
+    TNaxDBPropertiesDialog dialog(*this, QApplication::activeWindow());
+    if (dialog.exec() == QDialog::Accepted)
+        dialog.Apply();
+}
+
+void TNaxDBList::SetProperties(const TNaxDBListProperties& values)
+{
+    const auto send = [this](bool changed, const char* routine, const QVariant& value) {
+        if (changed)
+            m_package->CallProcedure(QString::fromLatin1(routine), {m_listId, value});
+    };
+    try {
+        send(values.name != m_name, "liste_namn", values.name);
+        send(values.query != m_query, "liste_sporring", values.query);
+        send(values.comment != m_comment, "liste_kommentar", values.comment);
+        send(values.groupId != m_groupId, "liste_gruppe", values.groupId);
+        send(values.mode != m_mode, "liste_modus", values.mode);
+        send(values.owner != m_owner, "liste_eigar", values.owner);
+        GetSession()->Commit();
+    } catch (...) {
+        GetSession()->Rollback();
+        throw;
+    }
+    m_name = values.name;
+    m_query = values.query;
+    m_comment = values.comment;
+    m_owner = values.owner;
+    m_groupId = values.groupId;
+    m_mode = values.mode;
     UpdateListItem();
 }
 

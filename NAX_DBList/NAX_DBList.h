@@ -30,6 +30,10 @@ public:
     virtual void SetSession(TOracleSession* session) = 0;
     // The list lives at least as long as the item that shows it.
     virtual void SetListItem(QTreeWidgetItem* item) = 0;
+    // Moves the list into the directory that the node shows (its data a TNaxDBDirectory) and
+    // commits, unless it is there already; while updates are deferred, only stores the node
+    // and its directory.
+    virtual void SetDirectory(QTreeWidgetItem* node) = 0;
     virtual void SetAuxFlag(bool value) = 0;
     virtual void SetWritable(bool value) = 0;
     virtual void UpdateListItem() = 0;
@@ -40,14 +44,28 @@ public:
     virtual int GetMode() = 0;
     virtual TOracleSession* GetSession() = 0;
     virtual QTreeWidgetItem* GetListItem() = 0;
+    // The node of the last directory change; none before one.
+    virtual QTreeWidgetItem* GetDirectoryNode() = 0;
     // Asks, then deletes the list and its item.
     virtual void Delete() = 0;
     // Reads the row again and refreshes the item.
     virtual void Refresh() = 0;
+    // The properties dialog; OK writes what changed.
+    virtual void ShowProperties() = 0;
     // Reads the list's row; a list that does not exist raises the server's no-data error.
     virtual void Load(int listId) = 0;
     // Makes an empty pick list (of the table, when it is 1 or more), commits and loads it.
     virtual void CreateNew(int directoryId, int tableId) = 0;
+};
+
+// What the properties dialog of a list changes.
+struct TNaxDBListProperties {
+    QString name;
+    QString query;
+    QString comment;
+    QString owner;
+    int groupId = 0;
+    int mode = 0;
 };
 
 // One row of lister__liste on a session of its own. Changes go through the server package
@@ -82,6 +100,7 @@ public:
     void SetMode(int value) override;
     void SetSession(TOracleSession* session) override;
     void SetListItem(QTreeWidgetItem* item) override;
+    void SetDirectory(QTreeWidgetItem* node) override;
     void SetAuxFlag(bool value) override { m_auxFlag = value; }
     void SetWritable(bool value) override { m_writable = value; }
     void UpdateListItem() override;
@@ -92,8 +111,13 @@ public:
     int GetMode() override { return m_mode; }
     TOracleSession* GetSession() override;
     QTreeWidgetItem* GetListItem() override { return m_listItem; }
+    QTreeWidgetItem* GetDirectoryNode() override { return m_directoryNode; }
     void Delete() override;
     void Refresh() override;
+    void ShowProperties() override;
+    // Writes the values that differ in one transaction (the owner last, while the user still
+    // owns the list), then keeps them; a refused value rolls back and is raised.
+    void SetProperties(const TNaxDBListProperties& values);
     void Load(int listId) override;
     void CreateNew(int directoryId, int tableId) override;
 
@@ -115,6 +139,7 @@ private:
     std::unique_ptr<TOracleQuery> m_oracleQuery;
     std::unique_ptr<TOraclePackage> m_package;
     QTreeWidgetItem* m_listItem = nullptr;
+    QTreeWidgetItem* m_directoryNode = nullptr;
     QPointer<TNAX_MetaController> m_metaController;
     bool m_deferUpdates = false;
     bool m_auxFlag = false;

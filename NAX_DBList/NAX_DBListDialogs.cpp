@@ -13,7 +13,9 @@
 #include "OracleQuery.h"
 #include "OracleSession.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDropEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -51,12 +53,12 @@ bool IsNoData(const EOracleError& error)
     return error.ErrorCode() == 100 || error.ErrorCode() == 1403;
 }
 
-std::shared_ptr<TNaxDBDirectory> DirectoryOf(const QTreeWidgetItem* item)
+} // namespace
+
+std::shared_ptr<TNaxDBDirectory> NaxDBDirectoryOf(const QTreeWidgetItem* item)
 {
     return item ? item->data(0, kDirectoryRole).value<std::shared_ptr<TNaxDBDirectory>>() : nullptr;
 }
-
-} // namespace
 
 // --- Directory ---
 
@@ -176,6 +178,16 @@ void TNaxDBListOpenDialog::BuildWindow()
     m_listView->setRootIsDecorated(false);
     m_listView->setSelectionMode(QAbstractItemView::SingleSelection);
     m_listView->setMinimumHeight(120);
+    // A list is moved by dropping it on a directory, and its popup menu shows its properties.
+    m_listView->setDragEnabled(true);
+    m_listView->setDragDropMode(QAbstractItemView::DragDrop);
+    m_listView->setDefaultDropAction(Qt::MoveAction);
+    m_listView->viewport()->installEventFilter(this);
+    m_propertiesAction = new QAction(QStringLiteral("Egenskaper"), m_listView);
+    m_propertiesAction->setObjectName(QStringLiteral("PropertiesAction"));
+    m_propertiesAction->setEnabled(false);
+    m_listView->addAction(m_propertiesAction);
+    m_listView->setContextMenuPolicy(Qt::ActionsContextMenu);
     layout->addWidget(m_listView, 1, 0, 1, 3);
     layout->setRowStretch(1, 1);
 
@@ -212,6 +224,65 @@ void TNaxDBListOpenDialog::BuildWindow()
     connect(m_listView, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { ItemSelected(item); });
     connect(m_listView, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) { ItemSelected(item); });
     connect(m_listView, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { ItemDoubleClicked(item); });
+    connect(m_listView, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* item) { m_propertiesAction->setEnabled(ListOf(item) != nullptr); });
+    connect(m_propertiesAction, &QAction::triggered, this, [this] { ShowListProperties(); });
+}
+
+std::shared_ptr<INaxDBListInternal> TNaxDBListOpenDialog::ListOf(const QTreeWidgetItem* item)
+{
+    const auto keeper = NaxDBListKeeperOf(item);
+    return keeper ? std::dynamic_pointer_cast<INaxDBListInternal>(keeper->GetList()) : nullptr;
+}
+
+void TNaxDBListOpenDialog::ShowListProperties()
+{
+    if (const auto list = ListOf(m_listView->currentItem())) {
+        list->ShowProperties();
+        ItemSelected(m_listView->currentItem());
+    }
+}
+
+bool TNaxDBListOpenDialog::MoveList(QTreeWidgetItem* list, QTreeWidgetItem* directory)
+{
+    const auto moved = ListOf(list);
+    if (!moved || !NaxDBDirectoryOf(directory))
+        return false;
+    try {
+        moved->SetDirectory(directory);
+    } catch (const EOracleError& error) {
+        ShowMessage(error.Message());
+        return false;
+    }
+    Refresh();
+    return true;
+}
+
+bool TNaxDBListOpenDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_listView->viewport())
+        return false;
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop: {
+        // Only the list being dragged out of this view lands, and only on a directory.
+        auto* drop = static_cast<QDropEvent*>(event);
+        QTreeWidgetItem* target = m_listView->itemAt(drop->position().toPoint());
+        const bool lands = ListOf(m_listView->currentItem()) && (event->type() == QEvent::DragEnter || NaxDBDirectoryOf(target));
+        if (!lands) {
+            drop->ignore();
+            return true;
+        }
+        drop->setDropAction(Qt::MoveAction);
+        drop->accept();
+        if (event->type() == QEvent::Drop)
+            MoveList(m_listView->currentItem(), target);
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 void TNaxDBListOpenDialog::ShowDetails(bool details)
@@ -431,7 +502,7 @@ void TNaxDBListOpenDialog::ItemSelected(QTreeWidgetItem* item)
 
 void TNaxDBListOpenDialog::ItemDoubleClicked(QTreeWidgetItem* item)
 {
-    if (const auto directory = DirectoryOf(item)) {
+    if (const auto directory = NaxDBDirectoryOf(item)) {
         SetDirId(directory->GetDirId());
         return;
     }

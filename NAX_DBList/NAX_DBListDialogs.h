@@ -6,6 +6,8 @@
 #include <memory>
 
 class INaxDBList;
+class INaxDBListInternal;
+class QAction;
 class QComboBox;
 class QLineEdit;
 class QStatusBar;
@@ -51,6 +53,9 @@ private:
     int m_protMode = 0;
     std::unique_ptr<TOraclePackage> m_package;
 };
+
+// The directory that a node of the list dialogs shows; none for a node of a list.
+std::shared_ptr<TNaxDBDirectory> NaxDBDirectoryOf(const QTreeWidgetItem* item);
 
 // The window of the list dialogs; it asks its dialog before it closes.
 class TNaxDBListDialogWindow final : public QDialog {
@@ -104,6 +109,14 @@ public:
     QComboBox& ListTypeBox() const { return *m_listTypeBox; }
     // The list item of that exact name; none when none.
     QTreeWidgetItem* FindListItem(const QString& name) const;
+    // "Egenskaper" of the list under the cursor (the list view's popup menu).
+    QAction& PropertiesAction() const { return *m_propertiesAction; }
+    // Moves the list of the item into the directory of the other (what a drop of the one on
+    // the other does) and shows the directory again; false when either is not what it must
+    // be or the server refuses the move, which is shown.
+    bool MoveList(QTreeWidgetItem* list, QTreeWidgetItem* directory);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 protected:
     virtual void BuildListTypes();
@@ -124,6 +137,8 @@ private:
     void PathChosen(int index);
     void Up();
     void ShowDetails(bool details);
+    void ShowListProperties();
+    static std::shared_ptr<INaxDBListInternal> ListOf(const QTreeWidgetItem* item);
 
     bool m_active = false;
     int m_dirId = 0;
@@ -135,6 +150,7 @@ private:
     QPointer<TNaxDBListDialogWindow> m_window;
     QComboBox* m_pathBox = nullptr;
     QTreeWidget* m_listView = nullptr;
+    QAction* m_propertiesAction = nullptr;
     QLineEdit* m_nameEdit = nullptr;
     QComboBox* m_listTypeBox = nullptr;
     QToolButton* m_defaultButton = nullptr;

@@ -1,5 +1,6 @@
 #include "NAX_DBPropertyDialogs.h"
 
+#include "NAX_DBList.h"
 #include "NAX_DBSelection.h"
 #include "NAX_ExplorerAssert.h"
 #include "NAX_MetaController.h"
@@ -11,10 +12,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 namespace {
 
@@ -107,6 +111,33 @@ TNaxDBPropertiesDialog::TNaxDBPropertiesDialog(TNaxDBSelectionDirectoryObject& d
     AddButtons();
 }
 
+TNaxDBPropertiesDialog::TNaxDBPropertiesDialog(TNaxDBList& list, QWidget* parent)
+    : TNaxDBPropertiesDialog(list.GetSession(), parent)
+{
+    m_dbList = &list;
+    const bool writable = list.GetWritable();
+    m_name = AddEdit(QStringLiteral("Navn"), list.GetName(), writable);
+    m_info = AddEdit(QStringLiteral("Type"), QString::number(list.GetTableId()), false);
+    m_info->setReadOnly(true);
+    AddOwnerRows(list.GetOwner(), list.GetGroupId(), list.GetMode(), Owns(m_session, list.GetOwner()));
+    m_owner->setEnabled(false);
+    // The kind follows from the query: the group shows it and takes no choice.
+    m_listKind = new QGroupBox(QStringLiteral("Listetype"));
+    m_listKind->setFixedHeight(40);
+    m_listKind->setEnabled(false);
+    auto* kinds = new QHBoxLayout(m_listKind);
+    kinds->setContentsMargins(5, 0, 5, 0);
+    for (const auto& [kind, caption] : {std::pair{0, "Plukkliste"}, std::pair{1, "Brukardefinert"}, std::pair{2, "Søkjeliste"}}) {
+        auto* button = new QRadioButton(QString::fromUtf8(caption));
+        button->setChecked(kind == list.GetListType());
+        kinds->addWidget(button);
+    }
+    m_layout->addWidget(m_listKind, m_layout->rowCount(), 0, 1, 2);
+    m_query = AddMemo(QStringLiteral("Spørring"), list.GetQuery(), writable);
+    m_comment = AddMemo(QStringLiteral("Merknad"), list.GetComment(), writable);
+    AddButtons(QStringLiteral("&OK"), QStringLiteral("&Avbryt"));
+}
+
 QLineEdit* TNaxDBPropertiesDialog::AddEdit(const QString& caption, const QString& text, bool enabled)
 {
     auto* edit = new QLineEdit(text);
@@ -136,6 +167,16 @@ QComboBox* TNaxDBPropertiesDialog::AddComboBox(const QString& caption, bool enab
     m_layout->addWidget(new QLabel(caption), row, 0);
     m_layout->addWidget(box, row, 1);
     return box;
+}
+
+QPlainTextEdit* TNaxDBPropertiesDialog::AddMemo(const QString& caption, const QString& text, bool enabled)
+{
+    auto* memo = new QPlainTextEdit(text);
+    memo->setEnabled(enabled);
+    const int row = m_layout->rowCount();
+    m_layout->addWidget(new QLabel(caption), row, 0, Qt::AlignTop);
+    m_layout->addWidget(memo, row, 1);
+    return memo;
 }
 
 void TNaxDBPropertiesDialog::Fill(QComboBox& box, const QString& sql, const char* textField, const char* valueField,
@@ -169,10 +210,10 @@ void TNaxDBPropertiesDialog::AddOwnerRows(const QString& owner, int groupId, int
          QString::number(mode));
 }
 
-void TNaxDBPropertiesDialog::AddButtons()
+void TNaxDBPropertiesDialog::AddButtons(const QString& okCaption, const QString& cancelCaption)
 {
-    auto* ok = new QPushButton(QStringLiteral("Ok"));
-    auto* cancel = new QPushButton(QStringLiteral("Avbryt"));
+    auto* ok = new QPushButton(okCaption);
+    auto* cancel = new QPushButton(cancelCaption);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -194,6 +235,15 @@ QVariant TNaxDBPropertiesDialog::Chosen(const QComboBox& box, const QVariant& cu
 
 void TNaxDBPropertiesDialog::Apply()
 {
+    if (m_dbList) {
+        m_dbList->SetProperties({.name = m_name->text(),
+                                 .query = m_query->toPlainText(),
+                                 .comment = m_comment->toPlainText(),
+                                 .owner = Chosen(*m_owner, m_dbList->GetOwner()).toString(),
+                                 .groupId = Chosen(*m_group, m_dbList->GetGroupId()).toInt(),
+                                 .mode = Chosen(*m_mode, m_dbList->GetMode()).toInt()});
+        return;
+    }
     if (m_list) {
         TNaxDBListRow values = m_list->GetRow();
         values.name = m_name->text();

@@ -4,7 +4,10 @@
 
 class QComboBox;
 class QGridLayout;
+class QGroupBox;
 class QLineEdit;
+class QPlainTextEdit;
+class TNaxDBList;
 class TNaxDBSelectionDirectoryObject;
 class TNaxDBSelectionObject;
 class TNaxDirectoryContentObject;
@@ -18,6 +21,10 @@ class TNaxDBPropertiesDialog final : public QDialog {
 public:
     TNaxDBPropertiesDialog(TNaxDBSelectionObject& list, QWidget* parent = nullptr);
     TNaxDBPropertiesDialog(TNaxDBSelectionDirectoryObject& directory, QWidget* parent = nullptr);
+    // A list of the list dialogs: its name, query and comment for anybody who may change it,
+    // group and mode for its owner; the table and the owner only shown, and the list kind
+    // that the query gives.
+    TNaxDBPropertiesDialog(TNaxDBList& list, QWidget* parent = nullptr);
 
     QLineEdit& NameEdit() const { return *m_name; }
     // The read-only row of a list ("Objekttype") or shortcut ("Snarveg til"); none for a directory.
@@ -27,6 +34,10 @@ public:
     QComboBox& GroupBox() const { return *m_group; }
     QComboBox& ModeBox() const { return *m_mode; }
     QComboBox* TypeBox() const { return m_type; }
+    // Those of a list of the list dialogs; none otherwise.
+    QGroupBox* ListKindGroup() const { return m_listKind; }
+    QPlainTextEdit* QueryEdit() const { return m_query; }
+    QPlainTextEdit* CommentEdit() const { return m_comment; }
     // What OK does: writes the changed values; an error rolls back and is raised.
     void Apply();
 
@@ -35,16 +46,18 @@ private:
     QLineEdit* AddEdit(const QString& caption, const QString& text, bool enabled);
     QLineEdit* AddReadOnly(const QString& caption, const QString& text);
     QComboBox* AddComboBox(const QString& caption, bool enabled);
+    QPlainTextEdit* AddMemo(const QString& caption, const QString& text, bool enabled);
     // Fills the box from the statement's rows (text column, value column) and selects current.
     void Fill(QComboBox& box, const QString& sql, const char* textField, const char* valueField, const QVariant& current);
     void AddOwnerRows(const QString& owner, int groupId, int mode, bool owns);
-    void AddButtons();
+    void AddButtons(const QString& okCaption = QStringLiteral("Ok"), const QString& cancelCaption = QStringLiteral("Avbryt"));
     // The chosen value, or current when nothing is chosen.
     static QVariant Chosen(const QComboBox& box, const QVariant& current);
 
     TOracleSession* m_session;
     TNaxDBSelectionObject* m_list = nullptr;
     TNaxDBSelectionDirectoryObject* m_directory = nullptr;
+    TNaxDBList* m_dbList = nullptr;
     QGridLayout* m_layout;
     QLineEdit* m_name = nullptr;
     QLineEdit* m_info = nullptr;
@@ -53,6 +66,9 @@ private:
     QComboBox* m_group = nullptr;
     QComboBox* m_mode = nullptr;
     QComboBox* m_type = nullptr;
+    QGroupBox* m_listKind = nullptr;
+    QPlainTextEdit* m_query = nullptr;
+    QPlainTextEdit* m_comment = nullptr;
 };
 
 // Shows the dialog of a list, shortcut or directory and writes it on OK.

@@ -69,6 +69,35 @@ TEST_F(DBListTest, ANewListIsCommittedAndDeferredSettersReachNoServer)
               QStringLiteral("Fotografier til omslag"));
 }
 
+// What the properties dialog changes is written in one transaction: a refused value keeps
+// every other one from the server and from the list.
+TEST_F(DBListTest, PropertiesAreWrittenTogetherOrNotAtAll)
+{
+    auto list = std::make_shared<TNaxDBList>(session, metaController);
+    list->CreateNew(2, 1);
+    const auto row = [&] {
+        return Committed(QStringLiteral("SELECT namn || '/' || coalesce(kommentar, '') || '/' || modus FROM "
+                                        "nax_felles.lister__liste WHERE liste_id = %1")
+                             .arg(list->GetListId()));
+    };
+    const QString before = row();
+    TNaxDBListProperties values{.name = QStringLiteral("Omdøypt"),
+                                .query = list->GetQuery(),
+                                .comment = QStringLiteral("Ny merknad"),
+                                .owner = list->GetOwner(),
+                                .groupId = list->GetGroupId(),
+                                .mode = 999};
+    EXPECT_THROW(list->SetProperties(values), EOracleError);
+    EXPECT_EQ(row(), before);
+    EXPECT_EQ(list->GetName(), QStringLiteral("Ny liste"));
+
+    values.mode = 3;
+    list->SetProperties(values);
+    EXPECT_EQ(row(), QStringLiteral("Omdøypt/Ny merknad/3"));
+    EXPECT_EQ(list->GetComment(), QStringLiteral("Ny merknad"));
+    EXPECT_EQ(list->GetMode(), 3);
+}
+
 TEST_F(DBListTest, MembersAreAddedOnlyWhenNewAndAFailureLeavesNothing)
 {
     auto list = std::make_shared<TNaxDBList>(session, metaController);

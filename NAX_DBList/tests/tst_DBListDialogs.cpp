@@ -1,13 +1,19 @@
 #include "NAX_DBList.h"
 #include "NAX_DBListDialogs.h"
+#include "NAX_DBPropertyDialogs.h"
 #include "NAX_ListActions.h"
 #include "NaxDBListTest.h"
 #include "NaxException.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDropEvent>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gmock/gmock.h>
@@ -22,6 +28,9 @@ SET search_path = nax_felles;
 INSERT INTO lister__katalog (katalog_id, forelder_id, namn, usr, modus) VALUES
   (961, 961, 'Sløyfe A', 'KURATOR', 0), (962, 961, 'Sløyfe B', 'KURATOR', 0);
 UPDATE lister__katalog SET forelder_id = 962 WHERE katalog_id = 961;
+-- The curator's directory with one of his own inside and one he may only read.
+INSERT INTO lister__katalog (katalog_id, forelder_id, namn, usr, modus) VALUES
+  (963, 2, 'Flytt fra', 'KURATOR', 0), (964, 963, 'Flytt til', 'KURATOR', 0), (965, 963, 'Bare lesbar', 'NAXADMIN', 3);
 )";
 
 QStringList Texts(const QComboBox& box)
@@ -103,6 +112,95 @@ TEST_F(DBListDialogsTest, TheOpenDialogWalksThePathAndOffersTheKnownTypes)
     dialog.NameEdit().setText("Finnes ikke");
     EXPECT_FALSE(dialog.CloseQuery(QDialog::Accepted));
     EXPECT_EQ(messages.texts, QStringList{"Ukjent liste"});
+}
+
+// A list dropped on a directory of the dialog moves there; "Egenskaper" of its popup menu
+// shows its properties and writes what was changed.
+TEST_F(DBListDialogsTest, AListMovesByADropOnADirectoryAndItsPopupMenuShowsItsProperties)
+{
+    auto made = std::make_shared<TNaxDBList>(session, metaController);
+    made->CreateNew(963, 1);
+    made->SetName(QStringLiteral("Flyttes"));
+    const auto directoryOf = [&] {
+        return Committed(QStringLiteral("SELECT katalog_id FROM nax_felles.lister__liste WHERE liste_id = %1").arg(made->GetListId()));
+    };
+    TNaxDBListOpenDialog dialog;
+    Activate(dialog);
+    dialog.Window().resize(400, 350);
+    dialog.Window().show();
+    dialog.SetDirId(963);
+    QTreeWidget& view = dialog.ListView();
+    ASSERT_EQ(Items(view), (QStringList{"Bare lesbar", "Flytt til", "Flyttes"}));
+    const auto item = [&](const QString& text) { return view.findItems(text, Qt::MatchExactly).value(0); };
+
+    // While updates are deferred, the node is only kept.
+    made->SetDeferUpdates(true);
+    made->SetDirectory(item("Flytt til"));
+    made->SetDeferUpdates(false);
+    EXPECT_EQ(made->GetDirectoryNode(), item("Flytt til"));
+    EXPECT_EQ(made->GetDirectoryId(), 964);
+    EXPECT_EQ(directoryOf(), QStringLiteral("963"));
+
+    // Dropped where the user may not write, it stays and the refusal is shown.
+    MessageRecorder messages;
+    const auto drop = [&](const QString& list, const QString& on) {
+        view.setCurrentItem(item(list));
+        const QPoint at = view.visualItemRect(item(on)).center();
+        std::unique_ptr<QMimeData> data(view.model()->mimeData({view.currentIndex()}));
+        QDragEnterEvent enter(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &enter);
+        QDropEvent dropped(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &dropped);
+        return dropped.isAccepted();
+    };
+    drop("Flyttes", "Bare lesbar");
+    EXPECT_THAT(messages.texts.join(QString()).toStdString(), ::testing::HasSubstr("Bare lesbar"));
+    EXPECT_EQ(directoryOf(), QStringLiteral("963"));
+    EXPECT_EQ(Items(view), (QStringList{"Bare lesbar", "Flytt til", "Flyttes"}));
+    EXPECT_FALSE(drop("Flytt til", "Bare lesbar")) << "a directory is not moved";
+    EXPECT_FALSE(drop("Flyttes", "Flyttes")) << "a list is no place for a list";
+
+    EXPECT_TRUE(drop("Flyttes", "Flytt til"));
+    EXPECT_EQ(directoryOf(), QStringLiteral("964"));
+    EXPECT_EQ(Items(view), (QStringList{"Bare lesbar", "Flytt til"}));
+
+    // Its properties, where it went.
+    dialog.SetDirId(964);
+    view.setCurrentItem(item("Flyttes"));
+    ASSERT_TRUE(dialog.PropertiesAction().isEnabled());
+    EXPECT_TRUE(view.actions().contains(&dialog.PropertiesAction()));
+    TNaxDBPropertiesDialog* shown = nullptr;
+    QTimer::singleShot(0, [&] {
+        shown = qobject_cast<TNaxDBPropertiesDialog*>(QApplication::activeModalWidget());
+        if (!shown)
+            return;
+        EXPECT_EQ(shown->windowTitle(), QStringLiteral("Egenskaper"));
+        EXPECT_EQ(shown->NameEdit().text(), QStringLiteral("Flyttes"));
+        EXPECT_TRUE(shown->NameEdit().isEnabled());
+        EXPECT_EQ(shown->InfoEdit()->text(), QStringLiteral("1"));
+        EXPECT_FALSE(shown->InfoEdit()->isEnabled());
+        EXPECT_FALSE(shown->OwnerBox().isEnabled());
+        EXPECT_EQ(shown->OwnerBox().currentData().toString(), QStringLiteral("KURATOR"));
+        EXPECT_TRUE(shown->GroupBox().isEnabled()) << "the owner's";
+        EXPECT_TRUE(shown->ModeBox().isEnabled());
+        const auto kinds = shown->ListKindGroup()->findChildren<QRadioButton*>();
+        ASSERT_EQ(kinds.size(), 3);
+        EXPECT_TRUE(kinds[0]->isChecked()) << "a pick list";
+        EXPECT_EQ(shown->QueryEdit()->toPlainText(), QString());
+        shown->NameEdit().setText(QStringLiteral("Flyttet"));
+        shown->CommentEdit()->setPlainText(QStringLiteral("Flyttet ved slipp"));
+        shown->accept();
+    });
+    dialog.PropertiesAction().trigger();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(Committed(QStringLiteral("SELECT namn || '/' || kommentar FROM nax_felles.lister__liste WHERE liste_id = %1")
+                            .arg(made->GetListId())),
+              QStringLiteral("Flyttet/Flyttet ved slipp"));
+    EXPECT_EQ(view.currentItem()->text(0), QStringLiteral("Flyttet"));
+    EXPECT_EQ(dialog.NameEdit().text(), QStringLiteral("Flyttet"));
+    view.setCurrentItem(item("Bare lesbar"));
+    EXPECT_FALSE(dialog.PropertiesAction().isEnabled()) << "a directory has none here";
+    dialog.Window().hide();
 }
 
 TEST_F(DBListDialogsTest, TheSaveDialogSavesIntoAWritableListOrMakesANewOne)
