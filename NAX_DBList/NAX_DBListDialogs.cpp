@@ -15,8 +15,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDropEvent>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>

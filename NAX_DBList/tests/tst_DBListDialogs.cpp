@@ -198,7 +198,8 @@ TEST_F(DBListDialogsTest, AListMovesByADropOnADirectoryAndItsPopupMenuShowsItsPr
               QStringLiteral("Flyttet/Flyttet ved slipp"));
     EXPECT_EQ(view.currentItem()->text(0), QStringLiteral("Flyttet"));
     EXPECT_EQ(dialog.NameEdit().text(), QStringLiteral("Flyttet"));
-    view.setCurrentItem(item("Bare lesbar"));
+    dialog.SetDirId(963);
+    view.setCurrentItem(item("Flytt til"));
     EXPECT_FALSE(dialog.PropertiesAction().isEnabled()) << "a directory has none here";
     dialog.Window().hide();
 }
