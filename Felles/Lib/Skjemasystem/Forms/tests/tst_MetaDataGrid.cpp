@@ -192,7 +192,7 @@ TEST_F(MetaDataGridTest, BytesInAPictureCellAreReadAsTheClassTheOwnerChooses)
         return sizes;
     };
     const QSize shown(8, 6);
-    const QSize none;
+    const QSize none(0, 0); // a null picture
     EXPECT_EQ(pictures(GetGraphicClassOfGraphicCell), (QList<QSize>{shown, shown, none}));
     EXPECT_EQ(pictures({}), (QList<QSize>{none, shown, none})) << "PNG bytes are no bitmap";
     EXPECT_EQ(pictures([](const QModelIndex&) { return TGraphicClass("png"); }), (QList<QSize>{shown, none, none}));
