@@ -25,8 +25,9 @@ GRANT EXECUTE ON FUNCTION dbms_pipe.pack_message(bigint), dbms_pipe.pack_message
   TO naxr_samling_les;
 
 -- A pipe made here is named <prefix>$<process id of the session that made it>$<database
--- oid>$<login oid>$<random>: the name tells whose it is, as the pipe table does (pipes are
--- not transactional, a table of owners would be), and when its session has ended.
+-- oid>$<login oid>$<random>: the name tells whose it is and when its session has ended (a
+-- table of owners would be transactional, the pipes are not). Part 1, 2 or 3 of such a name;
+-- null for any other name.
 CREATE FUNCTION nax_compat.pipe_part(i_pipe text, i_part integer) RETURNS bigint
 LANGUAGE sql IMMUTABLE SET search_path = pg_catalog, pg_temp AS $$
   SELECT split_part(i_pipe, '$', i_part + 1)::bigint
@@ -34,8 +35,8 @@ LANGUAGE sql IMMUTABLE SET search_path = pg_catalog, pg_temp AS $$
 $$;
 
 -- The lock of one pipe, in this database: a receive or send holds it shared, a removal
--- alone. The pipe table's own ('') is held while a pipe is made. They are session locks,
--- held for the one call only, whatever transaction the caller has open.
+-- alone. The pipe table's own ('') is held while a pipe is made. The calls below hold them
+-- as session locks for the call only, whatever transaction the caller has open.
 CREATE FUNCTION nax_compat.pipe_lock(i_pipe text) RETURNS bigint
 LANGUAGE sql IMMUTABLE SET search_path = pg_catalog, pg_temp AS $$
   SELECT ('x' || left(md5('nax_compat.pipe:' || i_pipe), 16))::bit(64)::bigint
@@ -71,7 +72,7 @@ BEGIN
 END
 $$;
 
--- Makes a pipe of the session's login, private to it, and returns its name. A login holds
+-- Makes a pipe that only the session's login reaches, and returns its name. A login holds
 -- at most 5 pipes at once. Of the table's 30 places, a login of the editing or administering
 -- roles is refused once 27 are taken, which leaves room for pipes made elsewhere in the
 -- cluster; any other login once 20 are, which leaves room for the staff's jobs.
