@@ -84,7 +84,8 @@ DECLARE
   room integer := CASE WHEN pg_has_role(session_user, 'naxr_etnografisk_rediger', 'MEMBER')
                         OR pg_has_role(session_user, 'naxr_lokaladm', 'MEMBER')
                         OR pg_has_role(session_user, 'developer', 'MEMBER') THEN 27 ELSE 20 END;
-  pipe text := format('%s$%s$%s$%s$%s', i_prefix, pg_backend_pid(), db, login, replace(gen_random_uuid()::text, '-', ''));
+  pipe text := format('%s$%s$%s$%s$%s', i_prefix, pg_backend_pid(), db, login,
+                      replace(gen_random_uuid()::text, '-', ''));
 BEGIN
   IF nax_compat.pipe_part(pipe, 1) IS NULL THEN
     RAISE EXCEPTION 'not a pipe name prefix: "%"', i_prefix USING ERRCODE = '22023';

@@ -389,7 +389,7 @@ TEST_F(BackgroundJobsTest, LoginsThatFillThePipeTableAreRefusedAndACuratorsJobSt
     const auto fill = [&](NaxTest::Connection& connection) {
         connection.execute(QStringLiteral("SET statement_timeout = '20s'"));
         for (; room > 0; --room) {
-            const NaxTest::Connection::Result made = connection.execute(QStringLiteral("SELECT nax_background.get_pipename()"));
+            const auto made = connection.execute(QStringLiteral("SELECT nax_background.get_pipename()"));
             if (!made.error.isEmpty())
                 return made.error;
             filler.pipes << made.rows.value(0).value(0);
@@ -411,9 +411,10 @@ TEST_F(BackgroundJobsTest, LoginsThatFillThePipeTableAreRefusedAndACuratorsJobSt
     // Other readers fill the table until the server refuses them all.
     QString refusal = "NX351 " + loginFull;
     while (refusal == "NX351 " + loginFull && room > 0) {
-        filler.readers << "nax_reader_" + QUuid::createUuid().toString(QUuid::Id128).left(12);
-        filler.superuser.execute(QStringLiteral("CREATE ROLE %1 NOLOGIN IN ROLE naxr_samling_les").arg(filler.readers.last()));
-        filler.superuser.execute(QStringLiteral("SET SESSION AUTHORIZATION %1").arg(filler.readers.last()));
+        const QString reader = "nax_reader_" + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        filler.readers << reader;
+        filler.superuser.execute(QStringLiteral("CREATE ROLE %1 NOLOGIN IN ROLE naxr_samling_les").arg(reader));
+        filler.superuser.execute(QStringLiteral("SET SESSION AUTHORIZATION %1").arg(reader));
         refusal = fill(filler.superuser);
         filler.superuser.execute(QStringLiteral("RESET SESSION AUTHORIZATION"));
     }

@@ -207,7 +207,8 @@ TEST_F(OracleEventsTest, AListenerStopsWithinASecondWhileItWaits)
         SCOPED_TRACE(pipe ? "pipe" : "alert");
         TRecorder recorder;
         const QString since = superuser.Value("SELECT clock_timestamp()");
-        auto listener = Listen(*session, type, pipe ? NewPipe("nax_waiting") : "nax_waiting", false, recorder);
+        const QString name = pipe ? NewPipe("nax_waiting") : QStringLiteral("nax_waiting");
+        auto listener = Listen(*session, type, name, false, recorder);
         // The listener's own connection waits: for a pipe message inside the server, for an
         // alert on its socket.
         ASSERT_TRUE(superuser.WaitForValue(
