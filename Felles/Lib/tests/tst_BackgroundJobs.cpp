@@ -317,7 +317,7 @@ TEST_F(BackgroundJobsTest, AnotherLoginCanNeitherReadNorWriteAJobsPipe)
                                "SELECT dbms_pipe.receive_message('%1', 0)",
                                "SELECT dbms_pipe.pack_message('falsk'::text), dbms_pipe.send_message('%1', 0)",
                                "SELECT dbms_pipe.purge('%1')", "SELECT dbms_pipe.remove_pipe('%1')",
-                               "SELECT name FROM dbms_pipe.db_pipes"};
+                               "SELECT count(*) FROM dbms_pipe.db_pipes WHERE name = '%1'"};
     for (const QString& attempt : attempts)
         EXPECT_NE(guest.execute(attempt.arg(pipe)).error, QString()) << attempt.toStdString();
 
