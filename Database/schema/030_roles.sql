@@ -12,6 +12,18 @@ BEGIN
 END
 $$;
 
+-- Every login of the client: every client role and the guest login have it, so that a new
+-- reader needs one grant. It reads the collection, and the server's facilities that every
+-- user of the client needs are granted to it.
+DO $$
+BEGIN
+  IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'naxr_samling_les') THEN
+    CREATE ROLE naxr_samling_les NOLOGIN;
+  END IF;
+END
+$$;
+GRANT naxr_samling_les TO developer, naxr_lokaladm, naxr_etnografisk_rediger;
+
 -- Oracle enables several roles per session, PostgreSQL cannot: the enabled set is kept in
 -- the session setting nax.enabled_roles. It decides what the client offers; access on the
 -- server rests on grants, which always apply through membership.

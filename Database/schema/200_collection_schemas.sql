@@ -7,17 +7,6 @@ CREATE SCHEMA nax_zorvafotoadm;
 -- The client's SQL leaves the collection's tables unqualified.
 INSERT INTO nax_setup.search_path_schema VALUES (100, 'nax_etno_gjenstand_o'), (110, 'nax_felles');
 
--- Reading the collection: every client role and the guest login, through one role, so
--- that a new reader needs one grant.
-DO $$
-BEGIN
-  IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'naxr_samling_les') THEN
-    CREATE ROLE naxr_samling_les NOLOGIN;
-  END IF;
-END
-$$;
-GRANT naxr_samling_les TO developer, naxr_lokaladm, naxr_etnografisk_rediger;
-
 -- Oracle's ROWID: one sequence for every table, so that a row id never names a row of
 -- another table; the value is set on insert and never changes. Ids carry no order, so each
 -- session may take them in blocks, which spares the bulk loads a lock per row.

@@ -13,6 +13,7 @@
 
 #include <QBitmap>
 #include <QCloseEvent>
+#include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -154,7 +155,27 @@ TNaxDOADBBackgroundThreadWindow::TNaxDOADBBackgroundThreadWindow(std::shared_ptr
     ShowAsChildOfMainWindow();
 }
 
-TNaxDOADBBackgroundThreadWindow::~TNaxDOADBBackgroundThreadWindow() = default;
+TNaxDOADBBackgroundThreadWindow::~TNaxDOADBBackgroundThreadWindow()
+{
+    // The pipe goes with the window, once nothing sends to it or listens any more: the
+    // server's pipe table, which the whole cluster shares, has room for a few dozen.
+    m_worker.reset();
+    m_listener.reset();
+    RemovePipe();
+}
+
+void TNaxDOADBBackgroundThreadWindow::RemovePipe()
+{
+    if (m_argument->GetPipeName().isEmpty())
+        return;
+    try {
+        m_services->ExecSQL(QStringLiteral("begin nax_compat.remove_pipe(:pipe); end;"),
+                            {{QStringLiteral("pipe"), m_argument->GetPipeName()}}, false);
+    } catch (const EOracleError& error) {
+        // The server removes it once the job's session has ended.
+        qWarning().noquote() << "background job: the pipe stays for now:" << error.Message();
+    }
+}
 
 void TNaxDOADBBackgroundThreadWindow::BuildDescription()
 {

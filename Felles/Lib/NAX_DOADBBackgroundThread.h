@@ -19,7 +19,8 @@ class TOracleSession;
 
 // The argument of a job: a clone of the caller's services with the caller's logon, enabled
 // roles and current schema, made once and thread-safe so that the job's thread may use it,
-// and the pipe name that the server hands out on that session.
+// and the pipe name that the server hands out on that session. The server refuses a pipe,
+// and so the job, with an error when the login or the cluster holds too many.
 class TNaxDOADBBackgroundThreadArgument : public INaxDBBackgroundThreadArgument {
 public:
     explicit TNaxDOADBBackgroundThreadArgument(INaxDBServices& services);
@@ -64,7 +65,8 @@ private:
 // The window of one background job: the job runs on its own session in a worker thread
 // while the window shows the progress the server sends through the job's pipe, and the user
 // goes on working. An MDI child when the main window is an MDI frame, a window of its own
-// otherwise; it frees itself when closed, which it refuses while the job runs.
+// otherwise; it frees itself when closed, which it refuses while the job runs, and its pipe
+// goes with it.
 class TNaxDOADBBackgroundThreadWindow : public QWidget {
     Q_OBJECT
 public:
@@ -99,6 +101,7 @@ private:
     void BuildDescription();
     void ShowAsChildOfMainWindow();
     void StartListening();
+    void RemovePipe();
     void ThreadTerminated();
     void SetCaptionState(const QString& state);
 
@@ -107,7 +110,7 @@ private:
     // The window's own session: the pipe listener connects with its logon.
     const std::shared_ptr<INaxDBServices> m_services;
     const std::shared_ptr<TNaxDOADBBackgroundThreadArgument> m_argument;
-    // They go before the sessions they use.
+    // They go before the sessions they use, the job first.
     std::unique_ptr<TNaxDBInternalBackgroundThread> m_worker;
     std::unique_ptr<TOracleEvent> m_listener;
 

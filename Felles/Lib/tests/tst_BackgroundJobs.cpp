@@ -7,6 +7,7 @@
 #include "NaxTestConnection.h"
 #include "NaxTestDatabase.h"
 #include "NaxTestWait.h"
+#include "OracleError.h"
 #include "OracleSession.h"
 
 #include <QAbstractButton>
@@ -20,6 +21,7 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QTest>
+#include <QUuid>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -90,13 +92,16 @@ public:
     }
 
 protected:
-    void SetUp() override
+    void SetUp() override { services = LogOn(NaxTest::kCurator); }
+
+    static std::shared_ptr<TNAXDOADBServices> LogOn(const QString& user)
     {
         auto* session = new TOracleSession;
-        session->SetLogonUsername(NaxTest::kCurator);
+        session->SetLogonUsername(user);
         session->SetLogonDatabase(kService);
-        services = std::make_shared<TNAXDOADBServices>(session, true);
+        auto logon = std::make_shared<TNAXDOADBServices>(session, true);
         session->LogOn();
+        return logon;
     }
     void TearDown() override
     {
@@ -297,7 +302,8 @@ TEST_F(BackgroundJobsTest, AProgressMessageIsReadPairByPair)
 }
 
 // A job's progress names what it works on and steers its window: no other login reads,
-// sends to, empties or removes the pipe of a curator's job.
+// sends to, empties or removes the pipe of a curator's job, neither through the server's
+// pipe routines nor through the pipe package itself.
 TEST_F(BackgroundJobsTest, AnotherLoginCanNeitherReadNorWriteAJobsPipe)
 {
     NaxTest::Connection job(database().as(NaxTest::kCurator));
@@ -305,17 +311,120 @@ TEST_F(BackgroundJobsTest, AnotherLoginCanNeitherReadNorWriteAJobsPipe)
     ASSERT_EQ(job.execute(QStringLiteral("CALL nax_background.report_status('/bilder/gave.tif')")).error, QString());
 
     NaxTest::Connection guest(database().as(NaxTest::kGuest));
-    const QStringList attempts{"SELECT dbms_pipe.receive_message('%1', 0)",
+    const QStringList attempts{"SELECT nax_compat.receive_pipe_message('%1', 0)",
+                               "SELECT dbms_pipe.pack_message('falsk'::text), nax_compat.send_pipe_message('%1')",
+                               "CALL nax_compat.remove_pipe('%1')",
+                               "SELECT dbms_pipe.receive_message('%1', 0)",
                                "SELECT dbms_pipe.pack_message('falsk'::text), dbms_pipe.send_message('%1', 0)",
-                               "SELECT dbms_pipe.purge('%1')", "SELECT dbms_pipe.remove_pipe('%1')"};
+                               "SELECT dbms_pipe.purge('%1')", "SELECT dbms_pipe.remove_pipe('%1')",
+                               "SELECT count(*) FROM dbms_pipe.db_pipes WHERE name = '%1'"};
     for (const QString& attempt : attempts)
         EXPECT_NE(guest.execute(attempt.arg(pipe)).error, QString()) << attempt.toStdString();
 
     // The curator's own listener gets the job's report, and nothing else.
     NaxTest::Connection listener(database().as(NaxTest::kCurator));
-    EXPECT_EQ(listener.value(QStringLiteral("SELECT dbms_pipe.receive_message('%1', 0)").arg(pipe)), "0");
+    EXPECT_EQ(listener.value(QStringLiteral("SELECT nax_compat.receive_pipe_message('%1', 0)").arg(pipe)), "0");
     EXPECT_EQ(listener.value(QStringLiteral("SELECT dbms_pipe.unpack_message_number()")), "0");
     EXPECT_EQ(listener.value(QStringLiteral("SELECT dbms_pipe.unpack_message_text()")), "/bilder/gave.tif");
-    EXPECT_EQ(listener.value(QStringLiteral("SELECT dbms_pipe.receive_message('%1', 0)").arg(pipe)), "1");
-    listener.execute(QStringLiteral("SELECT dbms_pipe.remove_pipe('%1')").arg(pipe));
+    EXPECT_EQ(listener.value(QStringLiteral("SELECT nax_compat.receive_pipe_message('%1', 0)").arg(pipe)), "1");
+    EXPECT_EQ(listener.execute(QStringLiteral("CALL nax_compat.remove_pipe('%1')").arg(pipe)).error, QString());
+}
+
+TEST_F(BackgroundJobsTest, AJobsPipeGoesWhenItsWindowCloses)
+{
+    QString pipe;
+    services->StartBackgroundJob(std::make_shared<FunctionJob>(
+        [&](INaxDBBackgroundThreadArgument& argument) { pipe = argument.GetPipeName(); }));
+    TNaxDOADBBackgroundThreadWindow* window = LastWindow();
+    ASSERT_TRUE(WaitForEnd(window));
+    NaxTest::Connection superuser(database().asSuperuser());
+    const QString exists = QStringLiteral("SELECT count(*) FROM dbms_pipe.db_pipes WHERE name = '%1'").arg(pipe);
+    const auto receiving = [&] {
+        return superuser.value("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                               "AND state = 'active' AND query LIKE '%receive_pipe_message%' AND pid <> pg_backend_pid()");
+    };
+    ASSERT_EQ(superuser.value(exists), "1");
+    // The window closes while its listener waits in the server.
+    ASSERT_TRUE(NaxTest::WaitUntil([&] { return receiving() == "1"; }));
+
+    QPointer<QWidget> closed = window;
+    window->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed.isNull(); }, NaxTest::kHungAfterMs));
+    EXPECT_EQ(superuser.value(exists), "0");
+    // The stopped listener's receive has ended on the server without making the pipe again.
+    ASSERT_TRUE(NaxTest::WaitUntil([&] { return receiving() == "0"; }));
+    EXPECT_EQ(superuser.value(exists), "0");
+}
+
+// The cluster's pipe table has room for 30 pipes, and a call that needs one more never
+// returns and takes every pipe call of the cluster with it. Logins that fill it are refused
+// with a clear message while there is room, the client's job among them, and a curator's job
+// still starts in the room kept for the staff.
+TEST_F(BackgroundJobsTest, LoginsThatFillThePipeTableAreRefusedAndACuratorsJobStillStarts)
+{
+    const QString loginFull = QStringLiteral(
+        "Du har allerede fem bakgrunnsjobber åpne. Lukk vinduet til en jobb som er ferdig, og prøv igjen.");
+    const QString serverFull = QStringLiteral(
+        "Databasetjeneren har ikke plass til flere bakgrunnsjobber nå. Prøv igjen når andre jobber er ferdige.");
+
+    // The test's pipes and readers go when it ends, however it ends: the table is the
+    // cluster's, which the other tests share.
+    struct Filler {
+        NaxTest::Connection superuser{database().asSuperuser()};
+        QStringList pipes;
+        QStringList readers;
+        ~Filler()
+        {
+            superuser.execute(QStringLiteral("RESET SESSION AUTHORIZATION"));
+            for (const QString& pipe : pipes)
+                superuser.execute(QStringLiteral("SELECT dbms_pipe.remove_pipe('%1')").arg(pipe));
+            for (const QString& reader : readers)
+                superuser.execute(QStringLiteral("DROP ROLE %1").arg(reader));
+        }
+        int InUse() { return superuser.value(QStringLiteral("SELECT count(*) FROM dbms_pipe.db_pipes")).toInt(); }
+    } filler;
+    // A timeout ends no call that waits for a full table, and a table that filled up would
+    // stay full: the test never makes so many pipes that it could fill it.
+    int room = 30 - 4 - filler.InUse();
+    const auto fill = [&](NaxTest::Connection& connection) {
+        connection.execute(QStringLiteral("SET statement_timeout = '20s'"));
+        for (; room > 0; --room) {
+            const auto made = connection.execute(QStringLiteral("SELECT nax_background.get_pipename()"));
+            if (!made.error.isEmpty())
+                return made.error;
+            filler.pipes << made.rows.value(0).value(0);
+        }
+        return QString();
+    };
+
+    NaxTest::Connection guest(database().as(NaxTest::kGuest));
+    EXPECT_EQ(fill(guest), "NX351 " + loginFull);
+    // The guest's job window does not open.
+    try {
+        LogOn(NaxTest::kGuest)->StartBackgroundSQLJob("begin nax_background.demo_job(1, 0); end;", "Gjestejobb", "");
+        ADD_FAILURE() << "the guest's job started";
+    } catch (const EOracleError& error) {
+        EXPECT_EQ(error.Message(), "ORA-20351: " + loginFull);
+    }
+    EXPECT_FALSE(LastWindow());
+
+    // Other readers fill the table until the server refuses them all.
+    QString refusal = "NX351 " + loginFull;
+    while (refusal == "NX351 " + loginFull && room > 0) {
+        const QString reader = "nax_reader_" + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        filler.readers << reader;
+        filler.superuser.execute(QStringLiteral("CREATE ROLE %1 NOLOGIN IN ROLE naxr_samling_les").arg(reader));
+        filler.superuser.execute(QStringLiteral("SET SESSION AUTHORIZATION %1").arg(reader));
+        refusal = fill(filler.superuser);
+        filler.superuser.execute(QStringLiteral("RESET SESSION AUTHORIZATION"));
+    }
+    EXPECT_EQ(refusal, "NX352 " + serverFull);
+    EXPECT_LT(filler.InUse(), 30 - 2) << "room is left";
+
+    services->StartBackgroundSQLJob("begin nax_background.demo_job(2, 0); end;", "Kuratorjobb", "");
+    TNaxDOADBBackgroundThreadWindow* window = LastWindow();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(WaitForEnd(window));
+    EXPECT_EQ(window->windowTitle(), "Ferdig - Kuratorjobb");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return LogLines(window).size() == 2; }, NaxTest::kHungAfterMs));
 }

@@ -21,8 +21,9 @@ enum class TOracleEventObjectType { otAlert, otPipe };
 // Alerts are LISTEN/NOTIFY: an alert arrives when the signalling transaction commits, as
 // DBMS_ALERT's do; the information holds the message as its one element. Pipes are orafce's
 // DBMS_PIPE, which is not transactional: what a running job sends arrives at once; the
-// information holds the message's items in order. Each pipe name has a connection of its
-// own, all alert names share one.
+// information holds the message's items in order. A pipe is heard only when the logon's
+// login made it (the server's nax_compat.create_pipe). Each pipe name has a connection of
+// its own, all alert names share one.
 //
 // A synchronized listener runs its handler on the thread it lives on (the GUI thread), as a
 // queued call; otherwise the handler runs on the listener's own thread, where it still runs

@@ -263,7 +263,9 @@ public:
 protected:
     void WaitOnce() override
     {
-        const TPgValue status = Value({"SELECT dbms_pipe.receive_message($1, $2)",
+        // The server's guarded receive: DBMS_PIPE's own is closed to the client's logins, and
+        // takes only a pipe of the listener's login that exists.
+        const TPgValue status = Value({"SELECT nax_compat.receive_pipe_message($1, $2)",
                                        {PgText(m_pipeName), QByteArray::number(kReceiveTimeoutSeconds)}});
         if (!status || status->toInt() != kReceivedMessage)
             return;

@@ -85,6 +85,7 @@ private:
 std::unique_ptr<TOracleEventListener> NewOracleAlertListener(const TPgLogon& logon, const QStringList& names,
                                                              TOracleEventListener::TDeliver deliver);
 
-// A pipe of orafce's DBMS_PIPE: each message comes with all its items, in order.
+// A pipe of orafce's DBMS_PIPE that the logon's login made: each message comes with all its
+// items, in order.
 std::unique_ptr<TOracleEventListener> NewOraclePipeListener(const TPgLogon& logon, const QString& pipeName,
                                                             TOracleEventListener::TDeliver deliver);

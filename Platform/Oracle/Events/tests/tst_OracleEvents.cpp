@@ -8,7 +8,6 @@
 #include <QProcess>
 #include <QTest>
 #include <QThread>
-#include <QUuid>
 #include <atomic>
 #include <mutex>
 
@@ -63,30 +62,27 @@ protected:
         return event;
     }
 
-    // Pipes belong to the whole cluster, which other test programs share, and the server may
-    // still hold a stopped listener's receive for up to a second: each test has pipes of its
-    // own.
-    QString PipeName(const char* name)
+    // A new pipe of the curator's, as the server makes them for the client's logins: a
+    // listener of the curator's hears it, and the curator's sessions send to it. It lives
+    // while the session that made it does, to the end of the test.
+    QString NewPipe(const char* prefix)
     {
-        m_pipes << QString::fromLatin1(name) + QUuid::createUuid().toString(QUuid::Id128).left(8);
+        if (!m_pipeOwner)
+            m_pipeOwner = std::make_unique<PgClient>(Curator());
+        m_pipes << m_pipeOwner->Value(QStringLiteral("SELECT nax_compat.create_pipe('%1')").arg(QLatin1String(prefix)));
         return m_pipes.last();
     }
 
-    // A receive leaves its pipe on the server, which has room for a few dozen: once no
-    // receive of the test waits any more, its pipes go.
+    // The server's pipe table, which the whole cluster shares, has room for a few dozen.
     void TearDown() override
     {
-        if (m_pipes.isEmpty())
-            return;
-        PgClient superuser = Superuser();
-        EXPECT_TRUE(superuser.WaitForValue("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
-                                           "AND state = 'active' AND query LIKE '%receive_message%' AND pid <> pg_backend_pid()",
-                                           "0"));
         for (const QString& pipe : m_pipes)
-            superuser.Query("SELECT dbms_pipe.remove_pipe('" + pipe + "')");
+            m_pipeOwner->Query("CALL nax_compat.remove_pipe('" + pipe + "')");
+        OracleDatabaseTest::TearDown();
     }
 
 private:
+    std::unique_ptr<PgClient> m_pipeOwner;
     QStringList m_pipes;
 };
 
@@ -158,7 +154,7 @@ TEST_P(OracleEventsDeliveryTest, APipeMessageArrivesAtOnceWithAllItsItems)
     const bool synchronized = GetParam();
     auto session = LogOn();
     TRecorder recorder;
-    const QString pipe = PipeName("nax_test_pipe");
+    const QString pipe = NewPipe("nax_test_pipe");
     auto listener = Listen(*session, TOracleEventObjectType::otPipe, pipe, synchronized, recorder);
 
     // The job's transaction stays open: pipes do not wait for commits.
@@ -168,9 +164,9 @@ TEST_P(OracleEventsDeliveryTest, APipeMessageArrivesAtOnceWithAllItsItems)
     job.Query("SELECT dbms_pipe.pack_message(1), dbms_pipe.pack_message(42.5), "
               "dbms_pipe.pack_message('status'::text), dbms_pipe.pack_message(pg_catalog.date '2026-12-13'), "
               "dbms_pipe.pack_message(timestamptz '2026-12-13 14:30:15'), dbms_pipe.pack_message('\\x0aff'::bytea)");
-    job.Query("SELECT dbms_pipe.send_message('" + pipe + "')");
+    job.Query("SELECT nax_compat.send_pipe_message('" + pipe + "')");
     job.Query("SELECT dbms_pipe.pack_message(2), dbms_pipe.pack_message('neste'::text)");
-    job.Query("SELECT dbms_pipe.send_message('" + pipe + "')");
+    job.Query("SELECT nax_compat.send_pipe_message('" + pipe + "')");
     ASSERT_TRUE(recorder.WaitFor(2));
     const auto received = recorder.Received();
     EXPECT_EQ(received[0].name, pipe);
@@ -188,12 +184,12 @@ TEST_F(OracleEventsTest, EachPipeOfAListenerIsHeard)
 {
     auto session = LogOn();
     TRecorder recorder;
-    const QString a = PipeName("nax_pipe_a");
-    const QString b = PipeName("nax_pipe_b");
+    const QString a = NewPipe("nax_pipe_a");
+    const QString b = NewPipe("nax_pipe_b");
     auto listener = Listen(*session, TOracleEventObjectType::otPipe, a + ";" + b, true, recorder);
     PgClient job = Curator();
-    job.Query("SELECT dbms_pipe.pack_message('b'::text), dbms_pipe.send_message('" + b + "')");
-    job.Query("SELECT dbms_pipe.pack_message('a'::text), dbms_pipe.send_message('" + a + "')");
+    job.Query("SELECT dbms_pipe.pack_message('b'::text), nax_compat.send_pipe_message('" + b + "')");
+    job.Query("SELECT dbms_pipe.pack_message('a'::text), nax_compat.send_pipe_message('" + a + "')");
     ASSERT_TRUE(recorder.WaitFor(2));
     QStringList heard;
     for (const TReceived& received : recorder.Received())
@@ -211,13 +207,14 @@ TEST_F(OracleEventsTest, AListenerStopsWithinASecondWhileItWaits)
         SCOPED_TRACE(pipe ? "pipe" : "alert");
         TRecorder recorder;
         const QString since = superuser.Value("SELECT clock_timestamp()");
-        auto listener = Listen(*session, type, PipeName("nax_waiting"), false, recorder);
+        const QString name = pipe ? NewPipe("nax_waiting") : QStringLiteral("nax_waiting");
+        auto listener = Listen(*session, type, name, false, recorder);
         // The listener's own connection waits: for a pipe message inside the server, for an
         // alert on its socket.
         ASSERT_TRUE(superuser.WaitForValue(
             QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
                            "AND backend_start >= '%1' AND pid <> pg_backend_pid() AND state = %2")
-                .arg(since, pipe ? QStringLiteral("'active' AND query LIKE '%receive_message%'")
+                .arg(since, pipe ? QStringLiteral("'active' AND query LIKE '%receive_pipe_message%'")
                                  : QStringLiteral("'idle' AND query LIKE 'LISTEN%'")),
             "1"));
         QElapsedTimer clock;
@@ -361,11 +358,11 @@ TEST_F(OracleEventsTest, TheProgramEndsAtOnceWithListenersRunning)
 {
     QProcess program;
     program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(QStringLiteral(NAX_EVENT_EXIT_PROBE), {kService, NaxTest::kCurator});
+    program.start(QStringLiteral(NAX_EVENT_EXIT_PROBE), {kService, NaxTest::kCurator, NewPipe("nax_exit_probe")});
     // Its two alert listeners wait on their sockets and its pipe listener inside the server.
     ASSERT_TRUE(Superuser().WaitForValue(
         "SELECT count(*) FILTER (WHERE state = 'idle' AND query LIKE 'LISTEN%') || '/' "
-        "|| count(*) FILTER (WHERE state = 'active' AND query LIKE '%receive_message%') "
+        "|| count(*) FILTER (WHERE state = 'active' AND query LIKE '%receive_pipe_message%') "
         "FROM pg_stat_activity WHERE datname = current_database() AND application_name = 'oracle_event_exit_probe'",
         "2/1"));
     QElapsedTimer clock;
