@@ -17,6 +17,8 @@ BEGIN
 END
 $$;
 GRANT naxr_samling_les TO developer, naxr_lokaladm, naxr_etnografisk_rediger;
+-- Every session of the client watches for sessions blocked by another's lock.
+GRANT EXECUTE ON FUNCTION nax_session_info.publish_blocked_sessions() TO naxr_samling_les;
 
 -- Oracle's ROWID: one sequence for every table, so that a row id never names a row of
 -- another table; the value is set on insert and never changes. Ids carry no order, so each
