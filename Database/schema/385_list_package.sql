@@ -47,8 +47,9 @@ LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
      AND (lister__pakke.er_admin()
           OR coalesce(i_usr = upper(session_user), false)
           OR coalesce(i_modus = 4, false)
-          OR (coalesce(i_modus = 2, false) AND EXISTS (SELECT 1 FROM nax_felles.lister__brukar_gruppe bg
-                                       WHERE bg.gruppe_id = i_gruppe AND bg.usr = upper(session_user))))
+          OR (coalesce(i_modus = 2, false)
+              AND EXISTS (SELECT 1 FROM nax_felles.lister__brukar_gruppe bg
+                           WHERE bg.gruppe_id = i_gruppe AND bg.usr = upper(session_user))))
 $$;
 
 -- Reading: cheap enough for lists of tens of thousands of members, since a member row is
@@ -295,7 +296,7 @@ BEGIN
     SELECT coalesce(v_namn, t.display_navn) INTO v_namn FROM nax_metadata.skjema__tabell t WHERE t.tabell_id = i_tabell;
   END IF;
   INSERT INTO nax_felles.lister__liste (katalog_id, namn, usr, gruppe_id, modus, tabell_id, sporring, kommentar,
-                             snarvegtype, snarveg_til_liste_id, snarveg_til_katalog_id)
+                                        snarvegtype, snarveg_til_liste_id, snarveg_til_katalog_id)
   VALUES (i_katalog, coalesce(v_namn, CASE WHEN i_snarvegtype IS NULL THEN 'Ny liste' ELSE 'Ny snarvei' END),
           upper(session_user), coalesce(i_gruppe, k.gruppe_id),
           coalesce(i_modus, CASE WHEN k.katalog_id = 0 THEN 0 ELSE k.modus END, 0),
