@@ -7,7 +7,7 @@
 -- Only the owner or an administrator (naxr_lokaladm) changes owner, group, mode and
 -- directory type; administrators change everything, also the top directory 0 and the
 -- standard navigator. A user without the editing role changes nothing. Only administrators
--- make groups, name them and say who is in them. Reading follows the same modes, through
+-- make groups and say who is in them. Reading follows the same modes, through
 -- row-level security on the three tables. No login writes the list tables directly. The
 -- helpers that do not run with the owner's rights can do no more than their caller, so
 -- every routine is public.
@@ -559,20 +559,6 @@ BEGIN
   INSERT INTO nax_felles.lister__grupper (gruppe_id, gruppe)
   SELECT coalesce(max(gruppe_id), 0) + 1, i_namn FROM nax_felles.lister__grupper
   RETURNING gruppe_id INTO o_id;
-END
-$$;
-
-CREATE PROCEDURE lister__pakke.gruppe_namn(i_id bigint, i_namn text)
-LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
-BEGIN
-  PERFORM lister__pakke.krev_admin();
-  IF coalesce(btrim(i_namn), '') = '' THEN
-    PERFORM lister__pakke.feil('Gruppa må ha et navn');
-  END IF;
-  UPDATE nax_felles.lister__grupper SET gruppe = i_namn WHERE gruppe_id = i_id;
-  IF NOT FOUND THEN
-    PERFORM lister__pakke.feil(format('Gruppa %s finnes ikke', i_id));
-  END IF;
 END
 $$;
 
