@@ -51,6 +51,10 @@ BEGIN
   RETURN blocked;
 END
 $$;
+-- It reads every session of the database and signals in the package's name, so only the
+-- client's roles call it: it is granted to the reading role, which all of them have.
+REVOKE EXECUTE ON FUNCTION nax_session_info.publish_blocked_sessions() FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION nax_session_info.publish_blocked_sessions() TO naxr_samling_les;
 
 -- The operators' messages, with who sent them and when. No login reads or writes the table
 -- itself: the procedure below writes it and the function below reads it.

@@ -1,4 +1,6 @@
 #include "NaxTestConnection.h"
+#include "OracleError.h"
+#include "OracleTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +10,12 @@ namespace {
 
 // Rows the demo data lacks: an administrator's directory whose group changes it, and
 // administrator's lists of every mode (the curator is in groups 1 and 2), one of them in the
-// curator's own root; and two directories caught in a cycle.
+// curator's own root; two directories caught in a cycle; and a group of the administrator's
+// that the curator is not in.
 const char* const kFixture = R"(
 SET search_path = nax_felles;
+INSERT INTO lister__grupper (gruppe_id, gruppe) VALUES (3, 'Ledelsen');
+INSERT INTO lister__brukar_gruppe (gruppe_id, usr) VALUES (3, 'NAXADMIN');
 INSERT INTO lister__katalog (katalog_id, forelder_id, namn, usr, gruppe_id, modus) VALUES
   (900, 0, 'Gruppen endrer', 'NAXADMIN', 1, 2), (901, 901, 'Sløyfe A', 'KURATOR', NULL, 0),
   (902, 901, 'Sløyfe B', 'KURATOR', NULL, 0), (903, 2, 'Kuratorens med fremmed liste', 'KURATOR', NULL, 0);
@@ -55,11 +60,17 @@ protected:
 const QString kRefused = QStringLiteral("NX100");
 const QString kNoRight = QStringLiteral("42501");
 
+// The curator's own temporary table in place of the lists, claiming the administrator's
+// private list 903: the package must go on reading the real one.
+const QString kFakeList = QStringLiteral(
+    "CREATE TEMP TABLE lister__liste (LIKE nax_felles.lister__liste INCLUDING DEFAULTS); "
+    "INSERT INTO lister__liste (liste_id, katalog_id, namn, usr, modus, tabell_id) VALUES (903, 900, 'Lånt', 'KURATOR', 0, 1); ");
+
 TEST_F(ListPackageTest, RightsFollowOwnerGroupModeAndRole)
 {
     const struct {
         const char* user;
-        const char* sql;
+        QString sql;
         QString state;
     } cases[] = {
         // Own rows; a group that may change; a group that may only read; everybody changes.
@@ -85,15 +96,38 @@ TEST_F(ListPackageTest, RightsFollowOwnerGroupModeAndRole)
         // The guest changes nothing, not even in the own root.
         {"gjest", "CALL lister__pakke.katalog_ny(NULL, 'Ny katalog', 3)", kRefused},
         {"gjest", "CALL lister__pakke.liste_namn(902, 'Nytt navn')", kRefused},
-        // Nobody writes the tables directly.
+        // Nobody writes the tables directly, the groups and their members included, nor
+        // through the view of the root directories.
         {"kurator", "UPDATE lister__liste SET namn = 'x' WHERE liste_id = 1", kNoRight},
         {"naxadmin", "DELETE FROM lister__listedata", kNoRight},
+        {"kurator", "INSERT INTO lister__brukar_gruppe (gruppe_id, usr) VALUES (3, 'KURATOR')", kNoRight},
+        {"kurator", "UPDATE lister__grupper SET gruppe = 'x'", kNoRight},
+        {"kurator", "UPDATE lister__rotkatalogar SET namn = 'x' WHERE katalog_id = 4", kNoRight},
+        // Groups and members are the administrators' (group 1 is in use).
+        {"kurator", "CALL lister__pakke.gruppe_medlem_inn(3, 'kurator')", kRefused},
+        {"kurator", "CALL lister__pakke.gruppe_ny(NULL, 'Egen gruppe')", kRefused},
+        {"naxadmin", "CALL lister__pakke.gruppe_slett(1)", kRefused},
+        {"naxadmin", "CALL lister__pakke.gruppe_slett(3)", {}},
+        // A temporary table of the caller's is no list of the package's.
+        {"kurator", kFakeList + "CALL lister__pakke.liste_ta_ut(903, 1, ARRAY[1])", kRefused},
+        {"kurator", kFakeList + "CALL lister__pakke.liste_sett_inn(903, 1, ARRAY[1], NULL)", kRefused},
+        {"kurator", kFakeList + "CALL lister__pakke.objekt_ordning(903, 1, 1, 10, 10, 1)", kRefused},
+        // A shortcut to what the caller may not read, even unnamed, is refused.
+        {"kurator", "CALL lister__pakke.liste_ny(NULL, 2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'LISTE', 903, NULL)",
+         kRefused},
+        {"kurator", "CALL lister__pakke.liste_ny(NULL, 2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'KATALOG', NULL, 1)",
+         kRefused},
+        // A report goes only into a folder the caller may change (1 is the administrator's own).
+        {"kurator", "INSERT INTO rapporter__rapport (folder_id, item_name, usr, modus) VALUES (2, 'Ny', 'KURATOR', 0)", {}},
+        {"kurator", "INSERT INTO rapporter__rapport (folder_id, item_name, usr, modus) VALUES (1, 'Ny', 'KURATOR', 0)",
+         kNoRight},
+        {"kurator", "UPDATE rapporter__rapport SET folder_id = 1 WHERE item_id = 1", kNoRight},
         // A directory holding what the user may not change stays.
         {"kurator", "CALL lister__pakke.katalog_slett(903)", kRefused},
         {"kurator", "CALL lister__pakke.katalog_slett(24)", {}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Attempt(QString::fromUtf8(c.user), QString::fromUtf8(c.sql)).state, c.state) << c.user << ": " << c.sql;
+        EXPECT_EQ(Attempt(QString::fromUtf8(c.user), c.sql).state, c.state) << c.user << ": " << qPrintable(c.sql);
 
     const struct {
         const char* user;
@@ -109,6 +143,12 @@ TEST_F(ListPackageTest, RightsFollowOwnerGroupModeAndRole)
         {"kurator", "SELECT lister__pakke.liste_skrivbar(900)::text || lister__pakke.liste_skrivbar(901)::text", "truefalse"},
         {"gjest", "SELECT lister__pakke.liste_skrivbar(902)::text || lister__pakke.katalog_skrivbar(3)::text", "falsefalse"},
         {"naxadmin", "SELECT lister__pakke.katalog_skrivbar(0)::text || lister__pakke.katalog_skrivbar(5)::text", "truetrue"},
+        // The guest's own temporary membership table makes the guest a member of nothing.
+        {"gjest", "CREATE TEMP TABLE lister__brukar_gruppe AS SELECT gruppe_id, 'GJEST'::varchar AS usr "
+                  "FROM nax_felles.lister__grupper; SELECT count(*) FROM lister__liste WHERE modus IN (1, 2)", "0"},
+        {"naxadmin", "CALL lister__pakke.gruppe_medlem_inn(3, 'kurator'); "
+                     "SELECT string_agg(usr, ',' ORDER BY usr) FROM lister__brukar_gruppe WHERE gruppe_id = 3", "KURATOR,NAXADMIN"},
+        {"naxadmin", "CALL lister__pakke.gruppe_ny(NULL, 'Ny gruppe')", "4"},
     };
     for (const auto& a : answers)
         EXPECT_EQ(Attempt(QString::fromUtf8(a.user), QString::fromUtf8(a.sql)).value, QString::fromUtf8(a.value))
@@ -181,6 +221,44 @@ TEST_F(ListPackageTest, NothingIsCommittedByThePackage)
     curator.execute(QStringLiteral("ROLLBACK"));
     EXPECT_EQ(curator.value(QStringLiteral("SELECT count(*) FROM nax_felles.lister__katalog WHERE katalog_id = %1").arg(id)),
               QStringLiteral("0"));
+}
+
+// The package as the client calls it, through the Oracle layer.
+class ListPackageCallTest : public OracleTest::OracleDatabaseTest {};
+
+// The client's block with the id bound as a string, as Oracle converts it, and as the
+// client's integer array.
+TEST_F(ListPackageCallTest, AMemberIsRemovedByAnIdGivenAsText)
+{
+    auto session = LogOn(kCurator);
+    const auto member = [&](const QString& id) {
+        return Select(*session, QStringLiteral("select count(*) from lister__listedata where liste_id = 3 and objekt_id = %1").arg(id))
+            .toInt();
+    };
+    const auto removeObjects = [&](const QVariant& ids, TOracleVariableType type) {
+        TOracleQuery query;
+        query.SetSession(session.get());
+        query.SetSQL(QStringLiteral("begin lister__pakke.liste_ta_ut (:p_listId, :p_tableId, :p_objectIds); end;"));
+        query.DeclareVariable(QStringLiteral("p_listId"), otInteger);
+        query.DeclareVariable(QStringLiteral("p_tableId"), otInteger);
+        query.DeclareVariable(QStringLiteral("p_objectIds"), type);
+        if (ids.typeId() == QMetaType::QVariantList)
+            query.DimPLSQLTable(QStringLiteral("p_objectIds"), int(ids.toList().size()));
+        query.SetVariable(QStringLiteral("p_listId"), 3);
+        query.SetVariable(QStringLiteral("p_tableId"), 1);
+        query.SetVariable(QStringLiteral("p_objectIds"), ids);
+        query.Execute();
+    };
+    Superuser().Query(QStringLiteral("INSERT INTO nax_felles.lister__listedata (liste_id, tabell_id, objekt_id) "
+                                     "VALUES (3, 1, -7), (3, 1, -8), (3, 1, -9)"));
+
+    removeObjects(QStringLiteral(" -7"), otString);
+    EXPECT_EQ(member(QStringLiteral("-7")), 0);
+    removeObjects(QVariantList{qint64(-8)}, otInteger);
+    EXPECT_EQ(member(QStringLiteral("-8")), 0);
+    EXPECT_EQ(OracleTest::ErrorCodeOf([&] { removeObjects(QStringLiteral("-9x"), otString); }), 20100);
+    EXPECT_EQ(member(QStringLiteral("-9")), 1);
+    session->Rollback();
 }
 
 } // namespace

@@ -117,3 +117,42 @@ TEST_F(SchemaTest, OnlyThePackagesSignalAlerts)
             << login.toStdString();
     }
 }
+
+TEST_F(SchemaTest, EveryRoutineWithItsOwnersRightsSearchesTheTemporarySchemaLast)
+{
+    // Without pg_temp named last, a login's temporary table or type of the same name is found
+    // before the routine's own. Routines of the extensions are theirs to answer for.
+    const QString offenders = QStringLiteral(
+        "SELECT format('%s.%s(%s)', n.nspname, p.proname, pg_get_function_identity_arguments(p.oid)) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+        "WHERE p.prosecdef AND n.nspname NOT IN ('pg_catalog', 'information_schema') "
+        "AND NOT EXISTS (SELECT 1 FROM pg_depend d WHERE d.classid = 'pg_proc'::regclass AND d.objid = p.oid "
+        "AND d.deptype = 'e') "
+        "AND coalesce((SELECT btrim(regexp_replace(c, '^search_path=(.*,)?', ''), ' \"') "
+        "FROM unnest(p.proconfig) c WHERE c LIKE 'search_path=%'), '') <> 'pg_temp' ORDER BY 1");
+    Connection superuser(database().asSuperuser());
+    EXPECT_EQ(superuser.query(offenders), QStringList());
+
+    superuser.query(QStringLiteral("BEGIN"));
+    superuser.query(QStringLiteral("CREATE FUNCTION public.naxtest_first() RETURNS int LANGUAGE sql SECURITY DEFINER "
+                                   "SET search_path = pg_temp, pg_catalog AS 'SELECT 1'; "
+                                   "CREATE FUNCTION public.naxtest_unset() RETURNS int LANGUAGE sql SECURITY DEFINER "
+                                   "AS 'SELECT 1'"));
+    EXPECT_EQ(superuser.query(offenders), (QStringList{"public.naxtest_first()", "public.naxtest_unset()"}));
+    superuser.query(QStringLiteral("ROLLBACK"));
+}
+
+TEST_F(SchemaTest, OnlyTheClientsRolesPublishBlockedSessions)
+{
+    for (const QString& login : {kGuest, kCurator, kAdministrator}) {
+        Connection connection(database().as(login));
+        EXPECT_EQ(connection.value(QStringLiteral("SELECT nax_session_info.publish_blocked_sessions() IS NULL")),
+                  QStringLiteral("t"))
+            << login.toStdString();
+    }
+    Connection superuser(database().asSuperuser());
+    EXPECT_EQ(superuser.query(QStringLiteral("BEGIN; CREATE ROLE naxtest_outsider; SET LOCAL ROLE naxtest_outsider; "
+                                             "SELECT nax_session_info.publish_blocked_sessions()"))
+                  .value(0),
+              QStringLiteral("ERROR 42501"));
+    superuser.query(QStringLiteral("ROLLBACK"));
+}
