@@ -114,14 +114,7 @@ qint64 TOracleTransaction::RunOperation(std::span<const TPgCommand> statements, 
     if (askWritten)
         commands.push_back(&kWritten);
     m_blockOpen = true;
-    TPgExchange exchange;
-    try {
-        exchange = m_connection.Exchange(std::span<const TPgCommand* const>(commands.constData(), size_t(commands.size())),
-                                         sink, true);
-    } catch (const EOracleError&) {
-        Forget();
-        throw;
-    }
+    const TPgExchange exchange = ExchangeOfOperation(commands, sink);
     if (!exchange.sent) {
         // A break came first and nothing reached the server: the block is as it was.
         m_blockOpen = !opening;
@@ -158,6 +151,16 @@ qint64 TOracleTransaction::RunOperation(std::span<const TPgCommand> statements, 
     return exchange.results[size_t(statementIndex)].rowsProcessed;
 }
 
+TPgExchange TOracleTransaction::ExchangeOfOperation(std::span<const TPgCommand* const> commands, TPgRowSink* sink)
+{
+    try {
+        return m_connection.Exchange(commands, sink, true);
+    } catch (const EOracleError&) {
+        Forget();
+        throw;
+    }
+}
+
 qint64 TOracleTransaction::RunUndone(const TPgCommand& select, TPgRowSink* sink)
 {
     const std::span<const TPgCommand> undo =
@@ -165,14 +168,7 @@ qint64 TOracleTransaction::RunUndone(const TPgCommand& select, TPgRowSink* sink)
     QVarLengthArray<const TPgCommand*, 4> commands{m_blockOpen ? &kUndoneSavepoint : &kBegin, &select};
     for (const TPgCommand& command : undo)
         commands.push_back(&command);
-    TPgExchange exchange;
-    try {
-        exchange = m_connection.Exchange(std::span<const TPgCommand* const>(commands.constData(), size_t(commands.size())),
-                                         sink, true);
-    } catch (const EOracleError&) {
-        Forget();
-        throw;
-    }
+    const TPgExchange exchange = ExchangeOfOperation(commands, sink);
     if (exchange.error) {
         // The failure made the server skip the undo (or, in chunks, left it unsent).
         if (exchange.sent) {

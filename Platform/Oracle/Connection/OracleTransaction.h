@@ -71,6 +71,9 @@ public:
 private:
     // A read in chunks outside a transaction: its cursor needs a block of its own.
     qint64 RunReadInBlock(std::span<const TPgCommand> statements, TPgRowSink* sink);
+    // An exchange of one operation, which a break stops; a connection lost in it has ended
+    // any block.
+    TPgExchange ExchangeOfOperation(std::span<const TPgCommand* const> commands, TPgRowSink* sink);
     // A block that may write, outside a transaction.
     qint64 RunOpeningBlock(std::span<const TPgCommand> statements, TPgRowSink* sink);
     QByteArray ReadJournalSql() const;

@@ -266,6 +266,7 @@ TEST_F(OracleTransactionTest, AnUndoneSelectKeepsItsRowsAndNothingElse)
 
     // Nothing but a select: the others could end the transaction around the undo. A setting
     // for the next statement waits for one whose effects stay.
+    Superuser().Query(QStringLiteral("TRUNCATE oratest.t"));
     auto session = LogOn();
     Exec(*session, "insert into oratest.t (id) values (1)");
     session->SetWithNextStatement(QStringLiteral("application_name"), QStringLiteral("Lister"));
