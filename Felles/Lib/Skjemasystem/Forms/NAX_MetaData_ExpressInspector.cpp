@@ -112,16 +112,10 @@ void TNAX_dxInspectorTextPickRow::LoadPickList()
         return;
     try {
         const INaxWait wait = NaxWaitManager().CreateWait();
-        // The list's SQL is stored in the metadata and runs with this user's rights: nothing
-        // it would write stays.
-        TOracleDataSet dataSet;
-        m_services->AssignConnectionTo(&dataSet);
-        dataSet.SetReadsUndone(true);
-        dataSet.SetSQL(field.GetPopupQuery());
-        dataSet.Open();
+        const std::unique_ptr<TOracleDataSet> dataSet = m_services->OpenDataSet(field.GetPopupQuery());
         NAX_ASSERT(inspector());
         const TNaxInspectorUpdate update(*inspector());
-        FillPickList(dataSet);
+        FillPickList(*dataSet);
     } catch (...) {
         m_pickListFailed = true;
         setEditor(Editor::Text);
