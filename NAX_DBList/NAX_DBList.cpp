@@ -307,7 +307,8 @@ TNaxDBListObjectIterator::TNaxDBListObjectIterator(std::shared_ptr<INaxDBList> l
                         ? m_list->GetObjectIdSQL()
                         : QStringLiteral("select liste_id, tabell_id, objekt_id from lister__listedata where liste_id = ")
                               + QString::number(m_list->GetListId()));
-    m_query->Execute();
+    // The list's query, or its saved search, may be another user's text.
+    m_query->ExecuteUndone();
 }
 
 TNaxDBListObjectIterator::~TNaxDBListObjectIterator() = default;

@@ -12,6 +12,7 @@
 #include "NAX_MetaDataTable.h"
 #include "NAX_MultiObjectViewer.h"
 #include "NAX_PlatformImageList.h"
+#include "NAX_QueryValues.h"
 #include "NaxException.h"
 #include "OracleError.h"
 #include "OracleQuery.h"
@@ -550,6 +551,8 @@ void TNaxDBListViewForm::Load(TNAX_MetaController* metaController, TOracleSessio
                 extraHeaders << headers[column];
         } catch (const EOracleError& error) {
             ShowMessage(error.Message());
+        } catch (const ENaxQueryInputError& error) {
+            ShowMessage(error.message());
         }
     }
     // The objects of a statement are mostly of its table: one look-up serves a run of them.
@@ -576,7 +579,9 @@ QStringList TNaxDBListViewForm::RunStatement(int tableId, const QString& sql)
     auto fetched = std::make_unique<TNaxDBListRows>();
     TOracleRowSet& rows = fetched->rows;
     rows.PreferChunks();
-    m_session->Execute(sql, TOracleVariables(), &rows);
+    // The statement holds the list's query, which another user may have stored, and the
+    // table's list query from the metadata: nothing they would write stays.
+    m_session->ExecuteUndone(sql, TOracleVariables(), &rows);
     TNaxMetaData_Table* table = m_metaController->GetMetaData()->FindTableByID(tableId);
     // What each column of the statement is: one of the list's, a picture, or a shown value.
     enum : int { kShown = -1, kPicture = -2 };

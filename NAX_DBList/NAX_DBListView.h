@@ -173,8 +173,9 @@ public:
     TNaxDBListViewForm(TNAX_MetaController* metaController, TOracleSession* session, QWidget* parent = nullptr);
     ~TNaxDBListViewForm() override;
 
-    // Shows the list's objects; server errors of a table are shown and the other tables
-    // still load.
+    // Shows the list's objects; server errors of a table, and a list query that is no single
+    // select, are shown and the other tables still load. The statements run with their
+    // effects undone (TOracleSession::ExecuteUndone): the list's query may be another user's.
     void Load(TNAX_MetaController* metaController, TOracleSession* session, std::shared_ptr<INaxDBList> list);
     std::shared_ptr<INaxDBList> GetList() const { return m_list; }
     TNaxDBThumbProperties& ThumbProperties() { return m_thumbs; }

@@ -2,6 +2,7 @@
 
 #include "NAX_MetaDataField.h"
 #include "NAX_MetaDataTable.h"
+#include "NAX_QueryValues.h"
 
 #include <QPainter>
 #include <QRegularExpression>
@@ -117,9 +118,12 @@ QString NaxDBListContentSQL(const TNaxMetaData_Table& table, int listKind, int l
                       Qt::CaseInsensitive);
         return query;
     }
-    const QString key = table.PrimaryKeyFieldName();
+    TNaxMetaData_Field& keyField = *table.MustGetSinglePrimaryKeyField(QStringLiteral("NaxDBListContentSQL"));
+    const QString key = keyField.GetName();
     QString ids = idStatement;
     ids.replace(QStringLiteral(".*"), QLatin1Char('.') + key, Qt::CaseInsensitive);
+    // The text another user stored stays within its brackets.
+    ids = NaxBracketedSubQuery(keyField, ids);
     JoinList(query,
              QStringLiteral(", lister__liste.liste_id liste#liste_id, ") + key + QStringLiteral(" liste#objekt_id, ")
                  + QStringLiteral("lister__liste.tabell_id liste#tabell_id, lister__liste.usr liste#usr, ")
@@ -127,7 +131,7 @@ QString NaxDBListContentSQL(const TNaxMetaData_Table& table, int listKind, int l
                                   "liste#sortering, -1 liste#xpos, -1 liste#ypos"),
              QStringLiteral("lister__liste, "));
     query.replace(QRegularExpression(QStringLiteral("=\\s*:liste_objekt"), QRegularExpression::CaseInsensitiveOption),
-                  QStringLiteral("in (") + ids + QLatin1Char(')'));
+                  QStringLiteral("in ") + ids);
     return query + QStringLiteral(" and lister__liste.liste_id = ") + list;
 }
 

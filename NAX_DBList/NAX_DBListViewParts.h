@@ -46,7 +46,8 @@ QString NaxDBListTableIdsSQL(int listId);
 // The statement that reads the objects of one table of a list with the list's columns
 // (LISTE#...): the table's list query, or a select of its fields. A pick list (kind 0) joins
 // its members; the other kinds select the ids of idStatement, the list's query or the SQL of
-// its saved search.
+// its saved search, which must be one select as the search window's sub-query must
+// (NaxBracketedSubQuery, which raises ENaxQueryInputError).
 QString NaxDBListContentSQL(const TNaxMetaData_Table& table, int listKind, int listId, const QString& idStatement);
 // The select of the table's picture for one object bound as :objectId; empty when the table
 // has no image field. An ORDIMAGE column is read by its file locator, as the result grid does.

@@ -2,6 +2,7 @@
 #include "NAX_DBListView.h"
 #include "NAX_MetaData.h"
 #include "NAX_MetaDataTable.h"
+#include "NAX_QueryValues.h"
 #include "NaxDBListTest.h"
 #include "NaxDragTesting.h"
 #include "NaxException.h"
@@ -122,6 +123,23 @@ TEST_F(DBListViewTest, TheContentStatementOfEachKindJoinsTheListAndRuns)
     }
     EXPECT_EQ(NaxDBListTableIdsSQL(7), "select distinct tabell_id from lister__listedata where liste_id = 7 union select "
                                        "tabell_id from lister__liste where liste_id = 7");
+}
+
+// A list's query stays within its brackets, as the search window's sub-query does: one that
+// reaches beyond them, holds a second statement or a comment, or is no select is refused,
+// and the window says so and shows nothing of it.
+TEST_F(DBListViewTest, AListQueryThatIsNoSingleSelectIsRefused)
+{
+    const QString refused[] = {"select p.* from person p) or (1 = 1", "select p.* from person p; delete from person",
+                               "select p.* from person p -- kommentar", "delete from person"};
+    for (const QString& ids : refused)
+        EXPECT_THROW(NaxDBListContentSQL(*Table(kPersons), 1, kMixedList, ids), ENaxQueryInputError) << ids.toStdString();
+    auto list = NewPickList(kPersons, {});
+    list->SetQuery(refused[0]);
+    const auto form = Window(list);
+    EXPECT_EQ(form->ItemCount(), 0);
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_THAT(messages.texts[0].toStdString(), ::testing::HasSubstr("én SELECT"));
 }
 
 TEST_F(DBListViewTest, AListOfThreeTablesShowsThemTogetherEachWithItsOwnColumns)

@@ -13,6 +13,8 @@ const TPgCommand kRollback{"ROLLBACK"};
 const TPgCommand kOperationSavepoint{"SAVEPOINT nax_operation", {}, false, false, true};
 const TPgCommand kReleaseOperation{"RELEASE SAVEPOINT nax_operation", {}, false, false, true};
 const TPgCommand kRollbackOperation{"ROLLBACK TO SAVEPOINT nax_operation"};
+const TPgCommand kUndoneSavepoint{"SAVEPOINT nax_undone"};
+const TPgCommand kUndoInBlock[] = {{"ROLLBACK TO SAVEPOINT nax_undone"}, {"RELEASE SAVEPOINT nax_undone"}};
 // Read in the same round trip as the operation: has the transaction written anything? Sent
 // with nearly every call, so prepared once.
 const TPgCommand kWritten{"SELECT pg_current_xact_id_if_assigned() IS NOT NULL", {}, false, false, true};
@@ -112,14 +114,7 @@ qint64 TOracleTransaction::RunOperation(std::span<const TPgCommand> statements, 
     if (askWritten)
         commands.push_back(&kWritten);
     m_blockOpen = true;
-    TPgExchange exchange;
-    try {
-        exchange = m_connection.Exchange(std::span<const TPgCommand* const>(commands.constData(), size_t(commands.size())),
-                                         sink, true);
-    } catch (const EOracleError&) {
-        Forget();
-        throw;
-    }
+    const TPgExchange exchange = ExchangeOfOperation(commands, sink);
     if (!exchange.sent) {
         // A break came first and nothing reached the server: the block is as it was.
         m_blockOpen = !opening;
@@ -154,6 +149,39 @@ qint64 TOracleTransaction::RunOperation(std::span<const TPgCommand> statements, 
         }
     }
     return exchange.results[size_t(statementIndex)].rowsProcessed;
+}
+
+TPgExchange TOracleTransaction::ExchangeOfOperation(std::span<const TPgCommand* const> commands, TPgRowSink* sink)
+{
+    try {
+        return m_connection.Exchange(commands, sink, true);
+    } catch (const EOracleError&) {
+        Forget();
+        throw;
+    }
+}
+
+qint64 TOracleTransaction::RunUndone(const TPgCommand& select, TPgRowSink* sink)
+{
+    const std::span<const TPgCommand> undo =
+        m_blockOpen ? std::span<const TPgCommand>(kUndoInBlock) : std::span<const TPgCommand>(&kRollback, 1);
+    QVarLengthArray<const TPgCommand*, 4> commands{m_blockOpen ? &kUndoneSavepoint : &kBegin, &select};
+    for (const TPgCommand& command : undo)
+        commands.push_back(&command);
+    const TPgExchange exchange = ExchangeOfOperation(commands, sink);
+    if (exchange.error) {
+        // The failure made the server skip the undo (or, in chunks, left it unsent).
+        if (exchange.sent) {
+            try {
+                m_connection.Run(undo);
+            } catch (const EOracleError&) {
+                // The select's error is the one to report; the lost connection that failed
+                // the undo is told by the next operation.
+            }
+        }
+        throw *exchange.error;
+    }
+    return exchange.results[1].rowsProcessed;
 }
 
 qint64 TOracleTransaction::RunOpeningBlock(std::span<const TPgCommand> statements, TPgRowSink* sink)

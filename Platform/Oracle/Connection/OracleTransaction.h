@@ -25,6 +25,13 @@ public:
     // the first.
     qint64 RunOperation(std::span<const TPgCommand> statements, TOracleStatementKind kind, TPgRowSink* sink);
 
+    // A select whose every effect is undone once its rows are in: it runs behind a savepoint
+    // that is rolled back and released, or in a block of its own that is rolled back when
+    // none is open, in the same round trip. What the transaction held before stays; what
+    // the select wrote, locked or set (settings included: the journal is not applied
+    // again) goes, whether it succeeds or fails. Returns the count of rows read.
+    qint64 RunUndone(const TPgCommand& select, TPgRowSink* sink);
+
     // COMMIT, ROLLBACK, SAVEPOINT x and ROLLBACK TO [SAVEPOINT] x sent as SQL text.
     void RunTransactionControl(const QString& sql);
 
@@ -64,6 +71,9 @@ public:
 private:
     // A read in chunks outside a transaction: its cursor needs a block of its own.
     qint64 RunReadInBlock(std::span<const TPgCommand> statements, TPgRowSink* sink);
+    // An exchange of one operation, which a break stops; a connection lost in it has ended
+    // any block.
+    TPgExchange ExchangeOfOperation(std::span<const TPgCommand* const> commands, TPgRowSink* sink);
     // A block that may write, outside a transaction.
     qint64 RunOpeningBlock(std::span<const TPgCommand> statements, TPgRowSink* sink);
     QByteArray ReadJournalSql() const;

@@ -182,11 +182,20 @@ void TOracleDataSet::BrowseFromFirstRow()
     m_current = IsEmpty() ? -1 : 0;
 }
 
+void TOracleDataSet::Select(const QString& sql, const TOracleVariables& variables, TOracleRowSet& rows,
+                            TOracleSqlTranslator::TKept* kept)
+{
+    if (m_readsUndone)
+        m_session->ExecuteUndone(sql, variables, &rows, kept);
+    else
+        m_session->Execute(sql, variables, &rows, kept);
+}
+
 void TOracleDataSet::Fetch()
 {
     BeginFetch();
     try {
-        m_session->Execute(m_sql, m_variables, &m_store.Rows(), &m_translation);
+        Select(m_sql, m_variables, m_store.Rows(), &m_translation);
     } catch (...) {
         m_store.Clear();
         throw;
@@ -273,7 +282,8 @@ void TOracleDataSet::OpenTogether(std::span<TOracleDataSet* const> dataSets)
             dataSet->Raise(TDataSetEvent::BeforeOpen);
             resets.push_back(std::make_unique<TReset>(*dataSet));
             dataSet->BeginFetch();
-            together.push_back({dataSet->m_sql, &dataSet->m_variables, &dataSet->m_store.Rows(), &dataSet->m_translation, {}, 0});
+            together.push_back({dataSet->m_sql, &dataSet->m_variables, &dataSet->m_store.Rows(), &dataSet->m_translation, {}, 0,
+                                dataSet->m_readsUndone});
         }
         try {
             session->ExecuteTogether(together);
@@ -324,7 +334,8 @@ void TOracleDataSet::OpenInThread(const QString& sql, TOpenDone done)
     Raise(TDataSetEvent::BeforeOpen);
     // The master's values are read here, on the dataset's thread; the worker gets copies.
     BindMaster();
-    m_fetch = std::make_unique<TOracleDataSetFetch>(*m_session, sql, m_variables, m_store.Rows().PrefersChunks());
+    m_fetch = std::make_unique<TOracleDataSetFetch>(*m_session, sql, m_variables, m_store.Rows().PrefersChunks(),
+                                                    m_readsUndone);
     m_openingSql = sql;
     m_openDone = std::move(done);
     connect(m_fetch.get(), &TOracleDataSetFetch::finished, this, &TOracleDataSet::FinishOpenInThread);
@@ -1022,7 +1033,7 @@ bool TOracleDataSet::ReadRecord(int record, std::vector<QVariant>& values)
     const QString sql = QStringLiteral("select * from (%1) nax_record (%2) where %3")
                             .arg(m_sql, columns.join(QLatin1String(", ")), terms.join(QLatin1String(" and ")));
     TOracleRowSet rows;
-    m_session->Execute(sql, variables, &rows);
+    Select(sql, variables, rows);
     if (rows.RowCount() == 0)
         return false;
     NAX_ASSERT(rows.ColumnCount() == m_store.ColumnCount());

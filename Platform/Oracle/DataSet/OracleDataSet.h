@@ -111,6 +111,11 @@ public:
     void SetSequenceField(const TOracleSequenceField& sequenceField);
     TRefreshOptions RefreshOptions() const { return m_refreshOptions; }
     void SetRefreshOptions(TRefreshOptions options) { m_refreshOptions = options; }
+    // For a select that holds SQL another user stored: every read of it (an open, on a
+    // worker thread too, a refresh, a record read again) runs with its effects undone once
+    // its rows are in (see TOracleSession::ExecuteUndone).
+    bool ReadsUndone() const { return m_readsUndone; }
+    void SetReadsUndone(bool undone) { m_readsUndone = undone; }
 
     // Master/detail: the detail's variables named in DetailFields (by default the names of
     // MasterFields; both separated by ';') take the master's current field values, and an
@@ -277,6 +282,9 @@ private:
     // Before a select runs: the master's values bound, the fields forgotten.
     void BeginFetch();
     void Fetch();
+    // One read of a select of the dataset's, undone when the dataset's reads are.
+    void Select(const QString& sql, const TOracleVariables& variables, TOracleRowSet& rows,
+                TOracleSqlTranslator::TKept* kept = nullptr);
     // After an open's rows are described: browsing, on the first row if there is one.
     void BrowseFromFirstRow();
     // The fields of the rows just fetched into the store.
@@ -347,6 +355,7 @@ private:
     TLockingMode m_lockingMode = lmCheckImmediate;
     TOracleSequenceField m_sequenceField;
     TRefreshOptions m_refreshOptions;
+    bool m_readsUndone = false;
 
     QPointer<TOracleDataSet> m_master;
     QString m_masterFields;

@@ -4,10 +4,12 @@
 
 #include <QThread>
 
-TOracleDataSetFetch::TOracleDataSetFetch(TOracleSession& session, QString sql, TOracleVariables variables, bool inChunks)
+TOracleDataSetFetch::TOracleDataSetFetch(TOracleSession& session, QString sql, TOracleVariables variables, bool inChunks,
+                                         bool undone)
     : m_session(&session)
     , m_sql(std::move(sql))
     , m_variables(std::move(variables))
+    , m_undone(undone)
 {
     if (inChunks)
         m_rows.PreferChunks();
@@ -30,7 +32,11 @@ TOracleDataSetFetch::~TOracleDataSetFetch()
 void TOracleDataSetFetch::Run(TOracleSession& session)
 {
     try {
-        session.Execute(m_sql, m_variables, &m_rows);
+        // The rows are all read before the undo: they are whole when the call returns.
+        if (m_undone)
+            session.ExecuteUndone(m_sql, m_variables, &m_rows);
+        else
+            session.Execute(m_sql, m_variables, &m_rows);
     } catch (...) {
         m_error = std::current_exception();
     }

@@ -18,8 +18,9 @@ class TOracleSession;
 class TOracleDataSetFetch : public QObject {
     Q_OBJECT
 public:
-    // Starts at once; inChunks: the rows are best fetched in chunks (TOracleRowSet).
-    TOracleDataSetFetch(TOracleSession& session, QString sql, TOracleVariables variables, bool inChunks);
+    // Starts at once; inChunks: the rows are best fetched in chunks (TOracleRowSet); undone:
+    // the select's effects are undone once its rows are in (TOracleSession::ExecuteUndone).
+    TOracleDataSetFetch(TOracleSession& session, QString sql, TOracleVariables variables, bool inChunks, bool undone);
     // A fetch that still runs is broken and waited for.
     ~TOracleDataSetFetch() override;
 
@@ -38,6 +39,7 @@ private:
     QPointer<TOracleSession> m_session;
     const QString m_sql;
     const TOracleVariables m_variables;
+    const bool m_undone;
     TOracleRowSet m_rows;
     std::exception_ptr m_error;
     // The worker has let the session go.

@@ -65,6 +65,13 @@ void TOracleQuery::Execute()
     Finish(*execution.statement, execution.rowsProcessed);
 }
 
+void TOracleQuery::ExecuteUndone()
+{
+    Prepare();
+    const auto execution = m_session->ExecuteUndone(m_sql, m_variables, &m_rows, &m_translation);
+    Finish(*execution.statement, execution.rowsProcessed);
+}
+
 void TOracleQuery::ExecuteTogether(std::span<TOracleQuery* const> queries)
 {
     if (queries.empty())

@@ -46,6 +46,9 @@ public:
 
     // Runs the statement as one operation of the session (see TOracleSession::Execute).
     void Execute();
+    // Runs a select with its effects undone once its rows are in, for a text that holds SQL
+    // another user stored (see TOracleSession::ExecuteUndone).
+    void ExecuteUndone();
     // Runs the queries of one session together in one round trip (see
     // TOracleSession::ExecuteTogether): each ends as its own Execute would, in order. The
     // first that fails raises; it and those after it are closed, those before it keep their

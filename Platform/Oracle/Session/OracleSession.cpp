@@ -555,6 +555,40 @@ void TOracleSession::RunOperation(const QString& oracleSql, TBody&& body)
         notice.Tell();
 }
 
+std::shared_ptr<const TTranslatedStatement> TOracleSession::Translate(const QString& oracleSql,
+                                                                      TOracleSqlTranslator::TKept* kept)
+{
+    return kept ? m_translator.Translate(oracleSql, *kept) : m_translator.Translate(oracleSql);
+}
+
+EOracleError TOracleSession::OperationError(const EOracleError& error, const QString& oracleSql, bool wasInTransaction)
+{
+    m_lostUncommittedWork = m_lostUncommittedWork || (wasInTransaction && m_connection.IsBroken());
+    return error.WithStatement(oracleSql);
+}
+
+TOracleSession::TExecution TOracleSession::ExecuteUndone(const QString& oracleSql, const TOracleVariables& variables,
+                                                         TPgRowSink* sink, TOracleSqlTranslator::TKept* kept)
+{
+    TExecution execution;
+    RunOperation(oracleSql, [&](bool wasInTransaction) {
+        execution.statement = Translate(oracleSql, kept);
+        const TTranslatedStatement& statement = *execution.statement;
+        // DDL and transaction control would end the transaction around the savepoint.
+        if (statement.kind != TOracleStatementKind::Query || statement.runsAsDo)
+            throw EOracleError(900, QStringLiteral("invalid SQL statement: only a select runs with its effects undone"), {},
+                               oracleSql);
+        const TPgCommand select{statement.pgSql, variables.Parameters(statement.bindNames, oracleSql), true,
+                                sink && sink->PrefersChunks(), false, sink && sink->ReadsBinary()};
+        try {
+            execution.rowsProcessed = m_transaction.RunUndone(select, sink);
+        } catch (const EOracleError& error) {
+            throw OperationError(error, oracleSql, wasInTransaction);
+        }
+    });
+    return execution;
+}
+
 TOracleSession::TExecution TOracleSession::Execute(const QString& oracleSql, const TPrepare& prepare, TPgRowSink* sink,
                                                    const TBindType& bindType, TOracleSqlTranslator::TKept* kept)
 {
@@ -562,7 +596,7 @@ TOracleSession::TExecution TOracleSession::Execute(const QString& oracleSql, con
     RunOperation(oracleSql, [&](bool wasInTransaction) {
         // A caller that runs its text once more: a select, too, is then prepared.
         const bool again = kept && kept->statement;
-        execution.statement = kept ? m_translator.Translate(oracleSql, *kept) : m_translator.Translate(oracleSql);
+        execution.statement = Translate(oracleSql, kept);
         const TTranslatedStatement& statement = *execution.statement;
         if (statement.kind == TOracleStatementKind::Transaction) {
             m_transaction.RunTransactionControl(statement.sql);
@@ -601,8 +635,7 @@ TOracleSession::TExecution TOracleSession::Execute(const QString& oracleSql, con
                     execution.rowsProcessed = m_transaction.RunOperation(commands, statement.kind, sink);
                 }
             } catch (const EOracleError& error) {
-                m_lostUncommittedWork = m_lostUncommittedWork || (wasInTransaction && m_connection.IsBroken());
-                throw error.WithStatement(oracleSql);
+                throw OperationError(error, oracleSql, wasInTransaction);
             }
             if (settings)
                 settings->Sent();
@@ -655,9 +688,8 @@ void TOracleSession::ExecuteTogether(std::span<TTogether> statements)
         try {
             for (const TTogether& together : statements) {
                 NAX_ASSERT(together.variables);
-                auto statement = together.kept ? m_translator.Translate(together.oracleSql, *together.kept)
-                                               : m_translator.Translate(together.oracleSql);
-                if (statement->kind != TOracleStatementKind::Query || statement->runsAsDo) {
+                auto statement = Translate(together.oracleSql, together.kept);
+                if (together.undone || statement->kind != TOracleStatementKind::Query || statement->runsAsDo) {
                     oneByOne = true;
                     break;
                 }
@@ -676,7 +708,6 @@ void TOracleSession::ExecuteTogether(std::span<TTogether> statements)
             try {
                 m_transaction.RunOperation(settings.After(commands, withSettings), TOracleStatementKind::Query, &sinks);
             } catch (const EOracleError& error) {
-                m_lostUncommittedWork = m_lostUncommittedWork || (wasInTransaction && m_connection.IsBroken());
                 // The statements before the one that failed have all their rows; a failure
                 // that names none of them (a break before sending) stopped the first.
                 const QString failedSql = error.Statement();
@@ -686,7 +717,7 @@ void TOracleSession::ExecuteTogether(std::span<TTogether> statements)
                 failed = failed == translated.size() ? 0 : failed;
                 for (size_t i = 0; i < failed; ++i)
                     statements[i].statement = translated[i];
-                throw error.WithStatement(statements[failed].oracleSql);
+                throw OperationError(error, statements[failed].oracleSql, wasInTransaction);
             }
             settings.Sent();
             for (size_t i = 0; i < translated.size(); ++i)
@@ -696,7 +727,9 @@ void TOracleSession::ExecuteTogether(std::span<TTogether> statements)
         }
     });
     for (TTogether& together : oneByOne ? statements : std::span<TTogether>()) {
-        TExecution execution = Execute(together.oracleSql, *together.variables, together.sink, together.kept);
+        TExecution execution = together.undone
+            ? ExecuteUndone(together.oracleSql, *together.variables, together.sink, together.kept)
+            : Execute(together.oracleSql, *together.variables, together.sink, together.kept);
         together.rowsProcessed = execution.rowsProcessed;
         together.statement = std::move(execution.statement);
     }

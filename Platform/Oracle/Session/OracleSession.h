@@ -159,6 +159,16 @@ public:
     TExecution Execute(const QString& oracleSql, const TOracleVariables& variables, TPgRowSink* sink,
                        TOracleSqlTranslator::TKept* kept = nullptr);
 
+    // A select whose text the caller did not write (one stored by another user: a shared
+    // list, a saved search, a pick list of the metadata) runs with this session's rights,
+    // and a select may call functions that write. Here it runs as one operation whose every
+    // effect is undone once its rows are read (see TOracleTransaction::RunUndone): what the
+    // session did before stays, nothing the text wrote or set does. A text that is no plain
+    // select is refused with ORA-00900 before it reaches the server. Settings waiting for
+    // the next statement wait for the one after it.
+    TExecution ExecuteUndone(const QString& oracleSql, const TOracleVariables& variables, TPgRowSink* sink,
+                             TOracleSqlTranslator::TKept* kept = nullptr);
+
     // Several selects as one operation, sent together and answered in one round trip; a
     // break stops them as it stops one. Each runs as Execute runs it, its rows going to its
     // own sink, and they run in order: the first that fails raises its error, naming its
@@ -172,6 +182,8 @@ public:
         TOracleSqlTranslator::TKept* kept = nullptr;
         std::shared_ptr<const TTranslatedStatement> statement; // set when done
         qint64 rowsProcessed = 0;                              // as Execute returns it
+        // Runs as ExecuteUndone runs it; such a statement makes them all run one by one.
+        bool undone = false;
     };
     void ExecuteTogether(std::span<TTogether> statements);
 
@@ -183,6 +195,10 @@ private:
     // connected, the catalogue read, and the change told when it is over.
     template <typename TBody>
     void RunOperation(const QString& oracleSql, TBody&& body);
+    std::shared_ptr<const TTranslatedStatement> Translate(const QString& oracleSql, TOracleSqlTranslator::TKept* kept);
+    // The error of an operation that failed, naming the text; work written before it went
+    // when the connection was lost.
+    EOracleError OperationError(const EOracleError& error, const QString& oracleSql, bool wasInTransaction);
     void Open();
     bool Responds();
     bool Reconnect();

@@ -38,6 +38,10 @@ BEGIN
   io_pair.navn := io_pair.navn || ':' || array_to_string(i_names, '|', '~');
   io_pair.antall := cardinality(i_names) + i_extra;
 END $$;
+-- A function that writes, which a select may call.
+CREATE FUNCTION oratest.write_row(i_id integer) RETURNS integer LANGUAGE sql AS $$
+  INSERT INTO oratest.t (id, navn) VALUES (i_id, 'skrevet') RETURNING id
+$$;
 CREATE FUNCTION oratest.strict_name(i_from integer) RETURNS text LANGUAGE plpgsql AS $$
 DECLARE r text;
 BEGIN

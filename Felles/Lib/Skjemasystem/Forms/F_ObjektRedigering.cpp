@@ -183,6 +183,10 @@ void TfrmObjektRedigering::CreateComponents()
 {
     m_dataSet = new TOracleDataSet(this);
     m_dataSet->setObjectName(QStringLiteral("OracleDataSet1"));
+    // A search may hold SQL that another user stored (a shared list's query, the sub-query of
+    // a saved search), which runs with this user's rights: what it would write goes again.
+    // The undo costs no round trip of its own, so every search reads this way.
+    m_dataSet->SetReadsUndone(true);
     m_dataSet->SetOnApplyRecord([this](TOracleDataSet*, QChar action, bool& applied, QString& newRowId) {
         ApplyRecord(action, applied, newRowId);
     });

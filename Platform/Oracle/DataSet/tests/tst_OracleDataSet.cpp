@@ -2,6 +2,8 @@
 #include "OracleTestSupport.h"
 #include "OracleTexts.h"
 
+#include <QTest>
+
 using namespace OracleTest;
 
 namespace {
@@ -443,6 +445,48 @@ TEST_F(OracleDataSetTest, RefreshRecordReadsTheRowAgain)
     dataSet.RefreshRecord();
     EXPECT_EQ(dataSet.RecordCount(), 2);
     EXPECT_EQ(dataSet.FieldByName("navn")->AsString(), "Eik");
+}
+
+// A select that holds another user's SQL leaves nothing it wrote, however the dataset reads
+// it: opened (on a worker thread too), refreshed, a record read again, opened with others.
+TEST_F(OracleDataSetTest, ADataSetThatReadsUndoneKeepsNothingItsSelectWrote)
+{
+    dataSet.SetReadsUndone(true);
+    dataSet.SetSQL("select rowid, id, navn, oratest.write_row(id + 10) skrevet from dstest.vare order by id");
+    TOracleDataSet keys;
+    keys.SetSession(session.get());
+    keys.SetSQL("select id from dstest.nokkel");
+    const std::function<void()> reads[] = {
+        [&] { dataSet.Open(); },
+        [&] { dataSet.Refresh(); },
+        [&] { dataSet.RefreshRecord(); },
+        [&] {
+            dataSet.Close();
+            TOracleDataSet* const together[] = {&keys, &dataSet};
+            TOracleDataSet::OpenTogether(together);
+        },
+        [&] {
+            bool done = false;
+            std::exception_ptr error;
+            dataSet.OpenInThread([&](std::exception_ptr failure) {
+                done = true;
+                error = failure;
+            });
+            ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, NaxTest::kHungAfterMs));
+            EXPECT_FALSE(error);
+        },
+    };
+    for (size_t read = 0; read < std::size(reads); ++read) {
+        SCOPED_TRACE(read);
+        reads[read]();
+        EXPECT_EQ(dataSet.RecordCount(), 3);
+        EXPECT_EQ(dataSet.FieldByName("skrevet")->AsInteger(), 11);
+        EXPECT_EQ(Select(*session, "select count(*) from oratest.t").toInt(), 0);
+        EXPECT_FALSE(session->InTransaction());
+    }
+    EXPECT_EQ(keys.RecordCount(), 2);
+    session->Commit();
+    EXPECT_EQ(Server("SELECT count(*) FROM oratest.t"), "0");
 }
 
 TEST_F(OracleDataSetTest, PostReadsTheRowAgainOnlyWhereAsked)

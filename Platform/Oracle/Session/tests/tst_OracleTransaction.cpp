@@ -223,6 +223,66 @@ TEST_F(OracleTransactionTest, SavepointsUndoTheirPartOnly)
     EXPECT_EQ(ErrorCodeOf([&] { session->RollbackToSavepoint("a"); }), OracleErrorCode::kUnknownSavepoint);
 }
 
+// A select another user stored may call functions that write or set the search path. Run
+// undone it reads its rows and leaves nothing of that, within a transaction or outside one,
+// read in chunks or not, failing or not; what the session wrote before stays.
+TEST_F(OracleTransactionTest, AnUndoneSelectKeepsItsRowsAndNothingElse)
+{
+    const QString writes =
+        QStringLiteral("select oratest.write_row(10) id, set_config('search_path', 'oratest', false) sti from dual");
+    const QString failsAfterWriting =
+        QStringLiteral("select oratest.write_row(10) id, 1 / (oratest.write_row(11) - 11) x from dual");
+    for (const bool earlierWrite : {false, true}) {
+        for (const bool inChunks : {false, true}) {
+            for (const bool fails : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "earlier write " << earlierWrite << ", in chunks " << inChunks
+                                                << ", fails " << fails);
+                Superuser().Query(QStringLiteral("TRUNCATE oratest.t"));
+                auto session = LogOn();
+                const QVariant searchPath = Select(*session, "select current_setting('search_path') from dual");
+                if (earlierWrite)
+                    Exec(*session, "insert into oratest.t (id, navn) values (1, 'tidlegare')");
+                TOracleRowSet rows;
+                if (inChunks)
+                    rows.PreferChunks();
+                const int error = ErrorCodeOf([&] { session->ExecuteUndone(fails ? failsAfterWriting : writes, {}, &rows); });
+                EXPECT_EQ(error, fails ? 1476 : 0);
+                if (!fails) {
+                    ASSERT_EQ(rows.RowCount(), 1);
+                    EXPECT_EQ(rows.Value(0, 0).toInt(), 10);
+                }
+                // Gone in the session's own view too, and nothing is left to commit.
+                EXPECT_EQ(Select(*session, "select count(*) from oratest.t where id >= 10").toInt(), 0);
+                EXPECT_EQ(Select(*session, "select current_setting('search_path') from dual"), searchPath);
+                EXPECT_EQ(session->InTransaction(), earlierWrite);
+                EXPECT_EQ(Superuser().Value(QStringLiteral("SELECT state FROM pg_stat_activity WHERE pid = %1")
+                                                .arg(session->SessionId())),
+                          earlierWrite ? "idle in transaction" : "idle");
+                session->Commit();
+                EXPECT_EQ(Superuser().Query("SELECT id FROM oratest.t"), earlierWrite ? QStringList{"1"} : QStringList{});
+            }
+        }
+    }
+
+    // Nothing but a select: the others could end the transaction around the undo. A setting
+    // for the next statement waits for one whose effects stay.
+    Superuser().Query(QStringLiteral("TRUNCATE oratest.t"));
+    auto session = LogOn();
+    Exec(*session, "insert into oratest.t (id) values (1)");
+    session->SetWithNextStatement(QStringLiteral("application_name"), QStringLiteral("Lister"));
+    for (const char* sql : {"insert into oratest.t (id) values (2)", "commit", "create table oratest.ny (id integer)",
+                            "begin null; end;", "select id from oratest.t for update"})
+        EXPECT_EQ(ErrorCodeOf([&] { session->ExecuteUndone(sql, {}, nullptr); }), 900) << sql;
+    TOracleRowSet rows;
+    session->ExecuteUndone("select id from oratest.t", {}, &rows);
+    EXPECT_EQ(rows.RowCount(), 1);
+    EXPECT_TRUE(session->InTransaction());
+    EXPECT_EQ(Superuser().Value("SELECT count(*) FROM oratest.t"), "0") << "nothing was committed";
+    EXPECT_EQ(Superuser().Value("SELECT to_regclass('oratest.ny') IS NULL"), "t");
+    Exec(*session, "select 1 from dual");
+    EXPECT_EQ(Select(*session, "select sys_context('userenv', 'module') from dual").toString(), "Lister");
+}
+
 TEST_F(OracleTransactionTest, TransactionStatementsAsText)
 {
     auto session = LogOn();

@@ -1,5 +1,6 @@
 #include "F_ObjektRedigering.h"
 #include "NAX_DBList.h"
+#include "NAX_DBListView.h"
 #include "NAX_Dialogs.h"
 #include "NAX_GUIController.h"
 #include "NAX_ListActions.h"
@@ -84,6 +85,10 @@ INSERT INTO nax_metadata.skjema__operasjon (tabell_id, navn, tittel, rad_mot_rad
         ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
         serviceFile = std::make_unique<NaxTest::ServiceFile>(kService, database().as(NaxTest::kCurator));
         controllers = new QObject;
+        // The administrator's comes first, so that the curator's is the one the program's
+        // process-wide services were last given, as in the other tests.
+        administratorController = NaxTest::NewDemoMetaController(controllers, kService, NaxTest::kAdministrator);
+        administratorController->SetActive(true);
         metaController = NaxTest::NewDemoMetaController(controllers, kService);
         session = metaController->GetSession();
         metaController->SetActive(true);
@@ -219,6 +224,7 @@ protected:
     static inline QObject* controllers = nullptr;
     static inline TOracleSession* session = nullptr;
     static inline TNAX_DOAMetaController* metaController = nullptr;
+    static inline TNAX_DOAMetaController* administratorController = nullptr;
 
     QList<QPointer<TfrmObjektRedigering>> windows;
     NaxTest::MessageRecorder messages;
@@ -261,6 +267,54 @@ TEST_F(SearchWindowListTest, EachKindOfListOpensWithItsObjectsAndF5NarrowsThem)
         for (const QString& id : narrowed)
             EXPECT_TRUE(expected.contains(id)) << id.toStdString() << " is not in the list";
     }
+}
+
+// A curator's shared list whose query writes the stored program build (which only
+// administrators may write) runs with the rights of whoever opens it: an administrator who
+// opens it in the search window and in the list window sees its objects, and the build
+// stays as it was. The curator's own query list opens in the list window as before.
+TEST_F(SearchWindowListTest, AStoredListQueryWritesNothingWhenAnAdministratorOpensIt)
+{
+    const QString build = Server(QStringLiteral(
+        "INSERT INTO nax_app.app__app_versjonar (app_id, versjon, binkode, bytes) "
+        "VALUES ('NAX', 7, lo_from_bytea(0, convert_to('bygg 7', 'UTF8')), 6) RETURNING binkode"));
+    const QString buildBytes = QStringLiteral(
+        "SELECT convert_from(lo_get(binkode), 'UTF8') FROM nax_app.app__app_versjonar WHERE app_id = 'NAX' AND versjon = 7");
+    ASSERT_EQ(Server(buildBytes), QStringLiteral("bygg 7"));
+    EXPECT_FALSE(NaxTest::Connection(database().as(NaxTest::kCurator))
+                     .execute(QStringLiteral("SELECT lo_put(%1, 0, convert_to('x', 'UTF8'))").arg(build))
+                     .error.isEmpty())
+        << "the curator may not write the build";
+    const QStringList expected = ServerIds(QStringLiteral("gjenstandid <= 12"));
+    auto stored = NewPickList({});
+    stored->SetQuery(QStringLiteral("select g.gjenstandid from nax_etno_gjenstand_o.gjenstand g, (select lo_put(%1, 0, "
+                                    "convert_to('ENDRA!', 'UTF8')) from dual) w where g.gjenstandid <= 12")
+                         .arg(build));
+    stored->SetMode(3); // everybody reads it
+    auto plain = NewPickList({});
+    plain->SetQuery(QStringLiteral("select gjenstandid from nax_etno_gjenstand_o.gjenstand where gjenstandid <= 12"));
+
+    TOracleSession* administrator = administratorController->GetSession();
+    auto shared = std::make_shared<TNaxDBList>(administrator, administratorController);
+    shared->Load(stored->GetListId());
+    ASSERT_EQ(shared->GetListType(), 1);
+    TfrmObjektRedigering* window = Track(TfrmObjektRedigering::BrowseList(*administratorController, shared));
+    ASSERT_TRUE(WaitForSearch(*window));
+    EXPECT_EQ(ResultIds(*window), expected);
+    const struct {
+        TNAX_DOAMetaController* controller;
+        std::shared_ptr<INaxDBList> list;
+    } listWindows[] = {{administratorController, shared}, {metaController, plain}};
+    for (const auto& [controller, list] : listWindows) {
+        TNaxDBListViewForm listWindow(controller, controller->GetSession());
+        listWindow.setAttribute(Qt::WA_DeleteOnClose, false);
+        listWindow.Load(controller, controller->GetSession(), list);
+        EXPECT_EQ(listWindow.ItemCount(), expected.size()) << list->GetName().toStdString();
+    }
+    // Nothing waits in the administrator's transaction either.
+    administrator->Commit();
+    EXPECT_EQ(Server(buildBytes), QStringLiteral("bygg 7"));
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(SearchWindowListTest, AnEmptyOrDamagedSearchListSaysSoAndDoesNotSearch)
