@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <atomic>
 
 namespace {
 
@@ -39,6 +40,20 @@ QStringList ServiceNames()
     }
     names.removeDuplicates();
     return names;
+}
+
+// Says once per run of the program that its connection to the database crosses the network
+// without verified TLS: a warning, since the museum's server may be set up so on purpose.
+void WarnOfAnUnverifiedLink(const TOracleSession& session)
+{
+    static std::atomic_bool warned = false;
+    if (!session.UnverifiedNetworkLink() || warned.exchange(true))
+        return;
+    MessageDlg(QStringLiteral("Forbindelsen til databasen %1 går over nettet uten kryptering med verifisert "
+                              "sertifikat (TLS). Passord og data kan leses eller endres på veien.\r\n\r\n"
+                              "Be den som drifter databasen om å sette sslmode=verify-full i tjenesten.")
+                   .arg(session.LogonDatabase()),
+               TMsgDlgType::mtWarning, TMsgDlgBtn::mbOK);
 }
 
 } // namespace
@@ -82,6 +97,7 @@ bool TOracleLogon::TryLogOn()
         return false;
     }
     Remember();
+    WarnOfAnUnverifiedLink(*m_session);
     return true;
 }
 
