@@ -240,18 +240,17 @@ TEST_F(ServerInstallTest, ALogonOverTheNetworkWithoutVerifiedTlsIsWarnedOfOncePe
         logon.SetOptions(TOracleLogonOption::ldAuto);
         logon.SetSession(&session);
         EXPECT_TRUE(logon.Execute()) << qPrintable(service);
-        return session.UnverifiedNetworkLink();
     };
-    EXPECT_FALSE(logOn(QStringLiteral("local")));
-    EXPECT_FALSE(logOn(QStringLiteral("bare")));
+    logOn(QStringLiteral("local"));
+    logOn(QStringLiteral("bare"));
     EXPECT_TRUE(messages.texts.isEmpty()) << qPrintable(messages.texts.join('\n'));
 
-    EXPECT_TRUE(logOn(QStringLiteral("unverified")));
+    logOn(QStringLiteral("unverified"));
     ASSERT_EQ(messages.requests.size(), 1u);
     EXPECT_EQ(messages.requests[0].type, TMsgDlgType::mtWarning);
     EXPECT_THAT(messages.texts[0].toStdString(),
                 HasSubstr("Forbindelsen til databasen unverified går over nettet uten kryptering med verifisert sertifikat"));
-    EXPECT_TRUE(logOn(QStringLiteral("unverified")));
+    logOn(QStringLiteral("unverified"));
     EXPECT_EQ(messages.requests.size(), 1u) << "once per run of the program";
 }
 

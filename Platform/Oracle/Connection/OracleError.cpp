@@ -38,10 +38,33 @@ TWrite FirstWrite(const QString& statement)
     return {match.captured(1).toLower(), table};
 }
 
-// How often the message names the table as a word of its own, outside the constraint's
-// name (which may contain the table's).
-int TimesNamed(const QString& message, const QString& table, const QString& constraint)
+// Oracle's codes of the two sides of a foreign key.
+constexpr int kChildRecordFound = 2292;
+constexpr int kParentKeyNotFound = 2291;
+
+// PostgreSQL has one SQLSTATE for both sides of a foreign key and tells them apart only in
+// its message, which is in the server's language. It names the referencing table on both
+// sides: a statement that deletes, or that writes another table than that, changed a
+// referenced key (Oracle's "child record found"); otherwise the row written lacks its parent.
+int ForeignKeyErrorCode(const QString& statement, const QString& referencingTable)
 {
+    const TWrite write = FirstWrite(statement);
+    if (write.verb == QLatin1String("delete"))
+        return kChildRecordFound;
+    if (!write.table.isEmpty() && !referencingTable.isEmpty() && write.table != referencingTable)
+        return kChildRecordFound;
+    return kParentKeyNotFound;
+}
+
+// A table that refers to itself is on both sides of its foreign key, and an update of it
+// may break either. The message about a referenced key names the referenced table and the
+// referencing one, in every translation of it, and the other message the referencing one
+// only: so the message names such a table twice (outside the constraint's name, which may
+// contain the table's) when a key still referenced was changed.
+bool ChangedAKeyOfItsOwnRows(const QString& message, const QString& table, const QString& constraint)
+{
+    if (table.isEmpty())
+        return false;
     const auto word = [](const QString& name) {
         return QRegularExpression(QStringLiteral(R"((?<![\w$])%1(?![\w$]))").arg(QRegularExpression::escape(name)),
                                   QRegularExpression::UseUnicodePropertiesOption);
@@ -49,30 +72,10 @@ int TimesNamed(const QString& message, const QString& table, const QString& cons
     QString rest = message;
     if (!constraint.isEmpty())
         rest.remove(word(constraint));
-    int times = 0;
+    int named = 0;
     for (auto names = word(table).globalMatch(rest); names.hasNext(); names.next())
-        ++times;
-    return times;
-}
-
-// PostgreSQL has one SQLSTATE for both sides of a foreign key and tells them apart only in
-// its message, which is in the server's language. It names the referencing table on both
-// sides: a statement that deletes, or that writes another table than that, changed a
-// referenced key (Oracle's "child record found"); otherwise the row written lacks its parent.
-// A table that refers to itself is both: there the message about a referenced key names the
-// table twice, as the referenced one and as the referencing one, in every translation.
-int ForeignKeyErrorCode(const TForeignKeyViolation& violation)
-{
-    constexpr int kChildRecordFound = 2292;
-    constexpr int kParentKeyNotFound = 2291;
-    if (!violation.table.isEmpty() && TimesNamed(violation.message, violation.table, violation.constraint) > 1)
-        return kChildRecordFound;
-    const TWrite write = FirstWrite(violation.statement);
-    if (write.verb == QLatin1String("delete"))
-        return kChildRecordFound;
-    if (!write.table.isEmpty() && !violation.table.isEmpty() && write.table != violation.table)
-        return kChildRecordFound;
-    return kParentKeyNotFound;
+        ++named;
+    return named > 1;
 }
 
 } // namespace
@@ -102,7 +105,8 @@ EOracleError EOracleError::AsCommitInDoubt() const
     return doubt;
 }
 
-int OracleErrorCodeForSqlState(const QByteArray& sqlState, const TForeignKeyViolation& violation)
+int OracleErrorCodeForSqlState(const QByteArray& sqlState, const QString& failedStatement,
+                               const QString& constraintTable)
 {
     static const QHash<QByteArray, int> codes{
         {"23505", 1},     // unique constraint violated
@@ -131,7 +135,7 @@ int OracleErrorCodeForSqlState(const QByteArray& sqlState, const TForeignKeyViol
     if (sqlState.startsWith("08"))
         return OracleErrorCode::kLostContact;
     if (sqlState == "23503")
-        return ForeignKeyErrorCode(violation);
+        return ForeignKeyErrorCode(failedStatement, constraintTable);
     return codes.value(sqlState, 0);
 }
 
@@ -146,9 +150,12 @@ EOracleError OracleErrorFromServer(const PGresult* result, const PGconn* connect
                             text.isEmpty() ? QStringLiteral("end-of-file on communication channel") : text, sqlState,
                             statement);
     // When server code ran the statement that failed, the context names it in its first line.
-    const auto field = [result](int code) { return QString::fromUtf8(result ? PQresultErrorField(result, code) : nullptr); };
-    const QString context = field(PG_DIAG_CONTEXT);
-    const TForeignKeyViolation violation{context.isEmpty() ? statement : context.section(QLatin1Char('\n'), 0, 0),
-                                         field(PG_DIAG_TABLE_NAME), field(PG_DIAG_CONSTRAINT_NAME), text};
-    return EOracleError(OracleErrorCodeForSqlState(sqlState, violation), text, sqlState, statement);
+    const char* context = result ? PQresultErrorField(result, PG_DIAG_CONTEXT) : nullptr;
+    const QString failedStatement = context ? QString::fromUtf8(context).section(QLatin1Char('\n'), 0, 0) : statement;
+    const QString table = QString::fromUtf8(result ? PQresultErrorField(result, PG_DIAG_TABLE_NAME) : nullptr);
+    const QString constraint = QString::fromUtf8(result ? PQresultErrorField(result, PG_DIAG_CONSTRAINT_NAME) : nullptr);
+    const int code = sqlState == "23503" && ChangedAKeyOfItsOwnRows(text, table, constraint)
+                         ? kChildRecordFound
+                         : OracleErrorCodeForSqlState(sqlState, failedStatement, table);
+    return EOracleError(code, text, sqlState, statement);
 }

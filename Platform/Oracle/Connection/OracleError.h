@@ -52,22 +52,14 @@ constexpr int kNoListener = 12541;     // the logon's server cannot be reached
 constexpr int kNonStandardStrings = 2248; // standard_conforming_strings is off in the session
 } // namespace OracleErrorCode
 
-// What a failed statement's error tells of a foreign key: the statement that failed (the
-// innermost one, when server code ran it), the constraint's referencing table and name as
-// the server names them, and the server's message.
-struct TForeignKeyViolation {
-    QString statement;
-    QString table;
-    QString constraint;
-    QString message;
-};
-
 // The Oracle code for a PostgreSQL SQLSTATE; 0 when Oracle has no counterpart that the
 // client tests. Application errors raised by nax_raise(code, text) arrive as SQLSTATE
-// 'NXnnn' and give 20nnn. A foreign key violation is Oracle's "child record found" when a
-// referenced key was changed or deleted, and "parent key not found" when the row written
-// lacks its parent.
-int OracleErrorCodeForSqlState(const QByteArray& sqlState, const TForeignKeyViolation& violation = {});
+// 'NXnnn' and give 20nnn. A foreign key violation is Oracle's "child record found" when
+// the statement that failed (the innermost one, when server code ran it) deletes or writes
+// another table than the constraint's (the referencing table, which the server names), and
+// "parent key not found" otherwise.
+int OracleErrorCodeForSqlState(const QByteArray& sqlState, const QString& failedStatement = {},
+                               const QString& constraintTable = {});
 
 // The one mapping point from a failed libpq result (or a failed connection when result is
 // null) to the error the client sees. A broken connection is ORA-03113 whatever the

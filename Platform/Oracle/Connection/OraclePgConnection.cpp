@@ -1,6 +1,7 @@
 #include "OraclePgConnection.h"
 
 #include "OracleGuiRequestQueue.h"
+#include "OracleLinkNotice.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -12,7 +13,6 @@
 #include <cstring>
 #include <deque>
 #include <libpq-fe.h>
-#include <sys/socket.h>
 #include <utility>
 
 namespace {
@@ -210,6 +210,7 @@ void TOraclePgConnection::Open(const TPgLogon& logon)
     keywords.push_back(nullptr);
     values.push_back(nullptr);
     PGconn* connection = Connect(keywords.data(), values.data(), logon.service);
+    NoteLink(connection, logon.service);
     PQsetNoticeReceiver(connection, [](void*, const PGresult*) {}, nullptr);
     if (PQsetnonblocking(connection, 1) != 0 || !PQenterPipelineMode(connection)) {
         const QString text = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
@@ -245,27 +246,6 @@ void TOraclePgConnection::DiscardSessionState()
 bool TOraclePgConnection::IsBroken() const
 {
     return !m_connection || PQstatus(m_connection) != CONNECTION_OK;
-}
-
-bool TOraclePgConnection::UnverifiedNetworkLink() const
-{
-    if (!m_connection)
-        return false;
-    sockaddr_storage address{};
-    socklen_t size = sizeof address;
-    if (getsockname(PQsocket(m_connection), reinterpret_cast<sockaddr*>(&address), &size) == 0
-        && address.ss_family == AF_UNIX)
-        return false;
-    if (!PQsslInUse(m_connection))
-        return true;
-    QByteArray sslMode;
-    PQconninfoOption* options = PQconninfo(m_connection);
-    for (const PQconninfoOption* option = options; option && option->keyword; ++option) {
-        if (qstrcmp(option->keyword, "sslmode") == 0)
-            sslMode = option->val;
-    }
-    PQconninfoFree(options);
-    return sslMode != "verify-ca" && sslMode != "verify-full";
 }
 
 int TOraclePgConnection::BackendPid() const

@@ -99,10 +99,6 @@ public:
     void Close();
     bool IsOpen() const { return m_connection != nullptr; }
     bool IsBroken() const;
-    // Whether the open connection crosses a network without TLS whose server certificate
-    // libpq verified (sslmode verify-ca or verify-full), so that passwords and data may be
-    // read or changed on the way. A Unix socket stays on the machine and needs none.
-    bool UnverifiedNetworkLink() const;
     int BackendPid() const;
     // The libpq connection, for what exchanges do not cover (waiting for notifications,
     // quoting, hashing a password); only between exchanges, on the thread that runs them.

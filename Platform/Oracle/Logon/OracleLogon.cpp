@@ -2,6 +2,7 @@
 
 #include "MessageDlg.h"
 #include "NaxException.h"
+#include "OracleLinkNotice.h"
 #include "OracleLogonDialogs.h"
 #include "OraclePassword.h"
 #include "OracleSession.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
-#include <atomic>
 
 namespace {
 
@@ -42,17 +42,17 @@ QStringList ServiceNames()
     return names;
 }
 
-// Says once per run of the program that its connection to the database crosses the network
-// without verified TLS: a warning, since the museum's server may be set up so on purpose.
-void WarnOfAnUnverifiedLink(const TOracleSession& session)
+// Tells of the run's first connection without verified TLS: a warning, not a refusal, since
+// the museum's server may be set up so on purpose.
+void WarnOfAnUnverifiedLink()
 {
-    static std::atomic_bool warned = false;
-    if (!session.UnverifiedNetworkLink() || warned.exchange(true))
+    const std::optional<QString> service = TakeUnverifiedLinkNotice();
+    if (!service)
         return;
     MessageDlg(QStringLiteral("Forbindelsen til databasen %1 går over nettet uten kryptering med verifisert "
                               "sertifikat (TLS). Passord og data kan leses eller endres på veien.\r\n\r\n"
                               "Be den som drifter databasen om å sette sslmode=verify-full i tjenesten.")
-                   .arg(session.LogonDatabase()),
+                   .arg(*service),
                TMsgDlgType::mtWarning, TMsgDlgBtn::mbOK);
 }
 
@@ -97,7 +97,7 @@ bool TOracleLogon::TryLogOn()
         return false;
     }
     Remember();
-    WarnOfAnUnverifiedLink(*m_session);
+    WarnOfAnUnverifiedLink();
     return true;
 }
 

@@ -121,9 +121,6 @@ public:
 
     // The server's id of this session (its backend process id); 0 when not connected.
     int SessionId() const { return m_connection.BackendPid(); }
-    // Whether the connection crosses a network without verified TLS; see
-    // TOraclePgConnection::UnverifiedNetworkLink.
-    bool UnverifiedNetworkLink() const { return m_connection.UnverifiedNetworkLink(); }
 
     // A session setting (under nax.) that server packages use for state Oracle keeps across
     // rollbacks; the search path, the module name, the enabled roles and the language are
