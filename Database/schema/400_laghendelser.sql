@@ -394,9 +394,12 @@ $$;
 
 CREATE PROCEDURE laghendelser.updatefleregjenstander(i_kolonne text, i_hid numeric, i_verdi text)
 LANGUAGE plpgsql SET search_path = nax_etno_gjenstand_o, pg_catalog, pg_temp AS $$
+DECLARE
+  v_gjenstander bigint[] := ARRAY(SELECT gjenstandid FROM gjenstand_hendelse_rolle
+                                   WHERE hid = laghendelser_intern.krev_hid(i_hid));
 BEGIN
   CALL laghendelser_intern.skriv_kolonne('gjenstand_kolonne', 'gjenstand', i_kolonne, 'gjenstandid',
-    ARRAY(SELECT gjenstandid FROM gjenstand_hendelse_rolle WHERE hid = laghendelser_intern.krev_hid(i_hid)), i_verdi);
+                                         v_gjenstander, i_verdi);
 END
 $$;
 
