@@ -9,7 +9,7 @@ packages=(
   libpq-dev postgresql-15 postgresql-contrib postgresql-15-orafce
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libjpeg62-turbo-dev zlib1g-dev libxlsxwriter-dev libcups2-dev
-  locales xvfb xauth
+  locales xvfb xauth python3
 )
 
 missing=()

@@ -30,6 +30,22 @@ nax_ensure_server_account() {
 
 nax_random_password() { head -c 24 /dev/urandom | base64 | tr -d '/+=\n'; }
 
+# nax_libpq_helper ARGS...: Database/lib/naxdb_helper.py (libpq's view of a connection, a
+# password's hash).
+nax_libpq_helper() {
+  command -v python3 >/dev/null || nax_die "python3 is needed (Debian package python3)"
+  python3 "$NAX_DATABASE_DIR/lib/naxdb_helper.py" "$@"
+}
+
+# nax_create_login_sql LOGIN PASSWORD: the statement that makes the login with that password,
+# which it names by its SCRAM-SHA-256 verifier: the password itself never reaches the server,
+# so no statement log there holds it.
+nax_create_login_sql() {
+  local verifier
+  verifier=$(nax_libpq_helper scram <<<"$2") || nax_die "could not hash the password of $1"
+  printf "CREATE ROLE %s LOGIN PASSWORD '%s';\n" "$1" "$verifier"
+}
+
 # nax_cluster_create ROOT PORT PASSFILE [tuning]
 # Creates the cluster and its logins and writes every password to PASSFILE (mode 0600),
 # replacing the lines an earlier cluster at the same socket left there. With "test" as
@@ -40,9 +56,7 @@ nax_cluster_create() {
   local login pw
   for login in "${NAX_DEMO_LOGINS[@]}"; do
     pw=$(nax_random_password)
-    # The password travels on standard input, never on a command line.
-    printf "CREATE ROLE %s LOGIN PASSWORD '%s';\n" "$login" "$pw" |
-      nax_psql_super "$root" "$port" postgres -q >/dev/null ||
+    nax_create_login_sql "$login" "$pw" | nax_psql_super "$root" "$port" postgres -q >/dev/null ||
       nax_die "could not create the login $login"
     nax_passfile_add "$passfile" "$root/run" "$port" "$login" "$pw"
   done

@@ -51,6 +51,23 @@ nax_install_connect() {
   esac
 }
 
+# Whether the connection to the server is safe from the network: a Unix socket, or TLS whose
+# server certificate libpq verified. Otherwise the install's passwords and the museum's data
+# could be read or changed on the way, so it goes on only when told to.
+nax_install_check_tls() {
+  local service=$1 insecure=$2 link
+  link=$(nax_libpq_helper link "$service") || nax_die "could not connect to service $service"
+  case "$link" in socket | verified) return 0 ;; esac
+  local mode=${link#unverified }
+  if [ "$insecure" = yes ]; then
+    echo "naxdb: warning: service $service reaches its server over the network without verified TLS" \
+      "(sslmode ${mode:-unset}); going on, as --insecure-tls asks"
+    return 0
+  fi
+  nax_die "service $service reaches its server over the network without verified TLS (sslmode ${mode:-unset});" \
+    "set sslmode=verify-full (or verify-ca) and sslrootcert in the service, or add --insecure-tls to install anyway"
+}
+
 nax_install_check_version() {
   local service=$1 number text
   { read -r number; read -r text; } < <(nax_service_query "$service" <<<"
@@ -115,12 +132,14 @@ nax_install_check_empty() {
     "holds the project's schemas already ($present); nothing was changed"
 }
 
-# nax_install SERVICE DEMO: DEMO is small, full or none.
+# nax_install SERVICE DEMO INSECURE: DEMO is small, full or none; INSECURE is yes to go on
+# over a network connection without verified TLS.
 nax_install() {
-  local service=$1 demo=$2
+  local service=$1 demo=$2 insecure=$3
   [[ "$service" =~ ^[A-Za-z0-9_.-]+$ ]] || nax_die "not a service name: \"$service\""
   case "$demo" in small|full|none) ;; *) nax_die "--demo takes small, full or none, not \"$demo\"" ;; esac
   nax_install_connect "$service"
+  nax_install_check_tls "$service" "$insecure"
   nax_install_check_version "$service"
   nax_install_check_extensions "$service"
   nax_install_check_rights "$service" "$demo"
@@ -134,7 +153,7 @@ nax_install() {
 
   # The demo logins are made here unless the cluster has them already (from another
   # database); their passwords reach the password file only once the install committed.
-  local login logins=() passwords=() kept=() script
+  local login logins=() passwords=() kept=() script="" i
   if [ "$demo" != none ]; then
     for login in "${NAX_DEMO_LOGINS[@]}"; do
       if [ -n "$(nax_service_query "$service" -v login="$login" <<<"SELECT 1 FROM pg_roles WHERE rolname = :'login'")" ]; then
@@ -145,13 +164,10 @@ nax_install() {
       fi
     done
   fi
-  script=$(
-    local i
-    for i in "${!logins[@]}"; do
-      printf "CREATE ROLE %s LOGIN PASSWORD '%s';\n" "${logins[$i]}" "${passwords[$i]}"
-    done
-    printf 'COMMENT ON DATABASE :"DBNAME" IS %s;\n' "'$(nax_schema_label)'"
-  )
+  for i in "${!logins[@]}"; do
+    script+=$(nax_create_login_sql "${logins[$i]}" "${passwords[$i]}")$'\n' || exit 1
+  done
+  script+=$(printf 'COMMENT ON DATABASE :"DBNAME" IS %s;' "'$(nax_schema_label)'")
 
   local files args=() file
   mapfile -t files < <(nax_schema_files)
@@ -168,7 +184,7 @@ nax_install() {
   fi
   rm -f "$errors"
 
-  local passfile=${PGPASSFILE:-$HOME/.pgpass} i
+  local passfile=${PGPASSFILE:-$HOME/.pgpass}
   for i in "${!logins[@]}"; do
     nax_passfile_forget "$passfile" "$host" "$port" "${logins[$i]}"
     nax_passfile_add "$passfile" "$host" "$port" "${logins[$i]}" "${passwords[$i]}"

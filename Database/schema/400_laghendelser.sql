@@ -96,12 +96,31 @@ BEGIN
 END
 $$;
 
--- The column's type as a cast target, so that a text value is written into any column.
+-- The column's type as a cast target, so that a text value is written into any column:
+-- the type without its length (varchar, not varchar(4000)), since a cast to a length cuts
+-- what is longer, where the assignment to the column refuses it.
 CREATE FUNCTION laghendelser_intern.kolonnetype(i_tabell text, i_kolonne text) RETURNS text
 LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
-  SELECT format_type(a.atttypid, a.atttypmod)
-    FROM pg_attribute a
+  SELECT format('%I.%I', n.nspname, t.typname)
+    FROM pg_attribute a JOIN pg_type t ON t.oid = a.atttypid JOIN pg_namespace n ON n.oid = t.typnamespace
    WHERE a.attrelid = format('nax_etno_gjenstand_o.%I', i_tabell)::regclass AND a.attname = i_kolonne
+$$;
+
+-- Writes a text value (empty for none) into a column that is on the list for the use, in the
+-- rows whose key is one of the ids. A value too long for the column is refused as by any
+-- other write, naming the column.
+CREATE PROCEDURE laghendelser_intern.skriv_kolonne(i_bruk text, i_tabell text, i_kolonne text, i_nokkel text,
+                                                   i_ider bigint[], i_verdi text)
+LANGUAGE plpgsql SET search_path = nax_etno_gjenstand_o, pg_catalog, pg_temp AS $$
+BEGIN
+  CALL laghendelser_intern.kontroller_navn(i_bruk, i_tabell, i_kolonne);
+  EXECUTE format('UPDATE %I SET %I = CAST(nullif($1, '''') AS %s) WHERE %I = ANY ($2)', i_tabell, i_kolonne,
+                 laghendelser_intern.kolonnetype(i_tabell, i_kolonne), i_nokkel)
+    USING i_verdi, i_ider;
+EXCEPTION WHEN string_data_right_truncation THEN
+  RAISE EXCEPTION USING ERRCODE = 'string_data_right_truncation',
+    MESSAGE = format('%s in column "%s" of relation "%s"', SQLERRM, i_kolonne, i_tabell);
+END
 $$;
 
 CREATE FUNCTION laghendelser_intern.krev_hid(i_hid numeric) RETURNS bigint
@@ -338,10 +357,8 @@ $$;
 CREATE PROCEDURE laghendelser.updatedivkolonnerihend(i_kolonne text, i_hid numeric, i_tabell text, i_verdi text)
 LANGUAGE plpgsql SET search_path = nax_etno_gjenstand_o, pg_catalog, pg_temp AS $$
 BEGIN
-  CALL laghendelser_intern.kontroller_navn('hendelse_kolonne', i_tabell, i_kolonne);
-  EXECUTE format('UPDATE %I SET %I = CAST(nullif($1, '''') AS %s) WHERE hid = $2', i_tabell, i_kolonne,
-                 laghendelser_intern.kolonnetype(i_tabell, i_kolonne))
-    USING i_verdi, laghendelser_intern.krev_hid(i_hid);
+  CALL laghendelser_intern.skriv_kolonne('hendelse_kolonne', i_tabell, i_kolonne, 'hid',
+                                         ARRAY[laghendelser_intern.krev_hid(i_hid)], i_verdi);
 END
 $$;
 
@@ -377,12 +394,12 @@ $$;
 
 CREATE PROCEDURE laghendelser.updatefleregjenstander(i_kolonne text, i_hid numeric, i_verdi text)
 LANGUAGE plpgsql SET search_path = nax_etno_gjenstand_o, pg_catalog, pg_temp AS $$
+DECLARE
+  v_gjenstander bigint[] := ARRAY(SELECT gjenstandid FROM gjenstand_hendelse_rolle
+                                   WHERE hid = laghendelser_intern.krev_hid(i_hid));
 BEGIN
-  CALL laghendelser_intern.kontroller_navn('gjenstand_kolonne', 'gjenstand', i_kolonne);
-  EXECUTE format('UPDATE gjenstand SET %I = CAST(nullif($1, '''') AS %s) '
-                 'WHERE gjenstandid IN (SELECT gjenstandid FROM gjenstand_hendelse_rolle WHERE hid = $2)',
-                 i_kolonne, laghendelser_intern.kolonnetype('gjenstand', i_kolonne))
-    USING i_verdi, laghendelser_intern.krev_hid(i_hid);
+  CALL laghendelser_intern.skriv_kolonne('gjenstand_kolonne', 'gjenstand', i_kolonne, 'gjenstandid',
+                                         v_gjenstander, i_verdi);
 END
 $$;
 
@@ -394,10 +411,8 @@ $$;
 CREATE PROCEDURE laghendelser.updatedivkolonneigjstand(i_kolonne text, i_gjenstandid numeric, i_verdi text)
 LANGUAGE plpgsql SET search_path = nax_etno_gjenstand_o, pg_catalog, pg_temp AS $$
 BEGIN
-  CALL laghendelser_intern.kontroller_navn('gjenstand_kolonne', 'gjenstand', i_kolonne);
-  EXECUTE format('UPDATE gjenstand SET %I = CAST(nullif($1, '''') AS %s) WHERE gjenstandid = $2',
-                 i_kolonne, laghendelser_intern.kolonnetype('gjenstand', i_kolonne))
-    USING i_verdi, i_gjenstandid;
+  CALL laghendelser_intern.skriv_kolonne('gjenstand_kolonne', 'gjenstand', i_kolonne, 'gjenstandid',
+                                         ARRAY[i_gjenstandid::bigint], i_verdi);
 END
 $$;
 

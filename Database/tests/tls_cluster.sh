@@ -9,7 +9,9 @@
 #                                 restart it, on a copy of the server that lacks EXTENSION
 #   tls_cluster.sh remove ROOT    stop it and remove ROOT
 # Services (verify-full against the test's CA, no user: the caller names it): museum,
-# bare and nodemo for the databases, closed for a port where nothing listens.
+# bare and nodemo for the databases, closed for a port where nothing listens; and for bare,
+# unverified (TLS whose certificate is not verified: sslmode=require) and local (the
+# server's Unix socket, no TLS). The server logs every statement that defines something.
 set -euo pipefail
 source "$(dirname "$0")/../lib/cluster.sh"
 
@@ -40,8 +42,10 @@ write_services() {
       printf '[%s]\nhost=127.0.0.1\nport=%s\ndbname=%s\nsslmode=verify-full\nsslrootcert=%s\n\n' \
         "$service" "$port" "$db" "$root/tls/ca.crt"
     done
-    printf '[closed]\nhost=127.0.0.1\nport=%s\ndbname=museum\nsslmode=verify-full\nsslrootcert=%s\n' \
+    printf '[closed]\nhost=127.0.0.1\nport=%s\ndbname=museum\nsslmode=verify-full\nsslrootcert=%s\n\n' \
       "$closed" "$root/tls/ca.crt"
+    printf '[unverified]\nhost=127.0.0.1\nport=%s\ndbname=bare\nsslmode=require\n\n' "$port"
+    printf '[local]\nhost=%s\nport=%s\ndbname=bare\n' "$root/cluster/run" "$port"
   } >"$root/pg_service.conf"
 }
 
@@ -60,6 +64,7 @@ cmd_create() {
     echo "ssl = on"
     echo "ssl_cert_file = '$root/tls/server.crt'"
     echo "ssl_key_file = '$root/tls/server.key'"
+    echo "log_statement = 'ddl'"
   } | nax_as_server tee -a "$root/cluster/data/postgresql.conf" >/dev/null
   printf 'hostssl all all 127.0.0.1/32 scram-sha-256\n' |
     nax_as_server tee -a "$root/cluster/data/pg_hba.conf" >/dev/null
@@ -73,9 +78,10 @@ cmd_create() {
   plainpw=$(nax_random_password)
   {
     printf 'CREATE DATABASE %s;\n' museum bare nodemo
-    printf "CREATE ROLE plain LOGIN PASSWORD '%s';\n" "$plainpw"
+    nax_create_login_sql plain "$plainpw"
   } | PGPASSFILE=$root/pgpass nax_psql_super "$root/cluster" "$port" postgres -q >/dev/null
   nax_passfile_add "$root/pgpass" 127.0.0.1 "$port" plain "$plainpw"
+  nax_passfile_add "$root/pgpass" "$root/cluster/run" "$port" plain "$plainpw"
   echo "$port" >"$root/port"
   write_services "$root" "$port" "$closed"
 }
@@ -116,5 +122,5 @@ cmd_remove() {
 case "${1:-}" in
   create | remove) [ $# -eq 2 ] && "cmd_$1" "$2" ;;
   restart) shift; cmd_restart "$@" ;;
-  *) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+  *) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
 esac

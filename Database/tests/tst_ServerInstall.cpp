@@ -1,4 +1,6 @@
+#include "NaxMessageRecorder.h"
 #include "NaxTestConnection.h"
+#include "OracleLogon.h"
 #include "OracleTestSupport.h"
 
 #include <QDir>
@@ -148,10 +150,29 @@ struct NormalServerAtEnd {
 
 } // namespace
 
-TEST_F(ServerInstallTest, TheCuratorLogsOnOverVerifiedTlsAndASecondInstallChangesNothing)
+TEST_F(ServerInstallTest, TheCuratorLogsOnOverVerifiedTlsWithAPasswordTheServerSawOnlyHashedAndASecondInstallChangesNothing)
 {
     const CommandRun installed = Install({QStringLiteral("museum"), QStringLiteral("--demo"), QStringLiteral("small")});
     ASSERT_EQ(installed.exitCode, 0) << qPrintable(installed.err);
+
+    // The server logs the statements that make roles: they carry each password's SCRAM
+    // verifier, which the server keeps as it is, and never the password.
+    NaxTest::Connection server = Superuser(QStringLiteral("museum"));
+    const QString log = server.value(QStringLiteral("SELECT pg_read_file('%1')").arg(Path("cluster/log/server.log")));
+    const QStringList demoLogins{NaxTest::kAdministrator, NaxTest::kCurator, NaxTest::kGuest};
+    QStringList checked;
+    for (const QByteArray& line : PasswordFile().split('\n')) {
+        const QList<QByteArray> fields = line.split(':');
+        const QString login = fields.size() == 5 ? QString::fromUtf8(fields[3]) : QString();
+        if (!demoLogins.contains(login))
+            continue;
+        checked << login;
+        EXPECT_THAT(log.toStdString(), HasSubstr(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'SCRAM-SHA-256$4096:").arg(login).toStdString()));
+        EXPECT_FALSE(log.contains(QString::fromUtf8(fields[4]))) << "the password of " << qPrintable(login);
+        EXPECT_THAT(server.value(QStringLiteral("SELECT rolpassword FROM pg_authid WHERE rolname = '%1'").arg(login)).toStdString(),
+                    ::testing::StartsWith("SCRAM-SHA-256$4096:"));
+    }
+    EXPECT_EQ(checked.size(), demoLogins.size()) << qPrintable(checked.join(' '));
 
     TOracleSession session;
     session.SetLogonUsername(NaxTest::kCurator);
@@ -181,18 +202,56 @@ TEST_F(ServerInstallTest, BadInputIsRefusedInOneLineBeforeAnythingChanges)
         QStringList arguments;
         QString user;
         QString cause;
+        QString said; // on standard output
     } cases[] = {
         {{"nowhere"}, "nax_dba", "naxdb: no libpq service \"nowhere\""},
         {{"closed"}, "nax_dba", "naxdb: could not connect to service closed: "},
         {{"bare"}, "plain", "naxdb: the role plain on service bare may not create roles, create the extensions orafce, xml2, lo"},
         {{"bare", "--demo", "huge"}, "nax_dba", "naxdb: --demo takes small, full or none, not \"huge\""},
+        // Over the network only with a verified server certificate, unless told otherwise; a
+        // Unix socket needs no TLS. The refusal for want of rights shows the check passed.
+        {{"unverified"}, "nax_dba",
+         "naxdb: service unverified reaches its server over the network without verified TLS (sslmode require); "
+         "set sslmode=verify-full (or verify-ca) and sslrootcert in the service, or add --insecure-tls to install anyway"},
+        {{"unverified", "--insecure-tls"}, "plain", "naxdb: the role plain on service unverified may not create roles",
+         "naxdb: warning: service unverified reaches its server over the network without verified TLS (sslmode require); "
+         "going on, as --insecure-tls asks"},
+        {{"local"}, "plain", "naxdb: the role plain on service local may not create roles"},
     };
     const QString footprint = Footprint(QStringLiteral("bare"));
     for (const Case& c : cases) {
         SCOPED_TRACE(qPrintable(c.arguments.join(' ')));
-        ExpectOneLineRefusal(Install(c.arguments, c.user), c.cause);
+        const CommandRun run = Install(c.arguments, c.user);
+        ExpectOneLineRefusal(run, c.cause);
+        EXPECT_THAT(run.out.toStdString(), HasSubstr(c.said.toStdString()));
+        EXPECT_EQ(run.out.isEmpty(), c.said.isEmpty()) << qPrintable(run.out);
     }
     EXPECT_EQ(Footprint(QStringLiteral("bare")), footprint);
+}
+
+TEST_F(ServerInstallTest, ALogonOverTheNetworkWithoutVerifiedTlsIsWarnedOfOncePerRunAndASocketNever)
+{
+    NaxTest::MessageRecorder messages;
+    const auto logOn = [](const QString& service) {
+        TOracleSession session;
+        session.SetLogonUsername(QStringLiteral("plain"));
+        session.SetLogonDatabase(service);
+        TOracleLogon logon;
+        logon.SetOptions(TOracleLogonOption::ldAuto);
+        logon.SetSession(&session);
+        EXPECT_TRUE(logon.Execute()) << qPrintable(service);
+    };
+    logOn(QStringLiteral("local"));
+    logOn(QStringLiteral("bare"));
+    EXPECT_TRUE(messages.texts.isEmpty()) << qPrintable(messages.texts.join('\n'));
+
+    logOn(QStringLiteral("unverified"));
+    ASSERT_EQ(messages.requests.size(), 1u);
+    EXPECT_EQ(messages.requests[0].type, TMsgDlgType::mtWarning);
+    EXPECT_THAT(messages.texts[0].toStdString(),
+                HasSubstr("Forbindelsen til databasen unverified går over nettet uten kryptering med verifisert sertifikat"));
+    logOn(QStringLiteral("unverified"));
+    EXPECT_EQ(messages.requests.size(), 1u) << "once per run of the program";
 }
 
 TEST_F(ServerInstallTest, AMissingExtensionIsNamedWithItsDebianPackage)

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <typeinfo>
 
 using NaxTest::MessageRecorder;
 
@@ -47,12 +48,18 @@ TEST(InternalErrorTest, TextWithAndWithoutPlace)
 
 TEST(InternalErrorTest, IsAPlainExceptionNotAnAbort)
 {
-    try {
-        RaiseInternalError(QStringLiteral("x"));
-    } catch (const EAbort&) {
-        FAIL() << "the internal error must be shown, not be silent";
-    } catch (const Exception&) {
-        SUCCEED();
+    // Shown to the user as an error: a plain Exception, not the silent EAbort or another kind.
+    const std::function<void()> raises[] = {
+        [] { RaiseInternalError(QStringLiteral("x")); },
+        [] { ZyRaiseInternalError(QStringLiteral("x")); },
+    };
+    for (const auto& raise : raises) {
+        try {
+            raise();
+            ADD_FAILURE() << "nothing was raised";
+        } catch (const Exception& error) {
+            EXPECT_EQ(typeid(error), typeid(Exception)) << typeid(error).name();
+        }
     }
 }
 

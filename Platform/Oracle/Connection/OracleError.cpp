@@ -38,20 +38,44 @@ TWrite FirstWrite(const QString& statement)
     return {match.captured(1).toLower(), table};
 }
 
+// Oracle's codes of the two sides of a foreign key.
+constexpr int kChildRecordFound = 2292;
+constexpr int kParentKeyNotFound = 2291;
+
 // PostgreSQL has one SQLSTATE for both sides of a foreign key and tells them apart only in
 // its message, which is in the server's language. It names the referencing table on both
 // sides: a statement that deletes, or that writes another table than that, changed a
 // referenced key (Oracle's "child record found"); otherwise the row written lacks its parent.
 int ForeignKeyErrorCode(const QString& statement, const QString& referencingTable)
 {
-    constexpr int kChildRecordFound = 2292;
-    constexpr int kParentKeyNotFound = 2291;
     const TWrite write = FirstWrite(statement);
     if (write.verb == QLatin1String("delete"))
         return kChildRecordFound;
     if (!write.table.isEmpty() && !referencingTable.isEmpty() && write.table != referencingTable)
         return kChildRecordFound;
     return kParentKeyNotFound;
+}
+
+// A table that refers to itself is on both sides of its foreign key, and an update of it
+// may break either. The message about a referenced key names the referenced table and the
+// referencing one, in every translation of it, and the other message the referencing one
+// only: so the message names such a table twice (outside the constraint's name, which may
+// contain the table's) when a key still referenced was changed.
+bool ChangedAKeyOfItsOwnRows(const QString& message, const QString& table, const QString& constraint)
+{
+    if (table.isEmpty())
+        return false;
+    const auto word = [](const QString& name) {
+        return QRegularExpression(QStringLiteral(R"((?<![\w$])%1(?![\w$]))").arg(QRegularExpression::escape(name)),
+                                  QRegularExpression::UseUnicodePropertiesOption);
+    };
+    QString rest = message;
+    if (!constraint.isEmpty())
+        rest.remove(word(constraint));
+    int named = 0;
+    for (auto names = word(table).globalMatch(rest); names.hasNext(); names.next())
+        ++named;
+    return named > 1;
 }
 
 } // namespace
@@ -128,7 +152,10 @@ EOracleError OracleErrorFromServer(const PGresult* result, const PGconn* connect
     // When server code ran the statement that failed, the context names it in its first line.
     const char* context = result ? PQresultErrorField(result, PG_DIAG_CONTEXT) : nullptr;
     const QString failedStatement = context ? QString::fromUtf8(context).section(QLatin1Char('\n'), 0, 0) : statement;
-    const char* table = result ? PQresultErrorField(result, PG_DIAG_TABLE_NAME) : nullptr;
-    return EOracleError(OracleErrorCodeForSqlState(sqlState, failedStatement, QString::fromUtf8(table)), text,
-                        sqlState, statement);
+    const QString table = QString::fromUtf8(result ? PQresultErrorField(result, PG_DIAG_TABLE_NAME) : nullptr);
+    const QString constraint = QString::fromUtf8(result ? PQresultErrorField(result, PG_DIAG_CONSTRAINT_NAME) : nullptr);
+    const int code = sqlState == "23503" && ChangedAKeyOfItsOwnRows(text, table, constraint)
+                         ? kChildRecordFound
+                         : OracleErrorCodeForSqlState(sqlState, failedStatement, table);
+    return EOracleError(code, text, sqlState, statement);
 }

@@ -1,6 +1,7 @@
 #include "OraclePgConnection.h"
 
 #include "OracleGuiRequestQueue.h"
+#include "OracleLinkNotice.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -209,6 +210,7 @@ void TOraclePgConnection::Open(const TPgLogon& logon)
     keywords.push_back(nullptr);
     values.push_back(nullptr);
     PGconn* connection = Connect(keywords.data(), values.data(), logon.service);
+    NoteLink(connection, logon.service);
     PQsetNoticeReceiver(connection, [](void*, const PGresult*) {}, nullptr);
     if (PQsetnonblocking(connection, 1) != 0 || !PQenterPipelineMode(connection)) {
         const QString text = QString::fromUtf8(PQerrorMessage(connection)).trimmed();

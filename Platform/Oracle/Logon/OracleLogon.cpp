@@ -2,6 +2,7 @@
 
 #include "MessageDlg.h"
 #include "NaxException.h"
+#include "OracleLinkNotice.h"
 #include "OracleLogonDialogs.h"
 #include "OraclePassword.h"
 #include "OracleSession.h"
@@ -39,6 +40,20 @@ QStringList ServiceNames()
     }
     names.removeDuplicates();
     return names;
+}
+
+// Tells of the run's first connection without verified TLS: a warning, not a refusal, since
+// the museum's server may be set up so on purpose.
+void WarnOfAnUnverifiedLink()
+{
+    const std::optional<QString> service = TakeUnverifiedLinkNotice();
+    if (!service)
+        return;
+    MessageDlg(QStringLiteral("Forbindelsen til databasen %1 går over nettet uten kryptering med verifisert "
+                              "sertifikat (TLS). Passord og data kan leses eller endres på veien.\r\n\r\n"
+                              "Be den som drifter databasen om å sette sslmode=verify-full i tjenesten.")
+                   .arg(*service),
+               TMsgDlgType::mtWarning, TMsgDlgBtn::mbOK);
 }
 
 } // namespace
@@ -82,6 +97,7 @@ bool TOracleLogon::TryLogOn()
         return false;
     }
     Remember();
+    WarnOfAnUnverifiedLink();
     return true;
 }
 

@@ -18,7 +18,9 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TOracleLogonOptions)
 
 // The pack's logon component bound to a session: its logon dialog with history, and its
 // change-password dialog for the session's user. An empty password means libpq's password
-// file. A failed logon shows the server's message and the dialog again, Retries times. The history is kept in the organisation's settings
+// file. A failed logon shows the server's message and the dialog again, Retries times. A
+// logon warns of the program's first connection that crossed the network without verified
+// TLS, once per run (see OracleLinkNotice.h). The history is kept in the organisation's settings
 // under "LogonHistory" (the registry key Software\NAX\LogonHistory), as "user@database",
 // most recent first.
 class TOracleLogon : public QObject {

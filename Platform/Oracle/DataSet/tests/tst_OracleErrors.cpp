@@ -14,14 +14,16 @@ using namespace OracleTest;
 
 namespace {
 
-// A parent and its children for the foreign key, a column too short, a table the
+// A parent and its children for the foreign key, places under places (a table that refers
+// to itself, whose constraint's name contains the table's), a column too short, a table the
 // curator may not read, and server code that deletes or fails as it is told.
 const char* const kErrorSchema = R"SQL(
 CREATE TABLE oratest.forelder (id integer PRIMARY KEY);
 CREATE TABLE oratest.barn (id integer PRIMARY KEY, forelder integer REFERENCES oratest.forelder, kode varchar(3));
+CREATE TABLE oratest.sted (id integer PRIMARY KEY, overordnet integer REFERENCES oratest.sted);
 CREATE TABLE oratest.hemmelig (id integer);
 REVOKE ALL ON oratest.hemmelig FROM PUBLIC;
-GRANT ALL ON oratest.forelder, oratest.barn TO PUBLIC;
+GRANT ALL ON oratest.forelder, oratest.barn, oratest.sted TO PUBLIC;
 CREATE FUNCTION oratest.slett_forelder(i_id integer) RETURNS void LANGUAGE plpgsql AS $$
 BEGIN
   DELETE FROM oratest.forelder WHERE id = i_id;
@@ -32,6 +34,7 @@ BEGIN
 END $$;
 INSERT INTO oratest.forelder VALUES (1);
 INSERT INTO oratest.barn VALUES (1, 1, 'abc');
+INSERT INTO oratest.sted VALUES (1, NULL), (2, 1);
 )SQL";
 
 class OracleErrorTest : public OracleDatabaseTest {
@@ -90,6 +93,12 @@ TEST_F(OracleErrorTest, ServerErrorsBecomeTheOracleCodes)
          "ORA-02292: update or delete on table \"forelder\" violates foreign key constraint"},
         {"update oratest.FORELDER set id = 2 where id = 1", 2292,
          "ORA-02292: update or delete on table \"forelder\" violates foreign key constraint"},
+        {"update oratest.sted set id = 3 where id = 1", 2292,
+         "ORA-02292: update or delete on table \"sted\" violates foreign key constraint \"sted_overordnet_fkey\" on table \"sted\""},
+        {"delete from oratest.sted where id = 1", 2292, "ORA-02292: update or delete on table \"sted\""},
+        {"update oratest.sted set overordnet = 99 where id = 2", 2291,
+         "ORA-02291: insert or update on table \"sted\" violates foreign key constraint \"sted_overordnet_fkey\""},
+        {"insert into oratest.sted values (3, 99)", 2291, "ORA-02291: insert or update on table \"sted\""},
         {"insert into oratest.t (navn) values ('uten id')", 1400,
          "ORA-01400: null value in column \"id\" of relation \"t\" violates not-null constraint"},
         {"select * from oratest.finnes_ikke", 942, "ORA-00942: relation \"oratest.finnes_ikke\" does not exist"},

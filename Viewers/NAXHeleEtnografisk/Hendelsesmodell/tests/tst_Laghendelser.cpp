@@ -366,6 +366,43 @@ TEST_F(LaghendelserTest, NamesOffTheListAreRefusedAndWriteNothing)
     EXPECT_EQ(Value("select vurdering from totalvurdering where hid = " + hid.toString()), "kassasjon");
 }
 
+TEST_F(LaghendelserTest, AColumnWriterRefusesATextTooLongForTheColumnNamingItAndCutsNothing)
+{
+    const QVariant hid = pakke.NYANNENBESKRIVELSE(QString(), "annen_beskrivelse");
+    const qint64 gjenstand = Number("select min(gjenstandid) from gjenstand");
+    pakke.NYGJENSTANDTILHENDELSE(gjenstand, hid, 58, "gjenstandens_annen_beskr");
+    const QString iGjenstand = QStringLiteral(" from gjenstand where gjenstandid = %1").arg(gjenstand);
+    const struct {
+        const char* writer;
+        std::function<void(const QString&)> write;
+        QString stored;
+        const char* named;
+    } writers[] = {
+        {"UPDATEDIVKOLONNERIHEND", [&](const QString& v) { pakke.UPDATEDIVKOLONNERIHEND("tilstandskommentar", hid, "annen_beskrivelse", v); },
+         "select tilstandskommentar from annen_beskrivelse where hid = " + hid.toString(),
+         "in column \"tilstandskommentar\" of relation \"annen_beskrivelse\""},
+        {"UPDATEDIVKOLONNEIGJSTAND", [&](const QString& v) { pakke.UPDATEDIVKOLONNEIGJSTAND("tilstandskommentar", gjenstand, v); },
+         "select tilstandskommentar" + iGjenstand, "in column \"tilstandskommentar\" of relation \"gjenstand\""},
+        {"UPDATEFLEREGJENSTANDER", [&](const QString& v) { pakke.UPDATEFLEREGJENSTANDER("gjenstandsbeskrivelse", hid, v); },
+         "select gjenstandsbeskrivelse" + iGjenstand, "in column \"gjenstandsbeskrivelse\" of relation \"gjenstand\""},
+    };
+    const QString full(4000, QLatin1Char('x'));
+    for (const auto& w : writers) {
+        w.write(full);
+        EXPECT_EQ(Value(w.stored), full) << w.writer;
+        for (const int length : {4001, 1 << 20}) {
+            try {
+                w.write(QString(length, QLatin1Char('y')));
+                ADD_FAILURE() << w.writer << " stored " << length << " characters";
+            } catch (const EOracleError& error) {
+                EXPECT_EQ(error.ErrorCode(), 12899) << w.writer;
+                EXPECT_EQ(error.Message(), "ORA-12899: value too long for type character varying(4000) " + QString::fromUtf8(w.named));
+            }
+            EXPECT_EQ(Value(w.stored), full) << w.writer << " " << length;
+        }
+    }
+}
+
 TEST_F(LaghendelserTest, TheGuestReadsButChangesNothing)
 {
     auto guest = LogOn(NaxTest::kGuest);
