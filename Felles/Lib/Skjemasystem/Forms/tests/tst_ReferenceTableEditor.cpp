@@ -364,7 +364,7 @@ TEST_F(ReferenceTableEditorTest, AFailedCommitShowsTheStoredRowsOrStaysUnsaved)
         window->DataSet()->Post();
         if (c.connectionLost) {
             const auto oracle = std::dynamic_pointer_cast<INaxOracleDBServices>(window->GetDBServices());
-            ASSERT_TRUE(Server(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(oracle->GetSession()->SessionId()))
+            ASSERT_TRUE(Server(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(oracle->GetSessionID()))
                             .error.isEmpty());
         }
         messages.texts.clear();
