@@ -36,13 +36,77 @@ SET search_path = pg_catalog, pg_temp AS $$
     JOIN pg_attribute a ON a.attrelid = k.rel AND a.attnum = k.attnum
 $$;
 
+-- The key values of rows, each a value of its own: a key may hold any character.
+CREATE DOMAIN metoder.nokkel_liste_t AS text[];
+GRANT USAGE ON DOMAIN metoder.nokkel_liste_t TO PUBLIC;
+
+-- Moves the members of saved lists from rows of a reference table that a merge deleted to
+-- the row they were merged into. Lists are written only with their owner's rights, and a
+-- deleted row must leave every list, whoever owns it; so this runs with the owner's rights,
+-- but only for a caller that may delete rows of the table, for rows that are gone in the
+-- caller's transaction, and into a row that is there. A list that holds the kept row
+-- already, or several of the merged rows, keeps one member: the kept row's, else the first.
+-- A member names its object by a number, so rows with other keys are in no list.
+CREATE FUNCTION metoder.flytt_listemedlemmer(i_tabell_id integer, i_ider text[], i_til_id text) RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+  rel regclass := metoder.relasjon(i_tabell_id);
+  nokkel name;
+  nokkeltype text;
+  gjenverende bigint;
+  til_finnes boolean;
+  ider bigint[];
+  til bigint;
+  lister integer[];
+BEGIN
+  SELECT a.attname, format_type(a.atttypid, NULL) INTO nokkel, nokkeltype
+    FROM nax_metadata.skjema__tabell t
+    JOIN pg_attribute a ON a.attrelid = rel AND a.attnum > 0 AND NOT a.attisdropped
+                       AND a.attname = lower(t.primaer_nokkel_felt)
+   WHERE t.tabell_id = i_tabell_id AND t.tabell_type = 2;
+  IF NOT FOUND OR NOT has_table_privilege(session_user, rel, 'DELETE') THEN
+    PERFORM nax_compat.nax_raise(-20506, format('Listene kan ikke flyttes til en sammenslått rad i tabell %s.', i_tabell_id));
+  END IF;
+  EXECUTE format('SELECT count(*) FILTER (WHERE %I = ANY ($1::%s[])), coalesce(bool_or(%I = $2::%s), false) '
+                 'FROM %s WHERE %I = ANY ($1::%s[]) OR %I = $2::%s',
+                 nokkel, nokkeltype, nokkel, nokkeltype, rel, nokkel, nokkeltype, nokkel, nokkeltype)
+    INTO gjenverende, til_finnes USING i_ider, i_til_id;
+  IF gjenverende > 0 OR NOT til_finnes THEN
+    PERFORM nax_compat.nax_raise(-20506, format('Listene kan bare flyttes fra slettede rader til en rad som finnes i %s.', rel));
+  END IF;
+
+  ider := ARRAY(SELECT x::bigint FROM unnest(i_ider) x WHERE x ~ '^-?[0-9]{1,18}$');
+  til := CASE WHEN i_til_id ~ '^-?[0-9]{1,18}$' THEN i_til_id::bigint END;
+  WITH fjernet AS (
+    DELETE FROM nax_felles.lister__listedata d
+     WHERE d.tabell_id = i_tabell_id AND d.objekt_id = ANY (ider)
+       AND (til IS NULL
+            OR EXISTS (SELECT 1 FROM nax_felles.lister__listedata k
+                        WHERE k.liste_id = d.liste_id AND k.tabell_id = i_tabell_id AND k.objekt_id = til)
+            OR EXISTS (SELECT 1 FROM nax_felles.lister__listedata f
+                        WHERE f.liste_id = d.liste_id AND f.tabell_id = i_tabell_id AND f.objekt_id = ANY (ider)
+                          AND (coalesce(f.sortering, 2147483647), f.objekt_id)
+                            < (coalesce(d.sortering, 2147483647), d.objekt_id)))
+    RETURNING d.liste_id)
+  SELECT array_agg(DISTINCT liste_id) INTO lister FROM fjernet;
+  WITH flyttet AS (
+    UPDATE nax_felles.lister__listedata SET objekt_id = til
+     WHERE tabell_id = i_tabell_id AND objekt_id = ANY (ider)
+    RETURNING liste_id)
+  SELECT coalesce(lister, '{}') || coalesce(array_agg(DISTINCT liste_id), '{}') INTO lister FROM flyttet;
+  UPDATE nax_felles.lister__liste SET endra = localtimestamp(0) WHERE liste_id = ANY (lister);
+END
+$$;
+
 -- Merges rows of a reference table into one of its rows: every key that refers to the merged
--- rows is made to refer to the destination, and the merged rows are deleted. i_ider holds the
--- key values of the merged rows, each followed by "#". The work is done in the caller's
--- transaction and with the caller's rights, so the caller commits or rolls back and may only
--- merge what it may change. Schema and table are checked against the metadata and the
--- catalogue; the names of the statements come from there, never from the caller's text.
-CREATE PROCEDURE metoder.merge_entities(i_skjema text, i_tabell_id integer, i_ider text, i_til_id text)
+-- rows is made to refer to the destination, the members of saved lists follow, and the
+-- merged rows are deleted. i_ider holds the key values of the merged rows. The work is done
+-- in the caller's transaction and with the caller's rights (but for the lists, see above),
+-- so the caller commits or rolls back and may only merge what it may change. Schema and
+-- table are checked against the metadata and the catalogue; the names of the statements
+-- come from there, never from the caller's text.
+CREATE PROCEDURE metoder.merge_entities(i_skjema text, i_tabell_id integer, i_ider metoder.nokkel_liste_t, i_til_id text)
 LANGUAGE plpgsql
 SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
@@ -69,7 +133,7 @@ BEGIN
     PERFORM nax_compat.nax_raise(-20501, format('Tabell %s har ingen primærnøkkel å slå sammen etter.', rel));
   END IF;
 
-  ider := ARRAY(SELECT DISTINCT btrim(x) FROM unnest(string_to_array(i_ider, '#')) x WHERE btrim(x) <> '');
+  ider := ARRAY(SELECT DISTINCT btrim(x) FROM unnest(i_ider) x WHERE btrim(x) <> '');
   IF cardinality(ider) = 0 THEN
     RETURN;
   END IF;
@@ -110,5 +174,6 @@ BEGIN
     PERFORM nax_compat.nax_raise(-20505, format('Radene %s er fortsatt i bruk der de ikke kan flyttes (%s).',
                                                 array_to_string(ider, ', '), melding));
   END;
+  PERFORM metoder.flytt_listemedlemmer(i_tabell_id, ider, btrim(i_til_id));
 END
 $$;

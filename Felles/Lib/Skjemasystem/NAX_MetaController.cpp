@@ -10,6 +10,7 @@
 #include "NAX_ObjectViewerArgument.h"
 #include "NAX_ObjectViewerBrowser.h"
 #include "NaxException.h"
+#include "OracleObject.h"
 #include "OraclePackage.h"
 
 #include <QCoreApplication>
@@ -283,21 +284,23 @@ void TNAX_DOAMetaController::ExecuteMergeEntities(INaxDBServices& services, int 
     NAX_ASSERT(package);
     const TPackageSessionRestorer restorer(*package);
     services.AssignConnectionTo(package);
-    QString joinedIds;
-    for (const QString& id : objectIds)
-        joinedIds += id + QLatin1Char('#');
     const INaxWait wait = NaxWaitManager().CreateWait();
-    client.MERGE_ENTITIES(table->GetSchemaName(), tableId, joinedIds, destinationId);
+    client.MERGE_ENTITIES(table->GetSchemaName(), tableId, objectIds, destinationId);
 }
 
-void TPackage_PAKKA::MERGE_ENTITIES(const QString& schema, int tableId, const QString& objectIds,
+void TPackage_PAKKA::MERGE_ENTITIES(const QString& schema, int tableId, const QStringList& objectIds,
                                     const QString& destinationId)
 {
     if (!m_package)
         throw EAssertionFailed(QStringLiteral("The OraclePackage property was not set, please assign a DOA "
                                               "OraclePacakge component to this property."),
                                __FILE__, __LINE__);
-    m_package->CallProcedure(QStringLiteral("MERGE_ENTITIES"), {schema, tableId, objectIds, destinationId});
+    TOracleObject keys(m_package->Session(), QStringLiteral("metoder.nokkel_liste_t"));
+    keys.Clear();
+    for (const QString& id : objectIds)
+        keys.SetElement(keys.ElementCount(), id);
+    m_package->CallProcedure(QStringLiteral("MERGE_ENTITIES"),
+                             {schema, tableId, QVariant::fromValue(&keys), destinationId});
 }
 
 TPackage_PAKKA& Package_PAKKA()

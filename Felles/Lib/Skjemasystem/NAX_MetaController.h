@@ -197,7 +197,8 @@ public:
     TOraclePackage* GetOraclePackage() const { return m_package; }
     void SetOraclePackage(TOraclePackage* package) { m_package = package; }
     // objectIds: the ids of the rows to merge, each followed by "#".
-    void MERGE_ENTITIES(const QString& schema, int tableId, const QString& objectIds, const QString& destinationId);
+    // The keys travel as a list of values, so that a key may hold any character.
+    void MERGE_ENTITIES(const QString& schema, int tableId, const QStringList& objectIds, const QString& destinationId);
 
 private:
     QPointer<TOraclePackage> m_package;

@@ -465,6 +465,7 @@ void TfrmReferanseTabellRedigering::SearchDone(TNAXDataSetThread& search)
 {
     if (search.Failed() || !dataset1->Active())
         return;
+    m_lostChanges = false; // the rows are read as stored
     ApplyRequiredFlags(*dataset1, MustGetTable());
     ShowRows();
 }
@@ -538,7 +539,28 @@ void TfrmReferanseTabellRedigering::PostEditedRow()
 void TfrmReferanseTabellRedigering::Save()
 {
     PostEditedRow();
-    m_services->Commit();
+    if (m_lostChanges) {
+        Undo();
+        throw Exception(QStringLiteral("Endringene gikk tapt da lagringen feilet, og kan ikke lagres. Radene er lest inn "
+                                       "på nytt fra databasen."));
+    }
+    try {
+        m_services->Commit();
+    } catch (const Exception&) {
+        // The posted rows and merges were in the transaction that the failed commit ended, so
+        // no commit can store them any more: the rows are read again as stored. Without a
+        // connection they cannot be, and they stay shown, marked unsaved, until they can.
+        m_lostChanges = true;
+        if (m_services->CheckConnection()) {
+            try {
+                Undo();
+            } catch (const Exception&) {
+                // The commit's error is the one to show; the rows stay marked unsaved.
+            }
+        }
+        UpdateSaveActions();
+        throw;
+    }
     UpdateSaveActions();
 }
 
@@ -548,12 +570,13 @@ void TfrmReferanseTabellRedigering::Undo()
         dataset1->Cancel();
     m_services->Rollback();
     dataset1->Refresh();
+    m_lostChanges = false;
     UpdateSaveActions();
 }
 
 bool TfrmReferanseTabellRedigering::HasPendingChanges() const
 {
-    return m_services->HasPendingChanges(const_cast<TfrmReferanseTabellRedigering*>(this), true);
+    return m_lostChanges || m_services->HasPendingChanges(const_cast<TfrmReferanseTabellRedigering*>(this), true);
 }
 
 void TfrmReferanseTabellRedigering::UpdateSaveActions()
@@ -651,8 +674,10 @@ bool TfrmReferanseTabellRedigering::PrepareClose()
         return true;
     if (ConfirmYesNoCancel(QStringLiteral("Lagre endringer?")))
         Save();
-    else
+    else if (m_services->CheckConnection())
         Undo();
+    // Without a connection the server has rolled back whatever the window had open, and
+    // nothing is left to undo but the rows shown, which go with the window.
     return true;
 }
 

@@ -94,7 +94,10 @@ public:
     bool EditMode() const;
     // Editing on, the editing grid focused and a new row inserted there.
     void NewRow();
-    // The current row posted, then the session committed.
+    // The current row posted, then the session committed. A failed commit takes the changes
+    // with it: the rows are then read again as stored, or, where the server cannot be
+    // reached, stay shown and pending; saving them then reads them again and says that they
+    // were not saved.
     void Save();
     // The session rolled back, then the rows read again.
     void Undo();
@@ -181,6 +184,9 @@ private:
     std::unique_ptr<TNaxWindowSearch> m_search;
     QString m_keyFieldName;
     QString m_destination;
+    // The rows show changes that a failed commit did not store and that could not be
+    // replaced by the stored rows yet.
+    bool m_lostChanges = false;
     // The browse request's filler of new rows; may be empty.
     std::function<void(TOracleDataSet*)> m_newRecordHandler;
     TOracleDataSet* dataset1 = nullptr;

@@ -59,6 +59,7 @@ void TNaxCommonBasicObjectViewer::CloseObject(bool saveFirst)
     else
         RollbackChanges();
     m_currentId.clear();
+    m_lostChanges = false;
 }
 
 void TNaxCommonBasicObjectViewer::SaveChangesQuery()
@@ -69,7 +70,7 @@ void TNaxCommonBasicObjectViewer::SaveChangesQuery()
     services->PostPendingEdits(PendingChangesRoot());
     // An open transaction counts: server calls may have written without any dataset
     // showing an edit.
-    if (!services->HasPendingChanges(PendingChangesRoot(), true))
+    if (!m_lostChanges && !services->HasPendingChanges(PendingChangesRoot(), true))
         return;
     switch (ShowButtonDialog(QStringLiteral("Objekt er endret"), SaveQuestionText(),
                              {QStringLiteral("&Lagre"), QStringLiteral("&Forkast"), QStringLiteral("&Avbryt")}, 2)) {
@@ -105,6 +106,8 @@ void TNaxCommonBasicObjectViewer::CommitChanges()
         return;
     EndTransaction(
         [&] {
+            if (m_lostChanges)
+                throw Exception(QStringLiteral("Endringene gikk tapt da lagringen feilet, og kan ikke lagres."));
             services->PostPendingEdits(PendingChangesRoot());
             if (services->HasPendingChanges(PendingChangesRoot(), true))
                 services->Commit();
@@ -133,28 +136,48 @@ void TNaxCommonBasicObjectViewer::EndTransaction(const std::function<void()>& st
     } catch (const EAbort&) {
         throw;
     } catch (const Exception& error) {
-        if (MessageDlg(NaxFormat(errorFormat, {error.message()}), TMsgDlgType::mtError,
-                       TMsgDlgBtn::mbAbort | TMsgDlgBtn::mbIgnore)
-            == mrAbort)
+        const bool abort = MessageDlg(NaxFormat(errorFormat, {error.message()}), TMsgDlgType::mtError,
+                                      TMsgDlgBtn::mbAbort | TMsgDlgBtn::mbIgnore)
+            == mrAbort;
+        KeepOrReloadChanges();
+        if (abort)
             RaiseOperationAborted();
-        RememberUnsavedChanges();
         return;
     }
     m_modified = false;
+    m_lostChanges = false;
     m_unsavedObjectId.clear();
 }
 
-void TNaxCommonBasicObjectViewer::RememberUnsavedChanges()
+void TNaxCommonBasicObjectViewer::KeepOrReloadChanges()
 {
     const std::shared_ptr<INaxDBServices> services = GetDBServices();
-    if (services->HasPendingChanges(PendingChangesRoot(), true))
+    if (services->HasPendingChanges(PendingChangesRoot(), true)) {
         m_unsavedObjectId = m_currentId;
-    else
-        m_unsavedObjectId.clear();
+        return;
+    }
+    m_unsavedObjectId.clear();
+    // Nothing is open: a failed commit ended the transaction with the changes shown, and no
+    // commit can store them any more. The object is read again as stored; without a
+    // connection it cannot be, and it stays shown, marked changed, until it can.
+    m_lostChanges = true;
+    m_modified = true;
+    if (m_currentId.isEmpty() || !services->CheckConnection())
+        return;
+    try {
+        LoadObject();
+    } catch (const Exception&) {
+        // The failure already shown is the one to report; the object stays marked changed.
+        return;
+    }
+    m_lostChanges = false;
+    m_modified = false;
 }
 
 bool TNaxCommonBasicObjectViewer::IsModified()
 {
+    if (m_lostChanges)
+        return true;
     const auto now = m_clock();
     if (now - m_lastCheck <= kModifiedCheckInterval)
         return m_modified;

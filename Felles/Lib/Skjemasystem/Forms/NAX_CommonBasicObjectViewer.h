@@ -36,7 +36,9 @@ public:
     // The id of a new object; empty when the viewer makes none.
     virtual QString CreateNewObject();
     // Errors are shown with Abort (the silent abort) and Ignore (carry on, the changes
-    // stay open).
+    // stay open). A commit that fails ends the transaction with the changes: the object is
+    // then read again as stored, or, where the server cannot be reached, stays shown and
+    // marked changed; saving it then says that the changes were not saved.
     virtual void CommitChanges();
     virtual void RollbackChanges();
     // Whether the session has changes; asks the session at most once per interval and
@@ -72,8 +74,9 @@ private:
     QString SaveQuestionText() const;
     // Runs a commit or a rollback; an error is shown with Abort and Ignore.
     void EndTransaction(const std::function<void()>& step, const QString& errorFormat);
-    // After an ignored error: whose object the changes that stay open belong to.
-    void RememberUnsavedChanges();
+    // After an error, whatever the answer: whose object the changes that stay open belong
+    // to, or, when the error ended the transaction with them, the object read again.
+    void KeepOrReloadChanges();
 
     TNAX_MetaController* m_metaController;
     int m_tableId;
@@ -83,6 +86,9 @@ private:
     QString m_unsavedObjectId;
     bool m_connected = false;
     bool m_modified = false;
+    // The object shows changes that a failed commit did not store and that could not be
+    // replaced by the stored object yet; they count as changes until the object is left.
+    bool m_lostChanges = false;
     // A failing modified check is reported once until a check succeeds again.
     bool m_checkFailureReported = false;
     TClock m_clock = [] { return std::chrono::steady_clock::now(); };

@@ -349,6 +349,59 @@ TEST_F(MetaControllerTest, AMergeRepointsTheReferencesAndDeletesTheRowsInTheCall
     EXPECT_EQ(window->SelectInteger(kVariants.arg("4, 9, 12, 13"), -1), 4);
 }
 
+// Keys travel as a list: a key holding "#" is merged as itself, and the rows named by its
+// halves stay.
+TEST_F(MetaControllerTest, AKeyHoldingAHashIsMergedAsItself)
+{
+    ASSERT_EQ(NaxTest::Connection(database().asSuperuser())
+                  .execute("INSERT INTO nax_etno_gjenstand_o.kommentar_tag (navn, sorteringsnr) "
+                           "VALUES ('probe-a', 901), ('probe-b', 902), ('probe-a#probe-b', 903), ('probe-keep', 904)")
+                  .error,
+              "");
+    const auto window = services()->Clone();
+    metaController->ExecuteMergeEntities(*window, 20, {"probe-a#probe-b"}, "probe-keep");
+    EXPECT_EQ(window->SelectString("SELECT string_agg(navn, ',' ORDER BY navn) FROM nax_etno_gjenstand_o.kommentar_tag "
+                                   "WHERE navn LIKE 'probe-%'",
+                                   ""),
+              "probe-a,probe-b,probe-keep");
+    window->Rollback();
+}
+
+// The members of saved lists follow the merged rows to the kept row, whoever owns the list;
+// a list that held the kept row, or several merged rows, keeps one member, and members of
+// other tables stay. Only rows gone in the caller's transaction are moved so.
+TEST_F(MetaControllerTest, AMergeMovesTheListMembersOfTheMergedRows)
+{
+    const NaxTest::Connection::Result setUp = NaxTest::Connection(database().asSuperuser()).execute(QStringLiteral(R"SQL(
+INSERT INTO nax_etno_gjenstand_o.varianter (variantid, variant)
+  VALUES (9101, 'beholdt'), (9102, 'dobbel 1'), (9103, 'dobbel 2'), (9104, 'dobbel 3');
+INSERT INTO nax_felles.lister__liste (liste_id, katalog_id, namn, usr, tabell_id, endra) VALUES
+  (9001, (SELECT min(katalog_id) FROM nax_felles.lister__katalog WHERE katalog_id > 0), 'Andres', 'NAXADMIN', 17, '2000-01-01'),
+  (9002, (SELECT min(katalog_id) FROM nax_felles.lister__katalog WHERE katalog_id > 0), 'Blandet', 'KURATOR', 0, '2000-01-01'),
+  (9003, (SELECT min(katalog_id) FROM nax_felles.lister__katalog WHERE katalog_id > 0), 'Urørt', 'KURATOR', 17, '2000-01-01');
+INSERT INTO nax_felles.lister__listedata (liste_id, tabell_id, objekt_id, usr, sortering) VALUES
+  (9001, 17, 9102, 'NAXADMIN', 1), (9001, 17, 9101, 'NAXADMIN', 2), (9001, 17, 13, 'NAXADMIN', 3),
+  (9002, 17, 9104, 'KURATOR', 1), (9002, 17, 9103, 'KURATOR', 2), (9002, 1, 9102, 'KURATOR', 3),
+  (9003, 17, 13, 'KURATOR', 1);
+)SQL"));
+    ASSERT_EQ(setUp.error, "");
+    const QString members = QStringLiteral(
+        "SELECT string_agg(concat_ws(':', liste_id, tabell_id, objekt_id, sortering), ' ' ORDER BY liste_id, sortering) "
+        "FROM nax_felles.lister__listedata WHERE liste_id BETWEEN 9001 AND 9003");
+    const auto window = services()->Clone();
+
+    EXPECT_THAT([&] { window->SelectString("SELECT metoder.flytt_listemedlemmer(17, ARRAY['9102'], '9101')", ""); },
+                RaisesWith("ORA-20506"))
+        << "a row that is still there keeps its members";
+    metaController->ExecuteMergeEntities(*window, 17, {"9102", "9103", "9104"}, "9101");
+    window->Commit();
+    EXPECT_EQ(Server(members), "9001:17:9101:2 9001:17:13:3 9002:17:9101:1 9002:1:9102:3 9003:17:13:1");
+    EXPECT_EQ(Server("SELECT string_agg(liste_id::text, ' ' ORDER BY liste_id) FROM nax_felles.lister__liste "
+                     "WHERE liste_id BETWEEN 9001 AND 9003 AND endra > '2000-01-01'"),
+              "9001 9002")
+        << "the changed lists are marked changed";
+}
+
 TEST_F(MetaControllerTest, ARefusedMergeRaisesTheServersMessageAndGivesThePackageItsSessionBack)
 {
     const auto window = services()->Clone();

@@ -429,6 +429,78 @@ TEST_F(ObjectViewerTest, AfterAnIgnoredSaveErrorTheNextQuestionNamesTheObjectLef
     EXPECT_EQ(questions.asked, QStringList{"Objekt er endret: " + kSaveQuestion}) << "saved since";
 }
 
+// A failed commit ends the transaction with the changes. After a commit that the server
+// refuses, the object is read again as stored; after one whose connection is gone it stays
+// as edited and marked changed, so that closing asks, and saving it says that the changes
+// are lost and reads it again once the server answers.
+TEST_F(ObjectViewerTest, AFailedCommitShowsTheStoredObjectOrStaysModified)
+{
+    ASSERT_TRUE(NaxTest::Connection(database().asSuperuser())
+                    .execute(QStringLiteral(R"SQL(
+CREATE OR REPLACE FUNCTION vvtest.refuse() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN RAISE EXCEPTION ''refused at commit''; END';
+DROP TRIGGER IF EXISTS refused_at_commit ON vvtest.ting;
+CREATE CONSTRAINT TRIGGER refused_at_commit AFTER UPDATE ON vvtest.ting
+  DEFERRABLE INITIALLY DEFERRED FOR EACH ROW WHEN (NEW.navn = 'Avvist') EXECUTE FUNCTION vvtest.refuse();
+)SQL"))
+                    .error.isEmpty());
+    const QString lost = "Kan ikke lagre data. \r\nFeilmelding fra basen: \r\n[Endringene gikk tapt da lagringen feilet, og kan "
+                         "ikke lagres.]";
+    for (const bool connectionLost : {false, true}) {
+        SCOPED_TRACE(connectionLost ? "connection lost" : "refused at commit");
+        auto viewer = ViewerOnThing1();
+        viewer->Rename(connectionLost ? "Tapt" : "Avvist");
+        services->PostPendingEdits(viewer.get());
+        if (connectionLost) {
+            ASSERT_TRUE(NaxTest::Connection(database().asSuperuser())
+                            .execute(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)")
+                                         .arg(services->GetSession()->SessionId()))
+                            .error.isEmpty());
+        }
+        messages.texts.clear();
+        messages.answers = {mrIgnore};
+        viewer->CommitChanges();
+        ASSERT_EQ(messages.texts.size(), 1);
+        EXPECT_THAT(messages.texts.front().toStdString(), ::testing::StartsWith("Kan ikke lagre data."));
+        EXPECT_EQ(StoredName(), "Ask");
+        const QString shown = viewer->dataSet->Active() ? viewer->dataSet->FieldByName("navn")->AsString() : QString();
+        if (!connectionLost) {
+            EXPECT_EQ(shown, "Ask") << "read again as stored";
+            EXPECT_FALSE(viewer->IsModified());
+            continue;
+        }
+        EXPECT_EQ(shown, "Tapt") << "kept as edited";
+        EXPECT_TRUE(viewer->IsModified());
+        messages.texts.clear();
+        messages.answers = {mrIgnore};
+        viewer->CommitChanges();
+        EXPECT_EQ(messages.texts, QStringList{lost});
+        EXPECT_TRUE(viewer->IsModified()) << "the server does not answer yet";
+
+        EXPECT_EQ(services->GetSession()->CheckConnection(true), TCheckConnectionResult::ccReconnected);
+        messages.texts.clear();
+        messages.answers = {mrIgnore};
+        viewer->CommitChanges();
+        EXPECT_EQ(messages.texts, QStringList{lost});
+        EXPECT_EQ(viewer->dataSet->FieldByName("navn")->AsString(), "Ask") << "read again as stored";
+        EXPECT_FALSE(viewer->IsModified());
+
+        viewer->Rename("Tapt igjen");
+        services->PostPendingEdits(viewer.get());
+        ASSERT_TRUE(NaxTest::Connection(database().asSuperuser())
+                        .execute(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(services->GetSession()->SessionId()))
+                        .error.isEmpty());
+        messages.answers = {mrIgnore};
+        viewer->CommitChanges();
+        questions.asked.clear();
+        questions.answers = {kForkast};
+        int closeAction = 2;
+        viewer->CloseViewer(closeAction);
+        EXPECT_EQ(questions.asked, QStringList{"Objekt er endret: " + kSaveQuestion});
+        EXPECT_EQ(closeAction, 2);
+        EXPECT_EQ(services->GetSession()->CheckConnection(true), TCheckConnectionResult::ccReconnected);
+    }
+}
+
 TEST_F(ObjectViewerTest, ErrorsBeforeTheQuestionLetTheHostChooseWhetherToClose)
 {
     for (const auto& [answer, closeAction] : {std::pair{mrAbort, 0}, std::pair{mrIgnore, 2}}) {

@@ -77,6 +77,9 @@ INSERT INTO nax_metadata.skjema__tabell (tabell_id, skjema, navn, display_navn, 
   VALUES (990, 'SLEEPY', 'SLOW_VARIANTER', 'Trege varianter', 2, 'VARIANTID');
 INSERT INTO nax_metadata.ma_skjema__tabell_for_appl (applikasjon_id, tabell_id) VALUES (-1, 990);
 CALL nax_metadata.beskriv_felter(990);
+CREATE FUNCTION sleepy.refuse() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN RAISE EXCEPTION ''refused at commit''; END';
+CREATE CONSTRAINT TRIGGER refused_at_commit AFTER UPDATE ON nax_etno_gjenstand_o.varianter
+  DEFERRABLE INITIALLY DEFERRED FOR EACH ROW WHEN (NEW.variant = 'avvist ved lagring') EXECUTE FUNCTION sleepy.refuse();
 )SQL"));
         ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
         serviceFile = std::make_unique<NaxTest::ServiceFile>(kService, database().as(NaxTest::kCurator));
@@ -337,6 +340,52 @@ TEST_F(ReferenceTableEditorTest, TheCloseQuestion)
             EXPECT_TRUE(window->HasPendingChanges());
         }
         window->Undo();
+    }
+}
+
+// A failed commit ends the transaction with the rows posted in it. After a commit that the
+// server refuses, the rows are read again as stored; after one whose connection is gone they
+// stay as typed, "Lagre" stays enabled, and closing asks, where "Nei" closes without the
+// server.
+TEST_F(ReferenceTableEditorTest, AFailedCommitShowsTheStoredRowsOrStaysUnsaved)
+{
+    const QString committed = QStringLiteral("SELECT variant FROM nax_etno_gjenstand_o.varianter WHERE variantid = 10");
+    const QString before = ServerValue(committed);
+    struct Case {
+        const char* name;
+        const char* typed;
+        bool connectionLost;
+    };
+    for (const Case& c : {Case{"refused at commit", "avvist ved lagring", false}, Case{"connection lost", "tapt ved brudd", true}}) {
+        SCOPED_TRACE(c.name);
+        TfrmReferanseTabellRedigering* window = Open(kVariants);
+        window->SetEditMode(true);
+        MoveTo(*window, "10");
+        SetField(*window, "VARIANT", c.typed);
+        window->DataSet()->Post();
+        if (c.connectionLost) {
+            const auto oracle = std::dynamic_pointer_cast<INaxOracleDBServices>(window->GetDBServices());
+            ASSERT_TRUE(Server(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(oracle->GetSessionID()))
+                            .error.isEmpty());
+        }
+        messages.texts.clear();
+        window->acLagre->trigger();
+        EXPECT_EQ(messages.texts.size(), 1) << "the commit's error";
+        EXPECT_EQ(ServerValue(committed), before);
+        MoveTo(*window, "10");
+        const QString shown = window->DataSet()->FieldByName("VARIANT")->AsString();
+        if (!c.connectionLost) {
+            EXPECT_EQ(shown, before) << "read again as stored";
+            EXPECT_FALSE(window->acLagre->isEnabled());
+            EXPECT_FALSE(window->HasPendingChanges());
+            continue;
+        }
+        EXPECT_EQ(shown, c.typed) << "kept as typed";
+        EXPECT_TRUE(window->acLagre->isEnabled());
+        messages.texts.clear();
+        messages.answers = {mrNo};
+        EXPECT_TRUE(window->close());
+        EXPECT_EQ(messages.texts, QStringList("Lagre endringer?"));
     }
 }
 
