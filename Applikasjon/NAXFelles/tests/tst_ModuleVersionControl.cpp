@@ -345,8 +345,10 @@ TEST_F(ModuleVersionControlTest, ABuildThatIsNotTheRegisteredOneIsRefusedBeforeA
         const QString local = CopyWithVersion(Path(name), V(1, 0, 0, 1));
         const QByteArray before = ReadAll(local);
         messages.texts.clear();
-        TNaxLoadableModule& module = control.ModuleByName(name.toUpper());
-        control.UpgradeAll();
+        TNaxModuleVersionControl upgrade;
+        upgrade.SetSession(&curator);
+        TNaxLoadableModule& module = upgrade.ModuleByName(name.toUpper());
+        upgrade.UpgradeAll();
         ASSERT_EQ(messages.texts.size(), 1u);
         EXPECT_THAT(messages.texts[0].toStdString(), HasSubstr(item.name));
         EXPECT_THAT(messages.texts[0].toStdString(), HasSubstr(item.message));
@@ -354,8 +356,7 @@ TEST_F(ModuleVersionControlTest, ABuildThatIsNotTheRegisteredOneIsRefusedBeforeA
         EXPECT_FALSE(QFile::exists(local + QStringLiteral(".bak")));
         EXPECT_EQ(TemporaryFiles(), QStringList());
         EXPECT_TRUE(module.NeedsUpgrade());
-        EXPECT_FALSE(control.RestartNeeded());
-        Superuser(QStringLiteral("DELETE FROM nax_app.app__pakke WHERE pakke_id = upper($1)"), {name});
+        EXPECT_FALSE(upgrade.RestartNeeded());
     }
 }
 
