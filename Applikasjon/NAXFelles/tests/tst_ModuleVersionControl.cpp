@@ -14,6 +14,7 @@
 #include "NaxTestConnection.h"
 #include "NaxTestDatabase.h"
 #include "OracleDataSet.h"
+#include "OracleError.h"
 #include "OracleQuery.h"
 #include "OracleSession.h"
 
@@ -387,7 +388,8 @@ TEST_F(ModuleVersionControlTest, AnUpgradeGoesInPlaceWholeOrNotAtAll)
     };
     control.Progress().Window()->installEventFilter(&cancelFilter);
 
-    const QString tmpdir = qEnvironmentVariable("TMPDIR");
+    const bool hadTmpdir = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray tmpdir = qgetenv("TMPDIR");
     struct Case {
         const char* name;
         QByteArray stream;
@@ -410,8 +412,10 @@ TEST_F(ModuleVersionControlTest, AnUpgradeGoesInPlaceWholeOrNotAtAll)
         ASSERT_TRUE(control.NeedsUpgrade());
         control.ModuleByName(QStringLiteral("PAKKE.BPL"));
         control.UpgradeAll();
-        if (item.requestImpossible)
-            qputenv("TMPDIR", tmpdir.toLocal8Bit());
+        if (item.requestImpossible && hadTmpdir)
+            qputenv("TMPDIR", tmpdir);
+        else if (item.requestImpossible)
+            qunsetenv("TMPDIR");
         EXPECT_EQ(messages.texts.size(), item.cancelled ? 0u : 1u);
         EXPECT_TRUE(ReadAll(control.ApplicationFilePath()) == oldProgram);
         EXPECT_TRUE(ReadAll(package) == oldPackage);
@@ -505,11 +509,11 @@ TEST_F(ModuleVersionControlTest, RegisteringTheProgramTwiceOrAsTheCuratorIsRefus
                   .arg(QFileInfo(control.ApplicationFilePath()).size())
                   .arg(Sha256(ReadAll(control.ApplicationFilePath()))));
     // A stored build keeps the digest it was stored with; only its access role changes.
-    for (const char* change : {"sha256 = repeat('0', 64)", "bytes = 1", "\"ktrl#les_rolle\" = 'DEVELOPER'"}) {
+    for (const char* change : {"sha256 = sha256", "bytes = 1", "ktrl#les_rolle = 'DEVELOPER'"}) {
         TOracleQuery update;
         update.SetSession(&administrator);
         update.SetSQL(QStringLiteral("update app__app_versjonar set %1").arg(QLatin1String(change)));
-        if (QByteArray(change).startsWith("\"ktrl"))
+        if (QByteArray(change).startsWith("ktrl"))
             EXPECT_NO_THROW(update.Execute());
         else
             EXPECT_THROW(update.Execute(), EOracleError) << change;
