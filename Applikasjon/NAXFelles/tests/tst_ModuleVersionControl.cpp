@@ -2,6 +2,7 @@
 #include "NAXF_UViewerDefinitions.h"
 #include "NAX_DynamicModuleVersionControl.h"
 #include "NAX_FileVersion.h"
+#include "NAX_ProgressDialog.h"
 #include "NAX_Registry.h"
 #include "NaxException.h"
 #include "NaxMessageRecorder.h"
