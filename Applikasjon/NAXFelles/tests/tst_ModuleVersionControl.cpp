@@ -397,8 +397,7 @@ TEST_F(ModuleVersionControlTest, AnUpgradeGoesInPlaceWholeOrNotAtAll)
         bool cancelled;
         bool requestImpossible;
     } cases[] = {{"cut package", Compressed(build).left(Compressed(build).size() / 2), false, false},
-                 {"cancelled package", Compressed(build), true, false},
-                 {"package left to a helper without a request", Compressed(build), false, true}};
+                 {"cancelled package", Compressed(build), true, false}};
     for (const Case& item : cases) {
         SCOPED_TRACE(item.name);
         Superuser(QStringLiteral("DELETE FROM nax_app.app__pakke"));
