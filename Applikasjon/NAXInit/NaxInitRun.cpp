@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <cstdio>
 #include <sys/file.h>
 
 namespace {
@@ -62,8 +63,9 @@ private:
             return false;
         if (!QFileInfo::exists(source) || !WaitUntilWritable(target, m_environment))
             return false;
-        QFile::remove(target);
-        return QFile::rename(source, target);
+        // One rename within the folder replaces the target in one step: a failure leaves the
+        // old file where it was, never no file at all.
+        return ::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0;
     }
 
     const TNaxInitEnvironment& m_environment;

@@ -146,6 +146,11 @@ void TNaxRestartRequest::SetRename(const QString& target, const QString& source)
     m_renames.append({target, source});
 }
 
+void TNaxRestartRequest::RemoveRename(const QString& target)
+{
+    m_renames.removeIf([&target](const TRename& rename) { return rename.target == target; });
+}
+
 void TNaxRestartRequest::SetRestart(const QString& application, const QStringList& arguments, qint64 handle)
 {
     m_application = application;

@@ -23,6 +23,7 @@ public:
 
     // A later file for the same target replaces the earlier one, in its place.
     void SetRename(const QString& target, const QString& source);
+    void RemoveRename(const QString& target);
     const QList<TRename>& Renames() const { return m_renames; }
 
     void SetRestart(const QString& application, const QStringList& arguments, qint64 handle);

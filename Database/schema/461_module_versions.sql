@@ -1,7 +1,11 @@
 -- The program's own administration: the stored builds of the program and of its viewer
--- packages (each a zlib stream in a large object, BYTES its inflated length), which package
+-- packages (each a zlib stream in a large object, BYTES its inflated length, SHA256 the
+-- digest of the inflated file in lower-case hex, written with the build), which package
 -- versions a build was registered with, the viewer classes the packages offer and which
--- viewer serves which metadata table. Every user reads; only administrators write.
+-- viewer serves which metadata table. Every user reads; only administrators write, and of a
+-- stored build they change only its access role: its bytes, length, digest and version stay
+-- as they were stored together. The client installs no build whose file differs from its
+-- digest or version.
 
 -- Whether the session's login may run a stored version or use a viewer of that access role:
 -- no role, or a role the login holds by membership. The client asks before it enables any
@@ -24,7 +28,9 @@ CREATE TABLE nax_app.app__app_versjonar (
   versjon numeric(20) NOT NULL,
   binkode lo,
   bytes bigint NOT NULL CHECK (bytes >= 0),
+  sha256 char(64) CHECK (sha256 ~ '^[0-9a-f]{64}$'),
   "ktrl#les_rolle" varchar(30),
+  CHECK (binkode IS NULL OR sha256 IS NOT NULL),
   PRIMARY KEY (app_id, versjon)
 );
 CALL nax_compat.add_rowid('nax_app.app__app_versjonar');
@@ -43,7 +49,9 @@ CREATE TABLE nax_app.app__pakke_versjonar (
   versjon numeric(20) NOT NULL,
   bpl lo,
   bytes bigint NOT NULL CHECK (bytes >= 0),
+  sha256 char(64) CHECK (sha256 ~ '^[0-9a-f]{64}$'),
   "ktrl#les_rolle" varchar(30),
+  CHECK (bpl IS NULL OR sha256 IS NOT NULL),
   PRIMARY KEY (pakke_id, versjon)
 );
 CALL nax_compat.add_rowid('nax_app.app__pakke_versjonar');
@@ -114,11 +122,11 @@ CREATE VIEW nax_app.app__pakke_versjon AS
    ORDER BY p.pakke_id, v.versjon DESC;
 
 CREATE VIEW nax_app.app__app_versjon_alle AS
-  SELECT app_id, versjon, binkode FROM nax_app.app__app_versjonar
+  SELECT app_id, versjon, binkode, sha256 FROM nax_app.app__app_versjonar
    WHERE nax_app.holds_read_role("ktrl#les_rolle");
 
 CREATE VIEW nax_app.app__pakke_versjon_alle AS
-  SELECT pakke_id, versjon, bpl FROM nax_app.app__pakke_versjonar
+  SELECT pakke_id, versjon, bpl, sha256 FROM nax_app.app__pakke_versjonar
    WHERE nax_app.holds_read_role("ktrl#les_rolle");
 
 -- What the shell reads at start: per table, the viewers the login may use, each with the
@@ -138,7 +146,12 @@ BEGIN
                            'app__app_pakke_ver_kpl', 'app__pakke_versjonar_kopling', 'app__viewer',
                            'app__viewer_pakke', 'app__viewer_tabell'] LOOP
     EXECUTE format('GRANT SELECT ON nax_app.%I TO naxr_samling_les', t);
-    EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON nax_app.%I TO developer, naxr_lokaladm', t);
+    EXECUTE format('GRANT SELECT, INSERT, DELETE ON nax_app.%I TO developer, naxr_lokaladm', t);
+    IF t IN ('app__app_versjonar', 'app__pakke_versjonar') THEN
+      EXECUTE format('GRANT UPDATE ("ktrl#les_rolle") ON nax_app.%I TO developer, naxr_lokaladm', t);
+    ELSE
+      EXECUTE format('GRANT UPDATE ON nax_app.%I TO developer, naxr_lokaladm', t);
+    END IF;
   END LOOP;
   FOREACH t IN ARRAY ARRAY['app__app_versjon', 'app__pakke_versjon', 'app__app_versjon_alle',
                            'app__pakke_versjon_alle', 'app__tabell_viewer'] LOOP

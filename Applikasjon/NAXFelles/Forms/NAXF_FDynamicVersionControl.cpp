@@ -658,6 +658,7 @@ void TVersionControlDlg::ChooseBplDirectory()
 
 void TVersionControlDlg::SynchronisePackages()
 {
-    m_versionControl.DownloadAll();
-    m_versionControl.RestartApplication(RestartLogonArguments(*m_versionControl.Session()));
+    // An incomplete set is shown and nothing was changed: the program goes on as it is.
+    if (m_versionControl.DownloadAll())
+        m_versionControl.RestartApplication(RestartLogonArguments(*m_versionControl.Session()));
 }

@@ -15,7 +15,9 @@
 #include "ZyDebugWindow.h"
 #include "Zymisc.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -96,15 +98,47 @@ QString LoadedPathOf(const QString& moduleId)
     return {};
 }
 
-// Streams a file, compressed, into the BLOB that an insert's RETURNING handed over.
-void StoreCompressed(const QString& fileName, TLOBLocator& blob)
+// A program or package file as it is stored: its bytes, read once, so that what is
+// compressed into the database is what its digest and length say.
+struct TBuildFile {
+    QByteArray bytes;
+    QString digest;
+};
+
+QString Sha256Hex(QIODevice& device)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&device))
+        throw Exception(QStringLiteral("Kan ikke lese fila: %1").arg(device.errorString()));
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+TBuildFile ReadBuildFile(const QString& fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw Exception(QStringLiteral("Kan ikke lese %1: %2").arg(fileName, file.errorString()));
+    TBuildFile build{file.readAll(), {}};
+    if (file.error() != QFileDevice::NoError)
+        throw Exception(QStringLiteral("Kan ikke lese %1: %2").arg(fileName, file.errorString()));
+    build.digest = QString::fromLatin1(QCryptographicHash::hash(build.bytes, QCryptographicHash::Sha256).toHex());
+    return build;
+}
+
+// Streams the build, compressed, into the BLOB that an insert's RETURNING handed over.
+void StoreCompressed(const QString& fileName, const TBuildFile& build, TLOBLocator& blob)
+{
+    QBuffer source;
+    source.setData(build.bytes);
+    source.open(QIODevice::ReadOnly);
     if (!blob.open(QIODevice::ReadWrite))
         throw Exception(QStringLiteral("Kan ikke skrive den lagra versjonen av %1").arg(fileName));
-    DeflateToDevice(file, blob);
+    DeflateToDevice(source, blob);
+}
+
+QString VersionText(qint64 version)
+{
+    return version < 0 ? QStringLiteral("ukjend") : FileVersionToString(version);
 }
 
 void ShowError(const std::exception& error)
@@ -301,6 +335,11 @@ bool TNaxLoadableModule::NeedsUpgrade() const
 
 void TNaxLoadableModule::Download()
 {
+    Control().Install({this});
+}
+
+QString TNaxLoadableModule::FetchVerified()
+{
     TNaxProgressDialog& progress = Control().Progress();
     const qint64 kilobytes = m_bytes / 1000;
     progress.SetMax(int(qMin<qint64>(m_bytes, INT_MAX)));
@@ -308,50 +347,60 @@ void TNaxLoadableModule::Download()
     progress.SetCaption(kProgressCaption.arg(m_name));
     progress.SetMessage(kProgressMessage.arg(0).arg(kilobytes));
     progress.SetVisible(true);
-    Control().ResetCancel();
     struct THide {
         TNaxProgressDialog& progress;
         ~THide() { progress.SetVisible(false); }
     } hide{progress};
 
     QTemporaryFile temporary(QFileInfo(m_localPath).absolutePath() + QStringLiteral("/naxXXXXXX"));
-    if (!temporary.open()) {
-        ShowError(Exception(kCannotCreateTemporary));
-        return;
-    }
-    try {
-        FetchInto(temporary, [&](qint64 written) {
-            progress.SetPosition(int(qMin<qint64>(written, INT_MAX)));
-            progress.SetMessage(kProgressMessage.arg(written / 1000).arg(kilobytes));
-            if (Control().Cancelled())
-                throw EAbort();
-        });
-        if (!temporary.flush())
-            throw Exception(QStringLiteral("Kan ikke skrive den nye fila: %1").arg(temporary.errorString()));
-        // The new file is what the old one was: a program stays executable.
-        temporary.setPermissions(QFileInfo::exists(m_localPath) ? QFile::permissions(m_localPath)
-                                                                 : QFile::permissions(Control().ApplicationFilePath()));
-        temporary.close();
-        progress.SetPosition(int(qMin<qint64>(m_bytes, INT_MAX)));
-        m_localVersion = GetFileVersion64(temporary.fileName());
-        temporary.setAutoRemove(false);
-        PutInPlace(temporary.fileName());
-    } catch (const EAbort&) {
-    } catch (const std::exception& error) {
-        ShowError(error);
-    }
+    if (!temporary.open())
+        throw Exception(kCannotCreateTemporary);
+    const QString storedDigest = FetchInto(temporary, [&](qint64 written) {
+        progress.SetPosition(int(qMin<qint64>(written, INT_MAX)));
+        progress.SetMessage(kProgressMessage.arg(written / 1000).arg(kilobytes));
+        if (Control().Cancelled())
+            throw EAbort();
+    });
+    if (!temporary.flush())
+        throw Exception(QStringLiteral("Kan ikke skrive den nye fila: %1").arg(temporary.errorString()));
+    // The new file is what the old one was: a program stays executable.
+    temporary.setPermissions(QFileInfo::exists(m_localPath) ? QFile::permissions(m_localPath)
+                                                             : QFile::permissions(Control().ApplicationFilePath()));
+    temporary.close();
+    progress.SetPosition(int(qMin<qint64>(m_bytes, INT_MAX)));
+    Verify(temporary.fileName(), storedDigest);
+    temporary.setAutoRemove(false);
+    return temporary.fileName();
 }
 
-void TNaxLoadableModule::FetchInto(QIODevice& target, const std::function<void(qint64)>& progress)
+void TNaxLoadableModule::Verify(const QString& fileName, const QString& storedDigest) const
+{
+    // What was stored with the build, not only its length: a build cut short or changed after
+    // it was stored inflates as well as a whole one.
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("Kan ikke lese den nye fila for %1: %2").arg(m_name, file.errorString()));
+    if (storedDigest.trimmed().isEmpty() || Sha256Hex(file) != storedDigest.trimmed())
+        throw Exception(QStringLiteral("Den lagra versjonen av %1 stemmer ikkje med kontrollsummen sin og er ikkje teken i bruk")
+                            .arg(m_name));
+    // A build stored under another version would be installed, and asked for again at every start.
+    const qint64 version = GetFileVersion64(fileName);
+    if (version != m_databaseVersion)
+        throw Exception(QStringLiteral("Den lagra versjonen av %1 er versjon %2, ikkje %3 som registrert, og er ikkje teken i bruk")
+                            .arg(m_name, VersionText(version), VersionText(m_databaseVersion)));
+}
+
+QString TNaxLoadableModule::FetchInto(QIODevice& target, const std::function<void(qint64)>& progress)
 {
     const bool application = m_kind == TNaxModuleKind::Application;
     const auto query = NewQuery(
         Control().Session(),
-        application ? QStringLiteral("begin select binkode into :bincode from app__app_versjon_alle where app_id = :id "
-                                     "and versjon = :versjon; end;")
-                    : QStringLiteral("begin select bpl into :bincode from app__pakke_versjon_alle where pakke_id = :id "
-                                     "and versjon = :versjon; end;"));
+        application ? QStringLiteral("begin select binkode, sha256 into :bincode, :sha256 from app__app_versjon_alle "
+                                     "where app_id = :id and versjon = :versjon; end;")
+                    : QStringLiteral("begin select bpl, sha256 into :bincode, :sha256 from app__pakke_versjon_alle "
+                                     "where pakke_id = :id and versjon = :versjon; end;"));
     query->DeclareVariable(QStringLiteral("bincode"), otBLOB);
+    query->DeclareVariable(QStringLiteral("sha256"), otString);
     query->DeclareVariable(QStringLiteral("id"), otString);
     query->DeclareVariable(QStringLiteral("versjon"), otString);
     TLOBLocator blob(Control().Session(), otBLOB);
@@ -362,17 +411,43 @@ void TNaxLoadableModule::FetchInto(QIODevice& target, const std::function<void(q
     if (blob.IsNull() || !blob.open(QIODevice::ReadOnly))
         throw Exception(QStringLiteral("Den lagra versjonen av %1 har inga fil").arg(m_name));
     InflateToDevice(blob, target, m_bytes, progress);
+    return query->GetVariable(QStringLiteral("sha256")).toString();
 }
 
-void TNaxLoadableModule::PutInPlace(const QString& temporaryPath)
+TNaxLoadableModule::TPlacement TNaxLoadableModule::PutInPlace(const QString& temporaryPath)
 {
+    TPlacement placement = QFileInfo::exists(m_localPath) ? TPlacement::Replaced : TPlacement::Added;
     if (!ReplaceFileKeepBackup(temporaryPath, m_localPath, true)) {
         Control().AddRenameEntry(m_localPath, temporaryPath);
+        placement = TPlacement::LeftToHelper;
         m_restartNeeded = true;
     }
+    m_localVersion = m_databaseVersion;
     const QString real = RealPath(m_localPath);
     if (real == RealPath(Control().ApplicationFilePath()) || LoadedModulePaths().contains(real))
         m_restartNeeded = true;
+    return placement;
+}
+
+void TNaxLoadableModule::TakeBack(TPlacement placement, const QString& temporaryPath)
+{
+    switch (placement) {
+    case TPlacement::Replaced:
+        // The backup is the old file, whole: it goes back in one step.
+        (void)ReplaceFileKeepBackup(m_localPath + QStringLiteral(".bak"), m_localPath, false);
+        break;
+    case TPlacement::Added:
+        QFile::remove(m_localPath);
+        break;
+    case TPlacement::LeftToHelper:
+        try {
+            Control().RemoveRenameEntry(m_localPath);
+        } catch (const std::exception&) {
+            // Without its file the helper leaves the entry undone and starts nothing.
+        }
+        QFile::remove(temporaryPath);
+        break;
+    }
 }
 
 void TNaxLoadableModule::RegisterApplication()
@@ -384,7 +459,8 @@ void TNaxLoadableModule::RegisterApplication()
     m_kind = TNaxModuleKind::Application;
     m_databaseVersion = m_localVersion = GetFileVersion64(programPath);
     m_localPath = programPath;
-    m_bytes = QFileInfo(programPath).size();
+    const TBuildFile build = ReadBuildFile(programPath);
+    m_bytes = build.bytes.size();
     TOracleSession* session = Control().Session();
 
     const auto application = NewQuery(
@@ -400,16 +476,19 @@ void TNaxLoadableModule::RegisterApplication()
     }
 
     const auto version = NewQuery(
-        session, QStringLiteral("begin insert into app__app_versjonar (app_id, versjon, binkode, bytes) values (:app_id, "
-                                "to_number(:versjon), empty_blob(), :bytes) returning binkode into :binkode; end;"));
+        session, QStringLiteral("begin insert into app__app_versjonar (app_id, versjon, binkode, bytes, sha256) values "
+                                "(:app_id, to_number(:versjon), empty_blob(), :bytes, :sha256) returning binkode into "
+                                ":binkode; end;"));
     version->DeclareVariable(QStringLiteral("app_id"), otString);
     version->DeclareVariable(QStringLiteral("versjon"), otString);
     version->DeclareVariable(QStringLiteral("bytes"), otInteger);
+    version->DeclareVariable(QStringLiteral("sha256"), otString);
     version->DeclareVariable(QStringLiteral("binkode"), otBLOB);
     TLOBLocator blob(session, otBLOB);
     version->SetVariable(QStringLiteral("app_id"), m_moduleId);
     version->SetVariable(QStringLiteral("versjon"), QString::number(m_localVersion));
     version->SetVariable(QStringLiteral("bytes"), m_bytes);
+    version->SetVariable(QStringLiteral("sha256"), build.digest);
     version->SetVariable(QStringLiteral("binkode"), QVariant::fromValue(&blob));
     try {
         version->Execute();
@@ -418,7 +497,7 @@ void TNaxLoadableModule::RegisterApplication()
             throw Exception(QStringLiteral("Denne versjonen av %1 er allereie registrert").arg(m_name));
         throw;
     }
-    StoreCompressed(programPath, blob);
+    StoreCompressed(programPath, build, blob);
 
     for (const QString& path : LoadedModulePaths()) {
         if (!path.endsWith(QStringLiteral(".bpl"), Qt::CaseInsensitive))
@@ -481,20 +560,25 @@ void TNaxLoadableModule::RegisterPackageVersions(const QString& fileName, const 
 
     const bool storesNewVersion = storedVersion < m_localVersion;
     if (storesNewVersion) {
+        const TBuildFile build = ReadBuildFile(fileName);
+        m_bytes = build.bytes.size();
         const auto version = NewQuery(
-            session, QStringLiteral("begin insert into app__pakke_versjonar (pakke_id, versjon, bpl, bytes) values "
-                                    "(:pakke_id, to_number(:versjon), empty_blob(), :bytes) returning bpl into :bpl; end;"));
+            session, QStringLiteral("begin insert into app__pakke_versjonar (pakke_id, versjon, bpl, bytes, sha256) values "
+                                    "(:pakke_id, to_number(:versjon), empty_blob(), :bytes, :sha256) returning bpl into "
+                                    ":bpl; end;"));
         version->DeclareVariable(QStringLiteral("pakke_id"), otString);
         version->DeclareVariable(QStringLiteral("versjon"), otString);
         version->DeclareVariable(QStringLiteral("bytes"), otInteger);
+        version->DeclareVariable(QStringLiteral("sha256"), otString);
         version->DeclareVariable(QStringLiteral("bpl"), otBLOB);
         TLOBLocator blob(session, otBLOB);
         version->SetVariable(QStringLiteral("pakke_id"), m_moduleId);
         version->SetVariable(QStringLiteral("versjon"), QString::number(m_localVersion));
         version->SetVariable(QStringLiteral("bytes"), m_bytes);
+        version->SetVariable(QStringLiteral("sha256"), build.digest);
         version->SetVariable(QStringLiteral("bpl"), QVariant::fromValue(&blob));
         version->Execute();
-        StoreCompressed(fileName, blob);
+        StoreCompressed(fileName, build, blob);
     }
 
     if (requiring) {
@@ -595,21 +679,74 @@ void TNaxModuleVersionControl::UpgradeAll()
 {
     if (m_disabled)
         return;
+    std::vector<TNaxLoadableModule*> modules;
     for (const auto& module : m_modules) {
         if (module->NeedsUpgrade())
-            module->Download();
+            modules.push_back(module.get());
     }
+    Install(modules);
 }
 
-void TNaxModuleVersionControl::DownloadAll()
+bool TNaxModuleVersionControl::DownloadAll()
 {
     QSet<QString> done;
+    std::vector<TNaxLoadableModule*> modules;
     for (const auto& module : m_modules) {
         if (!done.contains(module->ModuleId())) {
             done.insert(module->ModuleId());
-            module->Download();
+            modules.push_back(module.get());
         }
     }
+    return Install(modules);
+}
+
+bool TNaxModuleVersionControl::Install(const std::vector<TNaxLoadableModule*>& modules)
+{
+    // A program of one version with packages of another, or the reverse, does not run: the
+    // set goes in place whole or not at all.
+    QStringList files;
+    const auto removeFrom = [&files](qsizetype first) {
+        for (qsizetype i = first; i < files.size(); ++i)
+            QFile::remove(files[i]);
+    };
+    ResetCancel();
+    try {
+        for (TNaxLoadableModule* module : modules)
+            files << module->FetchVerified();
+    } catch (const EAbort&) {
+        removeFrom(0);
+        return false;
+    } catch (const std::exception& error) {
+        removeFrom(0);
+        ShowError(error);
+        return false;
+    }
+
+    // Each file goes in place now, or is left to the restart helper; when one can be neither,
+    // those before it are taken back.
+    struct TPlaced {
+        TNaxLoadableModule::TPlacement placement;
+        qint64 localVersion;
+        bool restartNeeded;
+    };
+    std::vector<TPlaced> placed;
+    try {
+        for (TNaxLoadableModule* module : modules) {
+            TPlaced before{TNaxLoadableModule::TPlacement::Added, module->m_localVersion, module->m_restartNeeded};
+            before.placement = module->PutInPlace(files[qsizetype(placed.size())]);
+            placed.push_back(before);
+        }
+    } catch (const std::exception& error) {
+        for (size_t i = 0; i < placed.size(); ++i) {
+            modules[i]->TakeBack(placed[i].placement, files[qsizetype(i)]);
+            modules[i]->m_localVersion = placed[i].localVersion;
+            modules[i]->m_restartNeeded = placed[i].restartNeeded;
+        }
+        removeFrom(qsizetype(placed.size()));
+        ShowError(error);
+        return false;
+    }
+    return true;
 }
 
 bool TNaxModuleVersionControl::RestartNeeded()
@@ -641,6 +778,14 @@ void TNaxModuleVersionControl::AddRenameEntry(const QString& target, const QStri
     const QString file = RestartRequestFile();
     TNaxRestartRequest request = TNaxRestartRequest::Load(file);
     request.SetRename(target, source);
+    request.Save(file);
+}
+
+void TNaxModuleVersionControl::RemoveRenameEntry(const QString& target)
+{
+    const QString file = RestartRequestFile();
+    TNaxRestartRequest request = TNaxRestartRequest::Load(file);
+    request.RemoveRename(target);
     request.Save(file);
 }
 

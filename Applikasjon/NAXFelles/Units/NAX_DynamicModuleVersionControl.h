@@ -105,8 +105,19 @@ private:
     void RegisterApplication();
     // Registers the package file; `requiring` is the package that needs it, if any.
     void RegisterPackageVersions(const QString& fileName, const TNaxLoadableModule* requiring);
-    void FetchInto(QIODevice& target, const std::function<void(qint64)>& progress);
-    void PutInPlace(const QString& temporaryPath);
+    // The stored build into `target`; the digest its row holds for it.
+    QString FetchInto(QIODevice& target, const std::function<void(qint64)>& progress);
+    // The stored build in a new file beside the local one, checked against its row: its
+    // path. A file that is not the stored build raises an Exception naming the module, a
+    // cancel EAbort; no file is left then.
+    QString FetchVerified();
+    void Verify(const QString& fileName, const QString& storedDigest) const;
+    // How a downloaded file went in place, so that it can be taken back.
+    enum class TPlacement { Replaced, Added, LeftToHelper };
+    TPlacement PutInPlace(const QString& temporaryPath);
+    void TakeBack(TPlacement placement, const QString& temporaryPath);
+
+    friend class TNaxModuleVersionControl;
 
     TNaxModuleVersionControl* m_versionControl;
     QString m_name;
@@ -146,8 +157,13 @@ public:
 
     // The module of the list with the id, else the database's, added to the list.
     TNaxLoadableModule& ModuleByName(const QString& moduleId);
-    // Every module of the list once per id, whatever its version.
-    void DownloadAll();
+    // Every module of the list once per id, whatever its version; true when the whole set
+    // went in place.
+    bool DownloadAll();
+    // Downloads and checks every module's stored build first and puts them in place only
+    // when all arrived whole: a failure (shown, naming the module) or a cancel leaves every
+    // local file as it was and asks no restart. True when the whole set went in place.
+    bool Install(const std::vector<TNaxLoadableModule*>& modules);
     void AddApplicationModule();
     void AddPackageModule(const QString& fileName);
 
@@ -166,6 +182,7 @@ public:
     // program, for the helper.
     QString RestartFolder() const;
     void AddRenameEntry(const QString& target, const QString& source);
+    void RemoveRenameEntry(const QString& target);
     bool Cancelled() const { return m_cancelled; }
     void ResetCancel() { m_cancelled = false; }
 

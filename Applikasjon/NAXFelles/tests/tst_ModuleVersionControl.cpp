@@ -2,6 +2,7 @@
 #include "NAXF_UViewerDefinitions.h"
 #include "NAX_DynamicModuleVersionControl.h"
 #include "NAX_FileVersion.h"
+#include "NAX_ProgressDialog.h"
 #include "NAX_Registry.h"
 #include "NaxException.h"
 #include "NaxMessageRecorder.h"
@@ -14,6 +15,7 @@
 #include "NaxTestConnection.h"
 #include "NaxTestDatabase.h"
 #include "OracleDataSet.h"
+#include "OracleError.h"
 #include "OracleQuery.h"
 #include "OracleSession.h"
 
@@ -24,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLibrary>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -75,6 +78,11 @@ QByteArray Compressed(const QByteArray& bytes)
     target.open(QIODevice::WriteOnly);
     DeflateToDevice(source, target);
     return target.data();
+}
+
+QString Sha256(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
 constexpr qint64 V(int a, int b, int c, int d)
@@ -131,17 +139,32 @@ protected:
         return NaxTest::Connection(database().asSuperuser()).value(sql);
     }
 
-    // A package with a stored version whose binary is the given stream (none when empty).
+    // A package with a stored version whose binary is the given stream with its digest (none
+    // when empty).
     static void StorePackage(const QString& name, const QString& folder, qint64 version, qint64 bytes,
-                             const QByteArray& stream = {})
+                             const QByteArray& stream = {}, const QString& digest = {})
     {
         Superuser(QStringLiteral("INSERT INTO nax_app.app__pakke (pakke_namn, katalog) VALUES ($1, $2) "
                                  "ON CONFLICT DO NOTHING"),
                   {name, folder});
-        Superuser(QStringLiteral("INSERT INTO nax_app.app__pakke_versjonar (pakke_id, versjon, bytes, bpl) "
+        Superuser(QStringLiteral("INSERT INTO nax_app.app__pakke_versjonar (pakke_id, versjon, bytes, bpl, sha256) "
                                  "VALUES (upper($1), $2, $3, CASE WHEN $4::text = '' THEN NULL "
-                                 "ELSE lo_from_bytea(0, decode($4::text, 'hex'))::lo END)"),
-                  {name, QString::number(version), QString::number(bytes), QString::fromLatin1(stream.toHex())});
+                                 "ELSE lo_from_bytea(0, decode($4::text, 'hex'))::lo END, nullif($5, ''))"),
+                  {name, QString::number(version), QString::number(bytes), QString::fromLatin1(stream.toHex()), digest});
+    }
+    // A build stored as the administrators' path stores it: compressed, with its length and digest.
+    static void StoreBuild(const QString& name, const QString& folder, qint64 version, const QByteArray& build)
+    {
+        StorePackage(name, folder, version, build.size(), Compressed(build), Sha256(build));
+    }
+    // The program NAXPROG's build of that version, stored the same way.
+    static void StoreProgram(qint64 version, const QByteArray& build)
+    {
+        Superuser(QStringLiteral("INSERT INTO nax_app.app__applikasjon VALUES ('NAXPROG', 'NAXPROG') ON CONFLICT DO NOTHING"));
+        Superuser(QStringLiteral("INSERT INTO nax_app.app__app_versjonar (app_id, versjon, bytes, binkode, sha256) "
+                                 "VALUES ('NAXPROG', $1, $2, lo_from_bytea(0, decode($3, 'hex'))::lo, $4)"),
+                  {QString::number(version), QString::number(build.size()), QString::fromLatin1(Compressed(build).toHex()),
+                   Sha256(build)});
     }
 
     // A value as the administrator's session sees it, before its commit.
@@ -242,7 +265,7 @@ TEST_F(ModuleVersionControlTest, ADownloadPutsTheStoredBuildInPlaceAndKeepsTheOl
 {
     const QString build = CopyWithVersion(Path(QStringLiteral("bygg")), V(1, 0, 0, 2));
     const QByteArray buildBytes = ReadAll(build);
-    StorePackage(QStringLiteral("Pakke.bpl"), FolderPath(), V(1, 0, 0, 2), buildBytes.size(), Compressed(buildBytes));
+    StoreBuild(QStringLiteral("Pakke.bpl"), FolderPath(), V(1, 0, 0, 2), buildBytes);
     const QString local = CopyWithVersion(Path(QStringLiteral("Pakke.bpl")), V(1, 0, 0, 1));
     const QByteArray oldBytes = ReadAll(local);
     QFile::setPermissions(local, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
@@ -263,13 +286,8 @@ TEST_F(ModuleVersionControlTest, ADownloadPutsTheStoredBuildInPlaceAndKeepsTheOl
     EXPECT_EQ(TemporaryFiles(), QStringList()) << "no temporary file left";
 
     // The running program is always in use: replaced, it needs a restart.
-    Superuser(QStringLiteral("INSERT INTO nax_app.app__applikasjon VALUES ('NAXPROG', 'NAXPROG')"));
-    const QString newProgram = CopyWithVersion(Path(QStringLiteral("nytt")), V(2, 0, 0, 1));
-    const QByteArray programBytes = ReadAll(newProgram);
-    Superuser(QStringLiteral("INSERT INTO nax_app.app__app_versjonar (app_id, versjon, bytes, binkode) "
-                             "VALUES ('NAXPROG', $1, $2, lo_from_bytea(0, decode($3, 'hex'))::lo)"),
-              {QString::number(V(2, 0, 0, 1)), QString::number(programBytes.size()),
-               QString::fromLatin1(Compressed(programBytes).toHex())});
+    const QByteArray programBytes = ReadAll(CopyWithVersion(Path(QStringLiteral("nytt")), V(2, 0, 0, 1)));
+    StoreProgram(V(2, 0, 0, 1), programBytes);
     ASSERT_TRUE(control.NeedsUpgrade());
     control.UpgradeAll();
     EXPECT_TRUE(ReadAll(control.ApplicationFilePath()) == programBytes);
@@ -292,7 +310,7 @@ TEST_F(ModuleVersionControlTest, AStreamThatIsCutOrOfAnotherLengthChangesNothing
     for (const Case& item : cases) {
         SCOPED_TRACE(item.name);
         const QString name = QLatin1String(item.name);
-        StorePackage(name, FolderPath(), V(1, 0, 0, 2), item.bytes, item.stream);
+        StorePackage(name, FolderPath(), V(1, 0, 0, 2), item.bytes, item.stream, Sha256(build));
         const QString local = CopyWithVersion(Path(name), V(1, 0, 0, 1));
         const QByteArray before = ReadAll(local);
         messages.texts.clear();
@@ -305,10 +323,122 @@ TEST_F(ModuleVersionControlTest, AStreamThatIsCutOrOfAnotherLengthChangesNothing
     }
 }
 
+// Whole streams of the registered length, yet not the build that was registered: changed after
+// it was stored, cut short before it was stored, or a build of another version.
+TEST_F(ModuleVersionControlTest, ABuildThatIsNotTheRegisteredOneIsRefusedBeforeAnythingIsPutInPlace)
+{
+    const QByteArray build = ReadAll(CopyWithVersion(Path(QStringLiteral("bygg")), V(1, 0, 0, 2)));
+    QByteArray changed = build;
+    changed[changed.size() / 2] = char(changed[changed.size() / 2] ^ 0x5A);
+    const QByteArray cut = build.left(build.size() - 4096);
+    const QByteArray other = ReadAll(CopyWithVersion(Path(QStringLiteral("annan")), V(1, 0, 0, 3)));
+    struct Case {
+        const char* name;
+        QByteArray stored;
+        QString digest;
+        const char* message;
+    } cases[] = {{"Endra.bpl", changed, Sha256(build), "kontrollsummen"},
+                 {"Avkorta.bpl", cut, Sha256(build), "kontrollsummen"},
+                 {"Annan.bpl", other, Sha256(other), "er versjon 1.0.0.3, ikkje 1.0.0.2"}};
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        const QString name = QLatin1String(item.name);
+        StorePackage(name, FolderPath(), V(1, 0, 0, 2), item.stored.size(), Compressed(item.stored), item.digest);
+        const QString local = CopyWithVersion(Path(name), V(1, 0, 0, 1));
+        const QByteArray before = ReadAll(local);
+        messages.texts.clear();
+        TNaxModuleVersionControl upgrade;
+        upgrade.SetSession(&curator);
+        TNaxLoadableModule& module = upgrade.ModuleByName(name.toUpper());
+        upgrade.UpgradeAll();
+        ASSERT_EQ(messages.texts.size(), 1u);
+        EXPECT_THAT(messages.texts[0].toStdString(), HasSubstr(item.name));
+        EXPECT_THAT(messages.texts[0].toStdString(), HasSubstr(item.message));
+        EXPECT_TRUE(ReadAll(local) == before);
+        EXPECT_FALSE(QFile::exists(local + QStringLiteral(".bak")));
+        EXPECT_EQ(TemporaryFiles(), QStringList());
+        EXPECT_TRUE(module.NeedsUpgrade());
+        EXPECT_FALSE(upgrade.RestartNeeded());
+    }
+}
+
+// A newer program and a newer package: when either does not arrive whole, or the user
+// cancels, neither goes in place and no restart is asked; a file that can neither be put in
+// place nor left to the restart helper takes back those put in place before it.
+TEST_F(ModuleVersionControlTest, AnUpgradeGoesInPlaceWholeOrNotAtAll)
+{
+    const QByteArray oldProgram = ReadAll(control.ApplicationFilePath());
+    StoreProgram(V(2, 0, 0, 1), ReadAll(CopyWithVersion(Path(QStringLiteral("nytt")), V(2, 0, 0, 1))));
+    const QByteArray build = ReadAll(CopyWithVersion(Path(QStringLiteral("bygg")), V(1, 0, 0, 2)));
+    const QString package = CopyWithVersion(Path(QStringLiteral("Pakke.bpl")), V(1, 0, 0, 1));
+    const QByteArray oldPackage = ReadAll(package);
+
+    // Cancel is pressed as the package's download begins, after the program has arrived.
+    QPushButton* cancel = control.Progress().Window()->findChild<QPushButton*>();
+    ASSERT_TRUE(cancel);
+    bool cancelPackage = false;
+    struct TCancelFilter : QObject {
+        std::function<bool(QEvent*)> filter;
+        bool eventFilter(QObject*, QEvent* event) override { return filter(event); }
+    } cancelFilter;
+    cancelFilter.filter = [&](QEvent* event) {
+        if (cancelPackage && event->type() == QEvent::WindowTitleChange
+            && control.Progress().Window()->windowTitle().contains(QStringLiteral("Pakke.bpl")))
+            cancel->click();
+        return false;
+    };
+    control.Progress().Window()->installEventFilter(&cancelFilter);
+
+    const bool hadTmpdir = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    struct Case {
+        const char* name;
+        QByteArray stream;
+        bool cancelled;
+        bool requestImpossible;
+    } cases[] = {{"cut package", Compressed(build).left(Compressed(build).size() / 2), false, false},
+                 {"cancelled package", Compressed(build), true, false}};
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        Superuser(QStringLiteral("DELETE FROM nax_app.app__pakke"));
+        StorePackage(QStringLiteral("Pakke.bpl"), FolderPath(), V(1, 0, 0, 2), build.size(), item.stream, Sha256(build));
+        cancelPackage = item.cancelled;
+        if (item.requestImpossible) {
+            // The package's backup cannot be replaced, and its request cannot be written.
+            QDir().mkpath(Path(QStringLiteral("Pakke.bpl.bak/innhald")));
+            qputenv("TMPDIR", Path(QStringLiteral("finst_ikkje")).toLocal8Bit());
+        }
+        messages.texts.clear();
+        ASSERT_TRUE(control.NeedsUpgrade());
+        control.ModuleByName(QStringLiteral("PAKKE.BPL"));
+        control.UpgradeAll();
+        if (item.requestImpossible && hadTmpdir)
+            qputenv("TMPDIR", tmpdir);
+        else if (item.requestImpossible)
+            qunsetenv("TMPDIR");
+        EXPECT_EQ(messages.texts.size(), item.cancelled ? 0u : 1u);
+        EXPECT_TRUE(ReadAll(control.ApplicationFilePath()) == oldProgram);
+        EXPECT_TRUE(ReadAll(package) == oldPackage);
+        EXPECT_FALSE(control.RestartNeeded());
+        EXPECT_TRUE(control.ModuleByName(QStringLiteral("NAXPROG")).NeedsUpgrade());
+        EXPECT_EQ(TemporaryFiles(), QStringList());
+        EXPECT_TRUE(control.RestartFolder().isEmpty());
+    }
+
+    // Whole, the set goes in place together and the program restarts into it.
+    Superuser(QStringLiteral("DELETE FROM nax_app.app__pakke"));
+    StoreBuild(QStringLiteral("Pakke.bpl"), FolderPath(), V(1, 0, 0, 2), build);
+    QDir(Path(QStringLiteral("Pakke.bpl.bak"))).removeRecursively();
+    control.UpgradeAll();
+    EXPECT_TRUE(ReadAll(package) == build);
+    EXPECT_FALSE(ReadAll(control.ApplicationFilePath()) == oldProgram);
+    EXPECT_TRUE(control.RestartNeeded());
+}
+
 TEST_F(ModuleVersionControlTest, ATargetThatCannotBeReplacedIsLeftToTheHelperOnce)
 {
     const QByteArray build = ReadAll(CopyWithVersion(Path(QStringLiteral("bygg")), V(1, 0, 0, 2)));
-    StorePackage(QStringLiteral("Last.bpl"), FolderPath(), V(1, 0, 0, 2), build.size(), Compressed(build));
+    StoreBuild(QStringLiteral("Last.bpl"), FolderPath(), V(1, 0, 0, 2), build);
     const QString local = CopyWithVersion(Path(QStringLiteral("Last.bpl")), V(1, 0, 0, 1));
     // A backup that cannot be deleted makes the replacement fail.
     QDir().mkpath(Path(QStringLiteral("Last.bpl.bak/innhald")));
@@ -373,8 +503,21 @@ TEST_F(ModuleVersionControlTest, RegisteringTheProgramTwiceOrAsTheCuratorIsRefus
     control.SetSession(&administrator);
     control.AddApplicationModule();
     administrator.Commit();
-    EXPECT_EQ(SuperuserValue(QStringLiteral("SELECT versjon || ':' || bytes FROM nax_app.app__app_versjonar")),
-              QStringLiteral("%1:%2").arg(V(2, 0, 0, 0)).arg(QFileInfo(control.ApplicationFilePath()).size()));
+    EXPECT_EQ(SuperuserValue(QStringLiteral("SELECT versjon || ':' || bytes || ':' || sha256 FROM nax_app.app__app_versjonar")),
+              QStringLiteral("%1:%2:%3")
+                  .arg(V(2, 0, 0, 0))
+                  .arg(QFileInfo(control.ApplicationFilePath()).size())
+                  .arg(Sha256(ReadAll(control.ApplicationFilePath()))));
+    // A stored build keeps the digest it was stored with; only its access role changes.
+    for (const char* change : {"sha256 = sha256", "bytes = 1", "ktrl#les_rolle = 'DEVELOPER'"}) {
+        TOracleQuery update;
+        update.SetSession(&administrator);
+        update.SetSQL(QStringLiteral("update app__app_versjonar set %1").arg(QLatin1String(change)));
+        if (QByteArray(change).startsWith("ktrl"))
+            EXPECT_NO_THROW(update.Execute());
+        else
+            EXPECT_THROW(update.Execute(), EOracleError) << change;
+    }
     try {
         control.AddApplicationModule();
         FAIL() << "registered twice";
@@ -636,12 +779,13 @@ TEST_F(VersionControlDialogTest, RegisteringABuiltPackageStoresItAndTheViewersIt
         dialog->RegisterPackageFiles({file});
         EXPECT_EQ(messages.texts.value(round), QStringLiteral("Registrering av moduler er utført"));
         EXPECT_EQ(SuperuserValue(QStringLiteral("SELECT count(*) || ':' || min(versjon) || ':' || min(bytes) || ':' || "
-                                                "min(md5(lo_get(bpl))) FROM nax_app.app__pakke_versjonar WHERE "
-                                                "pakke_id = 'NAXTESTPACKAGE.BPL'")),
-                  QStringLiteral("1:%1:%2:%3")
+                                                "min(md5(lo_get(bpl))) || ':' || min(sha256) FROM nax_app.app__pakke_versjonar "
+                                                "WHERE pakke_id = 'NAXTESTPACKAGE.BPL'")),
+                  QStringLiteral("1:%1:%2:%3:%4")
                       .arg(V(3, 1, 0, 0))
                       .arg(bytes.size())
-                      .arg(QString::fromLatin1(QCryptographicHash::hash(Compressed(bytes), QCryptographicHash::Md5).toHex())));
+                      .arg(QString::fromLatin1(QCryptographicHash::hash(Compressed(bytes), QCryptographicHash::Md5).toHex()),
+                           Sha256(bytes)));
         EXPECT_EQ(SuperuserValue(QStringLiteral("SELECT string_agg(v.viewer_id || ':' || p.reg_prosedyre, ',' ORDER BY "
                                                 "v.viewer_id) FROM nax_app.app__viewer_pakke v JOIN nax_app.app__pakke p "
                                                 "USING (pakke_id) WHERE pakke_id = 'NAXTESTPACKAGE.BPL'")),

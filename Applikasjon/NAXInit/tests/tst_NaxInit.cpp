@@ -146,6 +146,24 @@ TEST_F(NaxInitTest, ALockedTargetLeavesItAndEveryLaterEntryUndoneAndTheProgramUn
     EXPECT_TRUE(started.isEmpty());
 }
 
+// The new file takes the old one's name in one step: when that fails, the old program is still
+// there to start, and nothing is started.
+TEST_F(NaxInitTest, AReplacementThatFailsLeavesTheOldFile)
+{
+    WriteFile(Path(QStringLiteral("NAX")), "gammel");
+    // A folder cannot take a file's name.
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("ny"))));
+    TNaxRestartRequest request;
+    request.SetRename(Path(QStringLiteral("NAX")), Path(QStringLiteral("ny")));
+    request.SetRestart(Path(QStringLiteral("NAX")), {}, 1);
+
+    Run(request);
+    EXPECT_EQ(ReadFile(Path(QStringLiteral("NAX"))), QStringLiteral("gammel"));
+    ASSERT_EQ(informed.size(), 1);
+    EXPECT_THAT(informed[0].toStdString(), HasSubstr(Path(QStringLiteral("NAX")).toStdString()));
+    EXPECT_TRUE(started.isEmpty());
+}
+
 TEST_F(NaxInitTest, AFailedStartIsRetriedWhileTheUserAsksAndAnEmptyApplicationStartsNothing)
 {
     TNaxRestartRequest request;
