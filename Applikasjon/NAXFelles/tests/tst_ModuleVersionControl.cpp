@@ -389,33 +389,21 @@ TEST_F(ModuleVersionControlTest, AnUpgradeGoesInPlaceWholeOrNotAtAll)
     };
     control.Progress().Window()->installEventFilter(&cancelFilter);
 
-    const bool hadTmpdir = qEnvironmentVariableIsSet("TMPDIR");
-    const QByteArray tmpdir = qgetenv("TMPDIR");
     struct Case {
         const char* name;
         QByteArray stream;
         bool cancelled;
-        bool requestImpossible;
-    } cases[] = {{"cut package", Compressed(build).left(Compressed(build).size() / 2), false, false},
-                 {"cancelled package", Compressed(build), true, false}};
+    } cases[] = {{"cut package", Compressed(build).left(Compressed(build).size() / 2), false},
+                 {"cancelled package", Compressed(build), true}};
     for (const Case& item : cases) {
         SCOPED_TRACE(item.name);
         Superuser(QStringLiteral("DELETE FROM nax_app.app__pakke"));
         StorePackage(QStringLiteral("Pakke.bpl"), FolderPath(), V(1, 0, 0, 2), build.size(), item.stream, Sha256(build));
         cancelPackage = item.cancelled;
-        if (item.requestImpossible) {
-            // The package's backup cannot be replaced, and its request cannot be written.
-            QDir().mkpath(Path(QStringLiteral("Pakke.bpl.bak/innhald")));
-            qputenv("TMPDIR", Path(QStringLiteral("finst_ikkje")).toLocal8Bit());
-        }
         messages.texts.clear();
         ASSERT_TRUE(control.NeedsUpgrade());
         control.ModuleByName(QStringLiteral("PAKKE.BPL"));
         control.UpgradeAll();
-        if (item.requestImpossible && hadTmpdir)
-            qputenv("TMPDIR", tmpdir);
-        else if (item.requestImpossible)
-            qunsetenv("TMPDIR");
         EXPECT_EQ(messages.texts.size(), item.cancelled ? 0u : 1u);
         EXPECT_TRUE(ReadAll(control.ApplicationFilePath()) == oldProgram);
         EXPECT_TRUE(ReadAll(package) == oldPackage);
