@@ -10,6 +10,7 @@
 #include "NAX_DOADBServices_Imp.h"
 #include "NAX_Dialogs.h"
 #include "NAX_MetaData.h"
+#include "NAX_MetaDataTable.h"
 #include "NAX_ObjectViewer.h"
 #include "NaxCuratorConnection.h"
 #include "NaxCuratorModelTest.h"
@@ -386,9 +387,9 @@ TEST_F(EtnoGjenstandTest, AfterItsConnectionWasLostTheEditorSavesAgain)
         const QString schema = services->GetCurrentSchema();
         DialogAnswers dialogs;
         if (duringThePost) {
-            viewer->Dset_gjenstand->SetEvent(TDataSetEvent::BeforePost, [&](TOracleDataSet* dataSet) {
-                dataSet->SetEvent(TDataSetEvent::BeforePost, {});
-                endEditorsBackend();
+            viewer->Dset_gjenstand->SetEvent(TDataSetEvent::BeforePost, [&, once = true](TOracleDataSet*) mutable {
+                if (std::exchange(once, false))
+                    endEditorsBackend();
             });
             EXPECT_THROW(typeComment("Tapt"), EOracleError);
         } else {
