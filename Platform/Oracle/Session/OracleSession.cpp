@@ -262,6 +262,8 @@ void TOracleSession::Commit()
 
 void TOracleSession::Rollback()
 {
+    // Nothing is left to roll back on a lost connection; the session goes on on a new one.
+    RecoverConnection();
     TChangeNotice notice(*this);
     {
         TUse use(*this, &notice);
@@ -273,6 +275,9 @@ void TOracleSession::Rollback()
 
 void TOracleSession::Savepoint(const QString& name)
 {
+    // A savepoint begins new work (a dataset's edit sets one before it locks its row), which
+    // goes to a new connection when the old one was lost, as a statement's does.
+    RecoverConnection();
     TUse use(*this);
     RequireConnected(m_connection);
     m_transaction.Savepoint(name);

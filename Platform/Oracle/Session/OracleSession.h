@@ -76,7 +76,8 @@ public:
     void ResetSession();
 
     // A connection lost with the COMMIT on its way raises ORA-03113 marked CommitInDoubt():
-    // whether the work was saved is unknown.
+    // whether the work was saved is unknown. A commit on a connection known lost fails;
+    // a rollback and a new savepoint first recover it, as a statement does.
     void Commit();
     void Rollback();
     void Savepoint(const QString& name);

@@ -10,6 +10,7 @@
 #include "NAX_DOADBServices_Imp.h"
 #include "NAX_Dialogs.h"
 #include "NAX_MetaData.h"
+#include "NAX_MetaDataTable.h"
 #include "NAX_ObjectViewer.h"
 #include "NaxCuratorConnection.h"
 #include "NaxCuratorModelTest.h"
@@ -19,6 +20,7 @@
 #include "OracleDataSet.h"
 #include "OracleError.h"
 #include "OracleFieldHooks.h"
+#include "ZyDBMisc.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -32,6 +34,7 @@
 #include <QScopeGuard>
 #include <QToolButton>
 #include <deque>
+#include <gmock/gmock.h>
 
 namespace {
 
@@ -69,19 +72,47 @@ protected:
         viewer.reset();
         if (services)
             services->Rollback();
+        services.reset();
+        mainServices.reset();
+    }
+
+    static std::shared_ptr<TNAXDOADBServices> LoggedOn(const QString& user)
+    {
+        auto* session = NaxTest::NewCuratorSession(kService);
+        session->SetLogonUsername(user);
+        auto services = std::make_shared<TNAXDOADBServices>(session, true);
+        session->LogOn();
+        return services;
     }
 
     // The editor on a session of the user, showing the object.
     void Open(const QString& objectId, const QString& user = NaxTest::kCurator)
     {
-        auto* session = NaxTest::NewCuratorSession(kService);
-        session->SetLogonUsername(user);
-        services = std::make_shared<TNAXDOADBServices>(session, true);
-        session->LogOn();
+        services = LoggedOn(user);
+        Show(objectId);
+    }
+
+    // As in the program: the main session enables the user's roles and gets them again when
+    // it reconnects, and the editor works on its search window's clone of it.
+    void OpenInAWindow(const QString& objectId)
+    {
+        mainServices = LoggedOn(NaxTest::kCurator);
+        const QString enableRoles = QStringLiteral("begin nax_metadata.nax_role_admin.enable_roles_for_meta_appl; end;");
+        mainServices->ExecSQL(enableRoles, false);
+        NaxReconnectWhenLost(mainServices->GetSession(),
+                             [enableRoles](TOracleSession& main) { ZyExecuteNewQuery(&main, enableRoles); });
+        services = std::dynamic_pointer_cast<TNAXDOADBServices>(mainServices->ReusableClone());
+        Show(objectId);
+    }
+
+    void Show(const QString& objectId)
+    {
         viewer = std::make_unique<TEtnoGjenstand>(nullptr, reinterpret_cast<TNAX_MetaController*>(&metaToken),
                                                   kObjectTable);
         viewer->SetClock([this] { return now; });
         // As the search window of the objects does before it docks its viewer.
+        if (mainServices)
+            services->SetCurrentSchema(viewer->GetTable().GetSchemaName());
         EnableRolesForMetaTable(*services, viewer->GetTable());
         viewer->SetBrowser(std::make_shared<TEtnoGjenstandTestBrowser>(services));
         if (!objectId.isEmpty())
@@ -109,6 +140,7 @@ protected:
 
     static inline int metaToken = 0;
     std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+    std::shared_ptr<TNAXDOADBServices> mainServices;
     std::shared_ptr<TNAXDOADBServices> services;
     std::unique_ptr<TEtnoGjenstand> viewer;
     NaxTest::MessageRecorder messages;
@@ -322,6 +354,68 @@ TEST_F(EtnoGjenstandTest, LeavingAChangedObjectAsksAndForkastAndAvbrytDoWhatThey
     viewer->ActionNew->trigger();
     EXPECT_EQ(messages.texts.value(0), "Metoden er ikke implementert");
     EXPECT_TRUE(viewer->GetCurrentID().isEmpty());
+}
+
+// The server ends the editor's session while it writes the condition's comment, or after it
+// wrote it and before "Lagre": the work is lost, and the object shown again is saved on the
+// session reconnected with the roles and schema it had.
+TEST_F(EtnoGjenstandTest, AfterItsConnectionWasLostTheEditorSavesAgain)
+{
+    const QString object = ObjectWhere("t.avsluttet = '0'");
+    ASSERT_FALSE(object.isEmpty());
+    const auto endEditorsBackend = [this] {
+        const auto result = NaxTest::Connection(database().asSuperuser())
+                                .execute(QStringLiteral("select pg_terminate_backend(%1)").arg(services->GetSession()->SessionId()));
+        ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+    };
+    const auto typeComment = [this](const QString& text) {
+        viewer->dset_AnnenBeskrHid->Edit();
+        viewer->dset_AnnenBeskrHid->FieldByName("tilstandskommentar")->SetAsString(text);
+        viewer->dbMemoTilstandskom->setPlainText(text);
+        viewer->dbMemoTilstandskomExit();
+    };
+    const QString before = Committed("select coalesce(tilstandskommentar, '') from gjenstand where gjenstandid = " + object);
+    const auto restore = qScopeGuard([&] {
+        NaxTest::Connection(database().asSuperuser())
+            .execute("update nax_etno_gjenstand_o.gjenstand set tilstandskommentar = nullif($1, '') where gjenstandid = " + object,
+                     {before});
+    });
+    for (const bool duringThePost : {true, false}) {
+        SCOPED_TRACE(duringThePost ? "during the post" : "between the post and the commit");
+        OpenInAWindow(object);
+        const QString roles = services->GetRoles();
+        const QString schema = services->GetCurrentSchema();
+        DialogAnswers dialogs;
+        if (duringThePost) {
+            viewer->Dset_gjenstand->SetEvent(TDataSetEvent::BeforePost, [&, once = true](TOracleDataSet*) mutable {
+                if (std::exchange(once, false))
+                    endEditorsBackend();
+            });
+            EXPECT_THROW(typeComment("Tapt"), EOracleError);
+        } else {
+            typeComment("Tapt");
+            endEditorsBackend();
+            viewer->ActionCommit->trigger();
+        }
+        messages.texts.clear();
+
+        dialogs.answers = {1}; // Forkast what is left of it
+        viewer->ShowObject(object, nullptr);
+        EXPECT_THAT(messages.texts.join('\n').toStdString(), ::testing::HasSubstr("er gjenopprettet"));
+        EXPECT_EQ(services->GetRoles(), roles);
+        EXPECT_EQ(services->GetCurrentSchema(), schema);
+        const QString text = duringThePost ? QStringLiteral("Lagret etter bruddet") : QStringLiteral("Lagret etter nytt brudd");
+        typeComment(text);
+        UpdateActions();
+        ASSERT_TRUE(viewer->ActionCommit->isEnabled());
+        messages.texts.clear();
+        viewer->ActionCommit->trigger();
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
+        EXPECT_EQ(Committed("select tilstandskommentar from gjenstand where gjenstandid = " + object), text);
+        viewer.reset();
+        services.reset();
+        mainServices.reset();
+    }
 }
 
 TEST_F(EtnoGjenstandTest, TheGuestEditsNothingAndTheServerRefusesItsCalls)
