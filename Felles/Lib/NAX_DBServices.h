@@ -59,6 +59,9 @@ public:
     // on it, so that a refresh reads the same rows.
     virtual std::unique_ptr<TOracleDataSet> OpenDataSet(const QString& sql) = 0;
     virtual std::unique_ptr<TOracleDataSet> OpenDataSet(const QString& sql, const TZyBindValues& binds) = 0;
+    // The same for a select whose text another user stored (a pick list's query): whatever
+    // it writes is undone once its rows are read, so it cannot act with this user's rights.
+    virtual std::unique_ptr<TOracleDataSet> OpenStoredDataSet(const QString& sql) = 0;
     // Appends column 1 of every row to strings; with objects, column 2 as an integer (or the
     // default when it is null) to objects, one per row. Returns the number of rows.
     virtual int FillStrings(const QString& sql, QStringList& strings, QList<qint64>* objects,

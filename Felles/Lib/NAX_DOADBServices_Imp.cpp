@@ -331,9 +331,21 @@ std::unique_ptr<TOracleDataSet> TNAXDOADBServices::OpenDataSet(const QString& sq
 
 std::unique_ptr<TOracleDataSet> TNAXDOADBServices::OpenDataSet(const QString& sql, const TZyBindValues& binds)
 {
+    return OpenNewDataSet(sql, binds, false);
+}
+
+std::unique_ptr<TOracleDataSet> TNAXDOADBServices::OpenStoredDataSet(const QString& sql)
+{
+    return OpenNewDataSet(sql, {}, true);
+}
+
+std::unique_ptr<TOracleDataSet> TNAXDOADBServices::OpenNewDataSet(const QString& sql, const TZyBindValues& binds,
+                                                                  bool readsUndone)
+{
     auto dataSet = std::make_unique<TOracleDataSet>();
     dataSet->SetSession(m_session);
     dataSet->SetSQL(sql);
+    dataSet->SetReadsUndone(readsUndone);
     ZyDeclareBindValues(*dataSet, binds);
     const std::optional<INaxWait> wait = WaitOnGuiThread(true);
     dataSet->Open();

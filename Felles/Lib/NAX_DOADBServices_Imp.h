@@ -42,6 +42,7 @@ public:
     QVariant SelectRow(const QString& sql, const TZyBindValues& binds) override;
     std::unique_ptr<TOracleDataSet> OpenDataSet(const QString& sql) override;
     std::unique_ptr<TOracleDataSet> OpenDataSet(const QString& sql, const TZyBindValues& binds) override;
+    std::unique_ptr<TOracleDataSet> OpenStoredDataSet(const QString& sql) override;
     int FillStrings(const QString& sql, QStringList& strings, QList<qint64>* objects, qint64 defaultObject) override;
     int FillStrings(const QString& sql, const TZyBindValues& binds, QStringList& strings, QList<qint64>* objects,
                     qint64 defaultObject) override;
@@ -82,6 +83,7 @@ private:
     template <typename TWork>
     auto RunConnected(bool showWait, const TWork& work);
     std::unique_ptr<TOracleQuery> ExecuteQuery(const QString& sql, const TZyBindValues& binds, bool showWait);
+    std::unique_ptr<TOracleDataSet> OpenNewDataSet(const QString& sql, const TZyBindValues& binds, bool readsUndone);
     void RequireConnected() const;
     bool IsOwnDataSet(QObject* component) const;
     // Has the clone's session reconnect like its source, and tells the session monitor.

@@ -414,9 +414,9 @@ TEST_F(ModuleVersionControlTest, AnUpgradeGoesInPlaceWholeOrNotAtAll)
     }
 
     // Whole, the set goes in place together and the program restarts into it.
+    cancelPackage = false;
     Superuser(QStringLiteral("DELETE FROM nax_app.app__pakke"));
     StoreBuild(QStringLiteral("Pakke.bpl"), FolderPath(), V(1, 0, 0, 2), build);
-    QDir(Path(QStringLiteral("Pakke.bpl.bak"))).removeRecursively();
     control.UpgradeAll();
     EXPECT_TRUE(ReadAll(package) == build);
     EXPECT_FALSE(ReadAll(control.ApplicationFilePath()) == oldProgram);

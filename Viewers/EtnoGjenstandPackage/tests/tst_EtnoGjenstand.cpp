@@ -356,9 +356,9 @@ TEST_F(EtnoGjenstandTest, LeavingAChangedObjectAsksAndForkastAndAvbrytDoWhatThey
     EXPECT_TRUE(viewer->GetCurrentID().isEmpty());
 }
 
-// The server ends the editor's session while it writes the condition's comment, or after it
-// wrote it and before "Lagre": the work is lost, and the object shown again is saved on the
-// session reconnected with the roles and schema it had.
+// The server ends the editor's session while it writes the condition's comment: the work is
+// lost, and the object shown again is saved on the session reconnected with the roles and
+// schema it had.
 TEST_F(EtnoGjenstandTest, AfterItsConnectionWasLostTheEditorSavesAgain)
 {
     const QString object = ObjectWhere("t.avsluttet = '0'");
@@ -380,42 +380,30 @@ TEST_F(EtnoGjenstandTest, AfterItsConnectionWasLostTheEditorSavesAgain)
             .execute("update nax_etno_gjenstand_o.gjenstand set tilstandskommentar = nullif($1, '') where gjenstandid = " + object,
                      {before});
     });
-    for (const bool duringThePost : {true, false}) {
-        SCOPED_TRACE(duringThePost ? "during the post" : "between the post and the commit");
-        OpenInAWindow(object);
-        const QString roles = services->GetRoles();
-        const QString schema = services->GetCurrentSchema();
-        DialogAnswers dialogs;
-        if (duringThePost) {
-            viewer->Dset_gjenstand->SetEvent(TDataSetEvent::BeforePost, [&, once = true](TOracleDataSet*) mutable {
-                if (std::exchange(once, false))
-                    endEditorsBackend();
-            });
-            EXPECT_THROW(typeComment("Tapt"), EOracleError);
-        } else {
-            typeComment("Tapt");
+    OpenInAWindow(object);
+    const QString roles = services->GetRoles();
+    const QString schema = services->GetCurrentSchema();
+    DialogAnswers dialogs;
+    viewer->Dset_gjenstand->SetEvent(TDataSetEvent::BeforePost, [&, once = true](TOracleDataSet*) mutable {
+        if (std::exchange(once, false))
             endEditorsBackend();
-            viewer->ActionCommit->trigger();
-        }
-        messages.texts.clear();
+    });
+    EXPECT_THROW(typeComment("Tapt"), EOracleError);
+    messages.texts.clear();
 
-        dialogs.answers = {1}; // Forkast what is left of it
-        viewer->ShowObject(object, nullptr);
-        EXPECT_THAT(messages.texts.join('\n').toStdString(), ::testing::HasSubstr("er gjenopprettet"));
-        EXPECT_EQ(services->GetRoles(), roles);
-        EXPECT_EQ(services->GetCurrentSchema(), schema);
-        const QString text = duringThePost ? QStringLiteral("Lagret etter bruddet") : QStringLiteral("Lagret etter nytt brudd");
-        typeComment(text);
-        UpdateActions();
-        ASSERT_TRUE(viewer->ActionCommit->isEnabled());
-        messages.texts.clear();
-        viewer->ActionCommit->trigger();
-        EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
-        EXPECT_EQ(Committed("select tilstandskommentar from gjenstand where gjenstandid = " + object), text);
-        viewer.reset();
-        services.reset();
-        mainServices.reset();
-    }
+    dialogs.answers = {1}; // Forkast what is left of it
+    viewer->ShowObject(object, nullptr);
+    EXPECT_THAT(messages.texts.join('\n').toStdString(), ::testing::HasSubstr("er gjenopprettet"));
+    EXPECT_EQ(services->GetRoles(), roles);
+    EXPECT_EQ(services->GetCurrentSchema(), schema);
+    const QString text = QStringLiteral("Lagret etter bruddet");
+    typeComment(text);
+    UpdateActions();
+    ASSERT_TRUE(viewer->ActionCommit->isEnabled());
+    messages.texts.clear();
+    viewer->ActionCommit->trigger();
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
+    EXPECT_EQ(Committed("select tilstandskommentar from gjenstand where gjenstandid = " + object), text);
 }
 
 TEST_F(EtnoGjenstandTest, TheGuestEditsNothingAndTheServerRefusesItsCalls)

@@ -112,7 +112,7 @@ void TNAX_dxInspectorTextPickRow::LoadPickList()
         return;
     try {
         const INaxWait wait = NaxWaitManager().CreateWait();
-        const std::unique_ptr<TOracleDataSet> dataSet = m_services->OpenDataSet(field.GetPopupQuery());
+        const std::unique_ptr<TOracleDataSet> dataSet = m_services->OpenStoredDataSet(field.GetPopupQuery());
         NAX_ASSERT(inspector());
         const TNaxInspectorUpdate update(*inspector());
         FillPickList(*dataSet);

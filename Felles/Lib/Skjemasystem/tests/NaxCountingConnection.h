@@ -83,6 +83,10 @@ public:
     {
         return m_target->OpenDataSet(Sent(sql), binds);
     }
+    std::unique_ptr<TOracleDataSet> OpenStoredDataSet(const QString& sql) override
+    {
+        return m_target->OpenStoredDataSet(Sent(sql));
+    }
     int FillStrings(const QString& sql, QStringList& strings, QList<qint64>* objects, qint64 defaultObject) override
     {
         return m_target->FillStrings(Sent(sql), strings, objects, defaultObject);

@@ -276,8 +276,9 @@ TEST_F(SearchWindowListTest, EachKindOfListOpensWithItsObjectsAndF5NarrowsThem)
 TEST_F(SearchWindowListTest, AStoredListQueryWritesNothingWhenAnAdministratorOpensIt)
 {
     const QString build = Server(QStringLiteral(
-        "INSERT INTO nax_app.app__app_versjonar (app_id, versjon, binkode, bytes) "
-        "VALUES ('NAX', 7, lo_from_bytea(0, convert_to('bygg 7', 'UTF8')), 6) RETURNING binkode"));
+        "INSERT INTO nax_app.app__app_versjonar (app_id, versjon, binkode, bytes, sha256) "
+        "VALUES ('NAX', 7, lo_from_bytea(0, convert_to('bygg 7', 'UTF8')), 6, "
+        "encode(sha256(convert_to('bygg 7', 'UTF8')), 'hex')) RETURNING binkode"));
     const QString buildBytes = QStringLiteral(
         "SELECT convert_from(lo_get(binkode), 'UTF8') FROM nax_app.app__app_versjonar WHERE app_id = 'NAX' AND versjon = 7");
     ASSERT_EQ(Server(buildBytes), QStringLiteral("bygg 7"));
