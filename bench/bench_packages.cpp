@@ -75,38 +75,24 @@ private:
     PGconn* m_admin;
 };
 
+#define NAX_BENCH_PAKKE_ROUTINES(FUNCTION, PROCEDURE) \
+    PROCEDURE(BEREGN, (I_TALL, In, Number), (I_TEKST, In, String), (I_DATO, In, Date), (O_SUM, Out, Number), \
+              (O_TEKST, Out, String)) \
+    /* The same routine marked as only reading. */ \
+    PROCEDURE(BEREGN_S, (I_TALL, In, Number), (I_TEKST, In, String), (I_DATO, In, Date), (O_SUM, Out, Number), \
+              (O_TEKST, Out, String)) \
+    FUNCTION(LES, String, (I_TALL, In, Number), (I_TEKST, In, String), (I_DATO, In, Date)) \
+    PROCEDURE(SKRIV)
+
 class TBenchPakke : public TOracleCustomPackage {
 public:
     explicit TBenchPakke(const TBenchSchema& schema)
-        : TOracleCustomPackage(QStringLiteral("NAX_BENCH"), schema.Name().toUpper())
+        : TOracleCustomPackage(QStringLiteral("NAX_BENCH"), schema.Name().toUpper(), Table())
     {
     }
-    // BEREGN, or BEREGN_S: the same routine marked as only reading.
-    void Beregn(bool marked, const QVariant& I_TALL, const QVariant& I_TEKST, const QVariant& I_DATO, QVariant& O_SUM,
-                QVariant& O_TEKST)
-    {
-        std::vector<TPackageParameter> p{In(QStringLiteral("I_TALL"), TPlsqlType::Number, I_TALL),
-                                         In(QStringLiteral("I_TEKST"), TPlsqlType::String, I_TEKST),
-                                         In(QStringLiteral("I_DATO"), TPlsqlType::Date, I_DATO),
-                                         Out(QStringLiteral("O_SUM"), TPlsqlType::Number),
-                                         Out(QStringLiteral("O_TEKST"), TPlsqlType::String)};
-        CallProcedure(marked ? QStringLiteral("BEREGN_S") : QStringLiteral("BEREGN"), p);
-        O_SUM = p[3].value;
-        O_TEKST = p[4].value;
-    }
-    QVariant LES(const QVariant& I_TALL, const QVariant& I_TEKST, const QVariant& I_DATO)
-    {
-        std::vector<TPackageParameter> p{In(QStringLiteral("I_TALL"), TPlsqlType::Number, I_TALL),
-                                         In(QStringLiteral("I_TEKST"), TPlsqlType::String, I_TEKST),
-                                         In(QStringLiteral("I_DATO"), TPlsqlType::Date, I_DATO)};
-        return CallFunction(QStringLiteral("LES"), TPlsqlType::String, p);
-    }
-    void SKRIV()
-    {
-        std::vector<TPackageParameter> p;
-        CallProcedure(QStringLiteral("SKRIV"), p);
-    }
+    NAX_PACKAGE_METHODS(NAX_BENCH_PAKKE_ROUTINES)
 };
+NAX_PACKAGE_TABLE(TBenchPakke, NAX_BENCH_PAKKE_ROUTINES)
 
 const QDateTime kDate(QDate(2024, 5, 17), QTime(12, 0));
 
@@ -121,9 +107,10 @@ void LayerCalls(benchmark::State& state, bool inTransaction, bool marked = false
     QVariant sum;
     QVariant text;
     // The first call translates the block; the loop measures the calls after it.
-    package.Beregn(marked, 21, "år ", kDate, sum, text);
+    const auto beregn = marked ? &TBenchPakke::BEREGN_S : &TBenchPakke::BEREGN;
+    (package.*beregn)(21, "år ", kDate, sum, text);
     for (auto _ : state) {
-        package.Beregn(marked, 21, "år ", kDate, sum, text);
+        (package.*beregn)(21, "år ", kDate, sum, text);
         benchmark::DoNotOptimize(sum);
         benchmark::DoNotOptimize(text);
     }

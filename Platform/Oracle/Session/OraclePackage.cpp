@@ -137,6 +137,37 @@ void TOraclePackageCall::Reshape(const QString& package, const QString& routine,
     m_shaped = true;
 }
 
+void TOraclePackageCall::SetResult(std::optional<TPlsqlType> result, TLOBLocator* resultClob)
+{
+    if (result == TPlsqlType::Clob) {
+        NAX_ASSERT(resultClob);
+        m_query.SetVariableAt(m_resultVariable, QVariant::fromValue(resultClob));
+    } else if (result) {
+        m_query.SetVariableAt(m_resultVariable, QVariant());
+    }
+}
+
+void TOraclePackageCall::Bind(size_t position, const QVariant* value, TLOBLocator* clob)
+{
+    const TShapeParameter& parameter = m_shape[position];
+    if (parameter.type == TPlsqlType::Clob) {
+        NAX_ASSERT(clob);
+        m_query.SetVariableAt(parameter.variable, QVariant::fromValue(clob));
+    } else if (parameter.out) {
+        m_query.SetVariableAt(parameter.variable, QVariant());
+    } else if (parameter.type == TPlsqlType::Boolean && !value->isNull()) {
+        m_query.SetVariableAt(parameter.variable, value->toBool() ? 1 : 0);
+    } else {
+        m_query.SetVariableAt(parameter.variable, *value);
+    }
+}
+
+QVariant TOraclePackageCall::Read(int variable, TPlsqlType type) const
+{
+    const QVariant& value = m_query.VariableAt(variable);
+    return type == TPlsqlType::Boolean && !value.isNull() ? QVariant(value.toLongLong() != 0) : value;
+}
+
 QVariant TOraclePackageCall::Run(const QString& package, const QString& routine, std::vector<TPackageParameter>& parameters,
                                  std::optional<TPlsqlType> result, TLOBLocator* resultClob)
 {
@@ -144,37 +175,43 @@ QVariant TOraclePackageCall::Run(const QString& package, const QString& routine,
         Reshape(package, routine, parameters, result);
     // Every value is set, so that nothing of the last call's stays: OUT variables go in as
     // NULL.
-    if (result == TPlsqlType::Clob) {
-        NAX_ASSERT(resultClob);
-        m_query.SetVariableAt(m_resultVariable, QVariant::fromValue(resultClob));
-    } else if (result) {
-        m_query.SetVariableAt(m_resultVariable, QVariant());
-    }
+    SetResult(result, resultClob);
     for (size_t i = 0; i < parameters.size(); ++i) {
-        TPackageParameter& parameter = parameters[i];
-        const int variable = m_shape[i].variable;
-        if (parameter.type == TPlsqlType::Clob) {
-            NAX_ASSERT(parameter.clob);
-            m_query.SetVariableAt(variable, QVariant::fromValue(parameter.clob));
-        } else if (parameter.out) {
-            parameter.value = QVariant();
-            m_query.SetVariableAt(variable, QVariant());
-        } else if (parameter.type == TPlsqlType::Boolean && !parameter.value.isNull()) {
-            m_query.SetVariableAt(variable, parameter.value.toBool() ? 1 : 0);
-        } else {
-            m_query.SetVariableAt(variable, parameter.value);
-        }
+        if (parameters[i].out)
+            parameters[i].value = QVariant();
+        Bind(i, &parameters[i].value, parameters[i].clob);
     }
     m_query.Execute();
-    const auto read = [this](int variable, TPlsqlType type) {
-        const QVariant& value = m_query.VariableAt(variable);
-        return type == TPlsqlType::Boolean && !value.isNull() ? QVariant(value.toLongLong() != 0) : value;
-    };
     for (size_t i = 0; i < parameters.size(); ++i) {
         if (parameters[i].out && parameters[i].type != TPlsqlType::Clob)
-            parameters[i].value = read(m_shape[i].variable, parameters[i].type);
+            parameters[i].value = Read(m_shape[i].variable, parameters[i].type);
     }
-    return result && *result != TPlsqlType::Clob ? read(m_resultVariable, *result) : QVariant();
+    return result && *result != TPlsqlType::Clob ? Read(m_resultVariable, *result) : QVariant();
+}
+
+QVariant TOraclePackageCall::Run(const QString& package, const TPlsqlRoutine& routine,
+                                 std::span<const TPackageArgument> arguments, TLOBLocator* resultClob)
+{
+    const std::vector<TPackageParameter>& parameters = routine.parameters;
+    NAX_ASSERT(arguments.size() == parameters.size());
+    if (&routine != m_tableRoutine) {
+        const QString quoted = QLatin1Char('"') + routine.name + QLatin1Char('"');
+        RequireName(quoted, false);
+        if (!SameShape(package, quoted, parameters, routine.result))
+            Reshape(package, quoted, parameters, routine.result);
+        m_tableRoutine = &routine;
+    }
+    SetResult(routine.result, resultClob);
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const TPackageArgument& argument = arguments[i];
+        Bind(i, argument.in, argument.outClob ? argument.outClob->get() : argument.inClob);
+    }
+    m_query.Execute();
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        if (arguments[i].out)
+            *arguments[i].out = Read(m_shape[i].variable, parameters[i].type);
+    }
+    return routine.result && *routine.result != TPlsqlType::Clob ? Read(m_resultVariable, *routine.result) : QVariant();
 }
 
 TOraclePackage::TOraclePackage(QObject* parent)
@@ -295,6 +332,42 @@ TPackageParameter TOracleCustomPackage::Out(const QString& name, TPlsqlType type
 TPackageParameter TOracleCustomPackage::OutClob(const QString& name)
 {
     return {name, TPlsqlType::Clob, true, {}, nullptr};
+}
+
+TOracleCustomPackage::TOracleCustomPackage(const QString& schema, const QString& package,
+                                           std::span<const TPlsqlRoutine> routines, QObject* parent)
+    : TOracleCustomPackage(schema, package, parent)
+{
+    m_routines = routines;
+}
+
+QVariant TOracleCustomPackage::Run(size_t routine, std::span<const TPackageArgument> arguments, TLOBLocator* resultClob)
+{
+    NAX_ASSERT(!m_packageName.isEmpty() && routine < m_routines.size());
+    // OUT values are cleared on entry; OUT CLOBs get new locators, which stay the caller's
+    // only when the call succeeds.
+    for (const TPackageArgument& argument : arguments) {
+        if (argument.out)
+            *argument.out = QVariant();
+        else if (argument.outClob)
+            argument.outClob->reset(TLOBLocator::CreateTemporary(Session(), otCLOB));
+    }
+    try {
+        return m_call.Run(m_packageName, m_routines[routine], arguments, resultClob);
+    } catch (...) {
+        for (const TPackageArgument& argument : arguments) {
+            if (argument.outClob)
+                argument.outClob->reset();
+        }
+        throw;
+    }
+}
+
+std::unique_ptr<TLOBLocator> TOracleCustomPackage::RunClob(size_t routine, std::span<const TPackageArgument> arguments)
+{
+    std::unique_ptr<TLOBLocator> locator(TLOBLocator::CreateTemporary(Session(), otCLOB));
+    Run(routine, arguments, locator.get());
+    return locator;
 }
 
 std::unique_ptr<TLOBLocator> TOracleCustomPackage::TakeClob(TPackageParameter& parameter)

@@ -330,6 +330,51 @@ TEST_F(EtnoGjenstandTest, TheHistoryRowShowsItsCaseNumberAndNote)
     EXPECT_LT(viewer->memoOpplysninger->toPlainText().size(), 32768);
 }
 
+// "Ny" on a property group makes the object's new version of it through the group package,
+// and a value row goes in through it; "Angre" takes both back, "Lagre" commits them.
+TEST_F(EtnoGjenstandTest, NyOnAPropertyGroupIsTakenBackByAngreAndCommittedByLagre)
+{
+    const QString object = Committed("select min(gjenstandid) from gjenstand where religion_hid is null");
+    ASSERT_FALSE(object.isEmpty());
+    Open(object);
+    auto* ny = viewer->findChild<QAction*>(QStringLiteral("acNyReligionH"));
+    auto* row = viewer->findChild<QAction*>(QStringLiteral("acNyReligionR"));
+    auto* religion = viewer->findChild<TOracleDataSet*>(QStringLiteral("dsetReligion_auto"));
+    ASSERT_TRUE(ny && row && religion);
+    const QString pointer = "select coalesce(religion_hid::text, '-') from gjenstand where gjenstandid = " + object;
+    const QString values = "select string_agg(religion, ',') from gjenstand_religion where hid = ";
+    const auto newVersionWith = [&](const QString& value) {
+        EXPECT_TRUE(ny->isEnabled());
+        ny->trigger();
+        EXPECT_TRUE(row->isEnabled());
+        row->trigger();
+        religion->FieldByName("religion")->SetAsString(value);
+        religion->Post();
+        return Value(pointer);
+    };
+
+    const QString undone = newVersionWith(QStringLiteral("Animisme"));
+    ASSERT_NE(undone, "-");
+    EXPECT_EQ(Value(values + undone), "Animisme");
+    EXPECT_EQ(Committed(pointer), "-") << "nothing is committed before Lagre";
+    UpdateActions();
+    ASSERT_TRUE(viewer->ActionRollback->isEnabled());
+    viewer->ActionRollback->trigger();
+    EXPECT_EQ(Value(pointer), "-");
+    EXPECT_EQ(Value(values + undone), "");
+
+    const QString saved = newVersionWith(QStringLiteral("Sjamanisme"));
+    ASSERT_NE(saved, "-");
+    UpdateActions();
+    ASSERT_TRUE(viewer->ActionCommit->isEnabled());
+    viewer->ActionCommit->trigger();
+    EXPECT_EQ(Committed(pointer), saved);
+    EXPECT_EQ(Committed(values + saved), "Sjamanisme");
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
+    NaxTest::Connection(database().asSuperuser())
+        .execute("update nax_etno_gjenstand_o.gjenstand set religion_hid = null where gjenstandid = " + object);
+}
+
 TEST_F(EtnoGjenstandTest, LeavingAChangedObjectAsksAndForkastAndAvbrytDoWhatTheySay)
 {
     const QString object = ObjectWhere("g.tilstandskommentar_hid is null");

@@ -2,85 +2,100 @@
 
 #include "OraclePackage.h"
 
-// The client of the server's storage-revision package: one method per routine, named and
-// ordered as on the server. The package is named without a schema, so the session's current
-// schema resolves it. Arguments and results are variants, so that any of them may be null;
-// OUT values are cleared on entry and filled after a successful call. No call commits.
-// Several routines repeat the event package's under the same names, but take roles by name.
+// The routines of the server's storage-revision package, named and ordered as on the server
+// (see the package client base for the form of a line). Several repeat the event package's
+// under the same names, but take roles by name.
+#define NAX_GYLDIGREVITAPAKKE_ROUTINES(FUNCTION, PROCEDURE) \
+    /* Storage-revision events and versions: the latest shown event of a kind linked to an object is 0 when \
+       there is none. */ \
+    FUNCTION(NYKLASSIFIKASJON, Number, (I_OBJECTID, In, Number)) \
+    FUNCTION(SISTEKLASSIFIKASJONHID, Number, (I_GJENSTANDID, In, Number)) \
+    FUNCTION(NYKONSERVERINGSHID, Number) \
+    FUNCTION(NYMAALHID, Number) \
+    FUNCTION(NYMATERIALEHID, Number) \
+    FUNCTION(NYTILSTANDSHID, Number) \
+    FUNCTION(FINNSISTEKONSERVERINGSHID, Number, (I_GJENSTANDID, In, Number)) \
+    FUNCTION(FINNSISTEMAALHID, Number, (I_GJENSTANDID, In, Number)) \
+    FUNCTION(FINNSISTEMATERIALEHID, Number, (I_GJENSTANDID, In, Number)) \
+    FUNCTION(FINNSISTETILSTANDSHID, Number, (I_GJENSTANDID, In, Number)) \
+    PROCEDURE(SJEKKERAVSLUTTET, (I_HID, In, Number)) \
+    PROCEDURE(SKJULGJENSTANDHENDELSE, (I_GJENSTANDID, In, Number), (I_HID, In, Number)) \
+    PROCEDURE(AVSLUTTGJSTANDREVITAHENDELSER, (I_GJENSTANDID, In, Number)) \
+    PROCEDURE(AVSLUTTHENDELSE, (I_HID, In, Number)) \
+    PROCEDURE(UPDATEDIVKOLONNERIHEND, (I_KOLONNE, In, String), (I_HID, In, Number), (I_TABELL, In, String), \
+        (I_VERDI, In, String)) \
+    PROCEDURE(UPDATETID, (I_TIDID, In, Number), (I_TYPEDATO, In, String), (I_VERDI, In, String), (I_HID, In, Number)) \
+    PROCEDURE(UPDATEGJENSTAND, (I_GJENSTANDID, In, Number), (I_KOLONNE, In, String), (I_VERDI, In, String)) \
+    /* Attributes of events: the classification values of a revision, and the object's classification \
+       summary. */ \
+    FUNCTION(LAGATTRIBUTTIHENDELSE, Number, (FHID, In, Number), (I_ATTRIBUTT, In, String), \
+        (L_ATTRIBUTTVERDI, In, String)) \
+    PROCEDURE(UPDATEATTRIBUTTVERDI, (I_ATTRID, In, Number), (I_ATTRIBUTTVERDI, In, String), \
+        (L_ATTRIBUTT, In, String), (L_HID, In, Number), (L_GMLVERDI, In, String)) \
+    PROCEDURE(FJERNATTRIBUTT, (L_HID, In, Number), (L_ATTRID, In, Number), (L_VERDI, In, String)) \
+    FUNCTION(FINNATTRIBUTTIDTILHID, Number, (L_HID, In, Number), (L_VERDI, In, String), (L_ATTRIBUTT, In, String)) \
+    PROCEDURE(KOPIERATTRIBUTTTILNYHID, (I_FRAHID, In, Number), (I_TILHID, In, Number), (I_TYPE, In, String), \
+        (I_GJENSTANDID, In, Number)) \
+    PROCEDURE(OPPDATERDWHMEDVERDIER, (L_OID, In, Number), (FHID, In, Number), (I_ATTRIBUTT, In, String), \
+        (L_ATTRIBUTTVERDI, In, String)) \
+    /* Objects, terms and references: the caller names the link table and its column. */ \
+    PROCEDURE(NYGJENSTANDTILHENDELSE, (I_GJENSTANDID, In, Number), (I_HID, In, Number), (I_ROLLE, In, Number), \
+        (I_TABELL, In, String)) \
+    PROCEDURE(LEGGTILGJSTANDBEHANDLING, (I_GJENSTANDID, In, Number), (I_REFID, In, Number), (I_HID, In, Number), \
+        (I_TABELL, In, String), (I_KOLONNE, In, String)) \
+    PROCEDURE(LEGGTILGJSTANDGJTERM, (I_GJENSTANDID, In, Number), (I_REFID, In, Number), (I_HID, In, Number), \
+        (I_TABELL, In, String), (I_KOLONNE, In, String)) \
+    PROCEDURE(LEGGTILGJSTANDGJTYPE, (I_GJENSTANDID, In, Number), (I_REFID, In, Number), (I_HID, In, Number), \
+        (I_TABELL, In, String), (I_KOLONNE, In, String)) \
+    PROCEDURE(LEGGTILGJSTANDMATERIALE, (I_GJENSTANDID, In, Number), (I_REFID, In, Number), (I_HID, In, Number), \
+        (I_TABELL, In, String), (I_KOLONNE, In, String)) \
+    PROCEDURE(LEGGTILGJSTANDOCM, (I_GJENSTANDID, In, Number), (I_REFID, In, Number), (I_HID, In, Number), \
+        (I_TABELL, In, String), (I_KOLONNE, In, String)) \
+    PROCEDURE(LEGGTILGJSTANDTILSTAND, (I_GJENSTANDID, In, Number), (I_REFID, In, Number), (I_HID, In, Number), \
+        (I_TABELL, In, String), (I_KOLONNE, In, String)) \
+    PROCEDURE(LEGGTILIHENDMANGETABELLENE, (I_REFID, In, Number), (I_HID, In, Number), (I_TABELL, In, String), \
+        (I_KOLONNENAVN, In, String)) \
+    PROCEDURE(FJERNREFERANSEFRAGJSTAND, (I_GJENSTANDID, In, Number), (I_VERDI, In, Number), (I_HID, In, Number), \
+        (I_TABELL, In, String), (I_KOLONNE, In, String)) \
+    PROCEDURE(FJERNREFERANSEFRAHENDELSEN, (I_VERDI, In, Number), (I_HID, In, Number), (I_TABELL, In, String), \
+        (I_KOLONNE, In, String)) \
+    /* Actors and places of events: roles are given by name. */ \
+    PROCEDURE(LEGGACTORTILHENDELSE, (I_HID, In, Number), (I_ACTORID, In, Number), (I_ROLLE, In, String)) \
+    PROCEDURE(FJERNAKTORFRAHENDELSE, (I_HID, In, Number), (I_AKTORID, In, Number), (I_ROLLE, In, String)) \
+    PROCEDURE(LEGGUSERTILHENDELSE, (I_HID, In, Number), (I_TYPERELASJON, In, String)) \
+    FUNCTION(NYPERSON, Number, (I_NAVN, In, String)) \
+    FUNCTION(FINNROLLEID, Number, (I_ROLLE, In, String)) \
+    PROCEDURE(LEGGSTEDHENDROLLE, (I_NYSTEDID, In, Number), (I_HID, In, Number), (I_ROLLE, In, String)) \
+    PROCEDURE(FJERNSTEDFRAHENDELSE, (I_HID, In, Number), (I_STEDID, In, Number), (I_ROLLE, In, String)) \
+    /* Storage places. */ \
+    PROCEDURE(FLYTTOBJECT, (I_OID, In, Number), (I_FRASTEDID, In, Number), (I_TILSTEDID, In, Number), \
+        (I_STED, In, Boolean)) \
+    FUNCTION(SISTEFLYTTEHID, Number, (I_OID, In, Number)) \
+    PROCEDURE(LAGSTEDER, (I_ANTALL, In, Number), (I_TYPE, In, String), (I_OVERORDNETSTEDID, In, Number)) \
+    FUNCTION(FINNSTEDSTI, String, (I_STEDID, In, Number)) \
+    FUNCTION(ERTOPPSTEDNODE, Boolean, (I_STEDID, In, Number)) \
+    /* Barcodes. */ \
+    FUNCTION(FINNLAGUNIKIDFOROBJEKT, Number, (I_OBJEKTID, In, Number), (I_SAMLING, In, String), (I_HID, In, Number), \
+        (I_OBJEKTTYPE, In, String)) \
+    FUNCTION(LAGSTREKKODELAPP, String, (I_STREKKODEID, In, Number), (I_OBJECTID, In, Number), \
+        (I_OBJEKTTYPE, In, String)) \
+    FUNCTION(SJEKKOMSTREKKODEFINNES, Boolean, (I_OBJEKTID, In, Number), (O_STREKKODEID, Out, Number)) \
+    FUNCTION(GETSTREKKODEOBJEKTTYPE, String, (I_OBJECTID, In, Number)) \
+    /* Museum numbers and merging. */ \
+    FUNCTION(SISTEIDENTIFYMNRHID, Number, (I_GJENSTANDID, In, Number)) \
+    FUNCTION(LAGIDENTIFIERASSIGMHENDELSE, Number, (I_GJENSTANDID, In, Number)) \
+    PROCEDURE(UPDATEMNRIDENTIFY, (I_HID, In, Number), (I_MNR, In, String), (I_UNR, In, String)) \
+    PROCEDURE(SLAA_SAMMEN_OBJEKTER, (I_KILDER, In, String), (I_SKALLAGE, In, String), (O_HARLAGET, Out, String)) \
+    /* Catalogue cards. */ \
+    FUNCTION(FINNETNOKORTMEDIAFILER, String, (I_MUSNR, In, String))
+
+// The client of the storage-revision package: one method per routine. The package is named
+// without a schema, so the session's current schema resolves it. OUT values are cleared on
+// entry and filled after a successful call. No call commits.
 class TGyldigrevitapakke : public TOracleCustomPackage {
     Q_OBJECT
 public:
     explicit TGyldigrevitapakke(QObject* parent = nullptr);
 
-    // Storage-revision events and versions: the latest shown event of a kind linked to an object
-    // is 0 when there is none.
-    QVariant NYKLASSIFIKASJON(const QVariant& I_OBJECTID);
-    QVariant SISTEKLASSIFIKASJONHID(const QVariant& I_GJENSTANDID);
-    QVariant NYKONSERVERINGSHID();
-    QVariant NYMAALHID();
-    QVariant NYMATERIALEHID();
-    QVariant NYTILSTANDSHID();
-    QVariant FINNSISTEKONSERVERINGSHID(const QVariant& I_GJENSTANDID);
-    QVariant FINNSISTEMAALHID(const QVariant& I_GJENSTANDID);
-    QVariant FINNSISTEMATERIALEHID(const QVariant& I_GJENSTANDID);
-    QVariant FINNSISTETILSTANDSHID(const QVariant& I_GJENSTANDID);
-    void SJEKKERAVSLUTTET(const QVariant& I_HID);
-    void SKJULGJENSTANDHENDELSE(const QVariant& I_GJENSTANDID, const QVariant& I_HID);
-    void AVSLUTTGJSTANDREVITAHENDELSER(const QVariant& I_GJENSTANDID);
-    void AVSLUTTHENDELSE(const QVariant& I_HID);
-    void UPDATEDIVKOLONNERIHEND(const QVariant& I_KOLONNE, const QVariant& I_HID, const QVariant& I_TABELL, const QVariant& I_VERDI);
-    void UPDATETID(const QVariant& I_TIDID, const QVariant& I_TYPEDATO, const QVariant& I_VERDI, const QVariant& I_HID);
-    void UPDATEGJENSTAND(const QVariant& I_GJENSTANDID, const QVariant& I_KOLONNE, const QVariant& I_VERDI);
-
-    // Attributes of events: the classification values of a revision, and the object's
-    // classification summary.
-    QVariant LAGATTRIBUTTIHENDELSE(const QVariant& FHID, const QVariant& I_ATTRIBUTT, const QVariant& L_ATTRIBUTTVERDI);
-    void UPDATEATTRIBUTTVERDI(const QVariant& I_ATTRID, const QVariant& I_ATTRIBUTTVERDI, const QVariant& L_ATTRIBUTT, const QVariant& L_HID, const QVariant& L_GMLVERDI);
-    void FJERNATTRIBUTT(const QVariant& L_HID, const QVariant& L_ATTRID, const QVariant& L_VERDI);
-    QVariant FINNATTRIBUTTIDTILHID(const QVariant& L_HID, const QVariant& L_VERDI, const QVariant& L_ATTRIBUTT);
-    void KOPIERATTRIBUTTTILNYHID(const QVariant& I_FRAHID, const QVariant& I_TILHID, const QVariant& I_TYPE, const QVariant& I_GJENSTANDID);
-    void OPPDATERDWHMEDVERDIER(const QVariant& L_OID, const QVariant& FHID, const QVariant& I_ATTRIBUTT, const QVariant& L_ATTRIBUTTVERDI);
-
-    // Objects, terms and references: the caller names the link table and its column.
-    void NYGJENSTANDTILHENDELSE(const QVariant& I_GJENSTANDID, const QVariant& I_HID, const QVariant& I_ROLLE, const QVariant& I_TABELL);
-    void LEGGTILGJSTANDBEHANDLING(const QVariant& I_GJENSTANDID, const QVariant& I_REFID, const QVariant& I_HID, const QVariant& I_TABELL, const QVariant& I_KOLONNE);
-    void LEGGTILGJSTANDGJTERM(const QVariant& I_GJENSTANDID, const QVariant& I_REFID, const QVariant& I_HID, const QVariant& I_TABELL, const QVariant& I_KOLONNE);
-    void LEGGTILGJSTANDGJTYPE(const QVariant& I_GJENSTANDID, const QVariant& I_REFID, const QVariant& I_HID, const QVariant& I_TABELL, const QVariant& I_KOLONNE);
-    void LEGGTILGJSTANDMATERIALE(const QVariant& I_GJENSTANDID, const QVariant& I_REFID, const QVariant& I_HID, const QVariant& I_TABELL, const QVariant& I_KOLONNE);
-    void LEGGTILGJSTANDOCM(const QVariant& I_GJENSTANDID, const QVariant& I_REFID, const QVariant& I_HID, const QVariant& I_TABELL, const QVariant& I_KOLONNE);
-    void LEGGTILGJSTANDTILSTAND(const QVariant& I_GJENSTANDID, const QVariant& I_REFID, const QVariant& I_HID, const QVariant& I_TABELL, const QVariant& I_KOLONNE);
-    void LEGGTILIHENDMANGETABELLENE(const QVariant& I_REFID, const QVariant& I_HID, const QVariant& I_TABELL, const QVariant& I_KOLONNENAVN);
-    void FJERNREFERANSEFRAGJSTAND(const QVariant& I_GJENSTANDID, const QVariant& I_VERDI, const QVariant& I_HID, const QVariant& I_TABELL, const QVariant& I_KOLONNE);
-    void FJERNREFERANSEFRAHENDELSEN(const QVariant& I_VERDI, const QVariant& I_HID, const QVariant& I_TABELL, const QVariant& I_KOLONNE);
-
-    // Actors and places of events: roles are given by name.
-    void LEGGACTORTILHENDELSE(const QVariant& I_HID, const QVariant& I_ACTORID, const QVariant& I_ROLLE);
-    void FJERNAKTORFRAHENDELSE(const QVariant& I_HID, const QVariant& I_AKTORID, const QVariant& I_ROLLE);
-    void LEGGUSERTILHENDELSE(const QVariant& I_HID, const QVariant& I_TYPERELASJON);
-    QVariant NYPERSON(const QVariant& I_NAVN);
-    QVariant FINNROLLEID(const QVariant& I_ROLLE);
-    void LEGGSTEDHENDROLLE(const QVariant& I_NYSTEDID, const QVariant& I_HID, const QVariant& I_ROLLE);
-    void FJERNSTEDFRAHENDELSE(const QVariant& I_HID, const QVariant& I_STEDID, const QVariant& I_ROLLE);
-
-    // Storage places.
-    void FLYTTOBJECT(const QVariant& I_OID, const QVariant& I_FRASTEDID, const QVariant& I_TILSTEDID, const QVariant& I_STED);
-    QVariant SISTEFLYTTEHID(const QVariant& I_OID);
-    void LAGSTEDER(const QVariant& I_ANTALL, const QVariant& I_TYPE, const QVariant& I_OVERORDNETSTEDID);
-    QVariant FINNSTEDSTI(const QVariant& I_STEDID);
-    QVariant ERTOPPSTEDNODE(const QVariant& I_STEDID);
-
-    // Barcodes.
-    QVariant FINNLAGUNIKIDFOROBJEKT(const QVariant& I_OBJEKTID, const QVariant& I_SAMLING, const QVariant& I_HID, const QVariant& I_OBJEKTTYPE);
-    QVariant LAGSTREKKODELAPP(const QVariant& I_STREKKODEID, const QVariant& I_OBJECTID, const QVariant& I_OBJEKTTYPE);
-    QVariant SJEKKOMSTREKKODEFINNES(const QVariant& I_OBJEKTID, QVariant& O_STREKKODEID);
-    QVariant GETSTREKKODEOBJEKTTYPE(const QVariant& I_OBJECTID);
-
-    // Museum numbers and merging.
-    QVariant SISTEIDENTIFYMNRHID(const QVariant& I_GJENSTANDID);
-    QVariant LAGIDENTIFIERASSIGMHENDELSE(const QVariant& I_GJENSTANDID);
-    void UPDATEMNRIDENTIFY(const QVariant& I_HID, const QVariant& I_MNR, const QVariant& I_UNR);
-    void SLAA_SAMMEN_OBJEKTER(const QVariant& I_KILDER, const QVariant& I_SKALLAGE, QVariant& O_HARLAGET);
-
-    // Catalogue cards.
-    QVariant FINNETNOKORTMEDIAFILER(const QVariant& I_MUSNR);
+    NAX_PACKAGE_METHODS(NAX_GYLDIGREVITAPAKKE_ROUTINES)
 };

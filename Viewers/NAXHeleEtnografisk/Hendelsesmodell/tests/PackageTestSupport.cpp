@@ -1,5 +1,6 @@
 #include "PackageTestSupport.h"
 
+#include <QMap>
 #include <QRegularExpression>
 
 namespace PackageSignatures {
@@ -27,6 +28,56 @@ QStringList Server(OracleTest::PgClient superuser, const QString& schema)
           FROM r p ORDER BY 1)SQL").arg(schema));
     routines.sort();
     return routines;
+}
+
+QStringList Table(std::span<const TPlsqlRoutine> routines)
+{
+    const auto typeOf = [](TPlsqlType type) {
+        switch (type) {
+        case TPlsqlType::Number:
+            return QStringLiteral("numeric");
+        case TPlsqlType::String:
+        case TPlsqlType::Clob:
+            return QStringLiteral("text");
+        case TPlsqlType::Date:
+            return QStringLiteral("timestamp without time zone");
+        case TPlsqlType::Boolean:
+            return QStringLiteral("boolean");
+        case TPlsqlType::Integer:
+            return QStringLiteral("integer");
+        }
+        return QStringLiteral("?");
+    };
+    QStringList table;
+    for (const TPlsqlRoutine& routine : routines) {
+        QStringList parameters;
+        for (const TPackageParameter& parameter : routine.parameters)
+            parameters << parameter.name + (parameter.out ? QStringLiteral(":o:") : QStringLiteral(":i:")) + typeOf(parameter.type);
+        table << routine.name + (routine.result ? QStringLiteral("|f|") : QStringLiteral("|p|")) + parameters.join(QLatin1Char(','))
+                + QLatin1Char('|') + (routine.result ? typeOf(*routine.result) : QStringLiteral("-"));
+    }
+    table.sort();
+    return table;
+}
+
+QStringList Drifted(std::span<const TPlsqlRoutine> routines, const QStringList& server)
+{
+    QMap<QString, QStringList> byName; // a name's [table line, server line]
+    const auto add = [&](const QStringList& lines, qsizetype side) {
+        for (const QString& line : lines) {
+            QStringList& both = byName[line.section(QLatin1Char('|'), 0, 0)];
+            both.resize(2, QStringLiteral("none"));
+            both[side] = both[side] == QStringLiteral("none") ? line : both[side] + QStringLiteral(" & ") + line;
+        }
+    };
+    add(Table(routines), 0);
+    add(server, 1);
+    QStringList drifted;
+    for (auto it = byName.cbegin(); it != byName.cend(); ++it) {
+        if (it.value()[0] != it.value()[1])
+            drifted << it.key() + QStringLiteral(": table ") + it.value()[0] + QStringLiteral(", server ") + it.value()[1];
+    }
+    return drifted;
 }
 
 QString Client(const TOracleCustomPackage& package, const std::function<bool(const QVariant&)>& isIn)

@@ -16,6 +16,13 @@ namespace PackageSignatures {
 // Every routine of the server package (a schema), sorted.
 QStringList Server(OracleTest::PgClient superuser, const QString& schema);
 
+// A client's table of routines in the same words.
+QStringList Table(std::span<const TPlsqlRoutine> routines);
+
+// The routines whose table line and server signature differ, each as its name with both
+// (or "none" where one of them lacks it): empty when the table matches the server.
+QStringList Drifted(std::span<const TPlsqlRoutine> routines, const QStringList& server);
+
 // The routine of the client's last call; a bind whose value satisfies isIn after the call,
 // or that the block passes as a boolean, was passed IN, the others came OUT.
 QString Client(const TOracleCustomPackage& package, const std::function<bool(const QVariant&)>& isIn);

@@ -108,12 +108,13 @@ TEST_F(GyldigrevitapakkeTest, EveryMethodCallsItsServerRoutineWithItsParametersM
 {
     const QStringList server = PackageSignatures::Server(Superuser(), QStringLiteral("gyldigrevitapakke"));
     ASSERT_EQ(server.size(), 54);
+    EXPECT_EQ(PackageSignatures::Drifted(TGyldigrevitapakke::Table(), server), QStringList());
 
     auto administrator = LogOn(NaxTest::kAdministrator);
     pakke.SetSession(administrator.get());
     const QStringList client = PackageSignatures::Clients(pakke, kCalls, PassedIn);
     administrator->Rollback();
-    EXPECT_EQ(client, server);
+    EXPECT_EQ(client, PackageSignatures::Table(TGyldigrevitapakke::Table())) << "each method calls its routine as its line says";
 }
 
 TEST_F(GyldigrevitapakkeTest, TheBlocksReadAsTheGeneratedPattern)

@@ -115,13 +115,27 @@ TEST_F(LaghendelserTest, EveryMethodCallsItsServerRoutineWithItsParametersModesT
 {
     const QStringList server = PackageSignatures::Server(Superuser(), QStringLiteral("laghendelser"));
     ASSERT_EQ(server.size(), 67);
+    EXPECT_EQ(PackageSignatures::Drifted(TLaghendelser::Table(), server), QStringList());
 
     auto administrator = LogOn(NaxTest::kAdministrator);
     pakke.SetSession(administrator.get());
     const QStringList client =
         PackageSignatures::Clients(pakke, kCalls, [](const QVariant& v) { return v == kNumber || v == kText || v == kDate; });
     administrator->Rollback();
-    EXPECT_EQ(client, server);
+    EXPECT_EQ(client, PackageSignatures::Table(TLaghendelser::Table())) << "each method calls its routine as its line says";
+}
+
+TEST_F(LaghendelserTest, ARoutineWhoseServerSignatureDriftsFailsByItsName)
+{
+    // Changed on the server in a transaction that ends with the connection.
+    PgClient drifting = Superuser();
+    drifting.Query(QStringLiteral("BEGIN"));
+    drifting.Query(QStringLiteral("DROP PROCEDURE laghendelser.setsluttdato(numeric, timestamp)"));
+    drifting.Query(QStringLiteral("CREATE PROCEDURE laghendelser.setsluttdato(i_tidid numeric, i_sluttdato text) "
+                                  "LANGUAGE sql AS 'SELECT 1'"));
+    EXPECT_EQ(PackageSignatures::Drifted(TLaghendelser::Table(), PackageSignatures::Server(std::move(drifting), QStringLiteral("laghendelser"))),
+              QStringList{"SETSLUTTDATO: table SETSLUTTDATO|p|I_TIDID:i:numeric,I_SLUTTDATO:i:timestamp without time zone|-, "
+                          "server SETSLUTTDATO|p|I_TIDID:i:numeric,I_SLUTTDATO:i:text|-"});
 }
 
 TEST_F(LaghendelserTest, TheBlocksReadAsTheGeneratedPattern)
@@ -498,7 +512,8 @@ TEST_F(LaghendelserTest, ThePropertyGroupClientsCallTheirServerRoutines)
     client.sort();
     const QStringList server = PackageSignatures::Server(Superuser(), QStringLiteral("gjenstand_package_auto"));
     ASSERT_EQ(server.size(), 76);
-    EXPECT_EQ(client, server);
+    EXPECT_EQ(PackageSignatures::Drifted(P::Table(), server), QStringList());
+    EXPECT_EQ(client, PackageSignatures::Table(P::Table()));
 
     TGjenstandPackage pakke;
     pakke.SetSession(administrator.get());
@@ -510,7 +525,9 @@ TEST_F(LaghendelserTest, ThePropertyGroupClientsCallTheirServerRoutines)
     }
     administrator->Rollback();
     client.sort();
-    EXPECT_EQ(client, PackageSignatures::Server(Superuser(), QStringLiteral("gjenstand_package")));
+    EXPECT_EQ(PackageSignatures::Drifted(TGjenstandPackage::Table(), PackageSignatures::Server(Superuser(), QStringLiteral("gjenstand_package"))),
+              QStringList());
+    EXPECT_EQ(client, PackageSignatures::Table(TGjenstandPackage::Table()));
 
     // The blocks as the pattern writes them; the copy's boolean goes through sys.diutil.
     ErrorOf([&] { auto_.EPOKESTIL_INSERT(1, 2, "x"); });
