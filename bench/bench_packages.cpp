@@ -76,11 +76,9 @@ private:
 };
 
 #define NAX_BENCH_PAKKE_ROUTINES(FUNCTION, PROCEDURE) \
-    PROCEDURE(BEREGN, (I_TALL, In, Number), (I_TEKST, In, String), (I_DATO, In, Date), (O_SUM, Out, Number), \
-              (O_TEKST, Out, String)) \
+    PROCEDURE(BEREGN, (I_TALL, In, Number), (I_TEKST, In, String), (I_DATO, In, Date), (O_SUM, Out, Number), (O_TEKST, Out, String)) \
     /* The same routine marked as only reading. */ \
-    PROCEDURE(BEREGN_S, (I_TALL, In, Number), (I_TEKST, In, String), (I_DATO, In, Date), (O_SUM, Out, Number), \
-              (O_TEKST, Out, String)) \
+    PROCEDURE(BEREGN_S, (I_TALL, In, Number), (I_TEKST, In, String), (I_DATO, In, Date), (O_SUM, Out, Number), (O_TEKST, Out, String)) \
     FUNCTION(LES, String, (I_TALL, In, Number), (I_TEKST, In, String), (I_DATO, In, Date)) \
     PROCEDURE(SKRIV)
 

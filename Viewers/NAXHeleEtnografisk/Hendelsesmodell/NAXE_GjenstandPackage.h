@@ -28,8 +28,7 @@ public:
 // object's current event of the group (0 for none). The routines of a group differ only in
 // their names and the value parameter.
 #define NAX_GJENSTAND_GROUP(FUNCTION, PROCEDURE, G, COPY) \
-    PROCEDURE(G##_KNYTTTILGJENSTAND, (I_GJENSTANDID, In, Number), (I_FORRIGEHID, In, Number), (I_NYHID, In, Number), \
-              (I_OVERORDNETHENDELSESHID, In, Number)) \
+    PROCEDURE(G##_KNYTTTILGJENSTAND, (I_GJENSTANDID, In, Number), (I_FORRIGEHID, In, Number), (I_NYHID, In, Number), (I_OVERORDNETHENDELSESHID, In, Number)) \
     FUNCTION(G##_##COPY, Number, (I_ORIG##G##HID, In, Number), (I_LEGGTILAKTOROGTID, In, Boolean))
 #define NAX_GJENSTAND_VALUE_GROUP(FUNCTION, PROCEDURE, G, VALUE, TYPE) \
     FUNCTION(G##_INSERT, String, (I_HID, In, Number), (I_GJENSTANDID, In, Number), (VALUE, In, TYPE)) \

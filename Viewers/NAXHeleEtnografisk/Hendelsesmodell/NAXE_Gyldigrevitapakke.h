@@ -22,43 +22,28 @@
     PROCEDURE(SKJULGJENSTANDHENDELSE, (I_GJENSTANDID, In, Number), (I_HID, In, Number)) \
     PROCEDURE(AVSLUTTGJSTANDREVITAHENDELSER, (I_GJENSTANDID, In, Number)) \
     PROCEDURE(AVSLUTTHENDELSE, (I_HID, In, Number)) \
-    PROCEDURE(UPDATEDIVKOLONNERIHEND, (I_KOLONNE, In, String), (I_HID, In, Number), (I_TABELL, In, String), \
-        (I_VERDI, In, String)) \
+    PROCEDURE(UPDATEDIVKOLONNERIHEND, (I_KOLONNE, In, String), (I_HID, In, Number), (I_TABELL, In, String), (I_VERDI, In, String)) \
     PROCEDURE(UPDATETID, (I_TIDID, In, Number), (I_TYPEDATO, In, String), (I_VERDI, In, String), (I_HID, In, Number)) \
     PROCEDURE(UPDATEGJENSTAND, (I_GJENSTANDID, In, Number), (I_KOLONNE, In, String), (I_VERDI, In, String)) \
     /* Attributes of events: the classification values of a revision, and the object's classification \
        summary. */ \
-    FUNCTION(LAGATTRIBUTTIHENDELSE, Number, (FHID, In, Number), (I_ATTRIBUTT, In, String), \
-        (L_ATTRIBUTTVERDI, In, String)) \
-    PROCEDURE(UPDATEATTRIBUTTVERDI, (I_ATTRID, In, Number), (I_ATTRIBUTTVERDI, In, String), \
-        (L_ATTRIBUTT, In, String), (L_HID, In, Number), (L_GMLVERDI, In, String)) \
+    FUNCTION(LAGATTRIBUTTIHENDELSE, Number, (FHID, In, Number), (I_ATTRIBUTT, In, String), (L_ATTRIBUTTVERDI, In, String)) \
+    PROCEDURE(UPDATEATTRIBUTTVERDI, (I_ATTRID, In, Number), (I_ATTRIBUTTVERDI, In, String), (L_ATTRIBUTT, In, String), (L_HID, In, Number), (L_GMLVERDI, In, String)) \
     PROCEDURE(FJERNATTRIBUTT, (L_HID, In, Number), (L_ATTRID, In, Number), (L_VERDI, In, String)) \
     FUNCTION(FINNATTRIBUTTIDTILHID, Number, (L_HID, In, Number), (L_VERDI, In, String), (L_ATTRIBUTT, In, String)) \
-    PROCEDURE(KOPIERATTRIBUTTTILNYHID, (I_FRAHID, In, Number), (I_TILHID, In, Number), (I_TYPE, In, String), \
-        (I_GJENSTANDID, In, Number)) \
-    PROCEDURE(OPPDATERDWHMEDVERDIER, (L_OID, In, Number), (FHID, In, Number), (I_ATTRIBUTT, In, String), \
-        (L_ATTRIBUTTVERDI, In, String)) \
+    PROCEDURE(KOPIERATTRIBUTTTILNYHID, (I_FRAHID, In, Number), (I_TILHID, In, Number), (I_TYPE, In, String), (I_GJENSTANDID, In, Number)) \
+    PROCEDURE(OPPDATERDWHMEDVERDIER, (L_OID, In, Number), (FHID, In, Number), (I_ATTRIBUTT, In, String), (L_ATTRIBUTTVERDI, In, String)) \
     /* Objects, terms and references: the caller names the link table and its column. */ \
-    PROCEDURE(NYGJENSTANDTILHENDELSE, (I_GJENSTANDID, In, Number), (I_HID, In, Number), (I_ROLLE, In, Number), \
-        (I_TABELL, In, String)) \
-    PROCEDURE(LEGGTILGJSTANDBEHANDLING, (I_GJENSTANDID, In, Number), (I_REFID, In, Number), (I_HID, In, Number), \
-        (I_TABELL, In, String), (I_KOLONNE, In, String)) \
-    PROCEDURE(LEGGTILGJSTANDGJTERM, (I_GJENSTANDID, In, Number), (I_REFID, In, Number), (I_HID, In, Number), \
-        (I_TABELL, In, String), (I_KOLONNE, In, String)) \
-    PROCEDURE(LEGGTILGJSTANDGJTYPE, (I_GJENSTANDID, In, Number), (I_REFID, In, Number), (I_HID, In, Number), \
-        (I_TABELL, In, String), (I_KOLONNE, In, String)) \
-    PROCEDURE(LEGGTILGJSTANDMATERIALE, (I_GJENSTANDID, In, Number), (I_REFID, In, Number), (I_HID, In, Number), \
-        (I_TABELL, In, String), (I_KOLONNE, In, String)) \
-    PROCEDURE(LEGGTILGJSTANDOCM, (I_GJENSTANDID, In, Number), (I_REFID, In, Number), (I_HID, In, Number), \
-        (I_TABELL, In, String), (I_KOLONNE, In, String)) \
-    PROCEDURE(LEGGTILGJSTANDTILSTAND, (I_GJENSTANDID, In, Number), (I_REFID, In, Number), (I_HID, In, Number), \
-        (I_TABELL, In, String), (I_KOLONNE, In, String)) \
-    PROCEDURE(LEGGTILIHENDMANGETABELLENE, (I_REFID, In, Number), (I_HID, In, Number), (I_TABELL, In, String), \
-        (I_KOLONNENAVN, In, String)) \
-    PROCEDURE(FJERNREFERANSEFRAGJSTAND, (I_GJENSTANDID, In, Number), (I_VERDI, In, Number), (I_HID, In, Number), \
-        (I_TABELL, In, String), (I_KOLONNE, In, String)) \
-    PROCEDURE(FJERNREFERANSEFRAHENDELSEN, (I_VERDI, In, Number), (I_HID, In, Number), (I_TABELL, In, String), \
-        (I_KOLONNE, In, String)) \
+    PROCEDURE(NYGJENSTANDTILHENDELSE, (I_GJENSTANDID, In, Number), (I_HID, In, Number), (I_ROLLE, In, Number), (I_TABELL, In, String)) \
+    PROCEDURE(LEGGTILGJSTANDBEHANDLING, (I_GJENSTANDID, In, Number), (I_REFID, In, Number), (I_HID, In, Number), (I_TABELL, In, String), (I_KOLONNE, In, String)) \
+    PROCEDURE(LEGGTILGJSTANDGJTERM, (I_GJENSTANDID, In, Number), (I_REFID, In, Number), (I_HID, In, Number), (I_TABELL, In, String), (I_KOLONNE, In, String)) \
+    PROCEDURE(LEGGTILGJSTANDGJTYPE, (I_GJENSTANDID, In, Number), (I_REFID, In, Number), (I_HID, In, Number), (I_TABELL, In, String), (I_KOLONNE, In, String)) \
+    PROCEDURE(LEGGTILGJSTANDMATERIALE, (I_GJENSTANDID, In, Number), (I_REFID, In, Number), (I_HID, In, Number), (I_TABELL, In, String), (I_KOLONNE, In, String)) \
+    PROCEDURE(LEGGTILGJSTANDOCM, (I_GJENSTANDID, In, Number), (I_REFID, In, Number), (I_HID, In, Number), (I_TABELL, In, String), (I_KOLONNE, In, String)) \
+    PROCEDURE(LEGGTILGJSTANDTILSTAND, (I_GJENSTANDID, In, Number), (I_REFID, In, Number), (I_HID, In, Number), (I_TABELL, In, String), (I_KOLONNE, In, String)) \
+    PROCEDURE(LEGGTILIHENDMANGETABELLENE, (I_REFID, In, Number), (I_HID, In, Number), (I_TABELL, In, String), (I_KOLONNENAVN, In, String)) \
+    PROCEDURE(FJERNREFERANSEFRAGJSTAND, (I_GJENSTANDID, In, Number), (I_VERDI, In, Number), (I_HID, In, Number), (I_TABELL, In, String), (I_KOLONNE, In, String)) \
+    PROCEDURE(FJERNREFERANSEFRAHENDELSEN, (I_VERDI, In, Number), (I_HID, In, Number), (I_TABELL, In, String), (I_KOLONNE, In, String)) \
     /* Actors and places of events: roles are given by name. */ \
     PROCEDURE(LEGGACTORTILHENDELSE, (I_HID, In, Number), (I_ACTORID, In, Number), (I_ROLLE, In, String)) \
     PROCEDURE(FJERNAKTORFRAHENDELSE, (I_HID, In, Number), (I_AKTORID, In, Number), (I_ROLLE, In, String)) \
@@ -68,17 +53,14 @@
     PROCEDURE(LEGGSTEDHENDROLLE, (I_NYSTEDID, In, Number), (I_HID, In, Number), (I_ROLLE, In, String)) \
     PROCEDURE(FJERNSTEDFRAHENDELSE, (I_HID, In, Number), (I_STEDID, In, Number), (I_ROLLE, In, String)) \
     /* Storage places. */ \
-    PROCEDURE(FLYTTOBJECT, (I_OID, In, Number), (I_FRASTEDID, In, Number), (I_TILSTEDID, In, Number), \
-        (I_STED, In, Boolean)) \
+    PROCEDURE(FLYTTOBJECT, (I_OID, In, Number), (I_FRASTEDID, In, Number), (I_TILSTEDID, In, Number), (I_STED, In, Boolean)) \
     FUNCTION(SISTEFLYTTEHID, Number, (I_OID, In, Number)) \
     PROCEDURE(LAGSTEDER, (I_ANTALL, In, Number), (I_TYPE, In, String), (I_OVERORDNETSTEDID, In, Number)) \
     FUNCTION(FINNSTEDSTI, String, (I_STEDID, In, Number)) \
     FUNCTION(ERTOPPSTEDNODE, Boolean, (I_STEDID, In, Number)) \
     /* Barcodes. */ \
-    FUNCTION(FINNLAGUNIKIDFOROBJEKT, Number, (I_OBJEKTID, In, Number), (I_SAMLING, In, String), (I_HID, In, Number), \
-        (I_OBJEKTTYPE, In, String)) \
-    FUNCTION(LAGSTREKKODELAPP, String, (I_STREKKODEID, In, Number), (I_OBJECTID, In, Number), \
-        (I_OBJEKTTYPE, In, String)) \
+    FUNCTION(FINNLAGUNIKIDFOROBJEKT, Number, (I_OBJEKTID, In, Number), (I_SAMLING, In, String), (I_HID, In, Number), (I_OBJEKTTYPE, In, String)) \
+    FUNCTION(LAGSTREKKODELAPP, String, (I_STREKKODEID, In, Number), (I_OBJECTID, In, Number), (I_OBJEKTTYPE, In, String)) \
     FUNCTION(SJEKKOMSTREKKODEFINNES, Boolean, (I_OBJEKTID, In, Number), (O_STREKKODEID, Out, Number)) \
     FUNCTION(GETSTREKKODEOBJEKTTYPE, String, (I_OBJECTID, In, Number)) \
     /* Museum numbers and merging. */ \

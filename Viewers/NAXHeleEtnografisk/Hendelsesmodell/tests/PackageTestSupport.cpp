@@ -32,22 +32,12 @@ QStringList Server(OracleTest::PgClient superuser, const QString& schema)
 
 QStringList Table(std::span<const TPlsqlRoutine> routines)
 {
-    const auto typeOf = [](TPlsqlType type) {
-        switch (type) {
-        case TPlsqlType::Number:
-            return QStringLiteral("numeric");
-        case TPlsqlType::String:
-        case TPlsqlType::Clob:
-            return QStringLiteral("text");
-        case TPlsqlType::Date:
-            return QStringLiteral("timestamp without time zone");
-        case TPlsqlType::Boolean:
-            return QStringLiteral("boolean");
-        case TPlsqlType::Integer:
-            return QStringLiteral("integer");
-        }
-        return QStringLiteral("?");
-    };
+    // The server's names of the types, as format_type writes them.
+    const QMap<TPlsqlType, QString> typeNames{
+        {TPlsqlType::Number, QStringLiteral("numeric")}, {TPlsqlType::String, QStringLiteral("text")},
+        {TPlsqlType::Clob, QStringLiteral("text")}, {TPlsqlType::Date, QStringLiteral("timestamp without time zone")},
+        {TPlsqlType::Boolean, QStringLiteral("boolean")}, {TPlsqlType::Integer, QStringLiteral("integer")}};
+    const auto typeOf = [&](TPlsqlType type) { return typeNames.value(type); };
     QStringList table;
     for (const TPlsqlRoutine& routine : routines) {
         QStringList parameters;
