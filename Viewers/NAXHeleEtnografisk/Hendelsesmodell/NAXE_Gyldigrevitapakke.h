@@ -2,9 +2,11 @@
 
 #include "OraclePackage.h"
 
-// The routines of the server's storage-revision package, named and ordered as on the server
-// (see the package client base for the form of a line). Several repeat the event package's
-// under the same names, but take roles by name.
+// The client of the server's storage-revision package: one method per routine, named and
+// ordered as on the server (see the package client base for the form of a line). The
+// package is named without a schema, so the session's current schema resolves it. OUT
+// values are cleared on entry and filled after a successful call. No call commits. Several
+// routines repeat the event package's under the same names, but take roles by name.
 #define NAX_GYLDIGREVITAPAKKE_ROUTINES(FUNCTION, PROCEDURE) \
     /* Storage-revision events and versions: the latest shown event of a kind linked to an object is 0 when \
        there is none. */ \
@@ -71,13 +73,9 @@
     /* Catalogue cards. */ \
     FUNCTION(FINNETNOKORTMEDIAFILER, String, (I_MUSNR, In, String))
 
-// The client of the storage-revision package: one method per routine. The package is named
-// without a schema, so the session's current schema resolves it. OUT values are cleared on
-// entry and filled after a successful call. No call commits.
 class TGyldigrevitapakke : public TOracleCustomPackage {
     Q_OBJECT
 public:
     explicit TGyldigrevitapakke(QObject* parent = nullptr);
-
     NAX_PACKAGE_METHODS(NAX_GYLDIGREVITAPAKKE_ROUTINES)
 };

@@ -2,8 +2,11 @@
 
 #include "OraclePackage.h"
 
-// The routines of the server's event package, named and ordered as on the server (see the
-// package client base for the form of a line).
+// The client of the server's event package: one method per routine, named and ordered as
+// on the server (see the package client base for the form of a line). OUT values are
+// cleared on entry and filled after a successful call. No call commits: each runs in the
+// open transaction of the package's session. The methods are virtual so that the save
+// layer's tests can record what a handler sends.
 #define NAX_LAGHENDELSER_ROUTINES(FUNCTION, PROCEDURE) \
     /* Creating events: the save layer passes and keeps the HID as text; the viewers create management \
        events directly. */ \
@@ -86,14 +89,9 @@
     FUNCTION(SJEKKOMSTREKKODEFINNES, Boolean, (I_OBJEKTID, In, Number), (O_STREKKODEID, Out, Number)) \
     FUNCTION(GETSTREKKODEOBJEKTTYPE, String, (I_OBJECTID, In, Number))
 
-// The client of the event package: one method per routine. OUT values are cleared on entry
-// and filled after a successful call. No call commits: each runs in the open transaction of
-// the package's session. The methods are virtual so that the save layer's tests can record
-// what a handler sends.
 class TLaghendelser : public TOracleCustomPackage {
     Q_OBJECT
 public:
     explicit TLaghendelser(QObject* parent = nullptr);
-
     NAX_PACKAGE_VIRTUAL_METHODS(NAX_LAGHENDELSER_ROUTINES)
 };
