@@ -145,6 +145,10 @@ TNaxDBListViewForm::TNaxDBListViewForm(TNAX_MetaController* metaController, TOra
     splitter->addWidget(m_preview);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
+    // The preview has no height of its own until it shows an object: the two share the
+    // height evenly from the start, not by the preview's first empty size. The weights are
+    // large, as a size below a pane's minimum would count as that minimum.
+    splitter->setSizes({1000, 1000});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
