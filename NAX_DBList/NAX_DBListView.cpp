@@ -1,4 +1,4 @@
-#include "NAX_DBListView.h"
+#include "NAX_DBListViewInternal.h"
 
 #include "MessageDlg.h"
 #include "NAX_DBList.h"
@@ -11,12 +11,10 @@
 #include "NAX_MetaDataField.h"
 #include "NAX_MetaDataTable.h"
 #include "NAX_MultiObjectViewer.h"
-#include "NAX_PlatformImageList.h"
 #include "NAX_QueryValues.h"
 #include "NaxException.h"
 #include "OracleError.h"
 #include "OracleQuery.h"
-#include "OracleRowSet.h"
 #include "OracleSession.h"
 #include "OracleVariables.h"
 #include "ZyBasis.h"
@@ -24,23 +22,10 @@
 #include "ZyDebugWindow.h"
 
 #include <QAction>
-#include <QActionGroup>
-#include <QDialog>
-#include <QDrag>
-#include <QDropEvent>
 #include <QHeaderView>
-#include <QIntValidator>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListView>
-#include <QMenu>
-#include <QPainter>
-#include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
-#include <QStyledItemDelegate>
 #include <QToolBar>
-#include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
@@ -49,80 +34,11 @@
 
 namespace {
 
-constexpr int kUnknownTableImage = 7;
-
 const QStringList kListColumns = {QStringLiteral("LISTE#LISTE_ID"), QStringLiteral("LISTE#OBJEKT_ID"),
                                   QStringLiteral("LISTE#TABELL_ID"), QStringLiteral("LISTE#USR"),
                                   QStringLiteral("LISTE#GRUPPE_ID"), QStringLiteral("LISTE#MODUS"),
                                   QStringLiteral("LISTE#SORTERING"), QStringLiteral("LISTE#XPOS"),
                                   QStringLiteral("LISTE#YPOS")};
-
-// Both views hand their drags and drops to the window.
-template <class View>
-class TDropView final : public View {
-public:
-    explicit TDropView(TNaxDBListViewForm* form) : View(form), m_form(form) { this->setAcceptDrops(true); }
-    QRect ItemRect(const QModelIndex& index) const { return this->rectForIndex(index); }
-    void PlaceAt(const QModelIndex& index, const QPoint& position) { this->setPositionForIndex(position, index); }
-    QPoint ScrollOrigin() const { return {this->horizontalOffset(), this->verticalOffset()}; }
-    std::function<void(QWidget*)> onStartDrag;
-
-protected:
-    void startDrag(Qt::DropActions) override { onStartDrag(this); }
-    void dragEnterEvent(QDragEnterEvent* event) override { m_form->DragOver(*event); }
-    void dragMoveEvent(QDragMoveEvent* event) override { m_form->DragOver(*event); }
-    void dropEvent(QDropEvent* event) override
-    {
-        const QPoint point = event->position().toPoint() + ScrollOrigin();
-        m_form->Drop(*event, point, event->modifiers().testFlag(Qt::ShiftModifier));
-    }
-
-private:
-    TNaxDBListViewForm* m_form;
-};
-using TIconView = TDropView<QListView>;
-using TDetailsView = TDropView<QTreeView>;
-
-// In the large-icon view each item shows its thumbnail, framed, in a box of the thumbnail size.
-// Only a painted item reads its picture: the layout asks every item for its size, and that
-// needs only the box.
-class TThumbnailDelegate final : public QStyledItemDelegate {
-public:
-    explicit TThumbnailDelegate(TNaxDBListViewForm* form) : QStyledItemDelegate(form), m_form(form) {}
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QStyleOptionViewItem item(option);
-        initStyleOption(&item, index);
-        if (Large())
-            if (TNaxDBListObject* object = m_form->ItemAt(index.row()))
-                item.icon = QIcon(m_form->LargeIconOf(object));
-        const QStyle* style = item.widget ? item.widget->style() : m_form->style();
-        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, item.widget);
-    }
-    // An icon fills its cell of the grid, its caption wrapped and cut to it, so that laying
-    // out tens of thousands of icons measures no caption.
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        const auto* view = qobject_cast<const QListView*>(option.widget);
-        if (view && view->viewMode() == QListView::IconMode && view->gridSize().isValid())
-            return view->gridSize() - QSize(2 * view->spacing(), 2 * view->spacing());
-        return QStyledItemDelegate::sizeHint(option, index);
-    }
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (Large())
-            option->decorationSize = QSize(m_form->ThumbProperties().GetMaxWidth(), m_form->ThumbProperties().GetMaxHeight());
-    }
-
-private:
-    bool Large() const { return m_form->GetViewStyle() == TNaxDBListViewForm::TViewStyle::LargeIcons; }
-
-    TNaxDBListViewForm* m_form;
-};
 
 // A whole number as the server wrote it; 0 for NULL.
 qint64 NumberOf(const TOracleRowSet& rows, int row, int column)
@@ -140,119 +56,6 @@ int IntOrMinusOne(const TOracleRowSet& rows, int row, int column)
 
 } // namespace
 
-// The rows one content statement fetched, kept as the server's text, and the objects read
-// from them. A value becomes a string only when a view shows it: a list of tens of thousands
-// of objects shows a few dozen at a time. The objects stay where they are until the window
-// is cleared, as the views and drags hold them.
-class TNaxDBListRows {
-public:
-    TOracleRowSet rows;
-    // The columns of the shown values, the caption's first.
-    std::vector<int> shown;
-    int ownerColumn = -1;
-    std::vector<TNaxDBListObject> objects;
-};
-
-// --- The objects
-
-int TNaxDBListObject::ColumnCount() const
-{
-    return m_rows ? int(m_rows->shown.size()) : 0;
-}
-
-QString TNaxDBListObject::Column(int index) const
-{
-    if (index < 0 || index >= ColumnCount())
-        return {};
-    return QString::fromUtf8(m_rows->rows.TextView(m_row, m_rows->shown[size_t(index)]));
-}
-
-QString TNaxDBListObject::GetOwner() const
-{
-    return m_rows && m_rows->ownerColumn >= 0 ? QString::fromUtf8(m_rows->rows.TextView(m_row, m_rows->ownerColumn))
-                                              : QString();
-}
-
-void TNaxDBListObject::SetSortOrder(int value)
-{
-    m_sortOrder = value;
-    m_changed = true;
-}
-
-const QImage& TNaxDBListObject::GetThumbnail(TOracleSession* session, TNaxMetaData_Table* table,
-                                             const TNaxDBThumbProperties& properties)
-{
-    if (m_thumbnail)
-        return *m_thumbnail;
-    m_thumbnail = std::make_unique<QImage>();
-    const QString sql = table ? NaxDBListThumbnailSQL(*table) : QString();
-    if (sql.isEmpty())
-        return *m_thumbnail;
-    // An unreadable picture leaves the table's icon in its place.
-    try {
-        const auto query = ZyExecuteNewQuery(session, sql, {{QStringLiteral("objectId"), ObjectId}});
-        for (; !query->Eof() && m_thumbnail->isNull(); query->Next()) {
-            if (query->FieldIsNull(0))
-                continue;
-            QImage picture;
-            if (!ZyLoadPictureFromLOB(session, query->Field(0), picture))
-                throw Exception(QStringLiteral("Kan ikke lese bilde"));
-            *m_thumbnail = NaxMakeThumbnail(picture, properties);
-        }
-    } catch (const std::exception& error) {
-        ZyDebugWindow().Print(QStringLiteral("Miniatyr: ") + QString::fromUtf8(error.what()));
-        *m_thumbnail = QImage();
-    }
-    return *m_thumbnail;
-}
-
-// --- The drag objects
-
-namespace {
-
-// The source table of objects of several tables: no table of the metadata.
-TNaxMetaData_Table& EmptyTable()
-{
-    static TNaxMetaData_Table table(nullptr, QString());
-    return table;
-}
-
-} // namespace
-
-TNaxDBListObjectsDragObject::TNaxDBListObjectsDragObject(QWidget* control, int sourceListId)
-    : TNaxTableObjectsDragObject(control, &EmptyTable())
-    , m_sourceListId(sourceListId)
-{
-}
-
-TNaxDBListObjectsDragObject::~TNaxDBListObjectsDragObject() = default;
-
-QStringList& TNaxDBListObjectsDragObject::GetObjectIDs()
-{
-    return m_groups.size() == 1 ? m_groups.front().ids : m_noIds;
-}
-
-TNaxMetaData_Table* TNaxDBListObjectsDragObject::GetSourceTable()
-{
-    return m_groups.size() == 1 ? m_groups.front().table : &EmptyTable();
-}
-
-void TNaxDBListObjectsDragObject::SetSourceTable(TNaxMetaData_Table* table)
-{
-    if (m_groups.empty())
-        m_groups.push_back({table, {}});
-    else
-        m_groups.front().table = table;
-}
-
-void TNaxDBListObjectsDragObject::AddObject(TNaxMetaData_Table* table, const QString& objectId)
-{
-    auto group = std::find_if(m_groups.begin(), m_groups.end(), [table](const TGroup& each) { return each.table == table; });
-    if (group == m_groups.end())
-        group = m_groups.insert(m_groups.end(), TGroup{table, {}});
-    group->ids << objectId;
-}
-
 // --- The browser
 
 bool TNaxDBListBrowser::Next(bool)
@@ -268,142 +71,6 @@ bool TNaxDBListBrowser::Previous(bool)
 std::shared_ptr<INaxDBServices> TNaxDBListBrowser::GetDBServices()
 {
     return m_form ? m_form->Services() : nullptr;
-}
-
-// --- The rows
-
-TNaxDBListModel::TNaxDBListModel(TNAX_MetaController* metaController, QObject* parent)
-    : QAbstractTableModel(parent)
-    , m_metaController(metaController)
-{
-}
-
-int TNaxDBListModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
-int TNaxDBListModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : 3 + int(m_extraHeaders.size());
-}
-
-QVariant TNaxDBListModel::data(const QModelIndex& index, int role) const
-{
-    const TNaxDBListObject* object = At(index.row());
-    if (!object)
-        return {};
-    if (role == Qt::DecorationRole && index.column() == 0) {
-        TNaxPlatformImageList& icons = m_metaController->GetSmallTableImages();
-        return object->ImageIndex >= 0 && object->ImageIndex < icons.Count() ? QVariant(icons.Icon(object->ImageIndex))
-                                                                             : QVariant();
-    }
-    return role == Qt::DisplayRole ? QVariant(TextOf(*object, index.column())) : QVariant();
-}
-
-QString TNaxDBListModel::TextOf(const TNaxDBListObject& object, int column)
-{
-    switch (column) {
-    case TNaxDBListViewForm::kNameColumn:
-        return object.Column(0);
-    case TNaxDBListViewForm::kTypeColumn:
-        return object.TypeName;
-    case TNaxDBListViewForm::kSortColumn:
-        return QString::number(object.GetSortOrder());
-    default:
-        return object.Column(column - 2);
-    }
-}
-
-QVariant TNaxDBListModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return {};
-    static const QStringList fixed = {QStringLiteral("Navn"), QStringLiteral("Type"), QStringLiteral("Sortering")};
-    return section < 3 ? fixed.value(section) : m_extraHeaders.value(section - 3);
-}
-
-Qt::ItemFlags TNaxDBListModel::flags(const QModelIndex& index) const
-{
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled : Qt::ItemIsDropEnabled;
-}
-
-void TNaxDBListModel::Reset(std::vector<TNaxDBListObject*> objects, const QStringList& extraHeaders)
-{
-    beginResetModel();
-    m_rows = std::move(objects);
-    m_extraHeaders = extraHeaders;
-    m_rowOf.clear();
-    endResetModel();
-}
-
-TNaxDBListObject* TNaxDBListModel::At(int row) const
-{
-    return row >= 0 && row < int(m_rows.size()) ? m_rows[row] : nullptr;
-}
-
-int TNaxDBListModel::RowOf(const TNaxDBListObject* object) const
-{
-    if (m_rowOf.size() != m_rows.size()) {
-        m_rowOf.clear();
-        for (std::size_t row = 0; row < m_rows.size(); ++row)
-            m_rowOf[m_rows[row]] = int(row);
-    }
-    const auto found = m_rowOf.find(object);
-    return found == m_rowOf.end() ? -1 : found->second;
-}
-
-void TNaxDBListModel::Remove(const TNaxDBListObject* object)
-{
-    const int row = RowOf(object);
-    if (row < 0)
-        return;
-    beginRemoveRows({}, row, row);
-    m_rows.erase(m_rows.begin() + row);
-    m_rowOf.clear();
-    endRemoveRows();
-}
-
-void TNaxDBListModel::ObjectChanged(const TNaxDBListObject* object)
-{
-    const int row = RowOf(object);
-    if (row >= 0)
-        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
-}
-
-void TNaxDBListModel::SortBy(int column, bool ascending)
-{
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const QModelIndexList before = persistentIndexList();
-    std::vector<const TNaxDBListObject*> held;
-    for (const QModelIndex& index : before)
-        held.push_back(At(index.row()));
-    // The values are read once each: the objects keep them as the server's text.
-    struct TKeyed {
-        QString text;
-        TNaxDBListObject* object;
-    };
-    std::vector<TKeyed> keyed;
-    keyed.reserve(m_rows.size());
-    for (TNaxDBListObject* object : m_rows)
-        keyed.push_back({column == TNaxDBListViewForm::kSortColumn ? QString() : TextOf(*object, column), object});
-    const auto less = [column](const TKeyed& a, const TKeyed& b) {
-        if (column == TNaxDBListViewForm::kSortColumn)
-            return a.object->GetSortOrder() < b.object->GetSortOrder();
-        return a.text.compare(b.text, Qt::CaseInsensitive) < 0;
-    };
-    if (ascending)
-        std::stable_sort(keyed.begin(), keyed.end(), less);
-    else
-        std::stable_sort(keyed.begin(), keyed.end(), [&less](const TKeyed& a, const TKeyed& b) { return less(b, a); });
-    for (std::size_t row = 0; row < keyed.size(); ++row)
-        m_rows[row] = keyed[row].object;
-    m_rowOf.clear();
-    QModelIndexList after;
-    for (std::size_t at = 0; at < held.size(); ++at)
-        after << (held[at] ? index(RowOf(held[at]), before[at].column()) : QModelIndex());
-    changePersistentIndexList(before, after);
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 // --- The window
@@ -442,7 +109,7 @@ TNaxDBListViewForm::TNaxDBListViewForm(TNAX_MetaController* metaController, TOra
     iconView->setModel(m_model);
     detailsView->setModel(m_model);
     detailsView->setSelectionModel(iconView->selectionModel());
-    iconView->setItemDelegate(new TThumbnailDelegate(this));
+    iconView->setItemDelegate(NaxNewThumbnailDelegate(this));
     for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(iconView), static_cast<QAbstractItemView*>(detailsView)}) {
         view->setSelectionMode(QAbstractItemView::ExtendedSelection);
         view->setDragEnabled(true);
@@ -478,6 +145,10 @@ TNaxDBListViewForm::TNaxDBListViewForm(TNAX_MetaController* metaController, TOra
     splitter->addWidget(m_preview);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
+    // The preview has no height of its own until it shows an object: the two share the
+    // height evenly from the start, not by the preview's first empty size. The weights are
+    // large, as a size below a pane's minimum would count as that minimum.
+    splitter->setSizes({1000, 1000});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -677,186 +348,6 @@ bool TNaxDBListViewForm::IsWritablePickList() const
     return m_list && m_list->GetListType() == 0 && m_list->GetWritable();
 }
 
-// --- Views and arrangement
-
-void TNaxDBListViewForm::SetViewStyle(TViewStyle style)
-{
-    if (InIconView())
-        RememberPositions();
-    m_viewStyle = style;
-    ApplyViewStyle();
-    if (InIconView() && !m_autoArrange)
-        RestorePositions();
-}
-
-void TNaxDBListViewForm::ApplyViewStyle()
-{
-    ListChanged();
-    if (m_viewStyle == TViewStyle::Details) {
-        m_views->setCurrentWidget(m_detailsView);
-        return;
-    }
-    m_views->setCurrentWidget(m_iconView);
-    const bool large = m_viewStyle == TViewStyle::LargeIcons;
-    if (m_viewStyle == TViewStyle::List) {
-        m_iconView->setViewMode(QListView::ListMode);
-        m_iconView->setFlow(QListView::TopToBottom);
-        m_iconView->setWrapping(true);
-        m_iconView->setMovement(QListView::Static);
-        m_iconView->setIconSize(QSize(16, 16));
-    } else {
-        m_iconView->setViewMode(QListView::IconMode);
-        m_iconView->setFlow(QListView::LeftToRight);
-        m_iconView->setWrapping(true);
-        m_iconView->setResizeMode(m_autoArrange ? QListView::Adjust : QListView::Fixed);
-        m_iconView->setMovement(m_autoArrange ? QListView::Static : QListView::Free);
-        m_iconView->setIconSize(large ? QSize(m_thumbs.GetMaxWidth(), m_thumbs.GetMaxHeight()) : QSize(16, 16));
-        m_iconView->setGridSize(large ? QSize(m_thumbs.GetMaxWidth() + 40, m_thumbs.GetMaxHeight() + 36) : QSize(120, 36));
-        m_iconView->setSpacing(large ? 4 : 2);
-    }
-    m_iconView->setDragEnabled(true);
-    m_iconView->setDragDropMode(QAbstractItemView::DragDrop);
-    m_iconView->setAcceptDrops(true);
-    m_iconView->doItemsLayout();
-}
-
-void TNaxDBListViewForm::SetAutoArrange(bool value)
-{
-    if (InIconView())
-        RememberPositions();
-    m_autoArrange = value;
-    ApplyViewStyle();
-    if (InIconView() && !m_autoArrange)
-        RestorePositions();
-}
-
-QPoint TNaxDBListViewForm::ItemPosition(const TNaxDBListObject* object) const
-{
-    return static_cast<TIconView*>(m_iconView)->ItemRect(IndexOf(object)).topLeft();
-}
-
-void TNaxDBListViewForm::PlaceItem(TNaxDBListObject* object, const QPoint& position)
-{
-    m_positions[object] = position;
-    if (InIconView() && !m_autoArrange)
-        static_cast<TIconView*>(m_iconView)->PlaceAt(IndexOf(object), position);
-    ListChanged();
-}
-
-void TNaxDBListViewForm::RememberPositions()
-{
-    if (m_autoArrange)
-        return;
-    for (int row = 0; row < ItemCount(); ++row)
-        m_positions[ItemAt(row)] = ItemPosition(ItemAt(row));
-}
-
-void TNaxDBListViewForm::RestorePositions()
-{
-    if (!InIconView() || m_autoArrange)
-        return;
-    m_iconView->doItemsLayout();
-    for (const auto& [object, position] : m_positions)
-        static_cast<TIconView*>(m_iconView)->PlaceAt(IndexOf(object), position);
-    ListChanged();
-}
-
-void TNaxDBListViewForm::ArrangeIcons()
-{
-    if (!InIconView())
-        return;
-    const QSize grid = m_iconView->gridSize();
-    for (int row = 0; row < ItemCount(); ++row) {
-        TNaxDBListObject* object = ItemAt(row);
-        const QPoint at = ItemPosition(object);
-        PlaceItem(object, QPoint(std::max(0, int(std::lround(double(at.x()) / grid.width()))) * grid.width(),
-                                 std::max(0, int(std::lround(double(at.y()) / grid.height()))) * grid.height()));
-    }
-}
-
-std::vector<TNaxDBListObject*> TNaxDBListViewForm::ItemsInDisplayOrder() const
-{
-    std::vector<TNaxDBListObject*> items;
-    for (int row = 0; row < ItemCount(); ++row)
-        items.push_back(ItemAt(row));
-    if (InIconView() && !m_autoArrange && m_viewStyle != TViewStyle::List) {
-        std::stable_sort(items.begin(), items.end(), [this](TNaxDBListObject* a, TNaxDBListObject* b) {
-            const QPoint pa = ItemPosition(a);
-            const QPoint pb = ItemPosition(b);
-            return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
-        });
-    }
-    return items;
-}
-
-void TNaxDBListViewForm::SortByColumn(int column)
-{
-    if (column == m_sortColumn)
-        m_sortAscending = !m_sortAscending;
-    else
-        m_sortAscending = true;
-    m_sortColumn = column;
-    const Qt::SortOrder order = m_sortAscending ? Qt::AscendingOrder : Qt::DescendingOrder;
-    m_model->SortBy(column, m_sortAscending);
-    m_detailsView->header()->setSortIndicator(column, order);
-    // An icon view without automatic arrangement shows the new order in its grid.
-    if (InIconView() && !m_autoArrange) {
-        m_positions.clear();
-        m_iconView->doItemsLayout();
-    }
-    ListChanged();
-}
-
-void TNaxDBListViewForm::GenerateSortOrder()
-{
-    std::vector<TNaxDBListObject*> items;
-    if (InIconView() && m_viewStyle != TViewStyle::List) {
-        RememberPositions();
-        const auto kept = m_positions;
-        ArrangeIcons();
-        items = ItemsInDisplayOrder();
-        for (const auto& [object, position] : kept)
-            PlaceItem(const_cast<TNaxDBListObject*>(object), position);
-    } else {
-        items = ItemsInDisplayOrder();
-    }
-    for (std::size_t index = 0; index < items.size(); ++index) {
-        items[index]->SetSortOrder(int(index));
-        m_model->ObjectChanged(items[index]);
-    }
-}
-
-void TNaxDBListViewForm::SaveArrangement()
-{
-    if (!m_list)
-        return;
-    if (m_list->GetListType() != 0) {
-        ShowMessage(QStringLiteral("Kan ikkje lagre ordning for denne listetypen"));
-        return;
-    }
-    const auto wait = ZyWaitCursor().CreateWaitProcess();
-    const bool icons = InIconView() && m_viewStyle != TViewStyle::List;
-    for (int row = 0; row < ItemCount(); ++row) {
-        TNaxDBListObject* object = ItemAt(row);
-        const QPoint stored(object->GetX(), object->GetY());
-        const QPoint position = icons ? ItemPosition(object) : stored;
-        if (!object->IsChanged() && position == stored)
-            continue;
-        ZyExecuteNewQuery(m_session,
-                          QStringLiteral("begin lister__pakke.objekt_ordning(:liste, :tabell, :objekt, :x, :y, :sortering); end;"),
-                          {{QStringLiteral("liste"), m_list->GetListId()},
-                           {QStringLiteral("tabell"), object->TableId},
-                           {QStringLiteral("objekt"), object->ObjectId},
-                           {QStringLiteral("x"), position.x()},
-                           {QStringLiteral("y"), position.y()},
-                           {QStringLiteral("sortering"), object->GetSortOrder()}});
-        m_session->Commit();
-        object->SetX(position.x());
-        object->SetY(position.y());
-        object->SetChanged(false);
-    }
-}
-
 // --- Removing and saving
 
 void TNaxDBListViewForm::DeleteSelected()
@@ -933,104 +424,6 @@ void TNaxDBListViewForm::SaveList()
     ShowMessage(QStringLiteral("Lagra %1 objekt i %2").arg(saved).arg(target->GetName()));
 }
 
-// --- Thumbnails
-
-QPixmap TNaxDBListViewForm::LargeIconOf(TNaxDBListObject* object)
-{
-    TNaxMetaData_Table* table = TableOf(object);
-    const int image = table ? table->GetImageIndex() : kUnknownTableImage;
-    const QImage& picture = m_thumbs.DisplayThumbs ? object->GetThumbnail(m_session, table, m_thumbs) : QImage();
-    if (!picture.isNull())
-        return Framed(picture);
-    // Objects without a picture of the same table look alike: their icon is made once.
-    QPixmap& plain = m_tableIcons[m_thumbs.DisplayThumbs ? image : -2 - image];
-    if (!plain.isNull())
-        return plain;
-    if (!m_thumbs.DisplayThumbs) {
-        plain = QPixmap(QSize(m_thumbs.GetMaxWidth(), m_thumbs.GetMaxHeight()));
-        plain.fill(Qt::transparent);
-        TNaxPlatformImageList& large = m_metaController->GetLargeTableImages();
-        if (image >= 0 && image < large.Count()) {
-            QPainter painter(&plain);
-            painter.drawPixmap(plain.rect(), large.Pixmap(image));
-        }
-        return plain;
-    }
-    TNaxPlatformImageList& small = m_metaController->GetSmallTableImages();
-    plain = Framed(image >= 0 && image < small.Count() ? small.Pixmap(image).toImage() : QImage());
-    return plain;
-}
-
-QPixmap TNaxDBListViewForm::Framed(const QImage& picture) const
-{
-    const QSize box(m_thumbs.GetMaxWidth(), m_thumbs.GetMaxHeight());
-    QPixmap canvas(box);
-    canvas.fill(Qt::transparent);
-    QPainter painter(&canvas);
-    if (m_thumbs.DrawCanvas) {
-        const QRect frame(QPoint(), box);
-        painter.fillRect(frame, QColor(0xc0, 0xc0, 0xc0));
-        const QColor shadow = palette().color(QPalette::Dark);
-        painter.setPen(shadow);
-        painter.drawLine(frame.left() + 1, frame.bottom() - 1, frame.right() - 1, frame.bottom() - 1);
-        painter.drawLine(frame.right() - 1, frame.top() + 1, frame.right() - 1, frame.bottom() - 1);
-        painter.setPen(Qt::white);
-        painter.drawLine(frame.left() + 1, frame.top() + 1, frame.right() - 1, frame.top() + 1);
-        painter.drawLine(frame.left() + 1, frame.top() + 1, frame.left() + 1, frame.bottom() - 1);
-    }
-    const QPoint at(std::max(2, (box.width() - picture.width()) / 2), std::max(2, (box.height() - picture.height()) / 2));
-    painter.drawImage(at, picture);
-    painter.end();
-    return canvas;
-}
-
-void TNaxDBListViewForm::FreeThumbnails()
-{
-    for (TNaxDBListObject* object : m_objects)
-        object->FreeThumbnail();
-    m_tableIcons.clear();
-    m_iconView->viewport()->update();
-}
-
-bool TNaxDBListViewForm::EditThumbnailSize()
-{
-    QDialog dialog(this);
-    dialog.setWindowTitle(QStringLiteral("Miniatyrstørrelse"));
-    dialog.setFixedSize(200, 150);
-    auto* widthLabel = new QLabel(QStringLiteral("&Bredde"), &dialog);
-    auto* heightLabel = new QLabel(QStringLiteral("&Høyde"), &dialog);
-    auto* widthEdit = new QLineEdit(QString::number(m_thumbs.GetMaxWidth()), &dialog);
-    auto* heightEdit = new QLineEdit(QString::number(m_thumbs.GetMaxHeight()), &dialog);
-    auto* ok = new QPushButton(QStringLiteral("&OK"), &dialog);
-    auto* cancel = new QPushButton(QStringLiteral("&Avbryt"), &dialog);
-    widthLabel->setGeometry(10, 10, 75, 21);
-    heightLabel->setGeometry(10, 40, 75, 21);
-    widthEdit->setGeometry(90, 10, 50, 21);
-    heightEdit->setGeometry(90, 40, 50, 21);
-    widthLabel->setBuddy(widthEdit);
-    heightLabel->setBuddy(heightEdit);
-    for (QLineEdit* edit : {widthEdit, heightEdit})
-        edit->setMaxLength(3);
-    ok->setGeometry(20, 80, 75, 25);
-    cancel->setGeometry(105, 80, 75, 25);
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    bool widthOk = false;
-    bool heightOk = false;
-    const int width = widthEdit->text().toInt(&widthOk);
-    const int height = heightEdit->text().toInt(&heightOk);
-    if (!widthOk || !heightOk)
-        return false;
-    m_thumbs.SetMaxWidth(width);
-    m_thumbs.SetMaxHeight(height);
-    FreeThumbnails();
-    ApplyViewStyle();
-    return true;
-}
-
 // --- Selection, preview and browsing
 
 std::vector<TNaxDBListObject*> TNaxDBListViewForm::SelectedItems() const
@@ -1097,225 +490,6 @@ bool TNaxDBListViewForm::BrowseNext(bool forward)
     FocusItem(found);
     ShowInPreview(found);
     return true;
-}
-
-// --- Drag and drop
-
-void TNaxDBListViewForm::StartDrag(QWidget* control)
-{
-    const std::vector<TNaxDBListObject*> selected = SelectedItems();
-    if (selected.empty() || !m_list)
-        return;
-    auto* drag = new TNaxDBListViewItemsDragObject(control, m_list->GetListId());
-    const QPointer<TNaxDragControlObject> alive(drag);
-    drag->SourceWindow = this;
-    drag->Items = selected;
-    drag->ReferenceItem = FocusedItem() ? FocusedItem() : selected.front();
-    for (TNaxDBListObject* object : selected)
-        drag->AddObject(TableOf(object), QString::number(object->ObjectId));
-    auto* view = qobject_cast<QAbstractItemView*>(control);
-    const QPoint cursor = view->viewport()->mapFromGlobal(QCursor::pos());
-    QRect bounds;
-    for (TNaxDBListObject* object : selected)
-        bounds |= view->visualRect(view->model()->index(IndexOf(object).row(), 0));
-    bounds &= view->viewport()->rect();
-    // Only the icons of an icon view are moved by a drop: the offset is theirs.
-    if (control == m_iconView)
-        drag->Offset = cursor + static_cast<TIconView*>(m_iconView)->ScrollOrigin() - ItemPosition(drag->ReferenceItem);
-    QDrag* qdrag = drag->CreateDrag();
-    if (!bounds.isEmpty()) {
-        qdrag->setPixmap(view->viewport()->grab(bounds));
-        qdrag->setHotSpot(cursor - bounds.topLeft());
-    }
-    qdrag->exec(Qt::CopyAction | Qt::MoveAction);
-    delete alive.data();
-}
-
-TNaxDBListDrop TNaxDBListViewForm::DropDecisionFor(TNaxDragControlObject* source) const
-{
-    auto* objects = dynamic_cast<TNaxTableObjectsDragObject*>(source);
-    if (!objects || !m_list)
-        return TNaxDBListDrop::Refuse;
-    TNaxDBListDropCase drop;
-    auto* items = dynamic_cast<TNaxDBListViewItemsDragObject*>(source);
-    drop.fromThisView = items && items->SourceWindow == this;
-    auto* listObjects = dynamic_cast<TNaxDBListObjectsDragObject*>(source);
-    drop.fromSameList = listObjects && listObjects->GetSourceListId() == m_list->GetListId();
-    drop.listKind = m_list->GetListType();
-    drop.listWritable = m_list->GetWritable();
-    drop.listTableId = m_list->GetTableId();
-    TNaxMetaData_Table* table = objects->GetSourceTable();
-    drop.sourceTableId = table ? table->GetTableID() : 0;
-    return NaxDBListDropDecision(drop);
-}
-
-void TNaxDBListViewForm::DragOver(QDropEvent& event)
-{
-    TNaxDragControlObject* source = TNaxDragControlObject::FromMimeData(event.mimeData());
-    if (!source) {
-        event.ignore();
-        return;
-    }
-    source->SetDropTarget(m_views->currentWidget());
-    source->DragOver(event, DropDecisionFor(source) != TNaxDBListDrop::Refuse);
-}
-
-void TNaxDBListViewForm::Drop(QDropEvent& event, const QPoint& viewPoint, bool shiftHeld)
-{
-    TNaxDragControlObject* source = TNaxDragControlObject::FromMimeData(event.mimeData());
-    if (!source)
-        return;
-    const TNaxDBListDrop decision = DropDecisionFor(source);
-    if (decision == TNaxDBListDrop::Refuse) {
-        event.ignore();
-        return;
-    }
-    event.acceptProposedAction();
-    if (decision == TNaxDBListDrop::MoveItems)
-        MoveDraggedItems(*static_cast<TNaxDBListViewItemsDragObject*>(source), viewPoint);
-    else
-        AddDraggedObjects(*static_cast<TNaxTableObjectsDragObject*>(source), shiftHeld);
-}
-
-void TNaxDBListViewForm::MoveDraggedItems(TNaxDBListViewItemsDragObject& drag, const QPoint& viewPoint)
-{
-    if (!InIconView() || m_autoArrange || m_viewStyle == TViewStyle::List || !drag.ReferenceItem)
-        return;
-    const QPoint shift = viewPoint - drag.Offset - ItemPosition(drag.ReferenceItem);
-    std::vector<std::pair<TNaxDBListObject*, QPoint>> targets;
-    for (TNaxDBListObject* object : drag.Items)
-        targets.emplace_back(object, ItemPosition(object) + shift);
-    for (const auto& [object, position] : targets)
-        PlaceItem(object, QPoint(std::max(0, position.x()), std::max(0, position.y())));
-}
-
-void TNaxDBListViewForm::AddDraggedObjects(TNaxTableObjectsDragObject& drag, bool move)
-{
-    NAX_ASSERT(m_list);
-    try {
-        QStringList added;
-        if (auto* groups = dynamic_cast<TNaxDBListObjectsDragObject*>(&drag)) {
-            for (int group = 0; group < groups->GroupCount(); ++group) {
-                NAX_ASSERT(groups->GroupTable(group));
-                m_list->AddObjects(groups->GroupTable(group)->GetTableID(), groups->GroupIds(group), added);
-            }
-        } else {
-            NAX_ASSERT(drag.GetSourceTable());
-            m_list->AddObjects(drag.GetSourceTable()->GetTableID(), drag.GetObjectIDs(), added);
-        }
-    } catch (...) {
-        drag.DropFailed = true;
-        throw;
-    }
-    ShowAddedObjects();
-    // A move empties the source only once the objects are here.
-    auto* items = dynamic_cast<TNaxDBListViewItemsDragObject*>(&drag);
-    if (move && items && items->SourceWindow && items->SourceWindow != this)
-        items->SourceWindow->RemoveItems(items->Items);
-}
-
-void TNaxDBListViewForm::ShowAddedObjects()
-{
-    // Reading the list again keeps where the user left the icons.
-    if (InIconView())
-        RememberPositions();
-    std::map<std::pair<int, qint64>, QPoint> kept;
-    for (const auto& [object, position] : m_positions)
-        kept[{object->TableId, object->ObjectId}] = position;
-    Load(m_metaController, m_session, m_list);
-    for (TNaxDBListObject* object : m_objects)
-        if (const auto found = kept.find({object->TableId, object->ObjectId}); found != kept.end())
-            m_positions[object] = found->second;
-    RestorePositions();
-}
-
-// --- The popup menu
-
-void TNaxDBListViewForm::ShowPopup(const QPoint& at)
-{
-    QMenu* menu = BuildPopupMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(at);
-}
-
-QMenu* TNaxDBListViewForm::BuildPopupMenu(QWidget* parent)
-{
-    auto* menu = new QMenu(parent);
-    if (!SelectedItems().empty()) {
-        QAction* remove = menu->addAction(QStringLiteral("&Slett"), this, [this] { DeleteSelected(); });
-        remove->setEnabled(IsWritablePickList());
-        return menu;
-    }
-    const auto check = [](QAction* action, bool checked) {
-        action->setCheckable(true);
-        action->setChecked(checked);
-        return action;
-    };
-    QMenu* view = menu->addMenu(QStringLiteral("&Vis"));
-    auto* styles = new QActionGroup(view);
-    const std::pair<const char*, TViewStyle> styleItems[] = {{"S&tore ikon/Miniatyrer", TViewStyle::LargeIcons},
-                                                             {"S&må ikon", TViewStyle::SmallIcons},
-                                                             {"&Liste", TViewStyle::List},
-                                                             {"&Detaljer", TViewStyle::Details}};
-    for (const auto& [caption, style] : styleItems)
-        styles->addAction(check(view->addAction(QString::fromUtf8(caption), this, [this, s = style] { SetViewStyle(s); }),
-                                m_viewStyle == style));
-
-    const bool large = m_viewStyle == TViewStyle::LargeIcons;
-    if (m_thumbs.DisplayMenu) {
-        QMenu* thumbs = menu->addMenu(QStringLiteral("&Minityrer"));
-        thumbs->setEnabled(large);
-        check(thumbs->addAction(QStringLiteral("Vis &minityrer"), this,
-                                [this] {
-                                    m_thumbs.DisplayThumbs = !m_thumbs.DisplayThumbs;
-                                    m_iconView->viewport()->update();
-                                }),
-              m_thumbs.DisplayThumbs);
-        thumbs->addAction(QStringLiteral("&Frisk opp"), this, [this] { FreeThumbnails(); });
-        thumbs->addSeparator();
-        thumbs->addAction(QStringLiteral("&Størrelse..."), this, [this] { EditThumbnailSize(); });
-        check(thumbs->addAction(QStringLiteral("Vis &lerret"), this,
-                                [this] {
-                                    m_thumbs.DrawCanvas = !m_thumbs.DrawCanvas;
-                                    FreeThumbnails();
-                                }),
-              m_thumbs.DrawCanvas);
-        thumbs->addSeparator();
-        check(thumbs->addAction(QStringLiteral("&Hurtig forminsking"), this,
-                                [this] {
-                                    m_thumbs.QuickStretch = !m_thumbs.QuickStretch;
-                                    FreeThumbnails();
-                                }),
-              m_thumbs.QuickStretch);
-        thumbs->addSeparator();
-        QMenu* filters = thumbs->addMenu(QStringLiteral("&Filter"));
-        filters->setEnabled(!m_thumbs.QuickStretch);
-        auto* filterGroup = new QActionGroup(filters);
-        const char* const filterCaptions[kNaxResampleFilterCount] = {"&Box",   "&Triangle", "&Hermite", "B&ell",
-                                                                     "&Spline", "&Lanczos3", "&Mitchell"};
-        for (int filter = 0; filter < kNaxResampleFilterCount; ++filter)
-            filterGroup->addAction(check(filters->addAction(QString::fromUtf8(filterCaptions[filter]), this,
-                                                            [this, filter] {
-                                                                m_thumbs.StretchFilter = TNaxResampleFilter(filter);
-                                                                FreeThumbnails();
-                                                            }),
-                                         int(m_thumbs.StretchFilter) == filter));
-    }
-    menu->addSeparator();
-    QMenu* sort = menu->addMenu(QStringLiteral("&Sorter"));
-    sort->addAction(QStringLiteral("&Navn"), this, [this] { SortByColumn(kNameColumn); });
-    sort->addAction(QStringLiteral("&Type"), this, [this] { SortByColumn(kTypeColumn); });
-    sort->addAction(QStringLiteral("&Egendefinert"), this, [this] { SortByColumn(kSortColumn); });
-    sort->addSeparator();
-    const bool icons = InIconView();
-    check(sort->addAction(QStringLiteral("&Autosorter"), this, [this] { SetAutoArrange(!m_autoArrange); }), m_autoArrange)
-        ->setEnabled(icons);
-    menu->addAction(QStringLiteral("&Rydd opp"), this, [this] { ArrangeIcons(); })->setEnabled(icons);
-    menu->addSeparator();
-    menu->addAction(QStringLiteral("&Generer sorteringsorden"), this, [this] { GenerateSortOrder(); });
-    menu->addSeparator();
-    menu->addAction(QStringLiteral("&Lagre organisering"), this, [this] { SaveArrangement(); });
-    return menu;
 }
 
 // --- Opening

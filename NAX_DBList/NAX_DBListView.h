@@ -7,6 +7,7 @@
 #include <QAbstractTableModel>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -252,6 +253,9 @@ private:
     void RememberPositions();
     void RestorePositions();
     void ApplyViewStyle();
+    // Makes the change to the view style or arrangement; the icons the user placed keep
+    // their places across it.
+    void ChangeArrangement(const std::function<void()>& change);
     void StartDrag(QWidget* control);
     void ShowPopup(const QPoint& at);
     void OpenList();

@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
 namespace {
 
@@ -63,7 +64,6 @@ TNaxDBPropertiesDialog::TNaxDBPropertiesDialog(TOracleSession* session, QWidget*
 {
     NAX_ASSERT(session);
     setWindowTitle(QStringLiteral("Egenskaper"));
-    resize(400, 350);
     m_layout->setContentsMargins(10, 10, 10, 5);
     m_layout->setVerticalSpacing(5);
     m_layout->setColumnMinimumWidth(0, 70);
@@ -176,6 +176,8 @@ QPlainTextEdit* TNaxDBPropertiesDialog::AddMemo(const QString& caption, const QS
     const int row = m_layout->rowCount();
     m_layout->addWidget(new QLabel(caption), row, 0, Qt::AlignTop);
     m_layout->addWidget(memo, row, 1);
+    // A taller dialog gives its height to the texts.
+    m_layout->setRowStretch(row, 1);
     return memo;
 }
 
@@ -223,9 +225,9 @@ void TNaxDBPropertiesDialog::AddButtons(const QString& okCaption, const QString&
     buttons->addSpacing(20);
     buttons->addWidget(cancel);
     buttons->addStretch();
-    const int row = m_layout->rowCount();
-    m_layout->setRowStretch(row, 1);
-    m_layout->addLayout(buttons, row + 1, 0, 1, 2);
+    m_layout->addLayout(buttons, m_layout->rowCount(), 0, 1, 2);
+    // As tall as its rows, with no empty band above the buttons.
+    resize(std::max(400, sizeHint().width()), sizeHint().height());
 }
 
 QVariant TNaxDBPropertiesDialog::Chosen(const QComboBox& box, const QVariant& current)

@@ -1,5 +1,6 @@
 #include "NAX_DBDirectoryFilters.h"
 #include "NAX_DBExplorer.h"
+#include "NAX_DBList.h"
 #include "NAX_DBPropertyDialogs.h"
 #include "NAX_DBReports.h"
 #include "NAX_DBSearchSystem.h"
@@ -12,6 +13,7 @@
 #include "NaxException.h"
 
 #include <QComboBox>
+#include <QPushButton>
 #include <gmock/gmock.h>
 #include <QLineEdit>
 
@@ -332,6 +334,31 @@ TEST_F(DBExplorerObjectsTest, ANonOwnerRenamesAWritableListButChangesNothingElse
     TNaxDBPropertiesDialog shortcut(*lost);
     EXPECT_EQ(shortcut.InfoEdit()->text(), QStringLiteral("Søkeskjema for Ukjent tabelltype"));
     EXPECT_EQ(shortcut.ListTypeBox(), nullptr);
+}
+
+// Each kind of "Egenskaper" is as tall as its rows: no empty band above its buttons.
+TEST_F(DBExplorerObjectsTest, ThePropertyDialogsAreAsTallAsTheirRows)
+{
+    TNaxDBSelectionDirectoryObject* exhibition = Selections(session).FindDirectoryById(24);
+    ASSERT_TRUE(exhibition);
+    TNaxDBList list(session, metaController);
+    list.Load(2);
+    TNaxDBPropertiesDialog listDialog(*Content<TNaxDBSelectionObject>(*exhibition, QStringLiteral("Til utstillingskatalogen")));
+    TNaxDBPropertiesDialog directoryDialog(*exhibition);
+    TNaxDBPropertiesDialog dialogsList(list);
+    for (TNaxDBPropertiesDialog* dialog : {&listDialog, &directoryDialog, &dialogsList}) {
+        dialog->show();
+        int lowest = 0;
+        QPushButton* ok = nullptr;
+        for (QWidget* child : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (auto* button = qobject_cast<QPushButton*>(child))
+                ok = ok ? ok : button;
+            else
+                lowest = std::max(lowest, child->geometry().bottom());
+        }
+        ASSERT_TRUE(ok);
+        EXPECT_LE(ok->geometry().top() - lowest, 20) << dialog->NameEdit().text().toStdString();
+    }
 }
 
 TEST_F(DBExplorerObjectsTest, ARefusedDirectoryValueRollsBackTheWholeChange)

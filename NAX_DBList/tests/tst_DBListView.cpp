@@ -2,6 +2,7 @@
 #include "NAX_DBListView.h"
 #include "NAX_MetaData.h"
 #include "NAX_MetaDataTable.h"
+#include "NAX_MultiObjectViewer.h"
 #include "NAX_QueryValues.h"
 #include "NaxDBListTest.h"
 #include "NaxDragTesting.h"
@@ -10,6 +11,8 @@
 
 #include <QListView>
 #include <QMenu>
+#include <QTest>
+#include <QTreeView>
 #include <gmock/gmock.h>
 
 using namespace NaxTest;
@@ -368,6 +371,17 @@ TEST_F(DBListViewTest, SaveGivesTheObjectsToTheChosenListAndDeleteTouchesOnlyWri
     writable->DeleteSelected();
     EXPECT_EQ(writable->ItemCount(), mixed->ItemCount() - 2);
     EXPECT_EQ(Window(all)->ItemCount(), mixed->ItemCount() - 2);
+}
+
+// The preview below the views has half the window's height from the start, before it
+// shows anything.
+TEST_F(DBListViewTest, ThePreviewSharesTheHeightEvenlyWithTheViews)
+{
+    const auto form = Window(NewPickList(0, {{kObjects, {"1", "2"}}}));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const QWidget* views = form->DetailsView()->parentWidget();
+    EXPECT_GT(views->height(), 200);
+    EXPECT_NEAR(form->Preview()->height(), views->height(), 20);
 }
 
 TEST_F(DBListViewTest, NextAndPreviousWalkTheViewAndShowTheObjectInThePreview)

@@ -19,9 +19,11 @@ void AddOperationMenuItems(QMenu& menu, const TNaxDirectoryOperations& operation
         const TNaxDirectoryOperation* operation = operations.GetItem(i);
         if (!operation->GetVisible())
             continue;
-        auto* item = new QAction(operation->GetCaption(), &menu);
+        // A separator keeps no caption: styles draw a separator's text as a section title.
+        const bool separator = operation->GetCaption() == QLatin1String("-");
+        auto* item = new QAction(separator ? QString() : operation->GetCaption(), &menu);
         item->setObjectName(operation->GetName());
-        item->setSeparator(operation->GetCaption() == QLatin1String("-"));
+        item->setSeparator(separator);
         item->setEnabled(operation->GetEnabled());
         if (operation->GetDefault()) {
             QFont font = item->font();

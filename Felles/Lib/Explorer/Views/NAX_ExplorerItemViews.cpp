@@ -2,9 +2,58 @@
 
 #include "NAX_ExplorerOperations.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QDropEvent>
+#include <QHelpEvent>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QStyle>
+#include <QTextLayout>
+#include <QToolTip>
+
+namespace {
+
+// Whether the item's text fits where the style draws it, as the style lays it out: on one
+// line, or wrapped at words or anywhere.
+bool TextFits(const QStyleOptionViewItem& item)
+{
+    const QWidget* widget = item.widget;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, &item, widget) + 1;
+    const QRect room = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget).adjusted(margin, 0, -margin, 0);
+    if (!item.features.testFlag(QStyleOptionViewItem::WrapText))
+        return item.fontMetrics.horizontalAdvance(item.text) <= room.width();
+    QTextLayout layout(item.text, item.font);
+    QTextOption wrapping;
+    wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(wrapping);
+    qreal height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(room.width());
+        height += line.height();
+    }
+    layout.endLayout();
+    return height <= room.height();
+}
+
+} // namespace
+
+bool TNaxGatedEditDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                      const QModelIndex& index)
+{
+    if (event->type() != QEvent::ToolTip || !index.isValid() || index.data(Qt::ToolTipRole).isValid())
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    QStyleOptionViewItem item(option);
+    initStyleOption(&item, index);
+    if (item.text.isEmpty() || TextFits(item)) {
+        QToolTip::hideText();
+        return true;
+    }
+    QToolTip::showText(event->globalPos(), item.text, view->viewport(), option.rect);
+    return true;
+}
 
 QMenu& AddNaxSubmenu(QMenu& menu, const QString& title)
 {

@@ -6,7 +6,8 @@
 
 // What the explorer's list, tree and bar views share on top of Qt's item views.
 
-// Starts in-place editing only when the gate agrees; the gate is asked once per edit.
+// Starts in-place editing only when the gate agrees; the gate is asked once per edit. A name
+// the item cuts short shows in full as its tip.
 class TNaxGatedEditDelegate final : public QStyledItemDelegate {
 public:
     using TMayEdit = std::function<bool(const QModelIndex& index)>;
@@ -17,6 +18,8 @@ public:
     {
         return m_mayEdit(index) ? QStyledItemDelegate::createEditor(parent, option, index) : nullptr;
     }
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
 
 private:
     TMayEdit m_mayEdit;

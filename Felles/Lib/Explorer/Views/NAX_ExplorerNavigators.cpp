@@ -454,8 +454,15 @@ bool TNaxDirectoryNavigatorTreeView::eventFilter(QObject* watched, QEvent* event
         if (mouse.button() != Qt::RightButton)
             return false;
         const QPoint point = mouse.position().toPoint();
-        if (BuildPopupMenuAt(point) && !m_operations->GetPopupMenu().actions().isEmpty())
+        if (BuildPopupMenuAt(point) && !m_operations->GetPopupMenu().actions().isEmpty()) {
+            // The node the press made current is explored once its menu has closed: a window
+            // the exploring opens would otherwise come up while the menu is still open.
+            const bool exploring = m_exploreDelay.isActive();
+            m_exploreDelay.stop();
             PopupNaxMenu(m_operations->GetPopupMenu(), m_treeView->viewport()->mapToGlobal(point));
+            if (exploring)
+                m_exploreDelay.start();
+        }
         return true;
     }
     case QEvent::DragEnter:

@@ -3,6 +3,7 @@
 #include "NaxExplorerTestTree.h"
 
 #include <QAction>
+#include <QImage>
 #include <QMenu>
 
 namespace {
@@ -87,6 +88,23 @@ TEST(OperationMenus, OneItemPerVisibleOperationWithItsNameFlagsAndTheFirstDefaul
     EXPECT_TRUE(menu.actions().at(3)->font().bold()) << "every default item is marked, the first is the menu's";
     menu.actions().at(0)->trigger();
     EXPECT_EQ(clicked, QStringList{"Open"});
+}
+
+// An operation captioned "-" looks like any separator of the toolkit's, with no "-" drawn.
+TEST(OperationMenus, ASeparatorOperationIsDrawnAsAPlainSeparator)
+{
+    TNaxDirectoryOperations operations;
+    for (const auto& [name, caption] : {std::pair{"Open", "Åpne"}, {"Splitter", "-"}, {"Delete", "Slett"}})
+        operations.Add(new TNaxDirectoryOperation(QString::fromUtf8(name), QString::fromUtf8(caption)));
+    QMenu made;
+    AddOperationMenuItems(made, operations, [](QAction*) {});
+    QMenu plain;
+    plain.addAction(QStringLiteral("Åpne"));
+    plain.addSeparator();
+    plain.addAction(QStringLiteral("Slett"));
+    for (QMenu* menu : {&made, &plain})
+        menu->resize(menu->sizeHint());
+    EXPECT_EQ(made.grab().toImage(), plain.grab().toImage());
 }
 
 TEST_F(Operations, ASelectionOffersWhatAllItsObjectsOfferVisibly)

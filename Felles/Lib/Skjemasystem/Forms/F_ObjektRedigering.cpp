@@ -199,6 +199,8 @@ void TfrmObjektRedigering::CreateComponents()
     connect(m_dataSet, &TOracleDataSet::reset, this, &TfrmObjektRedigering::ShowCount);
     connect(m_dataSet, &TOracleDataSet::rowInserted, this, &TfrmObjektRedigering::ShowCount);
     connect(m_dataSet, &TOracleDataSet::rowRemoved, this, &TfrmObjektRedigering::ShowCount);
+    // A row appended is counted only once it is posted, after its rowInserted.
+    connect(m_dataSet, &TOracleDataSet::stateChanged, this, &TfrmObjektRedigering::ShowCount);
 
     PageControl2 = new QTabWidget(this);
     PageControl2->setObjectName(QStringLiteral("PageControl2"));

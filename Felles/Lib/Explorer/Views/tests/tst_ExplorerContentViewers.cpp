@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QToolTip>
 #include <QTreeView>
 
 using namespace NaxTest;
@@ -121,6 +123,31 @@ TEST_F(ContentViewer, TheViewMenuOffersStylesArrangementAndTheDirectorysOperatio
     popups.Choose.clear();
     EXPECT_EQ(rightClickOnEmptySpace(), "Vis[Store ikon, Små ikon, Liste*, Detaljer], -, "
                                         "Ordne[etter Navn, etter Type, -, Automatisk(off)*], -, Rydd opp(off), -, Ny[]");
+}
+
+// A name the view cuts short shows in full as its tip, in the icons and in the details; a
+// name that fits shows none.
+TEST_F(ContentViewer, ANameCutShortShowsInFullAsItsTip)
+{
+    auto* longName = new TTestObject("Gjenstander fra innsamlingsreisen til Finnmark 1898");
+    longName->SetParent(root);
+    root->GetContentController()->GetColumns() = {{.Caption = "Navn", .Width = 80}, {.Caption = "Nr", .Width = 80}};
+    const auto tipOf = [&](TTestObject* object) {
+        // A tip goes a moment after it is hidden.
+        QToolTip::hideText();
+        QTest::qWaitFor([] { return !QToolTip::isVisible(); });
+        QAbstractItemView& view = viewer.GetItemView();
+        const QPoint point = PointOf(view, viewer.GetModel().RowOf(object));
+        QHelpEvent help(QEvent::ToolTip, point, view.viewport()->mapToGlobal(point));
+        QApplication::sendEvent(view.viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    for (const auto style : {TNaxDirectoryContentListViewer::vsIcon, TNaxDirectoryContentListViewer::vsReport}) {
+        viewer.SetViewStyle(style);
+        viewer.Refresh();
+        EXPECT_EQ(tipOf(longName), longName->GetCaption()) << style;
+        EXPECT_EQ(tipOf(a), QString()) << style;
+    }
 }
 
 TEST_F(ContentViewer, ADoubleClickRunsTheDefaultOperationOfTheSelectionWhenThereIsOne)

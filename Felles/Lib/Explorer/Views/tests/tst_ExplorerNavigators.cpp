@@ -125,6 +125,26 @@ TEST_F(Navigators, TheTreePopupOffersTheDirectorysOperationsWhichNeedAHost)
     EXPECT_EQ(log, QStringList{"host sees C Open"});
 }
 
+// A right click makes its node current, which explores it half a second later; that waits
+// until the node's menu has closed, so that no window comes up under the open menu.
+TEST_F(Navigators, ANodesMenuClosesBeforeTheNodeIsExplored)
+{
+    b->GetOperations().Add(new TNaxDirectoryOperation("Open", "Open"));
+    QTreeWidget& view = tree.GetTreeView();
+    QTreeWidgetItem* node = view.topLevelItem(0)->child(0);
+    ASSERT_EQ(TNaxDirectoryNavigatorTreeView::DirectoryOf(node), b);
+    view.setCurrentItem(node);
+    ASSERT_TRUE(tree.ExploreDelay().isActive());
+    bool exploringUnderTheMenu = true;
+    const TNaxPopupMenuHook recorder = SetNaxPopupMenuHook([&](QMenu&, const QPoint&) {
+        exploringUnderTheMenu = tree.ExploreDelay().isActive();
+    });
+    QTest::mouseRelease(view.viewport(), Qt::RightButton, {}, view.visualItemRect(node).center());
+    SetNaxPopupMenuHook(recorder);
+    EXPECT_FALSE(exploringUnderTheMenu);
+    EXPECT_TRUE(tree.ExploreDelay().isActive()) << "explored once the menu is gone";
+}
+
 TEST_F(Navigators, ASelectedDirectoryShowsItsSelectedPicture)
 {
     QImage red(16, 16, QImage::Format_RGB32), blue(16, 16, QImage::Format_RGB32);

@@ -346,7 +346,7 @@ TEST_F(SearchWindowListTest, AListOfATableTheMetadataLacksOpensNothing)
 }
 
 // Rows dropped onto a window without a list make its result exactly those objects; onto a
-// list they join the list once, whatever is dropped again.
+// list they join the list once, whatever is dropped again, and "Antall" counts them.
 TEST_F(SearchWindowListTest, DroppedRowsAreShownByAPlainWindowAndJoinAListOnce)
 {
     TfrmObjektRedigering* source = OpenTable(kObjects, {"1", "2", "3", "4", "5"});
@@ -363,8 +363,10 @@ TEST_F(SearchWindowListTest, DroppedRowsAreShownByAPlainWindowAndJoinAListOnce)
     auto list = NewPickList({"4", "9"});
     TfrmObjektRedigering* listWindow = OpenList(list);
     TypeMuseumNumber(*listWindow, QStringLiteral("%"));
+    EXPECT_EQ(listWindow->lblCount->text(), QStringLiteral(" Antall: 2"));
     listWindow->GridDragDrop(dropped);
     EXPECT_EQ(ResultIds(*listWindow), (QStringList{"2", "4", "9"}));
+    EXPECT_EQ(listWindow->lblCount->text(), QStringLiteral(" Antall: 3")) << "the count follows the rows added";
     EXPECT_EQ(Members(*list), (QStringList{"2", "4", "9"}));
     listWindow->AddObjectsToList({"2", "4", "9"});
     EXPECT_EQ(ResultIds(*listWindow), (QStringList{"2", "4", "9"})) << "ids already there add no rows";
