@@ -1,24 +1,31 @@
 #include "EtnoGjenstandTestBrowser.h"
 #include "EtnoGjenstandViewer.h"
+#include "F_ObjektRedigering.h"
 #include "NAX_DOADBServices_Imp.h"
 #include "NAX_MetaData.h"
 #include "NAX_ObjectViewer.h"
+#include "OracleDataSet.h"
+#include "PgStatementLog.h"
 #include "bench_demo_model.h"
+#include "bench_meta_controller.h"
 #include "bench_oracle_support.h"
 
+#include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QRegularExpression>
-#include <atomic>
+#include <QScopeGuard>
 #include <benchmark/benchmark.h>
-#include <bit>
-#include <dlfcn.h>
 #include <vector>
 
 // A demo object shown in the object editor (the object on loan with the longest note, with its
 // condition, history, loan and property groups), against bare libpq running the same
 // statements: the selects and package calls that the editor sent while showing it, recorded
-// where it calls libpq, each sent with its parameters and read whole. Besides the time, the
-// round trips: the exchanges the editor waits for (each pipeline sync or flush one round
-// trip), and on the bare side one per statement.
+// where it calls libpq (prepared ones too, by the text their name was prepared with), each
+// sent with its parameters and read whole. Besides the time, the round trips: the exchanges
+// the editor waits for (each pipeline sync or flush one round trip), and on the bare side one
+// per statement. Then "Neste" in the editor through a search window's result of ten objects,
+// from the click to the next object shown.
 
 namespace {
 
@@ -28,19 +35,11 @@ struct TStatement {
     std::vector<bool> nulls;
 };
 
-std::atomic<int> g_exchanges = 0;
-bool g_recording = false;
 std::vector<TStatement> g_statements;
-
-template <typename Function>
-Function Real(const char* name)
-{
-    return std::bit_cast<Function>(dlsym(RTLD_NEXT, name));
-}
 
 // What the editor itself asks for; the layer's own statements (savepoints, cursors' ends,
 // the transaction flag read with them) are left out of the bare side.
-QByteArray EditorStatement(const char* command)
+QByteArray EditorStatement(const QByteArray& command)
 {
     static const QRegularExpression cursor(QStringLiteral("^DECLARE \\S+ NO SCROLL CURSOR FOR (.*)$"),
                                            QRegularExpression::DotMatchesEverythingOption);
@@ -51,41 +50,23 @@ QByteArray EditorStatement(const char* command)
     return head == QLatin1String("select") || head.startsWith(QLatin1String("call ")) ? statement.toUtf8() : QByteArray();
 }
 
-} // namespace
-
-extern "C" int PQpipelineSync(PGconn* connection)
+// The editor's statements of a log, for the bare side.
+void KeepEditorStatements(const TPgStatementLog& log)
 {
-    static const auto real = Real<int (*)(PGconn*)>("PQpipelineSync");
-    ++g_exchanges;
-    return real(connection);
-}
-
-extern "C" int PQsendFlushRequest(PGconn* connection)
-{
-    static const auto real = Real<int (*)(PGconn*)>("PQsendFlushRequest");
-    ++g_exchanges;
-    return real(connection);
-}
-
-extern "C" int PQsendQueryParams(PGconn* connection, const char* command, int nParams, const Oid* paramTypes,
-                                 const char* const* paramValues, const int* paramLengths, const int* paramFormats,
-                                 int resultFormat)
-{
-    static const auto real =
-        Real<int (*)(PGconn*, const char*, int, const Oid*, const char* const*, const int*, const int*, int)>(
-            "PQsendQueryParams");
-    if (g_recording) {
-        if (const QByteArray sql = EditorStatement(command); !sql.isEmpty()) {
+    g_statements.clear();
+    for (const TPgStatementLog::TStatement& sent : log.statements) {
+        if (const QByteArray sql = EditorStatement(sent.sql); !sql.isEmpty()) {
             TStatement statement{sql, {}, {}};
-            for (int i = 0; i < nParams; ++i) {
-                statement.values.emplace_back(paramValues[i] ? QByteArray(paramValues[i]) : QByteArray());
-                statement.nulls.push_back(paramValues[i] == nullptr);
+            for (const std::optional<QByteArray>& value : sent.values) {
+                statement.values.push_back(value.value_or(QByteArray()));
+                statement.nulls.push_back(!value);
             }
             g_statements.push_back(std::move(statement));
         }
     }
-    return real(connection, command, nParams, paramTypes, paramValues, paramLengths, paramFormats, resultFormat);
 }
+
+} // namespace
 
 namespace {
 
@@ -111,15 +92,17 @@ void BM_Editor_ShowObject(benchmark::State& state)
     TEtnoGjenstand editor(nullptr, reinterpret_cast<TNAX_MetaController*>(&g_metaToken), 1);
     EnableRolesForMetaTable(*services, editor.GetTable());
     editor.SetBrowser(std::make_shared<TEtnoGjenstandTestBrowser>(services));
-    // The first showing translates the statements; it is recorded for the bare side.
-    g_statements.clear();
-    g_recording = true;
+    // The first showing translates the statements; the second is recorded for the bare side.
     editor.ShowObject(object, nullptr);
-    g_recording = false;
-    const int before = g_exchanges;
+    {
+        TPgStatementLog log;
+        editor.ShowObject(object, nullptr);
+        KeepEditorStatements(log);
+    }
+    const int before = TPgStatementLog::AllRoundTrips();
     for (auto _ : state)
         editor.ShowObject(object, nullptr);
-    state.counters["round_trips"] = double(g_exchanges - before) / double(state.iterations());
+    state.counters["round_trips"] = double(TPgStatementLog::AllRoundTrips() - before) / double(state.iterations());
     state.counters["statements"] = double(g_statements.size());
 }
 BENCHMARK(BM_Editor_ShowObject)->Unit(benchmark::kMillisecond);
@@ -148,5 +131,80 @@ void BM_Bare_SameStatements(benchmark::State& state)
     state.counters["round_trips"] = double(roundTrips) / double(state.iterations());
 }
 BENCHMARK(BM_Bare_SameStatements)->Unit(benchmark::kMillisecond);
+
+// "Neste" in the editor of a search window through a result of ten objects (the first ten
+// with a condition event), from the click to the next object shown: the time of each step,
+// with the event loop run until the editor shows the object. Between the runs through the
+// ten, the first is shown again without being timed.
+void BM_Editor_NextThroughTen(benchmark::State& state)
+{
+    DemoModel();
+    TBenchMetaController controller;
+    controller.guiController->SetOnCreateViewer([&](TNaxMetaData_Table& table) -> INAXObjectViewer* {
+        return new TEtnoGjenstand(nullptr, controller.metaController, table.GetTableID());
+    });
+    TfrmObjektRedigering* window = TfrmObjektRedigering::BrowseTable(
+        *controller.metaController, std::make_shared<TNaxBrowseTableArguments>(controller.Table(1), nullptr));
+    const auto closeWindow = qScopeGuard([window] { delete window; });
+    QStringList ids;
+    {
+        TBareConnection bare;
+        for (const QByteArray& id : BareColumn(bare.connection,
+                                               "select gjenstandid from nax_etno_gjenstand_o.gjenstand "
+                                               "where tilstandskommentar_hid is not null order by gjenstandid limit 10",
+                                               {}))
+            ids << QString::fromUtf8(id);
+    }
+    window->SearchForIDs(ids, false);
+    QElapsedTimer waited;
+    waited.start();
+    while (window->IsSearching() && waited.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    auto* editor = dynamic_cast<TEtnoGjenstand*>(window->GetViewer());
+    TOracleDataSet* result = window->ResultDataSet();
+    if (!editor || !result->Active() || result->RecordCount() != 10) {
+        state.SkipWithError("the window found no ten objects for its editor");
+        return;
+    }
+    // The ten in the result's order, as "Neste" goes through them.
+    ids.clear();
+    for (int row = 0; row < 10; ++row) {
+        result->MoveToRow(row);
+        ids << window->GetCurrentID();
+    }
+    const auto shows = [&](const QString& id) {
+        QElapsedTimer timeout;
+        timeout.start();
+        while (editor->GetCurrentID() != id && timeout.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        return editor->GetCurrentID() == id;
+    };
+    int steps = 0;
+    int exchanges = 0;
+    double totalSeconds = 0;
+    for (auto _ : state) {
+        result->First();
+        window->ShowFocusedObject();
+        double seconds = 0;
+        for (int row = 1; row < 10; ++row) {
+            const int before = TPgStatementLog::AllRoundTrips();
+            QElapsedTimer click;
+            click.start();
+            editor->ActionNext->trigger();
+            if (!shows(ids[row])) {
+                state.SkipWithError("Neste did not show the next object");
+                return;
+            }
+            seconds += double(click.nsecsElapsed()) / 1e9;
+            exchanges += TPgStatementLog::AllRoundTrips() - before;
+            ++steps;
+        }
+        state.SetIterationTime(seconds);
+        totalSeconds += seconds;
+    }
+    state.counters["per_object_ms"] = totalSeconds * 1000 / std::max(steps, 1);
+    state.counters["round_trips"] = double(exchanges) / std::max(steps, 1);
+}
+BENCHMARK(BM_Editor_NextThroughTen)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace

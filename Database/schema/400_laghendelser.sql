@@ -346,9 +346,11 @@ CREATE FUNCTION laghendelser.hentsaksnroghasnote(i_hid numeric, i_hendtypeid num
                                                  OUT o_hasnote text)
 LANGUAGE plpgsql STABLE SET search_path = nax_etno_gjenstand_o, pg_catalog, pg_temp AS $$
 BEGIN
+  -- The HID compared as the key's own type, so that the key's index finds the row; an HID
+  -- with a fraction names no event.
   SELECT h.saksnr, h.has_note INTO o_saksnr, o_hasnote
     FROM hendelser h JOIN hendelse_hendelsestyper t ON t.hid = h.hid AND t.hendelsestypeid = i_hendtypeid
-   WHERE h.hid = i_hid;
+   WHERE h.hid = i_hid::bigint AND i_hid = trunc(i_hid);
   o_saksnr := coalesce(o_saksnr, '');
   o_hasnote := coalesce(o_hasnote, '');
 END

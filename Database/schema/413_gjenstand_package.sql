@@ -171,10 +171,13 @@ DECLARE
                                              %6$L, %11$L, %9$s)
     $b$ $t$;
   -- The value groups.
+  -- The id is compared as the key's own type: compared as a number, the key's index is of
+  -- no use and every object row is read. An id with a fraction names no object.
   gjeldende constant text := $t$
     CREATE FUNCTION gjenstand_package_auto.%1$s_gjeldendehid(i_gjenstandid numeric) RETURNS numeric
     LANGUAGE sql STABLE SET search_path = nax_etno_gjenstand_o, pg_catalog, pg_temp AS $b$
-      SELECT coalesce((SELECT %6$I FROM gjenstand WHERE gjenstandid = i_gjenstandid), 0)
+      SELECT coalesce((SELECT %6$I FROM gjenstand
+                        WHERE gjenstandid = i_gjenstandid::bigint AND i_gjenstandid = trunc(i_gjenstandid)), 0)
     $b$ $t$;
   sett_inn constant text := $t$
     CREATE FUNCTION gjenstand_package_auto.%1$s_insert(i_hid numeric, i_gjenstandid numeric, %2$I %3$s) RETURNS text

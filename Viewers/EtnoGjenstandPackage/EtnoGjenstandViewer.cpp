@@ -14,6 +14,7 @@
 #include "NAX_Dialogs.h"
 #include "NaxException.h"
 #include "OracleDataSet.h"
+#include "OracleControlsHold.h"
 #include "OracleDataSetModel.h"
 #include "OracleFieldLinks.h"
 #include "OracleLob.h"
@@ -445,67 +446,102 @@ void TEtnoGjenstand::OpenDetails(TOracleDataSet* master)
     }
 }
 
+void TEtnoGjenstand::OpenInWaves(QList<TOracleDataSet*> wave, const std::function<QList<TOracleDataSet*>(int)>& next)
+{
+    for (int number = 0; !wave.isEmpty(); ++number) {
+        TOracleDataSet::OpenTogether(std::vector<TOracleDataSet*>(wave.cbegin(), wave.cend()));
+        QList<TOracleDataSet*> following = next(number);
+        for (TOracleDataSet* opened : std::as_const(wave))
+            for (TOracleDataSet* detail : opened->Details())
+                if (!detail->Active())
+                    following << detail;
+        wave = following;
+    }
+}
+
 void TEtnoGjenstand::LoadObject()
 {
     if (!m_usable)
         return;
     const QString id = GetCurrentID();
     if (!id.isEmpty()) {
-        // The screen is painted once, when everything is read, also when a query fails.
-        setUpdatesEnabled(false);
+        // Every view hears once that all changes and once, when everything is read, what is
+        // there: also when a query fails.
         m_loading = true;
-        const auto paint = qScopeGuard([this] {
-            m_loading = false;
-            setUpdatesEnabled(true);
-        });
-        const QVariant objectId = id.toLongLong();
-        const QPair<QString, QVariant> gjenstandid{QStringLiteral("gjenstandid"), objectId};
-        Reopen(Oracledataset, {gjenstandid});
-        Reopen(dset_overfortdato, {gjenstandid});
-        m_hendInfo->SetGjenstandID(id);
-        Reopen(dset_utlaan, {gjenstandid});
-        Reopen(dset_historikk, {gjenstandid});
-
-        const QString observasjon = HidOf(Dset_gjenstand, QStringLiteral("observasjon_hid"));
-        m_hendInfo->SetObservasjonHID(observasjon);
-        Reopen(dset_gjenfinningDato, {{QStringLiteral("HID"), HidValue(observasjon)}});
-        Reopen(dset_gjenfinningSign, {{QStringLiteral("hid"), HidValue(observasjon)}});
-        Reopen(dset_avsluttobs, {{QStringLiteral("hid"), HidValue(observasjon)}});
-        m_erObsAvsluttet = HidOf(dset_avsluttobs, QStringLiteral("avsluttet")) == QLatin1String("1");
-        SetObsReadOnly(m_erObsAvsluttet);
-
-        const QString tilstand = HidOf(Dset_gjenstand, QStringLiteral("tilstandskommentar_hid"));
-        m_hendInfo->SetTilstandskommentarHID(tilstand);
-        Reopen(dset_AnnenBeskrHid, {{QStringLiteral("hid"), HidValue(tilstand)}});
-        Reopen(dset_avsluttilstand, {{QStringLiteral("hid"), HidValue(tilstand)}});
-        const QString avsluttet = dset_avsluttilstand->IsEmpty()
-                                      ? QString()
-                                      : dset_avsluttilstand->FieldByName(QStringLiteral("avsluttet"))->AsString();
-        m_erTilstandAvsluttet = avsluttet == QLatin1String("1") || avsluttet.isEmpty();
-        SetTilstandReadOnly(m_erTilstandAvsluttet);
-        m_hendInfo->SetInnkomstHID(kIngenHendelse);
-        Reopen(dset_tilstandsbeskr, {gjenstandid, {QStringLiteral("hid"), HidValue(tilstand)}});
-
-        Reopen(dset_behandling, {gjenstandid});
-        const QString behandling = HidOf(dset_behandling, QStringLiteral("hid"));
-        m_hendInfo->SetBehandlingHID(behandling);
-        Reopen(dset_konsdato, {{QStringLiteral("HID"), HidValue(behandling)}});
-        Reopen(dset_konservator, {{QStringLiteral("hid"), HidValue(behandling)}});
-        m_loading = false;
+        {
+            const auto loaded = qScopeGuard([this] { m_loading = false; });
+            const TOracleControlsHold hold(findChildren<TOracleDataSet*>());
+            LoadDatasets(id);
+            m_kontrollere->SetGjenstandID(int(id.toLongLong()), m_harRedigeringsrett);
+        }
         dxdbg_historikkChangeNode();
+        return;
     }
-    else {
-        // Read for no object rather than closed: the group controllers need their datasets open.
-        Reopen(Oracledataset, {{QStringLiteral("gjenstandid"), QVariant()}});
-        for (TOracleDataSet* dataSet : findChildren<TOracleDataSet*>())
-            if (!dataSet->Master() && dataSet != Oracledataset)
-                dataSet->Close();
-        edSaksnr->clear();
-        memoOpplysninger->clear();
-    }
-    m_kontrollere->SetEditable(!id.isEmpty() && m_harRedigeringsrett);
+    // Read for no object rather than closed: the group controllers need their datasets open.
+    Reopen(Oracledataset, {{QStringLiteral("gjenstandid"), QVariant()}});
+    for (TOracleDataSet* dataSet : findChildren<TOracleDataSet*>())
+        if (!dataSet->Master() && dataSet != Oracledataset)
+            dataSet->Close();
+    edSaksnr->clear();
+    memoOpplysninger->clear();
     // Without an object the controllers hold none either.
-    m_kontrollere->SetGjenstandID(id.isEmpty() ? 0 : int(id.toLongLong()));
+    m_kontrollere->SetGjenstandID(0, false);
+}
+
+void TEtnoGjenstand::LoadDatasets(const QString& id)
+{
+    const QVariant objectId = id.toLongLong();
+    const QString gjenstandid = QStringLiteral("gjenstandid");
+    const QList<TOracleDataSet*> byObject{Oracledataset, dset_overfortdato, dset_utlaan, dset_historikk, dset_behandling};
+    const QList<TOracleDataSet*> byBehandling{dset_konsdato, dset_konservator};
+    const QList<TOracleDataSet*> byObjectRow{dset_gjenfinningDato, dset_gjenfinningSign, dset_avsluttobs,
+                                             dset_AnnenBeskrHid,   dset_avsluttilstand,  dset_tilstandsbeskr};
+    // Closed with their details (also a detail left open under a closed master), so that
+    // each opens once, together with the others whose values are known by then: a detail in
+    // the round trip after its master's.
+    const std::function<void(TOracleDataSet*)> closeTree = [&](TOracleDataSet* dataSet) {
+        for (TOracleDataSet* detail : dataSet->Details())
+            closeTree(detail);
+        dataSet->Close();
+    };
+    for (const QList<TOracleDataSet*>& dataSets : {byObject, byBehandling, byObjectRow})
+        for (TOracleDataSet* dataSet : dataSets)
+            closeTree(dataSet);
+    for (TOracleDataSet* dataSet : byObject)
+        dataSet->SetVariable(gjenstandid, objectId);
+    dset_tilstandsbeskr->SetVariable(gjenstandid, objectId);
+    m_hendInfo->SetGjenstandID(id);
+    m_hendInfo->SetInnkomstHID(kIngenHendelse);
+    OpenInWaves(byObject, [&](int wave) -> QList<TOracleDataSet*> {
+        if (wave == 0) {
+            // The treatment's time and actor follow its event.
+            const QString behandling = HidOf(dset_behandling, QStringLiteral("hid"));
+            m_hendInfo->SetBehandlingHID(behandling);
+            dset_konsdato->SetVariable(QStringLiteral("HID"), HidValue(behandling));
+            dset_konservator->SetVariable(QStringLiteral("hid"), HidValue(behandling));
+            return byBehandling;
+        }
+        if (wave == 1) {
+            // The observation and the condition follow the object row's events.
+            const QString observasjon = HidOf(Dset_gjenstand, QStringLiteral("observasjon_hid"));
+            m_hendInfo->SetObservasjonHID(observasjon);
+            dset_gjenfinningDato->SetVariable(QStringLiteral("HID"), HidValue(observasjon));
+            for (TOracleDataSet* dataSet : {dset_gjenfinningSign, dset_avsluttobs})
+                dataSet->SetVariable(QStringLiteral("hid"), HidValue(observasjon));
+            const QString tilstand = HidOf(Dset_gjenstand, QStringLiteral("tilstandskommentar_hid"));
+            m_hendInfo->SetTilstandskommentarHID(tilstand);
+            for (TOracleDataSet* dataSet : {dset_AnnenBeskrHid, dset_avsluttilstand, dset_tilstandsbeskr})
+                dataSet->SetVariable(QStringLiteral("hid"), HidValue(tilstand));
+            return byObjectRow;
+        }
+        return {};
+    });
+    m_erObsAvsluttet = HidOf(dset_avsluttobs, QStringLiteral("avsluttet")) == QLatin1String("1");
+    SetObsReadOnly(m_erObsAvsluttet);
+    const QString avsluttet = dset_avsluttilstand->IsEmpty()
+                                  ? QString()
+                                  : dset_avsluttilstand->FieldByName(QStringLiteral("avsluttet"))->AsString();
+    SetTilstandReadOnly(avsluttet == QLatin1String("1") || avsluttet.isEmpty());
 }
 
 void TEtnoGjenstand::SetTilstandReadOnly(bool readOnly)

@@ -174,6 +174,11 @@ private:
     // Reopens a dataset with its variables set.
     static void Reopen(TOracleDataSet* dataset, const QList<QPair<QString, QVariant>>& variables);
     static void OpenDetails(TOracleDataSet* master);
+    // Opens the datasets of a wave together, in one round trip, then the closed details of
+    // those and what next gives for the wave's number, until nothing is left to open.
+    static void OpenInWaves(QList<TOracleDataSet*> wave, const std::function<QList<TOracleDataSet*>(int)>& next);
+    // The object's datasets, each read once, and the state of its observation and condition.
+    void LoadDatasets(const QString& id);
 
     // The hooks of the management page (see ConnectEditors).
     void AvsluttValidate(TOracleFieldValidation& validation, TOracleDataSet* flags, TOracleDataSet* times);

@@ -20,6 +20,7 @@
 #include "OracleDataSet.h"
 #include "OracleError.h"
 #include "OracleFieldHooks.h"
+#include "PgStatementLog.h"
 #include "ZyDBMisc.h"
 
 #include <QAction>
@@ -33,6 +34,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QToolButton>
+#include <algorithm>
 #include <deque>
 #include <gmock/gmock.h>
 
@@ -190,6 +192,35 @@ TEST_F(EtnoGjenstandTest, LoadingTakesTheObjectsEventsFromItsRow)
     viewer->ClearObject(false);
     EXPECT_TRUE(viewer->Oracledataset->IsEmpty());
     EXPECT_EQ(viewer->GetGjenstandID(), 0);
+}
+
+// Each dataset, group event and note is asked for once per object, and what can go together
+// goes together: the datasets in one round trip per step of their masters (the object, its
+// row's events, the property groups, their lists), the groups' events in one, the history
+// row's note in one.
+TEST_F(EtnoGjenstandTest, LoadingAnObjectSendsEachStatementOnceInAFewRoundTrips)
+{
+    const QString object = ObjectWhere("t.avsluttet = '0' and o.avsluttet = '0'");
+    const QString another = ObjectWhere("t.avsluttet = '1'");
+    ASSERT_FALSE(object.isEmpty() || another.isEmpty());
+    services = LoggedOn(NaxTest::kCurator);
+    Show({});
+    for (const QString& shown : {object, another, object}) {
+        SCOPED_TRACE(shown.toStdString());
+        TPgStatementLog log;
+        viewer->ShowObject(shown, nullptr);
+        for (const TPgStatementLog::TStatement& statement : log.statements) {
+            // The details of masters without a row all ask alike, with no value.
+            if (!statement.values.empty()
+                && std::none_of(statement.values.cbegin(), statement.values.cend(), [](const auto& v) { return v.has_value(); }))
+                continue;
+            EXPECT_EQ(std::count(log.statements.cbegin(), log.statements.cend(), statement), 1)
+                << statement.sql.toStdString();
+        }
+        EXPECT_GT(log.statements.size(), 40u);
+        EXPECT_LE(log.roundTrips, 6);
+    }
+    EXPECT_EQ(viewer->GetGjenstandID(), object.toInt());
 }
 
 TEST_F(EtnoGjenstandTest, ANewConditionIsMadeLinkedDatedAndSignedAndLagreCommitsIt)

@@ -9,6 +9,8 @@ struct TNaxEtnoGjenstandGruppe {
     QVariant (TGjenstand_Package_Auto::*copy)(const QVariant&, const QVariant&);
     void (TGjenstand_Package_Auto::*link)(const QVariant&, const QVariant&, const QVariant&, const QVariant&);
     QVariant (TGjenstand_Package_Auto::*find)(const QVariant&); // none for a DataAwareHID group
+    // The server's name of find, for a select that calls it beside the other groups' selects.
+    const char* findName;
 };
 
 namespace {
@@ -16,22 +18,22 @@ namespace {
 using P = TGjenstand_Package_Auto;
 
 // One row per group, in the object editor's order.
-const TNaxEtnoGjenstandGruppe kFaktiskBruk{"TNaxEtnoHendelsesKontroller_Faktisk_Bruk", &P::FAKTISK_BRUK_NYKOPIERGAMMEL, &P::FAKTISK_BRUK_KNYTTTILGJENSTAND, nullptr};
-const TNaxEtnoGjenstandGruppe kTypiskBruk{"TNaxEtnoHendelsesKontroller_Typisk_Bruk", &P::TYPISK_BRUK_NYKOPIERGAMMEL, &P::TYPISK_BRUK_KNYTTTILGJENSTAND, nullptr};
-const TNaxEtnoGjenstandGruppe kMaal{"TNaxEtnoHendelsesKontroller_Maal", &P::MAAL_NYKOPIERGAMMEL, &P::MAAL_KNYTTTILGJENSTAND, nullptr};
-const TNaxEtnoGjenstandGruppe kGjenstandsbeskrivelse{"TNaxEtnoHendelsesKontroller_Gjenstandsbeskrivelse", &P::GJBESKR_NYKOPIERGAMMEL, &P::GJBESKR_KNYTTTILGJENSTAND, nullptr};
-const TNaxEtnoGjenstandGruppe kProduksjon{"TNaxEtnoHendelsesKontroller_Produksjon", &P::PRODUKSJON_NYKOPIERGAMMEL, &P::PRODUKSJON_KNYTTTILGJENSTAND, nullptr};
-const TNaxEtnoGjenstandGruppe kGjenstandEmisk{"TNaxEtnoHendelsesKontroller_GjenstandEmisk", &P::GJEMISK_NYEKOPIERGAMLE, &P::GJEMISK_KNYTTTILGJENSTAND, &P::GJEMISK_GJELDENDEHID};
-const TNaxEtnoGjenstandGruppe kMaterialeEmisk{"TNaxEtnoHendelsesKontroller_MaterialeEmisk", &P::MATREMISK_NYEKOPIERGAMLE, &P::MATREMISK_KNYTTTILGJENSTAND, &P::MATREMISK_GJELDENDEHID};
-const TNaxEtnoGjenstandGruppe kGjenstandstype{"TNaxEtnoHendelsesKontroller_Gjenstandstype", &P::GJTYPE_NYEKOPIERGAMLE, &P::GJTYPE_KNYTTTILGJENSTAND, &P::GJTYPE_GJELDENDEHID};
-const TNaxEtnoGjenstandGruppe kGjenstandsterm{"TNaxEtnoHendelsesKontroller_Gjenstandsterm", &P::GJTERM_NYEKOPIERGAMLE, &P::GJTERM_KNYTTTILGJENSTAND, &P::GJTERM_GJELDENDEHID};
-const TNaxEtnoGjenstandGruppe kOCM{"TNaxEtnoHendelsesKontroller_OCM", &P::OCM_NYEKOPIERGAMLE, &P::OCM_KNYTTTILGJENSTAND, &P::OCM_GJELDENDEHID};
-const TNaxEtnoGjenstandGruppe kEpokestil{"TNaxEtnoHendelsesKontroller_Epokestil", &P::EPOKESTIL_NYEKOPIERGAMLE, &P::EPOKESTIL_KNYTTTILGJENSTAND, &P::EPOKESTIL_GJELDENDEHID};
-const TNaxEtnoGjenstandGruppe kMateriale{"TNaxEtnoHendelsesKontroller_Materiale", &P::MATERIALE_NYEKOPIERGAMLE, &P::MATERIALE_KNYTTTILGJENSTAND, &P::MATERIALE_GJELDENDEHID};
-const TNaxEtnoGjenstandGruppe kInnskripsjon{"TNaxEtnoHendelsesKontroller_Innskripsjon", &P::INNSKRIPSJON_NYEKOPIERGAMLE, &P::INNSKRIPSJON_KNYTTTILGJENSTAND, &P::INNSKRIPSJON_GJELDENDEHID};
-const TNaxEtnoGjenstandGruppe kReligion{"TNaxEtnoHendelsesKontroller_Religion", &P::RELIGION_NYEKOPIERGAMLE, &P::RELIGION_KNYTTTILGJENSTAND, &P::RELIGION_GJELDENDEHID};
-const TNaxEtnoGjenstandGruppe kSpraak{"TNaxEtnoHendelsesKontroller_Spraak", &P::SPRAAK_NYEKOPIERGAMLE, &P::SPRAAK_KNYTTTILGJENSTAND, &P::SPRAAK_GJELDENDEHID};
-const TNaxEtnoGjenstandGruppe kVariant{"TNaxEtnoHendelsesKontroller_Variant", &P::VARIANT_NYEKOPIERGAMLE, &P::VARIANT_KNYTTTILGJENSTAND, &P::VARIANT_GJELDENDEHID};
+const TNaxEtnoGjenstandGruppe kFaktiskBruk{"TNaxEtnoHendelsesKontroller_Faktisk_Bruk", &P::FAKTISK_BRUK_NYKOPIERGAMMEL, &P::FAKTISK_BRUK_KNYTTTILGJENSTAND, nullptr, nullptr};
+const TNaxEtnoGjenstandGruppe kTypiskBruk{"TNaxEtnoHendelsesKontroller_Typisk_Bruk", &P::TYPISK_BRUK_NYKOPIERGAMMEL, &P::TYPISK_BRUK_KNYTTTILGJENSTAND, nullptr, nullptr};
+const TNaxEtnoGjenstandGruppe kMaal{"TNaxEtnoHendelsesKontroller_Maal", &P::MAAL_NYKOPIERGAMMEL, &P::MAAL_KNYTTTILGJENSTAND, nullptr, nullptr};
+const TNaxEtnoGjenstandGruppe kGjenstandsbeskrivelse{"TNaxEtnoHendelsesKontroller_Gjenstandsbeskrivelse", &P::GJBESKR_NYKOPIERGAMMEL, &P::GJBESKR_KNYTTTILGJENSTAND, nullptr, nullptr};
+const TNaxEtnoGjenstandGruppe kProduksjon{"TNaxEtnoHendelsesKontroller_Produksjon", &P::PRODUKSJON_NYKOPIERGAMMEL, &P::PRODUKSJON_KNYTTTILGJENSTAND, nullptr, nullptr};
+const TNaxEtnoGjenstandGruppe kGjenstandEmisk{"TNaxEtnoHendelsesKontroller_GjenstandEmisk", &P::GJEMISK_NYEKOPIERGAMLE, &P::GJEMISK_KNYTTTILGJENSTAND, &P::GJEMISK_GJELDENDEHID, "gjemisk_gjeldendehid"};
+const TNaxEtnoGjenstandGruppe kMaterialeEmisk{"TNaxEtnoHendelsesKontroller_MaterialeEmisk", &P::MATREMISK_NYEKOPIERGAMLE, &P::MATREMISK_KNYTTTILGJENSTAND, &P::MATREMISK_GJELDENDEHID, "matremisk_gjeldendehid"};
+const TNaxEtnoGjenstandGruppe kGjenstandstype{"TNaxEtnoHendelsesKontroller_Gjenstandstype", &P::GJTYPE_NYEKOPIERGAMLE, &P::GJTYPE_KNYTTTILGJENSTAND, &P::GJTYPE_GJELDENDEHID, "gjtype_gjeldendehid"};
+const TNaxEtnoGjenstandGruppe kGjenstandsterm{"TNaxEtnoHendelsesKontroller_Gjenstandsterm", &P::GJTERM_NYEKOPIERGAMLE, &P::GJTERM_KNYTTTILGJENSTAND, &P::GJTERM_GJELDENDEHID, "gjterm_gjeldendehid"};
+const TNaxEtnoGjenstandGruppe kOCM{"TNaxEtnoHendelsesKontroller_OCM", &P::OCM_NYEKOPIERGAMLE, &P::OCM_KNYTTTILGJENSTAND, &P::OCM_GJELDENDEHID, "ocm_gjeldendehid"};
+const TNaxEtnoGjenstandGruppe kEpokestil{"TNaxEtnoHendelsesKontroller_Epokestil", &P::EPOKESTIL_NYEKOPIERGAMLE, &P::EPOKESTIL_KNYTTTILGJENSTAND, &P::EPOKESTIL_GJELDENDEHID, "epokestil_gjeldendehid"};
+const TNaxEtnoGjenstandGruppe kMateriale{"TNaxEtnoHendelsesKontroller_Materiale", &P::MATERIALE_NYEKOPIERGAMLE, &P::MATERIALE_KNYTTTILGJENSTAND, &P::MATERIALE_GJELDENDEHID, "materiale_gjeldendehid"};
+const TNaxEtnoGjenstandGruppe kInnskripsjon{"TNaxEtnoHendelsesKontroller_Innskripsjon", &P::INNSKRIPSJON_NYEKOPIERGAMLE, &P::INNSKRIPSJON_KNYTTTILGJENSTAND, &P::INNSKRIPSJON_GJELDENDEHID, "innskripsjon_gjeldendehid"};
+const TNaxEtnoGjenstandGruppe kReligion{"TNaxEtnoHendelsesKontroller_Religion", &P::RELIGION_NYEKOPIERGAMLE, &P::RELIGION_KNYTTTILGJENSTAND, &P::RELIGION_GJELDENDEHID, "religion_gjeldendehid"};
+const TNaxEtnoGjenstandGruppe kSpraak{"TNaxEtnoHendelsesKontroller_Spraak", &P::SPRAAK_NYEKOPIERGAMLE, &P::SPRAAK_KNYTTTILGJENSTAND, &P::SPRAAK_GJELDENDEHID, "spraak_gjeldendehid"};
+const TNaxEtnoGjenstandGruppe kVariant{"TNaxEtnoHendelsesKontroller_Variant", &P::VARIANT_NYEKOPIERGAMLE, &P::VARIANT_KNYTTTILGJENSTAND, &P::VARIANT_GJELDENDEHID, "variant_gjeldendehid"};
 
 TNaxEtnoHendelsesKontroller::TCopy GroupCopy(TGjenstand_Package_Auto* pakke, const TNaxEtnoGjenstandGruppe& gruppe)
 {
@@ -84,6 +86,11 @@ double TNaxEtnoGjenstandGruppeKontroller_Egenskap::InternalFindHID(int gjenstand
     if (hid.isNull())
         throw Exception(QStringLiteral("Kan ikke gjøre Null om til et tall (gjeldende HID i %1).").arg(ClassName()));
     return hid.toDouble();
+}
+
+QString TNaxEtnoGjenstandGruppeKontroller_Egenskap::CurrentHIDSelect() const
+{
+    return QStringLiteral("select gjenstand_package_auto.%1(:gjenstandid) as hid from dual").arg(QLatin1String(m_gruppe.findName));
 }
 
 QString TNaxEtnoGjenstandGruppeKontroller_Egenskap::ClassName() const

@@ -34,6 +34,7 @@ public:
     double NyHendelseKopierGammel(const QVariant& oldHID) override;
     // The group's current event as the server has it; 0 for none.
     double InternalFindHID(int gjenstandID) override;
+    QString CurrentHIDSelect() const override;
 
 protected:
     QString ClassName() const override;

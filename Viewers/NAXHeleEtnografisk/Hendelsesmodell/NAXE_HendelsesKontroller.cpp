@@ -6,6 +6,7 @@
 #include "NaxApplication.h"
 #include "NaxException.h"
 #include "OracleDataSet.h"
+#include "OracleQuery.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -76,14 +77,19 @@ bool TNaxEtnoHendelsesKontroller::ErAvsluttet(double hid)
 void TNaxEtnoHendelsesKontroller::UpdateFromHID(bool callSetCurrentHID, double hid)
 {
     m_currentHID = hid;
+    ShowEvent(hid, hid != 0 && ErAvsluttet(hid), true);
+    if (callSetCurrentHID)
+        SetCurrentHID(hid);
+}
+
+void TNaxEtnoHendelsesKontroller::ShowEvent(double hid, bool closed, bool readAgain)
+{
+    m_currentHID = hid;
     const bool hasEvent = hid != 0;
-    const bool closed = hasEvent && ErAvsluttet(hid);
     m_avsluttBox->setChecked(closed);
     m_avsluttBox->setEnabled(hasEvent && m_editable && !closed);
     m_nyAction->setEnabled(m_editable && (!hasEvent || closed));
-    SetDatasetsReadOnly(!m_avsluttBox->isEnabled());
-    if (callSetCurrentHID)
-        SetCurrentHID(hid);
+    SetDatasetsReadOnly(!m_avsluttBox->isEnabled(), readAgain);
 }
 
 void TNaxEtnoHendelsesKontroller::SetGjenstandID(int gjenstandID)
@@ -140,13 +146,13 @@ void TNaxEtnoHendelsesKontroller::SetEditable(bool value)
     }
 }
 
-void TNaxEtnoHendelsesKontroller::SetDatasetsReadOnly(bool value)
+void TNaxEtnoHendelsesKontroller::SetDatasetsReadOnly(bool value, bool readAgain)
 {
     for (TOracleDataSet* dataset : std::as_const(m_datasets)) {
         if (dataset->Active())
             dataset->CheckBrowseMode();
         dataset->SetReadOnly(value);
-        if (dataset->Active() && !dataset->IsEmpty())
+        if (readAgain && dataset->Active() && !dataset->IsEmpty())
             dataset->RefreshRecord();
     }
 }
@@ -277,8 +283,53 @@ void TNaxEtnoHendelsesKontrollere::UpdateAll()
         kontroller->UpdateFromHID(false, kontroller->GetCurrentHID());
 }
 
-void TNaxEtnoHendelsesKontrollere::SetGjenstandID(int gjenstandID)
+void TNaxEtnoHendelsesKontrollere::SetGjenstandID(int gjenstandID, bool editable)
 {
     for (TNaxEtnoHendelsesKontroller* kontroller : m_kontrollere)
-        kontroller->SetGjenstandID(gjenstandID);
+        kontroller->m_editable = editable;
+    SetGjenstandID(gjenstandID);
+}
+
+void TNaxEtnoHendelsesKontrollere::SetGjenstandID(int gjenstandID)
+{
+    if (m_kontrollere.empty())
+        return;
+    // A select per group whose event is to be found or asked about, each giving the event
+    // and whether it is closed; all in one round trip. A group that has no event (HID 0)
+    // needs none.
+    std::vector<std::unique_ptr<TOracleQuery>> queries(m_kontrollere.size());
+    std::vector<double> hids(m_kontrollere.size(), 0);
+    std::vector<TOracleQuery*> together;
+    for (size_t index = 0; index < m_kontrollere.size(); ++index) {
+        TNaxEtnoHendelsesKontroller* kontroller = m_kontrollere[index];
+        kontroller->m_gjenstandID = gjenstandID;
+        auto query = std::make_unique<TOracleQuery>();
+        QString hidSelect = kontroller->CurrentHIDSelect();
+        if (hidSelect.isEmpty()) {
+            hids[index] = kontroller->InternalFindHID(gjenstandID);
+            if (hids[index] == 0)
+                continue;
+            query->DeclareVariable(QStringLiteral("hid"), otFloat);
+            query->SetVariable(QStringLiteral("hid"), hids[index]);
+            hidSelect = QStringLiteral("select to_number(:hid) as hid from dual");
+        } else {
+            query->DeclareVariable(QStringLiteral("gjenstandid"), otInteger);
+            query->SetVariable(QStringLiteral("gjenstandid"), gjenstandID);
+        }
+        query->SetSession(kontroller->GetMainDataset()->Session());
+        query->SetSQL(QStringLiteral("select h.hid, case when h.hid <> 0 then laghendelser.eravsluttet(h.hid) end as avsluttet "
+                                     "from (%1) h")
+                          .arg(hidSelect));
+        together.push_back(query.get());
+        queries[index] = std::move(query);
+    }
+    TOracleQuery::ExecuteTogether(together);
+    for (size_t index = 0; index < m_kontrollere.size(); ++index) {
+        const TOracleQuery* query = queries[index].get();
+        const double hid = query ? query->FieldAsFloat(QStringLiteral("hid")) : hids[index];
+        if (hid != 0 && query->FieldIsNull(QStringLiteral("avsluttet")))
+            throw Exception(QStringLiteral("Kan ikke gjøre Null om til en sannhetsverdi (ERAVSLUTTET for HID %1).")
+                                .arg(hid, 0, 'f', 0));
+        m_kontrollere[index]->ShowEvent(hid, hid != 0 && query->FieldAsInteger(QStringLiteral("avsluttet")) != 0, false);
+    }
 }

@@ -61,6 +61,10 @@ public:
     virtual bool ErAvsluttet(double hid);
     // Shows the state of the event; every HID but 0 counts as an event.
     virtual void UpdateFromHID(bool callSetCurrentHID, double hid);
+    // For a load that asks every group of a viewer at once (TNaxEtnoHendelsesKontrollere):
+    // a select of one row whose column HID is the group's current event for the object bound
+    // as :gjenstandid; empty when InternalFindHID finds it without asking the server.
+    virtual QString CurrentHIDSelect() const { return {}; }
     virtual void SetGjenstandID(int gjenstandID);
     virtual void SetCurrentHID(double hid);
 
@@ -72,7 +76,8 @@ public:
     QVariant GetOverordnetHID() const;
     bool Editable() const { return m_editable; }
     void SetEditable(bool value);
-    void SetDatasetsReadOnly(bool value);
+    // A dataset whose rows are shown already (just read) need not be read again.
+    void SetDatasetsReadOnly(bool value, bool readAgain = true);
     // An event above 0 that is not closed.
     bool HarAapenHendelse();
     const QString& GroupName() const { return m_groupName; }
@@ -96,6 +101,9 @@ protected:
     double CopyAndLink(const QVariant& oldHID, const TCopy& copy, const TLink& link);
 
 private:
+    // The box, "Ny" and the datasets as the event's state has them.
+    void ShowEvent(double hid, bool closed, bool readAgain);
+
     friend class TNaxEtnoHendelsesKontrollere;
 
     bool m_editable = false;
@@ -169,7 +177,11 @@ public:
 
     void SetEditable(bool value);
     void UpdateAll();
+    // Every group's current event for the object and whether it is closed, asked together in
+    // one round trip; the groups' datasets were read with the object and are not read again.
     void SetGjenstandID(int gjenstandID);
+    // The same for a new object shown, with whether it may be edited set first.
+    void SetGjenstandID(int gjenstandID, bool editable);
 
     QVariant OverordnetHID;
 

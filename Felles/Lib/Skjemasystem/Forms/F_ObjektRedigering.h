@@ -95,6 +95,9 @@ public:
     // Searches the table restricted to these objects (none: an empty result); with
     // showFirst the first row is shown in the viewer when the search is done.
     void SearchForIDs(const QStringList& ids, bool showFirst);
+    // Shows the focused row's object in the viewer now, rather than after the wait for the
+    // last of a run of changes of the focused row.
+    void ShowFocusedObject();
     // Searches the table's objects whose primary key the sub-query gives, with or without
     // the inspector's values besides.
     void SearchBySubquery(const QString& sql, bool withInspectorValues);
@@ -264,7 +267,6 @@ private:
     void ShowCount();
 
     void FocusedRowChanged();
-    void ShowFocusedObject();
     void ShowObjectInViewer();
     void DockViewerOnPage();
     void DockViewerInPanel();

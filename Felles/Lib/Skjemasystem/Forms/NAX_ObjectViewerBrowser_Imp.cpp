@@ -65,6 +65,9 @@ bool TNaxObjectViewerBrowser::Move(int step, bool skipSameObject, const QString&
     bool found = Step(result, step);
     while (skipSameObject && found && Window().GetCurrentID() == startId)
         found = Step(result, step);
+    // A move of the viewer's is one, not a run: its object is shown at once, and only once.
+    if (found)
+        Window().ShowFocusedObject();
     return found;
 }
 

@@ -735,8 +735,10 @@ TEST_F(SearchWindowTest, TextKeysReachTheViewerUnchangedOnEveryPath)
     INAXObjectViewerBrowser& browser = *window->GetBrowser();
     for (const auto& [move, shown] :
          {std::pair{+1, found[1]}, std::pair{+1, found[2]}, std::pair{-1, found[1]}, std::pair{-1, found[0]}}) {
+        const qsizetype before = viewer.loaded.size();
         ASSERT_TRUE(move > 0 ? browser.Next(true) : browser.Previous(true));
-        Tick(*window->ChangeNodeTimer);
+        EXPECT_FALSE(window->ChangeNodeTimer->isActive()) << "shown at once, and not again after the wait";
+        EXPECT_EQ(viewer.loaded.size(), before + 1);
         EXPECT_EQ(lastShown(), shown) << (move > 0 ? "Next to " : "Previous to ") << shown.toStdString();
     }
     EXPECT_EQ(result.CurrentRow(), 0);
