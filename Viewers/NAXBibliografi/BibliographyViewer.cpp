@@ -737,13 +737,7 @@ void TBibliographyViewer::Rollback()
 
 namespace {
 
-[[maybe_unused]] const bool registered = [] {
-    U_BibliografiInit::PackageInit().RegisterViewerClass(
-        {QStringLiteral("TBibliographyViewer"),
-         [](QObject* owner, TNAX_MetaController* metaController, int tableId) -> INAXObjectViewer* {
-             return new TBibliographyViewer(owner, metaController, tableId);
-         }});
-    return true;
-}();
+[[maybe_unused]] const bool registered
+    = U_BibliografiInit::PackageInit().RegisterViewer<TBibliographyViewer>(QStringLiteral("TBibliographyViewer"));
 
 } // namespace

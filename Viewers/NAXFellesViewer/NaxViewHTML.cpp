@@ -92,13 +92,7 @@ void TNaxViewHTML::InitViewer()
 
 namespace {
 
-[[maybe_unused]] const bool registered = [] {
-    U_ViewFellesInit::PackageInit().RegisterViewerClass(
-        {QStringLiteral("TNaxViewHTML"),
-         [](QObject* owner, TNAX_MetaController* metaController, int tableId) -> INAXObjectViewer* {
-             return new TNaxViewHTML(owner, metaController, tableId);
-         }});
-    return true;
-}();
+[[maybe_unused]] const bool registered
+    = U_ViewFellesInit::PackageInit().RegisterViewer<TNaxViewHTML>(QStringLiteral("TNaxViewHTML"));
 
 } // namespace

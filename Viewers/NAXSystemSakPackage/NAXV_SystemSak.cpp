@@ -262,23 +262,14 @@ void TNAXV_SystemSak::DeleteCase()
 {
     if (!DeleteEnabled())
         return;
-    if (ShowMessageDialogEx(QStringLiteral("Slett objekt"), TMsgDlgType::mtConfirmation,
-                            QStringLiteral("Vil du slette objektet?"), {},
-                            {QStringLiteral("&Slett"), QStringLiteral("&Avbryt")}, 1, 1, kHiddenMessagesKey)
-        != 0)
+    if (!TNaxEtnoDatabaseActions::ConfirmSlett())
         return;
     dsetSak->Delete();
 }
 
 namespace {
 
-[[maybe_unused]] const bool registered = [] {
-    NAXV_SystemSakInit::PackageInit().RegisterViewerClass(
-        {QStringLiteral("TNAXV_SystemSak"),
-         [](QObject* owner, TNAX_MetaController* metaController, int tableId) -> INAXObjectViewer* {
-             return new TNAXV_SystemSak(owner, metaController, tableId);
-         }});
-    return true;
-}();
+[[maybe_unused]] const bool registered
+    = NAXV_SystemSakInit::PackageInit().RegisterViewer<TNAXV_SystemSak>(QStringLiteral("TNAXV_SystemSak"));
 
 } // namespace

@@ -84,12 +84,7 @@ protected:
 
     std::unique_ptr<TBibliographyViewer> Viewer(const QString& user = kCurator)
     {
-        auto* session = new TOracleSession;
-        session->SetLogonUsername(user);
-        session->SetLogonDatabase(kService);
-        auto services = std::make_shared<TNAXDatabaseConnection>(session, true);
-        session->LogOn();
-        EnableRolesForMetaTable(*services, *metaData->FindTableByID(40));
+        auto services = ViewerServices(kService, user, *metaData->FindTableByID(40));
         auto viewer = std::make_unique<TBibliographyViewer>(nullptr, controller, 40);
         browser = std::make_shared<CountingBrowser>(services);
         viewer->SetBrowser(browser);

@@ -54,12 +54,7 @@ protected:
 
     std::unique_ptr<TNAXV_SystemSak> Viewer(int tableId = 39, const QString& user = kCurator)
     {
-        auto* session = new TOracleSession;
-        session->SetLogonUsername(user);
-        session->SetLogonDatabase(kService);
-        auto services = std::make_shared<TNAXDatabaseConnection>(session, true);
-        session->LogOn();
-        EnableRolesForMetaTable(*services, *metaData->FindTableByID(tableId));
+        auto services = ViewerServices(kService, user, *metaData->FindTableByID(tableId));
         auto viewer = std::make_unique<TNAXV_SystemSak>(nullptr, NaxTest::ViewerMetaController(), tableId);
         viewer->SetBrowser(std::make_shared<NaxTest::ServicesBrowser>(services));
         return viewer;
