@@ -210,7 +210,10 @@ TEST_F(BibliographyViewerTest, LocksAreTheHoldersAndTheGuestWritesNothing)
     viewer->NaxObjectLockAction1->RefreshLockStatus();
     EXPECT_TRUE(viewer->NaxObjectLockAction1->isChecked());
     EXPECT_EQ(viewer->NaxObjectLockAction1->GetLockingUser(), QStringLiteral("NAXADMIN"));
-    EXPECT_ANY_THROW(viewer->NaxObjectLockAction1->SetLocked(false));
+    EXPECT_FALSE(viewer->NaxObjectLockAction1->isEnabled());
+    viewer->NaxObjectLockAction1->SetLocked(false);
+    EXPECT_EQ(Stored(QStringLiteral("SELECT \"logg#bruker\" FROM nax_felles.bibliografi WHERE bibl_id = 3")),
+              QStringLiteral("NAXADMIN"));
 
     {
         Answer discard(QStringLiteral("&Forkast"));
@@ -223,8 +226,8 @@ TEST_F(BibliographyViewerTest, LocksAreTheHoldersAndTheGuestWritesNothing)
               QStringLiteral("N"));
 
     auto guest = Viewer(kGuest);
-    guest->ShowObject(QStringLiteral("1"), nullptr);
-    EXPECT_EQ(Captions(*guest->CardStructure).size(), 6);
+    guest->ShowObject(QStringLiteral("0"), nullptr);
+    EXPECT_EQ(Captions(*guest->CardStructure).first(), QStringLiteral("Haugen, Ingrid: Flettede kurver fra Vest-Afrika"));
     EXPECT_ANY_THROW(guest->NewField(500));
     EXPECT_ANY_THROW(guest->NewCard());
 }

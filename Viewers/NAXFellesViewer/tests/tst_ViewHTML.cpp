@@ -5,6 +5,7 @@
 #include "NaxCuratorModelTest.h"
 #include "NaxException.h"
 #include "NaxObjectViewHTML.h"
+#include "NaxRaises.h"
 #include "NaxViewHTML.h"
 #include "NaxViewerHost.h"
 #include "OracleError.h"
@@ -77,15 +78,6 @@ protected:
         return Stored(QStringLiteral(
             "SELECT min(g.gjenstandid) FROM nax_etno_gjenstand_o.gjenstand g JOIN nax_felles.felles__media_objekt o "
             "ON o.samlingsid = 'etnokort' AND o.id_i_samling = g.museumsnr"));
-    }
-    static QString Raised(const std::function<void()>& action)
-    {
-        try {
-            action();
-        } catch (const std::exception& error) {
-            return QString::fromUtf8(error.what());
-        }
-        return {};
     }
 
     QTemporaryDir m_settings;
@@ -206,8 +198,9 @@ TEST_F(ViewHTMLTest, LinksRunNothingButWhatTheCatalogueOffers)
          "Kan ikke håndtere skript [objectviewer.cgi], protokoll [internal]"},
     };
     for (const auto& c : cases) {
-        const QString message = Raised([&] { c.image ? panel->ImageRequest(c.url) : panel->DocumentRequest(c.url); });
-        EXPECT_TRUE(message.contains(QString::fromUtf8(c.expected))) << qPrintable(c.url) << " " << qPrintable(message);
+        EXPECT_THAT([&] { c.image ? panel->ImageRequest(c.url) : panel->DocumentRequest(c.url); },
+                    RaisesWith(QString::fromUtf8(c.expected)))
+            << qPrintable(c.url);
     }
     EXPECT_EQ(Stored(QStringLiteral("SELECT count(*) FROM nax_felles.kanari")), QStringLiteral("1"));
     // Other schemes are left to the browser, and the session still answers.
@@ -240,11 +233,9 @@ TEST_F(ViewHTMLTest, WebPicturesComeOverHttpWithinTheTimeOut)
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
     GetHTMLPrintForm().SetFetchTimeout(300);
     const QString slow = QStringLiteral("HTTP://127.0.0.1:%1/treg.png").arg(silent.serverPort());
-    const QString message = Raised([&] { panel->ImageRequest(slow); });
+    EXPECT_THAT([&] { panel->ImageRequest(slow); },
+                RaisesWith(QStringLiteral("Problemer med å hente ressursen: ") + slow + QStringLiteral(" via HTTP\r\n\r\n")));
     GetHTMLPrintForm().SetFetchTimeout(30000);
-    EXPECT_TRUE(message.startsWith(QStringLiteral("Problemer med å hente ressursen: ") + slow
-                                   + QStringLiteral(" via HTTP\r\n\r\n")))
-        << qPrintable(message);
 
     // Links to the web go to the desktop's opener; local files do not.
     QList<QUrl> opened;
@@ -283,7 +274,7 @@ TEST_F(ViewHTMLTest, ChosenFontIsKeptForLaterPanelsAndPrintingRefusesASelection)
         dialog.setPrintRange(range);
         return true;
     });
-    EXPECT_EQ(Raised([&] { panel->PrintDocument(); }), QStringLiteral("Kan ikke skrive deler av dokumentet"));
+    EXPECT_THAT([&] { panel->PrintDocument(); }, Raises(QStringLiteral("Kan ikke skrive deler av dokumentet")));
     EXPECT_FALSE(QFile::exists(pdf));
     range = QAbstractPrintDialog::AllPages;
     panel->PrintDocument();

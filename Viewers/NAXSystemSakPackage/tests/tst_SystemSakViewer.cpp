@@ -6,6 +6,7 @@
 #include "NaxCuratorModelTest.h"
 #include "NaxException.h"
 #include "NaxMessageRecorder.h"
+#include "NaxRaises.h"
 #include "NaxViewerHost.h"
 #include "OracleDataSet.h"
 #include "OracleSession.h"
@@ -60,15 +61,6 @@ protected:
         return viewer;
     }
     static QString Stored(const QString& sql) { return Connection(database().asSuperuser()).value(sql); }
-    static QString Raised(const std::function<void()>& action)
-    {
-        try {
-            action();
-        } catch (const std::exception& error) {
-            return QString::fromUtf8(error.what());
-        }
-        return {};
-    }
 
     MessageRecorder messages;
 };
@@ -119,9 +111,9 @@ TEST_F(SystemSakViewerTest, NewCasesTakeTheNextNumberAndTodayAsADate)
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         other.execute(QStringLiteral("COMMIT"));
     });
-    const QString message = Raised([&] { viewer->CreateNewObject(); });
+    EXPECT_THAT([&] { viewer->CreateNewObject(); },
+                Raises(QStringLiteral("Saksnummer %1 ble tatt av en annen bruker i mellomtiden. Prøv igjen.").arg(next)));
     commit.join();
-    EXPECT_EQ(message, QStringLiteral("Saksnummer %1 ble tatt av en annen bruker i mellomtiden. Prøv igjen.").arg(next));
     EXPECT_EQ(Stored(QStringLiteral("SELECT beskrivelse FROM nax_felles.systemsak WHERE saksnr = %1").arg(next)),
               QStringLiteral("Først"));
 }
@@ -130,6 +122,8 @@ TEST_F(SystemSakViewerTest, ASecondCaseTableIsReadAndWrittenAlone)
 {
     auto viewer = Viewer(90);
     viewer->ShowObject(QStringLiteral("7"), nullptr);
+    // A memo takes its text when it is shown.
+    viewer->show();
     EXPECT_EQ(viewer->txtBeskrivelse->toPlainText(), QStringLiteral("Bare i den andre tabellen"));
     QStringList statuses;
     for (int i = 0; i < viewer->cboStatus->count(); ++i)
@@ -162,8 +156,9 @@ TEST_F(SystemSakViewerTest, ADeleteWaitsForSaveAndTheGuestWritesNothing)
 
     auto guest = Viewer(39, kGuest);
     guest->ShowObject(QStringLiteral("1"), nullptr);
+    guest->show();
     EXPECT_FALSE(guest->txtBeskrivelse->toPlainText().isEmpty());
-    EXPECT_TRUE(Raised([&] { guest->CreateNewObject(); }).contains(QStringLiteral("ORA-01031")));
+    EXPECT_THAT([&] { guest->CreateNewObject(); }, RaisesWith(QStringLiteral("ORA-01031")));
 }
 
 } // namespace
