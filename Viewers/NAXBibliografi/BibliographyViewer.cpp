@@ -415,6 +415,7 @@ TBibliographyViewer::TBibliographyViewer(QObject* owner, TNAX_MetaController* me
     m_frames->addWidget(FrameHoved);
     m_frames->addWidget(FrameFelt);
     NaxObjectLockAction1->setObjectName(QStringLiteral("NaxObjectLockAction1"));
+    NaxObjectLockAction1->setText(QStringLiteral("Lås"));
     NaxObjectLockAction1->SetAutoRefreshInterval(1000);
     NaxObjectLockAction1->SetUnlockedImageIndex(5);
     NaxObjectLockAction1->SetLockedImageIndex(6);
