@@ -522,10 +522,7 @@ void TNAXEtnoObjektViewer::SlettObjekt()
 {
     if (!SlettEnabled())
         return;
-    if (ShowMessageDialogEx(QStringLiteral("Slett objekt"), TMsgDlgType::mtConfirmation,
-                            QStringLiteral("Vil du slette objektet?"), {},
-                            {QStringLiteral("&Slett"), QStringLiteral("&Avbryt")}, 1, 1, kHiddenMessagesKey)
-        != 0)
+    if (!TNaxEtnoDatabaseActions::ConfirmSlett())
         return;
     OracleDataset->Delete();
 }

@@ -23,6 +23,15 @@ public:
 
     // Each viewer unit of the package adds its viewer frame class.
     void RegisterViewerClass(const TNaxViewerFrameClass& viewerClass);
+    // The same for a frame made by its table constructor (owner, meta controller, table id).
+    template <class TViewer>
+    bool RegisterViewer(const QString& className)
+    {
+        RegisterViewerClass({className, [](QObject* owner, TNAX_MetaController* metaController, int tableId) -> INAXObjectViewer* {
+                                 return new TViewer(owner, metaController, tableId);
+                             }});
+        return true;
+    }
 
     // Keeps the application for the package's own code, hands the package's operation
     // handlers to it and gives out the package object.

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "NAX_DatabaseConnection.h"
+#include "NAX_MetaData.h"
 #include "NAX_ObjectViewerBrowser.h"
+#include "OracleSession.h"
 
 #include <memory>
 
@@ -22,6 +25,20 @@ public:
 private:
     std::shared_ptr<INaxDBServices> m_services;
 };
+
+// A session of the user on the service, logged on, with the roles of the table enabled as
+// the search window enables them before it docks its viewer.
+inline std::shared_ptr<TNAXDatabaseConnection> ViewerServices(const QString& service, const QString& user,
+                                                              const TNaxMetaData_Table& table)
+{
+    auto* session = new TOracleSession;
+    session->SetLogonUsername(user);
+    session->SetLogonDatabase(service);
+    auto services = std::make_shared<TNAXDatabaseConnection>(session, true);
+    session->LogOn();
+    EnableRolesForMetaTable(*services, table);
+    return services;
+}
 
 // Viewers only pass the meta controller on.
 inline TNAX_MetaController* ViewerMetaController()

@@ -1,6 +1,7 @@
 #include "NAXE_DatabaseActions.h"
 
 #include "NAX_CommonBasicObjectViewer.h"
+#include "NAX_Dialogs.h"
 
 #include <QAction>
 #include <QScopeGuard>
@@ -74,4 +75,12 @@ void TNaxEtnoDatabaseActions::Update()
     const bool browsing = m_viewer->GetBrowser() != nullptr;
     acForrige->setEnabled(browsing);
     acNeste->setEnabled(browsing);
+}
+
+bool TNaxEtnoDatabaseActions::ConfirmSlett()
+{
+    return ShowMessageDialogEx(QStringLiteral("Slett objekt"), TMsgDlgType::mtConfirmation,
+                               QStringLiteral("Vil du slette objektet?"), {},
+                               {QStringLiteral("&Slett"), QStringLiteral("&Avbryt")}, 1, 1, kHiddenMessagesKey)
+        == 0;
 }

@@ -23,6 +23,8 @@ public:
     std::function<void()> OnSlett;
     std::function<bool()> OnSlettEnabled;
 
+    // The question before "Slett" deletes the shown object (a remembered answer counts).
+    static bool ConfirmSlett();
     // A tool bar with the six actions, for the viewer's layout.
     QToolBar* CreateToolBar(QWidget* parent) const;
     // Brings the enabled states up to date.

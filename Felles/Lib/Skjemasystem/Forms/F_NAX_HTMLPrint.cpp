@@ -190,9 +190,20 @@ void TfrmHTMLPrint::LoadHTML(const QString& html)
 
 QImage TfrmHTMLPrint::FetchImage(const QUrl& url)
 {
+    QByteArray bytes;
+    QString cause;
+    if (!Fetch(url, bytes, cause))
+        RaiseFetchFailure(url, cause);
+    return QImage::fromData(bytes);
+}
+
+bool TfrmHTMLPrint::Fetch(const QUrl& url, QByteArray& bytes, QString& cause)
+{
     // Only the web: a report's HTML comes from the server and may not read this machine's files.
-    if (url.scheme() != u"http" && url.scheme() != u"https")
-        RaiseFetchFailure(url, QStringLiteral("Bare adresser med http og https hentes."));
+    if (url.scheme() != u"http" && url.scheme() != u"https") {
+        cause = QStringLiteral("Bare adresser med http og https hentes.");
+        return false;
+    }
     QNetworkRequest request(url);
     request.setRawHeader("Accept", "text/html, */*");
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Mozilla/3.0 (compatible; Indy Library)"));
@@ -203,9 +214,12 @@ QImage TfrmHTMLPrint::FetchImage(const QUrl& url)
     connect(reply.get(), &QNetworkReply::finished, &wait, &QEventLoop::quit);
     if (!reply->isFinished())
         wait.exec(QEventLoop::ExcludeUserInputEvents);
-    if (reply->error() != QNetworkReply::NoError)
-        RaiseFetchFailure(url, reply->errorString());
-    return QImage::fromData(reply->readAll());
+    if (reply->error() != QNetworkReply::NoError) {
+        cause = reply->errorString();
+        return false;
+    }
+    bytes = reply->readAll();
+    return true;
 }
 
 void TfrmHTMLPrint::Print(QPrinter& printer)

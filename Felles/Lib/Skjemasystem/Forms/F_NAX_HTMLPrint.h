@@ -61,6 +61,10 @@ public:
     const QMarginsF& PrintMargins() const { return m_printMargins; }
     // How long a picture may take.
     void SetFetchTimeout(int milliseconds) { m_fetchTimeout = milliseconds; }
+    // The bytes at an http or https URL through the preview's HTTP client, within the
+    // time-out; false and the cause when the fetch fails. Other views of server HTML fetch
+    // their pictures here too, so that one client and one time-out serve the program.
+    bool Fetch(const QUrl& url, QByteArray& bytes, QString& cause);
 
     // Replaces the modal run of the preview dialog (tests).
     using TModalRun = std::function<void(QPrintPreviewDialog& dialog)>;

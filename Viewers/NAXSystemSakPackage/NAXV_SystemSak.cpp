@@ -1,0 +1,275 @@
+#include "NAXV_SystemSak.h"
+
+#include "NAXE_DatabaseActions.h"
+#include "NAXV_SystemSakInit.h"
+#include "NAX_DBServices.h"
+#include "NAX_Dialogs.h"
+#include "NAX_MetaDataField.h"
+#include "NAX_MetaDataTable.h"
+#include "NaxException.h"
+#include "OracleDataSet.h"
+#include "OracleError.h"
+#include "OracleFieldLinks.h"
+#include "MessageDlg.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDate>
+#include <QDateTimeEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+TNAXV_SystemSak::TNAXV_SystemSak(QObject* owner, TNAX_MetaController* metaController, int tableId)
+    : TNaxCommonBasicObjectViewer(owner, metaController, tableId)
+    , dsetSak(new TOracleDataSet(this))
+{
+    dsetSak->setObjectName(QStringLiteral("dsetSak"));
+    // The viewer's own table, not one of that name on the search path: a second case table
+    // is read and written alone.
+    dsetSak->SetSQL(QStringLiteral("SELECT s.*, s.ROWID\nFROM  %1 s\nWHERE  saksnr = :saksnr").arg(TableName()));
+    dsetSak->DeclareVariable(QStringLiteral("saksnr"), otInteger);
+
+    m_actions = new TNaxEtnoDatabaseActions(this);
+    m_actions->OnSlett = [this] { DeleteCase(); };
+    m_actions->OnSlettEnabled = [this] { return DeleteEnabled(); };
+    const struct {
+        QAction* action;
+        const char* text;
+        const char* hint;
+    } texts[] = {
+        {m_actions->acForrige, "Forrige", "Vis forrige fra søkeresultat"},
+        {m_actions->acNeste, "Neste", "Vis neste fra søkeresultat"},
+        {m_actions->acNy, "Ny", "Opprett nytt objekt"},
+        {m_actions->acLagre, "Lagre", "Lagre gjeldene objekt"},
+        {m_actions->acForkast, "Angre", "Angre alle endringer på gjeldene objekt"},
+        {m_actions->acSlett, "Slett", "Slett objekt"},
+    };
+    for (const auto& t : texts) {
+        t.action->setText(QString::fromUtf8(t.text));
+        t.action->setToolTip(QString::fromUtf8(t.text));
+        t.action->setStatusTip(QString::fromUtf8(t.hint));
+    }
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_actions->CreateToolBar(this));
+    auto* grid = new QGridLayout;
+    layout->addLayout(grid, 1);
+    int row = 0;
+    const auto label = [&](const QString& name, const QString& caption) {
+        auto* l = new QLabel(caption, this);
+        l->setObjectName(name);
+        return l;
+    };
+    const auto lineEdit = [&](const QString& name, const QString& field) {
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(name);
+        new TOracleLineEditLink(edit, dsetSak, field);
+        return edit;
+    };
+    const auto memo = [&](QWidget* parent, const QString& name, const QString& field) {
+        auto* edit = new QPlainTextEdit(parent);
+        edit->setObjectName(name);
+        new TOracleMemoLink(edit, dsetSak, field);
+        return edit;
+    };
+    const auto dateEdit = [&](QWidget* parent, const QString& name, const QString& field) {
+        auto* edit = new QDateTimeEdit(parent);
+        edit->setObjectName(name);
+        edit->setCalendarPopup(true);
+        edit->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+        new TOracleDateEditLink(edit, dsetSak, field);
+        return edit;
+    };
+    const auto combo = [&](const QString& name, const QString& field) {
+        auto* box = new QComboBox(this);
+        box->setObjectName(name);
+        box->setEditable(true);
+        new TOracleComboBoxLink(box, dsetSak, field);
+        return box;
+    };
+    const auto addRow = [&](QLabel* l, QWidget* editor, int stretch = 0) {
+        grid->addWidget(l, row, 0, Qt::AlignTop);
+        grid->addWidget(editor, row, 1, 1, 3);
+        grid->setRowStretch(row, stretch);
+        ++row;
+    };
+    addRow(lblSaksnr = label(QStringLiteral("lblSaksnr"), QStringLiteral("SaksNr")),
+           txtSaksNr = lineEdit(QStringLiteral("txtSaksNr"), QStringLiteral("SAKSNR")));
+    addRow(lblObjekter = label(QStringLiteral("lblObjekter"), QStringLiteral("Objekter")),
+           txtGjenstander = memo(this, QStringLiteral("txtGjenstander"), QStringLiteral("OBJEKTER")), 1);
+    addRow(lblBeskrivelse = label(QStringLiteral("lblBeskrivelse"), QStringLiteral("Beskrivelse")),
+           txtBeskrivelse = memo(this, QStringLiteral("txtBeskrivelse"), QStringLiteral("BESKRIVELSE")), 2);
+    addRow(lblForslag = label(QStringLiteral("lblForslag"), QStringLiteral("Forslag")),
+           txtForslag = memo(this, QStringLiteral("txtForslag"), QStringLiteral("FORSLAG")), 1);
+    addRow(lblLosning = label(QStringLiteral("lblLosning"), QStringLiteral("Løsning")),
+           txtLosning = memo(this, QStringLiteral("txtLosning"), QStringLiteral("LOSNING")), 1);
+    // Two columns of short values.
+    const auto pair = [&](QLabel* leftLabel, QWidget* left, QLabel* rightLabel, QWidget* right) {
+        grid->addWidget(leftLabel, row, 0);
+        grid->addWidget(left, row, 1);
+        grid->addWidget(rightLabel, row, 2);
+        grid->addWidget(right, row, 3);
+        ++row;
+    };
+    pair(lblPrioritering = label(QStringLiteral("lblPrioritering"), QStringLiteral("Prioritering")),
+         txtPrioritering = lineEdit(QStringLiteral("txtPrioritering"), QStringLiteral("PRIORITERING")),
+         lblInnmeldtDato = label(QStringLiteral("lblInnmeldtDato"), QStringLiteral("Innmeldt, dato")),
+         txtInnmeldtDato = dateEdit(this, QStringLiteral("txtInnmeldtDato"), QStringLiteral("INNMELDTDATO")));
+    pair(lblStatus = label(QStringLiteral("lblStatus"), QStringLiteral("Status")),
+         cboStatus = combo(QStringLiteral("cboStatus"), QStringLiteral("STATUS")),
+         lblStatusDato = label(QStringLiteral("lblStatusDato"), QStringLiteral("Status, dato")),
+         txtStatusDato = dateEdit(this, QStringLiteral("txtStatusDato"), QStringLiteral("STATUSDATO")));
+    txtStatusDato->setToolTip(QStringLiteral("Dato for når status sist ble endret"));
+    pair(lblKategori = label(QStringLiteral("lblKategori"), QStringLiteral("Kategori")),
+         cboKategori = combo(QStringLiteral("cboKategori"), QStringLiteral("KATEGORI")),
+         lblLosningsdato = label(QStringLiteral("lblLosningsdato"), QStringLiteral("Løsning, dato")),
+         txtLosningDato = dateEdit(this, QStringLiteral("txtLosningDato"), QStringLiteral("LOSNINGSDATO")));
+    pair(lblAnsvarlig = label(QStringLiteral("lblAnsvarlig"), QStringLiteral("Ansvarlig")),
+         cboAnsvarlig = combo(QStringLiteral("cboAnsvarlig"), QStringLiteral("ANSVARLIG")),
+         lblVariantAv = label(QStringLiteral("lblVariantAv"), QStringLiteral("Variant av")),
+         txtVariantAv = lineEdit(QStringLiteral("txtVariantAv"), QStringLiteral("VARIANT_AV")));
+    auto* comments = new QGridLayout;
+    int column = 0;
+    for (const auto& [group, name, caption, field] :
+         {std::tuple {&grpKommentarBruker, "grpKommentarBruker", "Kommentar, Bruker", "KOMMENTAR_BRUKER"},
+          std::tuple {&grpKommentarFaglig, "grpKommentarFaglig", "Kommentar, Faglig", "KOMMENTAR_FAGLIG"},
+          std::tuple {&grpKommentarUtvikler, "grpKommentarUtvikler", "Kommentar, Utvikler", "KOMMENTAR_UTVIKLER"}}) {
+        *group = new QGroupBox(QString::fromUtf8(caption), this);
+        (*group)->setObjectName(QString::fromLatin1(name));
+        auto* box = new QGridLayout(*group);
+        const QString fieldName = QString::fromLatin1(field);
+        box->addWidget(memo(*group, QStringLiteral("txt") + fieldName, fieldName), 0, 0, 1, 2);
+        box->addWidget(new QLabel(QStringLiteral("Dato"), *group), 1, 0);
+        box->addWidget(dateEdit(*group, QStringLiteral("txt") + fieldName + QStringLiteral("_DATO"),
+                                fieldName + QStringLiteral("_DATO")),
+                       1, 1);
+        comments->addWidget(*group, 0, column++);
+    }
+    layout->addLayout(comments, 1);
+}
+
+QString TNAXV_SystemSak::TableName() const
+{
+    return GetTable().GetQualifiedName();
+}
+
+void TNAXV_SystemSak::InitViewer()
+{
+    TNaxCommonBasicObjectViewer::InitViewer();
+    try {
+        SetUpLabelsAndLists();
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& error) {
+        ShowMessage(QStringLiteral("Problem under init: #13#10#13#10") + QString::fromUtf8(error.what()));
+    }
+    const std::shared_ptr<INaxDBServices> services = GetDBServices();
+    if (!services)
+        return;
+    services->AssignConnectionToAll(this);
+    dsetSak->Open();
+    m_actions->Update();
+}
+
+void TNAXV_SystemSak::SetUpLabelsAndLists()
+{
+    TNaxMetaData_Table& table = GetTable();
+    const struct {
+        const char* field;
+        QWidget* control;
+    } labels[] = {
+        {"kommentar_bruker", grpKommentarBruker}, {"kommentar_faglig", grpKommentarFaglig},
+        {"kommentar_utvikler", grpKommentarUtvikler}, {"objekter", lblObjekter}, {"saksnr", lblSaksnr},
+        {"beskrivelse", lblBeskrivelse}, {"forslag", lblForslag}, {"losning", lblLosning},
+        {"prioritering", lblPrioritering}, {"status", lblStatus}, {"innmeldtdato", lblInnmeldtDato},
+        {"losningsdato", lblLosningsdato}, {"statusdato", lblStatusDato}, {"kategori", lblKategori},
+        {"ansvarlig", lblAnsvarlig}, {"variant_av", lblVariantAv},
+    };
+    for (const auto& l : labels) {
+        TNaxMetaData_Field* field = table.MustFindFieldByName(QString::fromLatin1(l.field));
+        NAX_ASSERT(l.control);
+        const QString display = field->GetDisplayName();
+        if (display.isEmpty() || display.compare(field->GetName(), Qt::CaseInsensitive) == 0)
+            continue;
+        if (auto* group = qobject_cast<QGroupBox*>(l.control))
+            group->setTitle(display);
+        else if (auto* text = qobject_cast<QLabel*>(l.control))
+            text->setText(display);
+    }
+    NAX_ASSERT(GetDBServices());
+    FillList(cboAnsvarlig, QStringLiteral("select distinct(ansvarlig) from %1 order by 1").arg(TableName()));
+    FillList(cboStatus, QStringLiteral("select distinct(status) from %1 union (select 'Bug' from dual) "
+                                       "union (select 'OK' from dual ) order by 1")
+                            .arg(TableName()));
+    FillList(cboKategori, QStringLiteral("select distinct(kategori) from %1 order by 1").arg(TableName()));
+}
+
+void TNAXV_SystemSak::FillList(QComboBox* box, const QString& sql)
+{
+    QStringList items;
+    GetDBServices()->FillStrings(sql, items, nullptr, 0);
+    items.removeAll(QString());
+    const QString text = box->currentText();
+    box->clear();
+    box->addItems(items);
+    box->setCurrentText(text);
+}
+
+void TNAXV_SystemSak::LoadObject()
+{
+    dsetSak->Close();
+    if (GetCurrentID().isEmpty()) {
+        m_actions->Update();
+        return;
+    }
+    dsetSak->SetVariable(QStringLiteral("SaksNr"), GetCurrentID().toLongLong());
+    dsetSak->Open();
+    m_actions->Update();
+}
+
+// The date travels as a date, whatever the user's locale writes it as.
+QString TNAXV_SystemSak::CreateNewObject()
+{
+    const std::shared_ptr<INaxDBServices> services = GetDBServices();
+    NAX_ASSERT(services);
+    const qint64 number = services->SelectInteger(QStringLiteral("select max(saksnr) from ") + TableName(), 0) + 1;
+    try {
+        services->ExecSQL(QStringLiteral("INSERT INTO %1 (Saksnr, innmeldtdato) VALUES (:SAKSNR, :INNMELDTDATO)")
+                              .arg(TableName()),
+                          {{QStringLiteral("SAKSNR"), number}, {QStringLiteral("INNMELDTDATO"), QDate::currentDate()}},
+                          true);
+    } catch (const EOracleError& error) {
+        if (error.ErrorCode() != 1)
+            throw;
+        throw Exception(QStringLiteral("Saksnummer %1 ble tatt av en annen bruker i mellomtiden. Prøv igjen.")
+                            .arg(number));
+    }
+    txtGjenstander->setFocus();
+    return QString::number(number);
+}
+
+bool TNAXV_SystemSak::DeleteEnabled() const
+{
+    return dsetSak->Active() && !dsetSak->IsEmpty() && !dsetSak->ReadOnly();
+}
+
+void TNAXV_SystemSak::DeleteCase()
+{
+    if (!DeleteEnabled())
+        return;
+    if (!TNaxEtnoDatabaseActions::ConfirmSlett())
+        return;
+    dsetSak->Delete();
+}
+
+namespace {
+
+[[maybe_unused]] const bool registered
+    = NAXV_SystemSakInit::PackageInit().RegisterViewer<TNAXV_SystemSak>(QStringLiteral("TNAXV_SystemSak"));
+
+} // namespace

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "NAX_CommonBasicObjectViewer.h"
+
+class QComboBox;
+class QDateTimeEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class TNaxEtnoDatabaseActions;
+class TOracleDataSet;
+
+// One reported problem or wish about the system: a row of the table the viewer is opened
+// for, read and written through the viewer's dataset in the viewer's transaction. A new
+// case takes the next number after the highest; the key refuses a number that another user
+// took meanwhile, and nothing of theirs is overwritten.
+class TNAXV_SystemSak : public TNaxCommonBasicObjectViewer {
+    Q_OBJECT
+public:
+    TNAXV_SystemSak(QObject* owner, TNAX_MetaController* metaController, int tableId);
+
+    void LoadObject() override;
+    QString CreateNewObject() override;
+    // Asks (a remembered answer counts); the row goes with "Lagre".
+    void DeleteCase();
+    bool DeleteEnabled() const;
+
+    // The viewer's table, with its schema.
+    QString TableName() const;
+    TNaxEtnoDatabaseActions* Actions() const { return m_actions; }
+
+    TOracleDataSet* dsetSak;
+    QLineEdit* txtSaksNr;
+    QPlainTextEdit* txtGjenstander;
+    QPlainTextEdit* txtBeskrivelse;
+    QPlainTextEdit* txtForslag;
+    QPlainTextEdit* txtLosning;
+    QLineEdit* txtPrioritering;
+    QComboBox* cboStatus;
+    QDateTimeEdit* txtInnmeldtDato;
+    QDateTimeEdit* txtLosningDato;
+    QDateTimeEdit* txtStatusDato;
+    QComboBox* cboKategori;
+    QComboBox* cboAnsvarlig;
+    QLineEdit* txtVariantAv;
+    QGroupBox* grpKommentarBruker;
+    QGroupBox* grpKommentarFaglig;
+    QGroupBox* grpKommentarUtvikler;
+    QLabel* lblSaksnr;
+    QLabel* lblObjekter;
+    QLabel* lblBeskrivelse;
+    QLabel* lblForslag;
+    QLabel* lblLosning;
+    QLabel* lblPrioritering;
+    QLabel* lblStatus;
+    QLabel* lblInnmeldtDato;
+    QLabel* lblLosningsdato;
+    QLabel* lblStatusDato;
+    QLabel* lblKategori;
+    QLabel* lblAnsvarlig;
+    QLabel* lblVariantAv;
+
+protected:
+    void InitViewer() override;
+
+private:
+    void SetUpLabelsAndLists();
+    void FillList(QComboBox* box, const QString& sql);
+
+    TNaxEtnoDatabaseActions* m_actions;
+};

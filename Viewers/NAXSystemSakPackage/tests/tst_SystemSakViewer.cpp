@@ -1,0 +1,164 @@
+#include "NAXE_DatabaseActions.h"
+#include "NAXV_SystemSak.h"
+#include "NAX_DatabaseConnection.h"
+#include "NAX_Dialogs.h"
+#include "NAX_MetaData.h"
+#include "NaxCuratorModelTest.h"
+#include "NaxException.h"
+#include "NaxMessageRecorder.h"
+#include "NaxRaises.h"
+#include "NaxViewerHost.h"
+#include "OracleDataSet.h"
+#include "OracleSession.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+using namespace NaxTest;
+
+// A second case table beside the demo's, with its own metadata; and display names of the
+// demo table's fields: one new, one equal but for case, one empty.
+const char* const kCaseRows = R"sql(
+CREATE TABLE nax_felles.systemsak2 (LIKE nax_felles.systemsak INCLUDING DEFAULTS INCLUDING CONSTRAINTS INCLUDING INDEXES);
+GRANT SELECT ON nax_felles.systemsak2 TO naxr_samling_les;
+GRANT SELECT, INSERT, UPDATE, DELETE ON nax_felles.systemsak2 TO naxr_etnografisk_rediger;
+INSERT INTO nax_felles.systemsak2 (saksnr, beskrivelse, status) VALUES (7, 'Bare i den andre tabellen', 'Ny');
+INSERT INTO nax_metadata.skjema__tabell (tabell_id, skjema, navn, display_navn, tabell_type, kategori_id, sorteringsnr,
+  primaer_nokkel_felt, primaer_soeke_felt, objektviser_flapp_tittel)
+VALUES (90, 'NAX_FELLES', 'SYSTEMSAK2', 'Systemsak 2', 1, 9, 90, 'SAKSNR', 'BESKRIVELSE', 'Systemsak');
+INSERT INTO nax_metadata.ma_skjema__tabell_for_appl (applikasjon_id, tabell_id) VALUES (-1, 90);
+CALL nax_metadata.beskriv_felter(90);
+INSERT INTO nax_metadata.skjema__tabell_rolle (tabell_id, rolle) VALUES (90, 'naxr_samling_les'), (90, 'naxr_etnografisk_rediger');
+UPDATE nax_metadata.skjema__felt SET display_navn = v.d
+  FROM (VALUES ('BESKRIVELSE', 'Hva er galt'), ('FORSLAG', 'forslag'), ('LOSNING', NULL),
+               ('KOMMENTAR_FAGLIG', 'Fagets merknad')) v (n, d)
+ WHERE tabell_id = 39 AND navn = v.n;
+)sql";
+
+class SystemSakViewerTest : public CuratorModelTest {
+public:
+    static void SetUpTestSuite() { SetUpCuratorModel(kService, -1, QString::fromUtf8(kCaseRows)); }
+
+protected:
+    static inline const QString kService = QStringLiteral("nax_systemsak_viewer_test");
+
+    std::unique_ptr<TNAXV_SystemSak> Viewer(int tableId = 39, const QString& user = kCurator)
+    {
+        auto services = ViewerServices(kService, user, *metaData->FindTableByID(tableId));
+        auto viewer = std::make_unique<TNAXV_SystemSak>(nullptr, NaxTest::ViewerMetaController(), tableId);
+        viewer->SetBrowser(std::make_shared<NaxTest::ServicesBrowser>(services));
+        return viewer;
+    }
+    static QString Stored(const QString& sql) { return Connection(database().asSuperuser()).value(sql); }
+
+    MessageRecorder messages;
+};
+
+TEST_F(SystemSakViewerTest, CaptionsFollowTheMetadataWhereTheyDiffer)
+{
+    auto viewer = Viewer();
+    EXPECT_EQ(viewer->lblBeskrivelse->text(), QStringLiteral("Hva er galt"));
+    EXPECT_EQ(viewer->lblForslag->text(), QStringLiteral("Forslag"));
+    EXPECT_EQ(viewer->lblLosning->text(), QStringLiteral("Løsning"));
+    EXPECT_EQ(viewer->grpKommentarFaglig->title(), QStringLiteral("Fagets merknad"));
+    QStringList statuses;
+    for (int i = 0; i < viewer->cboStatus->count(); ++i)
+        statuses << viewer->cboStatus->itemText(i);
+    EXPECT_TRUE(statuses.contains(QStringLiteral("Bug")));
+    EXPECT_TRUE(statuses.contains(QStringLiteral("OK")));
+    EXPECT_TRUE(statuses.contains(QStringLiteral("Under arbeid")));
+    EXPECT_TRUE(viewer->dsetSak->Active());
+}
+
+TEST_F(SystemSakViewerTest, NewCasesTakeTheNextNumberAndTodayAsADate)
+{
+    const QLocale previous;
+    for (const char* locale : {"nb_NO", "en_US"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        const qint64 next = Stored(QStringLiteral("SELECT max(saksnr) FROM nax_felles.systemsak")).toLongLong() + 1;
+        auto viewer = Viewer();
+        viewer->ShowObject(QStringLiteral("1"), nullptr);
+        viewer->ClearObject(true);
+        EXPECT_EQ(viewer->GetCurrentID(), QString::number(next)) << locale;
+        EXPECT_EQ(viewer->dsetSak->FieldByName(QStringLiteral("INNMELDTDATO"))->AsDateTime().date(), QDate::currentDate())
+            << locale;
+        viewer->CommitChanges();
+        EXPECT_EQ(Stored(QStringLiteral("SELECT innmeldtdato::date = current_date FROM nax_felles.systemsak "
+                                        "WHERE saksnr = %1").arg(next)),
+                  QStringLiteral("t"))
+            << locale;
+    }
+    QLocale::setDefault(previous);
+
+    // A number taken meanwhile is refused with a clear message; the other row stays.
+    auto viewer = Viewer();
+    const qint64 next = Stored(QStringLiteral("SELECT max(saksnr) FROM nax_felles.systemsak")).toLongLong() + 1;
+    Connection other(database().as(kAdministrator));
+    other.execute(QStringLiteral("BEGIN; INSERT INTO nax_felles.systemsak (saksnr, beskrivelse) VALUES (%1, 'Først')")
+                      .arg(next));
+    std::thread commit([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other.execute(QStringLiteral("COMMIT"));
+    });
+    EXPECT_THAT([&] { viewer->CreateNewObject(); },
+                Raises(QStringLiteral("Saksnummer %1 ble tatt av en annen bruker i mellomtiden. Prøv igjen.").arg(next)));
+    commit.join();
+    EXPECT_EQ(Stored(QStringLiteral("SELECT beskrivelse FROM nax_felles.systemsak WHERE saksnr = %1").arg(next)),
+              QStringLiteral("Først"));
+}
+
+TEST_F(SystemSakViewerTest, ASecondCaseTableIsReadAndWrittenAlone)
+{
+    auto viewer = Viewer(90);
+    viewer->ShowObject(QStringLiteral("7"), nullptr);
+    // A memo takes its text when it is shown.
+    viewer->show();
+    EXPECT_EQ(viewer->txtBeskrivelse->toPlainText(), QStringLiteral("Bare i den andre tabellen"));
+    QStringList statuses;
+    for (int i = 0; i < viewer->cboStatus->count(); ++i)
+        statuses << viewer->cboStatus->itemText(i);
+    EXPECT_EQ(statuses, (QStringList {QStringLiteral("Bug"), QStringLiteral("Ny"), QStringLiteral("OK")}));
+    viewer->ClearObject(true);
+    EXPECT_EQ(viewer->GetCurrentID(), QStringLiteral("8"));
+    viewer->CommitChanges();
+    EXPECT_EQ(Stored(QStringLiteral("SELECT count(*) FROM nax_felles.systemsak2")), QStringLiteral("2"));
+    EXPECT_EQ(Stored(QStringLiteral("SELECT count(*) FROM nax_felles.systemsak WHERE saksnr = 8")), QStringLiteral("0"));
+}
+
+TEST_F(SystemSakViewerTest, ADeleteWaitsForSaveAndTheGuestWritesNothing)
+{
+    Connection(database().asSuperuser())
+        .execute(QStringLiteral("INSERT INTO nax_felles.systemsak (saksnr, beskrivelse) VALUES (500, 'Slettes')"));
+    auto viewer = Viewer();
+    viewer->ShowObject(QStringLiteral("500"), nullptr);
+    SetNaxDialogHook([](QDialog& dialog) {
+        for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+            if (button->text() == QStringLiteral("&Slett"))
+                button->click();
+        }
+    });
+    viewer->Actions()->acSlett->trigger();
+    SetNaxDialogHook({});
+    EXPECT_EQ(Stored(QStringLiteral("SELECT count(*) FROM nax_felles.systemsak WHERE saksnr = 500")), QStringLiteral("1"));
+    viewer->CommitChanges();
+    EXPECT_EQ(Stored(QStringLiteral("SELECT count(*) FROM nax_felles.systemsak WHERE saksnr = 500")), QStringLiteral("0"));
+
+    auto guest = Viewer(39, kGuest);
+    guest->ShowObject(QStringLiteral("1"), nullptr);
+    guest->show();
+    EXPECT_FALSE(guest->txtBeskrivelse->toPlainText().isEmpty());
+    EXPECT_THAT([&] { guest->CreateNewObject(); }, RaisesWith(QStringLiteral("ORA-01031")));
+}
+
+} // namespace
