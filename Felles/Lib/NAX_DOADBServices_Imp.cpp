@@ -12,14 +12,15 @@
 #include "OracleLogon.h"
 #include "OraclePackage.h"
 #include "OracleQuery.h"
+#include "OracleRecoveryOver.h"
 #include "OracleSession.h"
 #include "ZyDBMisc.h"
 #include "Zymisc.h"
 
 #include <QCoreApplication>
 #include <QThread>
-#include <QTimer>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -589,6 +590,53 @@ void CopyOracleLogon(TOracleSession* source, TOracleSession* target, const TNaxS
     CopyOracleLogon(source, target, &state);
 }
 
+namespace {
+
+// The notice of the sessions that one loss took, shown once they are all back: the
+// recovery of them all runs within one action, and the notice at its end.
+struct TReconnectNotice {
+    bool pending = false;
+    bool workLost = false;
+    QStringList windowsWorkLost;
+};
+
+TReconnectNotice& ReconnectNotice()
+{
+    static TReconnectNotice notice;
+    return notice;
+}
+
+void TellReconnectNotice()
+{
+    // Windows told of a reconnect that no recovery made (a check of one session) are told
+    // by what made it.
+    if (!ReconnectNotice().pending) {
+        ReconnectNotice().windowsWorkLost.clear();
+        return;
+    }
+    const TReconnectNotice told = std::exchange(ReconnectNotice(), {});
+    QString text = QStringLiteral("Forbindelsen til databasen ble brutt, og er gjenopprettet.");
+    if (!told.windowsWorkLost.isEmpty())
+        text += QStringLiteral("\n\n") + told.windowsWorkLost.join(QStringLiteral("\n"));
+    else if (told.workLost)
+        text += QStringLiteral(" Det som ikke var lagret før bruddet, er tapt og må gjøres på nytt.");
+    ShowMessage(text);
+}
+
+void NoteReconnected(bool workLost)
+{
+    TReconnectNotice& notice = ReconnectNotice();
+    notice.pending = true;
+    notice.workLost = notice.workLost || workLost;
+}
+
+} // namespace
+
+void NaxNoteWorkLost(const QString& sentence)
+{
+    ReconnectNotice().windowsWorkLost.append(sentence);
+}
+
 void NaxReconnectWhenLost(TOracleSession* session, std::function<void(TOracleSession&)> restore)
 {
     NAX_ASSERT(session);
@@ -598,16 +646,9 @@ void NaxReconnectWhenLost(TOracleSession* session, std::function<void(TOracleSes
             return;
         ReregisterOracleSession(lost);
         restore(*lost);
-        // One notice for the sessions that one action finds lost (a window's and the main one).
-        static bool told = false;
-        if (told && !workLost)
-            return;
-        told = true;
-        QTimer::singleShot(0, [] { told = false; });
-        ShowMessage(workLost ? QStringLiteral("Forbindelsen til databasen ble brutt, og er gjenopprettet. Det som "
-                                              "ikke var lagret før bruddet, er tapt og må gjøres på nytt.")
-                             : QStringLiteral("Forbindelsen til databasen ble brutt, og er gjenopprettet."));
+        NoteReconnected(workLost);
     });
+    SetOnOracleRecoveryOver(TellReconnectNotice);
 }
 
 bool SetLogonFromCmdLine(TOracleSession* session, const QString& switchName, const QString& switchChars,

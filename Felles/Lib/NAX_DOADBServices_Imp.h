@@ -117,9 +117,14 @@ inline const QString kNaxSessionRolesSql = QStringLiteral("select role from sess
 
 // Has an operation that finds the session's connection lost reconnect it first, once the
 // server answers again, and restore put back what the session had set (its roles, its
-// schema); the user is told that the connection was lost and is back, and that what was
-// written and not saved is lost when it was.
+// schema). The user is told once, after the sessions that one loss took are all back (see
+// TOracleSession::RecoverConnection), that the connection was lost and is back, and what
+// unsaved work went with it: each window's as it noted it (NaxNoteWorkLost), else that
+// what was written and not saved is lost when it was.
 void NaxReconnectWhenLost(TOracleSession* session, std::function<void(TOracleSession&)> restore);
+// A sentence for that notice about a window's work that went with the connection, from a
+// window told of the reconnect (TOracleSession::Reconnected).
+void NaxNoteWorkLost(const QString& sentence);
 
 // Sets the session's logon from the switch value user/password@database; false, leaving the
 // session as it was, when the switch is missing or the value lacks a "/" before its first "@".

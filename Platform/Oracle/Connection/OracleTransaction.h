@@ -46,6 +46,9 @@ public:
 
     // Something was written since the last commit or rollback.
     bool InTransaction() const { return m_inTransaction; }
+    // A block is open: something was written, or a savepoint set, that a lost connection
+    // would take with it.
+    bool BlockOpen() const { return m_blockOpen; }
 
     // Where the transaction stands now. Holds(mark) tells whether what the transaction did
     // after the mark is still in it: the transaction has not ended since (commit, rollback,

@@ -334,19 +334,44 @@ void TOracleDataSet::OpenInThread(const QString& sql, TOpenDone done)
     Raise(TDataSetEvent::BeforeOpen);
     // The master's values are read here, on the dataset's thread; the worker gets copies.
     BindMaster();
-    m_fetch = std::make_unique<TOracleDataSetFetch>(*m_session, sql, m_variables, m_store.Rows().PrefersChunks(),
-                                                    m_readsUndone);
     m_openingSql = sql;
     m_openDone = std::move(done);
+    m_fetchRunAgain = false;
+    StartFetch();
+}
+
+void TOracleDataSet::StartFetch()
+{
+    m_fetch = std::make_unique<TOracleDataSetFetch>(*m_session, m_openingSql, m_variables, m_store.Rows().PrefersChunks(),
+                                                    m_readsUndone);
     connect(m_fetch.get(), &TOracleDataSetFetch::finished, this, &TOracleDataSet::FinishOpenInThread);
 }
+
+namespace {
+
+bool RecoveredForRead(TOracleSession& session, const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const EOracleError& oracleError) {
+        return session.RecoveredForRead(oracleError);
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
 
 void TOracleDataSet::FinishOpenInThread()
 {
     const std::unique_ptr<TOracleDataSetFetch> fetch = std::move(m_fetch);
+    std::exception_ptr error = fetch->Error();
+    if (error && !std::exchange(m_fetchRunAgain, true) && RecoveredForRead(*m_session, error)) {
+        StartFetch();
+        return;
+    }
     const TOpenDone done = std::move(m_openDone);
     m_openDone = nullptr;
-    std::exception_ptr error = fetch->Error();
     if (!error) {
         {
             // The rows shown go and the new ones come as one change: the views lay out

@@ -145,8 +145,9 @@ public:
     // GUI thread free; returns at once. The rows are handed over on the dataset's thread,
     // where the dataset closes and opens at once with them and then done is
     // called with no error; a failure (ORA-01013 after the session's BreakExecution among
-    // them) leaves the rows it had, to be read, and is handed to done. Until then the
-    // dataset refuses every other use, and its session serves no other caller.
+    // them) leaves the rows it had, to be read, and is handed to done. A fetch that found
+    // the connection lost runs once more when the session recovers it for a read. Until
+    // then the dataset refuses every other use, and its session serves no other caller.
     using TOpenDone = std::function<void(std::exception_ptr error)>;
     void OpenInThread(TOpenDone done);
     // The same with another text, which becomes the dataset's once its rows have come.
@@ -313,6 +314,7 @@ private:
     };
     static TDescription DescribeColumns(TFetchedColumns columns);
     void Opened();
+    void StartFetch();
     void FinishOpenInThread();
     // Tells the views the current row when it changed, or always.
     void NotifyCurrent(bool always = false);
@@ -388,4 +390,5 @@ private:
     std::unique_ptr<TOracleDataSetFetch> m_fetch;
     QString m_openingSql;
     TOpenDone m_openDone;
+    bool m_fetchRunAgain = false;
 };

@@ -2,10 +2,14 @@
 
 #include "OracleCatalogSnapshot.h"
 #include "OracleGuiRequestQueue.h"
+#include "OracleRecoveryOver.h"
 
+#include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -61,7 +65,9 @@ private:
 // that very thread may be asking), so it is refused at once, as a second thread is.
 class TOracleSession::TUse {
 public:
-    explicit TUse(TOracleSession& session, TChangeNotice* notice = nullptr)
+    // A commit that loses its connection may have saved the work: it is not told as lost.
+    enum TLostWork { lwTold, lwInDoubt };
+    explicit TUse(TOracleSession& session, TChangeNotice* notice = nullptr, TLostWork lostWork = lwTold)
         : m_session(session)
     {
         const auto self = std::this_thread::get_id();
@@ -72,11 +78,16 @@ public:
             session.m_use.lock();
         session.m_user = self;
         session.m_connection.BeginOperation();
+        m_wasInTransaction = lostWork == lwTold && session.InTransaction();
         if (notice)
             notice->Record();
     }
     ~TUse()
     {
+        // Work written and not committed goes with a connection lost in the call.
+        if (m_session.KnownLost() && m_wasInTransaction)
+            m_session.m_lostUncommittedWork = true;
+        m_session.CountLoss();
         m_session.m_connection.EndOperation();
         m_session.m_user = std::thread::id();
         m_session.m_use.unlock();
@@ -86,6 +97,7 @@ public:
 
 private:
     TOracleSession& m_session;
+    bool m_wasInTransaction = false;
 };
 
 namespace {
@@ -111,6 +123,55 @@ void RequireStandardStrings(const TOraclePgConnection& connection)
                                           "since it writes values into blocks as standard string literals"));
 }
 
+// The program's sessions, and how many lost connections they have found: after each, the
+// sessions of a thread are asked once whether theirs is lost too.
+struct TSessionRegistry {
+    std::mutex mutex;
+    std::vector<TOracleSession*> sessions; // by mutex
+    std::atomic<quint64> losses = 0;
+};
+
+TSessionRegistry& Sessions()
+{
+    static TSessionRegistry registry;
+    return registry;
+}
+
+std::function<void()>& RecoveryOver()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+
+// Hands the rows on and remembers whether any came: a read that has handed on nothing may
+// run again without its sink seeing rows twice.
+class TWatchedSink : public TPgRowSink {
+public:
+    explicit TWatchedSink(TPgRowSink* sink)
+        : m_sink(sink)
+    {
+    }
+    // Itself, or none when there is no sink to watch.
+    TPgRowSink* Sink() { return m_sink ? this : nullptr; }
+    bool Touched() const { return m_touched; }
+    void Describe(const PGresult* description) override
+    {
+        m_touched = true;
+        m_sink->Describe(description);
+    }
+    void AddRow(const PGresult* rows, int row) override
+    {
+        m_touched = true;
+        m_sink->AddRow(rows, row);
+    }
+    bool PrefersChunks() const override { return m_sink->PrefersChunks(); }
+    bool ReadsBinary() const override { return m_sink->ReadsBinary(); }
+
+private:
+    TPgRowSink* m_sink;
+    bool m_touched = false;
+};
+
 // The rows of a catalogue read, as text.
 class TTextRows : public TPgRowSink {
 public:
@@ -130,10 +191,16 @@ public:
 TOracleSession::TOracleSession(QObject* parent)
     : QObject(parent)
 {
+    std::lock_guard lock(Sessions().mutex);
+    Sessions().sessions.push_back(this);
 }
 
 TOracleSession::~TOracleSession()
 {
+    {
+        std::lock_guard lock(Sessions().mutex);
+        std::erase(Sessions().sessions, this);
+    }
     // A worker stops at the break (which reaches nothing when none runs) and detaches.
     BreakExecution();
     {
@@ -184,6 +251,7 @@ void TOracleSession::Open()
     }
     m_awaitingReconnect = false;
     m_lostUncommittedWork = false;
+    m_lossCounted = false;
 }
 
 void TOracleSession::SetConnected(bool connected)
@@ -253,7 +321,7 @@ void TOracleSession::Commit()
 {
     TChangeNotice notice(*this);
     {
-        TUse use(*this, &notice);
+        TUse use(*this, &notice, TUse::lwInDoubt);
         RequireConnected(m_connection);
         m_transaction.Commit();
     }
@@ -276,18 +344,31 @@ void TOracleSession::Rollback()
 void TOracleSession::Savepoint(const QString& name)
 {
     // A savepoint begins new work (a dataset's edit sets one before it locks its row), which
-    // goes to a new connection when the old one was lost, as a statement's does.
-    RecoverConnection();
-    TUse use(*this);
-    RequireConnected(m_connection);
-    m_transaction.Savepoint(name);
+    // goes to a new connection when the old one was lost, as a statement's does; one that
+    // finds it lost is set again there when nothing went with the old one.
+    WithOneRunAfterLoss([&] {
+        TUse use(*this);
+        RequireConnected(m_connection);
+        m_transaction.Savepoint(name);
+    });
 }
 
 void TOracleSession::RollbackToSavepoint(const QString& name)
 {
-    TUse use(*this);
-    RequireConnected(m_connection);
-    m_transaction.RollbackToSavepoint(name);
+    // What was done since the savepoint went with a lost connection: nothing is left to undo
+    // (a dataset's cancel after a commit that lost it), and the session goes on on a new one.
+    if (!KnownLost()) {
+        try {
+            TUse use(*this);
+            RequireConnected(m_connection);
+            m_transaction.RollbackToSavepoint(name);
+            return;
+        } catch (const EOracleError& error) {
+            if (error.ErrorCode() != OracleErrorCode::kLostContact || !KnownLost())
+                throw;
+        }
+    }
+    RecoverAfterFailure();
 }
 
 void TOracleSession::ReleaseSavepoint(const QString& name)
@@ -304,8 +385,15 @@ bool TOracleSession::Responds()
         m_connection.Run(ping);
         return true;
     } catch (const EOracleError&) {
+        CountLoss();
         return false;
     }
+}
+
+void TOracleSession::CountLoss()
+{
+    if (m_connection.IsOpen() && m_connection.IsBroken() && !std::exchange(m_lossCounted, true))
+        ++Sessions().losses;
 }
 
 bool TOracleSession::Reconnect()
@@ -325,23 +413,130 @@ TCheckConnectionResult TOracleSession::CheckConnection(bool reconnect)
         return TCheckConnectionResult::ccError;
     using enum TCheckConnectionResult;
     TCheckConnectionResult result = ccOK;
+    bool lostWork = false;
     TChangeNotice notice(*this);
     {
         TUse use(*this, &notice);
-        if (!Responds())
+        const bool wasInTransaction = InTransaction();
+        if (!Responds()) {
+            lostWork = m_lostUncommittedWork || wasInTransaction;
             result = !reconnect ? ccError : Reconnect() ? ccReconnected : ccError;
+        }
     }
-    if (result == ccReconnected && m_afterLogOn)
-        m_afterLogOn(this);
+    if (result == ccReconnected) {
+        if (m_afterLogOn)
+            m_afterLogOn(this);
+        Q_EMIT Reconnected(lostWork);
+    }
     notice.Tell();
     return result;
 }
 
+bool TOracleSession::KnownLost() const
+{
+    return (Connected() && m_connection.IsBroken()) || m_awaitingReconnect;
+}
+
 void TOracleSession::RecoverConnection()
 {
-    const bool lost = (Connected() && m_connection.IsBroken()) || m_awaitingReconnect;
-    if (lost && m_onConnectionLost && QThread::currentThread() == thread())
-        m_onConnectionLost(this);
+    if (QThread::currentThread() != thread())
+        return;
+    // A handler may recover another session (a clone its source): the end is the outermost's.
+    thread_local int depth = 0;
+    ++depth;
+    {
+        const auto outermost = qScopeGuard([] { --depth; });
+        RecoverEverySession();
+        if (KnownLost() && m_onConnectionLost)
+            m_onConnectionLost(this);
+    }
+    if (depth == 0 && RecoveryOver())
+        RecoveryOver()();
+}
+
+void SetOnOracleRecoveryOver(std::function<void()> handler)
+{
+    RecoveryOver() = std::move(handler);
+}
+
+void TOracleSession::RecoverEverySession()
+{
+    TSessionRegistry& registry = Sessions();
+    thread_local quint64 swept = 0;
+    if (registry.losses == swept)
+        return;
+    swept = registry.losses;
+    std::vector<QPointer<TOracleSession>> sessions;
+    {
+        std::lock_guard lock(registry.mutex);
+        for (TOracleSession* session : registry.sessions)
+            if (session->thread() == QThread::currentThread() && session->m_onConnectionLost)
+                sessions.emplace_back(session);
+    }
+    // Asked first, recovered after: a handler that copies from another session (a clone's
+    // from its source) finds that one recovered or knowingly lost.
+    for (const QPointer<TOracleSession>& session : sessions) {
+        if (!session || !session->Connected() || session->KnownLost())
+            continue;
+        try {
+            TUse use(*session);
+            session->Responds();
+        } catch (const EOracleError&) {
+            // In use: its own operation finds the loss.
+        }
+    }
+    swept = registry.losses;
+    for (const QPointer<TOracleSession>& session : sessions)
+        if (session && session->KnownLost() && session->m_onConnectionLost)
+            session->m_onConnectionLost(session);
+    swept = registry.losses;
+}
+
+bool TOracleSession::RunsAgainAfterLoss(const EOracleError& error, bool heldWork) const
+{
+    return !heldWork && m_onConnectionLost && QThread::currentThread() == thread()
+        && error.ErrorCode() == OracleErrorCode::kLostContact && !error.CommitInDoubt() && KnownLost();
+}
+
+bool TOracleSession::RecoveredForRead(const EOracleError& error)
+{
+    if (error.ErrorCode() != OracleErrorCode::kLostContact)
+        return false;
+    const bool runsAgain = RunsAgainAfterLoss(error, m_lostUncommittedWork);
+    RecoverAfterFailure();
+    return runsAgain && Connected() && !KnownLost();
+}
+
+void TOracleSession::RecoverAfterFailure()
+{
+    // The error that found the loss is the one to report; a recovery that fails as well is
+    // tried again by the next operation.
+    try {
+        RecoverConnection();
+    } catch (const std::exception&) {
+    }
+}
+
+template <typename TAttempt>
+void TOracleSession::WithOneRunAfterLoss(TAttempt&& attempt, const std::function<bool()>& mayRunAgain)
+{
+    for (bool again = false;; again = true) {
+        RecoverConnection();
+        const bool heldWork = InTransaction() || m_transaction.BlockOpen();
+        try {
+            attempt();
+            return;
+        } catch (const EOracleError& error) {
+            if (!again && (!mayRunAgain || mayRunAgain()) && RunsAgainAfterLoss(error, heldWork))
+                continue;
+            // At the first sign every session is recovered, before the user hears of the
+            // failure, so that the next action in any window finds its session working and
+            // a window whose work went with the connection is told so first.
+            if (error.ErrorCode() == OracleErrorCode::kLostContact && KnownLost())
+                RecoverAfterFailure();
+            throw;
+        }
+    }
 }
 
 void TOracleSession::BreakExecution()
@@ -539,25 +734,27 @@ TOracleSession::TExecution TOracleSession::Execute(const QString& oracleSql, con
 }
 
 template <typename TBody>
-void TOracleSession::RunOperation(const QString& oracleSql, TBody&& body)
+void TOracleSession::RunOperation(const QString& oracleSql, TBody&& body, const std::function<bool()>& mayRunAgain)
 {
     const bool onOwnThread = QThread::currentThread() == thread();
-    RecoverConnection();
-    const bool wasInTransaction = InTransaction();
-    TChangeNotice notice(*this);
-    {
-        TUse use(*this, &notice);
-        RequireConnected(m_connection, oracleSql);
-        if (!m_catalogLoaded)
-            LoadCatalog();
-        body(wasInTransaction);
-        // A worker thread tells (queued) while it still holds the session, so that it reads
-        // the state its own operation left and not that of the next caller.
-        if (!onOwnThread)
-            notice.Tell();
-    }
-    if (onOwnThread)
-        notice.Tell();
+    WithOneRunAfterLoss(
+        [&] {
+            TChangeNotice notice(*this);
+            {
+                TUse use(*this, &notice);
+                RequireConnected(m_connection, oracleSql);
+                if (!m_catalogLoaded)
+                    LoadCatalog();
+                body();
+                // A worker thread tells (queued) while it still holds the session, so that it
+                // reads the state its own operation left and not that of the next caller.
+                if (!onOwnThread)
+                    notice.Tell();
+            }
+            if (onOwnThread)
+                notice.Tell();
+        },
+        mayRunAgain ? mayRunAgain : [] { return false; });
 }
 
 std::shared_ptr<const TTranslatedStatement> TOracleSession::Translate(const QString& oracleSql,
@@ -566,31 +763,29 @@ std::shared_ptr<const TTranslatedStatement> TOracleSession::Translate(const QStr
     return kept ? m_translator.Translate(oracleSql, *kept) : m_translator.Translate(oracleSql);
 }
 
-EOracleError TOracleSession::OperationError(const EOracleError& error, const QString& oracleSql, bool wasInTransaction)
-{
-    m_lostUncommittedWork = m_lostUncommittedWork || (wasInTransaction && m_connection.IsBroken());
-    return error.WithStatement(oracleSql);
-}
-
 TOracleSession::TExecution TOracleSession::ExecuteUndone(const QString& oracleSql, const TOracleVariables& variables,
                                                          TPgRowSink* sink, TOracleSqlTranslator::TKept* kept)
 {
     TExecution execution;
-    RunOperation(oracleSql, [&](bool wasInTransaction) {
-        execution.statement = Translate(oracleSql, kept);
-        const TTranslatedStatement& statement = *execution.statement;
-        // DDL and transaction control would end the transaction around the savepoint.
-        if (statement.kind != TOracleStatementKind::Query || statement.runsAsDo)
-            throw EOracleError(900, QStringLiteral("invalid SQL statement: only a select runs with its effects undone"), {},
-                               oracleSql);
-        const TPgCommand select{statement.pgSql, variables.Parameters(statement.bindNames, oracleSql), true,
-                                sink && sink->PrefersChunks(), false, sink && sink->ReadsBinary()};
-        try {
-            execution.rowsProcessed = m_transaction.RunUndone(select, sink);
-        } catch (const EOracleError& error) {
-            throw OperationError(error, oracleSql, wasInTransaction);
-        }
-    });
+    TWatchedSink watched(sink);
+    RunOperation(
+        oracleSql,
+        [&] {
+            execution.statement = Translate(oracleSql, kept);
+            const TTranslatedStatement& statement = *execution.statement;
+            // DDL and transaction control would end the transaction around the savepoint.
+            if (statement.kind != TOracleStatementKind::Query || statement.runsAsDo)
+                throw EOracleError(900, QStringLiteral("invalid SQL statement: only a select runs with its effects undone"),
+                                   {}, oracleSql);
+            const TPgCommand select{statement.pgSql, variables.Parameters(statement.bindNames, oracleSql), true,
+                                    sink && sink->PrefersChunks(), false, sink && sink->ReadsBinary()};
+            try {
+                execution.rowsProcessed = m_transaction.RunUndone(select, watched.Sink());
+            } catch (const EOracleError& error) {
+                throw error.WithStatement(oracleSql);
+            }
+        },
+        [&] { return !watched.Touched(); });
     return execution;
 }
 
@@ -598,7 +793,16 @@ TOracleSession::TExecution TOracleSession::Execute(const QString& oracleSql, con
                                                    const TBindType& bindType, TOracleSqlTranslator::TKept* kept)
 {
     TExecution execution;
-    RunOperation(oracleSql, [&](bool wasInTransaction) {
+    TWatchedSink watched(sink);
+    // Failed before its text was translated (the connection's first statement reads the
+    // catalogue), or as a select that handed on no row.
+    const auto readFailed = [&] {
+        return !execution.statement
+            || (execution.statement->kind == TOracleStatementKind::Query && !execution.statement->runsAsDo
+                && !watched.Touched());
+    };
+    sink = watched.Sink();
+    RunOperation(oracleSql, [&] {
         // A caller that runs its text once more: a select, too, is then prepared.
         const bool again = kept && kept->statement;
         execution.statement = Translate(oracleSql, kept);
@@ -640,14 +844,14 @@ TOracleSession::TExecution TOracleSession::Execute(const QString& oracleSql, con
                     execution.rowsProcessed = m_transaction.RunOperation(commands, statement.kind, sink);
                 }
             } catch (const EOracleError& error) {
-                throw OperationError(error, oracleSql, wasInTransaction);
+                throw error.WithStatement(oracleSql);
             }
             if (settings)
                 settings->Sent();
             if (m_autoCommit)
                 m_transaction.Commit();
         }
-    });
+    }, readFailed);
     return execution;
 }
 
@@ -687,7 +891,8 @@ void TOracleSession::ExecuteTogether(std::span<TTogether> statements)
     if (statements.empty())
         return;
     bool oneByOne = false;
-    RunOperation(statements.front().oracleSql, [&](bool wasInTransaction) {
+    bool handedOn = false;
+    RunOperation(statements.front().oracleSql, [&] {
         std::vector<std::shared_ptr<const TTranslatedStatement>> translated;
         std::vector<TPgCommand> commands;
         try {
@@ -708,11 +913,13 @@ void TOracleSession::ExecuteTogether(std::span<TTogether> statements)
         }
         if (!oneByOne) {
             TSinkSequence sinks(statements);
+            TWatchedSink watched(&sinks);
             TPendingSettings settings(*this);
             std::vector<TPgCommand> withSettings;
             try {
-                m_transaction.RunOperation(settings.After(commands, withSettings), TOracleStatementKind::Query, &sinks);
+                m_transaction.RunOperation(settings.After(commands, withSettings), TOracleStatementKind::Query, &watched);
             } catch (const EOracleError& error) {
+                handedOn = watched.Touched();
                 // The statements before the one that failed have all their rows; a failure
                 // that names none of them (a break before sending) stopped the first.
                 const QString failedSql = error.Statement();
@@ -722,7 +929,7 @@ void TOracleSession::ExecuteTogether(std::span<TTogether> statements)
                 failed = failed == translated.size() ? 0 : failed;
                 for (size_t i = 0; i < failed; ++i)
                     statements[i].statement = translated[i];
-                throw OperationError(error, statements[failed].oracleSql, wasInTransaction);
+                throw error.WithStatement(statements[failed].oracleSql);
             }
             settings.Sent();
             for (size_t i = 0; i < translated.size(); ++i)
@@ -730,7 +937,7 @@ void TOracleSession::ExecuteTogether(std::span<TTogether> statements)
             if (m_autoCommit)
                 m_transaction.Commit();
         }
-    });
+    }, [&] { return !oneByOne && !handedOn; });
     for (TTogether& together : oneByOne ? statements : std::span<TTogether>()) {
         TExecution execution = together.undone
             ? ExecuteUndone(together.oracleSql, *together.variables, together.sink, together.kept)

@@ -97,11 +97,28 @@ public:
     const TSessionEvent& OnConnectionLost() const { return m_onConnectionLost; }
     void SetOnConnectionLost(TSessionEvent handler) { m_onConnectionLost = std::move(handler); }
     // Runs that handler when the connection is known to be lost; for an operation that
-    // will run on a worker thread, called on the session's thread before it starts.
+    // will run on a worker thread, called on the session's thread before it starts. When a
+    // session of the program has found its connection lost since (a server that restarted
+    // ended them all), every session of this thread with a handler is asked first, and
+    // those that are lost too are recovered at once, each by its handler: one reconnect
+    // serves them all, and none fails its next operation for it.
     void RecoverConnection();
+    // A read (a select, with nothing written or set behind a savepoint before it and no row
+    // handed on yet) that fails because the connection was lost runs once more on the
+    // recovered connection, on the session's own thread; so does a savepoint that begins
+    // new work. A read whose rows a worker thread fetched is its caller's to run again: it
+    // may when this answers true, after the recovery it did.
+    bool RecoveredForRead(const EOracleError& error);
     // Something written and not committed went with a connection that was lost; false
     // again once the session has connected anew.
     bool LostUncommittedWork() const { return m_lostUncommittedWork; }
+
+Q_SIGNALS:
+    // The session has connected anew after its connection was lost; lostUncommittedWork:
+    // something written and not committed went with the old one.
+    void Reconnected(bool lostUncommittedWork);
+
+public:
 
     // Asks the server whether the connection works; with reconnect, a broken one is made
     // again (a fresh logon: session state is not carried over). A reconnect that fails
@@ -192,14 +209,27 @@ private:
     class TChangeNotice;
     class TUse;
     class TPendingSettings;
-    // Runs body(wasInTransaction) as one operation on the connection: recovered, in use,
-    // connected, the catalogue read, and the change told when it is over.
+    // Runs body() as one operation on the connection: recovered, in use, connected, the
+    // catalogue read, and the change told when it is over.
+    // A read that fails on a lost connection runs once more when mayRunAgain() says so.
     template <typename TBody>
-    void RunOperation(const QString& oracleSql, TBody&& body);
+    void RunOperation(const QString& oracleSql, TBody&& body, const std::function<bool()>& mayRunAgain = {});
+    // Runs the attempt, and once more after the recovery when it failed on a lost connection
+    // that took nothing with it and mayRunAgain (none: always) says so.
+    template <typename TAttempt>
+    void WithOneRunAfterLoss(TAttempt&& attempt, const std::function<bool()>& mayRunAgain = {});
+    // Whether the failed operation may run again on the recovered connection: the error is
+    // the connection lost, no work (heldWork: written, or behind a savepoint) went with it,
+    // and the session's thread has the handler that recovers it.
+    bool RunsAgainAfterLoss(const EOracleError& error, bool heldWork) const;
+    // Counts the connection's loss among the program's, once.
+    void CountLoss();
+    // RecoverConnection after an operation failed on a lost connection; raises nothing.
+    void RecoverAfterFailure();
+    // The program's sessions of this thread, asked and recovered after a loss was found.
+    static void RecoverEverySession();
+    bool KnownLost() const;
     std::shared_ptr<const TTranslatedStatement> Translate(const QString& oracleSql, TOracleSqlTranslator::TKept* kept);
-    // The error of an operation that failed, naming the text; work written before it went
-    // when the connection was lost.
-    EOracleError OperationError(const EOracleError& error, const QString& oracleSql, bool wasInTransaction);
     void Open();
     bool Responds();
     bool Reconnect();
@@ -218,6 +248,8 @@ private:
     TSessionEvent m_onChange;
     TSessionEvent m_onConnectionLost;
     bool m_lostUncommittedWork = false;
+    // This connection's loss has been counted among the program's.
+    bool m_lossCounted = false;
 
     TOraclePgConnection m_connection;
     // A reconnect failed: not connected, but logged on until LogOff.

@@ -432,9 +432,10 @@ TEST_F(EtnoGjenstandTest, LeavingAChangedObjectAsksAndForkastAndAvbrytDoWhatThey
     EXPECT_TRUE(viewer->GetCurrentID().isEmpty());
 }
 
-// The server ends the editor's session while it writes the condition's comment: the work is
-// lost, and the object shown again is saved on the session reconnected with the roles and
-// schema it had.
+// The server ends the editor's session while it writes the condition's comment: the write
+// fails, the session is reconnected with the roles and schema it had, and the user is told
+// once that the work is lost and the object read again, which it is, unchanged; a change
+// made then is saved.
 TEST_F(EtnoGjenstandTest, AfterItsConnectionWasLostTheEditorSavesAgain)
 {
     const QString object = ObjectWhere("t.avsluttet = '0'");
@@ -465,11 +466,13 @@ TEST_F(EtnoGjenstandTest, AfterItsConnectionWasLostTheEditorSavesAgain)
             endEditorsBackend();
     });
     EXPECT_THROW(typeComment("Tapt"), EOracleError);
-    messages.texts.clear();
-
-    dialogs.answers = {1}; // Forkast what is left of it
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages.texts, QStringList{"Forbindelsen til databasen ble brutt, og er gjenopprettet.\n\nEndringene i objekt "
+                                          + object + " var ikke lagret og er tapt. Objektet er lest inn på nytt."});
+    EXPECT_NE(viewer->dset_AnnenBeskrHid->FieldByName("tilstandskommentar")->AsString(), "Tapt");
+    EXPECT_FALSE(services->HasPendingChanges(viewer.get(), true));
     viewer->ShowObject(object, nullptr);
-    EXPECT_THAT(messages.texts.join('\n').toStdString(), ::testing::HasSubstr("er gjenopprettet"));
+    EXPECT_TRUE(dialogs.asked.isEmpty()) << "nothing left to ask about";
     EXPECT_EQ(services->GetRoles(), roles);
     EXPECT_EQ(services->GetCurrentSchema(), schema);
     const QString text = QStringLiteral("Lagret etter bruddet");

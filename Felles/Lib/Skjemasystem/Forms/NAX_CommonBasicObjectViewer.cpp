@@ -3,11 +3,15 @@
 #include "MessageDlg.h"
 #include "NAX_Basis.h"
 #include "NAX_DBServices.h"
+#include "NAX_DOADBServices_Imp.h"
 #include "NAX_Dialogs.h"
 #include "NAX_Format.h"
 #include "NaxException.h"
 
+#include "OracleSession.h"
+
 #include <QScopeGuard>
+#include <QTimer>
 
 TNaxCommonBasicObjectViewer::TNaxCommonBasicObjectViewer(QObject* owner, TNAX_MetaController* metaController,
                                                          int tableId)
@@ -131,6 +135,8 @@ void TNaxCommonBasicObjectViewer::RollbackChanges()
 
 void TNaxCommonBasicObjectViewer::EndTransaction(const std::function<void()>& step, const QString& errorFormat)
 {
+    // A reconnect while the changes are saved or undone is this call's to answer.
+    const QScopeGuard ended([this, was = std::exchange(m_endingTransaction, true)] { m_endingTransaction = was; });
     try {
         step();
     } catch (const EAbort&) {
@@ -224,5 +230,33 @@ void TNaxCommonBasicObjectViewer::InitViewer()
     if (const std::shared_ptr<INaxDBServices> services = GetDBServices()) {
         services->AssignConnectionToAll(this);
         m_connected = true;
+        if (const auto oracle = std::dynamic_pointer_cast<INaxOracleDOADBServices>(services))
+            connect(oracle->GetSession(), &TOracleSession::Reconnected, this, &TNaxCommonBasicObjectViewer::Reconnected,
+                    Qt::UniqueConnection);
     }
+}
+
+void TNaxCommonBasicObjectViewer::Reconnected(bool lostUncommittedWork)
+{
+    if (m_currentId.isEmpty() || m_endingTransaction || m_readingAgain)
+        return;
+    const std::shared_ptr<INaxDBServices> services = GetDBServices();
+    if (!services
+        || !(lostUncommittedWork || m_lostChanges || services->HasPendingChanges(PendingChangesRoot(), false)))
+        return;
+    // The rows shown hold what went with the connection; an edit of them now would take the
+    // stored rows for another user's changes. They are read again once the reconnect is
+    // over, before the user is told and acts.
+    m_readingAgain = true;
+    QTimer::singleShot(0, this, [this] {
+        m_readingAgain = false;
+        if (m_currentId.isEmpty())
+            return;
+        RefreshObject();
+        m_modified = false;
+        m_lostChanges = false;
+        m_unsavedObjectId.clear();
+    });
+    NaxNoteWorkLost(QStringLiteral("Endringene i objekt %1 var ikke lagret og er tapt. Objektet er lest inn på nytt.")
+                        .arg(m_currentId));
 }

@@ -71,6 +71,9 @@ protected:
     void InitViewer() override;
 
 private:
+    // The session connected anew after a loss: changes of the object that went with the old
+    // connection are given up, told, and the object is read again.
+    void Reconnected(bool lostUncommittedWork);
     QString SaveQuestionText() const;
     // Runs a commit or a rollback; an error is shown with Abort and Ignore.
     void EndTransaction(const std::function<void()>& step, const QString& errorFormat);
@@ -89,6 +92,10 @@ private:
     // The object shows changes that a failed commit did not store and that could not be
     // replaced by the stored object yet; they count as changes until the object is left.
     bool m_lostChanges = false;
+    // A commit or rollback runs (EndTransaction).
+    bool m_endingTransaction = false;
+    // The object is to be read again after a reconnect took its changes.
+    bool m_readingAgain = false;
     // A failing modified check is reported once until a check succeeds again.
     bool m_checkFailureReported = false;
     TClock m_clock = [] { return std::chrono::steady_clock::now(); };

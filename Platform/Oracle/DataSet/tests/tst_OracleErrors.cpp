@@ -5,7 +5,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <future>
+#include <map>
+#include <optional>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -235,6 +238,87 @@ TEST_F(OracleErrorTest, ALostConnection)
     EXPECT_EQ(session->CheckConnection(true), TCheckConnectionResult::ccReconnected);
     EXPECT_EQ(session->CheckConnection(false), TCheckConnectionResult::ccOK);
     EXPECT_EQ(Select(*session, "select count(*) from oratest.t").toLongLong(), 2);
+}
+
+// The server ends every session (as a restart does). The first operation that finds its
+// connection lost has every session with a reconnect handler recovered there and then, each
+// once and told whether work went with it; a read with nothing behind it runs again on the
+// new connection, as does a savepoint and a dataset's fetch on a worker, while what wrote or
+// read after a write fails and runs no second time. A rollback to a savepoint that went with
+// the connection has nothing left to undo.
+TEST_F(OracleErrorTest, OneLostConnectionRecoversEverySessionAndAReadRunsAgain)
+{
+    const auto select = [](TOracleSession& session) { EXPECT_EQ(Select(session, "select count(*) from oratest.t").toInt(), 2); };
+    const auto insert = [](TOracleSession& session) { Exec(session, "insert into oratest.t (id) values (3)"); };
+    const auto savepoint = [](TOracleSession& session) { session.Savepoint("foer"); };
+    struct Case {
+        const char* what;
+        std::function<void(TOracleSession&)> before;
+        std::function<void(TOracleSession&)> action;
+        bool succeeds;
+        bool workLost;
+    } cases[] = {
+        {"a select", {}, select, true, false},
+        {"a savepoint", {}, savepoint, true, false},
+        {"a dataset's fetch on a worker", {},
+         [](TOracleSession& session) {
+             TOracleDataSet dataSet;
+             dataSet.SetSession(&session);
+             dataSet.SetSQL("select id from oratest.t order by id");
+             std::optional<std::exception_ptr> done;
+             dataSet.OpenInThread([&](std::exception_ptr failure) { done = failure; });
+             ASSERT_TRUE(QTest::qWaitFor([&] { return done.has_value(); }, NaxTest::kHungAfterMs));
+             if (*done)
+                 std::rethrow_exception(*done);
+             EXPECT_EQ(dataSet.RecordCount(), 2);
+         },
+         true, false},
+        {"an insert", {}, insert, false, false},
+        {"a select after a write", insert, select, false, true},
+        {"a rollback to a savepoint before a write",
+         [&](TOracleSession& session) {
+             savepoint(session);
+             insert(session);
+         },
+         [](TOracleSession& session) { session.RollbackToSavepoint("foer"); }, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<TOracleSession> sessions[] = {LogOn(), LogOn()};
+        TOracleSession& acting = *sessions[0];
+        // Sessions in use: their first statement, which reads the catalogue, is behind them.
+        select(*sessions[0]);
+        select(*sessions[1]);
+        std::map<TOracleSession*, int> recovered;
+        std::map<TOracleSession*, bool> toldWorkLost;
+        for (auto& session : sessions) {
+            session->SetOnConnectionLost([&](TOracleSession* lost) {
+                ++recovered[lost];
+                EXPECT_EQ(lost->CheckConnection(true), TCheckConnectionResult::ccReconnected);
+            });
+            QObject::connect(session.get(), &TOracleSession::Reconnected,
+                             [&, s = session.get()](bool workLost) { toldWorkLost[s] = workLost; });
+        }
+        if (c.before)
+            c.before(acting);
+        const int backends[] = {sessions[0]->SessionId(), sessions[1]->SessionId()};
+        Superuser().Query(QStringLiteral("SELECT pg_terminate_backend(%1, 10000), pg_terminate_backend(%2, 10000)")
+                              .arg(backends[0])
+                              .arg(backends[1]));
+        if (c.succeeds)
+            EXPECT_NO_THROW(c.action(acting));
+        else
+            EXPECT_EQ(ErrorOf([&] { c.action(acting); }).ErrorCode(), OracleErrorCode::kLostContact);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(recovered[sessions[i].get()], 1) << i;
+            EXPECT_NE(sessions[i]->SessionId(), backends[i]) << i;
+            EXPECT_EQ(toldWorkLost[sessions[i].get()], i == 0 && c.workLost) << i;
+        }
+        select(*sessions[1]);
+        EXPECT_EQ(recovered[sessions[1].get()], 1) << "recovered once";
+        EXPECT_FALSE(acting.InTransaction());
+        EXPECT_EQ(Superuser().Query("SELECT count(*) FROM oratest.t"), QStringList{"2"}) << "nothing written twice";
+    }
 }
 
 TEST_F(OracleErrorTest, AFailedReconnectIsTriedAgainAndEveryChangeIsTold)

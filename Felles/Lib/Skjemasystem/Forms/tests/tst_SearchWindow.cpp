@@ -545,37 +545,55 @@ TEST_F(SearchWindowTest, TwoWindowsSearchAtOnceOnTwoSessions)
     ASSERT_TRUE(WaitForSearch(*slow));
 }
 
-// The server ends the sessions (as when it stops and starts again): the action that finds the
-// connection lost says so, and the next one reconnects the window's session and the main
-// one, tells the user, and searches with the session's roles; a new window searches too.
-TEST_F(SearchWindowTest, AfterALostConnectionTheNextActionReconnects)
+// The server ends the sessions (as when it stops and starts again) under two search windows,
+// one of whose viewers shows an object with a change not saved. The next search recovers
+// every session at once and runs: the user is told once that the connection is back and
+// that the object's changes are lost, and the viewer reads its object again. The windows
+// search with the roles they had, and a window opened after searches without a word.
+TEST_F(SearchWindowTest, AfterALostConnectionTheNextActionReconnectsEverySessionOnce)
 {
     const QString enableRoles = QStringLiteral("begin nax_metadata.nax_role_admin.enable_roles_for_meta_appl; end;");
+    const QString rolesSql = QStringLiteral("select nax_metadata.nax_role_admin.get_enabled_roles from dual");
     Exec(*session, enableRoles);
     NaxReconnectWhenLost(session, [enableRoles](TOracleSession& main) { Exec(main, enableRoles); });
     const auto noHandler = qScopeGuard([] { session->SetOnConnectionLost({}); });
     TfrmObjektRedigering* window = Open();
+    TfrmObjektRedigering* editing = Open();
     SearchIds(*window, {"4"});
+    SearchIds(*editing, {"7"});
+    RecordingViewer& viewer = Viewer(*editing);
+    Q_EMIT editing->grid1->View()->doubleClicked(editing->grid1->View()->currentIndex());
+    ASSERT_EQ(viewer.GetCurrentID(), QStringLiteral("7"));
+    QTest::qWait(300); // the row shown once more after its change, before it is changed
     TOracleSession* windowSession = window->ResultDataSet()->Session();
-    const QString roles = Select(*windowSession, QStringLiteral("select nax_metadata.nax_role_admin.get_enabled_roles from dual"));
+    TOracleSession* editingSession = editing->ResultDataSet()->Session();
+    Exec(*editingSession, QStringLiteral("update nax_etno_gjenstand_o.gjenstand set antall = antall where gjenstandid = 7"));
+    const QString roles = Select(*windowSession, rolesSql);
     ASSERT_FALSE(roles.isEmpty());
-    const auto result = Server(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid IN (%1, %2)")
+    const auto result = Server(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid IN (%1, %2, %3)")
                                    .arg(session->SessionId())
-                                   .arg(windowSession->SessionId()));
+                                   .arg(windowSession->SessionId())
+                                   .arg(editingSession->SessionId()));
     ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
-
-    SearchIds(*window, {"1"});
-    EXPECT_FALSE(messages.texts.isEmpty()) << "the lost connection is told";
-    EXPECT_EQ(ResultIds(*window), QStringList{"4"});
+    viewer.loaded.clear();
     messages.texts.clear();
 
     SearchIds(*window, {"1"});
-    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Forbindelsen til databasen ble brutt, og er gjenopprettet.")});
+    QCoreApplication::processEvents();
     EXPECT_EQ(ResultIds(*window), QStringList{"1"});
-    EXPECT_EQ(Select(*windowSession, QStringLiteral("select nax_metadata.nax_role_admin.get_enabled_roles from dual")), roles);
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Forbindelsen til databasen ble brutt, og er gjenopprettet.\n\n"
+                                                         "Endringene i objekt 7 var ikke lagret og er tapt. Objektet er "
+                                                         "lest inn på nytt.")});
+    EXPECT_EQ(viewer.loaded, QStringList{"7"});
+    EXPECT_FALSE(editingSession->InTransaction());
+    EXPECT_EQ(Select(*windowSession, rolesSql), roles);
+    messages.texts.clear();
+    SearchIds(*editing, {"4"});
+    EXPECT_EQ(ResultIds(*editing), QStringList{"4"});
     TfrmObjektRedigering* another = Open();
     SearchIds(*another, {"4"});
     EXPECT_EQ(ResultIds(*another), QStringList{"4"});
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
 }
 
 // Work written and not committed goes with a lost connection, and the user is told it is lost.
@@ -588,7 +606,7 @@ TEST_F(SearchWindowTest, WorkNotSavedWhenTheConnectionWasLostIsToldAsLost)
     const int backend = windowSession->SessionId();
     ASSERT_TRUE(Server(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(backend)).error.isEmpty());
     EXPECT_ANY_THROW(Exec(*windowSession, QStringLiteral("update nax_etno_gjenstand_o.gjenstand set antall = antall where gjenstandid = 4")));
-    EXPECT_TRUE(windowSession->LostUncommittedWork());
+    EXPECT_NE(windowSession->SessionId(), backend) << "recovered at the first sign";
     SearchIds(*window, {"4"});
     ASSERT_EQ(messages.texts.size(), 1);
     EXPECT_THAT(messages.texts.first().toStdString(), ::testing::HasSubstr("er tapt"));
