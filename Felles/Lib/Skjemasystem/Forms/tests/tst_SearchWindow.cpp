@@ -56,6 +56,7 @@
 namespace {
 
 constexpr int kObjects = 1;
+constexpr int kObjectOverview = 2;
 // Kommentarmerker: a table whose key is text.
 constexpr int kCommentTags = 20;
 // Innkomst: the factory gives it no viewer, and the server has no text for it.
@@ -259,6 +260,26 @@ TEST_F(SearchWindowTest, AMuseumNumberSearchFillsTheGridWithTheLayoutsColumnsAnd
     EXPECT_TRUE(window->acExecuteSearch->isEnabled());
     EXPECT_FALSE(window->acTerminateQuery->isEnabled());
     EXPECT_TRUE(window->dxInspector1->isEnabled()) << "the controls are given back";
+}
+
+// The demo as a curator meets it: the object overview shows number, sub-number and term, and
+// the condition codes in the objects' pick list say what they mean.
+TEST_F(SearchWindowTest, TheDemoShowsTheOverviewsNumbersAndTermsAndWhatTheConditionCodesMean)
+{
+    TfrmObjektRedigering* overview = Open(kObjectOverview);
+    QStringList captions;
+    for (const int column : overview->grid1->VisibleColumns())
+        captions << overview->grid1->Column(column).caption;
+    EXPECT_EQ(captions, QStringList({"Museumsnr.", "Undernr.", "Gjenstandsterm"}));
+
+    TfrmObjektRedigering* objects = Open();
+    const QList<TNaxInspectorRow*> rows = objects->dxInspector1->allRows();
+    const auto condition = std::find_if(rows.cbegin(), rows.cend(), [](TNaxInspectorRow* row) {
+        return row->caption().startsWith(QStringLiteral("Tilstand"));
+    });
+    ASSERT_NE(condition, rows.cend());
+    (*condition)->prepareEditor();
+    EXPECT_EQ((*condition)->pickItems(), QStringList({"0 God", "1 Tilfredsstillende", "2 Dårlig", "3 Kritisk"}));
 }
 
 // A search takes the window's input at once but for "Stopp", and greys the controls only when
@@ -908,6 +929,31 @@ TEST_F(ResultInsertTest, NextInGroupingModeWalksIntoTheNextGroup)
     EXPECT_EQ(window->ResultDataSet()->CurrentRow(), order[1]);
     EXPECT_TRUE(browser.Previous(false));
     EXPECT_EQ(window->ResultDataSet()->CurrentRow(), order[0]) << "never on a group row";
+}
+
+// Sorted by a number column, with or without grouping, "Neste" and "Forrige" go to the row
+// the user sees next, and the grid shows it, not to the next row of the search's order.
+TEST_F(ResultInsertTest, NextAndPreviousWalkTheOrderTheGridShows)
+{
+    SearchIds(*window, {"3", "1", "2"});
+    TNaxResultGrid& grid = *window->grid1;
+    grid.SetSortKeys({{window->GetKeyField()->FieldName(), Qt::DescendingOrder}});
+    INAXObjectViewerBrowser& browser = *window->GetBrowser();
+    const auto focused = [&] {
+        return grid.Model()->DataSetRow(grid.View()->currentIndex()) == window->ResultDataSet()->CurrentRow();
+    };
+    for (const bool grouping : {false, true}) {
+        window->SetGroupMode(grouping);
+        window->ResultDataSet()->MoveToRow(int(ResultIds(*window).indexOf(QStringLiteral("3"))));
+        QStringList walked{CurrentKey(*window)};
+        while (browser.Next(false)) {
+            walked << CurrentKey(*window);
+            EXPECT_TRUE(focused()) << "grouping " << grouping;
+        }
+        while (browser.Previous(false))
+            walked << CurrentKey(*window);
+        EXPECT_EQ(walked, QStringList({"3", "2", "1", "2", "3"})) << "grouping " << grouping;
+    }
 }
 
 TEST_F(SearchWindowTest, TheBrowserRefusesWhatNeedsASearchFirst)
