@@ -83,7 +83,7 @@ constexpr TSqlStateText kSqlStateTexts[] = {
 
 bool Nynorsk()
 {
-    return QLocale::system().language() == QLocale::NorwegianNynorsk;
+    return QLocale().language() == QLocale::NorwegianNynorsk;
 }
 
 QString LanguageOf(const char* bokmal, const char* nynorsk, bool nynorskWanted)
