@@ -4,8 +4,8 @@
 #include "NaxSaveFile.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QDir>
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
