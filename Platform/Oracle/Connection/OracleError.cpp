@@ -193,7 +193,8 @@ QString OracleUserMessage(int errorCode, const QString& text, const QByteArray& 
 }
 
 EOracleError::EOracleError(int errorCode, const QString& text, QByteArray sqlState, QString statement)
-    : EOracleError(UserMessage(errorCode, text, sqlState, Nynorsk()), errorCode, std::move(sqlState), std::move(statement))
+    // Copies, not moves: the message reads the SQLSTATE in the same call.
+    : EOracleError(UserMessage(errorCode, text, sqlState, Nynorsk()), errorCode, sqlState, statement)
 {
 }
 
