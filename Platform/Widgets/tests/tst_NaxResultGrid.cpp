@@ -431,8 +431,9 @@ TEST_F(NaxResultGridTest, ExcelExportOpensInAStrictReaderUnderTheUsersLocale)
     const QString path = folder.filePath("funn.xlsx");
     ASSERT_TRUE(NaxWriteGridAsExcel(grid.ExportContent(true), path));
 
+    // The system's interpreter, whose module the bootstrap installs.
     QProcess reader;
-    reader.start("python3", {"-c", R"PY(
+    reader.start("/usr/bin/python3", {"-c", R"PY(
 import sys, openpyxl
 sheet = openpyxl.load_workbook(sys.argv[1]).active
 print(sheet.column_dimensions["A"].width, sheet.page_margins.left)
