@@ -5,6 +5,7 @@
 #include "NAX_MetaData_ExpressGrid.h"
 #include "NAX_ObjectViewer.h"
 #include "NaxException.h"
+#include "NaxGridModel.h"
 #include "NaxResultGrid.h"
 #include "OracleDataSet.h"
 #include "ZyDebugWindow.h"
