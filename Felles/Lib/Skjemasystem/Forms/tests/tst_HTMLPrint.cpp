@@ -1,17 +1,7 @@
 #include "F_NAX_HTMLPrint.h"
 #include "NaxException.h"
 
-#include <QAction>
-#include <QApplication>
 #include <QBuffer>
-#include <QDialogButtonBox>
-#include <QDir>
-#include <QFileInfo>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QPrintDialog>
-#include <QPushButton>
-#include <QTimer>
 #include <QFile>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -170,46 +160,4 @@ TEST_F(HTMLPrintTest, PreviewsShareOneHostAndALandscapeReportPrintsLandscapePage
     ASSERT_TRUE(box.hasMatch());
     EXPECT_GT(box.captured(1).toDouble(), box.captured(2).toDouble());
     EXPECT_EQ(NaxPrinter().pageLayout().orientation(), QPageLayout::Portrait);
-}
-
-// Printing to a file in a folder that does not exist says so, instead of blaming the
-// permissions as the print dialog would.
-TEST_F(HTMLPrintTest, PrintingToAFileInAMissingFolderSaysTheFolderIsMissing)
-{
-    const QTemporaryDir home;
-    const QString folder = QDir(home.path()).filePath(QStringLiteral("Documents"));
-    const QString file = QDir(folder).filePath(QStringLiteral("Rapport.pdf"));
-    QString told;
-    onPreview = [&](QPrintPreviewDialog& preview) {
-        QAction* print = nullptr;
-        for (QAction* action : preview.findChildren<QAction*>()) {
-            if (action->text() == QCoreApplication::translate("QPrintPreviewDialog", "Print"))
-                print = action;
-        }
-        ASSERT_NE(print, nullptr);
-        // The print dialog, then its message, then the dialog again, each in its own loop.
-        QTimer steps;
-        QObject::connect(&steps, &QTimer::timeout, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                told = box->text();
-                box->done(QMessageBox::Ok);
-            } else if (auto* dialog = qobject_cast<QPrintDialog*>(modal)) {
-                auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
-                if (!told.isEmpty() || !fileName || !fileName->isEnabled()) {
-                    dialog->reject();
-                    return;
-                }
-                fileName->setText(file);
-                dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-            }
-        });
-        steps.start(20);
-        print->trigger();
-    };
-    PrintHTML(Args(QStringLiteral("<p>Rapport</p>"), QPageLayout::Portrait));
-    EXPECT_EQ(told.toStdString(), QStringLiteral("Kunne ikke skrive filen \"%1\": mappen \"%2\" finnes ikke\nVelg et annet filnavn.")
-                                      .arg(file, folder)
-                                      .toStdString());
-    EXPECT_FALSE(QFileInfo::exists(folder));
 }

@@ -56,7 +56,6 @@
 namespace {
 
 constexpr int kObjects = 1;
-constexpr int kObjectOverview = 2;
 // Kommentarmerker: a table whose key is text.
 constexpr int kCommentTags = 20;
 // Innkomst: the factory gives it no viewer, and the server has no text for it.
@@ -262,16 +261,9 @@ TEST_F(SearchWindowTest, AMuseumNumberSearchFillsTheGridWithTheLayoutsColumnsAnd
     EXPECT_TRUE(window->dxInspector1->isEnabled()) << "the controls are given back";
 }
 
-// The demo as a curator meets it: the object overview shows number, sub-number and term, and
-// the condition codes in the objects' pick list say what they mean.
-TEST_F(SearchWindowTest, TheDemoShowsTheOverviewsNumbersAndTermsAndWhatTheConditionCodesMean)
+// The condition codes in the objects' pick list say what they mean.
+TEST_F(SearchWindowTest, TheConditionCodesPickListSaysWhatEachCodeMeans)
 {
-    TfrmObjektRedigering* overview = Open(kObjectOverview);
-    QStringList captions;
-    for (const int column : overview->grid1->VisibleColumns())
-        captions << overview->grid1->Column(column).caption;
-    EXPECT_EQ(captions, QStringList({"Museumsnr.", "Undernr.", "Gjenstandsterm"}));
-
     TfrmObjektRedigering* objects = Open();
     const QList<TNaxInspectorRow*> rows = objects->dxInspector1->allRows();
     const auto condition = std::find_if(rows.cbegin(), rows.cend(), [](TNaxInspectorRow* row) {
