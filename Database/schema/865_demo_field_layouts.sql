@@ -1,7 +1,7 @@
 -- The stored result layouts of the demo's main tables, so that their search windows open
 -- with real columns: the objects (a standard layout and one with measures and the
--- photograph), the persons and the places (with the place each is part of). Each table's
--- standard layout is its default.
+-- photograph), the object overview (number, sub-number and object term), the persons and
+-- the places (with the place each is part of). Each table's standard layout is its default.
 --
 -- The layout XML is the client's own text: the nodes of the query tree that the fields are
 -- reached through (numbered as the client numbers a tree expanded from the table), then
@@ -18,6 +18,8 @@ INSERT INTO demo_layout VALUES
    || E'      <Node ID="7" TableID="32">\r\n      </Node>\r\n'
    || E'      <Node ID="12" TableID="9">\r\n      </Node>\r\n'
    || E'   </Node>\r\n'),
+  ('Standard', 2, '1', 'Museumsnr.',
+   E'   <Node ID="1" TableID="2">\r\n   </Node>\r\n'),
   ('Standard', 30, '1', 'Navn',
    E'   <Node ID="1" TableID="30">\r\n   </Node>\r\n'),
   ('Standard', 4, '1', 'Sted',
@@ -42,6 +44,9 @@ INSERT INTO demo_layout_felt VALUES
   ('Mål og foto', 1, 5, 12, 9, 'høyde', 60),
   ('Mål og foto', 1, 6, 12, 9, 'VEKT', 60),
   ('Mål og foto', 1, 7, 7, 32, 'TITTEL', 200),
+  ('Standard', 2, 1, 1, 2, 'MUSEUMSNR', 90),
+  ('Standard', 2, 2, 1, 2, 'UNR', 60),
+  ('Standard', 2, 3, 1, 2, 'GJENSTANDSTERM', 150),
   ('Standard', 30, 1, 1, 30, 'NAVN', 200),
   ('Standard', 30, 2, 1, 30, 'ADRESSE', 200),
   ('Standard', 30, 3, 1, 30, 'TELEFON', 100),
@@ -73,7 +78,7 @@ SELECT l.navn, l.tabell_id, l.vis_alle, l.sortering,
 
 UPDATE skjema__tabell t SET default_felt_oppsett_id = o.felt_oppsett_id
   FROM skjema__felt_oppsett o
- WHERE o.tabell_id = t.tabell_id AND o.navn = 'Standard' AND t.tabell_id IN (1, 4, 30);
+ WHERE o.tabell_id = t.tabell_id AND o.navn = 'Standard' AND t.tabell_id IN (1, 2, 4, 30);
 
 DROP TABLE demo_layout, demo_layout_felt;
 RESET search_path;

@@ -196,10 +196,12 @@ TEST_F(DBSelectionTest, TheGuestSeesSharedListsAndChangesNothing)
     EXPECT_FALSE(renamable);
     TNaxDirectoryOperations& operations = own->GetOperations();
     EXPECT_FALSE(operations.GetItem(operations.IndexOfName(NaxDirectoryOperationDelete))->GetEnabled());
-    // The guest's navigator is left as it is.
+    // The guest's navigator holds the standard shortcuts whose targets the guest may read,
+    // and is left as it is.
     TNaxDBSelectionDirectoryObject* navigator = selections.GetNavigatorDirectory();
     ASSERT_TRUE(navigator);
-    EXPECT_EQ(Captions(*navigator), QStringList());
+    EXPECT_EQ(Captions(*navigator),
+              (QStringList{"Gjenstander", "Materialer", "Personer", "Steder", "Utvalgte masker", "Varianter"}));
 }
 
 // The curator's navigator (12) was last refreshed after every standard shortcut of the

@@ -1,6 +1,9 @@
 #include "NaxSaveFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 bool TNaxSaveFile::FlushAndCommit()
 {
@@ -40,4 +43,10 @@ void TNaxSaveFile::KeepFirstFailure()
     static const QString kNoReason = QFile().errorString();
     if (error() != QFileDevice::NoError && (m_failure.isEmpty() || m_failure == kNoReason))
         m_failure = errorString();
+}
+
+QString NaxUserDocumentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }

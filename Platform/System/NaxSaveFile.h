@@ -29,3 +29,8 @@ private:
 
     QString m_failure;
 };
+
+// Where the user's own files go unless the user says otherwise: the documents folder where
+// there is one, otherwise the home folder (the documents folder is only a name until the
+// desktop makes it).
+QString NaxUserDocumentsFolder();

@@ -9,7 +9,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QProgressDialog>
-#include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QTextStream>
 #include <cerrno>
@@ -321,8 +320,7 @@ bool WithProgress(const TNaxResultGrid& grid, const std::function<bool(const TNa
 QString AskForFile(const TNaxResultGrid& grid, const QString& filter, const QString& suffix)
 {
     // Exports are the user's documents, not the program's.
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QFileDialog dialog(grid.window(), QString(), QFileInfo(documents).isDir() ? documents : QDir::homePath());
+    QFileDialog dialog(grid.window(), QString(), NaxUserDocumentsFolder());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(filter);
     dialog.setDefaultSuffix(suffix);

@@ -146,7 +146,7 @@ TEST_F(SQLWindowTest, AQueryFillsTheGridAndLeavesTheWindowFreeWhileItFetches)
     NaxTest::MessageRecorder messages;
     Run(*window, "select nothing from sqltest.t");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->StatusPanelText(2).isEmpty(); }, NaxTest::kHungAfterMs));
-    EXPECT_TRUE(window->StatusPanelText(2).startsWith("ORA-00904")) << window->StatusPanelText(2).toStdString();
+    EXPECT_TRUE(window->StatusPanelText(2).contains("(ORA-00904")) << window->StatusPanelText(2).toStdString();
     EXPECT_TRUE(window->StatusPanelText(0).isEmpty());
     EXPECT_TRUE(messages.texts.isEmpty());
 }
@@ -175,7 +175,7 @@ TEST_F(SQLWindowTest, AStatementCountsItsRowsAndWaitsForCommitOrRollback)
 
     // Server errors and texts the translation refuses alike: the message in panel 2.
     Run(*window, "update sqltest.t set id = 1");
-    EXPECT_TRUE(window->StatusPanelText(2).startsWith("ORA-00001")) << window->StatusPanelText(2).toStdString();
+    EXPECT_TRUE(window->StatusPanelText(2).contains("(ORA-00001")) << window->StatusPanelText(2).toStdString();
     EXPECT_TRUE(window->StatusPanelText(0).isEmpty());
     Run(*window, "begin for r in (select 1 from dual) loop null; end loop; end;");
     EXPECT_TRUE(window->StatusPanelText(2).startsWith("SQL-teksten kan ikke oversettes")) << window->StatusPanelText(2).toStdString();
@@ -210,7 +210,7 @@ TEST_F(SQLWindowTest, TheGuestIsRefusedByTheWindowAndByTheServer)
     Superuser().Query("UPDATE nax_metadata.sql_vindu__tilgang SET kan_oppdatere = 1 WHERE usr = 'GJEST'");
     Run(*window, "update sqltest.t set navn = 'gjest'");
     Superuser().Query("UPDATE nax_metadata.sql_vindu__tilgang SET kan_oppdatere = 0 WHERE usr = 'GJEST'");
-    EXPECT_TRUE(window->StatusPanelText(2).startsWith("ORA-01031")) << window->StatusPanelText(2).toStdString();
+    EXPECT_TRUE(window->StatusPanelText(2).contains("(ORA-01031")) << window->StatusPanelText(2).toStdString();
     EXPECT_EQ(messages.texts, QStringList{kQueriesOnly});
     EXPECT_EQ(Names(), "a,b,c");
 }

@@ -214,7 +214,7 @@ TEST_F(BackgroundJobsTest, EveryFailureIsShownAndCaptionedFeilet)
     const Case cases[] = {
         {"an application error of the server",
          std::make_shared<TNaxDBSimpleBackgroundThread>("begin nax_background.demo_job(3, 0, 2); end;", "Testjobb", ""),
-         "ORA-20302: Demojobben feilet i steg 2 av 3"},
+         "Demojobben feilet i steg 2 av 3"},
         {"an error of the client",
          std::make_shared<FunctionJob>([](INaxDBBackgroundThreadArgument&) { throw Exception("Jobben ga opp"); }),
          "Jobben ga opp"},
@@ -404,7 +404,8 @@ TEST_F(BackgroundJobsTest, LoginsThatFillThePipeTableAreRefusedAndACuratorsJobSt
         LogOn(NaxTest::kGuest)->StartBackgroundSQLJob("begin nax_background.demo_job(1, 0); end;", "Gjestejobb", "");
         ADD_FAILURE() << "the guest's job started";
     } catch (const EOracleError& error) {
-        EXPECT_EQ(error.Message(), "ORA-20351: " + loginFull);
+        EXPECT_EQ(error.ErrorCode(), 20351);
+        EXPECT_EQ(error.Message(), loginFull);
     }
     EXPECT_FALSE(LastWindow());
 

@@ -255,7 +255,7 @@ TEST_F(DBServicesTest, SequenceAndSchemaNamesMustBeInTheCatalogue)
     EXPECT_EQ(ZyGetNextSequenceValue(session, "svtest.teller"), first + 1);
     for (const char* name : {"svtest.mangler", "teller", "svtest.ting", "mangler.teller", "svtest.teller.nextval + 1000 x, svtest.teller",
                              "svtest.teller.nextval from dual --"}) {
-        const QString message = QStringLiteral("ORA-02289: sequence does not exist (%1)").arg(name);
+        const QString message = QStringLiteral("Sekvensen finnes ikke (ORA-02289: sequence does not exist (%1))").arg(name);
         EXPECT_THAT([&] { services->GetNextSequenceValue(name); }, Raises<EOracleError>(message)) << name;
         EXPECT_THAT([&] { ZyGetNextSequenceValue(session, name); }, Raises<EOracleError>(message)) << name;
     }
@@ -264,7 +264,7 @@ TEST_F(DBServicesTest, SequenceAndSchemaNamesMustBeInTheCatalogue)
     const QString before = services->GetCurrentSchema();
     for (const char* schema : {"mangler", "", "svtest x", "svtest; drop table svtest.ting", "\"svtest\""})
         EXPECT_THAT([&] { services->SetCurrentSchema(schema); },
-                    Raises<EOracleError>(QStringLiteral("ORA-01435: user does not exist (%1)").arg(schema)))
+                    Raises<EOracleError>(QStringLiteral("Brukeren finnes ikke (ORA-01435: user does not exist (%1))").arg(schema)))
             << schema;
     EXPECT_EQ(services->GetCurrentSchema(), before);
     services->SetCurrentSchema("SVTEST");

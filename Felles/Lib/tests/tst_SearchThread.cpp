@@ -77,7 +77,7 @@ TEST_F(SearchThreadTest, AStoppedSearchFailsOnceAndFreesItsSessionWhileASecondIs
     ASSERT_TRUE(WaitUntilHeard(stopped));
     EXPECT_EQ(stopped.calls, 1);
     EXPECT_TRUE(stopped.failed);
-    EXPECT_THAT(stopped.errorMessage.toStdString(), StartsWith("ORA-01013: "));
+    EXPECT_THAT(stopped.errorMessage.toStdString(), ::testing::EndsWith("(ORA-01013)"));
     EXPECT_EQ(messages.texts, QStringList{stopped.errorMessage}) << "the stop is shown once";
     EXPECT_FALSE(IsSessionSearching(session.get()));
     EXPECT_EQ(refused.calls, 0);

@@ -3,13 +3,120 @@
 #include <libpq-fe.h>
 
 #include <QHash>
+#include <QLocale>
 #include <QRegularExpression>
 
 namespace {
 
-QString OracleMessage(int errorCode, const QString& text)
+QString OracleCode(int errorCode)
 {
-    return QStringLiteral("ORA-%1: %2").arg(errorCode, 5, 10, QLatin1Char('0')).arg(text);
+    return QStringLiteral("ORA-%1").arg(errorCode, 5, 10, QLatin1Char('0'));
+}
+
+// What the user reads for an error of this layer or of the server: the code and the
+// original text stay after it for support.
+struct TErrorText {
+    int errorCode;
+    const char* bokmal;
+    const char* nynorsk;
+    // The original text names what failed (a column, a constraint, a table) and follows the
+    // code; otherwise it only says in English what the Norwegian text says.
+    bool withOriginal;
+};
+
+constexpr TErrorText kErrorTexts[] = {
+    {1, "Verdien finnes fra før, og den må være unik", "Verdien finst frå før, og han må vere unik", true},
+    {54, "Raden er låst av en annen bruker", "Rada er låst av ein annan brukar", false},
+    {60, "To brukere ventet på hverandre, og operasjonen ble avbrutt; prøv igjen",
+     "To brukarar venta på kvarandre, og operasjonen vart avbroten; prøv igjen", false},
+    {900, "Ugyldig SQL-setning", "Ugyldig SQL-setning", true},
+    {904, "Ukjent kolonne eller funksjon", "Ukjend kolonne eller funksjon", true},
+    {OracleErrorCode::kInvalidCharacter, "Teksten har et tegn som databasen ikke kan ta imot",
+     "Teksten har eit teikn som databasen ikkje kan ta imot", false},
+    {942, "Tabellen eller visningen finnes ikke", "Tabellen eller visinga finst ikkje", true},
+    {OracleErrorCode::kNotAllBound, "Ikke alle variablene har fått en verdi", "Ikkje alle variablane har fått ein verdi",
+     true},
+    {OracleErrorCode::kBroken, "Operasjonen ble avbrutt", "Operasjonen vart avbroten", false},
+    {OracleErrorCode::kLogonDenied, "Feil brukernavn eller passord; påloggingen ble avvist",
+     "Feil brukarnamn eller passord; påloggingen vart avvist", false},
+    {1031, "Du har ikke rettigheter til dette", "Du har ikkje rettar til dette", true},
+    {OracleErrorCode::kUnknownSavepoint, "Lagringspunktet finnes ikke", "Lagringspunktet finst ikkje", true},
+    {1400, "Et felt som må fylles ut, er tomt", "Eit felt som må fyllast ut, er tomt", true},
+    {1403, "Fant ingen data", "Fann ingen data", false},
+    {1422, "Spørringen ga flere rader enn én", "Spørjinga gav fleire rader enn éi", false},
+    {1435, "Brukeren finnes ikke", "Brukaren finst ikkje", true},
+    {1476, "Divisjon med null", "Divisjon med null", false},
+    {OracleErrorCode::kNonStandardStrings, "Databaseøkten har en innstilling programmet ikke kan arbeide med",
+     "Databaseøkta har ei innstilling programmet ikkje kan arbeide med", true},
+    {2289, "Sekvensen finnes ikke", "Sekvensen finst ikkje", true},
+    {2291, "Raden viser til en rad som ikke finnes", "Rada viser til ei rad som ikkje finst", true},
+    {2292, "Raden kan ikke endres eller slettes fordi andre rader viser til den",
+     "Rada kan ikkje endrast eller slettast fordi andre rader viser til henne", true},
+    {OracleErrorCode::kLostContact, "Forbindelsen til databasen ble brutt", "Sambandet til databasen vart brote", false},
+    {OracleErrorCode::kNotConnected, "Ikke tilkoblet databasen", "Ikkje kopla til databasen", false},
+    {OracleErrorCode::kBusy, "Databaseøkten er opptatt med en annen operasjon; vent til den er ferdig",
+     "Databaseøkta er oppteken med ein annan operasjon; vent til han er ferdig", false},
+    {4043, "Objekttypen finnes ikke", "Objekttypen finst ikkje", true},
+    {6550, "Navnet er ikke deklarert", "Namnet er ikkje deklarert", true},
+    {8177, "Samtidige endringer hindret transaksjonen; prøv igjen", "Samtidige endringar hindra transaksjonen; prøv igjen",
+     false},
+    {OracleErrorCode::kUnknownService, "Finner ikke databasetjenesten", "Finn ikkje databasetenesta", false},
+    {OracleErrorCode::kNoListener, "Får ikke kontakt med databaseserveren", "Får ikkje kontakt med databasetenaren", false},
+    {12899, "Verdien er for lang for feltet", "Verdien er for lang for feltet", true},
+    {22275, "Ugyldig peker til et stort objekt", "Ugyldig peikar til eit stort objekt", false},
+    {22806, "Ukjent attributt", "Ukjend attributt", true},
+    {22921, "Objektet er av feil slag", "Objektet er av feil slag", true},
+};
+
+// Errors Oracle has no code for, by SQLSTATE.
+struct TSqlStateText {
+    const char* sqlState;
+    const char* bokmal;
+    const char* nynorsk;
+};
+
+constexpr TSqlStateText kSqlStateTexts[] = {
+    // Also what the server says to a text of two statements, which runs one at a time.
+    {"42601", "SQL-teksten har en syntaksfeil, eller den har mer enn én setning",
+     "SQL-teksten har ein syntaksfeil, eller han har meir enn éi setning"},
+};
+
+bool Nynorsk()
+{
+    return QLocale().language() == QLocale::NorwegianNynorsk;
+}
+
+QString LanguageOf(const char* bokmal, const char* nynorsk, bool nynorskWanted)
+{
+    return QString::fromUtf8(nynorskWanted ? nynorsk : bokmal);
+}
+
+// The server's messages raised by the project's own packages: their text is the user's.
+bool IsApplicationError(int errorCode)
+{
+    return errorCode >= 20000 && errorCode <= 20999;
+}
+
+QString UserMessage(int errorCode, const QString& text, const QByteArray& sqlState, bool nynorsk)
+{
+    if (IsApplicationError(errorCode))
+        return text;
+    const QString original = text.isEmpty() ? QString() : QStringLiteral(": ") + text;
+    if (errorCode == 0) {
+        const QString code = QStringLiteral("SQLSTATE ") + QString::fromLatin1(sqlState);
+        for (const TSqlStateText& known : kSqlStateTexts) {
+            if (sqlState == known.sqlState)
+                return LanguageOf(known.bokmal, known.nynorsk, nynorsk) + QStringLiteral(" (") + code + original
+                       + QLatin1Char(')');
+        }
+        return sqlState.isEmpty() ? text : text + QStringLiteral(" (") + code + QLatin1Char(')');
+    }
+    for (const TErrorText& known : kErrorTexts) {
+        if (known.errorCode == errorCode)
+            return LanguageOf(known.bokmal, known.nynorsk, nynorsk) + QStringLiteral(" (") + OracleCode(errorCode)
+                   + (known.withOriginal ? original : QString()) + QLatin1Char(')');
+    }
+    return OracleCode(errorCode) + original;
 }
 
 QString WithoutTrailingNewline(const char* text)
@@ -80,9 +187,19 @@ bool ChangedAKeyOfItsOwnRows(const QString& message, const QString& table, const
 
 } // namespace
 
+QString OracleUserMessage(int errorCode, const QString& text, const QByteArray& sqlState, const QLocale& locale)
+{
+    return UserMessage(errorCode, text, sqlState, locale.language() == QLocale::NorwegianNynorsk);
+}
+
 EOracleError::EOracleError(int errorCode, const QString& text, QByteArray sqlState, QString statement)
-    : Exception(errorCode ? OracleMessage(errorCode, text)
-                          : text + (sqlState.isEmpty() ? QString() : QStringLiteral(" (SQLSTATE %1)").arg(QString::fromLatin1(sqlState))))
+    // Copies, not moves: the message reads the SQLSTATE in the same call.
+    : EOracleError(UserMessage(errorCode, text, sqlState, Nynorsk()), errorCode, sqlState, statement)
+{
+}
+
+EOracleError::EOracleError(const QString& message, int errorCode, QByteArray sqlState, QString statement)
+    : Exception(message)
     , m_errorCode(errorCode)
     , m_sqlState(std::move(sqlState))
     , m_statement(std::move(statement))
@@ -98,9 +215,12 @@ EOracleError EOracleError::WithStatement(QString statement) const
 
 EOracleError EOracleError::AsCommitInDoubt() const
 {
-    EOracleError doubt(OracleErrorCode::kLostContact,
-                       QStringLiteral("connection lost during COMMIT: whether the transaction was committed is unknown"),
-                       m_sqlState, m_statement);
+    const QString text = Nynorsk() ? QStringLiteral("Sambandet til databasen vart brote under lagringa; det er ukjent om "
+                                                    "endringane vart lagra")
+                                   : QStringLiteral("Forbindelsen til databasen ble brutt under lagringen; det er ukjent om "
+                                                    "endringene ble lagret");
+    EOracleError doubt(text + QStringLiteral(" (") + OracleCode(OracleErrorCode::kLostContact) + QLatin1Char(')'),
+                       OracleErrorCode::kLostContact, m_sqlState, m_statement);
     doubt.m_commitInDoubt = true;
     return doubt;
 }

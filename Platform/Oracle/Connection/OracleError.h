@@ -8,11 +8,14 @@
 typedef struct pg_conn PGconn;
 typedef struct pg_result PGresult;
 
+class QLocale;
+
 // A database error as the client knows it from Oracle: the Oracle error code it tests and
-// the message "ORA-nnnnn: text". The server's SQLSTATE and the statement stay with it for
-// the trace.
+// the message the user reads (see OracleUserMessage). The server's SQLSTATE and the
+// statement stay with it for the trace.
 class EOracleError : public Exception {
 public:
+    // text: the server's message, or this layer's own English one.
     EOracleError(int errorCode, const QString& text, QByteArray sqlState = {}, QString statement = {});
 
     int ErrorCode() const { return m_errorCode; }
@@ -31,6 +34,8 @@ public:
     EOracleError AsCommitInDoubt() const;
 
 private:
+    EOracleError(const QString& message, int errorCode, QByteArray sqlState, QString statement);
+
     int m_errorCode;
     QByteArray m_sqlState;
     QString m_statement;
@@ -51,6 +56,14 @@ constexpr int kUnknownService = 12154; // the logon's service is not defined
 constexpr int kNoListener = 12541;     // the logon's server cannot be reached
 constexpr int kNonStandardStrings = 2248; // standard_conforming_strings is off in the session
 } // namespace OracleErrorCode
+
+// The message of an error in the locale's language, nynorsk for nynorsk and bokmål for any
+// other: the Norwegian text of the code, then the code for support, with the original text
+// where it names what failed ("Tabellen eller visningen finnes ikke (ORA-00942: relation
+// ...)"). An error raised by the project's own packages (ORA-20000 to ORA-20999) is their
+// Norwegian text alone. An error without an Oracle code keeps the server's text and its
+// SQLSTATE unless it has a text of its own.
+QString OracleUserMessage(int errorCode, const QString& text, const QByteArray& sqlState, const QLocale& locale);
 
 // The Oracle code for a PostgreSQL SQLSTATE; 0 when Oracle has no counterpart that the
 // client tests. Application errors raised by nax_raise(code, text) arrive as SQLSTATE

@@ -3,10 +3,16 @@
 #include "MessageDlg.h"
 #include "NaxException.h"
 
+#include <clocale>
+
 NaxApplication::NaxApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
     setOrganizationName(QStringLiteral("NAX"));
+    // The application object took the user's locale for everything, numbers too; libraries
+    // that format numbers printf-style (the workbook writer) would then write "0,7" into
+    // files that must read the same everywhere. Qt's own formatting goes by QLocale.
+    std::setlocale(LC_NUMERIC, "C");
 }
 
 bool NaxApplication::notify(QObject* receiver, QEvent* event)

@@ -5,6 +5,7 @@
 #include "NaxResultGrid.h"
 #include "OracleDataSet.h"
 #include "NaxProcessConditions.h"
+#include "NaxSaveFile.h"
 #include "OracleTestSupport.h"
 
 #include <QBuffer>
@@ -19,6 +20,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <clocale>
 #include <gmock/gmock.h>
 
 using namespace OracleTest;
@@ -414,24 +416,60 @@ TEST_F(NaxResultGridTest, ExcelExportWritesTypedCellsUnderABoldFrozenHeader)
     EXPECT_THROW(NaxWriteGridAsHTML(grid.ExportContent(true), folder.filePath("mangler/funn.htm")), Exception);
 }
 
-// The export asks for the file in the user's documents folder, and a cancelled question
-// writes nothing.
+// A strict reader takes the workbook as it is under every locale, the Norwegian one too,
+// whose decimal comma must not reach the sheet's widths and margins.
+TEST_F(NaxResultGridTest, ExcelExportOpensInAStrictReaderUnderTheUsersLocale)
+{
+    // The test program's own run under a Norwegian locale says which one it expects.
+    if (const QByteArray expected = qgetenv("NAX_TEST_EXPECT_LOCALE"); !expected.isEmpty())
+        ASSERT_STREQ(std::setlocale(LC_CTYPE, nullptr), expected.constData());
+    grid.BeginUpdate();
+    for (const QString field : {"navn", "vekt", "funnet"})
+        grid.AddColumn({.fieldName = field, .caption = field.toUpper(), .width = 90});
+    grid.EndUpdate();
+    QTemporaryDir folder;
+    const QString path = folder.filePath("funn.xlsx");
+    ASSERT_TRUE(NaxWriteGridAsExcel(grid.ExportContent(true), path));
+
+    // The system's interpreter, whose module the bootstrap installs.
+    QProcess reader;
+    reader.start("/usr/bin/python3", {"-c", R"PY(
+import sys, openpyxl
+sheet = openpyxl.load_workbook(sys.argv[1]).active
+print(sheet.column_dimensions["A"].width > 12, sheet.page_margins.left)
+for row in sheet.iter_rows(min_row=2, max_row=3, values_only=True):
+    print(*row, sep="|")
+)PY", path});
+    ASSERT_TRUE(reader.waitForFinished(60000));
+    EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(reader.readAllStandardOutput()).toStdString(),
+              "True 0.7\n"
+              "Øks|1.5|2026-01-02 00:00:00\n"
+              "Ause|None|None\n");
+}
+
+// The export asks for the file in the user's documents folder, or in the home folder where
+// there is none, and a cancelled question writes nothing.
 TEST_F(NaxResultGridTest, ExportsAskForTheFileInTheUsersDocuments)
 {
-    QTemporaryDir home;
-    ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("Documents")));
-    const QByteArray homeBefore = qgetenv("HOME");
-    qputenv("HOME", home.path().toLocal8Bit());
-    const auto restoreHome = qScopeGuard([&homeBefore] { qputenv("HOME", homeBefore); });
-    QString folder;
-    QTimer::singleShot(0, [&folder] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        folder = dialog->directory().absolutePath();
-        dialog->reject();
-    });
-    EXPECT_FALSE(NaxSaveGridAsHTML(grid, true));
-    EXPECT_EQ(folder, QDir(home.filePath(QStringLiteral("Documents"))).absolutePath());
+    for (const bool withDocuments : {true, false}) {
+        QTemporaryDir home;
+        if (withDocuments)
+            ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+        const QByteArray homeBefore = qgetenv("HOME");
+        qputenv("HOME", home.path().toLocal8Bit());
+        const auto restoreHome = qScopeGuard([&homeBefore] { qputenv("HOME", homeBefore); });
+        QString folder;
+        QTimer::singleShot(0, [&folder] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            folder = dialog->directory().absolutePath();
+            dialog->reject();
+        });
+        EXPECT_FALSE(NaxSaveGridAsHTML(grid, true));
+        EXPECT_EQ(folder, QDir(withDocuments ? home.filePath(QStringLiteral("Documents")) : home.path()).absolutePath());
+        EXPECT_EQ(NaxUserDocumentsFolder(), folder) << "where a report printed to a file goes too";
+    }
 }
 
 // Dates a spreadsheet cannot hold go as the grid shows them, and a text too long for a cell

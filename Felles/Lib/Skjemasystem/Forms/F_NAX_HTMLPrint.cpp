@@ -1,9 +1,11 @@
 #include "F_NAX_HTMLPrint.h"
 
 #include "NaxException.h"
+#include "NaxSaveFile.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
@@ -12,7 +14,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFormat>
@@ -97,8 +98,7 @@ QPrinter& NaxPrinter()
         made->setColorMode(QPrinter::Color);
         if (QPrinterInfo::availablePrinters().isEmpty()) {
             made->setOutputFormat(QPrinter::PdfFormat);
-            made->setOutputFileName(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                                    + QStringLiteral("/Rapport.pdf"));
+            made->setOutputFileName(QDir(NaxUserDocumentsFolder()).filePath(QStringLiteral("Rapport.pdf")));
         }
         // Freed with the application object, like the widgets that print on it.
         QObject::connect(qApp, &QObject::destroyed, [] { delete printer; });

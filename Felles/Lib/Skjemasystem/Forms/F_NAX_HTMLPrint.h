@@ -36,7 +36,7 @@ public:
 std::shared_ptr<INaxHTMLPrintArgs> CreateHTMLPrintArgs();
 
 // The program's one printer: the system's default printer where CUPS has one, otherwise a
-// PDF file in the user's documents folder.
+// PDF file in the user's documents folder, or the home folder where there is none.
 QPrinter& NaxPrinter();
 
 // Shows the HTML in the print preview of the one host.

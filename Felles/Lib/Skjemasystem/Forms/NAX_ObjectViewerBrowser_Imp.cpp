@@ -5,6 +5,7 @@
 #include "NAX_MetaData_ExpressGrid.h"
 #include "NAX_ObjectViewer.h"
 #include "NaxException.h"
+#include "NaxGridModel.h"
 #include "NaxResultGrid.h"
 #include "OracleDataSet.h"
 #include "ZyDebugWindow.h"
@@ -74,9 +75,12 @@ bool TNaxObjectViewerBrowser::Move(int step, bool skipSameObject, const QString&
 bool TNaxObjectViewerBrowser::Step(TOracleDataSet& result, int step)
 {
     // While the grid sorts or groups, "next" is what the user sees next; group rows are
-    // passed over into their first data row.
-    if (Window().grid1->GroupMode())
-        return Window().grid1->MoveFocus(step);
+    // passed over into their first data row. Otherwise the grid shows the dataset's order,
+    // whose own moves also fetch rows not read yet.
+    TNaxResultGrid& grid = *Window().grid1;
+    const TOracleDataSetModel* rows = grid.Model()->Source();
+    if (grid.GroupMode() || (rows && !rows->SortKeys().isEmpty()))
+        return grid.MoveFocus(step);
     result.MoveBy(step);
     return step > 0 ? !result.Eof() : !result.Bof();
 }

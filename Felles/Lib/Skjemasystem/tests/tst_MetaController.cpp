@@ -15,6 +15,7 @@
 #include "NaxMessageRecorder.h"
 #include "NaxTestConnection.h"
 #include "NaxTestDatabase.h"
+#include "OracleError.h"
 #include "OraclePackage.h"
 #include "OracleSession.h"
 #include "NaxRaises.h"
@@ -391,7 +392,7 @@ INSERT INTO nax_felles.lister__listedata (liste_id, tabell_id, objekt_id, usr, s
     const auto window = services()->Clone();
 
     EXPECT_THAT([&] { window->SelectString("SELECT metoder.flytt_listemedlemmer(17, ARRAY['9102'], '9101')", ""); },
-                RaisesWith("ORA-20506"))
+                ::testing::Throws<EOracleError>(::testing::Property(&EOracleError::ErrorCode, 20506)))
         << "a row that is still there keeps its members";
     metaController->ExecuteMergeEntities(*window, 17, {"9102", "9103", "9104"}, "9101");
     window->Commit();
@@ -406,10 +407,10 @@ TEST_F(MetaControllerTest, ARefusedMergeRaisesTheServersMessageAndGivesThePackag
 {
     const auto window = services()->Clone();
     EXPECT_THAT([&] { metaController->ExecuteMergeEntities(*window, 17, {"4", "9", "12"}, "12"); },
-                RaisesWith("ORA-20502: Raden 12 kan ikke slås sammen med seg selv."));
+                RaisesWith("Raden 12 kan ikke slås sammen med seg selv."));
     EXPECT_EQ(package->Session(), session);
     EXPECT_THAT([&] { metaController->ExecuteMergeEntities(*window, 1, {"4"}, "5"); },
-                RaisesWith("ORA-20501: Tabell 1 i skjema NAX_ETNO_GJENSTAND_O er ingen referansetabell"));
+                RaisesWith("Tabell 1 i skjema NAX_ETNO_GJENSTAND_O er ingen referansetabell"));
     EXPECT_EQ(window->SelectInteger(kVariants.arg("4, 9, 12"), -1), 3);
 }
 

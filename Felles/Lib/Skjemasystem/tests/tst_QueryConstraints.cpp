@@ -412,7 +412,8 @@ TEST_F(QueryConstraintTest, NoTypedValueChangesWhatTheStatementDoes)
                     ++refused;
                 } catch (const std::exception& error) {
                     const QString message = QString::fromUtf8(error.what());
-                    if (freeText && message.startsWith(QStringLiteral("ORA-20000: ")))
+                    const auto* server = dynamic_cast<const EOracleError*>(&error);
+                    if (freeText && server && server->ErrorCode() == 20000)
                         ++refused;
                     else if (!subQuery || message.contains(QStringLiteral("syntax")) || message.contains(QStringLiteral("multiple")))
                         ADD_FAILURE() << field << " [" << value.left(80).toStdString() << "]: " << error.what();

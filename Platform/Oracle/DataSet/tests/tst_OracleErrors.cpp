@@ -53,7 +53,17 @@ protected:
     {
         OracleDatabaseTest::SetUp();
         Superuser().Query("INSERT INTO oratest.t VALUES (1, 'en', NULL), (2, 'to', NULL)");
+        // The messages are bokmål under any locale but a nynorsk one.
+        QLocale::setDefault(QLocale(QLocale::NorwegianBokmal, QLocale::Norway));
     }
+    void TearDown() override
+    {
+        QLocale::setDefault(m_locale);
+        OracleDatabaseTest::TearDown();
+    }
+
+private:
+    const QLocale m_locale;
 };
 
 EOracleError ErrorOf(const std::function<void()>& action)
@@ -77,39 +87,39 @@ TEST_F(OracleErrorTest, ServerErrorsBecomeTheOracleCodes)
         int code;
         const char* message;
     } cases[] = {
-        {"insert into oratest.t (id) values (1)", 1, "ORA-00001: duplicate key value violates unique constraint"},
-        {"select ukjent from oratest.t", 904, "ORA-00904: column \"ukjent\" does not exist"},
-        {"select oratest.strict_name(100) from dual", 1403, "ORA-01403: query returned no rows"},
-        {"select oratest.strict_name(1) from dual", 1422, "ORA-01422: query returned more than one row"},
-        {"select nax_raise(-20123, 'Objektet er låst') from dual", 20123, "ORA-20123: Objektet er låst"},
-        {"select nax_raise(20007, 'Sju') from dual", 20007, "ORA-20007: Sju"},
-        {"select * from oratest.hemmelig", 1031, "ORA-01031: permission denied for table hemmelig"},
+        {"insert into oratest.t (id) values (1)", 1, "Verdien finnes fra før, og den må være unik (ORA-00001: duplicate key value violates unique constraint"},
+        {"select ukjent from oratest.t", 904, "Ukjent kolonne eller funksjon (ORA-00904: column \"ukjent\" does not exist)"},
+        {"select oratest.strict_name(100) from dual", 1403, "Fant ingen data (ORA-01403)"},
+        {"select oratest.strict_name(1) from dual", 1422, "Spørringen ga flere rader enn én (ORA-01422)"},
+        {"select nax_raise(-20123, 'Objektet er låst') from dual", 20123, "Objektet er låst"},
+        {"select nax_raise(20007, 'Sju') from dual", 20007, "Sju"},
+        {"select * from oratest.hemmelig", 1031, "Du har ikke rettigheter til dette (ORA-01031: permission denied for table hemmelig)"},
         {"insert into oratest.barn (id, forelder) values (2, 99)", 2291,
-         "ORA-02291: insert or update on table \"barn\" violates foreign key constraint"},
+         "Raden viser til en rad som ikke finnes (ORA-02291: insert or update on table \"barn\" violates foreign key constraint"},
         {"update oratest.barn set forelder = 99 where id = 1", 2291,
-         "ORA-02291: insert or update on table \"barn\" violates foreign key constraint"},
+         "Raden viser til en rad som ikke finnes (ORA-02291: insert or update on table \"barn\" violates foreign key constraint"},
         {"delete from oratest.forelder where id = 1", 2292,
-         "ORA-02292: update or delete on table \"forelder\" violates foreign key constraint"},
+         "Raden kan ikke endres eller slettes fordi andre rader viser til den (ORA-02292: update or delete on table \"forelder\" violates foreign key constraint"},
         {"select oratest.slett_forelder(1) from dual", 2292,
-         "ORA-02292: update or delete on table \"forelder\" violates foreign key constraint"},
+         "Raden kan ikke endres eller slettes fordi andre rader viser til den (ORA-02292: update or delete on table \"forelder\" violates foreign key constraint"},
         {"update oratest.forelder set id = 2 where id = 1", 2292,
-         "ORA-02292: update or delete on table \"forelder\" violates foreign key constraint"},
+         "Raden kan ikke endres eller slettes fordi andre rader viser til den (ORA-02292: update or delete on table \"forelder\" violates foreign key constraint"},
         {"update oratest.FORELDER set id = 2 where id = 1", 2292,
-         "ORA-02292: update or delete on table \"forelder\" violates foreign key constraint"},
+         "Raden kan ikke endres eller slettes fordi andre rader viser til den (ORA-02292: update or delete on table \"forelder\" violates foreign key constraint"},
         {"update oratest.sted set id = 3 where id = 1", 2292,
-         "ORA-02292: update or delete on table \"sted\" violates foreign key constraint \"sted_overordnet_fkey\" on table \"sted\""},
-        {"delete from oratest.sted where id = 1", 2292, "ORA-02292: update or delete on table \"sted\""},
+         "Raden kan ikke endres eller slettes fordi andre rader viser til den (ORA-02292: update or delete on table \"sted\" violates foreign key constraint \"sted_overordnet_fkey\" on table \"sted\""},
+        {"delete from oratest.sted where id = 1", 2292, "Raden kan ikke endres eller slettes fordi andre rader viser til den (ORA-02292: update or delete on table \"sted\""},
         {"update oratest.sted set overordnet = 99 where id = 2", 2291,
-         "ORA-02291: insert or update on table \"sted\" violates foreign key constraint \"sted_overordnet_fkey\""},
-        {"insert into oratest.sted values (3, 99)", 2291, "ORA-02291: insert or update on table \"sted\""},
+         "Raden viser til en rad som ikke finnes (ORA-02291: insert or update on table \"sted\" violates foreign key constraint \"sted_overordnet_fkey\""},
+        {"insert into oratest.sted values (3, 99)", 2291, "Raden viser til en rad som ikke finnes (ORA-02291: insert or update on table \"sted\""},
         {"insert into oratest.t (navn) values ('uten id')", 1400,
-         "ORA-01400: null value in column \"id\" of relation \"t\" violates not-null constraint"},
-        {"select * from oratest.finnes_ikke", 942, "ORA-00942: relation \"oratest.finnes_ikke\" does not exist"},
+         "Et felt som må fylles ut, er tomt (ORA-01400: null value in column \"id\" of relation \"t\" violates not-null constraint"},
+        {"select * from oratest.finnes_ikke", 942, "Tabellen eller visningen finnes ikke (ORA-00942: relation \"oratest.finnes_ikke\" does not exist)"},
         {"update oratest.barn set kode = 'abcd' where id = 1", 12899,
-         "ORA-12899: value too long for type character varying(3)"},
-        {"select 1 / 0 from dual", 1476, "ORA-01476: division by zero"},
+         "Verdien er for lang for feltet (ORA-12899: value too long for type character varying(3))"},
+        {"select 1 / 0 from dual", 1476, "Divisjon med null (ORA-01476)"},
         // A real serialization failure needs two transactions in step; the server raises it here.
-        {"select oratest.feil_med('40001') from dual", 8177, "ORA-08177: feil"},
+        {"select oratest.feil_med('40001') from dual", 8177, "Samtidige endringer hindret transaksjonen; prøv igjen (ORA-08177)"},
     };
     for (const Case& c : cases) {
         const EOracleError error = ErrorOf([&] { Exec(*session, c.sql); });
@@ -117,6 +127,71 @@ TEST_F(OracleErrorTest, ServerErrorsBecomeTheOracleCodes)
         EXPECT_TRUE(error.Message().startsWith(QString::fromUtf8(c.message))) << error.Message().toStdString();
         EXPECT_EQ(error.Statement(), QString::fromUtf8(c.sql));
     }
+}
+
+// The user reads Norwegian, in the locale's language; the code follows for support, with the
+// original text where it names what failed; the packages' own messages stand alone.
+TEST(OracleErrorMessages, AreNorwegianWithTheCodeAfterTheText)
+{
+    const QLocale bokmal(QLocale::NorwegianBokmal, QLocale::Norway);
+    const QLocale nynorsk(QLocale::NorwegianNynorsk, QLocale::Norway);
+    const struct {
+        int code;
+        const char* text;
+        QByteArray sqlState;
+        QLocale locale;
+        const char* message;
+    } cases[] = {
+        {1017, "invalid username/password; logon denied", "28P01", bokmal,
+         "Feil brukernavn eller passord; påloggingen ble avvist (ORA-01017)"},
+        {1017, "invalid username/password; logon denied", "28P01", nynorsk,
+         "Feil brukarnamn eller passord; påloggingen vart avvist (ORA-01017)"},
+        {12154, "TNS:could not resolve the connect identifier specified", {}, bokmal,
+         "Finner ikke databasetjenesten (ORA-12154)"},
+        {12154, "TNS:could not resolve the connect identifier specified", {}, nynorsk,
+         "Finn ikkje databasetenesta (ORA-12154)"},
+        {3113, "server closed the connection unexpectedly", {}, bokmal, "Forbindelsen til databasen ble brutt (ORA-03113)"},
+        {3113, "server closed the connection unexpectedly", {}, nynorsk, "Sambandet til databasen vart brote (ORA-03113)"},
+        {3114, "not connected to the database", {}, bokmal, "Ikke tilkoblet databasen (ORA-03114)"},
+        {3114, "not connected to the database", {}, nynorsk, "Ikkje kopla til databasen (ORA-03114)"},
+        {942, "relation \"x\" does not exist", "42P01", nynorsk,
+         "Tabellen eller visinga finst ikkje (ORA-00942: relation \"x\" does not exist)"},
+        {20123, "Objektet er låst", "NX123", nynorsk, "Objektet er låst"},
+        {0, "cannot insert multiple commands into a prepared statement", "42601", bokmal,
+         "SQL-teksten har en syntaksfeil, eller den har mer enn én setning "
+         "(SQLSTATE 42601: cannot insert multiple commands into a prepared statement)"},
+        {0, "cannot insert multiple commands into a prepared statement", "42601", nynorsk,
+         "SQL-teksten har ein syntaksfeil, eller han har meir enn éi setning "
+         "(SQLSTATE 42601: cannot insert multiple commands into a prepared statement)"},
+        {0, "internal error", "XX000", bokmal, "internal error (SQLSTATE XX000)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(OracleUserMessage(c.code, QString::fromUtf8(c.text), c.sqlState, c.locale).toStdString(), c.message)
+            << c.code << " " << c.locale.name().toStdString();
+    }
+    // Every code the layer raises itself has its text.
+    for (const int code : {OracleErrorCode::kLostContact, OracleErrorCode::kNotConnected, OracleErrorCode::kBusy,
+                           OracleErrorCode::kBroken, OracleErrorCode::kNotAllBound, OracleErrorCode::kUnknownSavepoint,
+                           OracleErrorCode::kInvalidCharacter, OracleErrorCode::kLogonDenied,
+                           OracleErrorCode::kUnknownService, OracleErrorCode::kNoListener,
+                           OracleErrorCode::kNonStandardStrings, 900, 1403, 1422, 904, 6550, 4043, 22806, 22921, 22275,
+                           1435, 2289}) {
+        EXPECT_FALSE(OracleUserMessage(code, "x", {}, bokmal).startsWith("ORA-")) << code;
+    }
+}
+
+// A text of two statements and a lost connection, as the server and libpq report them.
+TEST_F(OracleErrorTest, TheServersAndTheConnectionsFailuresReadInNorwegian)
+{
+    auto session = LogOn();
+    const EOracleError twoStatements = ErrorOf([&] { Exec(*session, "select 1 from dual; select 2 from dual"); });
+    EXPECT_EQ(twoStatements.SqlState(), "42601");
+    EXPECT_TRUE(twoStatements.Message().startsWith("SQL-teksten har en syntaksfeil, eller den har mer enn én setning (SQLSTATE 42601"))
+        << twoStatements.Message().toStdString();
+    Superuser().Query("SELECT pg_terminate_backend(" + QString::number(session->SessionId()) + ")");
+    EXPECT_EQ(ErrorOf([&] { Exec(*session, "select 1 from dual"); }).Message(),
+              "Forbindelsen til databasen ble brutt (ORA-03113)");
+    EXPECT_EQ(ErrorOf([&] { Exec(*session, "select 1 from dual"); }).Message(), "Ikke tilkoblet databasen (ORA-03114)");
 }
 
 TEST_F(OracleErrorTest, AMissingTableToUpdateIsTheServersOwnError)
@@ -373,7 +448,7 @@ TEST_F(OracleErrorTest, AFailedLogonSaysWhyInPlainWordsWithoutPathsOrPasswords)
         return error;
     };
     const QString socketFolder = database().as(NaxTest::kCurator).host;
-    const QString refused = "ORA-01017: invalid username/password; logon denied";
+    const QString refused = "Feil brukernavn eller passord; påloggingen ble avvist (ORA-01017)";
     struct Case {
         QString user, password, service;
         int code;
@@ -382,8 +457,7 @@ TEST_F(OracleErrorTest, AFailedLogonSaysWhyInPlainWordsWithoutPathsOrPasswords)
         {NaxTest::kCurator, "Feil-passord-1", kService, 1017, refused},
         {"nax_finnes_ikke", "Feil-passord-1", kService, 1017, refused},
         {mayNotLogOn.name, mayNotLogOn.password, kService, 1017, refused},
-        {NaxTest::kCurator, "", "nax_ukjent", 12154,
-         "ORA-12154: TNS:could not resolve the connect identifier specified (service \"nax_ukjent\")"},
+        {NaxTest::kCurator, "", "nax_ukjent", 12154, "Finner ikke databasetjenesten (ORA-12154)"},
     };
     for (const Case& c : cases) {
         const EOracleError error = failedLogon(c.user, c.password, c.service, socketFolder);
@@ -398,7 +472,7 @@ TEST_F(OracleErrorTest, AFailedLogonSaysWhyInPlainWordsWithoutPathsOrPasswords)
     const NaxTest::ServiceFile unreachable("nax_borte", nowhere);
     const EOracleError error = failedLogon(NaxTest::kCurator, "", "nax_borte", nobodyListens.path());
     EXPECT_EQ(error.ErrorCode(), 12541);
-    EXPECT_EQ(error.Message(), "ORA-12541: TNS:no listener: cannot reach the database server of service \"nax_borte\"");
+    EXPECT_EQ(error.Message(), "Får ikke kontakt med databaseserveren (ORA-12541)");
 }
 
 TEST_F(OracleErrorTest, ALogonToAServerThatDoesNotAnswerEndsAfterTheConnectTimeout)

@@ -284,7 +284,7 @@ TEST_F(OracleLogonTest, ARefusedLogonIsShownAndTriedAgainUntilTheRetriesRunOut)
     EXPECT_FALSE(logon.Execute());
     EXPECT_EQ(dialogs.shown, 2);
     ASSERT_EQ(messages.texts.size(), 2);
-    EXPECT_TRUE(messages.texts[0].startsWith("ORA-01017")) << messages.texts[0].toStdString();
+    EXPECT_TRUE(messages.texts[0].endsWith("(ORA-01017)")) << messages.texts[0].toStdString();
     EXPECT_FALSE(session->Connected());
     EXPECT_TRUE(TOracleLogon::History().isEmpty());
 }
@@ -330,7 +330,7 @@ TEST_F(OracleLogonTest, ANewPasswordReachesTheServerOnlyAsItsHash)
     ASSERT_TRUE(logon.ChangePassword());
     EXPECT_EQ(dialogs.shown, 2);
     ASSERT_EQ(messages.texts.size(), 1);
-    EXPECT_TRUE(messages.texts[0].startsWith("ORA-01017")) << messages.texts[0].toStdString();
+    EXPECT_TRUE(messages.texts[0].endsWith("(ORA-01017)")) << messages.texts[0].toStdString();
     EXPECT_EQ(session->LogonPassword(), newPassword);
 
     auto withNew = NewSession(login.name, newPassword);

@@ -260,7 +260,7 @@ TEST_F(GyldigrevitapakkeTest, AttributesAndTheWarehouseText)
     EXPECT_EQ(pakke.FINNATTRIBUTTIDTILHID(revision, "bolle", "ocmkode").toLongLong(), 0);
     // The caller shows the message up to its first full stop.
     const QString duplicate = MessageOf([&] { pakke.LAGATTRIBUTTIHENDELSE(revision, "gjenstandsterm", "kurv"); });
-    EXPECT_TRUE(duplicate.startsWith("ORA-20004: Denne typen er allerede registrert.")) << duplicate.toStdString();
+    EXPECT_TRUE(duplicate.startsWith("Denne typen er allerede registrert.")) << duplicate.toStdString();
 
     // The warehouse keeps the event's values of the name as one "/" text.
     const QString dwh = QStringLiteral("select gjenstandsterm from dwh_klassifikasjon_etno where objectid = %1").arg(id);
@@ -279,7 +279,7 @@ TEST_F(GyldigrevitapakkeTest, AttributesAndTheWarehouseText)
     // A closed revision takes no new values; 20005 is read as the duplicate is.
     pakke.AVSLUTTHENDELSE(revision);
     const QString closed = MessageOf([&] { pakke.LAGATTRIBUTTIHENDELSE(revision, "ocmkode", "290"); });
-    EXPECT_TRUE(closed.startsWith("ORA-20005: Revisjonen er avsluttet.")) << closed.toStdString();
+    EXPECT_TRUE(closed.startsWith("Revisjonen er avsluttet.")) << closed.toStdString();
 }
 
 TEST_F(GyldigrevitapakkeTest, ActorsPlacesAndRolesByName)

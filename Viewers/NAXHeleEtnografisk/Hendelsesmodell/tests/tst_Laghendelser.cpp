@@ -410,7 +410,8 @@ TEST_F(LaghendelserTest, AColumnWriterRefusesATextTooLongForTheColumnNamingItAnd
                 ADD_FAILURE() << w.writer << " stored " << length << " characters";
             } catch (const EOracleError& error) {
                 EXPECT_EQ(error.ErrorCode(), 12899) << w.writer;
-                EXPECT_EQ(error.Message(), "ORA-12899: value too long for type character varying(4000) " + QString::fromUtf8(w.named));
+                EXPECT_TRUE(error.Message().contains("(ORA-12899: value too long for type character varying(4000) " + QString::fromUtf8(w.named)))
+                    << error.Message().toStdString();
             }
             EXPECT_EQ(Value(w.stored), full) << w.writer << " " << length;
         }

@@ -318,7 +318,7 @@ TEST_F(OppslagTest, AGuestGetsTheServersRefusalAndNothingIsRegistered)
     });
     EXPECT_EQ(Raised([&] { TViewerHandler::ButtonClick(*handler, dataset.get()); }), "abort: Operasjon avbrutt.");
     ASSERT_EQ(messages.texts.size(), 1);
-    EXPECT_TRUE(messages.texts[0].startsWith("ORA-")) << messages.texts[0].toStdString();
+    EXPECT_TRUE(messages.texts[0].contains("(ORA-")) << messages.texts[0].toStdString();
     EXPECT_EQ(Value("select count(*) from person").toLongLong(), persons);
     EXPECT_EQ(Field("NAVN").AsString(), "Gjestens person");
 }

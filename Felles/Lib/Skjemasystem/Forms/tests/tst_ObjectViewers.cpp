@@ -513,7 +513,8 @@ TEST_F(ObjectViewerTest, ErrorsBeforeTheQuestionLetTheHostChooseWhetherToClose)
         viewer->CloseViewer(action);
         EXPECT_EQ(action, closeAction);
         ASSERT_EQ(messages.texts.size(), 1);
-        EXPECT_THAT(messages.texts.front().toStdString(), ::testing::StartsWith("Kan ikke lukke objektet. [ORA-"));
+        EXPECT_THAT(messages.texts.front().toStdString(),
+                    ::testing::AllOf(::testing::StartsWith("Kan ikke lukke objektet. ["), ::testing::HasSubstr("(ORA-")));
         EXPECT_TRUE(questions.asked.isEmpty()) << "the post failed before anything was asked";
         services->CancelPendingEdits(viewer.get());
         services->Rollback();

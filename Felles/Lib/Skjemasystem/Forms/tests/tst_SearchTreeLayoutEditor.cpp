@@ -268,7 +268,7 @@ TEST_F(SearchTreeLayoutEditorTest, TheGuestMayNotStoreALayout)
         Layouts().Insert();
         ADD_FAILURE() << "the guest made a row";
     } catch (const EOracleError& error) {
-        EXPECT_EQ(error.message().left(9), "ORA-01031");
+        EXPECT_EQ(error.ErrorCode(), 1031);
     }
     EXPECT_EQ(Layouts().State(), dsBrowse);
     EXPECT_EQ(Layouts().RecordCount(), stored);

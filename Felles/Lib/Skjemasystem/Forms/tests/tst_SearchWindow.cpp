@@ -261,6 +261,19 @@ TEST_F(SearchWindowTest, AMuseumNumberSearchFillsTheGridWithTheLayoutsColumnsAnd
     EXPECT_TRUE(window->dxInspector1->isEnabled()) << "the controls are given back";
 }
 
+// The condition codes in the objects' pick list say what they mean.
+TEST_F(SearchWindowTest, TheConditionCodesPickListSaysWhatEachCodeMeans)
+{
+    TfrmObjektRedigering* objects = Open();
+    const QList<TNaxInspectorRow*> rows = objects->dxInspector1->allRows();
+    const auto condition = std::find_if(rows.cbegin(), rows.cend(), [](TNaxInspectorRow* row) {
+        return row->caption().startsWith(QStringLiteral("Tilstand"));
+    });
+    ASSERT_NE(condition, rows.cend());
+    (*condition)->prepareEditor();
+    EXPECT_EQ((*condition)->pickItems(), QStringList({"0 God", "1 Tilfredsstillende", "2 Dårlig", "3 Kritisk"}));
+}
+
 // A search takes the window's input at once but for "Stopp", and greys the controls only when
 // it lasts, so that a short one does not repaint the window twice.
 TEST_F(SearchWindowTest, ASearchBlocksInputAtOnceAndGreysTheControlsOnlyWhenItLasts)
@@ -928,6 +941,31 @@ TEST_F(ResultInsertTest, NextInGroupingModeWalksIntoTheNextGroup)
     EXPECT_EQ(window->ResultDataSet()->CurrentRow(), order[1]);
     EXPECT_TRUE(browser.Previous(false));
     EXPECT_EQ(window->ResultDataSet()->CurrentRow(), order[0]) << "never on a group row";
+}
+
+// Sorted by a number column, with or without grouping, "Neste" and "Forrige" go to the row
+// the user sees next, and the grid shows it, not to the next row of the search's order.
+TEST_F(ResultInsertTest, NextAndPreviousWalkTheOrderTheGridShows)
+{
+    SearchIds(*window, {"3", "1", "2"});
+    TNaxResultGrid& grid = *window->grid1;
+    grid.SetSortKeys({{window->GetKeyField()->FieldName(), Qt::DescendingOrder}});
+    INAXObjectViewerBrowser& browser = *window->GetBrowser();
+    const auto focused = [&] {
+        return grid.Model()->DataSetRow(grid.View()->currentIndex()) == window->ResultDataSet()->CurrentRow();
+    };
+    for (const bool grouping : {false, true}) {
+        window->SetGroupMode(grouping);
+        window->ResultDataSet()->MoveToRow(int(ResultIds(*window).indexOf(QStringLiteral("3"))));
+        QStringList walked{CurrentKey(*window)};
+        while (browser.Next(false)) {
+            walked << CurrentKey(*window);
+            EXPECT_TRUE(focused()) << "grouping " << grouping;
+        }
+        while (browser.Previous(false))
+            walked << CurrentKey(*window);
+        EXPECT_EQ(walked, QStringList({"3", "2", "1", "2", "3"})) << "grouping " << grouping;
+    }
 }
 
 TEST_F(SearchWindowTest, TheBrowserRefusesWhatNeedsASearchFirst)
