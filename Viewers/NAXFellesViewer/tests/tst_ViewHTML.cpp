@@ -174,7 +174,7 @@ TEST_F(ViewHTMLTest, LinksRunNothingButWhatTheCatalogueOffers)
         bool image;
         const char* expected;
     } cases[] = {
-        {"internal://database/objectviewer.cgi?tabid=1&primarykey=1'%29" + encoded, false, "ORA-20703"},
+        {"internal://database/objectviewer.cgi?tabid=1&primarykey=1'%29" + encoded, false, "Ugyldig nøkkel for GJENSTAND"},
         {"internal://database/display.cgi?schema=NAX_FELLES.Nax_ObjectPresentation&exec=AsHtml('PERSON','1','QT')"
              + encoded,
          false, "uttrykk som ikke kan kjøres"},
@@ -187,9 +187,9 @@ TEST_F(ViewHTMLTest, LinksRunNothingButWhatTheCatalogueOffers)
         {"internal://database/images.cgi?sql=select%20bilde%20from%20nax_felles.felles__media_fil%20where%20mediafil_id"
          "%20%3D%201"
              + encoded,
-         true, "ORA-20711"},
+         true, "Kan ikke hente bilde med spørringen"},
         {"internal://database/images.cgi?sql=select%20navn%20from%20nax_felles.kanari%20where%20navn%20%3D%201", true,
-         "ORA-20713"},
+         "er ingen bildekolonne i nax_felles.kanari"},
         {"internal://database/images.cgi?sql=x&w=0%29" + encoded, true, "Ugyldig verdi for w"},
         {"internal://database/objectviewer.cgi?tabid=abc&primarykey=1", false, "Ukjent tabell-id: abc"},
         {"internal://database/objectviewer.cgi?tabid=9999&primarykey=1", false, "Ukjent tabell-id: 9999"},

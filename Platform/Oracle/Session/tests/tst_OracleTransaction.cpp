@@ -147,7 +147,7 @@ TEST_F(OracleTransactionTest, ACommitThatLosesItsConnectionHasAnUnknownOutcome)
         } catch (const EOracleError& error) {
             EXPECT_EQ(error.ErrorCode(), c.code) << c.name;
             EXPECT_EQ(error.CommitInDoubt(), c.inDoubt) << c.name;
-            EXPECT_EQ(error.Message().contains("unknown"), c.inDoubt) << c.name << ": " << error.Message().toStdString();
+            EXPECT_EQ(error.Message().contains("ukjent"), c.inDoubt) << c.name << ": " << error.Message().toStdString();
         }
         EXPECT_FALSE(session->InTransaction()) << c.name;
         EXPECT_FALSE(toldInTransaction) << c.name;
