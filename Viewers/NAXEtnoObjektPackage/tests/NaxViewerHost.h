@@ -2,6 +2,7 @@
 
 #include "NAX_DatabaseConnection.h"
 #include "NAX_MetaData.h"
+#include "NAX_MetaDataTable.h"
 #include "NAX_ObjectViewerBrowser.h"
 #include "OracleSession.h"
 
@@ -45,6 +46,15 @@ inline TNAX_MetaController* ViewerMetaController()
 {
     static int token;
     return reinterpret_cast<TNAX_MetaController*>(&token);
+}
+
+// A viewer of the table with a browser on the user's own session, as a search window docks it.
+template <class Viewer>
+std::unique_ptr<Viewer> DockedViewer(const QString& service, const QString& user, const TNaxMetaData_Table& table)
+{
+    auto viewer = std::make_unique<Viewer>(nullptr, ViewerMetaController(), table.GetTableID());
+    viewer->SetBrowser(std::make_shared<ServicesBrowser>(ViewerServices(service, user, table)));
+    return viewer;
 }
 
 } // namespace NaxTest

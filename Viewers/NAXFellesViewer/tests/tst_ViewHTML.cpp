@@ -65,10 +65,7 @@ protected:
 
     std::unique_ptr<TNaxViewHTML> Viewer(int tableId = 1, const QString& user = kCurator)
     {
-        auto services = ViewerServices(kService, user, *metaData->FindTableByID(tableId));
-        auto viewer = std::make_unique<TNaxViewHTML>(nullptr, NaxTest::ViewerMetaController(), tableId);
-        viewer->SetBrowser(std::make_shared<NaxTest::ServicesBrowser>(services));
-        return viewer;
+        return NaxTest::DockedViewer<TNaxViewHTML>(kService, user, *metaData->FindTableByID(tableId));
     }
 
     static QString Stored(const QString& sql) { return Connection(database().asSuperuser()).value(sql); }

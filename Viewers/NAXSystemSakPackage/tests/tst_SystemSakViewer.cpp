@@ -55,10 +55,7 @@ protected:
 
     std::unique_ptr<TNAXV_SystemSak> Viewer(int tableId = 39, const QString& user = kCurator)
     {
-        auto services = ViewerServices(kService, user, *metaData->FindTableByID(tableId));
-        auto viewer = std::make_unique<TNAXV_SystemSak>(nullptr, NaxTest::ViewerMetaController(), tableId);
-        viewer->SetBrowser(std::make_shared<NaxTest::ServicesBrowser>(services));
-        return viewer;
+        return NaxTest::DockedViewer<TNAXV_SystemSak>(kService, user, *metaData->FindTableByID(tableId));
     }
     static QString Stored(const QString& sql) { return Connection(database().asSuperuser()).value(sql); }
 
