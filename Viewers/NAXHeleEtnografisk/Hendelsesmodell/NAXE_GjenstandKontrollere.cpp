@@ -17,23 +17,28 @@ namespace {
 
 using P = TGjenstand_Package_Auto;
 
+// A group's find routine, as a member to call and as the name a select calls it by.
+#define FINDER(group) &P::group##_GJELDENDEHID, #group "_GJELDENDEHID"
+
 // One row per group, in the object editor's order.
 const TNaxEtnoGjenstandGruppe kFaktiskBruk{"TNaxEtnoHendelsesKontroller_Faktisk_Bruk", &P::FAKTISK_BRUK_NYKOPIERGAMMEL, &P::FAKTISK_BRUK_KNYTTTILGJENSTAND, nullptr, nullptr};
 const TNaxEtnoGjenstandGruppe kTypiskBruk{"TNaxEtnoHendelsesKontroller_Typisk_Bruk", &P::TYPISK_BRUK_NYKOPIERGAMMEL, &P::TYPISK_BRUK_KNYTTTILGJENSTAND, nullptr, nullptr};
 const TNaxEtnoGjenstandGruppe kMaal{"TNaxEtnoHendelsesKontroller_Maal", &P::MAAL_NYKOPIERGAMMEL, &P::MAAL_KNYTTTILGJENSTAND, nullptr, nullptr};
 const TNaxEtnoGjenstandGruppe kGjenstandsbeskrivelse{"TNaxEtnoHendelsesKontroller_Gjenstandsbeskrivelse", &P::GJBESKR_NYKOPIERGAMMEL, &P::GJBESKR_KNYTTTILGJENSTAND, nullptr, nullptr};
 const TNaxEtnoGjenstandGruppe kProduksjon{"TNaxEtnoHendelsesKontroller_Produksjon", &P::PRODUKSJON_NYKOPIERGAMMEL, &P::PRODUKSJON_KNYTTTILGJENSTAND, nullptr, nullptr};
-const TNaxEtnoGjenstandGruppe kGjenstandEmisk{"TNaxEtnoHendelsesKontroller_GjenstandEmisk", &P::GJEMISK_NYEKOPIERGAMLE, &P::GJEMISK_KNYTTTILGJENSTAND, &P::GJEMISK_GJELDENDEHID, "gjemisk_gjeldendehid"};
-const TNaxEtnoGjenstandGruppe kMaterialeEmisk{"TNaxEtnoHendelsesKontroller_MaterialeEmisk", &P::MATREMISK_NYEKOPIERGAMLE, &P::MATREMISK_KNYTTTILGJENSTAND, &P::MATREMISK_GJELDENDEHID, "matremisk_gjeldendehid"};
-const TNaxEtnoGjenstandGruppe kGjenstandstype{"TNaxEtnoHendelsesKontroller_Gjenstandstype", &P::GJTYPE_NYEKOPIERGAMLE, &P::GJTYPE_KNYTTTILGJENSTAND, &P::GJTYPE_GJELDENDEHID, "gjtype_gjeldendehid"};
-const TNaxEtnoGjenstandGruppe kGjenstandsterm{"TNaxEtnoHendelsesKontroller_Gjenstandsterm", &P::GJTERM_NYEKOPIERGAMLE, &P::GJTERM_KNYTTTILGJENSTAND, &P::GJTERM_GJELDENDEHID, "gjterm_gjeldendehid"};
-const TNaxEtnoGjenstandGruppe kOCM{"TNaxEtnoHendelsesKontroller_OCM", &P::OCM_NYEKOPIERGAMLE, &P::OCM_KNYTTTILGJENSTAND, &P::OCM_GJELDENDEHID, "ocm_gjeldendehid"};
-const TNaxEtnoGjenstandGruppe kEpokestil{"TNaxEtnoHendelsesKontroller_Epokestil", &P::EPOKESTIL_NYEKOPIERGAMLE, &P::EPOKESTIL_KNYTTTILGJENSTAND, &P::EPOKESTIL_GJELDENDEHID, "epokestil_gjeldendehid"};
-const TNaxEtnoGjenstandGruppe kMateriale{"TNaxEtnoHendelsesKontroller_Materiale", &P::MATERIALE_NYEKOPIERGAMLE, &P::MATERIALE_KNYTTTILGJENSTAND, &P::MATERIALE_GJELDENDEHID, "materiale_gjeldendehid"};
-const TNaxEtnoGjenstandGruppe kInnskripsjon{"TNaxEtnoHendelsesKontroller_Innskripsjon", &P::INNSKRIPSJON_NYEKOPIERGAMLE, &P::INNSKRIPSJON_KNYTTTILGJENSTAND, &P::INNSKRIPSJON_GJELDENDEHID, "innskripsjon_gjeldendehid"};
-const TNaxEtnoGjenstandGruppe kReligion{"TNaxEtnoHendelsesKontroller_Religion", &P::RELIGION_NYEKOPIERGAMLE, &P::RELIGION_KNYTTTILGJENSTAND, &P::RELIGION_GJELDENDEHID, "religion_gjeldendehid"};
-const TNaxEtnoGjenstandGruppe kSpraak{"TNaxEtnoHendelsesKontroller_Spraak", &P::SPRAAK_NYEKOPIERGAMLE, &P::SPRAAK_KNYTTTILGJENSTAND, &P::SPRAAK_GJELDENDEHID, "spraak_gjeldendehid"};
-const TNaxEtnoGjenstandGruppe kVariant{"TNaxEtnoHendelsesKontroller_Variant", &P::VARIANT_NYEKOPIERGAMLE, &P::VARIANT_KNYTTTILGJENSTAND, &P::VARIANT_GJELDENDEHID, "variant_gjeldendehid"};
+const TNaxEtnoGjenstandGruppe kGjenstandEmisk{"TNaxEtnoHendelsesKontroller_GjenstandEmisk", &P::GJEMISK_NYEKOPIERGAMLE, &P::GJEMISK_KNYTTTILGJENSTAND, FINDER(GJEMISK)};
+const TNaxEtnoGjenstandGruppe kMaterialeEmisk{"TNaxEtnoHendelsesKontroller_MaterialeEmisk", &P::MATREMISK_NYEKOPIERGAMLE, &P::MATREMISK_KNYTTTILGJENSTAND, FINDER(MATREMISK)};
+const TNaxEtnoGjenstandGruppe kGjenstandstype{"TNaxEtnoHendelsesKontroller_Gjenstandstype", &P::GJTYPE_NYEKOPIERGAMLE, &P::GJTYPE_KNYTTTILGJENSTAND, FINDER(GJTYPE)};
+const TNaxEtnoGjenstandGruppe kGjenstandsterm{"TNaxEtnoHendelsesKontroller_Gjenstandsterm", &P::GJTERM_NYEKOPIERGAMLE, &P::GJTERM_KNYTTTILGJENSTAND, FINDER(GJTERM)};
+const TNaxEtnoGjenstandGruppe kOCM{"TNaxEtnoHendelsesKontroller_OCM", &P::OCM_NYEKOPIERGAMLE, &P::OCM_KNYTTTILGJENSTAND, FINDER(OCM)};
+const TNaxEtnoGjenstandGruppe kEpokestil{"TNaxEtnoHendelsesKontroller_Epokestil", &P::EPOKESTIL_NYEKOPIERGAMLE, &P::EPOKESTIL_KNYTTTILGJENSTAND, FINDER(EPOKESTIL)};
+const TNaxEtnoGjenstandGruppe kMateriale{"TNaxEtnoHendelsesKontroller_Materiale", &P::MATERIALE_NYEKOPIERGAMLE, &P::MATERIALE_KNYTTTILGJENSTAND, FINDER(MATERIALE)};
+const TNaxEtnoGjenstandGruppe kInnskripsjon{"TNaxEtnoHendelsesKontroller_Innskripsjon", &P::INNSKRIPSJON_NYEKOPIERGAMLE, &P::INNSKRIPSJON_KNYTTTILGJENSTAND, FINDER(INNSKRIPSJON)};
+const TNaxEtnoGjenstandGruppe kReligion{"TNaxEtnoHendelsesKontroller_Religion", &P::RELIGION_NYEKOPIERGAMLE, &P::RELIGION_KNYTTTILGJENSTAND, FINDER(RELIGION)};
+const TNaxEtnoGjenstandGruppe kSpraak{"TNaxEtnoHendelsesKontroller_Spraak", &P::SPRAAK_NYEKOPIERGAMLE, &P::SPRAAK_KNYTTTILGJENSTAND, FINDER(SPRAAK)};
+const TNaxEtnoGjenstandGruppe kVariant{"TNaxEtnoHendelsesKontroller_Variant", &P::VARIANT_NYEKOPIERGAMLE, &P::VARIANT_KNYTTTILGJENSTAND, FINDER(VARIANT)};
+
+#undef FINDER
 
 TNaxEtnoHendelsesKontroller::TCopy GroupCopy(TGjenstand_Package_Auto* pakke, const TNaxEtnoGjenstandGruppe& gruppe)
 {
