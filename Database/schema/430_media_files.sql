@@ -595,8 +595,9 @@ BEGIN
 END
 $$;
 
--- Writes the caller's own BLOB, in blocks, into a reserved store name that holds nothing
--- yet; a written file is never overwritten.
+-- Writes the caller's own BLOB (one that the login or a role it may become owns), in
+-- blocks, into a reserved store name that holds nothing yet; a written file is never
+-- overwritten.
 CREATE PROCEDURE media_file_utilities.write_to_file(blob oid, filename text)
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
@@ -607,7 +608,7 @@ DECLARE
   v_del bytea;
 BEGIN
   IF NOT EXISTS (SELECT 1 FROM pg_largeobject_metadata m
-                  WHERE m.oid = blob AND m.lomowner = (SELECT r.oid FROM pg_roles r WHERE r.rolname = session_user)) THEN
+                  WHERE m.oid = blob AND pg_has_role(session_user, m.lomowner, 'MEMBER')) THEN
     PERFORM nax_compat.nax_raise(20406, 'BLOB-en som skal skrives til mediearkivet, tilhører ikke brukeren.');
   END IF;
   SELECT * INTO v_fil FROM nax_felles.mediearkiv a WHERE a.navn = filename FOR UPDATE;
