@@ -1,54 +1,23 @@
 #pragma once
 
 #include "NAX_DOADBServices_Imp.h"
-#include "NaxTestConnection.h"
-#include "NaxTestDatabase.h"
-#include "OracleSession.h"
+#include "OracleTestSupport.h"
 
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
-// The photo code's suites: the curator's database services on a fresh database, a folder
-// for the local files, and pictures written there.
-class FotoDatabaseTest : public NaxTest::DatabaseTest {
-public:
-    static void SetUpTestSuite()
-    {
-        DatabaseTest::SetUpTestSuite();
-        serviceFile = std::make_unique<NaxTest::ServiceFile>(kService, database().as(NaxTest::kCurator));
-    }
-    static void TearDownTestSuite()
-    {
-        serviceFile.reset();
-        DatabaseTest::TearDownTestSuite();
-    }
-
+// The photo code's suites: the curator's database services on the suite's database, a
+// folder for the local files, and pictures written there.
+class FotoDatabaseTest : public OracleTest::OracleDatabaseTest {
 protected:
-    static inline const QString kService = QStringLiteral("nax_foto_test");
-
-    void SetUp() override { services = Services(NaxTest::kCurator); }
-
-    static std::shared_ptr<TNAXDOADBServices> Services(const QString& user)
+    void SetUp() override
     {
-        auto* session = new TOracleSession;
-        session->SetLogonUsername(user);
-        session->SetLogonDatabase(kService);
-        auto result = std::make_shared<TNAXDOADBServices>(session, true);
-        session->LogOn();
-        return result;
+        OracleDatabaseTest::SetUp();
+        services = std::make_shared<TNAXDOADBServices>(LogOn().release(), true);
     }
 
-    // A statement as the superuser, who sees only what is committed; the first value.
-    static QString Superuser(const QString& sql)
-    {
-        NaxTest::Connection connection(database().asSuperuser());
-        const auto result = connection.execute(sql);
-        EXPECT_TRUE(result.error.isEmpty()) << result.error.toStdString();
-        return result.rows.isEmpty() ? QString() : result.rows.front().front();
-    }
     // A value of the curator's session, which sees its own uncommitted work.
     QString Value(const QString& sql) { return services->SelectString(sql, QStringLiteral("<null>")); }
 
@@ -69,7 +38,6 @@ protected:
         return file.readAll();
     }
 
-    static inline std::unique_ptr<NaxTest::ServiceFile> serviceFile;
     std::shared_ptr<TNAXDOADBServices> services;
     QTemporaryDir folder;
 };

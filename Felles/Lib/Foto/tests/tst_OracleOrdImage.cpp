@@ -26,15 +26,15 @@ class OrdImageTest : public FotoDatabaseTest {
 public:
     static void SetUpTestSuite()
     {
-        FotoDatabaseTest::SetUpTestSuite();
-        Superuser(QString::fromUtf8(kSchema));
+        OracleDatabaseTest::SetUpTestSuite();
+        Superuser().Query(QString::fromUtf8(kSchema));
     }
 
 protected:
     void SetUp() override
     {
-        Superuser(QStringLiteral("TRUNCATE fototest.bilde, fototest.namngitt"));
-        Superuser(QStringLiteral("INSERT INTO fototest.bilde (id) VALUES (0), (1), (2)"));
+        Superuser().Query(QStringLiteral("TRUNCATE fototest.bilde, fototest.namngitt"));
+        Superuser().Query(QStringLiteral("INSERT INTO fototest.bilde (id) VALUES (0), (1), (2)"));
         FotoDatabaseTest::SetUp();
         image = std::make_unique<TNaxOracleOrdImage>(services, QStringLiteral("fototest.bilde"), QStringLiteral("ID"),
                                                      QStringLiteral("BILDE"));
@@ -48,7 +48,7 @@ protected:
 TEST_F(OrdImageTest, IdsAreCheckedAndWrittenAsSqlValues)
 {
     // Text ids are quoted literals, so that a quote in one is part of the value.
-    Superuser(QStringLiteral("INSERT INTO fototest.namngitt (namn) VALUES ('ABC'), ('O''Hara')"));
+    Superuser().Query(QStringLiteral("INSERT INTO fototest.namngitt (namn) VALUES ('ABC'), ('O''Hara')"));
     TNaxOracleOrdImage named(services, QStringLiteral("fototest.namngitt"), QStringLiteral("NAMN"), QStringLiteral("BILDE"));
     named.InitImage(QStringLiteral("ABC"));
     named.InitImage(QStringLiteral("O'Hara"));

@@ -56,11 +56,11 @@ protected:
     // What the row has, as another session sees it: its groups and their titles.
     static QString Committed(const QString& row)
     {
-        return Superuser(QStringLiteral("select count(*) || ' ' || coalesce(string_agg(media_file_utilities.get_mediagruppe_tittel("
+        return Superuser().Value(QStringLiteral("select count(*) || ' ' || coalesce(string_agg(media_file_utilities.get_mediagruppe_tittel("
                                         "mediagruppe_enhets_id), ','), '') from nax_felles.felles__mediagruppe_eobjekt where "
                                         "tabell_id = 1 and rad_id = %1").arg(row));
     }
-    static qint64 StoreFiles() { return Superuser(QStringLiteral("select count(*) from nax_felles.mediearkiv")).toLongLong(); }
+    static qint64 StoreFiles() { return Superuser().Value(QStringLiteral("select count(*) from nax_felles.mediearkiv")).toLongLong(); }
 
     TNaxMetaData_Table table{nullptr, QStringLiteral("GJENSTAND")};
     QString object;
@@ -98,7 +98,7 @@ TEST_F(PhotoUploaderTest, AFileGoesToTheStoreAndItsRowCommittingOnlyWhenAsked)
     stream.open(QIODevice::ReadOnly);
     const qint64 unnamed = UploadStreamForRow(stream, QString(), services, &table, object, kDigital, true);
     EXPECT_EQ(Committed(object).section(QLatin1Char(' '), 0, 0), QStringLiteral("2"));
-    EXPECT_EQ(Superuser(QStringLiteral("select g.filmnr_negativnr is null from nax_felles.felles__media_fil f join "
+    EXPECT_EQ(Superuser().Value(QStringLiteral("select g.filmnr_negativnr is null from nax_felles.felles__media_fil f join "
                                        "nax_felles.felles__media_objekt o using (media_objekt_id) join nax_felles.felles__opptak p "
                                        "using (opptaks_id) join nax_felles.felles__mediagruppe_enhet g using (mediagruppe_enhets_id) "
                                        "where f.mediafil_id = %1").arg(unnamed)),
@@ -114,7 +114,7 @@ TEST_F(PhotoUploaderTest, ANewRecordIsTheHandlersAndTheUploadCommits)
     EXPECT_EQ(Committed(object), QStringLiteral("1 Fotografi bilde"));
 
     // Without a handler there is no one to make the record: refused before the server hears.
-    const QString files = Superuser(QStringLiteral("select count(*) from nax_felles.felles__media_fil"));
+    const QString files = Superuser().Value(QStringLiteral("select count(*) from nax_felles.felles__media_fil"));
     TNaxPhotoUploader withoutHandler(nullptr, &table, services);
     EXPECT_THAT([&] { withoutHandler.UploadFile_ToNewPhotoRecord(std::make_shared<TNAXFilename>(PictureFile("png")), kDigital, nullptr, row); },
                 Raises(InternalErrorText(QStringLiteral("TNaxPhotoUploader.UploadStream_ToNewPhotoRecord krever at fUploadingHandler<>nil"),
