@@ -87,64 +87,81 @@ $$;
 CREATE FUNCTION ordsys.pixel_limit() RETURNS bigint
 LANGUAGE sql IMMUTABLE AS 'SELECT 100000000::bigint';
 
--- The properties of a picture's bytes: height, width, length, format and MIME type (of
--- the first page of a TIFF of several).
-CREATE FUNCTION ordsys.picture_properties(data bytea, OUT height integer, OUT width integer, OUT contentlength integer,
-                                          OUT fileformat text, OUT mimetype text)
-LANGUAGE plpython3u IMMUTABLE AS $$
-import io
-from PIL import Image
-limit = plpy.execute("SELECT ordsys.pixel_limit() AS n")[0]["n"]
-Image.MAX_IMAGE_PIXELS = None
-try:
-    im = Image.open(io.BytesIO(data))
-except Exception as e:
-    plpy.error("Ukjent bildeformat: " + str(e), sqlstate="NX451")
-if im.size[0] * im.size[1] > limit:
-    plpy.error("Bildet er for stort: %dx%d punkter" % im.size, sqlstate="NX452")
-return (im.size[1], im.size[0], len(data), im.format, Image.MIME.get(im.format))
-$$;
-
--- The bytes of a picture made from another by a command of the forms "fit=<width>x<height>"
--- (shrunk to fit inside, keeping its proportions; never enlarged) and "format=jpeg|png|tiff",
--- separated by blanks or commas; sizes from 1 to 10000. Any other command is refused by
--- its text and makes nothing. Without a format the picture keeps its own.
-CREATE FUNCTION ordsys.picture_processed(data bytea, command text) RETURNS bytea
+-- Pillow's work on a picture's bytes: without a command, the picture's properties
+-- (height, width, length, format and MIME type, of the first page of a TIFF of several);
+-- with one, the picture it makes and that picture's properties. The command has the forms
+-- "fit=<width>x<height>" (shrunk to fit inside, keeping its proportions; never enlarged)
+-- and "format=jpeg|png|tiff", separated by blanks or commas, sizes from 1 to 10000; without
+-- a format the picture keeps its own. What it refuses (another command, an unknown format,
+-- more pixels than the limit, checked before decoding) comes back as a code and a text for
+-- the callers to raise, since an error raised in Python carries Python's name for it.
+CREATE FUNCTION ordsys.pillow(data bytea, command text, OUT picture bytea, OUT height integer, OUT width integer,
+                              OUT contentlength integer, OUT fileformat text, OUT mimetype text, OUT refusal_code integer,
+                              OUT refusal text)
 LANGUAGE plpython3u IMMUTABLE AS $$
 import io, re
 from PIL import Image
-limit = plpy.execute("SELECT ordsys.pixel_limit() AS n")[0]["n"]
 Image.MAX_IMAGE_PIXELS = None
+limit = plpy.execute("SELECT ordsys.pixel_limit() AS n")[0]["n"]
 fit = None
 fmt = None
-parts = [p for p in re.split(r"[\s,]+", command or "") if p]
-if not parts:
-    plpy.error("Ukjent bildeoperasjon: " + (command or ""), sqlstate="NX450")
-for p in parts:
-    m = re.fullmatch(r"fit=([0-9]{1,5})x([0-9]{1,5})", p, re.IGNORECASE)
-    f = re.fullmatch(r"format=(jpeg|png|tiff)", p, re.IGNORECASE)
-    if m and 1 <= int(m.group(1)) <= 10000 and 1 <= int(m.group(2)) <= 10000:
-        fit = (int(m.group(1)), int(m.group(2)))
-    elif f:
-        fmt = f.group(1).upper()
-    else:
-        plpy.error("Ukjent bildeoperasjon: " + p, sqlstate="NX450")
+if command is not None:
+    parts = [p for p in re.split(r"[\s,]+", command) if p] or [command]
+    for p in parts:
+        m = re.fullmatch(r"fit=([0-9]{1,5})x([0-9]{1,5})", p, re.IGNORECASE)
+        f = re.fullmatch(r"format=(jpeg|png|tiff)", p, re.IGNORECASE)
+        if m and 1 <= int(m.group(1)) <= 10000 and 1 <= int(m.group(2)) <= 10000:
+            fit = (int(m.group(1)), int(m.group(2)))
+        elif f:
+            fmt = f.group(1).upper()
+        else:
+            return (None, None, None, None, None, None, 20450, "Ukjent bildeoperasjon: " + p)
 try:
     im = Image.open(io.BytesIO(data))
-except Exception as e:
-    plpy.error("Ukjent bildeformat: " + str(e), sqlstate="NX451")
+except Exception:
+    return (None, None, None, None, None, None, 20451, "Ukjent bildeformat")
 if im.size[0] * im.size[1] > limit:
-    plpy.error("Bildet er for stort: %dx%d punkter" % im.size, sqlstate="NX452")
-fmt = fmt or im.format
-im.load()
-if fit:
-    im.thumbnail(fit, Image.LANCZOS)
-if fmt == "JPEG" and im.mode not in ("RGB", "L"):
-    im = im.convert("RGB")
-out = io.BytesIO()
-im.save(out, format=fmt)
-return out.getvalue()
+    return (None, None, None, None, None, None, 20452, "Bildet er for stort: %dx%d punkter" % im.size)
+if command is not None:
+    fmt = fmt or im.format
+    im.load()
+    if fit:
+        im.thumbnail(fit, Image.LANCZOS)
+    if fmt == "JPEG" and im.mode not in ("RGB", "L"):
+        im = im.convert("RGB")
+    out = io.BytesIO()
+    im.save(out, format=fmt)
+    made = out.getvalue()
+    im = Image.open(io.BytesIO(made))
+    return (made, im.size[1], im.size[0], len(made), im.format, Image.MIME.get(im.format), None, None)
+return (None, im.size[1], im.size[0], len(data), im.format, Image.MIME.get(im.format), None, None)
 $$;
+
+-- Pillow's answer, or its refusal raised.
+CREATE FUNCTION ordsys.pillow_checked(data bytea, command text, OUT picture bytea, OUT height integer,
+                                      OUT width integer, OUT contentlength integer, OUT fileformat text,
+                                      OUT mimetype text)
+LANGUAGE plpgsql IMMUTABLE SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+  r record;
+BEGIN
+  SELECT * INTO r FROM ordsys.pillow(data, command);
+  IF r.refusal_code IS NOT NULL THEN
+    PERFORM nax_compat.nax_raise(r.refusal_code, r.refusal);
+  END IF;
+  SELECT r.picture, r.height, r.width, r.contentlength, r.fileformat, r.mimetype
+    INTO picture, height, width, contentlength, fileformat, mimetype;
+END
+$$;
+
+CREATE FUNCTION ordsys.picture_properties(data bytea, OUT height integer, OUT width integer, OUT contentlength integer,
+                                          OUT fileformat text, OUT mimetype text)
+LANGUAGE sql IMMUTABLE AS $$
+  SELECT p.height, p.width, p.contentlength, p.fileformat, p.mimetype FROM ordsys.pillow_checked(data, NULL) p
+$$;
+
+CREATE FUNCTION ordsys.picture_processed(data bytea, command text) RETURNS bytea
+LANGUAGE sql IMMUTABLE AS $$ SELECT (ordsys.pillow_checked(data, coalesce(command, ''))).picture $$;
 
 -- The picture's bytes, wherever they lie.
 CREATE FUNCTION ordsys.picture_bytes(image ordsys.ordimage) RETURNS bytea
