@@ -169,7 +169,7 @@ TEST_F(MediaFileUtilitiesTest, EveryMethodCallsItsServerRoutineWithItsParameters
 {
     QStringList server = PackageSignatures::Server(Superuser(), QStringLiteral("media_file_utilities"));
     for (const QString& outside : kOutside)
-        EXPECT_EQ(server.removeAll(outside), 1) << outside;
+        EXPECT_EQ(server.removeAll(outside), 1) << qPrintable(outside);
     EXPECT_EQ(PackageSignatures::Drifted(TMediaFileUtilities::Table(), server), QStringList());
 
     const QStringList client = PackageSignatures::Clients(pakke, kCalls, PassedIn);
@@ -466,7 +466,7 @@ TEST_F(MediaFileUtilitiesTest, TheImageTypeReadsAndProcessesPicturesWithPillow)
     };
     for (const auto& f : formats) {
         const QString image = client.Value("CALL ordsys.setproperties(" + ImageOf(f.bytes) + ")");
-        EXPECT_TRUE(image.endsWith(QStringLiteral(",") + QString::fromLatin1(f.properties).arg(f.bytes.size()) + ")")) << image;
+        EXPECT_TRUE(image.endsWith(QStringLiteral(",") + QString::fromLatin1(f.properties).arg(f.bytes.size()) + ")")) << qPrintable(image);
     }
 
     // Only fit and format, with sizes from 1 to 10000; anything else is refused by its text.

@@ -67,11 +67,11 @@ TEST_F(OrdImageTest, AnImageThatIsSetIsLeftAloneAndNoRowIsMade)
 {
     image->InitImage(1);
     // The new image object's attributes are null: it is set all the same, and keeps its content.
-    const QString content = Value(QStringLiteral("select ordsys.getcontent(bilde)::text from fototest.bilde where id = 1"));
+    const QString content = Value(QStringLiteral("select t.bilde.getContent() from fototest.bilde t where id = 1"));
     EXPECT_NE(content, QStringLiteral("<null>"));
-    EXPECT_EQ(Value(QStringLiteral("select coalesce((bilde).height::text, 'null') from fototest.bilde where id = 1")), QStringLiteral("null"));
+    EXPECT_EQ(Value(QStringLiteral("select nvl(to_char(t.bilde.height), 'null') from fototest.bilde t where id = 1")), QStringLiteral("null"));
     image->InitImage(1);
-    EXPECT_EQ(Value(QStringLiteral("select ordsys.getcontent(bilde)::text from fototest.bilde where id = 1")), content);
+    EXPECT_EQ(Value(QStringLiteral("select t.bilde.getContent() from fototest.bilde t where id = 1")), content);
     image->InitImage(7);
     EXPECT_EQ(Value(QStringLiteral("select count(*) from fototest.bilde")), QStringLiteral("3"));
     // A missing row has no picture to save.
@@ -86,8 +86,8 @@ TEST_F(OrdImageTest, APictureLoadsWithItsPropertiesAndSavesByteForByte)
     for (const auto& [format, serverFormat, mime] : cases) {
         const QString file = PictureFile(format);
         image->LoadFromFile(1, file);
-        EXPECT_EQ(Value(QStringLiteral("select (bilde).height || 'x' || (bilde).width || ' ' || (bilde).fileformat || ' ' || "
-                                       "(bilde).mimetype || ' ' || (bilde).contentlength from fototest.bilde where id = 1")),
+        EXPECT_EQ(Value(QStringLiteral("select t.bilde.height || 'x' || t.bilde.width || ' ' || t.bilde.fileformat || ' ' || "
+                                       "t.bilde.mimetype || ' ' || t.bilde.contentlength from fototest.bilde t where id = 1")),
                   QStringLiteral("30x40 %1 %2 %3").arg(QLatin1StringView(serverFormat), QLatin1StringView(mime)).arg(QFileInfo(file).size()))
             << format;
         const QString saved = folder.filePath(QStringLiteral("lagret.") + QLatin1StringView(format));
@@ -96,15 +96,15 @@ TEST_F(OrdImageTest, APictureLoadsWithItsPropertiesAndSavesByteForByte)
     }
     // A new row and its picture in one step.
     image->InsertFromFile(5, PictureFile("png"));
-    EXPECT_EQ(Value(QStringLiteral("select (bilde).fileformat from fototest.bilde where id = 5")), QStringLiteral("PNG"));
+    EXPECT_EQ(Value(QStringLiteral("select t.bilde.fileformat from fototest.bilde t where id = 5")), QStringLiteral("PNG"));
 }
 
 TEST_F(OrdImageTest, TheServerProcessesItsOwnCommandsAndRefusesOthersChangingNothing)
 {
     image->LoadFromFileAndProcess(1, PictureFile("png", QSize(400, 300)), QStringLiteral("fit=40x40 format=jpeg"));
     const auto state = [this](const char* column) {
-        return Value(QStringLiteral("select (%1).width || 'x' || (%1).height || ' ' || (%1).fileformat || ' ' || "
-                                    "md5(lo_get(ordsys.getcontent(%1))) from fototest.bilde where id = 1")
+        return Value(QStringLiteral("select t.%1.width || 'x' || t.%1.height || ' ' || t.%1.fileformat || ' ' || "
+                                    "md5(lo_get(t.%1.getContent())) from fototest.bilde t where id = 1")
                          .arg(QLatin1StringView(column)));
     };
     const QString processed = state("bilde");

@@ -48,7 +48,9 @@ protected:
         FotoDatabaseTest::SetUp();
         const std::unique_ptr<TOracleDataSet> tables = services->OpenDataSet(QStringLiteral("select * from nax_metadata.skjema__tabell where tabell_id = 1"));
         table.LoadFromDataset(*tables);
-        object = Value(QStringLiteral("select min(gjenstandid) from gjenstand"));
+        // An object without photographs, a new one for each test.
+        object = Value(QStringLiteral("select min(gjenstandid) from gjenstand g where not exists (select 1 from "
+                                      "nax_felles.felles__mediagruppe_eobjekt l where l.tabell_id = 1 and l.rad_id = g.gjenstandid)"));
         handler = std::make_shared<RecordingHandler>();
         uploader = std::make_unique<TNaxPhotoUploader>(handler, &table, services);
     }

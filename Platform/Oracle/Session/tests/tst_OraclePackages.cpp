@@ -776,8 +776,10 @@ TEST_F(OraclePackageTest, SelectIntoInABlockWantsExactlyOneRow)
 TEST_F(OraclePackageTest, BlocksOnObjectVariablesCallTheMethodsOfTheirTypes)
 {
     // The blocks that set an image's properties and process it, as their callers write them.
-    const auto image = [](const char* column) {
-        return Superuser().Value(QStringLiteral("SELECT %1::text FROM oratest.bilde WHERE id = 1").arg(QLatin1StringView(column)));
+    const auto image = [this](const char* column) {
+        return Select(*session, QStringLiteral("select b.%1.lengd || ' ' || b.%1.format from oratest.bilde b where id = 1")
+                                    .arg(QLatin1StringView(column)))
+            .toString();
     };
     Superuser().Query("INSERT INTO oratest.bilde (id) VALUES (1)");
     Exec(*session, "UPDATE oratest.bilde set BILDE=ORABILDE.BILETE(ORABILDE.KILDE(empty_blob(), 'kniv.jpg', SYSDATE), NULL,NULL) "
@@ -789,16 +791,16 @@ TEST_F(OraclePackageTest, BlocksOnObjectVariablesCallTheMethodsOfTheirTypes)
 
     Exec(*session, "DECLARE l_Image ORABILDE.BILETE;\r\nBEGIN\r\nSELECT BILDE INTO l_Image FROM oratest.bilde WHERE ID=1 FOR UPDATE;"
                    "\r\nl_Image.setProperties;\r\nUpdate oratest.bilde SET BILDE = l_Image WHERE ID=1;\r\nEND;");
-    EXPECT_TRUE(image("bilde").endsWith(",8,tekst)")) << qPrintable(image("bilde"));
+    EXPECT_EQ(image("bilde"), QStringLiteral("8 tekst"));
     Exec(*session, "DECLARE \r\nl_image ORABILDE.BILETE;\r\nBEGIN\r\nSELECT BILDE INTO l_image FROM oratest.bilde WHERE ID=1 FOR UPDATE;"
                    "\r\nl_image.process('fit=10x10');\r\nUpdate oratest.bilde SET BILDE = l_image WHERE ID=1;\r\nEND;");
-    EXPECT_TRUE(image("bilde").endsWith(",8,fit=10x10)")) << qPrintable(image("bilde"));
+    EXPECT_EQ(image("bilde"), QStringLiteral("8 fit=10x10"));
     const QString source = image("bilde");
     Exec(*session, "DECLARE \r\nl_sourceImage ORABILDE.BILETE;\r\nl_destImage ORABILDE.BILETE;\r\nBEGIN\r\nSELECT BILDE, KOPI "
                    "INTO l_sourceImage, l_destImage FROM oratest.bilde WHERE ID=1 FOR UPDATE;\r\nl_sourceImage.processCopy("
                    "'format=png', l_destImage);\r\nUpdate oratest.bilde SET KOPI = l_destImage WHERE ID=1;\r\nEND;");
     EXPECT_EQ(image("bilde"), source);
-    EXPECT_TRUE(image("kopi").endsWith(",8,format=png)")) << qPrintable(image("kopi"));
+    EXPECT_EQ(image("kopi"), QStringLiteral("8 format=png"));
 
     // Members read into binds: a function without brackets and with, an attribute; a null
     // image read whole stays null.
