@@ -185,7 +185,7 @@ TEST_F(ImageViewersTest, TheViewerSavesACopyAndPrints)
             dialog->selectNameFilter(filter);
             emit dialog->filterSelected(filter);
             dialog->selectFile(folder.filePath("kopi"));
-            dialog->accept();
+            QMetaObject::invokeMethod(dialog, "accept");
         });
         viewer->SaveCopy();
     }
