@@ -32,10 +32,20 @@ CREATE TYPE ordsys.ordimage AS (
 CREATE FUNCTION ordsys.getcontent(image ordsys.ordimage) RETURNS oid
 LANGUAGE sql IMMUTABLE AS $$ SELECT ((image).source).localdata $$;
 
--- The media store of this system is the database itself: whichever accessor the client
--- names, the content is the image's large object.
+-- The file on the server's media store (nax_felles.mediearkiv, made with the media-file
+-- package) that the image's source names, else the image's own content. The store is
+-- readable only through this: its table is closed to the logins.
 CREATE FUNCTION ordsys.getbfile(image ordsys.ordimage) RETURNS oid
-LANGUAGE sql IMMUTABLE AS $$ SELECT ordsys.getcontent(image) $$;
+LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+  v_innhold oid;
+BEGIN
+  IF ((image).source).srcname IS NOT NULL THEN
+    SELECT a.innhold INTO v_innhold FROM nax_felles.mediearkiv a WHERE a.navn = ((image).source).srcname;
+  END IF;
+  RETURN coalesce(v_innhold, ordsys.getcontent(image));
+END
+$$;
 
 CREATE FUNCTION ordsys.getsourcename(image ordsys.ordimage) RETURNS varchar
 LANGUAGE sql IMMUTABLE AS $$ SELECT ((image).source).srcname $$;
@@ -55,5 +65,149 @@ BEGIN
   FOREACH col IN ARRAY image_columns LOOP
     CALL nax_compat.attach_blob_cleanup(tab, col);
   END LOOP;
+END
+$$;
+
+-- The constructors, as the client's SQL writes them: ORDSource(content, type, location,
+-- name, time, local) and ORDImage(source, then the seven properties). The properties stay
+-- null until setproperties reads them from the content.
+CREATE FUNCTION ordsys.ordsource(localdata oid, srctype text, srclocation text, srcname text, updatetime timestamp,
+                                 local integer) RETURNS ordsys.ordsource
+LANGUAGE sql IMMUTABLE AS $$ SELECT ROW(localdata, srctype, srclocation, srcname, updatetime, local)::ordsys.ordsource $$;
+
+CREATE FUNCTION ordsys.ordimage(source ordsys.ordsource, height integer, width integer, contentlength integer,
+                                fileformat text, contentformat text, compressionformat text, mimetype text)
+RETURNS ordsys.ordimage
+LANGUAGE sql IMMUTABLE AS $$
+  SELECT ROW(source, height, width, contentlength, fileformat, contentformat, compressionformat, mimetype)::ordsys.ordimage
+$$;
+
+-- Pictures are read and made by Pillow. A picture of more pixels than this is refused
+-- before it is decoded, so that a bad or hostile file cannot take the server's memory.
+CREATE FUNCTION ordsys.pixel_limit() RETURNS bigint
+LANGUAGE sql IMMUTABLE AS 'SELECT 100000000::bigint';
+
+-- The properties of a picture's bytes: height, width, length, format and MIME type (of
+-- the first page of a TIFF of several).
+CREATE FUNCTION ordsys.picture_properties(data bytea, OUT height integer, OUT width integer, OUT contentlength integer,
+                                          OUT fileformat text, OUT mimetype text)
+LANGUAGE plpython3u IMMUTABLE AS $$
+import io
+from PIL import Image
+limit = plpy.execute("SELECT ordsys.pixel_limit() AS n")[0]["n"]
+Image.MAX_IMAGE_PIXELS = None
+try:
+    im = Image.open(io.BytesIO(data))
+except Exception as e:
+    plpy.error("Ukjent bildeformat: " + str(e), sqlstate="NX451")
+if im.size[0] * im.size[1] > limit:
+    plpy.error("Bildet er for stort: %dx%d punkter" % im.size, sqlstate="NX452")
+return (im.size[1], im.size[0], len(data), im.format, Image.MIME.get(im.format))
+$$;
+
+-- The bytes of a picture made from another by a command of the forms "fit=<width>x<height>"
+-- (shrunk to fit inside, keeping its proportions; never enlarged) and "format=jpeg|png|tiff",
+-- separated by blanks or commas; sizes from 1 to 10000. Any other command is refused by
+-- its text and makes nothing. Without a format the picture keeps its own.
+CREATE FUNCTION ordsys.picture_processed(data bytea, command text) RETURNS bytea
+LANGUAGE plpython3u IMMUTABLE AS $$
+import io, re
+from PIL import Image
+limit = plpy.execute("SELECT ordsys.pixel_limit() AS n")[0]["n"]
+Image.MAX_IMAGE_PIXELS = None
+fit = None
+fmt = None
+parts = [p for p in re.split(r"[\s,]+", command or "") if p]
+if not parts:
+    plpy.error("Ukjent bildeoperasjon: " + (command or ""), sqlstate="NX450")
+for p in parts:
+    m = re.fullmatch(r"fit=([0-9]{1,5})x([0-9]{1,5})", p, re.IGNORECASE)
+    f = re.fullmatch(r"format=(jpeg|png|tiff)", p, re.IGNORECASE)
+    if m and 1 <= int(m.group(1)) <= 10000 and 1 <= int(m.group(2)) <= 10000:
+        fit = (int(m.group(1)), int(m.group(2)))
+    elif f:
+        fmt = f.group(1).upper()
+    else:
+        plpy.error("Ukjent bildeoperasjon: " + p, sqlstate="NX450")
+try:
+    im = Image.open(io.BytesIO(data))
+except Exception as e:
+    plpy.error("Ukjent bildeformat: " + str(e), sqlstate="NX451")
+if im.size[0] * im.size[1] > limit:
+    plpy.error("Bildet er for stort: %dx%d punkter" % im.size, sqlstate="NX452")
+fmt = fmt or im.format
+im.load()
+if fit:
+    im.thumbnail(fit, Image.LANCZOS)
+if fmt == "JPEG" and im.mode not in ("RGB", "L"):
+    im = im.convert("RGB")
+out = io.BytesIO()
+im.save(out, format=fmt)
+return out.getvalue()
+$$;
+
+-- The picture's bytes, wherever they lie.
+CREATE FUNCTION ordsys.picture_bytes(image ordsys.ordimage) RETURNS bytea
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+  v_oid oid := ordsys.getbfile(image);
+BEGIN
+  IF v_oid IS NULL THEN
+    RETURN NULL;
+  END IF;
+  RETURN lo_get(v_oid);
+END
+$$;
+
+-- Writes bytes as the image's own content: into its large object, made when it has none.
+-- The content then lies in the image, so the source names no store file any more.
+CREATE FUNCTION ordsys.with_content(image ordsys.ordimage, data bytea) RETURNS ordsys.ordimage
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+  v_oid oid := ordsys.getcontent(image);
+  v_fd integer;
+  v_source ordsys.ordsource := (image).source;
+BEGIN
+  IF v_oid IS NULL THEN
+    v_oid := lo_create(0);
+  END IF;
+  v_fd := lo_open(v_oid, x'20000'::integer); -- INV_WRITE
+  PERFORM lo_truncate64(v_fd, 0);
+  PERFORM lo_close(v_fd);
+  PERFORM lo_put(v_oid, 0, data);
+  v_source := ROW(v_oid, (v_source).srctype, NULL, NULL, localtimestamp(0), 1)::ordsys.ordsource;
+  image := ROW(v_source, (image).height, (image).width, (image).contentlength, (image).fileformat,
+               (image).contentformat, (image).compressionformat, (image).mimetype)::ordsys.ordimage;
+  RETURN image;
+END
+$$;
+
+-- l_image.setProperties: height, width, length, format and MIME type from the content.
+CREATE PROCEDURE ordsys.setproperties(INOUT image ordsys.ordimage)
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+  p record;
+BEGIN
+  SELECT * INTO p FROM ordsys.picture_properties(ordsys.picture_bytes(image));
+  image := ROW((image).source, p.height, p.width, p.contentlength, p.fileformat, NULL, NULL, p.mimetype)::ordsys.ordimage;
+END
+$$;
+
+-- l_image.process(command): the picture processed in place, with its new properties.
+CREATE PROCEDURE ordsys.process(INOUT image ordsys.ordimage, command text)
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+  image := ordsys.with_content(image, ordsys.picture_processed(ordsys.picture_bytes(image), command));
+  CALL ordsys.setproperties(image);
+END
+$$;
+
+-- l_source.processCopy(command, l_dest): a processed copy into dest; the source stays.
+CREATE PROCEDURE ordsys.processcopy(image ordsys.ordimage, command text, INOUT dest ordsys.ordimage)
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+  dest := ordsys.with_content(coalesce(dest, ROW(NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)::ordsys.ordimage),
+                              ordsys.picture_processed(ordsys.picture_bytes(image), command));
+  CALL ordsys.setproperties(dest);
 END
 $$;
