@@ -4,6 +4,7 @@
 #include "MessageDlg.h"
 #include "NAX_Dialogs.h"
 #include "NAX_IniFile.h"
+#include "NAX_PhotoDevelopListener.h"
 #include "NAX_XDOM.h"
 #include "NaxException.h"
 #include "ZyFiles.h"
@@ -218,4 +219,14 @@ QString TNaxCaptureOne::GetUploadScript()
     m_uploadScript = script;
     m_scriptRead = true;
     return m_uploadScript;
+}
+
+std::shared_ptr<INaxPhotoDevelopDirectoryListener> TNaxCaptureOne::CreateDevelopDirectoryListener(
+    std::shared_ptr<INaxPhotoUploading_ExternalObjectViewer> host, std::shared_ptr<INaxPhotoUploadingHandler> handler,
+    TMediaFileUtilities* /*package*/, const std::shared_ptr<INaxDBServices>& services, TNaxMetaData_Table* targetTable,
+    TNaxMetaData_Table* photoCardTable, const QString& processScript)
+{
+    return std::make_shared<TNaxPhotoDevelopDirectoryListener>(
+        std::move(host), std::move(handler), services, targetTable, photoCardTable, processScript,
+        TNaxDevelopFolders {GetDevelopPath(), GetRawPath(), GetTransferredPath(), GetEffectiveRawExtension()});
 }

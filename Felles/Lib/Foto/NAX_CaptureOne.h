@@ -4,6 +4,13 @@
 
 #include <memory>
 
+class INaxDBServices;
+class INaxPhotoDevelopDirectoryListener;
+class INaxPhotoUploading_ExternalObjectViewer;
+class INaxPhotoUploadingHandler;
+class TMediaFileUtilities;
+class TNaxMetaData_Table;
+
 // The link to the developing program of a studio workstation: a program that keeps the
 // camera's raw files in one folder and writes a developed TIFF under the raw file's base name
 // into another. The link stores where the program and the folders are ("CaptureOne.ini",
@@ -39,6 +46,14 @@ public:
     virtual void LoadSettings() = 0;
     // The script of automatic uploads, read once and kept.
     virtual QString GetUploadScript() = 0;
+    // Watches the develop folder and takes each developed file in for the record the host
+    // shows, into the photo-card table, with the process script. The listener works on a
+    // session and media-file package of its own, cloned from the services: the package given
+    // is not used, so that nothing of the host's session is committed with the take-in.
+    virtual std::shared_ptr<INaxPhotoDevelopDirectoryListener> CreateDevelopDirectoryListener(
+        std::shared_ptr<INaxPhotoUploading_ExternalObjectViewer> host, std::shared_ptr<INaxPhotoUploadingHandler> handler,
+        TMediaFileUtilities* package, const std::shared_ptr<INaxDBServices>& services, TNaxMetaData_Table* targetTable,
+        TNaxMetaData_Table* photoCardTable, const QString& processScript) = 0;
 };
 
 // The one link of the process, made on first use.
@@ -71,6 +86,10 @@ public:
     void SaveSettings() override;
     void LoadSettings() override;
     QString GetUploadScript() override;
+    std::shared_ptr<INaxPhotoDevelopDirectoryListener> CreateDevelopDirectoryListener(
+        std::shared_ptr<INaxPhotoUploading_ExternalObjectViewer> host, std::shared_ptr<INaxPhotoUploadingHandler> handler,
+        TMediaFileUtilities* package, const std::shared_ptr<INaxDBServices>& services, TNaxMetaData_Table* targetTable,
+        TNaxMetaData_Table* photoCardTable, const QString& processScript) override;
 
     // The file read: the user's when there is one, else the program's.
     QString IniFileName() const;

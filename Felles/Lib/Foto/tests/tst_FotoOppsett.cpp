@@ -213,7 +213,7 @@ TEST_F(FotoOppsettTest, BadInputClearsBothSetupsWithAClearMessage)
         const char* message;
     } cases[] = {
         {"", "XML spørring mangler hovedelement."},
-        {"<IMAGE type=\"Digital_Foto\"", "XML spørring kan ikke leses"},
+        {"<IMAGE type=\"Digital_Foto\"><IMAGE></IMAGE", "XML spørring kan ikke leses"},
         {"<BILDE type=\"Digital_Foto\"/>", "har hovedelementet <BILDE>"},
         {"<IMAGE type=\"Digital_Foto\" person_id=\"5001 or 1=1\"/>", "'5001 or 1=1' er ikke et gyldig heltall"},
         {"<IMAGE type=\"Digital_Foto\" rolle_id=\"1.5\"/>", "'1.5' er ikke et gyldig heltall"},
