@@ -14,11 +14,6 @@ QString WithTrailingSlash(const QString& folder)
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
-QString WithoutTrailingSlash(const QString& folder)
-{
-    return folder.size() > 1 && folder.endsWith(QLatin1Char('/')) ? folder.chopped(1) : folder;
-}
-
 [[noreturn]] void RaiseInvalidDirectory(const QString& folder)
 {
     throw Exception(QStringLiteral("Invalid Directory: ") + folder);
@@ -103,7 +98,7 @@ void TDirectoryWatch::start()
     m_watcher = new QFileSystemWatcher(this);
     connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &TDirectoryWatch::folderChanged);
     connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &TDirectoryWatch::fileChanged);
-    watchFolder(WithoutTrailingSlash(m_directory), 0);
+    watchFolder(QDir(m_directory).absolutePath(), 0);
 }
 
 void TDirectoryWatch::stop()
@@ -157,7 +152,7 @@ void TDirectoryWatch::folderChanged(const QString& folder)
         // The folder went; its parent's change reports it. The watched folder itself going
         // is a change of its own.
         m_folders.erase(known);
-        if (folder == WithoutTrailingSlash(m_directory) && (m_filters & nfDirname))
+        if (folder == QDir(m_directory).absolutePath() && (m_filters & nfDirname))
             noteChange();
         return;
     }
@@ -189,7 +184,7 @@ void TDirectoryWatch::folderChanged(const QString& folder)
         if (!before.folders.contains(sub)) {
             kinds |= nfDirname;
             if (m_watchSubDirs && !QFileInfo(sub).isSymLink())
-                watchFolder(sub, sub.count(QLatin1Char('/')) - m_directory.count(QLatin1Char('/')) + 1);
+                watchFolder(sub, sub.count(QLatin1Char('/')) - QDir(m_directory).absolutePath().count(QLatin1Char('/')));
         }
     for (const QString& sub : before.folders)
         if (!now.folders.contains(sub)) {
