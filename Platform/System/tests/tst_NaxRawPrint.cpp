@@ -29,7 +29,7 @@ TEST_F(NaxRawPrintTest, TheQueueReceivesTheBytesUnchanged)
 TEST_F(NaxRawPrintTest, AnUnknownOrRefusingQueueRaisesTheSchedulersReason)
 {
     ASSERT_TRUE(cups.RejectJobs(QStringLiteral("Etikett"))) << cups.Failure().toStdString();
-    for (const QString queue : {QStringLiteral("Finnesikke"), QStringLiteral("Etikett")}) {
+    for (const QString& queue : {QStringLiteral("Finnesikke"), QStringLiteral("Etikett")}) {
         try {
             NaxPrintRaw(queue, QStringLiteral("NAX strekkode"), "x");
             ADD_FAILURE() << "no error for " << queue.toStdString();
