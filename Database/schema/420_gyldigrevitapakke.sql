@@ -542,8 +542,11 @@ LANGUAGE sql STABLE AS $$
 $$;
 
 -- New boxes or moving containers, numbered on from the highest number of their kind, under
--- the parent or, without one, under the storage building of the installation's settings.
-CREATE PROCEDURE gyldigrevitapakke.lagsteder(i_antall numeric, i_type text, i_overordnetstedid numeric)
+-- the parent or, without one, under the default place that the caller names: the storage
+-- building of the installation's settings ('magasinbygning') or the reception desk
+-- ('mottaksdesken'). The accession viewer's package makes its boxes here too.
+CREATE PROCEDURE gyldigrevitapakke_intern.lagsteder(i_antall numeric, i_type text, i_overordnetstedid numeric,
+                                                    i_standardsted text)
 LANGUAGE plpgsql SET search_path = nax_etno_gjenstand_o, pg_catalog, pg_temp AS $$
 DECLARE
   v_type text := upper(btrim(i_type));
@@ -558,12 +561,17 @@ BEGIN
     PERFORM nax_compat.nax_raise(20313, format('Feil antall: %s. Antallet må være et heltall fra 1 til 1000.',
                                                coalesce(i_antall::text, '(tom)')));
   END IF;
-  IF v_forelder IS NULL THEN
+  IF v_forelder IS NULL AND i_standardsted = 'magasinbygning' THEN
     SELECT min(s.stedid) INTO v_forelder
       FROM sted s JOIN etno_oppsett o ON o.navn = 'magasinbygning' AND o.verdi = s.stedtekst
      WHERE s.stedstype = 'BYGNING';
     IF v_forelder IS NULL THEN
       PERFORM nax_compat.nax_raise(20314, 'Fant ikke magasinbygningen som nye bokser skal ligge i.');
+    END IF;
+  ELSIF v_forelder IS NULL THEN
+    SELECT min(stedid) INTO v_forelder FROM sted WHERE stedstype = 'MOTTAK';
+    IF v_forelder IS NULL THEN
+      PERFORM nax_compat.nax_raise(20314, 'Fant ikke mottaksdesken som nye bokser skal ligge i.');
     END IF;
   END IF;
   PERFORM gyldigrevitapakke_intern.krev_sted(v_forelder);
@@ -575,6 +583,11 @@ BEGIN
          v_forelder, v_type, '0'
     FROM generate_series(1, i_antall::integer) k;
 END
+$$;
+
+CREATE PROCEDURE gyldigrevitapakke.lagsteder(i_antall numeric, i_type text, i_overordnetstedid numeric)
+LANGUAGE sql AS $$
+  CALL gyldigrevitapakke_intern.lagsteder(i_antall, i_type, i_overordnetstedid, 'magasinbygning')
 $$;
 
 -- The ids of the place's parents from the top of its tree down, each followed by "#"; empty

@@ -482,7 +482,7 @@ TEST_F(GyldigrevitapakkeTest, Barcodes)
     EXPECT_EQ(barcode.toLongLong(), made.toLongLong());
     // The barcode id goes as a number here and reads as a whole number on the label.
     const QString label = pakke.LAGSTREKKODELAPP(made, id, "gjenstand").toString();
-    EXPECT_TRUE(label.startsWith("STREKKODE " + made.toString() + "\r\n")) << label.toStdString();
+    EXPECT_TRUE(label.contains("\r\n1E1108001300020" + made.toString() + "\r\n")) << label.toStdString();
 }
 
 TEST_F(GyldigrevitapakkeTest, CatalogueCardsOfAMuseumNumber)

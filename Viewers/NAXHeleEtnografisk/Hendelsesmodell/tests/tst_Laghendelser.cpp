@@ -354,7 +354,7 @@ TEST_F(LaghendelserTest, StoragePlacesAndBarcodes)
     EXPECT_EQ(pakke.GETSTREKKODEOBJEKTTYPE(gjenstand), QVariant("gjenstand"));
     EXPECT_EQ(pakke.GETSTREKKODEOBJEKTTYPE(boks), QVariant("boks"));
     const QString lapp = pakke.LAGSTREKKODELAPP(ny.toString(), gjenstand, "gjenstand").toString();
-    EXPECT_TRUE(lapp.startsWith("STREKKODE " + ny.toString() + "\r\n")) << lapp.toStdString();
+    EXPECT_TRUE(lapp.contains("\r\n1E1108001300020" + ny.toString() + "\r\n")) << lapp.toStdString();
     EXPECT_EQ(ErrorOf([&] { pakke.FINNLAGUNIKIDFOROBJEKT(gjenstand, "etnografisk", flytting, "palle"); }), 20116);
 }
 
