@@ -12,7 +12,9 @@
 #include "NAX_MetaDataOperations.h"
 #include "NAX_QueryBuilder.h"
 #include "NAX_QuerySystem.h"
+#include "NAX_MetaData_Operations_Imp.h"
 #include "NAX_TableNodes.h"
+#include "NAX_TableObjects.h"
 #include "NAX_MetaDataTable.h"
 #include "NAX_Treeview.h"
 #include "NAX_Treeview_Imp.h"
@@ -399,4 +401,36 @@ TEST_F(EtnografiskTest, MagasinRevConstraintMatchesWholeTextsAndParts)
     EXPECT_THAT(saved.toStdString(), testing::HasSubstr("MagasinRev"));
     EXPECT_THAT(BuildSQLFromQueryXML(metaData, kRevisionTable, saved).toStdString(),
                 testing::HasSubstr("A1,BOKS/%"));
+}
+
+// Closing the revisions of the marked rows is all or nothing, and commits on its own session.
+TEST_F(EtnografiskTest, ClosingRevisionsIsAllOrNothing)
+{
+    const QString openRevisions = "SELECT string_agg(gjenstandid::text, ',' ORDER BY gjenstandid) FROM ("
+                                  "SELECT gjenstandid FROM nax_etno_gjenstand_o.gjenstand g WHERE EXISTS (SELECT 1 FROM "
+                                  "nax_etno_gjenstand_o.hendelser h WHERE h.hid = nax_etno_gjenstand_o.gyldigrevitapakke."
+                                  "sisteklassifikasjonhid(g.gjenstandid) AND h.avsluttet = '0') ORDER BY gjenstandid LIMIT 10) x";
+    const QStringList ids = Stored(openRevisions).split(',');
+    ASSERT_EQ(ids.size(), 10);
+    TNaxMetaData_Table* view = metaData->FindTableByID(kRevisionTable);
+    const auto run = [&](const QString& user, const QStringList& objects) {
+        auto viewer = Viewer(user);
+        TAvsluttMagasinRevisjonOperasjon operation(viewer->GetDBServices());
+        auto targets = std::make_shared<TNaxSimpleTableObjectIterator>();
+        for (const QString& id : objects)
+            targets->AddObject(view, id);
+        TNaxOperationArguments arguments(TNaxOperationType(0), nullptr, targets);
+        operation.Execute(arguments);
+    };
+    const QString closedSql = "SELECT count(*) FROM nax_etno_gjenstand_o.gjenstand g JOIN nax_etno_gjenstand_o.hendelser h "
+                              "ON h.hid = nax_etno_gjenstand_o.gyldigrevitapakke.sisteklassifikasjonhid(g.gjenstandid) "
+                              "WHERE h.avsluttet = '1' AND g.gjenstandid IN (" + ids.join(',') + ")";
+    QStringList failing = ids;
+    failing[3] = QStringLiteral("99999999");
+    EXPECT_THROW(run(kCurator, failing), Exception);
+    EXPECT_EQ(Stored(closedSql), "0");
+    EXPECT_THROW(run(kGuest, ids), Exception);
+    EXPECT_EQ(Stored(closedSql), "0");
+    run(kCurator, ids);
+    EXPECT_EQ(Stored(closedSql), "10");
 }
