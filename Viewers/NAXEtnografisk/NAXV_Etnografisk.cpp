@@ -21,9 +21,7 @@
 #include "NaxException.h"
 #include "OracleControlsHold.h"
 #include "OracleDataSet.h"
-#include "OracleDataSetModel.h"
 #include "OracleFieldLinks.h"
-#include "OracleGridLink.h"
 #include "OracleNavigator.h"
 #include "Gui/MessageDlg.h"
 
@@ -35,8 +33,8 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -62,37 +60,11 @@ qint64 Number(const QVariant& value)
     return value.isNull() ? 0 : value.toLongLong();
 }
 
-// The grid of a dataset that shows only the given fields, with their captions.
 QTableView* Rutenett(QWidget* parent, const QString& name, TOracleDataSet* dataSet,
-                     const QList<QPair<QString, QString>>& columns, bool editable = false)
+                     const QList<QPair<QString, QString>>& columns)
 {
-    auto* view = new QTableView(parent);
+    QTableView* view = NaxFieldGrid(parent, dataSet, columns);
     view->setObjectName(name);
-    auto* model = new TOracleDataSetModel(dataSet, view);
-    model->SetKeepColumnsOnReopen(true);
-    view->setModel(model);
-    if (!editable)
-        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->verticalHeader()->hide();
-    view->horizontalHeader()->setStretchLastSection(true);
-    new TOracleGridLink(view, model);
-    const auto showColumns = [view, model, columns] {
-        for (int column = 0; column < model->columnCount(); ++column) {
-            const TOracleField* field = model->Field(column);
-            qsizetype wanted = -1;
-            for (qsizetype i = 0; field && i < columns.size(); ++i) {
-                if (field->FieldName().compare(columns[i].first, Qt::CaseInsensitive) == 0)
-                    wanted = i;
-            }
-            view->setColumnHidden(column, wanted < 0);
-            if (wanted >= 0)
-                model->setHeaderData(column, Qt::Horizontal, columns[wanted].second);
-        }
-    };
-    QObject::connect(model, &QAbstractItemModel::modelReset, view, showColumns);
-    QObject::connect(model, &QAbstractItemModel::columnsInserted, view, showColumns);
-    showColumns();
     return view;
 }
 
@@ -679,7 +651,9 @@ void TNAXEtnografisk::InitViewer()
             reference->dialog->SetSession(oracle->GetSession());
     }
     OracleDataSet->Open();
+    dset_aktorer->Close();
     dset_aktorer->SetVariable(QStringLiteral("HID"), RevisionContainerHID(*services));
+    dset_aktorer->Open();
 
     m_tree = fraMagasin->CreateTreeview(services, QStringLiteral("nax_museum"));
     RefreshTree();

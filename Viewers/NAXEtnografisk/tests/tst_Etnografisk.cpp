@@ -85,15 +85,12 @@ public:
 protected:
     static inline const QString kService = QStringLiteral("nax_etnografisk_test");
 
+    // The viewer of the revision view on a session of the user, docked as the search window
+    // docks it, on the view's schema.
     std::unique_ptr<TNAXEtnografisk> Viewer(const QString& user = kCurator)
     {
-        auto* session = new TOracleSession;
-        session->SetLogonUsername(user);
-        session->SetLogonDatabase(kService);
-        auto services = std::make_shared<TNAXDatabaseConnection>(session, true);
-        session->LogOn();
+        const auto services = ViewerServices(kService, user, *metaData->FindTableByID(kRevisionTable));
         services->SetCurrentSchema(QStringLiteral("NAX_ETNO_GJENSTAND_O"));
-        EnableRolesForMetaTable(*services, *metaData->FindTableByID(kRevisionTable));
         auto viewer = std::make_unique<TNAXEtnografisk>(nullptr, ViewerMetaController(), kRevisionTable);
         viewer->SetBrowser(std::make_shared<ServicesBrowser>(services));
         return viewer;
