@@ -110,13 +110,29 @@ SET search_path = nax_etno_gjenstand_o, nax_felles, pg_catalog, pg_temp;
 
 -- Storage-revision events and versions ----------------------------------------------------
 
+-- The storage revision under way: the latest open event of type "magasinrevisjon", -1 when
+-- none is open. New revisions of objects are parts of it, so that its revisers can be listed.
+CREATE FUNCTION nax_etno_gjenstand_o.finnrevitahid() RETURNS numeric
+LANGUAGE sql STABLE SET search_path = nax_etno_gjenstand_o, pg_catalog, pg_temp AS $$
+  SELECT coalesce(max(h.hid), -1)
+    FROM nax_etno_gjenstand_o.hendelser h
+    JOIN nax_etno_gjenstand_o.hendelse_hendelsestyper hh ON hh.hid = h.hid
+    JOIN nax_etno_gjenstand_o.hendelsestyper t ON t.hendelsestypeid = hh.hendelsestypeid
+   WHERE t.hendelsestype = 'magasinrevisjon' AND h.avsluttet = '0'
+$$;
+
 CREATE FUNCTION gyldigrevitapakke.nyklassifikasjon(i_objectid numeric) RETURNS numeric
 LANGUAGE plpgsql SET search_path = nax_etno_gjenstand_o, pg_catalog, pg_temp AS $$
 DECLARE
   v_hid bigint;
+  v_revisjon bigint;
 BEGIN
   PERFORM gyldigrevitapakke_intern.krev_gjenstand(i_objectid);
   v_hid := laghendelser_intern.ny_hendelse(NULL, 'klassifikasjon', 'klassifikasjon');
+  v_revisjon := nax_etno_gjenstand_o.finnrevitahid();
+  IF v_revisjon > 0 THEN
+    UPDATE nax_etno_gjenstand_o.hendelser SET del_av = v_revisjon WHERE hid = v_hid;
+  END IF;
   CALL laghendelser.nygjenstandtilhendelse(i_objectid, v_hid, laghendelser_intern.rolle('klassifisert gjenstand'),
                                            'gjenstandens_klassifikasjon');
   RETURN v_hid;
@@ -800,3 +816,5 @@ GRANT EXECUTE ON FUNCTION gyldigrevitapakke.sisteklassifikasjonhid, gyldigrevita
   gyldigrevitapakke.sisteidentifymnrhid, gyldigrevitapakke.finnetnokortmediafiler
   TO naxr_samling_les;
 GRANT EXECUTE ON PROCEDURE gyldigrevitapakke.sjekkeravsluttet TO naxr_samling_les;
+REVOKE EXECUTE ON FUNCTION nax_etno_gjenstand_o.finnrevitahid FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION nax_etno_gjenstand_o.finnrevitahid TO naxr_samling_les;
