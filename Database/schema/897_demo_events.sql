@@ -25,10 +25,10 @@ DECLARE
 BEGIN
   FOR k IN
     SELECT * FROM (VALUES
-      ('utlaan', 16, 'utlaan', 16, 15, 15, 151::bigint), ('utstilling', 17, 'utstilling', 19, 18, 18, NULL),
+      ('utlaan', 16, 'utlaan', 16, 15, 15, 'utlaansted'), ('utstilling', 17, 'utstilling', 19, 18, 18, NULL),
       ('rapport', 18, 'rapport', 22, 21, 21, NULL), ('notat', 19, 'notat', 22, 23, 23, NULL),
-      ('analyse', 20, NULL, 26, 24, 25, NULL), ('flytting', 21, 'flytting', 14, 13, 13, 10001),
-      ('tilbakelevering', 22, 'tilbakelevering', 28, 27, 27, 101), ('revisjon', 23, NULL, 30, 29, 29, NULL))
+      ('analyse', 20, NULL, 26, 24, 25, NULL), ('flytting', 21, 'flytting', 14, 13, 13, 'HYLLE'),
+      ('tilbakelevering', 22, 'tilbakelevering', 28, 27, 27, 'MOTTAK'), ('revisjon', 23, NULL, 30, 29, 29, NULL))
       v (type, typeid, tabell, aktorrolle, rolle1, rolle2, sted),
       (VALUES ('aapen', '0'), ('avsluttet', '1')) a (navn, avsluttet)
     ORDER BY 2, 9
@@ -48,7 +48,7 @@ BEGIN
       RETURNING tidid INTO v_tid;
     INSERT INTO hendelse_tid_rolle (hid, tidid, rolleid) VALUES (v_hid, v_tid, 113);
     IF k.sted IS NOT NULL THEN
-      INSERT INTO hendelse_sted_rolle (hid, stedid, rolleid) VALUES (v_hid, k.sted, 1);
+      INSERT INTO hendelse_sted_rolle (hid, stedid, rolleid) SELECT v_hid, min(stedid), 1 FROM sted WHERE stedstype = k.sted;
     END IF;
     v_objekter := ARRAY(SELECT gjenstandid FROM gjenstand ORDER BY gjenstandid OFFSET 100 + 2 * v_nr LIMIT 2);
     INSERT INTO gjenstand_hendelse_rolle (gjenstandid, hid, rolleid)
@@ -65,7 +65,7 @@ BEGIN
   INSERT INTO hendelser (hid, avsluttet, start_dato, saksnr) VALUES (v_hid, '0', timestamp '2026-04-01 00:00', 'DEMO-utlaan-tom');
   INSERT INTO hendelse_hendelsestyper (hid, hendelsestypeid) VALUES (v_hid, 16);
   INSERT INTO utlaan (hid, utlaansnr, saksnr) VALUES (v_hid, 'UT-DEMO-' || v_hid, 'DEMO-utlaan-tom');
-  INSERT INTO hendelse_sted_rolle (hid, stedid, rolleid) VALUES (v_hid, 152, 1);
+  INSERT INTO hendelse_sted_rolle (hid, stedid, rolleid) SELECT v_hid, max(stedid), 1 FROM sted WHERE stedstype = 'utlaansted';
 END
 $$;
 

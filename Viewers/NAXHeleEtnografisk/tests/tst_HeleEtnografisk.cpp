@@ -290,7 +290,7 @@ TEST_F(HeleEtnografiskTest, DroppedObjectsAreLinkedInTheChosenRole)
     EXPECT_EQ(Links(loan), object1 + ":15," + object2 + ":15");
     EXPECT_EQ(Seen(QStringLiteral("select string_agg(status || '/' || utlaan_hid || '/' || currentplace, ',') from gjenstand "
                                   "where gjenstandid in (%1, %2)").arg(object1, object2)),
-              QStringLiteral("utlaant/%1/%2,utlaant/%1/%2").arg(loan, Stored("select stedtekst from sted where stedid = 152")));
+              QStringLiteral("utlaant/%1/%2,utlaant/%1/%2").arg(loan, Stored("select stedtekst from sted where stedid = (select max(stedid) from sted where stedstype = 'utlaansted')")));
     EXPECT_EQ(dialogs.offered, QStringList()) << "one role is not asked for";
 
     // An analysis has two roles: the user picks one, or cancels.
