@@ -155,26 +155,24 @@ void TNAXV_HeleEtnografisk::LagDatasett()
                                                 "where h.hid=:hid\n"
                                                 "and h.hendelsestypeid = ht.hendelsestypeid"),
                                  QStringLiteral("hid"), false);
+    // Persons, organisations and ethnic groups of the event: its actor links joined to the
+    // register of the kind.
+    const auto aktorer = [](const QString& columns, const QString& table, const QString& variable) {
+        return QStringLiteral("select he.rowid,%1\nfrom hendelse_aktor_rolle he,rolle,%2\nwhere he.hid=:%3\n"
+                              "and he.rolleid = rolle.rolleid\nand he.aktorid = %4.aktorid")
+            .arg(columns, table, variable, table.trimmed());
+    };
     dset_personrolle = NyttDatasett(QStringLiteral("dset_personrolle"),
-                                    QStringLiteral("select he.rowid,he.hid,he.rolleid,rolle,he.aktorid,navn\n"
-                                                   "from hendelse_aktor_rolle he,rolle,person \n"
-                                                   "where he.hid=:ID\n"
-                                                   "and he.rolleid = rolle.rolleid\n"
-                                                   "and he.aktorid = person.aktorid"),
+                                    aktorer(QStringLiteral("he.hid,he.rolleid,rolle,he.aktorid,navn"), QStringLiteral("person "),
+                                            QStringLiteral("ID")),
                                     QStringLiteral("ID"), false);
     dset_orgrolle = NyttDatasett(QStringLiteral("dset_orgrolle"),
-                                 QStringLiteral("select he.rowid,he.hid,he.rolleid,rolle,he.aktorid,orgnavn \n"
-                                                "from hendelse_aktor_rolle he,rolle,organisasjoner \n"
-                                                "where he.hid=:id\n"
-                                                "and he.rolleid = rolle.rolleid\n"
-                                                "and he.aktorid = organisasjoner.aktorid"),
+                                 aktorer(QStringLiteral("he.hid,he.rolleid,rolle,he.aktorid,orgnavn "),
+                                         QStringLiteral("organisasjoner "), QStringLiteral("id")),
                                  QStringLiteral("id"), false);
     dset_folkegrrolle = NyttDatasett(QStringLiteral("dset_folkegrrolle"),
-                                     QStringLiteral("select he.rowid,he.hidaktorrolleid, he.hid,he.rolleid,rolle,folkegruppe\n"
-                                                    "from hendelse_aktor_rolle he,rolle,folkegrupper\n"
-                                                    "where he.hid=:ID\n"
-                                                    "and he.rolleid = rolle.rolleid\n"
-                                                    "and he.aktorid = folkegrupper.aktorid"),
+                                     aktorer(QStringLiteral("he.hidaktorrolleid, he.hid,he.rolleid,rolle,folkegruppe"),
+                                             QStringLiteral("folkegrupper"), QStringLiteral("ID")),
                                      QStringLiteral("ID"), true);
     dset_time = NyttDatasett(QStringLiteral("dset_time"),
                              QStringLiteral("select he.rowid,he.tidid,string_start,string_slutt,date_start,date_slutt,"
@@ -218,24 +216,20 @@ void TNAXV_HeleEtnografisk::LagDatasett()
                                   QStringLiteral("id"), true);
     dset_mnr = NyttDatasett(QStringLiteral("dset_mnr"), QStringLiteral("select museumsnr,unr\nfrom gjenstand\nwhere gjenstandid=:id"),
                             QStringLiteral("id"), true);
-    dset_gjterm = NyttDatasett(QStringLiteral("dset_gjterm"),
-                               QStringLiteral("select gg.rowid,gg.gjenstandid,g.gjenstandsterm\n"
-                                              "from gjenstand_gjterm gg,gjenstandstermer g\n"
-                                              "where gg.gjenstandid =:ID\n"
-                                              "and gg.gjenstandstermid = g.gjenstandstermid\n"),
-                               QStringLiteral("ID"), true);
-    dset_ocm = NyttDatasett(QStringLiteral("dset_ocm"),
-                            QStringLiteral("select gg.rowid,gg.gjenstandid,g.ocmkode,ocmtekst\n"
-                                           "from gjenstand_ocm gg,ocm g\n"
-                                           "where gg.gjenstandid =:ID\n"
-                                           "and gg.ocmid = g.ocmid"),
+    // The object's terms, OCM codes and types: its link rows joined to the term table.
+    const auto termer = [this](const QString& name, const QString& columns, const QString& tables, const QString& key) {
+        return NyttDatasett(name,
+                            QStringLiteral("select gg.rowid,gg.gjenstandid,%1\nfrom %2\nwhere gg.gjenstandid =:ID\n"
+                                           "and gg.%3 = g.%3")
+                                .arg(columns, tables, key),
                             QStringLiteral("ID"), true);
-    dset_gjtype = NyttDatasett(QStringLiteral("dset_gjtype"),
-                               QStringLiteral("select gg.rowid,gg.gjenstandid,g.gjtype\n"
-                                              "from gjenstand_gjenstandstype gg,gjenstandstyper g\n"
-                                              "where gg.gjenstandid =:ID\n"
-                                              "and gg.gjtypeid = g.gjtypeid"),
-                               QStringLiteral("ID"), true);
+    };
+    dset_gjterm = termer(QStringLiteral("dset_gjterm"), QStringLiteral("g.gjenstandsterm"),
+                         QStringLiteral("gjenstand_gjterm gg,gjenstandstermer g"), QStringLiteral("gjenstandstermid"));
+    dset_ocm = termer(QStringLiteral("dset_ocm"), QStringLiteral("g.ocmkode,ocmtekst"), QStringLiteral("gjenstand_ocm gg,ocm g"),
+                      QStringLiteral("ocmid"));
+    dset_gjtype = termer(QStringLiteral("dset_gjtype"), QStringLiteral("g.gjtype"),
+                         QStringLiteral("gjenstand_gjenstandstype gg,gjenstandstyper g"), QStringLiteral("gjtypeid"));
 
     dset_personrolle->SetUpdatingTable(QStringLiteral("hendelse_aktor_rolle"));
     dset_orgrolle->SetUpdatingTable(QStringLiteral("hendelse_aktor_rolle"));
@@ -314,12 +308,10 @@ void TNAXV_HeleEtnografisk::CreateHandlers()
     m_tilSted = TViewerHandler::GetTilStedHandler(services, m_hendInfo);
     m_utlaanTilSted = TViewerHandler::GetUtlaanTilStedHandler(services, m_hendInfo);
     m_tilbakeSted = TViewerHandler::GetTilbakeStedHandler(services, m_hendInfo);
-    dset_personrolle->SetOnApplyRecord(TViewerHandler::ApplyRecordEvent(m_personaktor));
-    dset_orgrolle->SetOnApplyRecord(TViewerHandler::ApplyRecordEvent(m_orgaktor));
-    dset_time->SetOnApplyRecord(TViewerHandler::ApplyRecordEvent(m_dato));
-    dset_tilsted->SetOnApplyRecord(TViewerHandler::ApplyRecordEvent(m_tilSted));
-    dset_utlaantilsted->SetOnApplyRecord(TViewerHandler::ApplyRecordEvent(m_utlaanTilSted));
-    dset_tilbakeSted->SetOnApplyRecord(TViewerHandler::ApplyRecordEvent(m_tilbakeSted));
+    for (const auto& [dataSet, handler] : {std::pair{dset_personrolle, m_personaktor}, {dset_orgrolle, m_orgaktor},
+                                           {dset_time, m_dato}, {dset_tilsted, m_tilSted},
+                                           {dset_utlaantilsted, m_utlaanTilSted}, {dset_tilbakeSted, m_tilbakeSted}})
+        dataSet->SetOnApplyRecord(TViewerHandler::ApplyRecordEvent(handler));
     // A place posted through its handler may have moved the event's objects: the event is
     // read again once the post is over (reloading inside it would reopen the posting dataset).
     for (TOracleDataSet* places : {dset_tilsted, dset_utlaantilsted, dset_tilbakeSted})

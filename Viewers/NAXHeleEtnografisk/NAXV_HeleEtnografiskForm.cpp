@@ -107,11 +107,13 @@ TOracleNavigator* Navigator(QWidget* parent, const QString& name, TOracleDataSet
     auto* navigator = new TOracleNavigator(parent);
     navigator->setObjectName(name);
     navigator->SetDataSet(dataSet);
-    for (const auto button : {TOracleNavigator::nbPrior, TOracleNavigator::nbNext, TOracleNavigator::nbPost,
-                              TOracleNavigator::nbCancel, TOracleNavigator::nbRefresh})
-        navigator->Button(button)->hide();
-    for (const auto button : {TOracleNavigator::nbInsert, TOracleNavigator::nbDelete})
-        QObject::connect(navigator->Button(button), &QToolButton::clicked, grid, [grid] { FocusFirstGridColumn(grid); });
+    for (int index = 0; index < TOracleNavigator::kButtonCount; ++index) {
+        const auto button = TOracleNavigator::TButton(index);
+        const bool shown = button == TOracleNavigator::nbInsert || button == TOracleNavigator::nbDelete;
+        navigator->Button(button)->setVisible(shown);
+        if (shown)
+            QObject::connect(navigator->Button(button), &QToolButton::clicked, grid, [grid] { FocusFirstGridColumn(grid); });
+    }
     return navigator;
 }
 

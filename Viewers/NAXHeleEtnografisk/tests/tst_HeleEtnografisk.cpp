@@ -129,15 +129,9 @@ protected:
     // The viewer of the events on a session of the user, as the search window docks it.
     TNAXV_HeleEtnografisk& Open(const QString& user = kCurator)
     {
-        auto* session = new TOracleSession;
-        session->SetLogonUsername(user);
-        session->SetLogonDatabase(kService);
-        auto services = std::make_shared<TNAXDatabaseConnection>(session, true);
-        session->LogOn();
-        services->SetCurrentSchema(QStringLiteral("NAX_ETNO_GJENSTAND_O"));
-        EnableRolesForMetaTable(*services, *metaData->FindTableByID(kEventTable));
-        viewer = std::make_unique<TNAXV_HeleEtnografisk>(nullptr, ViewerMetaController(), kEventTable);
-        viewer->SetBrowser(std::make_shared<ServicesBrowser>(services));
+        viewer = DockedViewer<TNAXV_HeleEtnografisk>(kService, user, *metaData->FindTableByID(kEventTable));
+        std::dynamic_pointer_cast<INaxOracleDBServices>(viewer->GetBrowser()->GetDBServices())
+            ->SetCurrentSchema(QStringLiteral("NAX_ETNO_GJENSTAND_O"));
         return *viewer;
     }
 
