@@ -337,8 +337,7 @@ void TNAXV_HeleEtnografisk::LoadObject()
         // Every view hears once of the new event, also when a query fails.
         const TOracleControlsHold hold(all);
         for (TOracleDataSet* dataSet : all)
-            if (!dataSet->Master())
-                dataSet->Close();
+            dataSet->Close();
         m_hendelsestype.clear();
         m_avsluttet = false;
         if (!id.isEmpty()) {
@@ -370,7 +369,10 @@ void TNAXV_HeleEtnografisk::LoadObject()
     // The tree: the event, its objects' node, and the first object on the object page.
     qint64 first = 0;
     INaxTreeNodePtr firstNode;
-    if (m_rootNode) {
+    if (m_rootNode && id.isEmpty()) {
+        m_rootNode->SetID(id);
+        m_rootNode->DeleteChildren();
+    } else if (m_rootNode) {
         m_rootNode->SetID(id);
         m_rootNode->ReloadChildren();
         INaxTreeNodeType* eventType = m_rootNode->GetNodeType();
@@ -383,15 +385,13 @@ void TNAXV_HeleEtnografisk::LoadObject()
                     return node->GetChild(i);
             return {};
         };
-        if (!id.isEmpty()) {
-            const INaxTreeNodePtr objects = childOf(childOf(m_rootNode, eventType), objectsType);
-            if (objects) {
-                if (objects->GetChildCount() == 0)
-                    objects->LoadChildren();
-                if (objects->GetChildCount() > 0) {
-                    firstNode = objects->GetChild(0);
-                    first = IdOf(firstNode->GetID());
-                }
+        const INaxTreeNodePtr objects = childOf(childOf(m_rootNode, eventType), objectsType);
+        if (objects) {
+            if (objects->GetChildCount() == 0)
+                objects->LoadChildren();
+            if (objects->GetChildCount() > 0) {
+                firstNode = objects->GetChild(0);
+                first = IdOf(firstNode->GetID());
             }
         }
     }
@@ -747,6 +747,7 @@ void TNAXV_HeleEtnografisk::RolleValidate(TOracleFieldValidation& validation, TO
 {
     const QString role = validation.value.toString();
     const qint64 roleId = person ? GetPersonRoleID(role) : GetOrgRoleID(role);
+    EnsureEditing(dataSet);
     validation.field->SetAsString(role);
     dataSet->FieldByName(QStringLiteral("rolleid"))->SetValue(roleId);
     dataSet->FieldByName(QStringLiteral("hid"))->SetValue(GetCurrentID().toLongLong());

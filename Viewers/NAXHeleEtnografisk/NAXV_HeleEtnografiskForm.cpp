@@ -146,6 +146,11 @@ QPlainTextEdit* Memo(QWidget* parent, const QString& name, TOracleDataSet* dataS
     return memo;
 }
 
+bool Editing(const TOracleDataSet* dataSet)
+{
+    return dataSet->State() == dsEdit || dataSet->State() == dsInsert;
+}
+
 // A look-up in a cell: the button searches for everything, typing for the text.
 void CellLookup(QTableView* grid, const QString& field, const std::function<void(const QString&)>& lookup)
 {
@@ -331,6 +336,8 @@ void TNAXV_HeleEtnografisk::KobleFelter()
         const QVariant& value = validation.value;
         const QString text = value.canConvert<QDate>() && value.toDate().isValid() ? value.toDate().toString(Qt::ISODate)
                                                                                   : value.toString();
+        if (!Editing(dset_time))
+            dset_time->Edit();
         validation.field->SetValue(value);
         validation.handled = true;
         TViewerHandler::SetValue(*m_dato, text);

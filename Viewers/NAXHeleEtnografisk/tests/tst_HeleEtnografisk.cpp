@@ -237,6 +237,9 @@ TEST_F(HeleEtnografiskTest, NyMakesEachTypeUncommittedAndTheHostCannot)
 {
     TNAXV_HeleEtnografisk& v = Open();
     v.ShowObject(Event("DEMO-notat-aapen"), nullptr);
+    // Each new event leaves the one before unsaved: it is discarded.
+    Dialogs dialogs;
+    dialogs.buttons = std::deque<QString>(8, QStringLiteral("&Forkast"));
     const QList<QAction*> items = v.mnuNy->actions();
     ASSERT_EQ(items.size(), 8);
     const QStringList types{"utlaan", "utstilling", "rapport", "notat", "analyse", "flytting", "tilbakelevering", "revisjon"};
@@ -251,6 +254,7 @@ TEST_F(HeleEtnografiskTest, NyMakesEachTypeUncommittedAndTheHostCannot)
         EXPECT_EQ(Stored("select count(*) from nax_etno_gjenstand_o.hendelser where hid = " + hid), "0") << "not committed";
         EXPECT_FALSE(v.OracleDataSet->ReadOnly());
     }
+    EXPECT_EQ(dialogs.asked, QStringList(7, QStringLiteral("Objekt er endret")));
     // The host's new-object request makes nothing.
     EXPECT_THROW(v.ClearObject(true), EAssertionFailed);
 }
