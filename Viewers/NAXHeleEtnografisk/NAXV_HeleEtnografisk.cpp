@@ -301,7 +301,6 @@ void TNAXV_HeleEtnografisk::InitViewer()
 void TNAXV_HeleEtnografisk::CreateHandlers()
 {
     const std::shared_ptr<INaxDBServices> services = GetDBServices();
-    m_viewerHandler = std::make_unique<TViewerHandler>(services);
     m_personaktor = TViewerHandler::GetHendelsepersonsaktorHandler(services, m_hendInfo);
     m_orgaktor = TViewerHandler::GetHendelseorgsaktorHandler(services, m_hendInfo);
     m_dato = TViewerHandler::GetDatoHandler(services, m_hendInfo);
@@ -325,8 +324,7 @@ void TNAXV_HeleEtnografisk::CreateHandlers()
 
 QString TNAXV_HeleEtnografisk::CreateNewObject()
 {
-    RaiseInternalError(QStringLiteral("Nye hendelser lages fra menyen \"Ny\"."),
-                       QStringLiteral("TNAXV_HeleEtnografisk.CreateNewObject"));
+    throw EAssertionFailed(QStringLiteral("Nye hendelser lages fra menyen \"Ny\"."), __FILE__, __LINE__);
 }
 
 void TNAXV_HeleEtnografisk::LoadObject()

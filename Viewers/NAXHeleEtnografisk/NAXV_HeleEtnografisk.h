@@ -26,7 +26,6 @@ class TNaxTableObjectsDragObject;
 class TOracleDataSet;
 class TOracleFieldLink;
 class TOracleNavigator;
-class TViewerHandler;
 class TfraMetaTreeview;
 struct TOracleFieldValidation;
 
@@ -187,7 +186,6 @@ private:
     TNaxEtnoDatabaseActions* m_actions = nullptr;
     std::shared_ptr<THendInfo> m_hendInfo;
     TLaghendelser* m_laghendelser = nullptr;
-    std::unique_ptr<TViewerHandler> m_viewerHandler;
     std::shared_ptr<INaxTreeview> m_treeview;
     std::shared_ptr<INaxTreeNode> m_rootNode;
     TOracleDataSet* m_eventDataset = nullptr;

@@ -129,9 +129,10 @@ protected:
     // The viewer of the events on a session of the user, as the search window docks it.
     TNAXV_HeleEtnografisk& Open(const QString& user = kCurator)
     {
-        viewer = DockedViewer<TNAXV_HeleEtnografisk>(kService, user, *metaData->FindTableByID(kEventTable));
-        std::dynamic_pointer_cast<INaxOracleDBServices>(viewer->GetBrowser()->GetDBServices())
-            ->SetCurrentSchema(QStringLiteral("NAX_ETNO_GJENSTAND_O"));
+        auto services = ViewerServices(kService, user, *metaData->FindTableByID(kEventTable));
+        services->SetCurrentSchema(QStringLiteral("NAX_ETNO_GJENSTAND_O"));
+        viewer = std::make_unique<TNAXV_HeleEtnografisk>(nullptr, ViewerMetaController(), kEventTable);
+        viewer->SetBrowser(std::make_shared<ServicesBrowser>(services));
         return *viewer;
     }
 
