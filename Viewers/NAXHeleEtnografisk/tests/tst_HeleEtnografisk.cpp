@@ -354,7 +354,10 @@ TEST_F(HeleEtnografiskTest, RemovingAnObjectAndWhatAClosedEventRefuses)
         << "the other object is shown";
 
     const QString closed = Event("DEMO-rapport-avsluttet");
+    Dialogs dialogs;
+    dialogs.buttons = {"&Forkast"};
     v.ShowObject(closed, nullptr);
+    EXPECT_EQ(dialogs.asked, QStringList{"Objekt er endret"}) << "the removal was pending";
     const QString links = Links(closed);
     v.FjernGjenstand();
     v.PersonLookup(QStringLiteral("%"));
