@@ -376,8 +376,8 @@ void TNAXV_HeleEtnografisk::LoadObject()
         INaxTreeNodeType* eventType = m_rootNode->GetNodeType();
         INaxTreeNodeType* objectsType = GetNaxTreeViewSystem()->FindNodeTypeByName(kGjenstanderIHendelse, false);
         const auto childOf = [](const INaxTreeNodePtr& node, INaxTreeNodeType* type) -> INaxTreeNodePtr {
-            if (node && node->GetChildCount() == 0)
-                node->LoadChildren();
+            if (node)
+                node->LoadChildrenIfNeeded();
             for (int i = 0; node && type && i < node->GetChildCount(); ++i)
                 if (node->GetChild(i)->GetNodeType() == type)
                     return node->GetChild(i);
@@ -385,8 +385,7 @@ void TNAXV_HeleEtnografisk::LoadObject()
         };
         const INaxTreeNodePtr objects = childOf(childOf(m_rootNode, eventType), objectsType);
         if (objects) {
-            if (objects->GetChildCount() == 0)
-                objects->LoadChildren();
+            objects->LoadChildrenIfNeeded();
             if (objects->GetChildCount() > 0) {
                 firstNode = objects->GetChild(0);
                 first = IdOf(firstNode->GetID());

@@ -415,7 +415,11 @@ TEST_F(HeleEtnografiskTest, TheGuestOnlyReads)
     EXPECT_THROW(pakke.NY_FORVALTNINGSHENDELSE("notat"), Exception);
     v.GetDBServices()->Rollback();
     v.OracleDataSet->SetReadOnly(false);
-    v.OracleDataSet->Edit();
-    v.OracleDataSet->FieldByName("saksnr")->SetAsString("gjest");
-    EXPECT_THROW(v.OracleDataSet->Post(), Exception);
+    EXPECT_THROW(
+        {
+            v.OracleDataSet->Edit();
+            v.OracleDataSet->FieldByName("saksnr")->SetAsString("gjest");
+            v.OracleDataSet->Post();
+        },
+        Exception);
 }
