@@ -146,23 +146,6 @@ QPlainTextEdit* Memo(QWidget* parent, const QString& name, TOracleDataSet* dataS
     return memo;
 }
 
-bool Editing(const TOracleDataSet* dataSet)
-{
-    return dataSet->State() == dsEdit || dataSet->State() == dsInsert;
-}
-
-// A look-up in a cell: the button searches for everything, typing for the text.
-void CellLookup(QTableView* grid, const QString& field, const std::function<void(const QString&)>& lookup)
-{
-    TOracleFieldHooks hooks;
-    hooks.SetOnButtonClick([lookup](TOracleField&) { lookup(QStringLiteral("%")); });
-    hooks.SetOnValidate([lookup](TOracleFieldValidation& validation) {
-        lookup(validation.value.toString());
-        validation.handled = true;
-    });
-    static_cast<TOracleDataSetModel*>(grid->model())->SetFieldHooks(field, hooks);
-}
-
 } // namespace
 
 void TNAXV_HeleEtnografisk::LagSkjerm()
@@ -313,8 +296,8 @@ QWidget* TNAXV_HeleEtnografisk::LagGjenstandsside()
 
 void TNAXV_HeleEtnografisk::KobleFelter()
 {
-    CellLookup(dxdbg_rollenavn, QStringLiteral("NAVN"), [this](const QString& text) { PersonLookup(text); });
-    CellLookup(dxdbg_orgrolle1, QStringLiteral("ORGNAVN"), [this](const QString& text) { OrgLookup(text); });
+    InstallCellLookup(dxdbg_rollenavn, QStringLiteral("NAVN"), [this](const QString& text) { PersonLookup(text); });
+    InstallCellLookup(dxdbg_orgrolle1, QStringLiteral("ORGNAVN"), [this](const QString& text) { OrgLookup(text); });
     for (const auto& [grid, dataSet, person] :
          {std::tuple{dxdbg_rollenavn, dset_personrolle, true}, {dxdbg_orgrolle1, dset_orgrolle, false}}) {
         TOracleFieldHooks rolle;
@@ -336,7 +319,7 @@ void TNAXV_HeleEtnografisk::KobleFelter()
         const QVariant& value = validation.value;
         const QString text = value.canConvert<QDate>() && value.toDate().isValid() ? value.toDate().toString(Qt::ISODate)
                                                                                   : value.toString();
-        if (!Editing(dset_time))
+        if (dset_time->State() == dsBrowse)
             dset_time->Edit();
         validation.field->SetValue(value);
         validation.handled = true;

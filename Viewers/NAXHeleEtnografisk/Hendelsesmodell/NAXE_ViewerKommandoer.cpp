@@ -4,6 +4,8 @@
 #include "NAX_ExternalLinks.h"
 #include "NAX_Registry.h"
 #include "NaxException.h"
+#include "OracleDataSetModel.h"
+#include "OracleFieldHooks.h"
 
 #include <QAbstractItemView>
 #include <QEvent>
@@ -172,4 +174,15 @@ void InstallGridTabKey(QAbstractItemView* grid, QWidget* form)
 {
     NAX_ASSERT(grid);
     grid->installEventFilter(new TGridTabKeyFilter(grid, form));
+}
+
+void InstallCellLookup(QAbstractItemView* grid, const QString& field, const std::function<void(const QString&)>& lookup)
+{
+    TOracleFieldHooks hooks;
+    hooks.SetOnButtonClick([lookup](TOracleField&) { lookup(QStringLiteral("%")); });
+    hooks.SetOnValidate([lookup](TOracleFieldValidation& validation) {
+        lookup(validation.value.toString());
+        validation.handled = true;
+    });
+    static_cast<TOracleDataSetModel*>(grid->model())->SetFieldHooks(field, hooks);
 }

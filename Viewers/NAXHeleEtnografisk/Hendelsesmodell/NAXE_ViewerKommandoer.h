@@ -43,3 +43,6 @@ void FocusFirstGridColumn(QAbstractItemView* grid);
 void GridTabKey(QAbstractItemView* grid, int& key, Qt::KeyboardModifiers shift, QWidget* form);
 // Lets GridTabKey handle the grid's Tab keys from now on.
 void InstallGridTabKey(QAbstractItemView* grid, QWidget* form);
+// Makes the cells of a field of a dataset's grid a look-up: the button looks for everything
+// ("%"), a typed text for itself; the look-up writes the row, not the typed value.
+void InstallCellLookup(QAbstractItemView* grid, const QString& field, const std::function<void(const QString&)>& lookup);

@@ -387,6 +387,7 @@ TEST_F(HeleEtnografiskTest, ClosingAnEventAndDeletingOne)
     // "Slett" asks; a remembered Cancel keeps the event without asking again.
     v.GetDBServices()->Rollback();
     v.ShowObject(hid, nullptr);
+    ResetHiddenMessages(kHiddenMessagesKey);
     Dialogs dialogs;
     dialogs.buttons = {"&Avbryt"};
     dialogs.remember = true;
@@ -394,6 +395,7 @@ TEST_F(HeleEtnografiskTest, ClosingAnEventAndDeletingOne)
     v.SlettHendelse();
     EXPECT_EQ(dialogs.asked, QStringList{"Slett objekt"});
     EXPECT_EQ(Seen("select count(*) from hendelser where hid = " + hid), "1");
+    ResetHiddenMessages(kHiddenMessagesKey);
 }
 
 TEST_F(HeleEtnografiskTest, TheGuestOnlyReads)
