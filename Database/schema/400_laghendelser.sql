@@ -272,10 +272,28 @@ BEGIN
 END
 $$;
 
+-- An accession of any kind is an innkomster row with its type, beside the row of its kind (a
+-- deposit's or a loan's), so that the accession viewer finds it; the objects it receives
+-- stand at the reception desk until they are placed.
 CREATE FUNCTION laghendelser.ny_forvaltningshendelse(i_hendtype text) RETURNS numeric
-LANGUAGE sql SET search_path = nax_etno_gjenstand_o, pg_catalog, pg_temp AS $$
-  SELECT laghendelser_intern.ny_hendelse(NULL, i_hendtype,
-                                         (SELECT tabell FROM laghendelser_intern.typetabell WHERE hendelsestype = i_hendtype))
+LANGUAGE plpgsql SET search_path = nax_etno_gjenstand_o, pg_catalog, pg_temp AS $$
+DECLARE
+  v_tabell text := (SELECT tabell FROM laghendelser_intern.typetabell WHERE hendelsestype = i_hendtype);
+  v_hid bigint;
+BEGIN
+  IF coalesce(i_hendtype, '') NOT LIKE 'innkomst.%' THEN
+    RETURN laghendelser_intern.ny_hendelse(NULL, i_hendtype, v_tabell);
+  END IF;
+  v_hid := laghendelser_intern.ny_hendelse(NULL, i_hendtype, 'innkomster');
+  UPDATE innkomster SET innkomsttyper = i_hendtype WHERE hid = v_hid;
+  IF v_tabell IS NOT NULL AND v_tabell <> 'innkomster' THEN
+    EXECUTE format('INSERT INTO %I (hid) VALUES ($1)', v_tabell) USING v_hid;
+  END IF;
+  IF EXISTS (SELECT 1 FROM sted WHERE stedstype = 'MOTTAK') THEN
+    CALL laghendelser.setmottaksdesksomtilsted(v_hid);
+  END IF;
+  RETURN v_hid;
+END
 $$;
 
 CREATE FUNCTION laghendelser.finn_lag_hendelsestype(i_hendelsetype text) RETURNS numeric

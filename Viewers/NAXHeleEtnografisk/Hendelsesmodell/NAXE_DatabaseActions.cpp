@@ -70,7 +70,7 @@ void TNaxEtnoDatabaseActions::Update()
     const bool modified = m_viewer->IsModified();
     acLagre->setEnabled(modified);
     acForkast->setEnabled(modified);
-    acNy->setEnabled(!modified);
+    acNy->setEnabled(!modified && (!OnNyEnabled || OnNyEnabled()));
     acSlett->setEnabled(OnSlettEnabled && OnSlettEnabled());
     const bool browsing = m_viewer->GetBrowser() != nullptr;
     acForrige->setEnabled(browsing);

@@ -22,6 +22,8 @@ public:
     // The viewer's own deletion and when it is allowed; without them "Slett" stays disabled.
     std::function<void()> OnSlett;
     std::function<bool()> OnSlettEnabled;
+    // Whether the viewer may make objects at all; without it "Ny" follows the changes only.
+    std::function<bool()> OnNyEnabled;
 
     // The question before "Slett" deletes the shown object (a remembered answer counts).
     static bool ConfirmSlett();

@@ -6,6 +6,7 @@
 #include "NaxException.h"
 #include "OracleDataSet.h"
 #include "OracleDataSetModel.h"
+#include "OracleFieldHooks.h"
 #include "OracleGridLink.h"
 
 #include <QAbstractItemView>
@@ -205,4 +206,15 @@ QTableView* NaxFieldGrid(QWidget* parent, TOracleDataSet* dataSet, const QList<Q
     QObject::connect(model, &QAbstractItemModel::columnsInserted, view, showColumns);
     showColumns();
     return view;
+}
+
+void InstallCellLookup(QAbstractItemView* grid, const QString& field, const std::function<void(const QString&)>& lookup)
+{
+    TOracleFieldHooks hooks;
+    hooks.SetOnButtonClick([lookup](TOracleField&) { lookup(QStringLiteral("%")); });
+    hooks.SetOnValidate([lookup](TOracleFieldValidation& validation) {
+        lookup(validation.value.toString());
+        validation.handled = true;
+    });
+    static_cast<TOracleDataSetModel*>(grid->model())->SetFieldHooks(field, hooks);
 }

@@ -51,3 +51,6 @@ void InstallGridTabKey(QAbstractItemView* grid, QWidget* form);
 // A read-only grid of the dataset that shows only the given fields (name, caption), with
 // their captions; every reopen of the dataset runs the same select, so the columns stay.
 QTableView* NaxFieldGrid(QWidget* parent, TOracleDataSet* dataSet, const QList<QPair<QString, QString>>& columns);
+// Makes the cells of a field of a dataset's grid a look-up: the button looks for everything
+// ("%"), a typed text for itself; the look-up writes the row, not the typed value.
+void InstallCellLookup(QAbstractItemView* grid, const QString& field, const std::function<void(const QString&)>& lookup);
