@@ -29,6 +29,9 @@ public:
     static bool ConfirmSlett();
     // A tool bar with the six actions, for the viewer's layout.
     QToolBar* CreateToolBar(QWidget* parent) const;
+    // The texts of an editing viewer's actions: the captions and hints that speak of the
+    // search result and the shown object.
+    void SetEditingViewerTexts();
     // Brings the enabled states up to date.
     void Update();
 
