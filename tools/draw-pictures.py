@@ -369,7 +369,9 @@ def tiff(pages, size):
     out = bytearray(b"II*\0\0\0\0\0")
     link = 4
     for shapes in pages:
-        strip = packbits(b"".join(bytes(row) for row in draw(shapes, width, height)))
+        # Each row is packed on its own: readers unpack a strip row by row, and a run that
+        # crossed into the next row leaves them short of data.
+        strip = b"".join(packbits(bytes(row)) for row in draw(shapes, width, height))
         strip_at = len(out)
         out += strip + b"\0" * (len(strip) % 2)
         map_at = len(out)
