@@ -59,9 +59,10 @@ BEGIN
 END
 $$;
 
--- The metadata table of a table id, as a relation, with its key column.
+-- The metadata table of a table id, as a relation, with its key column, its schema, and
+-- whether its rows name their default photograph in a column mediagruppe_enhets_id.
 CREATE FUNCTION media_file_utilities_intern.tabell(i_tabell_id numeric, OUT relasjon regclass, OUT nokkel text,
-                                                    OUT skjema text)
+                                                    OUT skjema text, OUT har_gruppekolonne boolean)
 LANGUAGE plpgsql STABLE SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
   t record;
@@ -76,6 +77,8 @@ BEGIN
   IF relasjon IS NULL OR nokkel IS NULL THEN
     PERFORM nax_compat.nax_raise(20403, format('Tabell %s finnes ikke i metadata.', coalesce(i_tabell_id::text, '(tom)')));
   END IF;
+  har_gruppekolonne := EXISTS (SELECT 1 FROM pg_attribute WHERE attrelid = relasjon AND attname = 'mediagruppe_enhets_id'
+                                                             AND NOT attisdropped);
 END
 $$;
 
@@ -125,8 +128,7 @@ BEGIN
   UPDATE nax_felles.felles__mediagruppe_eobjekt
      SET er_default = CASE WHEN mediagruppe_enhets_id = i_gruppe THEN '1' ELSE '0' END
    WHERE tabell_id = i_tabell_id AND rad_id = i_rad_id;
-  IF EXISTS (SELECT 1 FROM pg_attribute WHERE attrelid = t.relasjon AND attname = 'mediagruppe_enhets_id'
-                                          AND NOT attisdropped) THEN
+  IF t.har_gruppekolonne THEN
     EXECUTE format('UPDATE %s SET mediagruppe_enhets_id = $1 WHERE %I = $2', t.relasjon, t.nokkel) USING i_gruppe, i_rad_id;
   END IF;
 END
@@ -468,8 +470,7 @@ BEGIN
   CALL media_file_utilities_intern.krev_lenke(v_mediagruppe_enhets_id, v_tabell_id, v_rad);
   DELETE FROM nax_felles.felles__mediagruppe_eobjekt e
    WHERE e.mediagruppe_enhets_id = v_mediagruppe_enhets_id AND e.tabell_id = v_tabell_id AND e.rad_id = v_rad;
-  IF EXISTS (SELECT 1 FROM pg_attribute WHERE attrelid = t.relasjon AND attname = 'mediagruppe_enhets_id'
-                                          AND NOT attisdropped) THEN
+  IF t.har_gruppekolonne THEN
     EXECUTE format('UPDATE %s SET mediagruppe_enhets_id = NULL WHERE %I = $1 AND mediagruppe_enhets_id = $2',
                    t.relasjon, t.nokkel) USING v_rad, v_mediagruppe_enhets_id;
   END IF;
