@@ -26,6 +26,8 @@ CREATE TABLE nax_felles.mediearkiv (
   reservert timestamp(0) NOT NULL DEFAULT localtimestamp(0),
   skrevet timestamp(0)
 );
+-- A table of the shared schema, it has its rowid as they all do.
+CALL nax_compat.add_rowid('nax_felles.mediearkiv');
 REVOKE ALL ON nax_felles.mediearkiv, nax_felles.mediearkiv_seq FROM PUBLIC, naxr_samling_les, naxr_etnografisk_rediger;
 
 -- The file formats of the store; the client passes only 1, the raw and uploaded photo files.
