@@ -26,6 +26,8 @@ CREATE TABLE nax_felles.mediearkiv (
   reservert timestamp(0) NOT NULL DEFAULT localtimestamp(0),
   skrevet timestamp(0)
 );
+-- A table of the shared schema, it has its rowid as they all do.
+CALL nax_compat.add_rowid('nax_felles.mediearkiv');
 REVOKE ALL ON nax_felles.mediearkiv, nax_felles.mediearkiv_seq FROM PUBLIC, naxr_samling_les, naxr_etnografisk_rediger;
 
 -- The file formats of the store; the client passes only 1, the raw and uploaded photo files.
@@ -59,9 +61,10 @@ BEGIN
 END
 $$;
 
--- The metadata table of a table id, as a relation, with its key column.
+-- The metadata table of a table id, as a relation, with its key column, its schema, and
+-- whether its rows name their default photograph in a column mediagruppe_enhets_id.
 CREATE FUNCTION media_file_utilities_intern.tabell(i_tabell_id numeric, OUT relasjon regclass, OUT nokkel text,
-                                                    OUT skjema text)
+                                                    OUT skjema text, OUT har_gruppekolonne boolean)
 LANGUAGE plpgsql STABLE SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
   t record;
@@ -76,6 +79,8 @@ BEGIN
   IF relasjon IS NULL OR nokkel IS NULL THEN
     PERFORM nax_compat.nax_raise(20403, format('Tabell %s finnes ikke i metadata.', coalesce(i_tabell_id::text, '(tom)')));
   END IF;
+  har_gruppekolonne := EXISTS (SELECT 1 FROM pg_attribute WHERE attrelid = relasjon AND attname = 'mediagruppe_enhets_id'
+                                                             AND NOT attisdropped);
 END
 $$;
 
@@ -125,8 +130,7 @@ BEGIN
   UPDATE nax_felles.felles__mediagruppe_eobjekt
      SET er_default = CASE WHEN mediagruppe_enhets_id = i_gruppe THEN '1' ELSE '0' END
    WHERE tabell_id = i_tabell_id AND rad_id = i_rad_id;
-  IF EXISTS (SELECT 1 FROM pg_attribute WHERE attrelid = t.relasjon AND attname = 'mediagruppe_enhets_id'
-                                          AND NOT attisdropped) THEN
+  IF t.har_gruppekolonne THEN
     EXECUTE format('UPDATE %s SET mediagruppe_enhets_id = $1 WHERE %I = $2', t.relasjon, t.nokkel) USING i_gruppe, i_rad_id;
   END IF;
 END
@@ -468,8 +472,7 @@ BEGIN
   CALL media_file_utilities_intern.krev_lenke(v_mediagruppe_enhets_id, v_tabell_id, v_rad);
   DELETE FROM nax_felles.felles__mediagruppe_eobjekt e
    WHERE e.mediagruppe_enhets_id = v_mediagruppe_enhets_id AND e.tabell_id = v_tabell_id AND e.rad_id = v_rad;
-  IF EXISTS (SELECT 1 FROM pg_attribute WHERE attrelid = t.relasjon AND attname = 'mediagruppe_enhets_id'
-                                          AND NOT attisdropped) THEN
+  IF t.har_gruppekolonne THEN
     EXECUTE format('UPDATE %s SET mediagruppe_enhets_id = NULL WHERE %I = $1 AND mediagruppe_enhets_id = $2',
                    t.relasjon, t.nokkel) USING v_rad, v_mediagruppe_enhets_id;
   END IF;
@@ -525,6 +528,7 @@ BEGIN
     PERFORM nax_compat.nax_raise(20407, format('Tabell %s hører ikke til skjema %s.', v_tabell_id,
                                                coalesce(v_schema, '(tom)')));
   END IF;
+  CALL media_file_utilities_intern.krev_rad(v_tabell_id, v_rad_id);
   SELECT f.media_objekt_id, ((f.bilde).source).srcname AS navn INTO v_fil
     FROM nax_felles.felles__media_fil f WHERE f.mediafil_id = v_mediafil_id FOR UPDATE;
   IF NOT FOUND THEN
