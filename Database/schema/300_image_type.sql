@@ -50,6 +50,18 @@ $$;
 CREATE FUNCTION ordsys.getsourcename(image ordsys.ordimage) RETURNS varchar
 LANGUAGE sql IMMUTABLE AS $$ SELECT ((image).source).srcname $$;
 
+-- The properties, as the type's methods read them.
+CREATE FUNCTION ordsys.getheight(image ordsys.ordimage) RETURNS integer
+LANGUAGE sql IMMUTABLE AS $$ SELECT (image).height $$;
+CREATE FUNCTION ordsys.getwidth(image ordsys.ordimage) RETURNS integer
+LANGUAGE sql IMMUTABLE AS $$ SELECT (image).width $$;
+CREATE FUNCTION ordsys.getcontentlength(image ordsys.ordimage) RETURNS integer
+LANGUAGE sql IMMUTABLE AS $$ SELECT (image).contentlength $$;
+CREATE FUNCTION ordsys.getfileformat(image ordsys.ordimage) RETURNS varchar
+LANGUAGE sql IMMUTABLE AS $$ SELECT (image).fileformat $$;
+CREATE FUNCTION ordsys.getmimetype(image ordsys.ordimage) RETURNS varchar
+LANGUAGE sql IMMUTABLE AS $$ SELECT (image).mimetype $$;
+
 -- The image type is a BLOB type: its content goes with the image as a BLOB column's object
 -- goes with its row.
 CREATE FUNCTION nax_compat.blob_content(image ordsys.ordimage) RETURNS oid

@@ -525,6 +525,7 @@ BEGIN
     PERFORM nax_compat.nax_raise(20407, format('Tabell %s hører ikke til skjema %s.', v_tabell_id,
                                                coalesce(v_schema, '(tom)')));
   END IF;
+  CALL media_file_utilities_intern.krev_rad(v_tabell_id, v_rad_id);
   SELECT f.media_objekt_id, ((f.bilde).source).srcname AS navn INTO v_fil
     FROM nax_felles.felles__media_fil f WHERE f.mediafil_id = v_mediafil_id FOR UPDATE;
   IF NOT FOUND THEN

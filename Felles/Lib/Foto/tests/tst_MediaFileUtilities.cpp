@@ -141,16 +141,17 @@ protected:
         return {file, group};
     }
 
-    // What a group holds, in one line: its media objects (kind and copy flag) with their
-    // files (kind, size and format), and whether it has a stamp and a display copy.
+    // What a group holds, in one line: its media objects (kind, copy flag and an analog
+    // original's film format) with their files (kind, size and format), and its stamp's size.
     QString Holds(qint64 group)
     {
         return Value(QStringLiteral(
-                         "select string_agg(o.tittel || ':' || o.er_kopi || coalesce(':' || a.filmformat, '') || '[' || "
+                         "select string_agg(o.tittel || ':' || o.er_kopi || ':' || a.filmformat || '[' || "
                          "coalesce((select string_agg(f.innholdstype || ' ' || f.bredde || 'x' || f.\"høyde\" || ' ' || f.filformat, "
                          "', ' order by f.mediafil_id) from nax_felles.felles__media_fil f where f.media_objekt_id = o.media_objekt_id), '') "
-                         "|| ']', '; ' order by o.media_objekt_id) || ' stamp ' || coalesce((select (g.frimerkebilde).width || 'x' || "
-                         "(g.frimerkebilde).height from nax_felles.felles__mediagruppe_enhet g where g.mediagruppe_enhets_id = %1), '-') "
+                         "|| ']', '; ' order by o.media_objekt_id) || ' stamp ' || (select case when ordsys.getwidth(g.frimerkebilde) is null "
+                         "then '-' else ordsys.getwidth(g.frimerkebilde) || 'x' || ordsys.getheight(g.frimerkebilde) end "
+                         "from nax_felles.felles__mediagruppe_enhet g where g.mediagruppe_enhets_id = %1) "
                          "from nax_felles.felles__media_objekt o join nax_felles.felles__opptak p on p.opptaks_id = o.opptaks_id "
                          "left join nax_felles.analog_foto a on a.analog_foto_id = o.media_objekt_id "
                          "where p.mediagruppe_enhets_id = %1")
@@ -265,11 +266,11 @@ TEST_F(MediaFileUtilitiesTest, UploadsBuildTheGroupTheScriptDescribes)
         const char* holds;
     } uploads[] = {
         {"JPEG", Encoded(Picture(800, 600), "JPEG"), digital,
-         "Digital original:0[bilde 800x600 JPEG, visningskopi 800x600 JPEG] stamp 160x120"},
+         "Digital original:0:[bilde 800x600 JPEG, visningskopi 800x600 JPEG] stamp 160x120"},
         {"two-page TIFF, copy", TiffPages({QSize(2000, 1000), QSize(300, 300)}), copy,
-         "Digital kopi:1[bilde 2000x1000 TIFF, visningskopi 1600x800 JPEG] stamp 160x80"},
+         "Digital kopi:1:[bilde 2000x1000 TIFF, visningskopi 1600x800 JPEG] stamp 160x80"},
         {"analog with copy", Encoded(Picture(90, 120), "PNG"), analog,
-         "Analog original:0:35 mm[]; Digital kopi:1[bilde 90x120 PNG, visningskopi 90x120 JPEG] stamp 90x120"},
+         "Analog original:0:35 mm[]; Digital kopi:1:[bilde 90x120 PNG, visningskopi 90x120 JPEG] stamp 90x120"},
     };
     for (const auto& u : uploads) {
         SCOPED_TRACE(u.name);
@@ -279,7 +280,7 @@ TEST_F(MediaFileUtilitiesTest, UploadsBuildTheGroupTheScriptDescribes)
         // the group's.
         EXPECT_EQ(Value(QStringLiteral("select md5(lo_get(ordsys.getbfile(bilde))) from nax_felles.media_fil where mediafil_id = %1")
                             .arg(upload.file)),
-                  QString(QCryptographicHash::hash(u.bytes, QCryptographicHash::Md5).toHex()));
+                  QString::fromLatin1(QCryptographicHash::hash(u.bytes, QCryptographicHash::Md5).toHex()));
         EXPECT_EQ(Number(QStringLiteral("select f.media_objekt_id from nax_felles.felles__media_fil f join "
                                         "nax_felles.felles__mediagruppe_enhet g on g.fremvisnings_mediafil_id = f.mediafil_id "
                                         "where g.mediagruppe_enhets_id = %1").arg(upload.group)),
@@ -353,7 +354,7 @@ TEST_F(MediaFileUtilitiesTest, LinksDefaultsCopiesAndDeletes)
     Exec(*curator, QStringLiteral("delete from nax_felles.felles__mediagruppe_eobjekt where tabell_id = 1 and rad_id in (%1, %2)")
                        .arg(object).arg(other));
     const qint64 empty = pakke.ADD_EMPTY_IMAGE(1, object, "<IMAGE type=\"Digital_Foto\" hardware=\"Kamera\"/>").toLongLong();
-    EXPECT_EQ(Holds(empty), "Digital original:0[] stamp -") << "no file, no copy, no stamp";
+    EXPECT_EQ(Holds(empty), "Digital original:0:[] stamp -") << "no file, no copy, no stamp";
     const TUpload upload = Upload(Encoded(Picture(50, 40), "JPEG"), "<IMAGE type=\"Digital_Foto\"/>", object);
     EXPECT_EQ(links(object), QStringLiteral("%1:1,%2:0").arg(empty).arg(upload.group));
     EXPECT_EQ(defaultOf(object), empty);
@@ -380,13 +381,18 @@ TEST_F(MediaFileUtilitiesTest, LinksDefaultsCopiesAndDeletes)
               "30x20 PNG true");
 
     // Deleting the group takes what it holds and its store files; a group of another row is refused.
-    const qint64 files = StoreFiles();
+    const QString uploaded = Value(QStringLiteral("select filnavn from nax_felles.media_fil where mediafil_id = %1").arg(upload.file));
+    const auto inStore = [&](const QString& name) {
+        return Number("select count(*) from dual where ordsys.getbfile(ordsys.ordimage(ordsys.ordsource(NULL, NULL, NULL, '"
+                      + name + "', NULL, 0), NULL, NULL, NULL, NULL, NULL, NULL, NULL)) is not null");
+    };
+    EXPECT_EQ(inStore(uploaded) + inStore(further), 2);
     EXPECT_EQ(ErrorCodeOf([&] { pakke.SLETT_MEDIAGRUPPE(upload.group, 1, other); }), 20414);
     pakke.SLETT_MEDIAGRUPPE(upload.group, 1, object);
     EXPECT_EQ(Number(QStringLiteral("select count(*) from nax_felles.felles__media_fil where mediafil_id in (%1, %2)")
                          .arg(upload.file).arg(added)),
               0);
-    EXPECT_EQ(StoreFiles(), files);
+    EXPECT_EQ(inStore(uploaded) + inStore(further), 0);
     EXPECT_EQ(links(object), QStringLiteral("%1:0").arg(empty));
     EXPECT_EQ(defaultOf(object), 0);
 }
@@ -487,7 +493,7 @@ TEST_F(MediaFileUtilitiesTest, TheImageTypeReadsAndProcessesPicturesWithPillow)
         {"fit=10x10'); drop table nax_felles.mediearkiv; --", "NX450 Ukjent bildeoperasjon: fit=10x10');"},
     };
     for (const auto& c : commands) {
-        const QString command = QString::fromUtf8(c.command).replace("'", "''");
+        const QString command = QString::fromUtf8(c.command).replace(QStringLiteral("'"), QStringLiteral("''"));
         const QString sql = QStringLiteral("select p.width || 'x' || p.height || ' ' || p.fileformat from "
                                            "ordsys.picture_properties(ordsys.picture_processed(%1, '%2')) p")
                                 .arg(Bytes(jpeg), command);
@@ -505,7 +511,7 @@ TEST_F(MediaFileUtilitiesTest, TheImageTypeReadsAndProcessesPicturesWithPillow)
     EXPECT_EQ(client.Value("select (kilde).width || 'x' || (kilde).height || ' ' || (kilde).fileformat || ' ' || "
                            "md5(lo_get(ordsys.getcontent(kilde))) || ' ' || (kopi).width || 'x' || (kopi).height || ' ' || "
                            "(kopi).fileformat from bilder"),
-              "400x300 JPEG " + QString(QCryptographicHash::hash(jpeg, QCryptographicHash::Md5).toHex()) + " 40x30 PNG");
+              "400x300 JPEG " + QString::fromLatin1(QCryptographicHash::hash(jpeg, QCryptographicHash::Md5).toHex()) + " 40x30 PNG");
     client.Value("do $$ declare s ordsys.ordimage; begin select (kilde).* into s from bilder; "
                  "call ordsys.process(s, 'fit=8x8'); update bilder set kilde = s; end $$");
     EXPECT_EQ(client.Value("select (kilde).width || 'x' || (kilde).height || ' ' || (kilde).contentlength || ' ' || "
