@@ -81,14 +81,12 @@ TfrmImageViewer::TfrmImageViewer(QWidget* parent)
     acNextPhoto = new QAction(QStringLiteral("Neste"), this);
     acNextPhoto->setObjectName(QStringLiteral("acNextPhoto"));
     connect(acNextPhoto, &QAction::triggered, this, [this] { ShowMediaFileAt(fCurrentMediaFileIndex + 1); });
-    btnPrevPage = new QToolButton;
-    btnPrevPage->setObjectName(QStringLiteral("btnPrevPage"));
-    btnPrevPage->setDefaultAction(acPrevPhoto);
-    btnNextPage = new QToolButton;
-    btnNextPage->setObjectName(QStringLiteral("btnNextPage"));
-    btnNextPage->setDefaultAction(acNextPhoto);
-    // A tool bar shows its widgets through actions of its own: those are what hide them.
-    m_photoButtonItems = {toolBar->addWidget(btnPrevPage), toolBar->addWidget(btnNextPage)};
+    // The page buttons lead the tool bar, so that a narrow window never folds them away.
+    QAction* first = toolBar->actions().value(0);
+    toolBar->insertActions(first, {acPrevPhoto, acNextPhoto});
+    toolBar->insertSeparator(first);
+    toolBar->widgetForAction(acPrevPhoto)->setObjectName(QStringLiteral("btnPrevPage"));
+    toolBar->widgetForAction(acNextPhoto)->setObjectName(QStringLiteral("btnNextPage"));
 
     // The pages of a document (a TIFF file may hold several).
     txtPageCount = new QLineEdit;
@@ -120,7 +118,7 @@ TfrmImageViewer::TfrmImageViewer(QWidget* parent)
     });
     m_pageAction->setVisible(false);
     UpdatePageControls();
-    resize(800, 600);
+    resize(1024, 700);
 }
 
 TfrmImageViewer::~TfrmImageViewer() = default;
@@ -175,8 +173,8 @@ void TfrmImageViewer::LoadCurrentMediaFile()
 void TfrmImageViewer::UpdatePageControls()
 {
     const bool several = m_mediaFileIds.size() > 1;
-    for (QAction* item : m_photoButtonItems)
-        item->setVisible(several);
+    acPrevPhoto->setVisible(several);
+    acNextPhoto->setVisible(several);
     acPrevPhoto->setEnabled(fCurrentMediaFileIndex > 0);
     acNextPhoto->setEnabled(fCurrentMediaFileIndex >= 0 && fCurrentMediaFileIndex < m_mediaFileIds.size() - 1);
 }

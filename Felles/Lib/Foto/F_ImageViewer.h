@@ -47,13 +47,10 @@ private:
     TNaxPictureView* m_view;
     QAction* acPrevPhoto;
     QAction* acNextPhoto;
-    QToolButton* btnPrevPage;
-    QToolButton* btnNextPage;
     QLineEdit* txtZoomLevel;
     QLineEdit* txtPageCount;
     QSpinBox* spnPage;
     QAction* m_pageAction;
-    QList<QAction*> m_photoButtonItems;
 
     std::shared_ptr<INaxDBServices> m_services;
     QList<qint64> m_mediaFileIds;

@@ -116,7 +116,7 @@ QStringList TfraMiniBilde::DroppableIds(const QDropEvent& event) const
     if (!m_hostViewer || !m_hostViewer->HasObject())
         return {};
     auto* dragObject = dynamic_cast<TNaxTableObjectsDragObject*>(TNaxDragControlObject::FromMimeData(event.mimeData()));
-    if (!dragObject || !dragObject->GetSourceTable() || !ZySameText(dragObject->GetSourceTable()->GetName(), kMediagruppeTable))
+    if (!dragObject || !dragObject->GetSourceTable() || !ZySameText(dragObject->GetSourceTable()->GetNameWithoutSchema(), kMediagruppeTable))
         return {};
     return dragObject->GetObjectIDs();
 }

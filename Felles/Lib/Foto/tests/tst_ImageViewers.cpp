@@ -17,6 +17,7 @@
 #include <QImageWriter>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -97,9 +98,13 @@ protected:
     void SetUp() override { services = NaxTest::NewCuratorConnection(kService); }
     void TearDown() override
     {
+        // Deleting a window deletes its menus, which are top-level widgets too.
+        QList<QPointer<QWidget>> windows;
         for (QWidget* window : QApplication::topLevelWidgets())
             if (qobject_cast<TfrmImageViewer*>(window) || qobject_cast<TfrmMediumBildeViser*>(window))
-                delete window;
+                windows.append(window);
+        for (const QPointer<QWidget>& window : windows)
+            delete window.data();
     }
 
     QString IdList(std::initializer_list<qint64> ids)
@@ -132,8 +137,9 @@ TEST_F(ImageViewersTest, TheLoaderReadsEachFileWhereItsContentLies)
         QBuffer stream(&read);
         stream.open(QIODevice::ReadWrite);
         EXPECT_EQ(GetImageLoader().LoadMediaFileToStream(*services, c.id, stream), !c.content.isEmpty()) << c.id;
-        if (!c.content.isEmpty())
+        if (!c.content.isEmpty()) {
             EXPECT_EQ(read, c.content) << c.id;
+        }
     }
 }
 
@@ -143,11 +149,12 @@ TEST_F(ImageViewersTest, TheViewerPagesThroughAnIdList)
     ASSERT_EQ(viewer->windowTitle(), "Bildefremviser");
     auto* previous = viewer->findChild<QToolButton*>("btnPrevPage");
     auto* next = viewer->findChild<QToolButton*>("btnNextPage");
+    auto* previousAction = viewer->findChild<QAction*>("acPrevPhoto");
 
     viewer->ShowMediaFileList(services, IdList({files.inDatabase, files.inStore, files.broken}));
     EXPECT_EQ(viewer->MediaFileIds(), QList<qint64>({files.inDatabase, files.inStore, files.broken}));
     EXPECT_EQ(viewer->PictureView()->Picture().size(), QSize(40, 30));
-    EXPECT_TRUE(previous->isVisible());
+    EXPECT_TRUE(previousAction->isVisible());
     EXPECT_FALSE(previous->isEnabled());
     EXPECT_TRUE(next->isEnabled());
 
@@ -163,7 +170,7 @@ TEST_F(ImageViewersTest, TheViewerPagesThroughAnIdList)
 
     ShowMediaFile(services, files.inStore);
     EXPECT_EQ(GetImageViewer(false), viewer) << "one viewer per process";
-    EXPECT_FALSE(previous->isVisible()) << "no page buttons for one picture";
+    EXPECT_FALSE(previousAction->isVisible()) << "no page buttons for one picture";
     EXPECT_EQ(viewer->PictureView()->Picture().size(), QSize(20, 10));
 
     EXPECT_THAT([&] { viewer->ShowMediaFileList(services, ""); },

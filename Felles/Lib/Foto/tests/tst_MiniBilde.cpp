@@ -16,7 +16,7 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QDragMoveEvent>
+#include <QDragEnterEvent>
 #include <QImageWriter>
 #include <QLabel>
 #include <QMimeData>
@@ -135,7 +135,8 @@ protected:
         TNaxTableObjectsDragObject dragObject(&frame, table);
         dragObject.GetObjectIDs() = ids;
         QDrag* drag = dragObject.CreateDrag();
-        QDragMoveEvent event(QPoint(5, 5), Qt::CopyAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
+        // Qt sends later drag moves only to the target a real drag entered: the entry decides.
+        QDragEnterEvent event(QPoint(5, 5), Qt::CopyAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&frame, &event);
         return event.isAccepted();
     }
@@ -196,10 +197,12 @@ TEST_F(MiniBildeTest, LinksCommitOnTheFramesOwnSessionAfterTheQuestion)
 {
     TfraMiniBilde frame;
     frame.Init(services, objectTable, &host);
-    // The host's unsaved edit, which a drop must not commit.
+    // The host's unsaved edit (of another object: the link may set this one's default photograph,
+    // which would wait for the host's lock), which a drop must not commit.
+    const QString otherId = Superuser("SELECT max(gjenstandid) FROM nax_etno_gjenstand_o.gjenstand");
     services->ExecSQL("update nax_etno_gjenstand_o.gjenstand set museumsnr = museumsnr || 'x' where gjenstandid = "
-                      + objectId, false);
-    const QString museumNumber = Superuser("SELECT museumsnr FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid = " + objectId);
+                      + otherId, false);
+    const QString museumNumber = Superuser("SELECT museumsnr FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid = " + otherId);
 
     NaxTest::MessageRecorder messages;
     messages.answers = {mrNo, mrCancel, mrYes};
@@ -214,7 +217,7 @@ TEST_F(MiniBildeTest, LinksCommitOnTheFramesOwnSessionAfterTheQuestion)
                            "Er du sikker på at du ønsker å koble de 2 fotografiene til dette kortet?"}));
     EXPECT_EQ(CommittedLinks(), Ids({stamped, bare}));
     EXPECT_EQ(host.refreshes, 1);
-    EXPECT_EQ(Superuser("SELECT museumsnr FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid = " + objectId), museumNumber)
+    EXPECT_EQ(Superuser("SELECT museumsnr FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid = " + otherId), museumNumber)
         << "the host's edit stays the host's";
     services->Rollback();
 }
