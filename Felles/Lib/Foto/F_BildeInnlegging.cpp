@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDebug>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -68,6 +69,22 @@ int FlagIndex(const QString& flag)
 QString IndexFlag(int index)
 {
     return index == 1 ? QStringLiteral("1") : index == 2 ? QStringLiteral("0") : QString();
+}
+
+// The pages of a TIFF, told by its content whatever its name; a TIFF whose first directory
+// cannot be read has none. -1 for any other file.
+int TiffPageCount(const QString& fileName)
+{
+    QFile file(fileName);
+    const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(4) : QByteArray();
+    QImageReader reader(fileName);
+    reader.setDecideFormatFromContent(true);
+    if (reader.format() != "tiff" && head != QByteArray("II*\0", 4) && head != QByteArray("MM\0*", 4))
+        return -1;
+    const int pages = reader.imageCount();
+    if (pages == 1 && !reader.size().isValid())
+        return 0;
+    return std::max(pages, 0);
 }
 
 } // namespace
@@ -481,12 +498,11 @@ void TfrmBildeInnlegging::LeggInnBilder()
     for (const QString& line : listedFiles()) {
         const auto file = std::make_shared<TNAXFilename>(line);
         try {
-            QImageReader reader(line);
-            reader.setDecideFormatFromContent(true);
-            if (reader.format() == "tiff" && reader.imageCount() != 1)
+            const int pages = TiffPageCount(line);
+            if (pages >= 0 && pages != 1)
                 throw EEnkeltBildeProblem(QStringLiteral("Bildet inneholder multiple (%1) tif-sider. Dette støttes ikke "
                                                          "av systemet.")
-                                              .arg(reader.imageCount()));
+                                              .arg(pages));
             QString row = m_fixedRowId;
             if (row.isEmpty() && useExisting) {
                 int count = 0;

@@ -71,17 +71,15 @@ protected:
     QString Folder(const char* name) const { return QDir(folder.path()).filePath(QString::fromLatin1(name)); }
     QString Developed(const QString& name) const { return QDir(folders.develop).filePath(name); }
 
-    // A developed TIFF and, unless rawName is empty, its raw file (other bytes).
+    // A developed TIFF and, unless rawName is empty, its raw file: a picture too (the server
+    // reads a source's properties), of another size.
     void Develop(const QString& name, const QString& rawName)
     {
         QImage picture(48, 32, QImage::Format_RGB32);
         picture.fill(Qt::darkYellow);
         ASSERT_TRUE(picture.save(Developed(name), "TIFF"));
-        if (rawName.isEmpty())
-            return;
-        QFile raw(QDir(folders.raw).filePath(rawName));
-        ASSERT_TRUE(raw.open(QIODevice::WriteOnly));
-        raw.write("raw:" + name.toUtf8());
+        if (!rawName.isEmpty())
+            ASSERT_TRUE(picture.scaled(64, 40).save(QDir(folders.raw).filePath(rawName), "TIFF"));
     }
 
     std::unique_ptr<TNaxPhotoDevelopDirectoryListener> Listen(const std::shared_ptr<INaxDBServices>& on)
@@ -139,7 +137,8 @@ TEST_F(PhotoDevelopListenerTest, ADevelopedFileIsTakenInWithItsRawFileOnASession
                         + object),
               QStringLiteral("O'Hara 1"));
     // The raw file is a further source of the media file.
-    const QString rawDigest = QCryptographicHash::hash("raw:" + name.toUtf8(), QCryptographicHash::Md5).toHex();
+    const QString rawDigest =
+        QCryptographicHash::hash(Bytes(QDir(folders.raw).filePath("o'hara 1.cr2")), QCryptographicHash::Md5).toHex();
     EXPECT_EQ(Value(QStringLiteral("select count(*) from nax_felles.media_fil where md5(lo_get(ordsys.getbfile(bilde))) = '")
                     + rawDigest + "'"),
               QStringLiteral("1"));
