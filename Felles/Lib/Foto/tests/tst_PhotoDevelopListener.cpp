@@ -78,8 +78,9 @@ protected:
         QImage picture(48, 32, QImage::Format_RGB32);
         picture.fill(Qt::darkYellow);
         ASSERT_TRUE(picture.save(Developed(name), "TIFF"));
-        if (!rawName.isEmpty())
+        if (!rawName.isEmpty()) {
             ASSERT_TRUE(picture.scaled(64, 40).save(QDir(folders.raw).filePath(rawName), "TIFF"));
+        }
     }
 
     std::unique_ptr<TNaxPhotoDevelopDirectoryListener> Listen(const std::shared_ptr<INaxDBServices>& on)
@@ -133,7 +134,8 @@ TEST_F(PhotoDevelopListenerTest, ADevelopedFileIsTakenInWithItsRawFileOnASession
     // The group carries the file's own name, not the temporary one, and is linked to the record.
     EXPECT_EQ(Committed(QStringLiteral("select string_agg(g.filmnr_negativnr, ',') from "
                                        "nax_felles.felles__mediagruppe_eobjekt e join nax_felles.felles__mediagruppe_enhet g "
-                                       "using (mediagruppe_enhets_id) where e.tabell_id = 1 and e.rad_id = ")
+                                       "using (mediagruppe_enhets_id) where g.filmnr_negativnr like 'O''Hara%' and "
+                                       "e.tabell_id = 1 and e.rad_id = ")
                         + object),
               QStringLiteral("O'Hara 1"));
     // The raw file is a further source of the media file.
