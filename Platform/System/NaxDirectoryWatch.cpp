@@ -168,8 +168,9 @@ void TDirectoryWatch::folderChanged(const QString& folder)
                 m_watcher->addPath(file.key());
             continue;
         }
+        // A size that changed was written, even when the time kept to the same millisecond.
         if (old->size != file->size)
-            kinds |= nfSize;
+            kinds |= TNotifyFilters(nfSize) | nfLastWrite;
         if (old->modified != file->modified)
             kinds |= nfLastWrite;
         if (old->permissions != file->permissions)

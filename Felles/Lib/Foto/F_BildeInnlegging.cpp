@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDebug>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -68,6 +69,22 @@ int FlagIndex(const QString& flag)
 QString IndexFlag(int index)
 {
     return index == 1 ? QStringLiteral("1") : index == 2 ? QStringLiteral("0") : QString();
+}
+
+// The pages of a TIFF, told by its content whatever its name; a TIFF whose first directory
+// cannot be read has none. -1 for any other file.
+int TiffPageCount(const QString& fileName)
+{
+    QFile file(fileName);
+    const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(4) : QByteArray();
+    QImageReader reader(fileName);
+    reader.setDecideFormatFromContent(true);
+    if (reader.format() != "tiff" && head != QByteArray("II*\0", 4) && head != QByteArray("MM\0*", 4))
+        return -1;
+    const int pages = reader.imageCount();
+    if (pages == 1 && !reader.size().isValid())
+        return 0;
+    return std::max(pages, 0);
 }
 
 } // namespace
@@ -134,6 +151,26 @@ TfrmBildeInnlegging::TfrmBildeInnlegging(QWidget* owner, std::shared_ptr<INaxDBS
 
 TfrmBildeInnlegging::~TfrmBildeInnlegging() = default;
 
+TfrmBildeInnlegging::TSetupControls TfrmBildeInnlegging::AddSetupRows(QFormLayout* form, QComboBox* format,
+                                                                     const std::array<const char*, 7>& captions,
+                                                                     const std::array<const char*, 7>& names)
+{
+    QWidget* controls[7];
+    for (size_t row = 0; row < captions.size(); ++row) {
+        const bool list = row == 1 || row == 6;
+        controls[row] = list ? static_cast<QWidget*>(NewCombo(names[row], row == 1)) : NewEdit(names[row]);
+        form->addRow(QString::fromUtf8(captions[row]), controls[row]);
+    }
+    return {format,
+            static_cast<QLineEdit*>(controls[0]),
+            static_cast<QComboBox*>(controls[1]),
+            static_cast<QLineEdit*>(controls[2]),
+            static_cast<QLineEdit*>(controls[3]),
+            static_cast<QLineEdit*>(controls[4]),
+            static_cast<QLineEdit*>(controls[5]),
+            static_cast<QComboBox*>(controls[6])};
+}
+
 void TfrmBildeInnlegging::buildControls()
 {
     setObjectName(QStringLiteral("frmBildeInnlegging"));
@@ -154,20 +191,11 @@ void TfrmBildeInnlegging::buildControls()
     cboDigitaltFormat->setCurrentIndex(-1);
     digitalForm->addRow(QStringLiteral("Format"), cboDigitaltFormat);
     digitalForm->setRowVisible(cboDigitaltFormat, false);
-    txtDigitalDato = NewEdit("txtDigitalDato");
-    digitalForm->addRow(QStringLiteral("Opptaksdato"), txtDigitalDato);
-    cboDigitalOpptaksEnhet = NewCombo("cboDigitalOpptaksEnhet", true);
-    digitalForm->addRow(QStringLiteral("Kamera/scanner"), cboDigitalOpptaksEnhet);
-    txtDigitalInnstillinger = NewEdit("txtDigitalInnstillinger");
-    digitalForm->addRow(QStringLiteral("Innstillinger"), txtDigitalInnstillinger);
-    txtDigitalProgramvare = NewEdit("txtDigitalProgramvare");
-    digitalForm->addRow(QStringLiteral("Programvare"), txtDigitalProgramvare);
-    txtDigitalSamling = NewEdit("txtDigitalSamling");
-    digitalForm->addRow(QStringLiteral("Samling"), txtDigitalSamling);
-    cboPerson = NewEdit("cboPerson");
-    digitalForm->addRow(QStringLiteral("Person"), cboPerson);
-    cboRolle = NewCombo("cboRolle", false);
-    digitalForm->addRow(QStringLiteral("Rolle"), cboRolle);
+    m_digitalControls = AddSetupRows(digitalForm, cboDigitaltFormat,
+                                     {"Opptaksdato", "Kamera/scanner", "Innstillinger", "Programvare", "Samling",
+                                      "Person", "Rolle"},
+                                     {"txtDigitalDato", "cboDigitalOpptaksEnhet", "txtDigitalInnstillinger",
+                                      "txtDigitalProgramvare", "txtDigitalSamling", "cboPerson", "cboRolle"});
     btnFellesGjenstandsdata = new QPushButton(QStringLiteral("Felles gjenstandsdata"));
     btnFellesGjenstandsdata->setObjectName(QStringLiteral("btnFellesGjenstandsdata"));
     btnFellesGjenstandsdata->setToolTip(QStringLiteral("Taste inn gjenstandsdata som er felles for alle fotografiene"));
@@ -178,20 +206,11 @@ void TfrmBildeInnlegging::buildControls()
     auto* analogForm = new QFormLayout(analog);
     cboAnalogFormat = NewCombo("cboAnalogFormat", true);
     analogForm->addRow(QStringLiteral("Filmformat"), cboAnalogFormat);
-    txtAnalogDato = NewEdit("txtAnalogDato");
-    analogForm->addRow(QStringLiteral("Opptaksdato"), txtAnalogDato);
-    cboAnalogOpptaksEnhet = NewCombo("cboAnalogOpptaksEnhet", true);
-    analogForm->addRow(QStringLiteral("Kamera"), cboAnalogOpptaksEnhet);
-    txtAnalogInnstillinger = NewEdit("txtAnalogInnstillinger");
-    analogForm->addRow(QStringLiteral("Kamerainnstillinger"), txtAnalogInnstillinger);
-    txtAnalogFilmopplysninger = NewEdit("txtAnalogFilmopplysninger");
-    analogForm->addRow(QStringLiteral("Andre filmopplysninger"), txtAnalogFilmopplysninger);
-    txtAnalogSamling = NewEdit("txtAnalogSamling");
-    analogForm->addRow(QStringLiteral("Samling"), txtAnalogSamling);
-    cboAnalogPerson = NewEdit("cboAnalogPerson");
-    analogForm->addRow(QStringLiteral("Person"), cboAnalogPerson);
-    cboAnalogRolle = NewCombo("cboAnalogRolle", false);
-    analogForm->addRow(QStringLiteral("Rolle"), cboAnalogRolle);
+    m_analogControls = AddSetupRows(analogForm, cboAnalogFormat,
+                                    {"Opptaksdato", "Kamera", "Kamerainnstillinger", "Andre filmopplysninger", "Samling",
+                                     "Person", "Rolle"},
+                                    {"txtAnalogDato", "cboAnalogOpptaksEnhet", "txtAnalogInnstillinger",
+                                     "txtAnalogFilmopplysninger", "txtAnalogSamling", "cboAnalogPerson", "cboAnalogRolle"});
     cboBasemateriale = NewCombo("cboBasemateriale", true);
     analogForm->addRow(QStringLiteral("Basemateriale"), cboBasemateriale);
     cboFarge = NewCombo("cboFarge", false);
@@ -208,10 +227,20 @@ void TfrmBildeInnlegging::buildControls()
     analogForm->addRow(chkReflekskopi);
     groups->addWidget(analog);
 
-    m_digitalControls = {cboDigitaltFormat, txtDigitalDato, cboDigitalOpptaksEnhet, txtDigitalInnstillinger,
-                         txtDigitalProgramvare, txtDigitalSamling, cboPerson, cboRolle};
-    m_analogControls = {cboAnalogFormat, txtAnalogDato, cboAnalogOpptaksEnhet, txtAnalogInnstillinger,
-                        txtAnalogFilmopplysninger, txtAnalogSamling, cboAnalogPerson, cboAnalogRolle};
+    txtDigitalDato = m_digitalControls.date;
+    cboDigitalOpptaksEnhet = m_digitalControls.hardware;
+    txtDigitalInnstillinger = m_digitalControls.settings;
+    txtDigitalProgramvare = m_digitalControls.software;
+    txtDigitalSamling = m_digitalControls.collection;
+    cboPerson = m_digitalControls.person;
+    cboRolle = m_digitalControls.role;
+    txtAnalogDato = m_analogControls.date;
+    cboAnalogOpptaksEnhet = m_analogControls.hardware;
+    txtAnalogInnstillinger = m_analogControls.settings;
+    txtAnalogFilmopplysninger = m_analogControls.software;
+    txtAnalogSamling = m_analogControls.collection;
+    cboAnalogPerson = m_analogControls.person;
+    cboAnalogRolle = m_analogControls.role;
     for (auto [setup, edit] : {std::pair {&m_digital, cboPerson}, std::pair {&m_analog, cboAnalogPerson}}) {
         edit->setReadOnly(true);
         QAction* search = edit->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
@@ -481,12 +510,11 @@ void TfrmBildeInnlegging::LeggInnBilder()
     for (const QString& line : listedFiles()) {
         const auto file = std::make_shared<TNAXFilename>(line);
         try {
-            QImageReader reader(line);
-            reader.setDecideFormatFromContent(true);
-            if (reader.format() == "tiff" && reader.imageCount() != 1)
+            const int pages = TiffPageCount(line);
+            if (pages >= 0 && pages != 1)
                 throw EEnkeltBildeProblem(QStringLiteral("Bildet inneholder multiple (%1) tif-sider. Dette støttes ikke "
                                                          "av systemet.")
-                                              .arg(reader.imageCount()));
+                                              .arg(pages));
             QString row = m_fixedRowId;
             if (row.isEmpty() && useExisting) {
                 int count = 0;

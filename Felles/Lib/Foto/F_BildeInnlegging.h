@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <array>
+
 #include <memory>
 
 class INaxDBServices;
@@ -12,6 +14,7 @@ class INaxPhotoUploadingCustomDataProvider;
 class INaxPhotoUploadingHandler;
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -86,6 +89,9 @@ private:
         QComboBox* role;
     };
 
+    // The rows both setups have, from the date to the role, under their captions and names.
+    static TSetupControls AddSetupRows(QFormLayout* form, QComboBox* format, const std::array<const char*, 7>& captions,
+                                       const std::array<const char*, 7>& names);
     void buildControls();
     void fillLists();
     void fillFilmFormats();

@@ -71,17 +71,16 @@ protected:
     QString Folder(const char* name) const { return QDir(folder.path()).filePath(QString::fromLatin1(name)); }
     QString Developed(const QString& name) const { return QDir(folders.develop).filePath(name); }
 
-    // A developed TIFF and, unless rawName is empty, its raw file (other bytes).
+    // A developed TIFF and, unless rawName is empty, its raw file: a picture too (the server
+    // reads a source's properties), of another size.
     void Develop(const QString& name, const QString& rawName)
     {
         QImage picture(48, 32, QImage::Format_RGB32);
         picture.fill(Qt::darkYellow);
         ASSERT_TRUE(picture.save(Developed(name), "TIFF"));
-        if (rawName.isEmpty())
-            return;
-        QFile raw(QDir(folders.raw).filePath(rawName));
-        ASSERT_TRUE(raw.open(QIODevice::WriteOnly));
-        raw.write("raw:" + name.toUtf8());
+        if (!rawName.isEmpty()) {
+            ASSERT_TRUE(picture.scaled(64, 40).save(QDir(folders.raw).filePath(rawName), "TIFF"));
+        }
     }
 
     std::unique_ptr<TNaxPhotoDevelopDirectoryListener> Listen(const std::shared_ptr<INaxDBServices>& on)
@@ -135,11 +134,13 @@ TEST_F(PhotoDevelopListenerTest, ADevelopedFileIsTakenInWithItsRawFileOnASession
     // The group carries the file's own name, not the temporary one, and is linked to the record.
     EXPECT_EQ(Committed(QStringLiteral("select string_agg(g.filmnr_negativnr, ',') from "
                                        "nax_felles.felles__mediagruppe_eobjekt e join nax_felles.felles__mediagruppe_enhet g "
-                                       "using (mediagruppe_enhets_id) where e.tabell_id = 1 and e.rad_id = ")
+                                       "using (mediagruppe_enhets_id) where g.filmnr_negativnr like 'O''Hara%' and "
+                                       "e.tabell_id = 1 and e.rad_id = ")
                         + object),
               QStringLiteral("O'Hara 1"));
     // The raw file is a further source of the media file.
-    const QString rawDigest = QCryptographicHash::hash("raw:" + name.toUtf8(), QCryptographicHash::Md5).toHex();
+    const QString rawDigest =
+        QCryptographicHash::hash(Bytes(QDir(folders.raw).filePath("o'hara 1.cr2")), QCryptographicHash::Md5).toHex();
     EXPECT_EQ(Value(QStringLiteral("select count(*) from nax_felles.media_fil where md5(lo_get(ordsys.getbfile(bilde))) = '")
                     + rawDigest + "'"),
               QStringLiteral("1"));
