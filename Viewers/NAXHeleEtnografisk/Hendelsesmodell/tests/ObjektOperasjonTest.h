@@ -1,8 +1,13 @@
 #pragma once
 
 #include "NAX_DOADBServices_Imp.h"
+#include "NaxException.h"
 #include "NaxMessageRecorder.h"
 #include "OracleTestSupport.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
 
 // The object operations on the curator's services, with the editing role enabled as the
 // program's logon enables it, their messages answered.
@@ -20,4 +25,32 @@ protected:
 
     std::shared_ptr<TNAXDOADBServices> services;
     NaxTest::MessageRecorder messages;
+};
+
+// Answers the next modal dialog of the type, while it lives: use works the dialog, which is
+// then cancelled unless use closed it. A dialog that never came leaves nothing behind to
+// answer another one.
+template <class TDialog>
+class ModalAnswer {
+public:
+    explicit ModalAnswer(std::function<void(TDialog&)> use)
+    {
+        QTimer::singleShot(0, &m_context, [this, use = std::move(use)] {
+            auto* dialog = qobject_cast<TDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            shown = true;
+            try {
+                use(*dialog);
+            } catch (const Exception& e) {
+                ADD_FAILURE() << e.message().toStdString();
+            }
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+    }
+    bool shown = false;
+
+private:
+    QObject m_context;
 };

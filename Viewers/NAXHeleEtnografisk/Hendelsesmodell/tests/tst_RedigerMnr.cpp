@@ -6,9 +6,7 @@
 #include "ObjektOperasjonTest.h"
 #include "OracleDataSet.h"
 
-#include <QApplication>
 #include <QLineEdit>
-#include <QTimer>
 
 using namespace OracleTest;
 
@@ -24,26 +22,13 @@ protected:
             objects->AddObject(&table, id);
         TNaxOperationArguments arguments(TNaxOperationType(0), nullptr, objects);
         TRedigerMnrOperasjon operasjon(&viewer, services);
-        bool shown = false;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<TFrm_redigerMnr*>(QApplication::activeModalWidget());
-            shown = dialog != nullptr;
-            if (!dialog)
-                return;
-            try {
-                form(*dialog);
-            } catch (const Exception& e) {
-                ADD_FAILURE() << e.message().toStdString();
-            }
-            if (dialog->isVisible())
-                dialog->reject();
-        });
+        const ModalAnswer<TFrm_redigerMnr> answer(form);
         try {
             operasjon.Execute(arguments);
         } catch (const Exception& e) {
             return e.message();
         }
-        EXPECT_TRUE(shown);
+        EXPECT_TRUE(answer.shown);
         return QString();
     }
     // Types the current object's new number and posts it.

@@ -6,10 +6,8 @@
 #include "ObjektOperasjonTest.h"
 #include "OracleDataSet.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QTableWidget>
-#include <QTimer>
 
 using namespace OracleTest;
 
@@ -143,18 +141,9 @@ TEST_F(SlaaSammenTest, TheOperationHandsTheMadeObjectsToTheListOnlyAfterOk)
         for (const QString& id : ids)
             objects->AddObject(&table, id);
         TNaxOperationArguments arguments(TNaxOperationType(0), nullptr, objects);
-        QTimer::singleShot(0, [&] {
-            auto* form = qobject_cast<TFrmSlaaSammenGjenstander*>(QApplication::activeModalWidget());
-            ASSERT_NE(form, nullptr);
-            try {
-                use(*form);
-            } catch (const Exception& e) {
-                ADD_FAILURE() << e.message().toStdString();
-            }
-            if (form->isVisible())
-                form->reject();
-        });
+        const ModalAnswer<TFrmSlaaSammenGjenstander> answer(use);
         operasjon.Execute(arguments);
+        EXPECT_TRUE(answer.shown);
     };
     const QStringList ids = Objects(1);
     run(ids, [](TFrmSlaaSammenGjenstander& form) { Type(form, 0, "TEST-L1", "1"); });

@@ -10,14 +10,12 @@
 #include "OracleTestSupport.h"
 #include "PackageTestSupport.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 
 using namespace OracleTest;
 
@@ -304,17 +302,7 @@ TEST_F(BoksDialogTest, TheViewerCommitsAndShowsTheBuildingOnlyAfterOk)
     const QString building = "select min(stedid) from sted where stedstype = 'BYGNING'";
     services->ExecSQL("update sted set stedtekst = 'Ventende endring' where stedid = (" + building + ")", false);
     const auto run = [&](const std::function<void(Tfrm_strekkoder&)>& use, bool& committed, qint64& shown) {
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<Tfrm_strekkoder*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            try {
-                use(*dialog);
-            } catch (const Exception& e) {
-                ADD_FAILURE() << e.message().toStdString();
-            }
-            if (dialog->isVisible())
-                dialog->reject();
-        });
+        const ModalAnswer<Tfrm_strekkoder> answer(use);
         OpprettBokser(nullptr, services, [&] { committed = true; }, [&](qint64 sted) { shown = sted; });
     };
     bool committed = false;
