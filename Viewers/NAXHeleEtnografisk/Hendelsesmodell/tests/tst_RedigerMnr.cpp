@@ -1,29 +1,19 @@
 #include "NAXE_RedigerMnr.h"
-#include "NAX_DOADBServices_Imp.h"
 #include "NAX_MetaDataTable.h"
 #include "NAX_MetaData_Operations_Imp.h"
 #include "NAX_TableObjects.h"
 #include "NaxException.h"
-#include "NaxMessageRecorder.h"
+#include "ObjektOperasjonTest.h"
 #include "OracleDataSet.h"
-#include "OracleTestSupport.h"
 
-#include <QApplication>
 #include <QLineEdit>
-#include <QTimer>
 
 using namespace OracleTest;
 
 namespace {
 
-class RedigerMnrTest : public OracleDatabaseTest {
+class RedigerMnrTest : public ObjektOperasjonTest {
 protected:
-    void SetUp() override
-    {
-        OracleDatabaseTest::SetUp();
-        services = std::make_shared<TNAXDOADBServices>(LogOn().release(), true);
-    }
-
     // Runs the operation on the objects; form gets the shown form.
     QString Run(const QStringList& ids, const std::function<void(TFrm_redigerMnr&)>& form)
     {
@@ -32,22 +22,13 @@ protected:
             objects->AddObject(&table, id);
         TNaxOperationArguments arguments(TNaxOperationType(0), nullptr, objects);
         TRedigerMnrOperasjon operasjon(&viewer, services);
-        bool shown = false;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<TFrm_redigerMnr*>(QApplication::activeModalWidget());
-            shown = dialog != nullptr;
-            if (!dialog)
-                return;
-            form(*dialog);
-            if (dialog->isVisible())
-                dialog->reject();
-        });
+        const ModalAnswer<TFrm_redigerMnr> answer(form);
         try {
             operasjon.Execute(arguments);
         } catch (const Exception& e) {
             return e.message();
         }
-        EXPECT_TRUE(shown);
+        EXPECT_TRUE(answer.shown);
         return QString();
     }
     // Types the current object's new number and posts it.
@@ -58,15 +39,12 @@ protected:
         form.Dset_Mnr->FieldByName("unr")->SetAsString(unr);
         form.Dset_Mnr->Post();
     }
-    QString Committed(const QString& sql) { return Superuser().Value(sql); }
     QString Objects() { return Committed("select string_agg(museumsnr || '/' || coalesce(unr, ''), ',' order by gjenstandid) "
                                          "from nax_etno_gjenstand_o.gjenstand where gjenstandid in (" + a + "," + b + ")"); }
     QString Closed() { return Committed("select count(*) from nax_etno_gjenstand_o.hendelser where avsluttet = '1'"); }
 
     QWidget viewer;
     TNaxMetaData_Table table{nullptr, "VIEW_ETNO_MAGASINREVISJON"};
-    std::shared_ptr<TNAXDOADBServices> services;
-    NaxTest::MessageRecorder messages;
     const QString a = Committed("select min(gjenstandid) from nax_etno_gjenstand_o.gjenstand where museumsnr_hid is not null");
     const QString b = Committed("select min(gjenstandid) from nax_etno_gjenstand_o.gjenstand where museumsnr_hid is not null "
                                 "and gjenstandid > " + a);
@@ -89,10 +67,16 @@ TEST_F(RedigerMnrTest, OneMissingNumberRefusesTheSaveAndCancelChangesNothing)
         EXPECT_EQ(Committed("select museumsnr from nax_etno_gjenstand_o.gjenstand where gjenstandid = " + a),
                   objects.section(',', 0, 0).section('/', 0, 0))
             << "a post writes in the open transaction only";
-        form.Lagre();
-        FAIL() << "saved without the second number";
+        QString refused;
+        try {
+            form.Lagre();
+        } catch (const Exception& e) {
+            refused = e.message();
+        }
+        EXPECT_EQ(refused, "Du må fylle ut nytt museumsnr.");
+        EXPECT_NE(form.result(), QDialog::Accepted) << "the form stays open";
     });
-    EXPECT_EQ(message, "Fikk ikke redigert objektene. Du må fylle ut nytt museumsnr.");
+    EXPECT_EQ(message, "") << "closed with Angre";
     EXPECT_EQ(Objects(), objects);
     EXPECT_EQ(Closed(), closed);
     EXPECT_EQ(Committed("select count(*) from nax_etno_gjenstand_o.gjenstand_hendelse_rolle where skjule = 1"), hidden);

@@ -1,29 +1,20 @@
 #include "NAXE_SlaaSammen.h"
-#include "NAX_DOADBServices_Imp.h"
 #include "NAX_MetaDataTable.h"
 #include "NAX_MetaData_Operations_Imp.h"
 #include "NAX_TableObjects.h"
 #include "NaxException.h"
-#include "NaxMessageRecorder.h"
+#include "ObjektOperasjonTest.h"
 #include "OracleDataSet.h"
-#include "OracleTestSupport.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QTableWidget>
-#include <QTimer>
 
 using namespace OracleTest;
 
 namespace {
 
-class SlaaSammenTest : public OracleDatabaseTest {
+class SlaaSammenTest : public ObjektOperasjonTest {
 protected:
-    void SetUp() override
-    {
-        OracleDatabaseTest::SetUp();
-        services = std::make_shared<TNAXDOADBServices>(LogOn().release(), true);
-    }
     // The next objects of the demo that are not replaced, by id.
     QStringList Objects(int count)
     {
@@ -41,7 +32,6 @@ protected:
         form.grid_nyeMnr->setItem(row, 0, new QTableWidgetItem(museumsnr));
         form.grid_nyeMnr->setItem(row, 1, new QTableWidgetItem(unr));
     }
-    QString Committed(const QString& sql) { return Superuser().Value(sql); }
     QString Made(const QString& pattern)
     {
         return Committed("select string_agg(museumsnr || '/' || coalesce(unr, ''), ',' order by museumsnr, unr) "
@@ -53,8 +43,6 @@ protected:
                          + ids.join(',') + ")");
     }
 
-    std::shared_ptr<TNAXDOADBServices> services;
-    NaxTest::MessageRecorder messages;
     int m_used = 0;
 };
 
@@ -153,14 +141,9 @@ TEST_F(SlaaSammenTest, TheOperationHandsTheMadeObjectsToTheListOnlyAfterOk)
         for (const QString& id : ids)
             objects->AddObject(&table, id);
         TNaxOperationArguments arguments(TNaxOperationType(0), nullptr, objects);
-        QTimer::singleShot(0, [&] {
-            auto* form = qobject_cast<TFrmSlaaSammenGjenstander*>(QApplication::activeModalWidget());
-            ASSERT_NE(form, nullptr);
-            use(*form);
-            if (form->isVisible())
-                form->reject();
-        });
+        const ModalAnswer<TFrmSlaaSammenGjenstander> answer(use);
         operasjon.Execute(arguments);
+        EXPECT_TRUE(answer.shown);
     };
     const QStringList ids = Objects(1);
     run(ids, [](TFrmSlaaSammenGjenstander& form) { Type(form, 0, "TEST-L1", "1"); });

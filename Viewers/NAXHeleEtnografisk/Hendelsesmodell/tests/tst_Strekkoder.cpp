@@ -3,21 +3,19 @@
 #include "NAXE_Etnolagboksersomsted.h"
 #include "NAXE_Gyldigrevitapakke.h"
 #include "NAXE_Strekkode.h"
-#include "NAX_DOADBServices_Imp.h"
 #include "NaxException.h"
 #include "NaxMessageRecorder.h"
 #include "NaxPrivateCups.h"
+#include "ObjektOperasjonTest.h"
 #include "OracleTestSupport.h"
 #include "PackageTestSupport.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 
 using namespace OracleTest;
 
@@ -102,19 +100,10 @@ protected:
     NaxTest::MessageRecorder messages;
 };
 
-// The box dialogs on the curator's services, their messages answered.
-class BoksDialogTest : public OracleDatabaseTest {
+// The box dialogs on the curator's services.
+class BoksDialogTest : public ObjektOperasjonTest {
 protected:
-    void SetUp() override
-    {
-        OracleDatabaseTest::SetUp();
-        services = std::make_shared<TNAXDOADBServices>(LogOn().release(), true);
-    }
     qint64 Number(const QString& sql) { return services->SelectInteger(sql, -1); }
-    qint64 Committed(const QString& sql) { return Superuser().Value(sql).toLongLong(); }
-
-    std::shared_ptr<TNAXDOADBServices> services;
-    NaxTest::MessageRecorder messages;
 };
 
 // Clicks "Opprett" with the count and type; whether the dialog ended with OK, and the message
@@ -175,7 +164,7 @@ TEST_F(EtnolagboksersomstedTest, BoxesGoToTheReceptionDeskOrTheParentNumberedOnA
 // CR LF after each command.
 TEST_F(StrekkodeTest, TheServerWritesTheCompleteLabel)
 {
-    const QString object = Value("select min(gjenstandid) from gjenstand where unr is not null and unr <> ''");
+    const QString object = Value("select min(gjenstandid) from gjenstand where unr is not null");
     const QString number = Value("select museumsnr || '/' || unr from gjenstand where gjenstandid = " + object);
     const QString box = Value("select min(stedid) from sted where stedstype = 'BOKS'");
     const QString boxText = Value("select stedtekst from sted where stedid = " + box);
@@ -272,7 +261,10 @@ TEST_F(StrekkodeTest, AServerRefusalPrintsNothing)
 TEST_F(BoksDialogTest, OpprettEndsWithOkOnlyOnceTheServerMadeTheBoxes)
 {
     const QString boxes = "select count(*) from nax_etno_gjenstand_o.sted where stedstype = 'BOKS'";
-    const qint64 before = Committed(boxes);
+    const qint64 before = Committed(boxes).toLongLong();
+    const QString containersAtTheDesk = "select count(*) from sted s join sted m on m.stedid = s.del_av "
+                                        "where s.stedstype = 'FLYTTEKONTAINER' and m.stedstype = 'MOTTAK'";
+    const qint64 containersBefore = Number(containersAtTheDesk);
     Tfrm_strekkoder strekkoder(nullptr, services);
     EXPECT_EQ(strekkoder.windowTitle(), "Nye bokser/flyttekontainere");
     EXPECT_EQ(strekkoder.CBox_type->currentText(), "Boks");
@@ -301,10 +293,8 @@ TEST_F(BoksDialogTest, OpprettEndsWithOkOnlyOnceTheServerMadeTheBoxes)
         EXPECT_TRUE(message.contains(c.message)) << message.toStdString();
     }
     EXPECT_EQ(Number("select count(*) from sted where stedstype = 'BOKS'"), before + 3);
-    EXPECT_EQ(Number("select count(*) from sted s join sted m on m.stedid = s.del_av "
-                     "where s.stedstype = 'FLYTTEKONTAINER' and m.stedstype = 'MOTTAK'"),
-              2);
-    EXPECT_EQ(Committed(boxes), before) << "the dialogs commit nothing";
+    EXPECT_EQ(Number(containersAtTheDesk), containersBefore + 2);
+    EXPECT_EQ(Committed(boxes).toLongLong(), before) << "the dialogs commit nothing";
 }
 
 TEST_F(BoksDialogTest, TheViewerCommitsAndShowsTheBuildingOnlyAfterOk)
@@ -312,13 +302,7 @@ TEST_F(BoksDialogTest, TheViewerCommitsAndShowsTheBuildingOnlyAfterOk)
     const QString building = "select min(stedid) from sted where stedstype = 'BYGNING'";
     services->ExecSQL("update sted set stedtekst = 'Ventende endring' where stedid = (" + building + ")", false);
     const auto run = [&](const std::function<void(Tfrm_strekkoder&)>& use, bool& committed, qint64& shown) {
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<Tfrm_strekkoder*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            use(*dialog);
-            if (dialog->isVisible())
-                dialog->reject();
-        });
+        const ModalAnswer<Tfrm_strekkoder> answer(use);
         OpprettBokser(nullptr, services, [&] { committed = true; }, [&](qint64 sted) { shown = sted; });
     };
     bool committed = false;
