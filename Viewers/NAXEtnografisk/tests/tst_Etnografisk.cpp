@@ -23,6 +23,7 @@
 #include "OracleDataSet.h"
 #include "OracleNavigator.h"
 #include "OracleQuery.h"
+#include "Gui/MessageDlg.h"
 
 #include <QAction>
 #include <QApplication>
@@ -64,11 +65,19 @@ public:
         }))
     {
     }
-    ~Messages() { SetNaxDialogHook(m_previous); }
+    ~Messages()
+    {
+        SetNaxDialogHook(m_previous);
+        SetMessageDlgHook(m_previousBox);
+    }
     QStringList texts;
 
 private:
     TNaxDialogHook m_previous;
+    TMessageDlgHook m_previousBox = SetMessageDlgHook([this](const TMessageDlgRequest& request) {
+        texts << request.text;
+        return mrOk;
+    });
 };
 
 // The program's tree views and operations are installed, as it installs them at start.
@@ -159,9 +168,9 @@ TEST_F(EtnografiskTest, LoadsEveryGroupForTheShownObject)
         EXPECT_EQ(viewer->navGjenstand->isEnabled(), !c.classificationReadOnly);
         EXPECT_EQ(viewer->edGjenstandid->text(), c.id);
         EXPECT_EQ(Value(viewer->dset_oid, QStringLiteral("GJENSTANDID")), c.id);
-        EXPECT_EQ(Value(viewer->Dset_lengde, QStringLiteral("GJENSTANDID")), c.id);
-        EXPECT_EQ(Value(viewer->Dset_lengde, QStringLiteral("HID")),
-                  Stored("SELECT maal_hid FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid = " + c.id));
+        const QString measurements = Stored("SELECT maal_hid FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid = " + c.id);
+        EXPECT_EQ(Value(viewer->Dset_lengde, QStringLiteral("GJENSTANDID")), measurements.isEmpty() ? QString() : c.id);
+        EXPECT_EQ(Value(viewer->Dset_lengde, QStringLiteral("HID")), measurements);
         if (!c.revised) {
             EXPECT_TRUE(viewer->OracleDataSet->IsEmpty());
         }
