@@ -756,6 +756,11 @@ void TNAXEtnografisk::BindDatasets()
 {
     const TOracleControlsHold hold(m_datasett->findChildren<TOracleDataSet*>(Qt::FindDirectChildrenOnly));
     Reopen(dset_oid, {{"ID", ObjectId()}});
+    // Closing the object row closed its details: the description and the revisers.
+    for (TOracleDataSet* detail : {dset_gjstandbeskr, dset_aktorer}) {
+        if (!detail->Active())
+            detail->Open();
+    }
     Reopen(OracleDataSet, {{"ID", ObjectId()}, {"HID", m_revisionHID}});
     const TOracleField* idField = dset_oid->IsEmpty() ? nullptr : dset_oid->FindField(QStringLiteral("GJENSTANDID"));
     const qint64 id = idField ? idField->AsString().toLongLong() : 0;
@@ -877,9 +882,9 @@ void TNAXEtnografisk::NewRevision()
     if (!m_editRight || GetCurrentID().isEmpty() || !m_storage)
         return;
     const qint64 id = ObjectId();
+    // The values come from the last revision, found before it is hidden.
+    const qint64 sourceHID = Number(m_gyldigrevitapakke->SISTEKLASSIFIKASJONHID(id));
     CheckAndHide(OldGroupHID(Dset_avsluttet), true);
-    const QVariant source = m_gyldigrevitapakke->SISTEKLASSIFIKASJONHID(id);
-    const qint64 sourceHID = Number(source);
     m_revisionHID = m_storage->NewClassification(id);
     m_gyldigrevitapakke->UPDATEGJENSTAND(id, QStringLiteral("klassifikasjon_hid"), QString::number(m_revisionHID));
     for (const char* type : {"gjenstandsterm", "gjenstandstype", "ocmkode"})

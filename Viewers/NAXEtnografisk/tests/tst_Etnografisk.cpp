@@ -23,6 +23,7 @@
 #include "OracleDataSet.h"
 #include "OracleNavigator.h"
 #include "OracleQuery.h"
+#include "Gui/MessageDlg.h"
 
 #include <QAction>
 #include <QApplication>
@@ -64,11 +65,19 @@ public:
         }))
     {
     }
-    ~Messages() { SetNaxDialogHook(m_previous); }
+    ~Messages()
+    {
+        SetNaxDialogHook(m_previous);
+        SetMessageDlgHook(m_previousBox);
+    }
     QStringList texts;
 
 private:
     TNaxDialogHook m_previous;
+    TMessageDlgHook m_previousBox = SetMessageDlgHook([this](const TMessageDlgRequest& request) {
+        texts << request.text;
+        return mrOk;
+    });
 };
 
 // The program's tree views and operations are installed, as it installs them at start.
@@ -93,6 +102,11 @@ protected:
         services->SetCurrentSchema(QStringLiteral("NAX_ETNO_GJENSTAND_O"));
         auto viewer = std::make_unique<TNAXEtnografisk>(nullptr, ViewerMetaController(), kRevisionTable);
         viewer->SetBrowser(std::make_shared<ServicesBrowser>(services));
+        // Every question whether the object changed reaches the session.
+        viewer->SetClock([time = std::chrono::steady_clock::now()]() mutable {
+            time += 2 * TNaxCommonBasicObjectViewer::kModifiedCheckInterval;
+            return time;
+        });
         return viewer;
     }
 
@@ -105,14 +119,14 @@ protected:
     static QString Revised(const char* closed)
     {
         return Object(QStringLiteral("g.maal_hid IS NOT NULL AND EXISTS (SELECT 1 FROM nax_etno_gjenstand_o.hendelser h "
-                                     "WHERE h.hid = nax_etno_gjenstand_o.gyldigrevitapakke.sisteklassifikasjonhid("
+                                     "WHERE h.hid = gyldigrevitapakke.sisteklassifikasjonhid("
                                      "g.gjenstandid) AND h.avsluttet = '%1')")
                           .arg(QLatin1String(closed)));
     }
     static QString Unrevised()
     {
-        return Object(QStringLiteral("nax_etno_gjenstand_o.gyldigrevitapakke.sisteklassifikasjonhid(g.gjenstandid) = 0 "
-                                     "AND g.maal_hid IS NOT NULL"));
+        return Object(QStringLiteral("gyldigrevitapakke.sisteklassifikasjonhid(g.gjenstandid) = 0 "
+                                     "AND g.gjenstandid < 900000"));
     }
     static QStringList Column(TOracleDataSet* dataSet, const QString& field)
     {
@@ -154,9 +168,9 @@ TEST_F(EtnografiskTest, LoadsEveryGroupForTheShownObject)
         EXPECT_EQ(viewer->navGjenstand->isEnabled(), !c.classificationReadOnly);
         EXPECT_EQ(viewer->edGjenstandid->text(), c.id);
         EXPECT_EQ(Value(viewer->dset_oid, QStringLiteral("GJENSTANDID")), c.id);
-        EXPECT_EQ(Value(viewer->Dset_lengde, QStringLiteral("GJENSTANDID")), c.id);
-        EXPECT_EQ(Value(viewer->Dset_lengde, QStringLiteral("HID")),
-                  Stored("SELECT maal_hid FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid = " + c.id));
+        const QString measurements = Stored("SELECT maal_hid FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid = " + c.id);
+        EXPECT_EQ(Value(viewer->Dset_lengde, QStringLiteral("GJENSTANDID")), measurements.isEmpty() ? QString() : c.id);
+        EXPECT_EQ(Value(viewer->Dset_lengde, QStringLiteral("HID")), measurements);
         if (!c.revised) {
             EXPECT_TRUE(viewer->OracleDataSet->IsEmpty());
         }
@@ -245,11 +259,14 @@ TEST_F(EtnografiskTest, MoveToPlaceFindsWhereItComesFrom)
     viewer->ShowObject(Revised("0"), nullptr);
     Tmagasinhaandtering& storage = *viewer->Storage();
     TGyldigrevitapakke& pakke = storage.Package();
-    const QString neverMoved = Object("nax_etno_gjenstand_o.gyldigrevitapakke.sisteflyttehid(g.gjenstandid) = 0");
-    const QString moved = Object("nax_etno_gjenstand_o.gyldigrevitapakke.sisteflyttehid(g.gjenstandid) > 0");
+    const QString neverMoved = Object("gyldigrevitapakke.sisteflyttehid(g.gjenstandid) = 0");
+    const QString moved = Object("gyldigrevitapakke.sisteflyttehid(g.gjenstandid) > 0");
     const QString box = Stored("SELECT min(s.stedid) FROM nax_etno_gjenstand_o.sted s WHERE s.stedstype = 'BOKS' "
-                               "AND s.del_av IS NOT NULL AND nax_etno_gjenstand_o.gyldigrevitapakke.sisteflyttehid(s.stedid) = 0");
+                               "AND s.del_av IS NOT NULL AND gyldigrevitapakke.sisteflyttehid(s.stedid) = 0");
     const QString shelf = Stored("SELECT min(stedid) FROM nax_etno_gjenstand_o.sted WHERE stedstype = 'HYLLE'");
+    const QString boxPlace = Stored("SELECT del_av FROM nax_etno_gjenstand_o.sted WHERE stedid = " + box);
+    const QString otherShelf
+        = Stored("SELECT min(stedid) FROM nax_etno_gjenstand_o.sted WHERE stedstype = 'HYLLE' AND stedid <> " + boxPlace);
     const qint64 movedPlace = storage.GetToPlaceOfEvent(pakke.SISTEFLYTTEHID(moved).toLongLong());
     ASSERT_GT(movedPlace, 0);
     const struct {
@@ -259,7 +276,7 @@ TEST_F(EtnografiskTest, MoveToPlaceFindsWhereItComesFrom)
         QString from; // empty: no call
     } cases[] = {
         {neverMoved, false, shelf.toLongLong(), QStringLiteral("0")},
-        {box, true, shelf.toLongLong(), Stored("SELECT del_av FROM nax_etno_gjenstand_o.sted WHERE stedid = " + box)},
+        {box, true, otherShelf.toLongLong(), boxPlace},
         {moved, false, movedPlace, {}},
     };
     for (const auto& c : cases) {
@@ -282,7 +299,7 @@ TEST_F(EtnografiskTest, PlaceMarksExcludeEachOther)
 {
     const QString id = Object("EXISTS (SELECT 1 FROM nax_etno_gjenstand_o.v_app_objekt_gyldig_sted v WHERE "
                               "v.gjenstandid = g.gjenstandid AND v.feil = '0' AND v.strekkode = '0') AND "
-                              "nax_etno_gjenstand_o.gyldigrevitapakke.sisteklassifikasjonhid(g.gjenstandid) > 0");
+                              "gyldigrevitapakke.sisteklassifikasjonhid(g.gjenstandid) > 0");
     auto viewer = Viewer();
     viewer->ShowObject(id, nullptr);
     if (viewer->OracleDataSet->ReadOnly())
@@ -336,6 +353,8 @@ TEST_F(EtnografiskTest, MagasinRevConstraintMatchesWholeTextsAndParts)
     TNaxQueryBuilder builder(metaData, view);
     builder.EnsureState(kNaxQueryStateConstraints);
     const auto root = builder.GetRootTableNode();
+    if (root->GetAlias().isEmpty())
+        root->SetAlias(QStringLiteral("t1"));
     auto viewer = Viewer();
     INaxDBServices& services = *viewer->GetDBServices();
     const struct {
@@ -405,7 +424,7 @@ TEST_F(EtnografiskTest, ClosingRevisionsIsAllOrNothing)
 {
     const QString openRevisions = "SELECT string_agg(gjenstandid::text, ',' ORDER BY gjenstandid) FROM ("
                                   "SELECT gjenstandid FROM nax_etno_gjenstand_o.gjenstand g WHERE EXISTS (SELECT 1 FROM "
-                                  "nax_etno_gjenstand_o.hendelser h WHERE h.hid = nax_etno_gjenstand_o.gyldigrevitapakke."
+                                  "nax_etno_gjenstand_o.hendelser h WHERE h.hid = gyldigrevitapakke."
                                   "sisteklassifikasjonhid(g.gjenstandid) AND h.avsluttet = '0') ORDER BY gjenstandid LIMIT 10) x";
     const QStringList ids = Stored(openRevisions).split(',');
     ASSERT_EQ(ids.size(), 10);
@@ -420,7 +439,7 @@ TEST_F(EtnografiskTest, ClosingRevisionsIsAllOrNothing)
         operation.Execute(arguments);
     };
     const QString closedSql = "SELECT count(*) FROM nax_etno_gjenstand_o.gjenstand g JOIN nax_etno_gjenstand_o.hendelser h "
-                              "ON h.hid = nax_etno_gjenstand_o.gyldigrevitapakke.sisteklassifikasjonhid(g.gjenstandid) "
+                              "ON h.hid = gyldigrevitapakke.sisteklassifikasjonhid(g.gjenstandid) "
                               "WHERE h.avsluttet = '1' AND g.gjenstandid IN (" + ids.join(',') + ")";
     QStringList failing = ids;
     failing[3] = QStringLiteral("99999999");
