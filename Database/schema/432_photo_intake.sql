@@ -6,6 +6,7 @@ CREATE TABLE nax_felles.opptaksenhet (
   enhets_type integer NOT NULL CHECK (enhets_type IN (1, 2)),
   PRIMARY KEY (enhets_type, navn)
 );
+CALL nax_compat.add_rowid('nax_felles.opptaksenhet');
 
 GRANT SELECT ON nax_felles.opptaksenhet TO naxr_samling_les, naxr_etnografisk_rediger;
 GRANT INSERT, UPDATE, DELETE ON nax_felles.opptaksenhet TO naxr_etnografisk_rediger;

@@ -1,17 +1,10 @@
--- Demo events for the event viewer: "Hendelser" in the standard navigator, and of every
+-- Demo events for the event viewer ("Hendelser" in the standard navigator): of every
 -- kind that the viewer makes one open and one closed event, each with a person in a role of
 -- its type, a date and two objects (an analysis links its two in its two object roles; a
 -- loan, a move and a return have their place); besides, an open loan without objects. Their
 -- case numbers ("DEMO-" kind "-aapen", "-avsluttet", "DEMO-utlaan-tom") find them.
 SELECT :'demo_size' <> 'none' AS nax_demo_events \gset
 \if :nax_demo_events
-SET search_path = nax_felles;
-
-INSERT INTO lister__liste (katalog_id, namn, usr, gruppe_id, modus, tabell_id, sporring, kommentar, snarvegtype,
-                           snarveg_til_liste_id, snarveg_til_katalog_id, oppretta, endra)
-VALUES (5, 'Hendelser', 'NAXADMIN', 1, 3, 5, NULL, NULL, 'SOKJESKJEMA', NULL, NULL,
-        timestamp '2025-10-01 12:00', timestamp '2025-10-01 12:00');
-
 SET search_path = nax_etno_gjenstand_o, nax_felles;
 
 DO $$

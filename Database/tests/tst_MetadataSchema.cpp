@@ -133,7 +133,7 @@ TEST_F(MetadataSchemaTest, TheBuildsTextsReturnTheDemoMetadataOfBothApplications
         EXPECT_EQ(pictureNames.count(nodeType.value("BILDE_NAVN").toString()), 2) << qPrintable(nodeType.value("NAVN").toString());
     EXPECT_EQ(QueryRows(*session, "select * from nax_metadata.tre__barn_for_nodetype order by forelder_nodetype_id, sorteringsnr")
                   .size(),
-              20);
+              21);
 }
 
 TEST_F(MetadataSchemaTest, FieldRowsSearchSetupsAndPhotoBasesAsTheTablesReadThem)

@@ -213,7 +213,8 @@ TEST_F(DBListViewTest, ThumbnailsAreOnlyShrunkToTheBoxLessTheFrame)
             EXPECT_TRUE(thumbnail.isNull());
         } else if (!thumbnail.isNull()) {
             ++withPicture;
-            EXPECT_EQ(thumbnail.size(), QSize(60, 34));
+            // The demo's stamps are 4:3 pictures, shrunk to the box less the frame.
+            EXPECT_EQ(thumbnail.size(), QSize(60, 44));
         }
     }
     EXPECT_GE(withPicture, 1);

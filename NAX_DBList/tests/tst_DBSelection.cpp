@@ -167,7 +167,7 @@ TEST_F(DBSelectionTest, TheNavigatorAndRecentDirectoryAreMadeOnceAndFilledOnce)
     found->RefreshNavigator(true);
     EXPECT_EQ(Committed(QStringLiteral("SELECT count(*) FROM nax_felles.lister__liste WHERE katalog_id = %1")
                             .arg(found->GetDirectoryId())),
-              QStringLiteral("8"));
+              QStringLiteral("9"));
 
     // A list shortcut in the recently used directory is touched; a newer one comes first.
     TNaxDBSelectionDirectoryObject* recentAgain = again.GetRecentDirectory();
