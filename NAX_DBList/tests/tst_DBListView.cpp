@@ -213,8 +213,10 @@ TEST_F(DBListViewTest, ThumbnailsAreOnlyShrunkToTheBoxLessTheFrame)
             EXPECT_TRUE(thumbnail.isNull());
         } else if (!thumbnail.isNull()) {
             ++withPicture;
-            // The demo's stamps are 4:3 pictures, shrunk to the box less the frame.
-            EXPECT_EQ(thumbnail.size(), QSize(60, 44));
+            // The demo's stamps are landscape pictures of more than one shape, shrunk to the
+            // width of the box less the frame.
+            EXPECT_EQ(thumbnail.width(), 60);
+            EXPECT_LT(thumbnail.height(), 60);
         }
     }
     EXPECT_GE(withPicture, 1);
