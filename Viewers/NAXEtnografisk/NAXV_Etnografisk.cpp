@@ -1,11 +1,15 @@
 #include "NAXV_Etnografisk.h"
 
 #include "Fra_MetaTreeview.h"
+#include "NAXE_Bokser.h"
 #include "NAXE_GjenstandPackage.h"
 #include "NAXE_Gyldigrevitapakke.h"
 #include "NAXE_HendelsesKontroller.h"
 #include "NAXE_Laghendelser.h"
 #include "NAXE_MuseumPackages.h"
+#include "NAXE_RedigerMnr.h"
+#include "NAXE_SlaaSammen.h"
+#include "NAXE_Strekkode.h"
 #include "NAXE_ViewerKommandoer.h"
 #include "NAXP_InitNAXEtnografisk.h"
 #include "NAXV_AvsluttRevisjon.h"
@@ -304,6 +308,15 @@ void TNAXEtnografisk::LagSkjerm()
                                 QStringLiteral("Vis hvor i magasinet gjenstanden er"), [this] { ShowPlacement(); });
     ac_LagreMagendringer = NyAction(QStringLiteral("ac_LagreMagendringer"), QStringLiteral("Lagre endringer"),
                                     QStringLiteral("Lagre endringer"), [this] { CommitChanges(); });
+    ac_gjstandStrekkode = NyAction(QStringLiteral("ac_gjstandStrekkode"), QStringLiteral("Skriv strekkode"),
+                                   QStringLiteral("Oppretter og skriver ut strekkode for denne gjenstanden"),
+                                   [this] { PrintObjectLabel(); });
+    ac_LagStedStrekkode = NyAction(QStringLiteral("ac_LagStedStrekkode"), QStringLiteral("Skriv strekkode"),
+                                   QStringLiteral("Oppretter og skriver ut strekkode for valgt boks/flyttekontainer"),
+                                   [this] { PrintPlaceLabel(); });
+    ac_OpprettBokser = NyAction(QStringLiteral("ac_OpprettBokser"), QStringLiteral("Opprette bokser"),
+                                QStringLiteral("Oppretter nye bokser/flyttekontainere"), [this] { CreateBoxes(); });
+    ac_OpprettBokser->setShortcut(QKeySequence(QStringLiteral("Ctrl+L")));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -315,6 +328,7 @@ void TNAXEtnografisk::LagSkjerm()
     toolBar->addSeparator();
     // "Se i tilveksten", "Vis etnokort" and "Skriv strekkode" join the tool bar here with the
     // shared commands and the label printer.
+    toolBar->addAction(ac_gjstandStrekkode);
     toolBar->addAction(ac_RefreshObjekt);
     toolBar->widgetForAction(ac_RefreshObjekt)->setVisible(false);
     layout->addWidget(toolBar);
@@ -371,7 +385,7 @@ void TNAXEtnografisk::LagSkjerm()
     setContextMenuPolicy(Qt::ActionsContextMenu);
     for (QAction* action : actions())
         removeAction(action);
-    for (QAction* action : {ActionCommit, ActionRollback, Ac_nyMagasinHendelse})
+    for (QAction* action : {ActionCommit, ActionRollback, Ac_nyMagasinHendelse, ac_OpprettBokser})
         addAction(action);
     ActionRollback->setText(QStringLiteral("Forkast/Angre"));
 
@@ -591,10 +605,8 @@ QWidget* TNAXEtnografisk::LagMagasin()
     auto* bar = new QToolBar(page);
     bar->setObjectName(QStringLiteral("tbMagasin"));
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    // "Opprette bokser" and the box label's "Skriv strekkode" stand after "Refresh" once the
-    // label printer is part of the viewer.
-    for (QAction* action : {ac_knyttTilMagasin, ac_refreshTreet, ac_FullExpand, ac_FullCollapse, ac_visPlassering,
-                            ac_LagreMagendringer})
+    for (QAction* action : {ac_knyttTilMagasin, ac_refreshTreet, ac_OpprettBokser, ac_LagStedStrekkode, ac_FullExpand,
+                            ac_FullCollapse, ac_visPlassering, ac_LagreMagendringer})
         bar->addAction(action);
     bar->widgetForAction(ac_FullCollapse)->setVisible(false);
     layout->addWidget(bar);
@@ -636,7 +648,8 @@ void TNAXEtnografisk::InitViewer()
     if (!services)
         return;
     m_editRight = services->HasRole(kRedigeringsrolle);
-    ac_knyttTilMagasin->setEnabled(m_editRight);
+    for (QAction* action : {ac_knyttTilMagasin, ac_OpprettBokser, ac_gjstandStrekkode, ac_LagStedStrekkode})
+        action->setEnabled(m_editRight);
     m_designHeight = pnlInnhold->height();
     m_designWidth = pnlInnhold->width();
 
@@ -658,10 +671,19 @@ void TNAXEtnografisk::InitViewer()
     m_tree = fraMagasin->CreateTreeview(services, QStringLiteral("nax_museum"));
     RefreshTree();
     m_tree->GetEventTrigger().AddHandler(std::make_shared<TMyLocalTreeEvents>(this));
-    // The operations of the search rows; merging objects and editing museum numbers join
-    // the closing of revisions here.
+    // The operations of the search rows: merging objects, new museum numbers and closing
+    // revisions. The first two refuse users who may not change objects.
     const std::shared_ptr<INaxOperationSystem> operations = GetTable().GetMetaData()->GetOperationSystem();
     NAX_ASSERT(operations);
+    const auto oracle = std::dynamic_pointer_cast<INaxOracleDOADBServices>(services);
+    NAX_ASSERT(oracle);
+    operations->RegisterHandler(QStringLiteral("NAX_ETNO_GJENSTAND_O"), QStringLiteral("VIEW_ETNO_MAGASINREVISJON"),
+                                QStringLiteral("etno_o_slaaSammenObjekter"),
+                                std::make_shared<TSlaaSammenOperasjon>(oracle, &GetTable(), [this](const QStringList& ids) {
+                                    SaveToList(ids);
+                                }));
+    operations->RegisterHandler(QStringLiteral("NAX_ETNO_GJENSTAND_O"), QStringLiteral("VIEW_ETNO_MAGASINREVISJON"),
+                                QStringLiteral("etno_o_redigerMnr"), std::make_shared<TRedigerMnrOperasjon>(this, oracle));
     operations->RegisterHandler(QStringLiteral("NAX_ETNO_GJENSTAND_O"), QStringLiteral("VIEW_ETNO_MAGASINREVISJON"),
                                 QStringLiteral("etno_o_avsluttMagasinrevisjon"),
                                 std::make_shared<TAvsluttMagasinRevisjonOperasjon>(services));
@@ -829,7 +851,7 @@ void TNAXEtnografisk::UpdateActions()
     // Making a revision or a version writes: only for those who may edit.
     ActionNew->setEnabled(!pending && m_editRight && shown);
     Ac_nyMagasinHendelse->setEnabled(m_editRight && shown);
-    for (QAction* action : {acNyMaal, acNyTilstand, acNyBehandling, acNyMateriale})
+    for (QAction* action : {acNyMaal, acNyTilstand, acNyBehandling, acNyMateriale, ac_gjstandStrekkode})
         action->setEnabled(m_editRight && shown);
     ActionDelete->setEnabled(OracleDataSet->Active() && !OracleDataSet->IsEmpty() && !OracleDataSet->ReadOnly());
 }

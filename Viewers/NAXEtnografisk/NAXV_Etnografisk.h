@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NAXE_DataMaxPrinter.h"
 #include "NAX_CommonBasicObjectViewer.h"
 
 #include <QList>
@@ -78,6 +79,12 @@ public:
     void FullCollapse();
     void Rollback();
 
+    // Labels and boxes: the shown object's label, the label of the box or container selected
+    // in the storage tree, and new boxes, which the tree then shows in their building.
+    void PrintObjectLabel();
+    void PrintPlaceLabel();
+    void CreateBoxes();
+
     // The datasets, named as in the form.
     TOracleDataSet* OracleDataSet;
     TOracleDataSet* dset_gjtype;
@@ -126,6 +133,9 @@ public:
     QAction* ac_FullCollapse;
     QAction* ac_visPlassering;
     QAction* ac_LagreMagendringer;
+    QAction* ac_gjstandStrekkode;
+    QAction* ac_LagStedStrekkode;
+    QAction* ac_OpprettBokser;
 
     // Controls the tests and the layout name.
     QScrollArea* sbInnhold;
@@ -205,6 +215,11 @@ private:
     // The group's closing dataset's hid, and whether a new version may be made at all.
     qint64 OldGroupHID(TOracleDataSet* closing) const;
     void CheckAndHide(qint64 oldHID, bool hide);
+    // The storage tree's node of a place, found along its path from the root; null when the
+    // tree does not show it.
+    std::shared_ptr<INaxTreeNode> PlaceNode(qint64 place, bool mustExist);
+    void PrintLabel(const QVariant& id);
+    void SaveToList(const QStringList& ids);
 
     QObject* m_datasett;
     bool m_editRight = false;
@@ -213,6 +228,7 @@ private:
     int m_designWidth = 0;
     std::unique_ptr<Tmagasinhaandtering> m_storage;
     std::shared_ptr<INaxTreeview> m_tree;
+    TNaxDataMaxPrinter m_printer;
     TGyldigrevitapakke* m_gyldigrevitapakke = nullptr;
     TLaghendelser* m_laghendelser = nullptr;
     TNaxMuseumBarcode* m_barcode = nullptr;

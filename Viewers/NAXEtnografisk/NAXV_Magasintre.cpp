@@ -132,16 +132,28 @@ void TNAXEtnografisk::ShowPlacement()
     const qint64 place = last.isNull() ? -1 : m_storage->GetToPlaceOfEvent(last.toLongLong());
     if (place <= 0)
         throw Exception(QStringLiteral("Det synes ikke som om denne gjenstanden har noen plassering i magasinet"));
+    m_tree->SetFocusedNode(PlaceNode(place, true));
+}
+
+// Walking the place's path loads only the nodes on it, not the whole storage.
+INaxTreeNodePtr TNAXEtnografisk::PlaceNode(qint64 place, bool mustExist)
+{
     const QString path = m_gyldigrevitapakke->FINNSTEDSTI(place).toString();
-    if (path.isEmpty() && !m_gyldigrevitapakke->ERTOPPSTEDNODE(place).toBool())
+    if (path.isEmpty() && !m_gyldigrevitapakke->ERTOPPSTEDNODE(place).toBool()) {
+        if (!mustExist)
+            return nullptr;
         throw Exception(QStringLiteral("Fant ingen stedsti for dette stedet (forventet derfor at det var en toppnode, "
                                        "men det var det ikke)"));
+    }
     QStringList ids = path.split(QLatin1Char('#'), Qt::SkipEmptyParts);
     ids << QString::number(place);
     INaxTreeNodePtr node = m_tree->GetRootNode();
-    for (const QString& id : std::as_const(ids))
-        node = node->FindChild(id, GetNaxTreeViewSystem()->FindNodeTypeByName(kStedNode, true), 1, true);
-    m_tree->SetFocusedNode(node);
+    for (const QString& id : std::as_const(ids)) {
+        node = node->FindChild(id, GetNaxTreeViewSystem()->FindNodeTypeByName(kStedNode, true), 1, mustExist);
+        if (!node)
+            return nullptr;
+    }
+    return node;
 }
 
 void TNAXEtnografisk::FullExpand()

@@ -1,4 +1,8 @@
+#include "NAXE_Bokser.h"
+#include "NAXE_DataMaxPrinter.h"
 #include "NAXE_Gyldigrevitapakke.h"
+#include "NAXE_Strekkode.h"
+#include "NAXE_ViewerKommandoer.h"
 #include "NAXV_Etnografisk.h"
 #include "NAXV_Magasinhaandtering.h"
 #include "NAXV_Magasintre.h"
@@ -6,6 +10,7 @@
 #include "NAXV_MinneTabell.h"
 #include "NaxViewerHost.h"
 #include "NAX_DBServices.h"
+#include "NAX_Registry.h"
 #include "NAX_Dialogs.h"
 #include "NAX_MetaData.h"
 #include "NAX_MetaDataField.h"
@@ -27,6 +32,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -334,7 +346,8 @@ TEST_F(EtnografiskTest, TheGuestChangesNothing)
     EXPECT_TRUE(viewer->Dset_lengde->ReadOnly());
     EXPECT_TRUE(viewer->Stedtabell->CheckReadOnly());
     for (QAction* action : {viewer->Ac_nyMagasinHendelse, viewer->ActionNew, viewer->acNyMaal, viewer->acNyTilstand,
-                            viewer->acNyBehandling, viewer->acNyMateriale, viewer->ac_knyttTilMagasin})
+                            viewer->acNyBehandling, viewer->acNyMateriale, viewer->ac_knyttTilMagasin,
+                            viewer->ac_gjstandStrekkode, viewer->ac_LagStedStrekkode, viewer->ac_OpprettBokser})
         EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
     viewer->NewRevision();
     viewer->NewMeasurementVersion();
@@ -449,4 +462,95 @@ TEST_F(EtnografiskTest, ClosingRevisionsIsAllOrNothing)
     EXPECT_EQ(Stored(closedSql), "0");
     run(kCurator, ids);
     EXPECT_EQ(Stored(closedSql), "10");
+}
+
+// The shown object's label: a new barcode id is committed before the label, the server's,
+// reaches the configured printer; the storage page's label needs a node.
+TEST_F(EtnografiskTest, PrintsTheObjectLabelOnTheConfiguredPrinter)
+{
+    QTemporaryDir sink;
+    const QString key = RegistryKeyToSettingsGroup(kTilvekstKey) + QLatin1Char('/') + TNaxDataMaxPrinter::kPrinterValue;
+    OpenUserRegistry()->setValue(key, QStringLiteral("file:") + sink.path());
+    const auto restore = qScopeGuard([&] { OpenUserRegistry()->remove(key); });
+    const QString object = Object(QStringLiteral("g.gjenstandid < 900000 AND NOT "
+                                                 "(gyldigrevitapakke.sjekkomstrekkodefinnes(g.gjenstandid)).function_result"));
+    ASSERT_FALSE(object.isEmpty());
+    const Messages messages;
+    auto viewer = Viewer();
+    viewer->ShowObject(object, nullptr);
+    ASSERT_TRUE(viewer->ac_gjstandStrekkode->isEnabled());
+    viewer->ac_gjstandStrekkode->trigger();
+
+    const QString barcode = Stored("SELECT o_strekkodeid FROM gyldigrevitapakke.sjekkomstrekkodefinnes(" + object + ")");
+    ASSERT_FALSE(barcode.isEmpty()) << "the new barcode id is committed";
+    const QStringList jobs = QDir(sink.path()).entryList(QDir::Files);
+    ASSERT_EQ(jobs.size(), 1);
+    QFile job(QDir(sink.path()).filePath(jobs.first()));
+    ASSERT_TRUE(job.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(job.readAll()),
+              Stored("SELECT gyldigrevitapakke.lagstrekkodelapp(" + barcode + ", " + object +
+                     ", gyldigrevitapakke.getstrekkodeobjekttype(" + object + "))"));
+
+    viewer->StorageTree()->ClearSelection();
+    try {
+        viewer->PrintPlaceLabel();
+        ADD_FAILURE() << "a label without a node";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(), kIngenStrekkodeNode);
+    }
+}
+
+// New boxes are committed and their building is focused in the storage tree.
+TEST_F(EtnografiskTest, NewBoxesAreCommittedAndShownInTheirBuilding)
+{
+    const QString building = Stored("SELECT min(s.stedid) FROM nax_etno_gjenstand_o.sted s JOIN "
+                                    "nax_etno_gjenstand_o.etno_oppsett o ON o.navn = 'magasinbygning' "
+                                    "AND o.verdi = s.stedtekst WHERE s.stedstype = 'BYGNING'");
+    ASSERT_FALSE(building.isEmpty());
+    const QString countSql = "SELECT count(*) FROM nax_etno_gjenstand_o.sted";
+    const int before = Stored(countSql).toInt();
+    const Messages messages;
+    auto viewer = Viewer();
+    viewer->ShowObject(Revised("0"), nullptr);
+    QTimer::singleShot(0, viewer.get(), [] {
+        auto* dialog = qobject_cast<Tfrm_strekkoder*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        dialog->e_antall->setText(QStringLiteral("2"));
+        dialog->CBox_type->setCurrentText(QStringLiteral("Boks"));
+        dialog->BitBtn1->click();
+    });
+    viewer->ac_OpprettBokser->trigger();
+    EXPECT_EQ(Stored(countSql).toInt(), before + 2);
+    const INaxTreeNodePtr focused = viewer->StorageTree()->GetFocusedNode();
+    ASSERT_TRUE(focused);
+    EXPECT_EQ(focused->GetID(), building);
+    EXPECT_TRUE(focused->GetExpanded());
+}
+
+// Setting the viewer up binds the search rows' operations; those that change objects refuse
+// a user who may not.
+TEST_F(EtnografiskTest, ObjectOperationsAreBoundAndRefuseTheGuest)
+{
+    const QString object = Revised("0");
+    for (const QString& user : {kCurator, kGuest}) {
+        auto viewer = Viewer(user);
+        viewer->ShowObject(object, nullptr);
+        const auto operations = viewer->GetTable().GetMetaData()->GetOperationSystem()->GetOperations();
+        for (const char* name : {"etno_o_slaaSammenObjekter", "etno_o_redigerMnr"}) {
+            const auto operation = operations->FindByNames(QStringLiteral("NAX_ETNO_GJENSTAND_O"),
+                                                           QStringLiteral("VIEW_ETNO_MAGASINREVISJON"), QString::fromLatin1(name));
+            ASSERT_TRUE(operation && operation->GetHandler()) << name;
+            if (user != kGuest)
+                continue;
+            auto targets = std::make_shared<TNaxSimpleTableObjectIterator>();
+            targets->AddObject(&viewer->GetTable(), object);
+            TNaxOperationArguments arguments(TNaxOperationType(0), nullptr, targets);
+            try {
+                operation->GetHandler()->Execute(arguments);
+                ADD_FAILURE() << name;
+            } catch (const Exception& e) {
+                EXPECT_EQ(e.message(), QStringLiteral("Du har ikke rettighet til å endre gjenstander.")) << name;
+            }
+        }
+    }
 }
