@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+class INaxPhotoUploading_ExternalObjectViewer;
 class INaxTreeview;
 class INaxTreeNode;
 class QAction;
@@ -31,6 +32,7 @@ class TNaxSearchDialog;
 class TOracleDataSet;
 class TOracleNavigator;
 class TfraMetaTreeview;
+class TfraMiniBilde;
 class Tmagasinhaandtering;
 
 // The storage staff's revision screen for one ethnographic object. The object's current
@@ -69,6 +71,12 @@ public:
     void NewConditionVersion();
     void NewTreatmentVersion();
     void NewMaterialVersion();
+
+    // The photo frames' view of this viewer: they read the shown object, refresh it after
+    // linking photographs and save it.
+    INaxPhotoUploading_ExternalObjectViewer* PhotoHost() const { return m_photoHost.get(); }
+    // "Vis etnokort": the scanned catalogue cards of the shown museum number.
+    void ShowCatalogueCards();
 
     // The storage page's commands.
     void RefreshTree();
@@ -126,6 +134,7 @@ public:
     QAction* ac_FullCollapse;
     QAction* ac_visPlassering;
     QAction* ac_LagreMagendringer;
+    QAction* acVisEtnokort;
 
     // Controls the tests and the layout name.
     QScrollArea* sbInnhold;
@@ -156,6 +165,7 @@ public:
     QCheckBox* Chb_avsluttgjbeskr;
     QPushButton* btnVisITreeview;
     TfraMetaTreeview* fraMagasin;
+    TfraMiniBilde* fraMiniBilde;
 
 protected:
     void InitViewer() override;
@@ -213,6 +223,7 @@ private:
     int m_designWidth = 0;
     std::unique_ptr<Tmagasinhaandtering> m_storage;
     std::shared_ptr<INaxTreeview> m_tree;
+    std::shared_ptr<INaxPhotoUploading_ExternalObjectViewer> m_photoHost;
     TGyldigrevitapakke* m_gyldigrevitapakke = nullptr;
     TLaghendelser* m_laghendelser = nullptr;
     TNaxMuseumBarcode* m_barcode = nullptr;
