@@ -1,6 +1,8 @@
 #include "NAXV_Etnografisk.h"
 
+#include "F_ImageViewer.h"
 #include "Fra_MetaTreeview.h"
+#include "Fra_MiniBilde.h"
 #include "NAXE_Bokser.h"
 #include "NAXE_GjenstandPackage.h"
 #include "NAXE_Gyldigrevitapakke.h"
@@ -19,6 +21,7 @@
 #include "NAX_DBServices.h"
 #include "NAX_MetaData.h"
 #include "NAX_MetaDataTable.h"
+#include "NAX_PhotoUploader.h"
 #include "NAX_SearchDialog.h"
 #include "NAX_TableObjects.h"
 #include "NAX_Treeview.h"
@@ -63,6 +66,22 @@ qint64 Number(const QVariant& value)
 {
     return value.isNull() ? 0 : value.toLongLong();
 }
+
+// The viewer as the photo frames see it. Their refresh comes after photographs were linked
+// on a session of their own, while the user may have unsaved changes here: it shows the
+// object again through the save question ("Oppfrisk"), where the viewer's own
+// RefreshObject (after a lost connection) discards them.
+class TFotoVert : public INaxPhotoUploading_ExternalObjectViewer {
+public:
+    explicit TFotoVert(TNAXEtnografisk& viewer) : m_viewer(viewer) {}
+    void RefreshObject() override { m_viewer.ac_RefreshObjekt->trigger(); }
+    bool HasObject() override { return !m_viewer.GetCurrentID().isEmpty(); }
+    QString GetObjectID() override { return m_viewer.GetCurrentID(); }
+    void SaveObject() override { m_viewer.CommitChanges(); }
+
+private:
+    TNAXEtnografisk& m_viewer;
+};
 
 QTableView* Rutenett(QWidget* parent, const QString& name, TOracleDataSet* dataSet,
                      const QList<QPair<QString, QString>>& columns)
@@ -317,6 +336,8 @@ void TNAXEtnografisk::LagSkjerm()
     ac_OpprettBokser = NyAction(QStringLiteral("ac_OpprettBokser"), QStringLiteral("Opprette bokser"),
                                 QStringLiteral("Oppretter nye bokser/flyttekontainere"), [this] { CreateBoxes(); });
     ac_OpprettBokser->setShortcut(QKeySequence(QStringLiteral("Ctrl+L")));
+    acVisEtnokort = NyAction(QStringLiteral("acVisEtnokort"), QStringLiteral("Vis etnokort"),
+                             QStringLiteral("Vis etnokort for denne gjenstanden"), [this] { ShowCatalogueCards(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -326,8 +347,8 @@ void TNAXEtnografisk::LagSkjerm()
     toolBar->addAction(ActionPrevious);
     toolBar->addAction(ActionNext);
     toolBar->addSeparator();
-    // "Se i tilveksten", "Vis etnokort" and "Skriv strekkode" join the tool bar here with the
-    // shared commands and the label printer.
+    // "Se i tilveksten" joins "Vis etnokort" and "Skriv strekkode" here with the shared commands.
+    toolBar->addAction(acVisEtnokort);
     toolBar->addAction(ac_gjstandStrekkode);
     toolBar->addAction(ac_RefreshObjekt);
     toolBar->widgetForAction(ac_RefreshObjekt)->setVisible(false);
@@ -363,8 +384,11 @@ void TNAXEtnografisk::LagSkjerm()
     btnVisITreeview->setVisible(false);
     numbers->addWidget(btnVisITreeview);
     head->addLayout(numbers, 1);
-    // The thumbnail of the object's pictures (the media group's mini picture frame) takes
-    // its place at the head's end.
+    // The stamp of the object's default photograph; a double click shows it larger, and
+    // photographs dropped on it are linked to the object.
+    fraMiniBilde = new TfraMiniBilde(pnlInnhold);
+    fraMiniBilde->setMinimumSize(120, 120);
+    head->addWidget(fraMiniBilde);
     inner->addLayout(head);
 
     pcSider = new QTabWidget(pnlInnhold);
@@ -650,8 +674,13 @@ void TNAXEtnografisk::InitViewer()
     m_editRight = services->HasRole(kRedigeringsrolle);
     for (QAction* action : {ac_knyttTilMagasin, ac_OpprettBokser, ac_gjstandStrekkode, ac_LagStedStrekkode})
         action->setEnabled(m_editRight);
+    // The object table: photographs are linked to objects, not to the revision view's rows.
+    TNaxMetaData_Table* objectTable
+        = GetTable().GetMetaData()->TableByName(QStringLiteral("GJENSTAND"), QStringLiteral("NAX_ETNO_GJENSTAND_O"));
     m_designHeight = pnlInnhold->height();
     m_designWidth = pnlInnhold->width();
+    m_photoHost = std::make_shared<TFotoVert>(*this);
+    fraMiniBilde->Init(services, objectTable, m_photoHost.get());
 
     m_gjenstandPackage = new TGjenstandPackage(this);
     m_gjenstandPackageAuto = new TGjenstand_Package_Auto(this);
@@ -749,13 +778,19 @@ void TNAXEtnografisk::LoadObject()
         BindDatasets();
         Reopen(Dset_mnr, {{"ID", id}});
         Reopen(Dset_allegjenstander, {{"MUSEUMSNR", MuseumNumber()}});
-        if (!Dset_allegjenstander->Locate(QStringLiteral("GJENSTANDID"), id))
+        // An object without a term has no row here: the first row is another object's, and
+        // its picture must not stand for this one.
+        if (Dset_allegjenstander->Locate(QStringLiteral("GJENSTANDID"), id)) {
+            fraMiniBilde->ShowFromDatasetField(*Dset_allegjenstander, QStringLiteral("MEDIAGRUPPE_ENHETS_ID"));
+        } else {
             Dset_allegjenstander->First();
-        // The thumbnail shows the media group of the located row once the viewers have it.
+            fraMiniBilde->ShowMediagruppe(0);
+        }
         FillTable(Dset_bruksted, Stedtabell);
         FillTable(Dset_folkegruppebruk, Folkegruppetabell);
     } else {
         OracleDataSet->Close();
+        fraMiniBilde->ShowMediagruppe(0);
     }
     if (m_kontrollere) {
         m_kontrollere->OverordnetHID = RevisionContainerHID(*services);
@@ -854,6 +889,12 @@ void TNAXEtnografisk::UpdateActions()
     for (QAction* action : {acNyMaal, acNyTilstand, acNyBehandling, acNyMateriale, ac_gjstandStrekkode})
         action->setEnabled(m_editRight && shown);
     ActionDelete->setEnabled(OracleDataSet->Active() && !OracleDataSet->IsEmpty() && !OracleDataSet->ReadOnly());
+    acVisEtnokort->setEnabled(shown);
+}
+
+void TNAXEtnografisk::ShowCatalogueCards()
+{
+    VisEtnokort(m_gyldigrevitapakke, MuseumNumber(), GetDBServices(), ShowMediaFileList);
 }
 
 void TNAXEtnografisk::CommitChanges()

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+class INaxPhotoUploading_ExternalObjectViewer;
 class INaxTreeview;
 class INaxTreeNode;
 class QAction;
@@ -32,6 +33,7 @@ class TNaxSearchDialog;
 class TOracleDataSet;
 class TOracleNavigator;
 class TfraMetaTreeview;
+class TfraMiniBilde;
 class Tmagasinhaandtering;
 
 // The storage staff's revision screen for one ethnographic object. The object's current
@@ -70,6 +72,12 @@ public:
     void NewConditionVersion();
     void NewTreatmentVersion();
     void NewMaterialVersion();
+
+    // The photo frames' view of this viewer: they read the shown object, refresh it after
+    // linking photographs and save it.
+    INaxPhotoUploading_ExternalObjectViewer* PhotoHost() const { return m_photoHost.get(); }
+    // "Vis etnokort": the scanned catalogue cards of the shown museum number.
+    void ShowCatalogueCards();
 
     // The storage page's commands.
     void RefreshTree();
@@ -136,6 +144,7 @@ public:
     QAction* ac_gjstandStrekkode;
     QAction* ac_LagStedStrekkode;
     QAction* ac_OpprettBokser;
+    QAction* acVisEtnokort;
 
     // Controls the tests and the layout name.
     QScrollArea* sbInnhold;
@@ -166,6 +175,7 @@ public:
     QCheckBox* Chb_avsluttgjbeskr;
     QPushButton* btnVisITreeview;
     TfraMetaTreeview* fraMagasin;
+    TfraMiniBilde* fraMiniBilde;
 
 protected:
     void InitViewer() override;
@@ -229,6 +239,7 @@ private:
     std::unique_ptr<Tmagasinhaandtering> m_storage;
     std::shared_ptr<INaxTreeview> m_tree;
     TNaxDataMaxPrinter m_printer;
+    std::shared_ptr<INaxPhotoUploading_ExternalObjectViewer> m_photoHost;
     TGyldigrevitapakke* m_gyldigrevitapakke = nullptr;
     TLaghendelser* m_laghendelser = nullptr;
     TNaxMuseumBarcode* m_barcode = nullptr;

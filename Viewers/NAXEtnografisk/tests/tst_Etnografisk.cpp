@@ -8,6 +8,10 @@
 #include "NAXV_Magasintre.h"
 #include "NAXV_AvsluttRevisjon.h"
 #include "NAXV_MinneTabell.h"
+#include "F_ImageViewer.h"
+#include "Fra_MiniBilde.h"
+#include "NAX_ImageLoader.h"
+#include "NAX_PhotoUploader.h"
 #include "NaxViewerHost.h"
 #include "NAX_DBServices.h"
 #include "NAX_Registry.h"
@@ -25,6 +29,7 @@
 #include "NAX_Treeview_Imp.h"
 #include "NaxCuratorModelTest.h"
 #include "NaxException.h"
+#include "NaxRaises.h"
 #include "OracleDataSet.h"
 #include "OracleNavigator.h"
 #include "OracleQuery.h"
@@ -62,11 +67,12 @@ INSERT INTO nax_etno_gjenstand_o.dwh_klassifikasjon_etno (objectid) VALUES (9000
 
 constexpr int kRevisionTable = 3;
 
-// Answers every message box with its first button and writes its text down.
+// Answers every dialog with its first button, every message box with the given answer, and
+// writes their texts down.
 class Messages {
 public:
-    Messages()
-        : m_previous(SetNaxDialogHook([this](QDialog& dialog) {
+    explicit Messages(TModalResult boxAnswer = mrOk)
+        : m_boxAnswer(boxAnswer), m_previous(SetNaxDialogHook([this](QDialog& dialog) {
             const auto* message = dialog.findChild<QLabel*>(QStringLiteral("Message"));
             texts << (message ? message->text() : dialog.windowTitle());
             const QList<QPushButton*> buttons = dialog.findChildren<QPushButton*>();
@@ -85,10 +91,11 @@ public:
     QStringList texts;
 
 private:
+    TModalResult m_boxAnswer;
     TNaxDialogHook m_previous;
     TMessageDlgHook m_previousBox = SetMessageDlgHook([this](const TMessageDlgRequest& request) {
         texts << request.text;
-        return mrOk;
+        return m_boxAnswer;
     });
 };
 
@@ -128,9 +135,9 @@ protected:
         return Stored(QStringLiteral("SELECT min(g.gjenstandid) FROM nax_etno_gjenstand_o.gjenstand g WHERE ") + condition);
     }
     // An object whose latest revision is open ('0') or closed ('1'), with measurements.
-    static QString Revised(const char* closed)
+    static QString Revised(const char* closed, const QString& also = QStringLiteral("true"))
     {
-        return Object(QStringLiteral("g.maal_hid IS NOT NULL AND EXISTS (SELECT 1 FROM nax_etno_gjenstand_o.hendelser h "
+        return Object(also + QStringLiteral(" AND g.maal_hid IS NOT NULL AND EXISTS (SELECT 1 FROM nax_etno_gjenstand_o.hendelser h "
                                      "WHERE h.hid = gyldigrevitapakke.sisteklassifikasjonhid("
                                      "g.gjenstandid) AND h.avsluttet = '%1')")
                           .arg(QLatin1String(closed)));
@@ -554,3 +561,41 @@ TEST_F(EtnografiskTest, ObjectOperationsAreBoundAndRefuseTheGuest)
         }
     }
 }
+
+// The head shows the stamp of the shown object's photograph, never the one of the object
+// shown before; "Vis etnokort" pages the cards of the shown museum number.
+TEST_F(EtnografiskTest, ShowsTheObjectsStampAndCatalogueCards)
+{
+    const QString photographed = Object("g.mediagruppe_enhets_id IS NOT NULL");
+    ASSERT_FALSE(photographed.isEmpty()) << "the demo's first objects have photographs";
+    const QImage placeholder = NaxUnknownPicture();
+    auto viewer = Viewer();
+    const struct {
+        QString id;
+        bool picture;
+    } cases[] = {{photographed, true}, {Object("g.mediagruppe_enhets_id IS NULL"), false}, {photographed, true},
+                 {QStringLiteral("900001"), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id.toStdString());
+        viewer->ShowObject(c.id, nullptr);
+        EXPECT_EQ(viewer->fraMiniBilde->Thumbnail()->pixmap().toImage() != placeholder, c.picture);
+        EXPECT_EQ(viewer->PhotoHost()->GetObjectID(), c.id);
+        EXPECT_TRUE(viewer->PhotoHost()->HasObject());
+    }
+
+    // 900001 has no cards: the message names its number and nothing is shown.
+    EXPECT_THAT([&] { viewer->ShowCatalogueCards(); }, Raises("Vi fant ingen bildefiler å vise for musnr: T_1"));
+    const QString withCards = Object("gyldigrevitapakke.finnetnokortmediafiler(g.museumsnr) IS NOT NULL");
+    ASSERT_FALSE(withCards.isEmpty());
+    viewer->ShowObject(withCards, nullptr);
+    ASSERT_TRUE(viewer->acVisEtnokort->isEnabled());
+    viewer->acVisEtnokort->trigger();
+    const QString cards = Stored("SELECT gyldigrevitapakke.finnetnokortmediafiler(museumsnr) FROM "
+                                 "nax_etno_gjenstand_o.gjenstand WHERE gjenstandid = " + withCards);
+    QStringList shown;
+    for (qint64 id : GetImageViewer(false)->MediaFileIds())
+        shown << QString::number(id) + '#';
+    EXPECT_EQ(shown.join(QString()), cards);
+    delete GetImageViewer(false);
+}
+
