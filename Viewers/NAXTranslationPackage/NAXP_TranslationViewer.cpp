@@ -104,7 +104,6 @@ TNAXTranslationViewer::TNAXTranslationViewer(QObject* owner, TNAX_MetaController
     dxDBGrid1->setTabKeyNavigation(true);
     dxDBGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
     dxDBGrid1->verticalHeader()->hide();
-    dxDBGrid1->horizontalHeader()->setStretchLastSection(true);
     new TOracleGridLink(dxDBGrid1, model);
     connect(model, &QAbstractItemModel::modelReset, dxDBGrid1, [this] { ShowColumns(); });
     connect(model, &QAbstractItemModel::columnsInserted, dxDBGrid1, [this] { ShowColumns(); });
@@ -122,6 +121,8 @@ void TNAXTranslationViewer::ShowColumns()
         const TOracleField* field = model->Field(column);
         const QString name = field ? field->FieldName().toUpper() : QString();
         dxDBGrid1->setColumnHidden(column, !order.contains(name));
+        // The text takes the room; language and creator are short.
+        header->setSectionResizeMode(column, name == kString ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
         if (name == kLangCode && !qobject_cast<TOracleLookupDelegate*>(dxDBGrid1->itemDelegateForColumn(column)))
             dxDBGrid1->setItemDelegateForColumn(
                 column, new TOracleLookupDelegate(DSetLanguages, kLangCode, QStringLiteral("LANG_NAME_ID"), dxDBGrid1));
