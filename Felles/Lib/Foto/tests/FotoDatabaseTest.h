@@ -1,6 +1,8 @@
 #pragma once
 
 #include "NAX_DOADBServices_Imp.h"
+#include "NAX_MetaDataTable.h"
+#include "OracleDataSet.h"
 #include "OracleTestSupport.h"
 
 #include <QFile>
@@ -20,6 +22,14 @@ protected:
 
     // A value of the curator's session, which sees its own uncommitted work.
     QString Value(const QString& sql) { return services->SelectString(sql, QStringLiteral("<null>")); }
+
+    // The metadata table of the id, as the program loads it.
+    void LoadTable(TNaxMetaData_Table& table, int id)
+    {
+        const std::unique_ptr<TOracleDataSet> rows =
+            services->OpenDataSet(QStringLiteral("select * from nax_metadata.skjema__tabell where tabell_id = %1").arg(id));
+        table.LoadFromDataset(*rows);
+    }
 
     // A picture of the format written to a file of the folder.
     QString PictureFile(const char* format, QSize size = QSize(40, 30), const QString& baseName = QStringLiteral("bilde"))

@@ -5,11 +5,16 @@
 //   nax_foto_preview fremviser [media-file ids]   "Bildefremviser" (the first catalogue cards without ids)
 //   nax_foto_preview medium <media-file id>       "Medium bilde"
 //   nax_foto_preview minibilde <gjenstandid>      the object's stamp; a double click shows it larger
+//   nax_foto_preview fotoarkdata                  a batch's motif and place, from demo sheet 1's ("Vis Stedvelger")
+//   nax_foto_preview stedvelger                   "Stedvelger"; the places chosen are printed
 
+#include "F_FotoArkCustomData.h"
 #include "F_ImageViewer.h"
 #include "F_MediumBildeViser.h"
+#include "F_StedVelger.h"
 #include "Fra_MiniBilde.h"
 #include "NAX_DatabaseConnection.h"
+#include "NAX_FotoPakkeWrapper.h"
 #include "NAX_MetaData.h"
 #include "NAX_PhotoUploader.h"
 #include "NaxApplication.h"
@@ -43,7 +48,8 @@ private:
 
 int Usage()
 {
-    std::fprintf(stderr, "bruk: nax_foto_preview fremviser [id ...] | medium <id> | minibilde <gjenstandid>\n");
+    std::fprintf(stderr, "bruk: nax_foto_preview fremviser [id ...] | medium <id> | minibilde <gjenstandid> | fotoarkdata | "
+                         "stedvelger\n");
     return 2;
 }
 
@@ -89,6 +95,27 @@ int main(int argc, char** argv)
         frame->resize(200, 160);
         frame->show();
         object->RefreshObject();
+    } else if (mode == QLatin1String("fotoarkdata") && arguments.size() == 1) {
+        const QVariant sheet = services->SelectRow(
+            QStringLiteral("select motivbeskrivelse, sted_id from nax_zorvafotoadm.fotoark where fotoark_id = 1"));
+        const QVariantList values = sheet.toList();
+        std::shared_ptr<INaxPhotoSheetCustomData> edited;
+        ShowPhotoSheetCustomDataDialog(services,
+                                       values.isEmpty() ? nullptr
+                                                        : std::make_shared<TFotoArk1_PhotoUploaderCustomData>(
+                                                              values.at(0).toString(), values.at(1).toLongLong()),
+                                       edited);
+        if (edited)
+            std::printf("%s | %lld\n", qPrintable(edited->GetDescription()), edited->GetPlaceID());
+        services->Rollback();
+        return 0;
+    } else if (mode == QLatin1String("stedvelger") && arguments.size() == 1) {
+        ShowPlacePicker(services, [](qint64 id) {
+            std::printf("%lld\n", id);
+            std::fflush(stdout);
+        });
+        services->Rollback();
+        return 0;
     } else {
         return Usage();
     }

@@ -47,20 +47,13 @@ public:
     }
 };
 
-void Load(TNaxMetaData_Table& table, INaxDBServices& services, int id)
-{
-    const std::unique_ptr<TOracleDataSet> rows =
-        services.OpenDataSet(QStringLiteral("select * from nax_metadata.skjema__tabell where tabell_id = %1").arg(id));
-    table.LoadFromDataset(*rows);
-}
-
 class PhotoDevelopListenerTest : public FotoDatabaseTest {
 protected:
     void SetUp() override
     {
         FotoDatabaseTest::SetUp();
-        Load(gjenstand, *services, 1);
-        Load(fotoark, *services, 50);
+        LoadTable(gjenstand, 1);
+        LoadTable(fotoark, 50);
         object = Value(QStringLiteral("select min(gjenstandid) from gjenstand"));
         host->id = object;
         for (const char* sub : {"raw", "fremkalt", "overfort"})
