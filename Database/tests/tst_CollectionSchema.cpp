@@ -110,7 +110,8 @@ const Relation kRelations[] = {
     {"kjalder", "aktorid kjaldertekst"},
     {"sted",
      "stedid stedtekst del_av stedstype er_toppnode lokalitet by_bygd landsdel nasjon region1 region2 spraak_etn "
-     "owc_spraak_etn owc_kode omraade originaltsted strekkodeid strekkodeid_hid engelsk_stedtekst"},
+     "owc_spraak_etn owc_kode omraade originaltsted strekkodeid strekkodeid_hid engelsk_stedtekst sted_id fylke kommune "
+     "adresse gaardsnavn prestegjeld gnr bnr"},
     {"identifyassignment", "hid nummer unr nrtype"},
     {"attributter", "rowid attributtid hid attributtnavn attributtverdi"},
     {"kommentar_tag", "navn beskrivelse sorteringsnr"},
@@ -223,7 +224,8 @@ const Relation kRelations[] = {
      "rowid saksnr beskrivelse forslag losning prioritering status innmeldtdato losningsdato statusdato kategori "
      "ansvarlig variant_av kommentar_bruker kommentar_faglig kommentar_utvikler kommentar_bruker_dato "
      "kommentar_faglig_dato kommentar_utvikler_dato objekter"},
-    {"nax_zorvafotoadm.fotoark", "rowid fotoark_id filmnr"},
+    {"nax_zorvafotoadm.fotoark", "rowid fotoark_id filmnr motivbeskrivelse sted_id v_annen_arkivident"},
+    {"nax_zorvafotoadm.fotoark_fil", "rowid fotoark_id mediafil_id filnavn"},
     {"felles__mediagruppe_enhet", "rowid mediagruppe_enhets_id tittel filmnr_negativnr sidenr fremvisnings_mediafil_id"},
     {"v_mediagruppe_eksterntobjekt", "mediagruppe_enhets_id tabell_id_beskrivelse rad_id_beskrivelse"},
     {"v_mediagruppe_person", "mediagruppe_enhets_id"},

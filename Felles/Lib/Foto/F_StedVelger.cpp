@@ -11,7 +11,7 @@
 #include "ZyQueryBuilder.h"
 
 #include <QAction>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,11 +47,17 @@ TfrmStedVelger::TfrmStedVelger(QWidget* owner, std::shared_ptr<INaxDBServices> s
 {
     setObjectName(QStringLiteral("frmStedVelger"));
     setWindowTitle(QStringLiteral("Stedvelger"));
-    auto* form = new QFormLayout;
+    // The fields in two columns, so that the grid keeps the room.
+    auto* form = new QGridLayout;
+    int fields = 0;
     const auto field = [&](QLineEdit*& edit, const char* name, const char* caption) {
         edit = new QLineEdit(this);
         edit->setObjectName(QLatin1StringView(name));
-        form->addRow(QString::fromUtf8(caption), edit);
+        auto* label = new QLabel(QString::fromUtf8(caption), this);
+        label->setBuddy(edit);
+        form->addWidget(label, fields % 5, 2 * (fields / 5));
+        form->addWidget(edit, fields % 5, 2 * (fields / 5) + 1);
+        ++fields;
     };
     field(txtNasjon, "txtNasjon", "Nasjon");
     field(txtFylke, "txtFylke", "Fylke");
@@ -114,7 +120,7 @@ TfrmStedVelger::TfrmStedVelger(QWidget* owner, std::shared_ptr<INaxDBServices> s
     layout->addLayout(form);
     layout->addWidget(new QLabel(QStringLiteral("Dobbelt-klikk på stedet for å legge det til fotoarket!"), this));
     layout->addWidget(gridSteder, 1);
-    resize(760, 620);
+    resize(900, 620);
 }
 
 std::array<std::pair<const char*, QLineEdit*>, 10> TfrmStedVelger::Felter() const

@@ -95,7 +95,17 @@ int main(int argc, char** argv)
         frame->resize(200, 160);
         frame->show();
         object->RefreshObject();
-    } else if (mode == QLatin1String("fotoarkdata") && arguments.size() == 1) {
+    } else if ((mode == QLatin1String("fotoarkdata") || mode == QLatin1String("stedvelger")) && arguments.size() == 1) {
+        // The roles the program enables at its start, which decide what the windows offer.
+        services->ExecSQL(QStringLiteral("begin nax_metadata.nax_role_admin.enable_roles_for_meta_appl; end;"), false);
+        if (mode == QLatin1String("stedvelger")) {
+            ShowPlacePicker(services, [](qint64 id) {
+                std::printf("%lld\n", id);
+                std::fflush(stdout);
+            });
+            services->Rollback();
+            return 0;
+        }
         const QVariant sheet = services->SelectRow(
             QStringLiteral("select motivbeskrivelse, sted_id from nax_zorvafotoadm.fotoark where fotoark_id = 1"));
         const QVariantList values = sheet.toList();
@@ -107,13 +117,6 @@ int main(int argc, char** argv)
                                        edited);
         if (edited)
             std::printf("%s | %lld\n", qPrintable(edited->GetDescription()), edited->GetPlaceID());
-        services->Rollback();
-        return 0;
-    } else if (mode == QLatin1String("stedvelger") && arguments.size() == 1) {
-        ShowPlacePicker(services, [](qint64 id) {
-            std::printf("%lld\n", id);
-            std::fflush(stdout);
-        });
         services->Rollback();
         return 0;
     } else {

@@ -4,6 +4,7 @@
 #include "NaxRaises.h"
 #include "PackageTestSupport.h"
 
+#include <QScopeGuard>
 #include <gmock/gmock.h>
 
 namespace {
@@ -181,31 +182,29 @@ TEST_F(FotoPakkeWrapperTest, TheSheetAsHtmlEscapesWhatUsersTyped)
                                        .toStdString()));
 }
 
-// A schema of the test's own whose function gives the package name.
 TEST_F(FotoPakkeWrapperTest, ASchemaWithoutAPlainPackageNameIsRefusedByName)
 {
-    OracleTest::PgClient superuser = Superuser();
-    superuser.Query("CREATE SCHEMA IF NOT EXISTS fototom; GRANT USAGE ON SCHEMA fototom TO naxr_samling_les; "
-                    "INSERT INTO nax_metadata.skjema__tabell (tabell_id, navn, tabell_type, skjema, primaer_nokkel_felt) "
-                    "VALUES (9050, 'FOTOARK', 1, 'FOTOTOM', 'FOTOARK_ID') ON CONFLICT DO NOTHING; SELECT 1");
-    TNaxMetaData_Table tom {nullptr, QStringLiteral("FOTOARK")};
-    LoadTable(tom, 9050);
-    EXPECT_NE(ErrorCodeOf([&] { TFotoPakkeWrapper(services, &tom); }), 0) << "no function";
-    services->Rollback();
+    // The schema's function replaced for the test, and given back after it.
+    const auto replace = [](const QString& value) {
+        Superuser().Query(QStringLiteral("CREATE OR REPLACE FUNCTION nax_zorvafotoadm.get_photo_package_name() RETURNS text "
+                                         "LANGUAGE sql STABLE AS $$ SELECT %1::text $$; SELECT 1")
+                              .arg(value));
+    };
+    const auto restore = qScopeGuard([&] { replace(QStringLiteral("'FOTOARK_PAKKE'")); });
+    Superuser().Query("DROP FUNCTION nax_zorvafotoadm.get_photo_package_name(); SELECT 1");
+    EXPECT_GT(ErrorCodeOf([&] { TFotoPakkeWrapper(services, &fotoark); }), 0) << "the server's error";
     const struct {
-        const char* name;
+        const char* value;
         QString message;
-    } cases[] = {{"''", QStringLiteral("Metoden GET_PHOTO_PACKAGE_NAME må implementeres i skjemaet: FOTOTOM")},
-                 {"NULL", QStringLiteral("Metoden GET_PHOTO_PACKAGE_NAME må implementeres i skjemaet: FOTOTOM")},
-                 {"'FOTOARK_PAKKE.X'", QStringLiteral("Skjemaet FOTOTOM oppgir et ugyldig navn på fotopakken: \"FOTOARK_PAKKE.X\"")},
+    } cases[] = {{"''", QStringLiteral("Metoden GET_PHOTO_PACKAGE_NAME må implementeres i skjemaet: NAX_ZORVAFOTOADM")},
+                 {"NULL", QStringLiteral("Metoden GET_PHOTO_PACKAGE_NAME må implementeres i skjemaet: NAX_ZORVAFOTOADM")},
+                 {"'FOTOARK_PAKKE.X'",
+                  QStringLiteral("Skjemaet NAX_ZORVAFOTOADM oppgir et ugyldig navn på fotopakken: \"FOTOARK_PAKKE.X\"")},
                  {"'P\"; drop table x; --'", QStringLiteral("ugyldig navn på fotopakken")}};
     for (const auto& c : cases) {
-        superuser.Query(QStringLiteral("CREATE OR REPLACE FUNCTION fototom.get_photo_package_name() RETURNS text "
-                                       "LANGUAGE sql AS $$ SELECT %1::text $$; SELECT 1")
-                            .arg(QLatin1StringView(c.name)));
-        EXPECT_THAT([&] { TFotoPakkeWrapper(services, &tom); }, RaisesWith(c.message)) << c.name;
+        replace(QLatin1StringView(c.value));
+        EXPECT_THAT([&] { TFotoPakkeWrapper(services, &fotoark); }, RaisesWith(c.message)) << c.value;
     }
-    superuser.Query("DELETE FROM nax_metadata.skjema__tabell WHERE tabell_id = 9050; DROP SCHEMA fototom CASCADE; SELECT 1");
 }
 
 TEST_F(FotoPakkeWrapperTest, TheGuestMayFindAndShowSheetsButTheServerRefusesEveryWrite)

@@ -44,6 +44,8 @@ protected:
     {
         FotoDatabaseTest::SetUp();
         StedVelgerVerdier() = {};
+        // The roles the program enables at its start.
+        services->ExecSQL(QStringLiteral("begin nax_metadata.nax_role_admin.enable_roles_for_meta_appl; end;"), false);
         picker = std::make_unique<TfrmStedVelger>(nullptr, services, [this](qint64 id) { chosen << id; });
         services->AssignConnectionToAll(picker.get());
     }
@@ -63,6 +65,14 @@ protected:
         for (int r = 0; r < model->rowCount(); ++r)
             rows << model->index(r, 0).data().toString();
         return rows;
+    }
+
+    // A double click: the first click makes the row current.
+    static void DoubleClick(TfrmStedVelger& window, int row)
+    {
+        const QModelIndex cell = window.gridSteder->model()->index(row, 1);
+        window.gridSteder->setCurrentIndex(cell);
+        emit window.gridSteder->doubleClicked(cell);
     }
 
     std::unique_ptr<TfrmStedVelger> picker;
@@ -111,7 +121,7 @@ TEST_F(StedVelgerTest, FindsPlacesChoosesByDoubleClickAndReadsTheCurrentRowBack)
 
     // Two double clicks, two choices; the window stays.
     for (int row : {1, 0})
-        picker->gridSteder->doubleClicked(picker->gridSteder->model()->index(row, 1));
+        DoubleClick(*picker, row);
     EXPECT_EQ(chosen, (QList<qint64> {b.toLongLong(), a.toLongLong()}));
 
     picker->BlankUt();
@@ -223,7 +233,7 @@ TEST_F(FotoArkCustomDataTest, TheLastPlaceChosenInThePickerWinsAndPlaceZeroAsksT
             stedvelger.Sok();
             const QStringList ids = Grid(stedvelger);
             for (const QString& id : {first, second})
-                stedvelger.gridSteder->doubleClicked(stedvelger.gridSteder->model()->index(int(ids.indexOf(id)), 1));
+                DoubleClick(stedvelger, int(ids.indexOf(id)));
             dialog.reject();
         });
         window.btnVisStedvelger->click();
