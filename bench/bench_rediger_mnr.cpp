@@ -111,8 +111,8 @@ void BM_Bare_RedigerMnr200(benchmark::State& state)
     bare.Exec("SET ROLE naxr_etnografisk_rediger");
     int roundTrips = 0;
     for (auto _ : state) {
+        // The database's own search path, as the layer's session has it.
         bare.Exec("BEGIN");
-        bare.Exec("SET LOCAL search_path = nax_etno_gjenstand_o, nax_felles, oracle, pg_catalog, public");
         QHash<QByteArray, QByteArray> ownIds;
         roundTrips = ReplayOnBare(bare.connection, g_statements, [&](const TReplayStatement& statement,
                                                                      const QByteArray& firstValue) {

@@ -556,8 +556,9 @@ TEST_F(EtnografiskTest, NewBoxesAreCommittedAndShownInTheirBuilding)
     const INaxTreeNodePtr root = viewer->StorageTree()->GetRootNode();
     for (int i = 0; i < root->GetChildCount(); ++i) {
         const INaxTreeNodePtr place = root->GetChild(i);
-        if (place->GetID() != building)
+        if (place->GetID() != building) {
             EXPECT_EQ(place->GetChildCount(), 0) << place->GetCaption().toStdString();
+        }
     }
 }
 
@@ -645,8 +646,11 @@ TEST_F(EtnografiskTest, MergedObjectsGoToTheNamedListWhichOpens)
         ASSERT_EQ(made.count(',') + 1, 2) << "the merge is done whatever becomes of the list";
         if (QString(c.list).isEmpty()) {
             EXPECT_EQ(opened.size(), 2) << "nothing more opened";
-            EXPECT_EQ(Stored("SELECT count(*) FROM nax_felles.lister__listedata d JOIN nax_etno_gjenstand_o.gjenstand g "
-                             "ON g.gjenstandid = d.objekt_id WHERE g.museumsnr = '" + QString(c.museumsnr) + "'"),
+            EXPECT_EQ(Stored(QStringLiteral("SELECT count(*) FROM nax_felles.lister__listedata d JOIN "
+                                            "nax_etno_gjenstand_o.gjenstand g ON g.gjenstandid = d.objekt_id "
+                                            "WHERE d.tabell_id = %1 AND g.museumsnr = '%2'")
+                                 .arg(kRevisionTable)
+                                 .arg(QString::fromLatin1(c.museumsnr))),
                       "0");
             continue;
         }
