@@ -10,9 +10,12 @@
 #include "PgStatementLog.h"
 #include "bench_demo_model.h"
 #include "bench_oracle_support.h"
+#include "bench_recorded_statements.h"
 
 #include <QPushButton>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <iterator>
 #include <stdexcept>
 #include <vector>
 
@@ -34,50 +37,19 @@ constexpr int kObjects = 200;
 constexpr int kEventTable = 5;
 constexpr int kObjectTable = 1;
 
-struct TStatement {
-    QByteArray sql;
-    std::vector<QByteArray> values;
-    std::vector<bool> nulls;
-};
+std::vector<TRecordedStatement> g_statements;
 
-std::vector<TStatement> g_statements;
-
-// What the viewer itself asks for; the layer's own statements (savepoints, transaction
-// ends, cursors' ends) are left out of the bare side, which brackets the drop itself.
-QByteArray ViewerStatement(const QByteArray& sql)
-{
-    const QByteArray head = sql.trimmed().left(6).toLower();
-    return head == "select" || head.startsWith("call ") ? sql : QByteArray();
-}
-
-void KeepViewerStatements(const TPgStatementLog& log)
-{
-    g_statements.clear();
-    for (const TPgStatementLog::TStatement& sent : log.statements) {
-        const QByteArray sql = ViewerStatement(sent.sql);
-        if (sql.isEmpty())
-            continue;
-        TStatement statement{sql, {}, {}};
-        for (const std::optional<QByteArray>& value : sent.values) {
-            statement.values.push_back(value.value_or(QByteArray()));
-            statement.nulls.push_back(!value);
-        }
-        g_statements.push_back(std::move(statement));
-    }
-}
+const char* const kObjectsSql = "select gjenstandid from nax_etno_gjenstand_o.gjenstand order by gjenstandid limit 200";
 
 QStringList DemoObjects()
 {
     TBareConnection bare;
-    QStringList ids;
-    for (const QByteArray& id : BareColumn(bare.connection,
-                                           "select gjenstandid from nax_etno_gjenstand_o.gjenstand order by gjenstandid "
-                                           "limit 200",
-                                           {}))
-        ids << QString::fromUtf8(id);
-    if (ids.size() < kObjects)
+    const std::vector<QByteArray> ids = BareColumn(bare.connection, kObjectsSql, {});
+    if (ids.size() < size_t(kObjects))
         throw std::runtime_error("the demo has fewer than 200 objects");
-    return ids;
+    QStringList texts;
+    std::transform(ids.begin(), ids.end(), std::back_inserter(texts), [](const QByteArray& id) { return QString::fromUtf8(id); });
+    return texts;
 }
 
 QString DemoLoan()
@@ -128,7 +100,7 @@ void BM_Viewer_Drop200OnLoan(benchmark::State& state)
     {
         TPgStatementLog log;
         viewer.DropObjects(&drag);
-        KeepViewerStatements(log);
+        g_statements = ScreenStatements(log);
     }
     const int before = TPgStatementLog::AllRoundTrips();
     for (auto _ : state)
@@ -151,26 +123,12 @@ void BM_Bare_SameStatements(benchmark::State& state)
     int roundTrips = 0;
     for (auto _ : state) {
         bare.Exec("BEGIN");
-        for (const TStatement& statement : g_statements) {
-            std::vector<const char*> values;
-            for (size_t i = 0; i < statement.values.size(); ++i)
-                values.push_back(statement.nulls[i] ? nullptr : statement.values[i].constData());
-            PGresult* result = PQexecParams(bare.connection, statement.sql.constData(), int(values.size()), nullptr,
-                                            values.data(), nullptr, nullptr, 0);
-            const ExecStatusType status = PQresultStatus(result);
-            if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
-                const std::string error = PQresultErrorMessage(result);
-                PQclear(result);
-                bare.Exec("ROLLBACK");
-                state.SkipWithError(error.c_str());
-                return;
-            }
-            for (int row = 0; row < PQntuples(result); ++row)
-                for (int column = 0; column < PQnfields(result); ++column)
-                    benchmark::DoNotOptimize(QString::fromUtf8(PQgetvalue(result, row, column)));
-            PQclear(result);
-        }
+        const std::string failure = RunBare(bare.connection, g_statements);
         bare.Exec("ROLLBACK");
+        if (!failure.empty()) {
+            state.SkipWithError(failure.c_str());
+            return;
+        }
         roundTrips += int(g_statements.size()) + 2;
     }
     state.counters["round_trips"] = double(roundTrips) / double(state.iterations());
