@@ -83,7 +83,8 @@ QTableView* Rutenett(QWidget* parent, const QString& name, TOracleDataSet* dataS
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setStretchLastSection(true);
+    // The grids stand four abreast: their columns share the width, none hides behind a scroll bar.
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     new TOracleGridLink(grid, model);
     const auto vis = [grid, model, kolonner] {
         for (int column = 0; column < model->columnCount(); ++column) {
@@ -171,6 +172,18 @@ void TNAXV_HeleEtnografisk::LagSkjerm()
     right->addWidget(LagGjenstandsside());
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 3);
+    // The event panel's grids ask for all the width there is: without sizes of its own the
+    // tree starts as a sliver. It starts wide enough for an object's caption and cannot be
+    // pushed out of sight.
+    const int em = fontMetrics().horizontalAdvance(QLatin1Char('M'));
+    pnlTreeview->setMinimumWidth(10 * em);
+    splitter->setCollapsible(0, false);
+    splitter->setSizes({16 * em, 66 * em});
+    // Likewise the object page below: it keeps room for its term grids.
+    const int line = fontMetrics().height();
+    right->setStretchFactor(0, 3);
+    right->setStretchFactor(1, 2);
+    right->setSizes({30 * line, 20 * line});
 }
 
 QWidget* TNAXV_HeleEtnografisk::LagHendelsespanel()

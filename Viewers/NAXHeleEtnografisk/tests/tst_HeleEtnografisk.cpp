@@ -3,6 +3,7 @@
 // dropped on the event in a role, removing an object, and what a closed event and the guest
 // are refused.
 
+#include "Fra_MetaTreeview.h"
 #include "NAXE_DatabaseActions.h"
 #include "NAXE_HendInfo.h"
 #include "NAXE_Laghendelser.h"
@@ -21,6 +22,7 @@
 #include "OracleDataSet.h"
 #include "OracleFieldHooks.h"
 #include "OracleNavigator.h"
+#include "PgStatementLog.h"
 #include "rolleVelger.h"
 
 #include <QAction>
@@ -33,6 +35,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QToolButton>
 #include <deque>
@@ -424,4 +427,124 @@ TEST_F(HeleEtnografiskTest, TheGuestOnlyReads)
             v.OracleDataSet->Post();
         },
         Exception);
+}
+
+TEST_F(HeleEtnografiskTest, ATreeClickShowsTheObjectThatTheRemovalTakes)
+{
+    struct Case {
+        QString user;
+        QString saksnr;
+        bool removable; // the removal button is offered
+        bool removes;   // and takes the clicked object off the event
+    };
+    for (const Case& c : {Case{kCurator, "DEMO-rapport-aapen", true, true},
+                          Case{kCurator, "DEMO-rapport-avsluttet", true, false},
+                          Case{kGuest, "DEMO-rapport-aapen", false, false}}) {
+        SCOPED_TRACE((c.user + ' ' + c.saksnr).toStdString());
+        TNAXV_HeleEtnografisk& v = Open(c.user);
+        const QString hid = Event(c.saksnr);
+        v.ShowObject(hid, nullptr);
+        const INaxTreeNodePtr event = v.RootNode()->GetChild(0);
+        const INaxTreeNodePtr objects = event->GetChild(0);
+        ASSERT_GE(objects->GetChildCount(), 2) << "the first object is shown on load: the click picks another";
+        const INaxTreeNodePtr last = objects->GetChild(objects->GetChildCount() - 1);
+
+        last->Focus();
+        v.fraTreeview->dxTreeList1Click();
+        EXPECT_EQ(v.ValgtGjenstand(), last->GetID().toLongLong());
+        EXPECT_EQ(v.findChild<QLineEdit*>("edGjenstandid")->text(), last->GetID());
+        EXPECT_TRUE(v.dset_gjenstand->ReadOnly());
+        EXPECT_EQ(v.tbFjernGjenstand->isEnabled(), c.removable);
+
+        const QString before = Links(hid);
+        messages.texts.clear();
+        if (v.tbFjernGjenstand->isEnabled())
+            v.tbFjernGjenstand->click();
+        EXPECT_EQ(!(',' + Links(hid)).contains(',' + last->GetID() + ':'), c.removes);
+        if (c.removes) {
+            EXPECT_EQ(Links(hid).split(',').size(), before.split(',').size() - 1) << "only the clicked object";
+        } else {
+            EXPECT_EQ(Links(hid), before);
+        }
+        EXPECT_EQ(messages.texts, c.removable && !c.removes ? QStringList{"Hendelsen er avsluttet og kan ikke endres."}
+                                                            : QStringList());
+
+        // A click on the event's node or on its objects' node shows no object, and nothing
+        // can be removed.
+        v.GetDBServices()->Rollback();
+        v.ShowObject(hid, nullptr);
+        for (const INaxTreeNodePtr& node : {v.RootNode()->GetChild(0), v.RootNode()->GetChild(0)->GetChild(0)}) {
+            node->Focus();
+            v.fraTreeview->dxTreeList1Click();
+            EXPECT_EQ(v.ValgtGjenstand(), -1) << node->GetCaption().toStdString();
+            EXPECT_EQ(v.findChild<QLineEdit*>("edGjenstandid")->text(), QString());
+            EXPECT_FALSE(v.tbFjernGjenstand->isEnabled());
+        }
+    }
+}
+
+TEST_F(HeleEtnografiskTest, ADropSetsTheObjectsStatusAndTheirPlaceOnlyWhenTheEventHasOne)
+{
+    struct Case {
+        const char* saksnr; // a demo event, or none for a new one of the tag's type
+        int nyTag;
+        QStringList calls;
+    };
+    const QStringList link{"NYGJENSTANDTILHENDELSE"};
+    const QString place = "SETSISTESTEDTILGJSTAND";
+    TNAXV_HeleEtnografisk& v = Open();
+    const QString object = Stored("select min(gjenstandid) from gjenstand");
+    Dialogs dialogs;
+    for (const Case& c : {Case{"DEMO-utlaan-tom", 0, link + QStringList{"utlaan_hid", "status=utlaant", place}},
+                          Case{nullptr, 1, link + QStringList{"utlaan_hid", "status=utlaant"}},
+                          Case{"DEMO-flytting-aapen", 0, link + QStringList{"status=flyttet", place}},
+                          Case{nullptr, 10, link + QStringList{"status=flyttet"}},
+                          Case{"DEMO-tilbakelevering-aapen", 0,
+                               QStringList{"ERUTLAANT"} + link + QStringList{"status=tilbakelevert", place}},
+                          Case{"DEMO-notat-aapen", 0, link + QStringList{"status=annet"}}}) {
+        SCOPED_TRACE(c.saksnr ? c.saksnr : "Ny");
+        v.GetDBServices()->Rollback();
+        if (c.saksnr)
+            v.ShowObject(Event(c.saksnr), nullptr);
+        else {
+            v.ClearObject(false);
+            v.NyHendelse(c.nyTag);
+        }
+        v.GetDBServices()->ExecSQL("update gjenstand set status = 'utlaant' where gjenstandid = " + object, false);
+        messages.answers = {mrYes};
+        dialogs.buttons = {"&Avbryt"};
+        QStringList calls;
+        {
+            TPgStatementLog log;
+            v.DropObjects(Drag({object}).get());
+            // The event package's calls, the status column's with the column and value.
+            static const QRegularExpression call(QStringLiteral("laghendelser\\.(\\w+)"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+            for (const TPgStatementLog::TStatement& statement : log.statements) {
+                const QRegularExpressionMatch match = call.match(QString::fromUtf8(statement.sql));
+                if (!match.hasMatch())
+                    continue;
+                const QString name = match.captured(1).toUpper();
+                if (name != QLatin1String("UPDATEFLEREGJENSTANDER"))
+                    calls << name;
+                else if (statement.values.at(0) == "status")
+                    calls << "status=" + QString::fromUtf8(statement.values.at(2).value_or(""));
+                else
+                    calls << QString::fromUtf8(statement.values.at(0).value_or(""));
+            }
+        }
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_TRUE((',' + Links(v.GetCurrentID())).contains(',' + object + ':'));
+    }
+}
+
+TEST_F(HeleEtnografiskTest, TheTreeStartsWideEnoughToRead)
+{
+    TNAXV_HeleEtnografisk& v = Open();
+    v.resize(1000, 700);
+    v.show();
+    v.ShowObject(Event("DEMO-utlaan-aapen"), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_GE(v.pnlTreeview->width(), v.width() / 6);
+    EXPECT_LE(v.pnlTreeview->width(), v.width() / 3) << "the event keeps the most room";
 }
