@@ -374,7 +374,7 @@ TEST_F(MediaFileUtilitiesTest, LinksDefaultsCopiesAndDeletes)
 
     // A camera's raw file, which no picture reader opens, as a further store file of the
     // uploaded file's media object: recorded with its size, not read as a picture.
-    const QByteArray raw = QByteArray("II*\0RAW-stand-in ") + QByteArray(5000, '\x7f');
+    const QByteArray raw = QByteArray("raw sensor data ") + QByteArray(5000, '\x7f');
     const QString further = Store(raw, *curator);
     const qint64 added = pakke.SET_FILE_AS_MEDIASRC(further, upload.file, 1, "NAX_ETNO_GJENSTAND_O").toLongLong();
     EXPECT_EQ(Value(QStringLiteral("select storrelse || ' ' || coalesce(bredde::text, '-') || ' ' || mediatype || ' ' || "
