@@ -166,12 +166,12 @@ struct TLayerTakeIn {
     {
         listener->ProcessDevelopDirectory(host->id);
         if (!problem.isEmpty())
-            state.SkipWithError(problem.toStdString());
+            state.SkipWithError(problem.toStdString().c_str());
     }
 
     std::shared_ptr<INaxDBServices> services = LayerServices();
-    TMetaTable objects = Table(*services, kObjectTableId);
-    TMetaTable sheets = Table(*services, kPhotoSheetTableId);
+    TMetaTable objects = Table(*services, kObjectTableId, QStringLiteral("GJENSTAND"));
+    TMetaTable sheets = Table(*services, kPhotoSheetTableId, QStringLiteral("FOTOARK"));
     std::shared_ptr<THost> host = std::make_shared<THost>();
     std::unique_ptr<TNaxPhotoDevelopDirectoryListener> listener;
     QString problem;

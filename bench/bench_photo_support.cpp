@@ -32,9 +32,9 @@ std::shared_ptr<INaxDBServices> LayerServices()
     return std::make_shared<TNAXDatabaseConnection>(BenchOracle::LayerSession().release(), true);
 }
 
-TMetaTable Table(INaxDBServices& services, int tableId)
+TMetaTable Table(INaxDBServices& services, int tableId, const QString& name)
 {
-    auto table = std::make_unique<TNaxMetaData_Table>(nullptr, QString());
+    auto table = std::make_unique<TNaxMetaData_Table>(nullptr, name);
     const std::unique_ptr<TOracleDataSet> rows =
         services.OpenDataSet(QStringLiteral("select * from nax_metadata.skjema__tabell where tabell_id = %1").arg(tableId));
     table->LoadFromDataset(*rows);

@@ -22,7 +22,7 @@ std::shared_ptr<INaxDBServices> LayerServices();
 
 using TMetaTable = std::unique_ptr<TNaxMetaData_Table>;
 // The table's metadata row, without the model around it.
-TMetaTable Table(INaxDBServices& services, int tableId);
+TMetaTable Table(INaxDBServices& services, int tableId, const QString& name);
 
 // Bytes that compress as little as a photograph's.
 QByteArray Noise(qint64 size);

@@ -5,6 +5,7 @@
 
 #include "bench_photo_support.h"
 
+#include "NAX_DBServices.h"
 #include "NAX_ImageLoader.h"
 #include "NAX_MediaFileUtilities.h"
 #include "NAX_PhotoUploader.h"
@@ -38,7 +39,7 @@ struct TLayerUpload {
     }
 
     std::shared_ptr<INaxDBServices> services = LayerServices();
-    TMetaTable objects = Table(*services, kObjectTableId);
+    TMetaTable objects = Table(*services, kObjectTableId, QStringLiteral("GJENSTAND"));
     TMediaFileUtilities package;
     TNaxPhotoUploader uploader {nullptr, objects.get(), services};
 };

@@ -608,8 +608,7 @@ TEST_F(EtnografiskTest, APhotographDroppedOnAChangedObjectOffersToSaveFirst)
     const QByteArray options = qgetenv("PGOPTIONS");
     qputenv("PGOPTIONS", "-c lock_timeout=3000");
     const auto restore = qScopeGuard([&] { qputenv("PGOPTIONS", options); });
-    const QString id = Object("g.gjenstandid = (SELECT max(gjenstandid) FROM nax_etno_gjenstand_o.gjenstand "
-                              "WHERE mediagruppe_enhets_id IS NULL AND gjenstandid < 900000)");
+    const QString id = QStringLiteral("900002"); // without a photograph
     const QString group = Stored("SELECT min(mediagruppe_enhets_id) FROM nax_felles.felles__mediagruppe_enhet "
                                  "WHERE frimerkebilde IS NOT NULL");
     const QString comment = Stored("SELECT quote_nullable(tilstandskommentar) FROM nax_etno_gjenstand_o.gjenstand "
