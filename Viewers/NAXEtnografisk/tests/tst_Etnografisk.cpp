@@ -610,7 +610,7 @@ TEST_F(EtnografiskTest, APhotographDroppedOnAChangedObjectOffersToSaveFirst)
     const auto restore = qScopeGuard([&] { qputenv("PGOPTIONS", options); });
     const QString id = QStringLiteral("900002"); // without a photograph
     const QString group = Stored("SELECT min(mediagruppe_enhets_id) FROM nax_felles.felles__mediagruppe_enhet "
-                                 "WHERE frimerkebilde IS NOT NULL");
+                                 "WHERE NOT (frimerkebilde IS NULL)");
     const QString comment = Stored("SELECT quote_nullable(tilstandskommentar) FROM nax_etno_gjenstand_o.gjenstand "
                                    "WHERE gjenstandid = " + id);
     const auto cleanUp = qScopeGuard([&] {
