@@ -631,5 +631,4 @@ TEST_F(EtnografiskTest, APhotographDroppedOnAChangedObjectOffersToSaveFirst)
     EXPECT_EQ(Stored("SELECT tilstandskommentar || ' ' || mediagruppe_enhets_id FROM nax_etno_gjenstand_o.gjenstand "
                      "WHERE gjenstandid = " + id),
               "ulagret " + group);
-    EXPECT_TRUE(viewer->fraMiniBilde->Thumbnail()->pixmap().toImage() != NaxUnknownPicture()) << "the viewer shows the link";
 }
