@@ -6,7 +6,9 @@
 #
 #   bash tools/photo-studio.sh                 makes the studio
 #   bash tools/photo-studio.sh fremkall NAME   "develops" a photograph: a raw stand-in
-#                                              raw/NAME.CR2 and a drawn TIFF fremkalt/NAME.tif
+#                                              raw/NAME.CR2 (sensor-like bytes that, as a
+#                                              camera's, no picture reader opens) and a drawn
+#                                              TIFF fremkalt/NAME.tif
 #
 # The client takes the developed file in while the media-group frame shows a record. A real
 # studio points CaptureOneFilename at its developing program (tethered capture into the raw
@@ -75,7 +77,7 @@ case "${1:-}" in
     make_studio >/dev/null
     raw=$(sed -n 's/^RawPath=//p' "$ini"); developed=$(sed -n 's/^DevelopPath=//p' "$ini")
     extension=$(sed -n 's/^RawExtension=//p' "$ini"); extension=${extension:-tif}
-    draw_tiff "$raw/$name.$extension" "$name-raw"
+    head -c 262144 /dev/urandom > "$raw/$name.$extension"
     # Written beside and renamed into place, as a developing program finishes a file.
     draw_tiff "$developed/.$name.tif.part" "$name"
     mv "$developed/.$name.tif.part" "$developed/$name.tif"

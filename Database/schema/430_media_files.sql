@@ -560,12 +560,15 @@ END
 $$;
 
 -- Adds a written store file as a further file of the media file's media object (the
--- parameter names the media file, as the client's callers pass it).
+-- parameter names the media file, as the client's callers pass it). The further file is a
+-- camera's raw file, which no picture reader opens: it is recorded as it lies in the store,
+-- with its size, and never read as a picture.
 CREATE FUNCTION media_file_utilities.set_file_as_mediasrc(fullpath text, mediaobjekt_id numeric, v_format_id numeric,
                                                           skjema text) RETURNS numeric
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
   v_objekt bigint;
+  v_storrelse bigint;
   v_bilde ordsys.ordimage;
   v_id bigint;
 BEGIN
@@ -577,14 +580,12 @@ BEGIN
     PERFORM nax_compat.nax_raise(20417, format('Mediefil %s har ikke noe mediaobjekt.',
                                                coalesce(mediaobjekt_id::text, '(tom)')));
   END IF;
-  v_bilde := ordsys.ordimage(ordsys.ordsource(NULL, 'FILE', 'MEDIEARKIV', fullpath, localtimestamp(0), 0),
-                             NULL, NULL, NULL, NULL, NULL, NULL, NULL);
   PERFORM media_file_utilities_intern.arkivfil(fullpath);
-  CALL ordsys.setproperties(v_bilde);
-  INSERT INTO nax_felles.felles__media_fil (media_objekt_id, filnavn, innholdstype, "høyde", bredde, storrelse, filformat,
-                                            mediatype, bilde)
-  VALUES (v_objekt, fullpath, 'bilde', (v_bilde).height, (v_bilde).width, (v_bilde).contentlength, (v_bilde).fileformat,
-          (v_bilde).mimetype, v_bilde)
+  SELECT a.storrelse INTO v_storrelse FROM nax_felles.mediearkiv a WHERE a.navn = fullpath;
+  v_bilde := ordsys.ordimage(ordsys.ordsource(NULL, 'FILE', 'MEDIEARKIV', fullpath, localtimestamp(0), 0),
+                             NULL, NULL, v_storrelse::integer, NULL, NULL, NULL, 'application/octet-stream');
+  INSERT INTO nax_felles.felles__media_fil (media_objekt_id, filnavn, innholdstype, storrelse, mediatype, bilde)
+  VALUES (v_objekt, fullpath, 'bilde', v_storrelse, (v_bilde).mimetype, v_bilde)
   RETURNING mediafil_id INTO v_id;
   RETURN v_id;
 END

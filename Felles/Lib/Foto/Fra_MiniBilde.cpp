@@ -161,6 +161,16 @@ void TfraMiniBilde::LinkMediagrupper(const QStringList& mediagruppeIds)
     // Cancel ends the drop with the silent abort.
     if (!ConfirmYesNoCancel(question))
         return;
+    // The record's first photograph becomes its default, a write of the record's row, which
+    // would wait for ever for the host's lock while the host's session holds unsaved changes:
+    // the host settles them first, offering to save them, and a drop onto a record whose
+    // changes stay open is refused rather than left waiting.
+    if (m_services->HasPendingChanges(this, true)) {
+        m_hostViewer->RefreshObject();
+        if (m_services->HasPendingChanges(this, true))
+            throw Exception(QStringLiteral("Kortet har endringer som ikke er lagret. Lagre eller forkast dem før du "
+                                           "kobler fotografier til kortet."));
+    }
     {
         const INaxWait wait = NaxWaitManager().CreateWait();
         try {

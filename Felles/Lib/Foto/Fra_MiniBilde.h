@@ -28,8 +28,9 @@ public:
     void ShowMediagruppe(qint64 mediagruppeId);
 
     QLabel* Thumbnail() const { return imgThumbnail; }
-    // Links the dragged media groups to the shown record, after asking; each link is
-    // committed on its own, so a failure keeps the links made before it.
+    // Links the dragged media groups to the shown record, after asking and after the host
+    // has settled its unsaved changes; each link is committed on its own, so a failure keeps
+    // the links made before it.
     void LinkMediagrupper(const QStringList& mediagruppeIds);
     void ShowMediumImageOfGroup();
 

@@ -730,3 +730,36 @@ TEST_F(EtnografiskTest, ShowsTheObjectsStampAndCatalogueCards)
     delete GetImageViewer(false);
 }
 
+
+// A photograph dropped on the stamp of an object with unsaved changes: linking it writes the
+// object's row (its first photograph becomes the default), which would wait for the viewer's
+// own lock for ever (a lock timeout here). The viewer offers to save its changes first.
+TEST_F(EtnografiskTest, APhotographDroppedOnAChangedObjectOffersToSaveFirst)
+{
+    const QByteArray options = qgetenv("PGOPTIONS");
+    qputenv("PGOPTIONS", "-c lock_timeout=3000");
+    const auto restore = qScopeGuard([&] { qputenv("PGOPTIONS", options); });
+    const QString id = QStringLiteral("900002"); // without a photograph
+    const QString group = Stored("SELECT min(mediagruppe_enhets_id) FROM nax_felles.felles__mediagruppe_enhet "
+                                 "WHERE NOT (frimerkebilde IS NULL)");
+    const QString comment = Stored("SELECT quote_nullable(tilstandskommentar) FROM nax_etno_gjenstand_o.gjenstand "
+                                   "WHERE gjenstandid = " + id);
+    const auto cleanUp = qScopeGuard([&] {
+        Connection superuser(database().asSuperuser());
+        superuser.execute("DELETE FROM nax_felles.felles__mediagruppe_eobjekt WHERE tabell_id = 1 AND rad_id = " + id);
+        superuser.execute("UPDATE nax_etno_gjenstand_o.gjenstand SET mediagruppe_enhets_id = NULL, tilstandskommentar = "
+                          + comment + " WHERE gjenstandid = " + id);
+    });
+    auto viewer = Viewer();
+    viewer->ShowObject(id, nullptr);
+    viewer->GetDBServices()->ExecSQL(
+        "update nax_etno_gjenstand_o.gjenstand set tilstandskommentar = 'ulagret' where gjenstandid = " + id, false);
+
+    Messages messages(mrYes);
+    viewer->fraMiniBilde->LinkMediagrupper({group});
+    EXPECT_EQ(messages.texts, QStringList({"Er du sikker på at du ønsker å koble dette fotografiet til dette kortet?",
+                                           "Objektet er endret. Vil du lagre endringer?"}));
+    EXPECT_EQ(Stored("SELECT tilstandskommentar || ' ' || mediagruppe_enhets_id FROM nax_etno_gjenstand_o.gjenstand "
+                     "WHERE gjenstandid = " + id),
+              "ulagret " + group);
+}

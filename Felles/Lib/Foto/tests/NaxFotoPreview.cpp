@@ -1,13 +1,17 @@
-// Shows the picture viewers over the local demo database, to look at them until the screens
-// that open them are there; no part of the program. Logs on as kurator/@nax_demo (the
-// password from the libpq password file) and rolls back whatever the session did.
+// Shows the picture viewers and the photo registration window over the local demo database,
+// to look at them until the screens that open them are there; no part of the program. Logs
+// on as kurator/@nax_demo (the password from the libpq password file) and rolls back whatever
+// the session left open (the registration window commits its uploads itself, as it does in
+// the program).
 //
-//   nax_foto_preview fremviser [media-file ids]   "Bildefremviser" (the first catalogue cards without ids)
-//   nax_foto_preview medium <media-file id>       "Medium bilde"
-//   nax_foto_preview minibilde <gjenstandid>      the object's stamp; a double click shows it larger
-//   nax_foto_preview fotoarkdata                  a batch's motif and place, from demo sheet 1's ("Vis Stedvelger")
-//   nax_foto_preview stedvelger                   "Stedvelger"; the places chosen are printed
+//   nax_foto_preview fremviser [media-file ids]      "Bildefremviser" (the first catalogue cards without ids)
+//   nax_foto_preview medium <media-file id>          "Medium bilde"
+//   nax_foto_preview minibilde <gjenstandid>         the object's stamp; a double click shows it larger
+//   nax_foto_preview bildeinnlegging <gjenstandid>   "Bildeinnlegging" for photographs of the object
+//   nax_foto_preview fotoarkdata                     a batch's motif and place, from demo sheet 1's ("Vis Stedvelger")
+//   nax_foto_preview stedvelger                      "Stedvelger"; the places chosen are printed
 
+#include "F_BildeInnlegging.h"
 #include "F_FotoArkCustomData.h"
 #include "F_ImageViewer.h"
 #include "F_MediumBildeViser.h"
@@ -16,8 +20,11 @@
 #include "NAX_DatabaseConnection.h"
 #include "NAX_FotoPakkeWrapper.h"
 #include "NAX_MetaData.h"
+#include "NAX_MetaDataTable.h"
 #include "NAX_PhotoUploader.h"
 #include "NaxApplication.h"
+#include "NAX_Filename.h"
+#include "NaxException.h"
 #include "OracleSession.h"
 
 #include <QStringList>
@@ -46,10 +53,35 @@ private:
     QString m_objectId;
 };
 
+// The objects' side of the registration window with a fixed object: which object already
+// carries a photograph of a file's name (its film number). The program's handlers belong to
+// the photo-sheet schemas; new records are none of the preview's business.
+class TPreviewObjectPhotos final : public INaxPhotoUploadingHandler {
+public:
+    void MediaFileUploaded(const INaxMediaFileUploadedArgs&) override {}
+    void NewPhotoRecord(const std::shared_ptr<INaxDBServices>&, const std::shared_ptr<INAXFilename>&,
+                        const std::shared_ptr<void>&, QString&) override
+    {
+        throw Exception(QStringLiteral("Forhåndsvisningen oppretter ingen nye kort."));
+    }
+    void FindPhotoRecordByFileName(const std::shared_ptr<INaxDBServices>& services, const std::shared_ptr<INAXFilename>& file,
+                                   int& count, QString& recordId) override
+    {
+        QStringList objects;
+        services->FillStrings(QStringLiteral("select distinct e.rad_id from nax_felles.felles__mediagruppe_eobjekt e "
+                                             "join nax_felles.felles__mediagruppe_enhet g using (mediagruppe_enhets_id) "
+                                             "where e.tabell_id = :tabell and g.filmnr_negativnr = :navn order by 1"),
+                              {{QStringLiteral("tabell"), 1}, {QStringLiteral("navn"), file->GetNameWithoutExtension()}},
+                              objects, nullptr, 0);
+        count = int(objects.size());
+        recordId = objects.value(0);
+    }
+};
+
 int Usage()
 {
-    std::fprintf(stderr, "bruk: nax_foto_preview fremviser [id ...] | medium <id> | minibilde <gjenstandid> | fotoarkdata | "
-                         "stedvelger\n");
+    std::fprintf(stderr, "bruk: nax_foto_preview fremviser [id ...] | medium <id> | minibilde <gjenstandid> | "
+                         "bildeinnlegging <gjenstandid> | fotoarkdata | stedvelger\n");
     return 2;
 }
 
@@ -117,6 +149,14 @@ int main(int argc, char** argv)
                                        edited);
         if (edited)
             std::printf("%s | %lld\n", qPrintable(edited->GetDescription()), edited->GetPlaceID());
+        services->Rollback();
+        return 0;
+    } else if (mode == QLatin1String("bildeinnlegging") && arguments.size() == 2) {
+        metaData = TNAXMetaData::Create();
+        metaData->BuildFromDatabaseConnection(services, -1);
+        TfrmBildeInnlegging window(nullptr, services, metaData->FindTableByID(1),
+                                   std::make_shared<TPreviewObjectPhotos>(), arguments.at(1));
+        window.exec();
         services->Rollback();
         return 0;
     } else {

@@ -9,6 +9,7 @@
 #include "NaxMessageRecorder.h"
 #include "NaxRaises.h"
 #include "OracleDataSet.h"
+#include "OracleSession.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <gmock/gmock.h>
 
 namespace {
@@ -263,4 +265,39 @@ TEST_F(BildeInnleggingTest, RecordsWithoutFilesFollowTheCount)
     none->OpprettKortUtenBilder();
     EXPECT_EQ(Groups().toInt(), before.toInt() + 2);
     EXPECT_EQ(none->result(), QDialog::Accepted);
+}
+
+// The guest may open the window, but the server refuses each thing it would store.
+TEST_F(BildeInnleggingTest, TheServerRefusesTheGuestEveryRegistration)
+{
+    auto* session = new TOracleSession;
+    session->SetLogonUsername(NaxTest::kGuest);
+    session->SetLogonDatabase(kService);
+    const auto guest = std::make_shared<TNAXDatabaseConnection>(session, true);
+    session->LogOn();
+    const QString before = Groups();
+    const QString file = Picture(QStringLiteral("gjest.png"));
+    const struct {
+        const char* what;
+        std::function<void(TfrmBildeInnlegging&)> run;
+    } cases[] = {
+        {"an upload",
+         [&](TfrmBildeInnlegging& window) {
+             window.memFilenames->setPlainText(file);
+             window.LeggInnBilder();
+         }},
+        {"a record without a file",
+         [](TfrmBildeInnlegging& window) {
+             window.txtAntall->setText(QStringLiteral("1"));
+             window.OpprettKortUtenBilder();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TfrmBildeInnlegging window(nullptr, guest, table, handler, handler->record);
+        EXPECT_THAT([&] { c.run(window); }, RaisesWith("ORA-01031"));
+        guest->Rollback();
+        EXPECT_EQ(Groups(), before);
+    }
+    EXPECT_TRUE(handler->uploads.isEmpty());
 }

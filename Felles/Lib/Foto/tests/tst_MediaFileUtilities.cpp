@@ -372,13 +372,19 @@ TEST_F(MediaFileUtilitiesTest, LinksDefaultsCopiesAndDeletes)
     EXPECT_EQ(ErrorCodeOf([&] { pakke.FJERN_MEDIAGRUPPE_FRA_EOBJEKT(upload.group, 1, other); }), 20414);
     EXPECT_EQ(ErrorCodeOf([&] { pakke.ADD_MEDIAGRUPPE_TIL_EOBJEKT(1, other, 99999999); }), 20413);
 
-    // A further store file for the uploaded file's media object.
-    const QString further = Store(Encoded(Picture(30, 20), "PNG"), *curator);
+    // A camera's raw file, which no picture reader opens, as a further store file of the
+    // uploaded file's media object: recorded with its size, not read as a picture.
+    const QByteArray raw = QByteArray("raw sensor data ") + QByteArray(5000, '\x7f');
+    const QString further = Store(raw, *curator);
     const qint64 added = pakke.SET_FILE_AS_MEDIASRC(further, upload.file, 1, "NAX_ETNO_GJENSTAND_O").toLongLong();
-    EXPECT_EQ(Value(QStringLiteral("select bredde || 'x' || \"høyde\" || ' ' || filformat || ' ' || (media_objekt_id = "
-                                   "(select media_objekt_id from nax_felles.felles__media_fil where mediafil_id = %1)) "
-                                   "from nax_felles.felles__media_fil where mediafil_id = %2").arg(upload.file).arg(added)),
-              "30x20 PNG true");
+    EXPECT_EQ(Value(QStringLiteral("select storrelse || ' ' || coalesce(bredde::text, '-') || ' ' || mediatype || ' ' || "
+                                   "(media_objekt_id = (select media_objekt_id from nax_felles.felles__media_fil "
+                                   "where mediafil_id = %1)) || ' ' || (md5(lo_get(ordsys.getbfile(bilde))) = '%3') "
+                                   "from nax_felles.media_fil where mediafil_id = %2")
+                        .arg(upload.file)
+                        .arg(added)
+                        .arg(QString::fromLatin1(QCryptographicHash::hash(raw, QCryptographicHash::Md5).toHex()))),
+              QStringLiteral("%1 - application/octet-stream true true").arg(raw.size()));
 
     // Deleting the group takes what it holds and its store files; a group of another row is refused.
     const QString uploaded = Value(QStringLiteral("select filnavn from nax_felles.media_fil where mediafil_id = %1").arg(upload.file));

@@ -20,6 +20,7 @@
 #include <QImageWriter>
 #include <QLabel>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <gmock/gmock.h>
 
 using NaxTest::Raises;
@@ -29,16 +30,23 @@ namespace {
 
 const QString kService = QStringLiteral("nax_minibilde_test");
 
-// The viewer that hosts the frame: it shows one object and counts its refreshes.
+// The viewer that hosts the frame: it shows one object and counts its refreshes, in which a
+// viewer offers to save its unsaved changes (settle).
 class THostViewer final : public INaxPhotoUploading_ExternalObjectViewer {
 public:
-    void RefreshObject() override { ++refreshes; }
+    void RefreshObject() override
+    {
+        ++refreshes;
+        if (settle)
+            settle();
+    }
     bool HasObject() override { return !objectId.isEmpty(); }
     QString GetObjectID() override { return objectId; }
     void SaveObject() override {}
 
     QString objectId;
     int refreshes = 0;
+    std::function<void()> settle;
 };
 
 QString Hex(QSize size, QColor colour)
@@ -197,13 +205,6 @@ TEST_F(MiniBildeTest, LinksCommitOnTheFramesOwnSessionAfterTheQuestion)
 {
     TfraMiniBilde frame;
     frame.Init(services, objectTable, &host);
-    // The host's unsaved edit (of another object: the link may set this one's default photograph,
-    // which would wait for the host's lock), which a drop must not commit.
-    const QString otherId = Superuser("SELECT max(gjenstandid) FROM nax_etno_gjenstand_o.gjenstand");
-    services->ExecSQL("update nax_etno_gjenstand_o.gjenstand set museumsnr = museumsnr || 'x' where gjenstandid = "
-                      + otherId, false);
-    const QString museumNumber = Superuser("SELECT museumsnr FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid = " + otherId);
-
     NaxTest::MessageRecorder messages;
     messages.answers = {mrNo, mrCancel, mrYes};
     frame.LinkMediagrupper({QString::number(stamped)});
@@ -217,9 +218,53 @@ TEST_F(MiniBildeTest, LinksCommitOnTheFramesOwnSessionAfterTheQuestion)
                            "Er du sikker på at du ønsker å koble de 2 fotografiene til dette kortet?"}));
     EXPECT_EQ(CommittedLinks(), Ids({stamped, bare}));
     EXPECT_EQ(host.refreshes, 1);
-    EXPECT_EQ(Superuser("SELECT museumsnr FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid = " + otherId), museumNumber)
-        << "the host's edit stays the host's";
-    services->Rollback();
+}
+
+// The record's first link makes it the default photograph, a write of the record's row: with
+// the host's unsaved edit of that row the link would wait for the host's lock for ever (here
+// a lock timeout). The host settles its changes first; a drop never commits them itself.
+TEST_F(MiniBildeTest, TheHostSettlesItsUnsavedChangesBeforeTheLinks)
+{
+    const QByteArray options = qgetenv("PGOPTIONS");
+    qputenv("PGOPTIONS", "-c lock_timeout=3000");
+    const auto restore = qScopeGuard([&] { qputenv("PGOPTIONS", options); });
+    const QString comment = "SELECT coalesce(tilstandskommentar, '-') FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid = "
+                            + objectId;
+    const QString committed = Superuser(comment);
+    const struct {
+        const char* host;
+        bool saves;
+    } cases[] = {{"keeps its changes open: refused, nothing committed", false}, {"saves them: linked", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host);
+        Superuser("DELETE FROM nax_felles.felles__mediagruppe_eobjekt WHERE rad_id = " + objectId);
+        TfraMiniBilde frame;
+        frame.Init(services, objectTable, &host);
+        host.refreshes = 0;
+        host.settle = c.saves ? std::function<void()>([&] { services->Commit(); }) : nullptr;
+        services->ExecSQL("update nax_etno_gjenstand_o.gjenstand set tilstandskommentar = 'ulagret' where gjenstandid = "
+                              + objectId,
+                          false);
+        NaxTest::MessageRecorder messages;
+        messages.answers = {mrYes};
+        if (c.saves) {
+            frame.LinkMediagrupper({QString::number(stamped)});
+            EXPECT_EQ(CommittedLinks(), Ids({stamped}));
+            EXPECT_EQ(host.refreshes, 2) << "settled, then shown with its link";
+            EXPECT_EQ(Superuser(comment), "ulagret") << "saved by the host";
+        } else {
+            EXPECT_THAT([&] { frame.LinkMediagrupper({QString::number(stamped)}); },
+                        Raises("Kortet har endringer som ikke er lagret. Lagre eller forkast dem før du kobler "
+                               "fotografier til kortet."));
+            EXPECT_EQ(CommittedLinks(), QString());
+            EXPECT_EQ(host.refreshes, 1);
+            EXPECT_EQ(Superuser(comment), committed) << "the host's edit stays the host's";
+            services->Rollback();
+        }
+    }
+    Superuser("UPDATE nax_etno_gjenstand_o.gjenstand SET tilstandskommentar = nullif('" + committed
+              + "', '-') WHERE gjenstandid = " + objectId);
+    host.settle = nullptr;
 }
 
 TEST_F(MiniBildeTest, AFailureMidListKeepsTheLinksMadeBeforeIt)

@@ -64,15 +64,17 @@ protected:
     QString Folder(const char* name) const { return QDir(folder.path()).filePath(QString::fromLatin1(name)); }
     QString Developed(const QString& name) const { return QDir(folders.develop).filePath(name); }
 
-    // A developed TIFF and, unless rawName is empty, its raw file: a picture too (the server
-    // reads a source's properties), of another size.
+    // A developed TIFF and, unless rawName is empty, its raw file: bytes that no picture
+    // reader opens, as a camera's raw file.
     void Develop(const QString& name, const QString& rawName)
     {
         QImage picture(48, 32, QImage::Format_RGB32);
         picture.fill(Qt::darkYellow);
         ASSERT_TRUE(picture.save(Developed(name), "TIFF"));
         if (!rawName.isEmpty()) {
-            ASSERT_TRUE(picture.scaled(64, 40).save(QDir(folders.raw).filePath(rawName), "TIFF"));
+            QFile raw(QDir(folders.raw).filePath(rawName));
+            ASSERT_TRUE(raw.open(QIODevice::WriteOnly));
+            raw.write(QByteArray("raw sensor data of ") + name.toUtf8() + QByteArray(3000, '\x5a'));
         }
     }
 
