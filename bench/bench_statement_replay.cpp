@@ -1,0 +1,56 @@
+#include "bench_statement_replay.h"
+
+#include "PgStatementLog.h"
+
+#include <QRegularExpression>
+#include <QString>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QByteArray ViewerStatement(const QByteArray& command)
+{
+    static const QRegularExpression cursor(QStringLiteral("^DECLARE \\S+ NO SCROLL CURSOR FOR (.*)$"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    const QString sql = QString::fromUtf8(command);
+    const auto match = cursor.match(sql);
+    const QString statement = match.hasMatch() ? match.captured(1) : sql;
+    const QString head = statement.trimmed().left(6).toLower();
+    return head == QLatin1String("select") || head.startsWith(QLatin1String("call ")) ? statement.toUtf8() : QByteArray();
+}
+
+} // namespace
+
+std::vector<TRecordedStatement> RecordedStatements(const TPgStatementLog& log)
+{
+    std::vector<TRecordedStatement> statements;
+    for (const TPgStatementLog::TStatement& sent : log.statements) {
+        if (const QByteArray sql = ViewerStatement(sent.sql); !sql.isEmpty()) {
+            TRecordedStatement statement{sql, {}, {}};
+            for (const std::optional<QByteArray>& value : sent.values) {
+                statement.values.push_back(value.value_or(QByteArray()));
+                statement.nulls.push_back(!value);
+            }
+            statements.push_back(std::move(statement));
+        }
+    }
+    return statements;
+}
+
+int ReplayStatements(PGconn* connection, const std::vector<TRecordedStatement>& statements)
+{
+    int roundTrips = 0;
+    for (const TRecordedStatement& statement : statements) {
+        std::vector<const char*> values;
+        for (size_t i = 0; i < statement.values.size(); ++i)
+            values.push_back(statement.nulls[i] ? nullptr : statement.values[i].constData());
+        PGresult* result = PQexecParams(connection, statement.sql.constData(), int(values.size()), nullptr, values.data(),
+                                        nullptr, nullptr, 0);
+        for (int row = 0; row < PQntuples(result); ++row)
+            for (int column = 0; column < PQnfields(result); ++column)
+                benchmark::DoNotOptimize(QString::fromUtf8(PQgetvalue(result, row, column)));
+        PQclear(result);
+        ++roundTrips;
+    }
+    return roundTrips;
+}
