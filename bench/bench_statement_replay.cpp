@@ -1,6 +1,7 @@
 #include "bench_statement_replay.h"
 
 #include "PgStatementLog.h"
+#include "bench_oracle_support.h"
 
 #include <QRegularExpression>
 #include <QString>
@@ -53,4 +54,16 @@ int ReplayStatements(PGconn* connection, const std::vector<TRecordedStatement>& 
         ++roundTrips;
     }
     return roundTrips;
+}
+
+void BareSameStatements(benchmark::State& state, const std::vector<TRecordedStatement>& statements)
+{
+    if (statements.empty())
+        state.SkipWithError("the viewer's benchmark records the statements; run it first");
+    BenchOracle::TBareConnection bare;
+    bare.Exec("SET search_path = nax_etno_gjenstand_o, nax_felles, oracle, pg_catalog, public");
+    int roundTrips = 0;
+    for (auto _ : state)
+        roundTrips += ReplayStatements(bare.connection, statements);
+    state.counters["round_trips"] = double(roundTrips) / double(state.iterations());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <vector>
 
@@ -21,3 +22,7 @@ std::vector<TRecordedStatement> RecordedStatements(const TPgStatementLog& log);
 // Sends each statement with its parameters and reads its rows whole, each value as a text;
 // gives the round trips, one per statement.
 int ReplayStatements(PGconn* connection, const std::vector<TRecordedStatement>& statements);
+
+// The benchmark of the bare side: the recorded statements on a bare connection of the
+// viewer's search path, with their round trips counted.
+void BareSameStatements(benchmark::State& state, const std::vector<TRecordedStatement>& statements);

@@ -12,6 +12,7 @@
 #include "NAXE_Laghendelser.h"
 #include "NAXE_Strekkode.h"
 #include "NAXE_ViewerHandler.h"
+#include "NAXE_ViewerKommandoer.h"
 #include "NAXP_InitEtnoMottakPackage.h"
 #include "MessageDlg.h"
 #include "NAX_Basis.h"
@@ -65,27 +66,9 @@ const QString kInnlevertAvRoller = QStringLiteral("110,111,120,121,122,123");
 
 const QString kDokumenttyper = QStringLiteral("and doktype in ('brev','foto','liste','løs lapp','notis','spesialkatalog','video')");
 
-bool Editing(const TOracleDataSet* dataSet)
-{
-    return dataSet->State() == dsEdit || dataSet->State() == dsInsert;
-}
-
-bool HasRow(const TOracleDataSet* dataSet)
-{
-    return dataSet->Active() && !dataSet->IsEmpty();
-}
-
-// The integer of a text; 0 when it is none.
-qint64 IdOf(const QString& text)
-{
-    bool ok = false;
-    const qint64 id = text.toLongLong(&ok);
-    return ok ? id : 0;
-}
-
 QString TextOr(const TOracleDataSet* dataSet, const QString& field, const QString& none)
 {
-    if (!HasRow(dataSet))
+    if (!NaxHasRow(dataSet))
         return none;
     const QString text = dataSet->FieldByName(field)->AsString();
     return text.isEmpty() ? none : text;
@@ -346,8 +329,7 @@ void TEtnoMottaksviewer::FindLoggedOnPerson()
     GetDBServices()->FillStrings(QStringLiteral("select navn,aktorid from person where username = :username"),
                                  {{QStringLiteral("username"), GetDBServices()->GetLogonUsername().toUpper()}}, names, &ids, 0);
     if (names.isEmpty())
-        throw EAssertionFailed(QStringLiteral("Du(brukeren som er pålogget) er ikke registrert i persontabellen med brukernavn."),
-                               __FILE__, __LINE__);
+        throw Exception(QStringLiteral("Du(brukeren som er pålogget) er ikke registrert i persontabellen med brukernavn."));
     m_personNavn = names.first();
     m_personAktorId = ids.value(0);
 }
@@ -502,7 +484,7 @@ void TEtnoMottaksviewer::ShowObjectTree()
         objects->LoadChildrenIfNeeded();
     if (objects && objects->GetChildCount() > 0) {
         const INaxTreeNodePtr first = objects->GetChild(0);
-        if (const qint64 object = IdOf(first->GetID())) {
+        if (const qint64 object = NaxIdOf(first->GetID())) {
             {
                 // The focus change is this load's own: the object is loaded once, below.
                 const QScopedValueRollback<bool> loading(m_loadingTree, true);
@@ -543,12 +525,12 @@ void TEtnoMottaksviewer::LoadGjenstand(qint64 gjenstandId)
         m_hendInfo->SetAksesjonsnrHID(TextOr(dset_aksesjon, QStringLiteral("hid"), kIngenHendelse));
         m_hendInfo->SetTilstandskommentarHID(TextOr(dset_tilstandskodeKomm, QStringLiteral("hid"), kIngenHendelse));
     }
-    const QString vurdering = Gjenstandsfelt(QStringLiteral("vurdering"));
-    setMnrfieldWhite(m_hendInfo->GetTotalvurderingHID() != kIngenHendelse && vurdering == QLatin1String("tilvekst"));
     if (m_magasinTreeview && !m_magasinTreeview->GetRootNode())
         InitMagasinTree();
     UpdateEditState();
-    m_kontrollere->SetGjenstandID(HasRow(dset_gjenstand) ? int(gjenstandId) : 0, m_gjenstandEditable);
+    const QString vurdering = Gjenstandsfelt(QStringLiteral("vurdering"));
+    setMnrfieldWhite(m_hendInfo->GetTotalvurderingHID() != kIngenHendelse && vurdering == QLatin1String("tilvekst"));
+    m_kontrollere->SetGjenstandID(NaxHasRow(dset_gjenstand) ? int(gjenstandId) : 0, m_gjenstandEditable);
 }
 
 void TEtnoMottaksviewer::TreeClick()
@@ -586,6 +568,10 @@ void TEtnoMottaksviewer::SetMottakReadOnly(bool readOnly)
                                     dset_mottaker, dset_avsluttmottak, dset_dokument})
         dataSet->SetReadOnly(readOnly);
     edSaksnr->setReadOnly(readOnly || !m_saksnrDataset);
+    // A reception has no number and no depositing organisation.
+    dset_org->SetReadOnly(readOnly || !m_nrDataset);
+    edNr->setReadOnly(readOnly || !m_nrDataset);
+    edOrganisasjon->setReadOnly(readOnly || !m_nrDataset);
     for (QWidget* widget : std::initializer_list<QWidget*>{navInnlevertAv, navMottaker, navTid, navDokument})
         widget->setEnabled(!readOnly);
 }
@@ -619,7 +605,6 @@ void TEtnoMottaksviewer::EnableGjenstandButtons(bool enable)
 void TEtnoMottaksviewer::SetDepLaanEditable(bool editable)
 {
     for (QLineEdit* edit : {edNr, edOrganisasjon}) {
-        edit->setReadOnly(!editable || !m_mottakEditable || (edit == edNr && !m_nrDataset));
         edit->setFocusPolicy(editable ? Qt::StrongFocus : Qt::NoFocus);
         QPalette palette;
         if (!editable)
@@ -638,8 +623,15 @@ void TEtnoMottaksviewer::setMnrfieldWhite(bool white)
             palette.setColor(QPalette::Base, palette.color(QPalette::Button));
         edit->setPalette(palette);
     }
-    edUnr->setProperty("mnrApen", white);
-    edMuseumsnr->setProperty("mnrApen", white);
+    m_mnrApen = white;
+}
+
+void TEtnoMottaksviewer::HoldMnrReadOnly()
+{
+    // The object row's links make their fields writable with the row: the museum number
+    // stays closed unless the further fate is "tilvekst".
+    for (QLineEdit* edit : {edUnr, edMuseumsnr})
+        edit->setReadOnly(!m_mnrApen || !m_gjenstandEditable);
 }
 
 TOracleDataSet* TEtnoMottaksviewer::SaksnrDataset() const
@@ -703,7 +695,7 @@ void TEtnoMottaksviewer::NyGjenstand()
 {
     if (!m_mottakEditable || GetCurrentID().isEmpty())
         return;
-    if (Editing(OracleDataSet))
+    if (NaxEditing(OracleDataSet))
         OracleDataSet->Post();
     const QString innkomst = m_hendInfo->GetInnkomstHID();
     // The question before the object shown until now: "&Avbryt" stops here.
@@ -767,7 +759,7 @@ void TEtnoMottaksviewer::LagreGjenstand()
 {
     TViewerHandler::Post(*m_aksesjonsnr, dset_gjenstand);
     for (TOracleDataSet* dataSet : {dset_maal, dset_tilstandskodeKomm})
-        if (Editing(dataSet))
+        if (NaxEditing(dataSet))
             dataSet->Post();
     CommitChanges();
 }
@@ -775,7 +767,7 @@ void TEtnoMottaksviewer::LagreGjenstand()
 void TEtnoMottaksviewer::CommitChanges()
 {
     TNaxCommonBasicObjectViewer::CommitChanges();
-    const qint64 objekt = IdOf(ObjektId());
+    const qint64 objekt = NaxIdOf(ObjektId());
     if (objekt > 0 && m_laghendelser) {
         m_laghendelser->KOPIERAKSESJONTIDOGAKTOR(objekt);
         TNaxCommonBasicObjectViewer::CommitChanges();
@@ -784,7 +776,7 @@ void TEtnoMottaksviewer::CommitChanges()
 
 void TEtnoMottaksviewer::AngreGjenstand()
 {
-    const qint64 objekt = IdOf(m_hendInfo->GetGjenstandID());
+    const qint64 objekt = NaxIdOf(m_hendInfo->GetGjenstandID());
     const QString innkomst = m_hendInfo->GetInnkomstHID();
     CloseObject(false);
     // Everything pending was rolled back: the accession is shown as stored too.
@@ -804,7 +796,7 @@ void TEtnoMottaksviewer::AvsluttMottak()
 
 bool TEtnoMottaksviewer::SlettEnabled() const
 {
-    return m_editRight && HasRow(OracleDataSet) && !OracleDataSet->ReadOnly();
+    return m_editRight && NaxHasRow(OracleDataSet) && !OracleDataSet->ReadOnly();
 }
 
 void TEtnoMottaksviewer::SlettInnkomst()
@@ -828,7 +820,7 @@ void TEtnoMottaksviewer::Lookup(TOracleDataSet* dataSet, const QString& field, c
 {
     if (dataSet->ReadOnly() || !dataSet->Active())
         return;
-    if (!Editing(dataSet)) {
+    if (!NaxEditing(dataSet)) {
         if (dataSet->IsEmpty())
             dataSet->Append();
         else
@@ -859,7 +851,7 @@ void TEtnoMottaksviewer::MagasinforvalterLookup(const QString& text)
         edMottaksnr->setFocus();
         return;
     }
-    m_hendInfo->SetMagasinforvalterEndret(HasRow(dset_magasinforvalter));
+    m_hendInfo->SetMagasinforvalterEndret(NaxHasRow(dset_magasinforvalter));
     Lookup(dset_magasinforvalter, QStringLiteral("navn"), {}, {}, text, *m_magasinforvalter);
 }
 
@@ -930,7 +922,7 @@ void TEtnoMottaksviewer::VisPlassering()
 {
     if (!m_magasinTreeview || !m_laghendelser)
         return;
-    const QVariant found = m_laghendelser->FINNSTEDFORGJENSTAND(IdOf(ObjektId()));
+    const QVariant found = m_laghendelser->FINNSTEDFORGJENSTAND(NaxIdOf(ObjektId()));
     const qint64 sted = found.isNull() ? 0 : found.toLongLong();
     if (sted <= 0)
         throw Exception(QStringLiteral("Det synes ikke som om denne gjenstanden har noen plassering i magasinet"));
@@ -1013,14 +1005,7 @@ void TEtnoMottaksviewer::SkrivStedStrekkode()
     if (!m_editRight)
         return;
     NAX_ASSERT(m_magasinTreeview);
-    const INaxTreeNodePtr node = m_magasinTreeview->GetSelectedNode();
-    if (!node)
-        throw Exception(kIngenStrekkodeNode);
-    bool ok = false;
-    const qint64 id = node->GetID().toLongLong(&ok);
-    if (!ok)
-        throw Exception(QStringLiteral("Ugyldig id i magasintreet: %1").arg(node->GetID()));
-    PrintLabel(id);
+    PrintLabel(StrekkodeNodeId(m_magasinTreeview->GetSelectedNode().get()));
 }
 
 void TEtnoMottaksviewer::SkrivGjenstandStrekkode()

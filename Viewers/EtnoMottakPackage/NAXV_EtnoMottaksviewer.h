@@ -64,6 +64,7 @@ public:
     void EnableGjenstandButtons(bool enable);
     void SetDepLaanEditable(bool editable);
     void setMnrfieldWhite(bool white);
+    bool MnrApen() const { return m_mnrApen; }
 
     // The workflows of the accession: a new accession of the "Ny" menu's tag (1 reception,
     // 2 deposit, 3 loan), a new object in it, saving or undoing the shown object.
@@ -261,6 +262,7 @@ private:
     void Lookup(TOracleDataSet* dataSet, const QString& field, const QString& hidField, const QString& hid,
                 const QString& text, IDatasethandling& handler);
     void ShowObjectTree();
+    void HoldMnrReadOnly();
     QString ObjektId() const;
     void PrintLabel(const QVariant& id);
     // A text of the object row; empty when none is shown.
@@ -290,4 +292,5 @@ private:
     bool m_mottakEditable = false;
     bool m_gjenstandEditable = false;
     bool m_loadingTree = false;
+    bool m_mnrApen = false;
 };

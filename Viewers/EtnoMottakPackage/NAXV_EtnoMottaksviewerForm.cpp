@@ -133,19 +133,9 @@ void TEtnoMottaksviewer::LagSkjerm()
     layout->setContentsMargins(0, 0, 0, 0);
     QToolBar* bar = m_actions->CreateToolBar(this);
     layout->addWidget(bar);
-    // "Ny" only opens its menu of accession kinds.
-    mnuNy = new QMenu(this);
-    mnuNy->setObjectName(QStringLiteral("mnuNy"));
-    for (const auto& [caption, tag, name] : {std::tuple{"Mottak", 1, "miMottak"}, {"Deponering", 2, "miDeponering"},
-                                             {"Lån", 3, "miLaan"}}) {
-        QAction* item = mnuNy->addAction(QString::fromUtf8(caption));
-        item->setObjectName(QString::fromLatin1(name));
-        connect(item, &QAction::triggered, this, [this, tag = tag] { NaxApplication::RunUserAction([&] { NyInnkomst(tag); }); });
-    }
-    disconnect(m_actions->acNy, &QAction::triggered, m_actions, nullptr);
-    m_actions->acNy->setMenu(mnuNy);
-    if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(m_actions->acNy)))
-        button->setPopupMode(QToolButton::InstantPopup);
+    mnuNy = m_actions->SetNyMenu(bar, {{QStringLiteral("Mottak"), QStringLiteral("miMottak"), [this] { NyInnkomst(1); }},
+                                       {QStringLiteral("Deponering"), QStringLiteral("miDeponering"), [this] { NyInnkomst(2); }},
+                                       {QStringLiteral("Lån"), QStringLiteral("miLaan"), [this] { NyInnkomst(3); }}});
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     layout->addWidget(splitter, 1);
@@ -293,7 +283,7 @@ QWidget* TEtnoMottaksviewer::LagGjenstandsside()
     auto* tilvekstForm = new QFormLayout(tilvekst);
     TOracleFieldHooks mnr;
     mnr.SetOnValidate([this](TOracleFieldValidation& validation) {
-        if (!edMuseumsnr->property("mnrApen").toBool())
+        if (!MnrApen())
             throw Exception(QStringLiteral("Museumsnummer gis bare gjenstander med videre skjebne «tilvekst»."));
         TViewerHandler::PostOnValidate(m_mnr, dset_gjenstand)(validation);
     });
@@ -466,6 +456,11 @@ void TEtnoMottaksviewer::KobleFelter()
         if (dataSet->FieldByName(QStringLiteral("avsluttet"))->AsString() == QLatin1String("1"))
             m_laghendelser->AVSLUTTALLEDELAVHENDELSER(m_hendInfo->GetInnkomstHID().toLongLong());
     });
+
+    for (const auto signal : {&TOracleDataSet::stateChanged, &TOracleDataSet::reset})
+        connect(dset_gjenstand, signal, this, [this] { HoldMnrReadOnly(); });
+    for (const auto signal : {&TOracleDataSet::rowChanged, &TOracleDataSet::currentRowChanged})
+        connect(dset_gjenstand, signal, this, [this] { HoldMnrReadOnly(); });
 
     // What the server keeps on the object row follows the posts of its parts.
     const auto objekt = [this] { return dset_gjenstand->FieldByName(QStringLiteral("gjenstandid"))->Value(); };

@@ -198,7 +198,10 @@ TEST_F(EtnoMottaksviewerTest, EachKindShowsItsRowsTreeAndBindings)
         EXPECT_EQ(v.NrDataset() ? v.NrDataset()->objectName() : QString(), c.nrDataset);
         EXPECT_EQ(v.edNr->text(), c.nr);
         EXPECT_EQ(v.edNr->isReadOnly(), !*c.nrDataset || c.closed);
-        EXPECT_EQ(v.edOrganisasjon->text(), QString(c.type) == "innkomst.deponering" ? Stored("select min(orgnavn) from organisasjoner") : "");
+        EXPECT_EQ(v.edOrganisasjon->text(), QString(c.type) == "innkomst.deponering"
+                                                ? Stored("select orgnavn from organisasjoner where aktorid = (select min(aktorid) "
+                                                         "from organisasjoner)")
+                                                : "");
         EXPECT_EQ(v.cbAvsluttMottak->isChecked(), c.closed);
         EXPECT_EQ(v.MottakEditable(), !c.closed);
         EXPECT_EQ(v.OracleDataSet->ReadOnly(), c.closed);
@@ -359,7 +362,8 @@ TEST_F(EtnoMottaksviewerTest, NewObjectPerKindSaveAndUndo)
 TEST_F(EtnoMottaksviewerTest, ClosingTheAccessionClosesItsPartsOnSave)
 {
     TEtnoMottaksviewer& v = Open();
-    const QString hid = Accession("DEMO-mottak-aapen");
+    // Committed: the other tests use other accessions.
+    const QString hid = Accession("DEMO-deponering-aapen");
     v.ShowObject(hid, nullptr);
     v.cbAvsluttMottak->click();
     EXPECT_FALSE(v.tb_lagregjenstand->isEnabled());
@@ -416,7 +420,7 @@ TEST_F(EtnoMottaksviewerTest, PlacingAndFindingTheObjectInStorage)
         std::function<void()> run;
         const char* message;
     };
-    v.MagasinTreeview()->ClearSelection();
+    v.InitMagasinTree();
     v.LoadGjenstand(900001);
     for (const Case& c : {Case{[&] { v.VisPlassering(); }, "Det synes ikke som om denne gjenstanden har noen plassering i magasinet"},
                           Case{[&] { v.PlasserGjenstand(); }, "Ingen stedsnode valgt"},
@@ -507,6 +511,7 @@ TEST_F(EtnoMottaksviewerTest, LookupsAndTheFieldsTheyOpen)
     // A typed name that one person has is written without the box; "%" shows the box, whose
     // cancel leaves the receivers as they were.
     const int receivers = v.dset_mottaker->RecordCount();
+    v.dset_mottaker->Append();
     v.MottakerLookup(QStringLiteral("Per Strand"));
     EXPECT_EQ(Seen("select count(*) from hendelse_aktor_rolle h join person p using (aktorid) where p.navn = 'Per Strand' "
                    "and h.rolleid = 127 and h.hid = " + v.GetCurrentID()),
@@ -515,6 +520,7 @@ TEST_F(EtnoMottaksviewerTest, LookupsAndTheFieldsTheyOpen)
         if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
             box->reject();
     });
+    v.dset_mottaker->Append();
     EXPECT_THROW(v.MottakerLookup(QStringLiteral("%")), EAbort);
     v.dset_mottaker->Cancel();
     EXPECT_EQ(v.dset_mottaker->RecordCount(), receivers + 1);
