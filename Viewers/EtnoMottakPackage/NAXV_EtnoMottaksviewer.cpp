@@ -244,7 +244,8 @@ void TEtnoMottaksviewer::LagDatasett()
 
 void TEtnoMottaksviewer::SetActorSql()
 {
-    dset_mottaker->SetSQL(kAktorPrefiks + QStringLiteral("127"));
+    dset_mottaker->SetSQL(QStringLiteral("select h.rowid,h.aktorid,navn,hid  from person p,hendelse_aktor_rolle h  "
+                                         "where h.hid= :hid and h.aktorid=p.aktorid  and h.rolleid = 127"));
     dset_person->SetSQL(QStringLiteral("select h.rowid,h.aktorid,hid,navn,adresse,telefon from person p,hendelse_aktor_rolle h "
                                        "where h.hid= :hid and h.aktorid=p.aktorid and h.rolleid in( ")
                         + kInnlevertAvRoller + QStringLiteral(")"));
@@ -826,8 +827,8 @@ void TEtnoMottaksviewer::Lookup(TOracleDataSet* dataSet, const QString& field, c
         else
             dataSet->Edit();
     }
-    if (!hidField.isEmpty() && dataSet->FieldByName(hidField)->IsNull() && !hid.isEmpty())
-        dataSet->FieldByName(hidField)->SetValue(hid.toLongLong());
+    if (TOracleField* field = hidField.isEmpty() ? nullptr : dataSet->FindField(hidField); field && field->IsNull() && !hid.isEmpty())
+        field->SetValue(hid.toLongLong());
     dataSet->FieldByName(field)->SetAsString(text);
     TViewerHandler::ButtonClick(handler, dataSet);
 }

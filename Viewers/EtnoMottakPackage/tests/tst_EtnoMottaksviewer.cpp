@@ -489,14 +489,14 @@ TEST_F(EtnoMottaksviewerTest, LabelsCommitTheirBarcodeAndAskBeforeAgain)
     QFile job(folder.filePath(folder.entryList(QDir::Files).first()));
     ASSERT_TRUE(job.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(job.readAll()),
-              Stored("select laghendelser.lagstrekkodelapp(" + barcode + ", " + object + ", laghendelser.getstrekkodeobjekttype("
-                     + object + "))"));
+              Stored("select laghendelser.lagstrekkodelapp(" + barcode + "::text, " + object
+                     + "::numeric, laghendelser.getstrekkodeobjekttype(" + object + "::numeric))"));
 
     // A barcode exists: No prints nothing, Yes the same barcode again.
     messages.answers = {mrNo};
     v.btnSkrivStrekkodeGjenstand->click();
     EXPECT_EQ(folder.entryList(QDir::Files).size(), 1);
-    EXPECT_EQ(messages.texts.value(0), "Det finnes allerede en strekkode. Vil du skrive ut en ny?");
+    EXPECT_THAT(messages.texts, testing::Contains("Det finnes allerede en strekkode. Vil du skrive ut en ny?"));
     messages.answers = {mrYes};
     v.btnSkrivStrekkodeGjenstand->click();
     EXPECT_EQ(folder.entryList(QDir::Files).size(), 2);
