@@ -126,10 +126,13 @@ INSERT INTO tre__barn_for_nodetype (forelder_nodetype_id, barn_nodetype_id, sort
    $q$SELECT HID NODE_ID, 'Gjenstander' NODE_CAPTION FROM NAX_ETNO_GJENSTAND_O.HENDELSER
        WHERE HID = 0 - [%ParentID%]$q$,
    NULL),
+  -- An object linked in several roles (a deposited object is part of the accession and
+  -- deposited) is listed once, with its first role.
   (31, 3, 10,
-   $q$SELECT G.GJENSTANDID NODE_ID, G.MUSEUMSNR || NVL2(G.UNR, '/' || G.UNR, '') NODE_CAPTION, R.ROLLEID
+   $q$SELECT G.GJENSTANDID NODE_ID, G.MUSEUMSNR || NVL2(G.UNR, '/' || G.UNR, '') NODE_CAPTION, MIN(R.ROLLEID) ROLLEID
         FROM NAX_ETNO_GJENSTAND_O.GJENSTAND G, NAX_ETNO_GJENSTAND_O.GJENSTAND_HENDELSE_ROLLE R
        WHERE R.GJENSTANDID = G.GJENSTANDID AND R.HID = [%ParentID%] [%% AND G.GJENSTANDID = [%ID%] %%]
-       ORDER BY G.MUSEUMSNR_TALL, G.UNR_TALL$q$,
+       GROUP BY G.GJENSTANDID, G.MUSEUMSNR, G.UNR, G.MUSEUMSNR_TALL, G.UNR_TALL
+       ORDER BY G.MUSEUMSNR_TALL, G.UNR_TALL, G.GJENSTANDID$q$,
    $q$SELECT 1 FROM DUAL WHERE EXISTS (SELECT 1 FROM NAX_ETNO_GJENSTAND_O.GJENSTAND_HENDELSE_ROLLE
        WHERE HID = [%ParentID%])$q$);

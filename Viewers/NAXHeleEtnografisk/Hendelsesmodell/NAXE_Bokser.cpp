@@ -124,11 +124,17 @@ qint64 MagasinbygningStedId(INaxOracleDOADBServices& services)
 void OpprettBokser(QWidget* viewer, const std::shared_ptr<INaxOracleDOADBServices>& services,
                    const std::function<void()>& commitChanges, const std::function<void(qint64)>& showPlace)
 {
-    NAX_ASSERT(commitChanges && showPlace);
     Tfrm_strekkoder dialog(viewer, services);
+    VisBoksDialog(dialog, commitChanges, [&services] { return MagasinbygningStedId(*services); }, showPlace);
+}
+
+void VisBoksDialog(TNaxBoksDialog& dialog, const std::function<void()>& commitChanges,
+                   const std::function<qint64()>& placeId, const std::function<void(qint64)>& showPlace)
+{
+    NAX_ASSERT(commitChanges && placeId && showPlace);
     if (dialog.exec() != QDialog::Accepted)
         return;
     commitChanges();
-    if (const qint64 sted = MagasinbygningStedId(*services); sted > 0)
+    if (const qint64 sted = placeId(); sted > 0)
         showPlace(sted);
 }

@@ -71,6 +71,12 @@ private:
     std::unique_ptr<TEtnolagboksersomsted> m_pakke;
 };
 
+// Shows a box dialog modally; after OK commits the viewer's work (commitChanges) and hands
+// the place that receives the new boxes (placeId, when above 0) to showPlace. After "Avbryt"
+// nothing happens: what was pending before stays as it was.
+void VisBoksDialog(TNaxBoksDialog& dialog, const std::function<void()>& commitChanges,
+                   const std::function<qint64()>& placeId, const std::function<void(qint64)>& showPlace);
+
 // The storage-revision viewer's "Opprette bokser": shows "Nye bokser/flyttekontainere"
 // modally; after OK commits the viewer's work (commitChanges) and, when the storage building
 // that receives new boxes is found, hands its place id to showPlace (the viewer reloads,

@@ -2,11 +2,14 @@
 
 #include "NAX_CommonBasicObjectViewer.h"
 #include "NAX_Dialogs.h"
+#include "NaxApplication.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 TNaxEtnoDatabaseActions::TNaxEtnoDatabaseActions(TNaxCommonBasicObjectViewer* viewer)
     : QObject(viewer)
@@ -63,6 +66,22 @@ QToolBar* TNaxEtnoDatabaseActions::CreateToolBar(QWidget* parent) const
     for (QAction* action : {acForrige, acNeste})
         bar->addAction(action);
     return bar;
+}
+
+QMenu* TNaxEtnoDatabaseActions::SetNyMenu(QToolBar* bar, const QList<TNyValg>& items)
+{
+    auto* menu = new QMenu(m_viewer);
+    menu->setObjectName(QStringLiteral("mnuNy"));
+    for (const TNyValg& valg : items) {
+        QAction* item = menu->addAction(valg.caption);
+        item->setObjectName(valg.name);
+        connect(item, &QAction::triggered, this, [run = valg.run] { NaxApplication::RunUserAction(run); });
+    }
+    disconnect(acNy, &QAction::triggered, this, nullptr);
+    acNy->setMenu(menu);
+    if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(acNy)))
+        button->setPopupMode(QToolButton::InstantPopup);
+    return menu;
 }
 
 void TNaxEtnoDatabaseActions::SetEditingViewerTexts()

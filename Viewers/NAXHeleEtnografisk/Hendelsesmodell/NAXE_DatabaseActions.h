@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QString>
 #include <functional>
 
 class QAction;
+class QMenu;
 class QTimer;
 class QToolBar;
 class QWidget;
@@ -29,6 +32,14 @@ public:
     static bool ConfirmSlett();
     // A tool bar with the six actions, for the viewer's layout.
     QToolBar* CreateToolBar(QWidget* parent) const;
+    // "Ny" of a viewer that makes several kinds of objects: the button only opens the menu of
+    // the kinds (caption, object name, what it runs as a user action).
+    struct TNyValg {
+        QString caption;
+        QString name;
+        std::function<void()> run;
+    };
+    QMenu* SetNyMenu(QToolBar* bar, const QList<TNyValg>& items);
     // The texts of an editing viewer's actions: the captions and hints that speak of the
     // search result and the shown object.
     void SetEditingViewerTexts();

@@ -2,6 +2,7 @@
 
 #include "MessageDlg.h"
 #include "NAXE_DataMaxPrinter.h"
+#include "NAX_Treeview.h"
 #include "NaxException.h"
 
 #include <QDir>
@@ -27,4 +28,15 @@ void SkrivStrekkode(INaxStrekkodeRutiner& rutiner, const QVariant& id, const std
     if (!fil.isEmpty())
         MessageDlg(QStringLiteral("Strekkodelappen er lagret i filen %1.").arg(QDir::toNativeSeparators(fil)),
                    TMsgDlgType::mtInformation, TMsgDlgBtn::mbOK);
+}
+
+qint64 StrekkodeNodeId(const INaxTreeNode* node)
+{
+    if (!node)
+        throw Exception(kIngenStrekkodeNode);
+    bool ok = false;
+    const qint64 id = node->GetID().toLongLong(&ok);
+    if (!ok)
+        throw Exception(QStringLiteral("Ugyldig id i magasintreet: %1").arg(node->GetID()));
+    return id;
 }

@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <functional>
 
+class INaxTreeNode;
 class TNaxDataMaxPrinter;
 
 // The four barcode routines that the storage-revision package and the event package both
@@ -47,6 +48,9 @@ private:
 
 // The storage page's label command needs a node of the storage tree.
 inline const QString kIngenStrekkodeNode = QStringLiteral("Ingen boks/flyttkontainer node valgt i treet");
+// The id of the storage tree's node whose label is printed; no node, or one whose id is no
+// number, is refused.
+qint64 StrekkodeNodeId(const INaxTreeNode* node);
 
 // Prints the barcode label of an object, box or container (its id). When the id has a
 // barcode already the user is asked whether to print it again ("No" ends the command);

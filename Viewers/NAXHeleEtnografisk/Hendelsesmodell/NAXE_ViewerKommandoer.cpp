@@ -178,6 +178,23 @@ void InstallGridTabKey(QAbstractItemView* grid, QWidget* form)
     grid->installEventFilter(new TGridTabKeyFilter(grid, form));
 }
 
+bool NaxEditing(const TOracleDataSet* dataSet)
+{
+    return dataSet->State() == dsEdit || dataSet->State() == dsInsert;
+}
+
+bool NaxHasRow(const TOracleDataSet* dataSet)
+{
+    return dataSet->Active() && !dataSet->IsEmpty();
+}
+
+qint64 NaxIdOf(const QString& text)
+{
+    bool ok = false;
+    const qint64 id = text.toLongLong(&ok);
+    return ok ? id : 0;
+}
+
 QTableView* NaxFieldGrid(QWidget* parent, TOracleDataSet* dataSet, const QList<QPair<QString, QString>>& columns)
 {
     auto* view = new QTableView(parent);

@@ -39,6 +39,12 @@ using TShowMediaFileList = std::function<void(const std::shared_ptr<INaxDBServic
 void VisEtnokort(TGyldigrevitapakke* pakke, const QString& museumsnr, const std::shared_ptr<INaxDBServices>& services,
                  const TShowMediaFileList& showMediaFileList);
 
+// A dataset in edit or insert state; open with a row.
+bool NaxEditing(const TOracleDataSet* dataSet);
+bool NaxHasRow(const TOracleDataSet* dataSet);
+// The integer of a text; 0 when it is none.
+qint64 NaxIdOf(const QString& text);
+
 // Focuses the grid on its first visible column.
 void FocusFirstGridColumn(QAbstractItemView* grid);
 // Tab and Shift+Tab in a grid's key-down event: Tab moves to the next visible column and

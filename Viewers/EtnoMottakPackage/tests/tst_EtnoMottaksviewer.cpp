@@ -1,0 +1,597 @@
+// The accession viewer on the demo accessions of the test cluster, as the curator and as the
+// guest: each kind of accession shown with its tree and bindings, new accessions and new
+// objects with their server calls, saving and undoing an object, closing, the storage page
+// (placing, finding, boxes, labels), and what the guest and a user without a person are
+// refused.
+
+#include "Fra_MetaTreeview.h"
+#include "NAXE_Bokser.h"
+#include "NAXE_DataMaxPrinter.h"
+#include "NAXE_DatabaseActions.h"
+#include "NAXE_HendInfo.h"
+#include "NAXE_HendelsesKontroller.h"
+#include "NAXE_Laghendelser.h"
+#include "NAXE_Strekkode.h"
+#include "NAXE_ViewerKommandoer.h"
+#include "NAXV_EtnoMottaksviewer.h"
+#include "NaxViewerHost.h"
+#include "NAX_DBServices.h"
+#include "NAX_Dialogs.h"
+#include "NAX_GraphicSymbols.h"
+#include "NAX_MetaData.h"
+#include "NAX_Treeview.h"
+#include "NaxCuratorModelTest.h"
+#include "NaxException.h"
+#include "NaxMessageRecorder.h"
+#include "NAX_Registry.h"
+#include "OracleDataSet.h"
+#include "OracleNavigator.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDialog>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <deque>
+#include <gmock/gmock.h>
+
+namespace {
+
+using namespace NaxTest;
+
+// The administrator edits, but is no person of the collection here; an object of the open
+// reception without an accession number.
+const char* const kCaseRows = R"sql(
+UPDATE nax_felles.person SET username = NULL WHERE username = 'NAXADMIN';
+INSERT INTO nax_etno_gjenstand_o.gjenstand (gjenstandid) VALUES (900001);
+INSERT INTO nax_etno_gjenstand_o.gjenstand_hendelse_rolle (gjenstandid, hid, rolleid)
+SELECT 900001, hid, 58 FROM nax_etno_gjenstand_o.innkomster WHERE saksnr = 'DEMO-mottak-aapen';
+)sql";
+constexpr int kAccessionTable = 6;
+
+// Answers the framework's button dialogs by caption, in order ("&Avbryt" when none is left),
+// and writes down their titles.
+class Buttons {
+public:
+    Buttons()
+        : m_previous(SetNaxDialogHook([this](QDialog& dialog) {
+            asked << dialog.windowTitle();
+            const QString caption = answers.empty() ? QStringLiteral("&Avbryt") : answers.front();
+            if (!answers.empty())
+                answers.pop_front();
+            if (auto* box = dialog.findChild<QCheckBox*>(QStringLiteral("CheckBox")))
+                box->setChecked(remember);
+            for (QPushButton* button : dialog.findChildren<QPushButton*>())
+                if (button->text() == caption) {
+                    button->click();
+                    return;
+                }
+            dialog.reject();
+        }))
+    {
+    }
+    ~Buttons() { SetNaxDialogHook(m_previous); }
+
+    std::deque<QString> answers;
+    bool remember = false;
+    QStringList asked;
+
+private:
+    TNaxDialogHook m_previous;
+};
+
+class EtnoMottaksviewerTest : public CuratorModelTest {
+public:
+    static void SetUpTestSuite()
+    {
+        NaxInstallGraphicSymbols();
+        NaxInstallTreeViews();
+        SetUpCuratorModel(kService, -1, QString::fromUtf8(kCaseRows));
+    }
+    static void TearDownTestSuite()
+    {
+        NaxMetaDataServiceFactories() = {};
+        CuratorModelTest::TearDownTestSuite();
+    }
+
+protected:
+    static inline const QString kService = QStringLiteral("nax_etno_mottak_test");
+
+    void SetUp() override
+    {
+        SetNaxGraphicSymbolProvider(metaData->GetGraphicSymbolProvider());
+        SetNaxTreeViewSystem(metaData->GetTreeViewSystem());
+    }
+    void TearDown() override
+    {
+        if (viewer)
+            viewer->GetDBServices()->Rollback();
+        viewer.reset();
+    }
+
+    // The viewer of the accessions on a session of the user, as the search window docks it.
+    TEtnoMottaksviewer& Open(const QString& user = kCurator)
+    {
+        auto services = ViewerServices(kService, user, *metaData->FindTableByID(kAccessionTable));
+        services->SetCurrentSchema(QStringLiteral("NAX_ETNO_GJENSTAND_O"));
+        viewer = std::make_unique<TEtnoMottaksviewer>(nullptr, ViewerMetaController(), kAccessionTable);
+        viewer->SetBrowser(std::make_shared<ServicesBrowser>(services));
+        viewer->SetClock([time = std::chrono::steady_clock::now()]() mutable {
+            time += 2 * TNaxCommonBasicObjectViewer::kModifiedCheckInterval;
+            return time;
+        });
+        return *viewer;
+    }
+
+    // What is committed, as the superuser reads it.
+    static QString Stored(const QString& sql)
+    {
+        return Connection(database().asSuperuser()).value("set search_path = nax_etno_gjenstand_o, nax_felles; " + sql);
+    }
+    static QString Accession(const QString& saksnr)
+    {
+        return Stored("select min(hid) from innkomster where saksnr = '" + saksnr + "'");
+    }
+    // What the viewer's session sees, its open transaction included.
+    QString Seen(const QString& sql) { return viewer->GetDBServices()->SelectString(sql, QString()); }
+    QString Shown() const { return viewer->edGjenstandid->text(); }
+    // The user types the text into the field and leaves it.
+    static void Type(QLineEdit* edit, const QString& text)
+    {
+        edit->setText(text);
+        Q_EMIT edit->textEdited(text);
+        Q_EMIT edit->editingFinished();
+    }
+
+    static QStringList Captions(const INaxTreeNodePtr& node)
+    {
+        QStringList captions;
+        for (int i = 0; node && i < node->GetChildCount(); ++i)
+            captions << node->GetChild(i)->GetCaption();
+        return captions;
+    }
+
+    std::unique_ptr<TEtnoMottaksviewer> viewer;
+    MessageRecorder messages;
+};
+
+} // namespace
+
+TEST_F(EtnoMottaksviewerTest, EachKindShowsItsRowsTreeAndBindings)
+{
+    struct Case {
+        QString saksnr;
+        const char* type;
+        const char* saksnrDataset;
+        const char* nrDataset; // "" for none
+        const char* nr;
+        int objects;
+        bool closed;
+    };
+    TEtnoMottaksviewer& v = Open();
+    ASSERT_TRUE(v.SetUp());
+    EXPECT_EQ(v.PersonNavn(), "Sigrid Bakken");
+    // The deposit before the reception: the reception binds its own case number again.
+    for (const Case& c : {Case{"DEMO-deponering-aapen", "innkomst.deponering", "dset_depp", "dset_depp", "DEP-DEMO-aapen", 3, false},
+                          Case{"DEMO-mottak-aapen", "innkomst.mottak", "OracleDataSet", "", "", 4, false},
+                          Case{"DEMO-laan-avsluttet", "innkomst.laan", "dset_laant", "dset_laant", "LAAN-DEMO-avsluttet", 3, true},
+                          Case{"DEMO-mottak-tom", "innkomst.mottak", "OracleDataSet", "", "", 0, false}}) {
+        SCOPED_TRACE(c.saksnr.toStdString());
+        const QString hid = Accession(c.saksnr);
+        ASSERT_FALSE(hid.isEmpty());
+        v.ShowObject(hid, nullptr);
+        EXPECT_EQ(v.Innkomsttype(), c.type);
+        EXPECT_EQ(v.HendInfo().GetInnkomstHID(), hid);
+        EXPECT_EQ(v.Kontrollere()->OverordnetHID.toString(), hid);
+        EXPECT_EQ(v.SaksnrDataset()->objectName(), c.saksnrDataset);
+        EXPECT_EQ(v.edSaksnr->text(), c.saksnr);
+        EXPECT_EQ(v.NrDataset() ? v.NrDataset()->objectName() : QString(), c.nrDataset);
+        EXPECT_EQ(v.edNr->text(), c.nr);
+        EXPECT_EQ(v.edNr->isReadOnly(), !*c.nrDataset || c.closed);
+        EXPECT_EQ(v.edOrganisasjon->text(), QString(c.type) == "innkomst.deponering"
+                                                ? Stored("select orgnavn from organisasjoner where aktorid = (select min(aktorid) "
+                                                         "from organisasjoner)")
+                                                : "");
+        EXPECT_EQ(v.cbAvsluttMottak->isChecked(), c.closed);
+        EXPECT_EQ(v.MottakEditable(), !c.closed);
+        EXPECT_EQ(v.OracleDataSet->ReadOnly(), c.closed);
+
+        // The tree: the accession, its objects' node, the objects; the first one shown.
+        ASSERT_EQ(v.RootNode()->GetChildCount(), 1);
+        const INaxTreeNodePtr event = v.RootNode()->GetChild(0);
+        EXPECT_EQ(Captions(event), QStringList{"Gjenstander"}) << "the accession's node does not list itself again";
+        const INaxTreeNodePtr objects = event->GetChild(0);
+        ASSERT_EQ(objects->GetChildCount(), c.objects);
+        EXPECT_EQ(Shown(), c.objects ? objects->GetChild(0)->GetID() : QString());
+        EXPECT_EQ(v.GjenstandEditable(), c.objects > 0 && !c.closed);
+        EXPECT_EQ(v.dset_gjenstand->ReadOnly(), !v.GjenstandEditable());
+        EXPECT_EQ(v.tb_lagregjenstand->isEnabled(), v.GjenstandEditable());
+        EXPECT_EQ(v.ActionNyGjenstand->isEnabled(), !c.closed);
+
+        // A click in the tree of a closed accession leaves the object read-only.
+        if (c.objects > 1) {
+            v.Treeview()->SetFocusedNode(objects->GetChild(1));
+            v.TreeClick();
+            EXPECT_EQ(Shown(), objects->GetChild(1)->GetID());
+            EXPECT_EQ(v.GjenstandEditable(), !c.closed);
+            EXPECT_EQ(v.edMottaksnr->isReadOnly(), c.closed);
+        }
+    }
+    EXPECT_THAT(messages.texts, testing::IsEmpty());
+
+    // The actors' roles, in the texts the datasets run.
+    for (const auto& [dataSet, roles] : {std::pair{v.dset_mottaker, "= 127"}, {v.dset_person, "in( 110,111,120,121,122,123)"},
+                                        {v.dset_magasinforvalter, "= 177"}, {v.dset_tilstandaktor, "= 180"},
+                                        {v.dset_konservatoraktor, "= 173"}, {v.dset_org, "= 184"},
+                                        {v.dset_samlingsansVurdering, "= 182"}})
+        EXPECT_TRUE(dataSet->SQL().endsWith(QString::fromLatin1(roles))) << dataSet->objectName().toStdString();
+    // The collection manager of an object without a total assessment is asked for HID -1.
+    EXPECT_EQ(v.dset_samlingsansVurdering->GetVariable("hid").toLongLong(), -1);
+
+    // No accession: the accession dataset closes, nothing else changes.
+    const QString shown = Shown();
+    v.ClearObject(false);
+    EXPECT_FALSE(v.OracleDataSet->Active());
+    EXPECT_EQ(Shown(), shown);
+}
+
+TEST_F(EtnoMottaksviewerTest, NyMakesEachKindWithItsRowsBindingAndFocus)
+{
+    TEtnoMottaksviewer& v = Open();
+    v.show();
+    v.ShowObject(Accession("DEMO-mottak-aapen"), nullptr);
+    Buttons buttons;
+    buttons.answers = std::deque<QString>(3, QStringLiteral("&Forkast"));
+    const QList<QAction*> items = v.mnuNy->actions();
+    ASSERT_EQ(items.size(), 3);
+    struct Case {
+        const char* type;
+        const char* kindTable; // "" for none
+        const char* nrDataset;
+        QLineEdit* focus;
+    };
+    // "Lån" after "Deponering" binds the loan's number.
+    const Case cases[] = {{"innkomst.mottak", "", "", v.edSaksnr},
+                          {"innkomst.deponering", "deponering", "dset_depp", v.edNr},
+                          {"innkomst.laan", "laan", "dset_laant", v.edNr}};
+    for (int i = 0; i < 3; ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.type);
+        items[i]->trigger();
+        const QString hid = v.GetCurrentID();
+        ASSERT_FALSE(hid.isEmpty());
+        EXPECT_EQ(Seen("select innkomsttyper from innkomster where hid = " + hid), c.type);
+        if (*c.kindTable)
+            EXPECT_EQ(Seen(QStringLiteral("select count(*) from %1 where hid = %2").arg(c.kindTable, hid)), "1");
+        EXPECT_EQ(Seen("select stedtekst from hendelse_sted_rolle r join sted s using (stedid) where r.hid = " + hid),
+                  "mottaksdesken");
+        EXPECT_EQ(Stored("select count(*) from hendelser where hid = " + hid), "0") << "not committed";
+        EXPECT_EQ(v.NrDataset() ? v.NrDataset()->objectName() : QString(), c.nrDataset);
+        EXPECT_EQ(v.focusWidget(), c.focus);
+        EXPECT_TRUE(v.MottakEditable());
+        EXPECT_FALSE(v.GjenstandEditable()) << "no object yet";
+        EXPECT_TRUE(v.ActionNyGjenstand->isEnabled());
+    }
+    EXPECT_EQ(buttons.asked, QStringList(2, QStringLiteral("Objekt er endret")));
+    // The typed number reaches the loan row through the loan's handler.
+    Type(v.edNr, QStringLiteral("L-1"));
+    EXPECT_EQ(Seen("select laanenr from laan where hid = " + v.GetCurrentID()), "L-1");
+
+    // The host's new object is an accession of the server's, shown without objects.
+    buttons.answers = {QStringLiteral("&Forkast")};
+    v.ClearObject(true);
+    EXPECT_EQ(Seen("select innkomsttyper from innkomster where hid = " + v.GetCurrentID()), "innkomst.aksesjon");
+    EXPECT_FALSE(v.GjenstandEditable());
+}
+
+TEST_F(EtnoMottaksviewerTest, NewObjectPerKindSaveAndUndo)
+{
+    TEtnoMottaksviewer& v = Open();
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    struct Case {
+        QString saksnr;
+        const char* links; // the object's roles in the accession
+        const char* column; // the kind's column of the object row, "" for none
+    };
+    Buttons buttons;
+    for (const Case& c : {Case{"DEMO-mottak-aapen", "58", ""}, Case{"DEMO-deponering-aapen", "46,58", "deponerings_hid"},
+                          Case{"DEMO-laan-aapen", "58,185", "laane_hid"}}) {
+        SCOPED_TRACE(c.saksnr.toStdString());
+        const QString hid = Accession(c.saksnr);
+        v.ShowObject(hid, nullptr);
+        buttons.answers = {QStringLiteral("&Forkast")};
+        v.ActionNyGjenstand->trigger();
+        const QString object = Shown();
+        ASSERT_FALSE(object.isEmpty());
+        EXPECT_EQ(v.GetCurrentID(), hid);
+        EXPECT_EQ(Seen("select string_agg(rolleid::text, ',' order by rolleid) from gjenstand_hendelse_rolle where gjenstandid = "
+                       + object + " and hid = " + hid),
+                  c.links);
+        EXPECT_EQ(Seen("select currentplace || '/' || currentplace_hid from gjenstand where gjenstandid = " + object),
+                  "mottaksdesken/" + hid);
+        if (*c.column)
+            EXPECT_EQ(Seen(QStringLiteral("select %1 from gjenstand where gjenstandid = %2").arg(c.column, object)), hid);
+        // One storage manager, the user, and one accession date, today.
+        EXPECT_EQ(v.edMagasinforvalter->text(), "Sigrid Bakken");
+        EXPECT_EQ(v.dset_magasinforvalter->RecordCount(), 1);
+        EXPECT_EQ(v.dset_tilvekstdato->RecordCount(), 1);
+        EXPECT_EQ(v.dset_tilvekstdato->FieldByName("date_start")->AsDateTime().date().toString(Qt::ISODate), today);
+        EXPECT_TRUE(v.edMagasinforvalter->isReadOnly());
+        EXPECT_FALSE(v.edMottaksnr->isReadOnly());
+        EXPECT_NE(v.HendInfo().GetAksesjonsnrHID(), "-1");
+        EXPECT_EQ(Stored("select count(*) from gjenstand where gjenstandid = " + object), "0");
+    }
+
+    // Saving: another session sees the object with its number, and the accession's receiver
+    // copied to its accession-number event.
+    Type(v.edMottaksnr, QStringLiteral("MOT-1"));
+    const QString object = Shown();
+    v.tb_lagregjenstand->click();
+    EXPECT_EQ(Stored("select count(*) from gjenstand where gjenstandid = " + object), "1");
+    EXPECT_EQ(Stored("select a.nummer from gjenstand g join identifyassignment a on a.hid = g.mottaksnr_hid where g.gjenstandid = "
+                     + object),
+              "MOT-1");
+    EXPECT_EQ(Stored("select count(*) from gjenstand g join hendelse_aktor_rolle r on r.hid = g.mottaksnr_hid and r.rolleid = 127 "
+                     "where g.gjenstandid = " + object),
+              "1");
+
+    // Undo: a new object and an edit of the note are rolled back; the note shows as stored.
+    const QString note = v.memoInnkomst->toPlainText();
+    buttons.answers = {};
+    v.ActionNyGjenstand->trigger();
+    const QString undone = Shown();
+    v.dset_hasnote->Edit();
+    v.dset_hasnote->FieldByName("has_note")->SetAsString("ikke lagret");
+    v.dset_hasnote->Post();
+    v.tb_angregjenstand->click();
+    EXPECT_EQ(Seen("select count(*) from gjenstand where gjenstandid = " + undone), "0");
+    EXPECT_EQ(v.memoInnkomst->toPlainText(), note) << "the accession is read again";
+    EXPECT_TRUE(Shown().isEmpty()) << "the undone object is gone";
+}
+
+TEST_F(EtnoMottaksviewerTest, ClosingTheAccessionClosesItsPartsOnSave)
+{
+    TEtnoMottaksviewer& v = Open();
+    // Committed: the other tests use other accessions.
+    const QString hid = Accession("DEMO-deponering-aapen");
+    v.ShowObject(hid, nullptr);
+    v.cbAvsluttMottak->click();
+    EXPECT_FALSE(v.tb_lagregjenstand->isEnabled());
+    EXPECT_TRUE(v.OracleDataSet->ReadOnly());
+    EXPECT_TRUE(v.dset_gjenstand->ReadOnly());
+    EXPECT_FALSE(v.ActionNyGjenstand->isEnabled());
+    const QString parts = "select string_agg(distinct avsluttet, ',') from hendelser where hid = " + hid
+                          + " or del_av = " + hid;
+    EXPECT_EQ(Stored(parts), "0");
+    v.CommitChanges();
+    EXPECT_EQ(Stored(parts), "1");
+    v.ShowObject(hid, nullptr);
+    EXPECT_FALSE(v.MottakEditable());
+    EXPECT_FALSE(v.GjenstandEditable());
+}
+
+TEST_F(EtnoMottaksviewerTest, PlacingAndFindingTheObjectInStorage)
+{
+    TEtnoMottaksviewer& v = Open();
+    v.ShowObject(Accession("DEMO-mottak-aapen"), nullptr);
+    const INaxTreeNodePtr root = v.MagasinTreeview()->GetRootNode();
+    ASSERT_TRUE(root);
+
+    // At the reception desk: its path goes through the building.
+    const QString desk = Stored("select stedid from sted where stedtekst = 'mottaksdesken'");
+    const QString building = Stored("select del_av from sted where stedid = " + desk);
+    v.VisPlassering();
+    EXPECT_EQ(v.MagasinTreeview()->GetFocusedNode()->GetID(), desk);
+
+    // Placed at a shelf of the building, or with an object under it focused: the shelf.
+    const QString shelf = Stored("select min(stedid) from sted where stedstype = 'HYLLE'");
+    const QString path = Stored("select gyldigrevitapakke.finnstedsti(" + shelf + ")");
+    QStringList ids = path.split('#', Qt::SkipEmptyParts);
+    ids << shelf;
+    v.ExpandMagasinPath(ids);
+    INaxTreeNodePtr node = v.MagasinTreeview()->GetFocusedNode();
+    ASSERT_EQ(node->GetID(), shelf);
+    v.MagasinTreeview()->SelectNode(node);
+    v.PlasserGjenstand();
+    EXPECT_EQ(messages.texts.value(0), "Gjenstanden er nå knyttet til magasinet");
+    EXPECT_EQ(Seen("select laghendelser.finnstedforgjenstand(" + Shown() + ")"), shelf);
+    v.MagasinTreeview()->ClearSelection();
+    v.InitMagasinTree();
+    v.VisPlassering();
+    EXPECT_EQ(v.MagasinTreeview()->GetFocusedNode()->GetID(), shelf) << "a deep place";
+    // The building itself is a top place: found directly under the root.
+    v.GetDBServices()->ExecSQL("update hendelse_sted_rolle set stedid = " + building + " where hid = (select currentplace_hid "
+                               "from gjenstand where gjenstandid = " + Shown() + ")", false);
+    v.VisPlassering();
+    EXPECT_EQ(v.MagasinTreeview()->GetFocusedNode()->GetID(), building) << "a top place";
+
+    // Errors change nothing.
+    struct Case {
+        std::function<void()> run;
+        const char* message;
+    };
+    v.InitMagasinTree();
+    v.LoadGjenstand(900001);
+    for (const Case& c : {Case{[&] { v.VisPlassering(); }, "Det synes ikke som om denne gjenstanden har noen plassering i magasinet"},
+                          Case{[&] { v.PlasserGjenstand(); }, "Ingen stedsnode valgt"},
+                          Case{[&] { v.FullEkspandering(); }, "Velg en node først for ekspandering"},
+                          Case{[&] { v.SkrivStedStrekkode(); }, "Ingen boks/flyttkontainer node valgt i treet"}}) {
+        EXPECT_THAT(c.run, testing::Throws<Exception>(testing::Property(&Exception::message, QString::fromUtf8(c.message))));
+    }
+}
+
+TEST_F(EtnoMottaksviewerTest, BoxesAreCommittedAtTheDeskAndACancelChangesNothing)
+{
+    TEtnoMottaksviewer& v = Open();
+    v.ShowObject(Accession("DEMO-mottak-aapen"), nullptr);
+    const QString countSql = "select count(*) from sted";
+    const int before = Stored(countSql).toInt();
+    const auto answer = [](const QString& antall, bool ok) {
+        QTimer::singleShot(0, [antall, ok] {
+            auto* dialog = qobject_cast<Tfrm_lagBokser*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            dialog->e_antall->setText(antall);
+            dialog->CBox_type->setCurrentText(QStringLiteral("Boks"));
+            if (ok)
+                dialog->BitBtn1->click();
+            // A refused count keeps the dialog open: then the user cancels.
+            if (QApplication::activeModalWidget() == dialog)
+                dialog->Avbryt->click();
+        });
+    };
+
+    // A pending edit stays pending through a cancel, and a refused count.
+    v.dset_hasnote->Edit();
+    v.dset_hasnote->FieldByName("has_note")->SetAsString("venter");
+    v.dset_hasnote->Post();
+    for (const auto& [antall, ok] : {std::pair{"2", false}, {"x", true}}) {
+        answer(QString::fromLatin1(antall), ok);
+        v.btnOpprettBokser->click();
+        EXPECT_EQ(Seen("select has_note from innkomster where hid = " + v.GetCurrentID()), "venter");
+        EXPECT_EQ(Seen(countSql).toInt(), before);
+    }
+
+    answer(QStringLiteral("2"), true);
+    v.btnOpprettBokser->click();
+    EXPECT_EQ(Stored(countSql).toInt(), before + 2);
+    const INaxTreeNodePtr focused = v.MagasinTreeview()->GetFocusedNode();
+    ASSERT_TRUE(focused);
+    EXPECT_EQ(focused->GetID(), Stored("select stedid from sted where stedtekst = 'mottaksdesken'"));
+    EXPECT_TRUE(focused->GetExpanded());
+}
+
+TEST_F(EtnoMottaksviewerTest, LabelsCommitTheirBarcodeAndAskBeforeAgain)
+{
+    QTemporaryDir sink;
+    const QString key = RegistryKeyToSettingsGroup(kTilvekstKey) + QLatin1Char('/') + TNaxDataMaxPrinter::kPrinterValue;
+    OpenUserRegistry()->setValue(key, QStringLiteral("file:") + sink.path());
+    const auto restore = qScopeGuard([&] { OpenUserRegistry()->remove(key); });
+    TEtnoMottaksviewer& v = Open();
+    v.ShowObject(Accession("DEMO-mottak-aapen"), nullptr);
+    const QString object = Shown();
+    const QString jobs = "select count(*) from strekkoder where gjenstandid = " + object;
+    ASSERT_EQ(Stored(jobs), "0");
+    v.btnSkrivStrekkodeGjenstand->click();
+    const QString barcode = Stored("select strekkodeid from strekkoder where gjenstandid = " + object);
+    ASSERT_FALSE(barcode.isEmpty()) << "the new barcode id is committed";
+    QDir folder(sink.path());
+    ASSERT_EQ(folder.entryList(QDir::Files).size(), 1);
+    QFile job(folder.filePath(folder.entryList(QDir::Files).first()));
+    ASSERT_TRUE(job.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(job.readAll()),
+              Stored("select laghendelser.lagstrekkodelapp(" + barcode + "::text, " + object
+                     + "::numeric, laghendelser.getstrekkodeobjekttype(" + object + "::numeric))"));
+
+    // A barcode exists: No prints nothing, Yes the same barcode again.
+    messages.answers = {mrNo};
+    v.btnSkrivStrekkodeGjenstand->click();
+    EXPECT_EQ(folder.entryList(QDir::Files).size(), 1);
+    EXPECT_THAT(messages.texts, testing::Contains("Det finnes allerede en strekkode. Vil du skrive ut en ny?"));
+    messages.answers = {mrYes};
+    v.btnSkrivStrekkodeGjenstand->click();
+    EXPECT_EQ(folder.entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(Stored("select count(*) from strekkoder where gjenstandid = " + object), "1");
+}
+
+TEST_F(EtnoMottaksviewerTest, LookupsAndTheFieldsTheyOpen)
+{
+    TEtnoMottaksviewer& v = Open();
+    v.ShowObject(Accession("DEMO-mottak-aapen"), nullptr);
+
+    // A typed name that one person has is written without the box; "%" shows the box, whose
+    // cancel leaves the receivers as they were.
+    const int receivers = v.dset_mottaker->RecordCount();
+    v.dset_mottaker->Append();
+    v.MottakerLookup(QStringLiteral("Per Strand"));
+    EXPECT_EQ(Seen("select count(*) from hendelse_aktor_rolle h join person p using (aktorid) where p.navn = 'Per Strand' "
+                   "and h.rolleid = 127 and h.hid = " + v.GetCurrentID()),
+              "1");
+    QTimer::singleShot(0, [] {
+        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            box->reject();
+    });
+    v.dset_mottaker->Append();
+    EXPECT_THROW(v.MottakerLookup(QStringLiteral("%")), EAbort);
+    v.dset_mottaker->Cancel();
+    EXPECT_EQ(v.dset_mottaker->RecordCount(), receivers + 1);
+
+    // Without an accession number the storage manager is refused.
+    v.LoadGjenstand(900001);
+    v.MagasinforvalterLookup(QStringLiteral("Per"));
+    EXPECT_EQ(messages.texts.value(0), "Du må fylle ut mottaksnr først.");
+
+    // "tilvekst" opens the museum number; any other fate closes it, not the collection manager.
+    v.ShowObject(v.GetCurrentID(), nullptr);
+    EXPECT_TRUE(v.edMuseumsnr->isReadOnly());
+    v.cbVidereSkjebne->setCurrentText(QStringLiteral("tilvekst"));
+    Q_EMIT v.cbVidereSkjebne->activated(v.cbVidereSkjebne->currentIndex());
+    EXPECT_FALSE(v.edMuseumsnr->isReadOnly());
+    EXPECT_EQ(Seen("select vurdering from gjenstand where gjenstandid = " + Shown()), "tilvekst");
+    v.cbVidereSkjebne->setCurrentText(QStringLiteral("retur"));
+    Q_EMIT v.cbVidereSkjebne->activated(v.cbVidereSkjebne->currentIndex());
+    EXPECT_TRUE(v.edMuseumsnr->isReadOnly());
+    EXPECT_TRUE(v.edUnr->isReadOnly());
+    EXPECT_FALSE(v.edSamlingsansvarlig->isReadOnly());
+
+    // "Slett" with a remembered "&Avbryt" deletes nothing and asks once.
+    ResetHiddenMessages(kHiddenMessagesKey);
+    Buttons buttons;
+    buttons.answers = {QStringLiteral("&Avbryt")};
+    buttons.remember = true;
+    v.SlettInnkomst();
+    v.SlettInnkomst();
+    EXPECT_EQ(buttons.asked, QStringList{"Slett objekt"});
+    EXPECT_EQ(Seen("select count(*) from innkomster where hid = " + v.GetCurrentID()), "1");
+    ResetHiddenMessages(kHiddenMessagesKey);
+}
+
+TEST_F(EtnoMottaksviewerTest, TheGuestOnlyReadsAndTheServerRefuses)
+{
+    TEtnoMottaksviewer& v = Open(kGuest);
+    v.ShowObject(Accession("DEMO-mottak-aapen"), nullptr);
+    v.Actions()->Update();
+    EXPECT_FALSE(v.HasEditRight());
+    EXPECT_FALSE(v.Actions()->acNy->isEnabled());
+    EXPECT_FALSE(v.Actions()->acSlett->isEnabled());
+    EXPECT_FALSE(v.MottakEditable());
+    EXPECT_FALSE(v.GjenstandEditable());
+    EXPECT_TRUE(v.OracleDataSet->ReadOnly());
+    EXPECT_TRUE(v.edSaksnr->isReadOnly());
+    EXPECT_TRUE(v.edMottaksnr->isReadOnly());
+    for (QWidget* button : std::initializer_list<QWidget*>{v.tb_lagregjenstand, v.btnPlasser, v.btnOpprettBokser,
+                                                           v.btnSkrivStrekkodeGjenstand, v.btnSkrivStrekkodeSted, v.navMottaker})
+        EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+    v.Treeview()->SetFocusedNode(v.RootNode()->GetChild(0)->GetChild(0)->GetChild(1));
+    v.TreeClick();
+    EXPECT_TRUE(v.edMottaksnr->isReadOnly()) << "a tree click opens nothing";
+    // The server refuses what the viewer does not offer.
+    EXPECT_THROW(v.Laghendelser()->NY_FORVALTNINGSHENDELSE("innkomst.mottak"), Exception);
+    v.GetDBServices()->Rollback();
+    v.OracleDataSet->SetReadOnly(false);
+    EXPECT_THROW(
+        {
+            v.OracleDataSet->Edit();
+            v.OracleDataSet->FieldByName("saksnr")->SetAsString("gjest");
+            v.OracleDataSet->Post();
+        },
+        Exception);
+}
+
+TEST_F(EtnoMottaksviewerTest, AUserWithoutAPersonGetsTheMessageAndADisabledViewer)
+{
+    TEtnoMottaksviewer& v = Open(kAdministrator);
+    v.ShowObject(Accession("DEMO-mottak-aapen"), nullptr);
+    EXPECT_EQ(messages.texts, QStringList{"Du(brukeren som er pålogget) er ikke registrert i persontabellen med brukernavn."});
+    EXPECT_FALSE(v.SetUp());
+    EXPECT_FALSE(v.isEnabled());
+}
