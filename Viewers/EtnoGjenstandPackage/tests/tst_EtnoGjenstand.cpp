@@ -33,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTest>
 #include <QToolButton>
 #include <algorithm>
 #include <deque>
@@ -517,4 +518,57 @@ TEST_F(EtnoGjenstandTest, AUserWithoutAPersonRowGetsTheMessageAndNoViewer)
     EXPECT_FALSE(viewer->Usable());
     EXPECT_FALSE(viewer->isEnabled());
     EXPECT_TRUE(viewer->Oracledataset->IsEmpty()) << "it shows nothing";
+}
+
+// Another user saved the object's condition after it was loaded here: each keystroke in the
+// comment is refused, and the refused lock check leaves nothing to save or undo; "Angre"
+// reads the other user's version, and leaving the object asks nothing.
+TEST_F(EtnoGjenstandTest, TypingRefusedAfterAnotherUsersSaveLeavesNothingChanged)
+{
+    const QString object = ObjectWhere("t.avsluttet = '0'");
+    ASSERT_FALSE(object.isEmpty());
+    const QString kommentar = "select coalesce(a.tilstandskommentar, '') from gjenstand g join annen_beskrivelse a "
+                              "on a.hid = g.tilstandskommentar_hid where g.gjenstandid = " + object;
+    const QString before = Committed(kommentar);
+    const auto restore = qScopeGuard([&] {
+        NaxTest::Connection(database().asSuperuser())
+            .execute("update nax_etno_gjenstand_o.annen_beskrivelse set tilstandskommentar = nullif($1, '') where hid = "
+                     "(select tilstandskommentar_hid from nax_etno_gjenstand_o.gjenstand where gjenstandid = " + object + ")",
+                     {before});
+    });
+    const auto otherServices = LoggedOn(NaxTest::kCurator);
+    TEtnoGjenstand other(nullptr, reinterpret_cast<TNAX_MetaController*>(&metaToken), kObjectTable);
+    EnableRolesForMetaTable(*otherServices, other.GetTable());
+    other.SetBrowser(std::make_shared<TEtnoGjenstandTestBrowser>(otherServices));
+    other.ShowObject(object, nullptr);
+    Open(object);
+    viewer->show();
+    viewer->pcObjekt->setCurrentWidget(viewer->pcObjekt->widget(2));
+    viewer->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(viewer.get()));
+
+    other.dset_AnnenBeskrHid->Edit();
+    other.dset_AnnenBeskrHid->FieldByName("tilstandskommentar")->SetAsString("Den andres");
+    other.dbMemoTilstandskom->setPlainText("Den andres");
+    other.dbMemoTilstandskomExit();
+    other.ActionCommitExecute();
+    ASSERT_EQ(Committed(kommentar), "Den andres");
+
+    DialogAnswers dialogs;
+    viewer->dbMemoTilstandskom->setFocus();
+    QTest::keyClicks(viewer->dbMemoTilstandskom, "ab");
+    EXPECT_EQ(messages.texts.size(), 2) << "each keystroke is refused";
+    EXPECT_FALSE(services->HasPendingChanges(viewer.get(), true)) << "the refused checks hold nothing";
+    UpdateActions();
+    EXPECT_FALSE(viewer->ActionCommit->isEnabled());
+    EXPECT_FALSE(viewer->ActionRollback->isEnabled());
+
+    messages.texts.clear();
+    viewer->ToolButton5Click();
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
+    EXPECT_EQ(viewer->dbMemoTilstandskom->toPlainText(), "Den andres") << "the other user's version is read";
+    UpdateActions();
+    EXPECT_FALSE(viewer->ActionRollback->isEnabled());
+    viewer->ShowObject(object, nullptr);
+    EXPECT_TRUE(dialogs.asked.isEmpty()) << "leaving asks nothing";
 }
