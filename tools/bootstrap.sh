@@ -6,9 +6,9 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qt6-translations-l10n
-  libpq-dev postgresql-15 postgresql-contrib postgresql-15-orafce
+  libpq-dev postgresql-15 postgresql-contrib postgresql-15-orafce postgresql-plpython3-15 python3-pil
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libjpeg62-turbo-dev zlib1g-dev libxlsxwriter-dev libcups2-dev
+  libjpeg62-turbo-dev zlib1g-dev libxlsxwriter-dev libcups2-dev libtiff-dev cups-daemon cups-client
   locales xvfb xauth python3 python3-openpyxl
 )
 

@@ -5,7 +5,10 @@
 - the pictures of the database explorer's root and its fixed folders and tools (Qt resources
   of the object lists);
 - the demo graphic symbols and table icons, written as the demo-data file
-  Database/schema/860_demo_pictures.sql.
+  Database/schema/860_demo_pictures.sql;
+- the scanned catalogue cards of Database/schema/887_demo_etnokort_bilder.sql;
+- the dozen motifs of the demo photographs, TIFF originals (one of two pages) for the server's
+  media store, written into the end of Database/schema/893_demo_media.sql.
 
 Each picture is a list of shapes in unit coordinates (0..1 across and down), so that both
 sizes come from one drawing. The background is fuchsia, which no picture uses otherwise:
@@ -310,6 +313,105 @@ def write_catalogue_cards_sql(path):
         f.write("\n".join(out))
 
 
+# The motifs of the demo photographs: an object of the collection on a table before a wall,
+# photographed in the studio. The server makes their JPEG copies and stamps.
+MOTIF_SIZE = (480, 360)
+
+
+def placed(shapes, x0, y0, w, h):
+    """The shapes drawn into the part of the picture from (x0, y0), w across and h down."""
+    def moved(inside):
+        return lambda u, v, p: inside((u - x0) / w, (v - y0) / h, p / h)
+    return [(colour, moved(inside)) for colour, inside in shapes]
+
+
+def studio(wall, table, item):
+    return [(wall, rect(0, 0, 1, 1)), (table, rect(0, 0.72, 1, 1)), (GREY, hline(0.72, 0, 1))] + \
+        placed(item, 0.3, 0.18, 0.4, 0.6)
+
+
+MOTIFS = [
+    [studio(LGREY, BROWN, vase(TERRA))], [studio(LBLUE, BROWN, vase(BLUE))], [studio(WHITE, DGREY, crate())],
+    [studio(LGREY, TERRA, cube())], [studio(YELLOW, BROWN, storage())], [studio(LBLUE, DGREY, place())],
+    [studio(WHITE, BROWN, calendar())], [studio(LGREY, DGREY, person())], [studio(LBLUE, BROWN, camera())],
+    [studio(WHITE, TERRA, vase(GREEN))], [studio(LGREY, BROWN, database())],
+    # Front and back of a basket: a TIFF of two pages.
+    [studio(LGREY, BROWN, vase(YELLOW)), studio(LGREY, BROWN, vase(RED))],
+]
+
+
+def packbits(data):
+    """TIFF's run-length compression: runs of a byte, else literal stretches of up to 128."""
+    out = bytearray()
+    i = 0
+    while i < len(data):
+        run = 1
+        while i + run < len(data) and run < 128 and data[i + run] == data[i]:
+            run += 1
+        if run > 1:
+            out += bytes((257 - run, data[i]))
+            i += run
+            continue
+        start = i
+        while i < len(data) and i - start < 128 and (i + 1 >= len(data) or data[i + 1] != data[i]):
+            i += 1
+        if i == start:
+            i += 1
+        out += bytes((i - start - 1,)) + data[start:i]
+    return bytes(out)
+
+
+def tiff(pages, size):
+    """A TIFF of 8-bit palette pages, each row compressed as a strip of its own page."""
+    width, height = size
+    colour_map = b"".join(struct.pack("<%dH" % 256, *([c[k] * 257 for c in PALETTE] + [0] * (256 - len(PALETTE))))
+                          for k in range(3))
+    out = bytearray(b"II*\0\0\0\0\0")
+    link = 4
+    for shapes in pages:
+        # Each row is packed on its own: readers unpack a strip row by row, and a run that
+        # crossed into the next row leaves them short of data.
+        strip = b"".join(packbits(bytes(row)) for row in draw(shapes, width, height))
+        strip_at = len(out)
+        out += strip + b"\0" * (len(strip) % 2)
+        map_at = len(out)
+        out += colour_map
+        entries = [(256, 4, 1, width), (257, 4, 1, height), (258, 3, 1, 8), (259, 3, 1, 32773), (262, 3, 1, 3),
+                   (273, 4, 1, strip_at), (277, 3, 1, 1), (278, 4, 1, height), (279, 4, 1, len(strip)),
+                   (282, 5, 1, 0), (283, 5, 1, 0), (296, 3, 1, 2), (320, 3, 768, map_at)]
+        # The resolutions (300 dpi) follow the directory.
+        directory_at = len(out)
+        struct.pack_into("<I", out, link, directory_at)
+        resolution_at = directory_at + 2 + 12 * len(entries) + 4
+        out += struct.pack("<H", len(entries))
+        for tag, kind, count, value in entries:
+            if tag in (282, 283):
+                value = resolution_at + 8 * (tag - 282)
+            if kind == 3 and count == 1:
+                out += struct.pack("<HHIHH", tag, kind, count, value, 0)
+            else:
+                out += struct.pack("<HHII", tag, kind, count, value)
+        link = len(out)
+        out += b"\0\0\0\0"
+        out += struct.pack("<IIII", 300, 1, 300, 1)
+    return bytes(out)
+
+
+# The line of Database/schema/893_demo_media.sql after which this script writes the motifs;
+# what is above it is written by hand.
+MEDIA_MARKER = "-- The motifs, written by tools/draw-pictures.py: change the drawings there, not below."
+
+
+def write_media_sql(path):
+    with open(path) as f:
+        head = f.read().split(MEDIA_MARKER)[0]
+    out = [head + MEDIA_MARKER, "CALL nax_demo.lag_mediearkiv(ARRAY["]
+    out.append(",\n".join("  " + hex_literal(tiff(pages, MOTIF_SIZE)) for pages in MOTIFS) + "]);")
+    out += ["\\endif", ""]
+    with open(path, "w") as f:
+        f.write("\n".join(out))
+
+
 def write_pictures(folder_, name, pictures):
     os.makedirs(folder_, exist_ok=True)
     for index, shapes in enumerate(pictures):
@@ -325,6 +427,7 @@ def main():
     write_pictures(os.path.join(top, "NAX_DBList", "pictures"), "explorerroot", EXPLORER_ROOT)
     write_sql(os.path.join(top, "Database", "schema", "860_demo_pictures.sql"))
     write_catalogue_cards_sql(os.path.join(top, "Database", "schema", "887_demo_etnokort_bilder.sql"))
+    write_media_sql(os.path.join(top, "Database", "schema", "893_demo_media.sql"))
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@
 #include "NAX_GraphicSymbols.h"
 #include "NAX_MetaDataOperations.h"
 #include "NAX_Reports_Imp.h"
+#include "NAX_Treeview.h"
 #include "OracleQuestionFilter.h"
 #include "NAXP_InitEtnoGjenstandPackage.h"
 #include "NAXP_InitEtnoMottakPackage.h"
@@ -40,6 +41,8 @@ void NaxInstallFrameworkServices()
     NaxInstallGraphicSymbols();
     NaxInstallOperations();
     NaxInstallReports();
+    // The object trees of the storage-revision and event viewers are read from the metadata.
+    NaxInstallTreeViews();
     NaxRegisterSearchWindow();
     NaxRegisterReferenceTableEditor();
     NaxRegisterDBListViewForm();

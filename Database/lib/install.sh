@@ -2,9 +2,10 @@
 # through a libpq service: the same schema files as the local database, in one transaction.
 # Source this file after cluster.sh; it defines functions only.
 
-NAX_EXTENSIONS=(orafce xml2 lo)
+NAX_EXTENSIONS=(orafce xml2 lo plpython3u)
 # The Debian package that provides each extension, for the server's major version (%s).
-declare -A NAX_EXTENSION_PACKAGE=([orafce]=postgresql-%s-orafce [xml2]=postgresql-%s [lo]=postgresql-%s)
+declare -A NAX_EXTENSION_PACKAGE=([orafce]=postgresql-%s-orafce [xml2]=postgresql-%s [lo]=postgresql-%s
+  [plpython3u]=postgresql-plpython3-%s)
 NAX_MIN_SERVER_VERSION=150000
 
 # The extensions as a PostgreSQL array literal.
@@ -93,6 +94,20 @@ nax_install_check_extensions() {
     "$(printf '%s\n' "${named[@]}" | nax_join_lines); install $pronoun on the server first"
 }
 
+# Whether the server's Python has Pillow, which the image type reads and makes pictures
+# with: tried in a transaction that is rolled back, so that nothing stays.
+nax_install_check_pillow() {
+  local service=$1 major
+  major=$(nax_service_query "$service" <<<"SELECT current_setting('server_version_num')::int / 10000")
+  nax_service_psql "$service" >/dev/null 2>&1 <<<"
+    BEGIN;
+    CREATE EXTENSION IF NOT EXISTS plpython3u;
+    DO LANGUAGE plpython3u \$\$ import PIL.Image \$\$;
+    ROLLBACK;" ||
+    nax_die "the server of service $service lacks Python's imaging library Pillow (Debian package python3-pil)" \
+      "or PL/Python (Debian package postgresql-plpython3-$major); install them on the server first"
+}
+
 # Whether the connecting role may do what the install does, before it does anything.
 nax_install_check_rights() {
   local service=$1 demo=$2 lacking
@@ -143,6 +158,7 @@ nax_install() {
   nax_install_check_version "$service"
   nax_install_check_extensions "$service"
   nax_install_check_rights "$service" "$demo"
+  nax_install_check_pillow "$service"
   nax_install_check_empty "$service"
 
   local host port database

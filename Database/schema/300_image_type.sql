@@ -32,13 +32,35 @@ CREATE TYPE ordsys.ordimage AS (
 CREATE FUNCTION ordsys.getcontent(image ordsys.ordimage) RETURNS oid
 LANGUAGE sql IMMUTABLE AS $$ SELECT ((image).source).localdata $$;
 
--- The media store of this system is the database itself: whichever accessor the client
--- names, the content is the image's large object.
+-- The file on the server's media store (nax_felles.mediearkiv, made with the media-file
+-- package) that the image's source names, else the image's own content. The store is
+-- readable only through this: its table is closed to the logins.
 CREATE FUNCTION ordsys.getbfile(image ordsys.ordimage) RETURNS oid
-LANGUAGE sql IMMUTABLE AS $$ SELECT ordsys.getcontent(image) $$;
+LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+  v_innhold oid;
+BEGIN
+  IF ((image).source).srcname IS NOT NULL THEN
+    SELECT a.innhold INTO v_innhold FROM nax_felles.mediearkiv a WHERE a.navn = ((image).source).srcname;
+  END IF;
+  RETURN coalesce(v_innhold, ordsys.getcontent(image));
+END
+$$;
 
 CREATE FUNCTION ordsys.getsourcename(image ordsys.ordimage) RETURNS varchar
 LANGUAGE sql IMMUTABLE AS $$ SELECT ((image).source).srcname $$;
+
+-- The properties, as the type's methods read them.
+CREATE FUNCTION ordsys.getheight(image ordsys.ordimage) RETURNS integer
+LANGUAGE sql IMMUTABLE AS $$ SELECT (image).height $$;
+CREATE FUNCTION ordsys.getwidth(image ordsys.ordimage) RETURNS integer
+LANGUAGE sql IMMUTABLE AS $$ SELECT (image).width $$;
+CREATE FUNCTION ordsys.getcontentlength(image ordsys.ordimage) RETURNS integer
+LANGUAGE sql IMMUTABLE AS $$ SELECT (image).contentlength $$;
+CREATE FUNCTION ordsys.getfileformat(image ordsys.ordimage) RETURNS varchar
+LANGUAGE sql IMMUTABLE AS $$ SELECT (image).fileformat $$;
+CREATE FUNCTION ordsys.getmimetype(image ordsys.ordimage) RETURNS varchar
+LANGUAGE sql IMMUTABLE AS $$ SELECT (image).mimetype $$;
 
 -- The image type is a BLOB type: its content goes with the image as a BLOB column's object
 -- goes with its row.
@@ -55,5 +77,166 @@ BEGIN
   FOREACH col IN ARRAY image_columns LOOP
     CALL nax_compat.attach_blob_cleanup(tab, col);
   END LOOP;
+END
+$$;
+
+-- The constructors, as the client's SQL writes them: ORDSource(content, type, location,
+-- name, time, local) and ORDImage(source, then the seven properties). The properties stay
+-- null until setproperties reads them from the content.
+CREATE FUNCTION ordsys.ordsource(localdata oid, srctype text, srclocation text, srcname text, updatetime timestamp,
+                                 local integer) RETURNS ordsys.ordsource
+LANGUAGE sql IMMUTABLE AS $$ SELECT ROW(localdata, srctype, srclocation, srcname, updatetime, local)::ordsys.ordsource $$;
+
+CREATE FUNCTION ordsys.ordimage(source ordsys.ordsource, height integer, width integer, contentlength integer,
+                                fileformat text, contentformat text, compressionformat text, mimetype text)
+RETURNS ordsys.ordimage
+LANGUAGE sql IMMUTABLE AS $$
+  SELECT ROW(source, height, width, contentlength, fileformat, contentformat, compressionformat, mimetype)::ordsys.ordimage
+$$;
+
+-- Pictures are read and made by Pillow. A picture of more pixels than this is refused
+-- before it is decoded, so that a bad or hostile file cannot take the server's memory.
+CREATE FUNCTION ordsys.pixel_limit() RETURNS bigint
+LANGUAGE sql IMMUTABLE AS 'SELECT 100000000::bigint';
+
+-- Pillow's work on a picture's bytes: without a command, the picture's properties
+-- (height, width, length, format and MIME type, of the first page of a TIFF of several);
+-- with one, the picture it makes and that picture's properties. The command has the forms
+-- "fit=<width>x<height>" (shrunk to fit inside, keeping its proportions; never enlarged)
+-- and "format=jpeg|png|tiff", separated by blanks or commas, sizes from 1 to 10000; without
+-- a format the picture keeps its own. What it refuses (another command, an unknown format,
+-- more pixels than the limit, checked before decoding) comes back as a code and a text for
+-- the callers to raise, since an error raised in Python carries Python's name for it.
+CREATE FUNCTION ordsys.pillow(data bytea, command text, OUT picture bytea, OUT height integer, OUT width integer,
+                              OUT contentlength integer, OUT fileformat text, OUT mimetype text, OUT refusal_code integer,
+                              OUT refusal text)
+LANGUAGE plpython3u IMMUTABLE AS $$
+import io, re
+from PIL import Image
+Image.MAX_IMAGE_PIXELS = None
+limit = plpy.execute("SELECT ordsys.pixel_limit() AS n")[0]["n"]
+fit = None
+fmt = None
+if command is not None:
+    parts = [p for p in re.split(r"[\s,]+", command) if p] or [command]
+    for p in parts:
+        m = re.fullmatch(r"fit=([0-9]{1,5})x([0-9]{1,5})", p, re.IGNORECASE)
+        f = re.fullmatch(r"format=(jpeg|png|tiff)", p, re.IGNORECASE)
+        if m and 1 <= int(m.group(1)) <= 10000 and 1 <= int(m.group(2)) <= 10000:
+            fit = (int(m.group(1)), int(m.group(2)))
+        elif f:
+            fmt = f.group(1).upper()
+        else:
+            return (None, None, None, None, None, None, 20450, "Ukjent bildeoperasjon: " + p)
+try:
+    im = Image.open(io.BytesIO(data))
+except Exception:
+    return (None, None, None, None, None, None, 20451, "Ukjent bildeformat")
+if im.size[0] * im.size[1] > limit:
+    return (None, None, None, None, None, None, 20452, "Bildet er for stort: %dx%d punkter" % im.size)
+if command is not None:
+    fmt = fmt or im.format
+    im.load()
+    if fit:
+        im.thumbnail(fit, Image.LANCZOS)
+    if fmt == "JPEG" and im.mode not in ("RGB", "L"):
+        im = im.convert("RGB")
+    out = io.BytesIO()
+    im.save(out, format=fmt)
+    made = out.getvalue()
+    im = Image.open(io.BytesIO(made))
+    return (made, im.size[1], im.size[0], len(made), im.format, Image.MIME.get(im.format), None, None)
+return (None, im.size[1], im.size[0], len(data), im.format, Image.MIME.get(im.format), None, None)
+$$;
+
+-- Pillow's answer, or its refusal raised.
+CREATE FUNCTION ordsys.pillow_checked(data bytea, command text, OUT picture bytea, OUT height integer,
+                                      OUT width integer, OUT contentlength integer, OUT fileformat text,
+                                      OUT mimetype text)
+LANGUAGE plpgsql IMMUTABLE SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+  r record;
+BEGIN
+  SELECT * INTO r FROM ordsys.pillow(data, command);
+  IF r.refusal_code IS NOT NULL THEN
+    PERFORM nax_compat.nax_raise(r.refusal_code, r.refusal);
+  END IF;
+  SELECT r.picture, r.height, r.width, r.contentlength, r.fileformat, r.mimetype
+    INTO picture, height, width, contentlength, fileformat, mimetype;
+END
+$$;
+
+CREATE FUNCTION ordsys.picture_properties(data bytea, OUT height integer, OUT width integer, OUT contentlength integer,
+                                          OUT fileformat text, OUT mimetype text)
+LANGUAGE sql IMMUTABLE AS $$
+  SELECT p.height, p.width, p.contentlength, p.fileformat, p.mimetype FROM ordsys.pillow_checked(data, NULL) p
+$$;
+
+CREATE FUNCTION ordsys.picture_processed(data bytea, command text) RETURNS bytea
+LANGUAGE sql IMMUTABLE AS $$ SELECT (ordsys.pillow_checked(data, coalesce(command, ''))).picture $$;
+
+-- The picture's bytes, wherever they lie.
+CREATE FUNCTION ordsys.picture_bytes(image ordsys.ordimage) RETURNS bytea
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+  v_oid oid := ordsys.getbfile(image);
+BEGIN
+  IF v_oid IS NULL THEN
+    RETURN NULL;
+  END IF;
+  RETURN lo_get(v_oid);
+END
+$$;
+
+-- Writes bytes as the image's own content: into its large object, made when it has none.
+-- The content then lies in the image, so the source names no store file any more.
+CREATE FUNCTION ordsys.with_content(image ordsys.ordimage, data bytea) RETURNS ordsys.ordimage
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+  v_oid oid := ordsys.getcontent(image);
+  v_fd integer;
+  v_source ordsys.ordsource := (image).source;
+BEGIN
+  IF v_oid IS NULL THEN
+    v_oid := lo_create(0);
+  END IF;
+  v_fd := lo_open(v_oid, x'20000'::integer); -- INV_WRITE
+  PERFORM lo_truncate64(v_fd, 0);
+  PERFORM lo_close(v_fd);
+  PERFORM lo_put(v_oid, 0, data);
+  v_source := ROW(v_oid, (v_source).srctype, NULL, NULL, localtimestamp(0), 1)::ordsys.ordsource;
+  image := ROW(v_source, (image).height, (image).width, (image).contentlength, (image).fileformat,
+               (image).contentformat, (image).compressionformat, (image).mimetype)::ordsys.ordimage;
+  RETURN image;
+END
+$$;
+
+-- l_image.setProperties: height, width, length, format and MIME type from the content.
+CREATE PROCEDURE ordsys.setproperties(INOUT image ordsys.ordimage)
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+  p record;
+BEGIN
+  SELECT * INTO p FROM ordsys.picture_properties(ordsys.picture_bytes(image));
+  image := ROW((image).source, p.height, p.width, p.contentlength, p.fileformat, NULL, NULL, p.mimetype)::ordsys.ordimage;
+END
+$$;
+
+-- l_image.process(command): the picture processed in place, with its new properties.
+CREATE PROCEDURE ordsys.process(INOUT image ordsys.ordimage, command text)
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+  image := ordsys.with_content(image, ordsys.picture_processed(ordsys.picture_bytes(image), command));
+  CALL ordsys.setproperties(image);
+END
+$$;
+
+-- l_source.processCopy(command, l_dest): a processed copy into dest; the source stays.
+CREATE PROCEDURE ordsys.processcopy(image ordsys.ordimage, command text, INOUT dest ordsys.ordimage)
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+  dest := ordsys.with_content(coalesce(dest, ROW(NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)::ordsys.ordimage),
+                              ordsys.picture_processed(ordsys.picture_bytes(image), command));
+  CALL ordsys.setproperties(dest);
 END
 $$;

@@ -272,10 +272,28 @@ BEGIN
 END
 $$;
 
+-- An accession of any kind is an innkomster row with its type, beside the row of its kind (a
+-- deposit's or a loan's), so that the accession viewer finds it; the objects it receives
+-- stand at the reception desk until they are placed.
 CREATE FUNCTION laghendelser.ny_forvaltningshendelse(i_hendtype text) RETURNS numeric
-LANGUAGE sql SET search_path = nax_etno_gjenstand_o, pg_catalog, pg_temp AS $$
-  SELECT laghendelser_intern.ny_hendelse(NULL, i_hendtype,
-                                         (SELECT tabell FROM laghendelser_intern.typetabell WHERE hendelsestype = i_hendtype))
+LANGUAGE plpgsql SET search_path = nax_etno_gjenstand_o, pg_catalog, pg_temp AS $$
+DECLARE
+  v_tabell text := (SELECT tabell FROM laghendelser_intern.typetabell WHERE hendelsestype = i_hendtype);
+  v_hid bigint;
+BEGIN
+  IF coalesce(i_hendtype, '') NOT LIKE 'innkomst.%' THEN
+    RETURN laghendelser_intern.ny_hendelse(NULL, i_hendtype, v_tabell);
+  END IF;
+  v_hid := laghendelser_intern.ny_hendelse(NULL, i_hendtype, 'innkomster');
+  UPDATE innkomster SET innkomsttyper = i_hendtype WHERE hid = v_hid;
+  IF v_tabell IS NOT NULL AND v_tabell <> 'innkomster' THEN
+    EXECUTE format('INSERT INTO %I (hid) VALUES ($1)', v_tabell) USING v_hid;
+  END IF;
+  IF EXISTS (SELECT 1 FROM sted WHERE stedstype = 'MOTTAK') THEN
+    CALL laghendelser.setmottaksdesksomtilsted(v_hid);
+  END IF;
+  RETURN v_hid;
+END
 $$;
 
 CREATE FUNCTION laghendelser.finn_lag_hendelsestype(i_hendelsetype text) RETURNS numeric
@@ -861,17 +879,27 @@ BEGIN
 END
 $$;
 
--- The label text: a line per field, sent to the label printer as it stands.
+-- The complete label in the storage's label printer's command language, which the client
+-- sends to the printer byte for byte: the one place that a museum adapts to its printers and
+-- labels. STX "L" starts a label format, "D11" sets the dot size, "H15" the heat; a field
+-- row is its rotation, font or barcode kind, widths, height, row and column, then its data:
+-- a Code 128 barcode of the barcode id, the object's museum number (with its subnumber) or
+-- the place's text, and the kind; "E" prints the label. Every command ends with CR LF.
 CREATE FUNCTION laghendelser.lagstrekkodelapp(i_strekkodeid text, i_objektid numeric, i_objekttype text) RETURNS text
 LANGUAGE sql STABLE SET search_path = nax_etno_gjenstand_o, pg_catalog, pg_temp AS $$
-  SELECT concat_ws(E'\r\n',
-           'STREKKODE ' || i_strekkodeid,
-           'TEKST ' || coalesce(
+  SELECT string_agg(linje || E'\r\n', '' ORDER BY nr)
+    FROM (VALUES
+      (1, E'\x02L'),
+      (2, 'D11'),
+      (3, 'H15'),
+      (4, '1E1108001300020' || i_strekkodeid),
+      (5, '1911A1200700020' || coalesce(
              (SELECT concat_ws('/', museumsnr, nullif(unr, '')) FROM gjenstand
                WHERE gjenstandid = i_objektid AND lower(i_objekttype) = 'gjenstand'),
-             (SELECT stedtekst FROM sted WHERE stedid = i_objektid AND lower(i_objekttype) <> 'gjenstand'), ''),
-           'TYPE ' || lower(i_objekttype),
-           'SLUTT')
+             (SELECT stedtekst FROM sted WHERE stedid = i_objektid AND lower(i_objekttype) <> 'gjenstand'), '')),
+      (6, '1911A0800200020' || CASE lower(i_objekttype) WHEN 'gjenstand' THEN 'Gjenstand' WHEN 'boks' THEN 'Boks'
+                                 WHEN 'kontainer' THEN 'Flyttekontainer' ELSE coalesce(i_objekttype, '') END),
+      (7, 'E')) felt (nr, linje)
 $$;
 
 CREATE FUNCTION laghendelser.sjekkomstrekkodefinnes(i_objektid numeric, OUT function_result boolean,

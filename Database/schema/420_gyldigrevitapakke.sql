@@ -110,13 +110,29 @@ SET search_path = nax_etno_gjenstand_o, nax_felles, pg_catalog, pg_temp;
 
 -- Storage-revision events and versions ----------------------------------------------------
 
+-- The storage revision under way: the latest open event of type "magasinrevisjon", -1 when
+-- none is open. New revisions of objects are parts of it, so that its revisers can be listed.
+CREATE FUNCTION nax_etno_gjenstand_o.finnrevitahid() RETURNS numeric
+LANGUAGE sql STABLE SET search_path = nax_etno_gjenstand_o, pg_catalog, pg_temp AS $$
+  SELECT coalesce(max(h.hid), -1)
+    FROM nax_etno_gjenstand_o.hendelser h
+    JOIN nax_etno_gjenstand_o.hendelse_hendelsestyper hh ON hh.hid = h.hid
+    JOIN nax_etno_gjenstand_o.hendelsestyper t ON t.hendelsestypeid = hh.hendelsestypeid
+   WHERE t.hendelsestype = 'magasinrevisjon' AND h.avsluttet = '0'
+$$;
+
 CREATE FUNCTION gyldigrevitapakke.nyklassifikasjon(i_objectid numeric) RETURNS numeric
 LANGUAGE plpgsql SET search_path = nax_etno_gjenstand_o, pg_catalog, pg_temp AS $$
 DECLARE
   v_hid bigint;
+  v_revisjon bigint;
 BEGIN
   PERFORM gyldigrevitapakke_intern.krev_gjenstand(i_objectid);
   v_hid := laghendelser_intern.ny_hendelse(NULL, 'klassifikasjon', 'klassifikasjon');
+  v_revisjon := nax_etno_gjenstand_o.finnrevitahid();
+  IF v_revisjon > 0 THEN
+    UPDATE nax_etno_gjenstand_o.hendelser SET del_av = v_revisjon WHERE hid = v_hid;
+  END IF;
   CALL laghendelser.nygjenstandtilhendelse(i_objectid, v_hid, laghendelser_intern.rolle('klassifisert gjenstand'),
                                            'gjenstandens_klassifikasjon');
   RETURN v_hid;
@@ -542,8 +558,11 @@ LANGUAGE sql STABLE AS $$
 $$;
 
 -- New boxes or moving containers, numbered on from the highest number of their kind, under
--- the parent or, without one, under the storage building of the installation's settings.
-CREATE PROCEDURE gyldigrevitapakke.lagsteder(i_antall numeric, i_type text, i_overordnetstedid numeric)
+-- the parent or, without one, under the default place that the caller names: the storage
+-- building of the installation's settings ('magasinbygning') or the reception desk
+-- ('mottaksdesken'). The accession viewer's package makes its boxes here too.
+CREATE PROCEDURE gyldigrevitapakke_intern.lagsteder(i_antall numeric, i_type text, i_overordnetstedid numeric,
+                                                    i_standardsted text)
 LANGUAGE plpgsql SET search_path = nax_etno_gjenstand_o, pg_catalog, pg_temp AS $$
 DECLARE
   v_type text := upper(btrim(i_type));
@@ -558,12 +577,17 @@ BEGIN
     PERFORM nax_compat.nax_raise(20313, format('Feil antall: %s. Antallet må være et heltall fra 1 til 1000.',
                                                coalesce(i_antall::text, '(tom)')));
   END IF;
-  IF v_forelder IS NULL THEN
+  IF v_forelder IS NULL AND i_standardsted = 'magasinbygning' THEN
     SELECT min(s.stedid) INTO v_forelder
       FROM sted s JOIN etno_oppsett o ON o.navn = 'magasinbygning' AND o.verdi = s.stedtekst
      WHERE s.stedstype = 'BYGNING';
     IF v_forelder IS NULL THEN
       PERFORM nax_compat.nax_raise(20314, 'Fant ikke magasinbygningen som nye bokser skal ligge i.');
+    END IF;
+  ELSIF v_forelder IS NULL THEN
+    SELECT min(stedid) INTO v_forelder FROM sted WHERE stedstype = 'MOTTAK';
+    IF v_forelder IS NULL THEN
+      PERFORM nax_compat.nax_raise(20314, 'Fant ikke mottaksdesken som nye bokser skal ligge i.');
     END IF;
   END IF;
   PERFORM gyldigrevitapakke_intern.krev_sted(v_forelder);
@@ -575,6 +599,11 @@ BEGIN
          v_forelder, v_type, '0'
     FROM generate_series(1, i_antall::integer) k;
 END
+$$;
+
+CREATE PROCEDURE gyldigrevitapakke.lagsteder(i_antall numeric, i_type text, i_overordnetstedid numeric)
+LANGUAGE sql AS $$
+  CALL gyldigrevitapakke_intern.lagsteder(i_antall, i_type, i_overordnetstedid, 'magasinbygning')
 $$;
 
 -- The ids of the place's parents from the top of its tree down, each followed by "#"; empty
@@ -787,3 +816,5 @@ GRANT EXECUTE ON FUNCTION gyldigrevitapakke.sisteklassifikasjonhid, gyldigrevita
   gyldigrevitapakke.sisteidentifymnrhid, gyldigrevitapakke.finnetnokortmediafiler
   TO naxr_samling_les;
 GRANT EXECUTE ON PROCEDURE gyldigrevitapakke.sjekkeravsluttet TO naxr_samling_les;
+REVOKE EXECUTE ON FUNCTION nax_etno_gjenstand_o.finnrevitahid FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION nax_etno_gjenstand_o.finnrevitahid TO naxr_samling_les;

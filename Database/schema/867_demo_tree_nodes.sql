@@ -112,9 +112,19 @@ INSERT INTO tre__barn_for_nodetype (forelder_nodetype_id, barn_nodetype_id, sort
        NAX_ETNO_GJENSTAND_O.GJENSTAND_GJTERM T WHERE T.HID = G.KLASSIFIKASJON_HID
        AND T.GJENSTANDSTERMID = [%ParentID%])$q$),
 
-  -- An event (the root's id is its HID) groups its objects under one node.
-  (30, 31, 10,
-   $q$SELECT HID NODE_ID, 'Gjenstander' NODE_CAPTION FROM NAX_ETNO_GJENSTAND_O.HENDELSER WHERE HID = [%ParentID%]$q$,
+  -- An event: the root (its id is the HID) shows the event, which groups its objects under
+  -- one node. The event node below the root is of the root's type, so it carries the HID
+  -- negated: expanded, it lists its objects' node and not itself once more.
+  (30, 30, 10,
+   $q$SELECT -H.HID NODE_ID, T.HENDELSESTYPE || ' ' || H.HID NODE_CAPTION
+        FROM NAX_ETNO_GJENSTAND_O.HENDELSER H, NAX_ETNO_GJENSTAND_O.HENDELSE_HENDELSESTYPER HT,
+             NAX_ETNO_GJENSTAND_O.HENDELSESTYPER T
+       WHERE H.HID = [%ParentID%] AND HT.HID = H.HID AND T.HENDELSESTYPEID = HT.HENDELSESTYPEID
+             [%% AND -H.HID = [%ID%] %%]$q$,
+   NULL),
+  (30, 31, 20,
+   $q$SELECT HID NODE_ID, 'Gjenstander' NODE_CAPTION FROM NAX_ETNO_GJENSTAND_O.HENDELSER
+       WHERE HID = 0 - [%ParentID%]$q$,
    NULL),
   (31, 3, 10,
    $q$SELECT G.GJENSTANDID NODE_ID, G.MUSEUMSNR || NVL2(G.UNR, '/' || G.UNR, '') NODE_CAPTION, R.ROLLEID

@@ -41,7 +41,7 @@ TEST_F(MetadataSchemaTest, TheBuildsTextsReturnTheDemoMetadataOfBothApplications
         int largeIcons;
     };
     // The person table, which has only a large icon, is not in the storage application.
-    for (const Application& application : {Application{-1, 37, {"GJENSTAND_UTLAAN"}, 4, 5},
+    for (const Application& application : {Application{-1, 38, {"GJENSTAND_UTLAAN"}, 4, 5},
                                            Application{2, 25, {"GJENSTAND_UTLAAN", "FOTOARK_STED"}, 4, 4}}) {
         SCOPED_TRACE(application.id);
         const QString id = QString::number(application.id);
@@ -133,7 +133,7 @@ TEST_F(MetadataSchemaTest, TheBuildsTextsReturnTheDemoMetadataOfBothApplications
         EXPECT_EQ(pictureNames.count(nodeType.value("BILDE_NAVN").toString()), 2) << qPrintable(nodeType.value("NAVN").toString());
     EXPECT_EQ(QueryRows(*session, "select * from nax_metadata.tre__barn_for_nodetype order by forelder_nodetype_id, sorteringsnr")
                   .size(),
-              20);
+              21);
 }
 
 TEST_F(MetadataSchemaTest, FieldRowsSearchSetupsAndPhotoBasesAsTheTablesReadThem)
@@ -290,7 +290,7 @@ TEST_F(MetadataSchemaTest, EveryTableSelectsItsFieldsAsTheQueryBuilderWritesThem
         "', ' ORDER BY f.sorteringsnr, f.display_navn) || ' FROM ' || t.skjema || '.' || t.navn || ' T1' "
         "FROM nax_metadata.skjema__tabell t JOIN nax_metadata.skjema__felt f USING (tabell_id) GROUP BY t.tabell_id");
     ASSERT_EQ(selects.error, QString());
-    EXPECT_EQ(selects.rows.size(), 37);
+    EXPECT_EQ(selects.rows.size(), 38);
     for (const QStringList& select : selects.rows) {
         SCOPED_TRACE(select[1].toStdString());
         EXPECT_NO_THROW(QueryRows(*session, select[1]));

@@ -213,7 +213,10 @@ TEST_F(DBListViewTest, ThumbnailsAreOnlyShrunkToTheBoxLessTheFrame)
             EXPECT_TRUE(thumbnail.isNull());
         } else if (!thumbnail.isNull()) {
             ++withPicture;
-            EXPECT_EQ(thumbnail.size(), QSize(60, 34));
+            // The demo's stamps are landscape pictures of more than one shape, shrunk to the
+            // width of the box less the frame.
+            EXPECT_EQ(thumbnail.width(), 60);
+            EXPECT_LT(thumbnail.height(), 60);
         }
     }
     EXPECT_GE(withPicture, 1);

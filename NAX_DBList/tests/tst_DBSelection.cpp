@@ -148,8 +148,8 @@ TEST_F(DBSelectionTest, TheNavigatorAndRecentDirectoryAreMadeOnceAndFilledOnce)
     EXPECT_EQ(navigator->GetDirectoryType(), QStringLiteral("NAVIGATOR"));
     // Every standard shortcut, the two equal rows once.
     EXPECT_EQ(Captions(*navigator),
-              (QStringList{"Felles: Magasinrevisjonen", "Gjenstander", "Materialer", "Personer", "Sist brukt", "Steder",
-                           "Utvalgte masker", "Varianter"}));
+              (QStringList{"Felles: Magasinrevisjonen", "Gjenstander", "Hendelser", "Magasinrevisjon", "Materialer",
+                           "Personer", "Sist brukt", "Steder", "Utvalgte masker", "Varianter"}));
 
     // The shortcuts made at the first start stand where loading puts them, the newest first,
     // so that the next start shows them in the same order.
@@ -167,7 +167,7 @@ TEST_F(DBSelectionTest, TheNavigatorAndRecentDirectoryAreMadeOnceAndFilledOnce)
     found->RefreshNavigator(true);
     EXPECT_EQ(Committed(QStringLiteral("SELECT count(*) FROM nax_felles.lister__liste WHERE katalog_id = %1")
                             .arg(found->GetDirectoryId())),
-              QStringLiteral("7"));
+              QStringLiteral("9"));
 
     // A list shortcut in the recently used directory is touched; a newer one comes first.
     TNaxDBSelectionDirectoryObject* recentAgain = again.GetRecentDirectory();
@@ -201,7 +201,8 @@ TEST_F(DBSelectionTest, TheGuestSeesSharedListsAndChangesNothing)
     TNaxDBSelectionDirectoryObject* navigator = selections.GetNavigatorDirectory();
     ASSERT_TRUE(navigator);
     EXPECT_EQ(Captions(*navigator),
-              (QStringList{"Gjenstander", "Materialer", "Personer", "Steder", "Utvalgte masker", "Varianter"}));
+              (QStringList{"Gjenstander", "Hendelser", "Magasinrevisjon", "Materialer", "Personer", "Steder",
+                           "Utvalgte masker", "Varianter"}));
 }
 
 // The curator's navigator (12) was last refreshed after every standard shortcut of the

@@ -9,6 +9,7 @@
 #include "NAXE_Lagrekonstanter.h"
 #include "NAXE_Laghendelser.h"
 #include "NAXE_ViewerHandler.h"
+#include "NAXE_ViewerKommandoer.h"
 #include "NAXP_InitEtnoGjenstandPackage.h"
 #include "NAX_DBServices.h"
 #include "NAX_Dialogs.h"
@@ -285,14 +286,8 @@ void TEtnoGjenstand::ConnectEditors()
     new TOracleDateEditLink(dxdbgdate_tilstandsdato, dset_tilstandstid, QStringLiteral("DATE_START"), tilstandsdato);
 
     // The look-up cells of the condition's terms and actors.
-    const auto cellHooks = [this](QTableView* grid, const QString& field, const std::function<void(const QString&)>& lookup) {
-        TOracleFieldHooks hooks;
-        hooks.SetOnButtonClick([lookup](TOracleField&) { lookup(QStringLiteral("%")); });
-        hooks.SetOnValidate([lookup](TOracleFieldValidation& validation) {
-            lookup(validation.value.toString());
-            validation.handled = true;
-        });
-        static_cast<TOracleDataSetModel*>(grid->model())->SetFieldHooks(field, hooks);
+    const auto cellHooks = [](QTableView* grid, const QString& field, const std::function<void(const QString&)>& lookup) {
+        InstallCellLookup(grid, field, lookup);
         grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
     };
     cellHooks(findChild<QTableView*>(QStringLiteral("dxdbg_tilstandsbeskr")), QStringLiteral("TILSTANDSBESKRIVELSE"),

@@ -26,7 +26,6 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyle>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
@@ -34,51 +33,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The subfield code of a row shown and chosen by its name.
-class TDelfeltkodeDelegate : public QStyledItemDelegate {
-public:
-    TDelfeltkodeDelegate(TOracleDataSet* codes, QObject* parent) : QStyledItemDelegate(parent), m_codes(codes) {}
-
-    QString displayText(const QVariant& value, const QLocale& locale) const override
-    {
-        const QString code = value.toString();
-        const QString name = Name(code);
-        return name.isEmpty() ? QStyledItemDelegate::displayText(value, locale) : code + QStringLiteral(" - ") + name;
-    }
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
-    {
-        auto* box = new QComboBox(parent);
-        for (int row = 0; m_codes->Active() && row < m_codes->RowCount(); ++row) {
-            const QString code = m_codes->RowText(row, *m_codes->FieldByName(QStringLiteral("DELFELTKODE")));
-            box->addItem(code + QStringLiteral(" - ") + m_codes->RowText(row, *m_codes->FieldByName(QStringLiteral("FELTNAMN"))),
-                         code);
-        }
-        connect(box, &QComboBox::activated, this, [this, box] { emit const_cast<TDelfeltkodeDelegate*>(this)->commitData(box); });
-        return box;
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
-    {
-        auto* box = static_cast<QComboBox*>(editor);
-        box->setCurrentIndex(box->findData(index.data(Qt::EditRole).toString()));
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
-    {
-        model->setData(index, static_cast<QComboBox*>(editor)->currentData(), Qt::EditRole);
-    }
-
-private:
-    QString Name(const QString& code) const
-    {
-        for (int row = 0; m_codes->Active() && row < m_codes->RowCount(); ++row) {
-            if (m_codes->RowText(row, *m_codes->FieldByName(QStringLiteral("DELFELTKODE"))) == code)
-                return m_codes->RowText(row, *m_codes->FieldByName(QStringLiteral("FELTNAMN")));
-        }
-        return {};
-    }
-
-    TOracleDataSet* m_codes;
-};
 
 TOracleDataSet* NewDataSet(QObject* parent, const QString& name, const QString& sql, bool readOnly)
 {
@@ -284,7 +238,9 @@ TFrameBibliografiFelt::TFrameBibliografiFelt(QWidget* parent)
     GridDelfelt->verticalHeader()->hide();
     GridDelfelt->horizontalHeader()->setStretchLastSection(true);
     new TOracleGridLink(GridDelfelt, model);
-    auto* codes = new TDelfeltkodeDelegate(DataSetDelfeltkode, GridDelfelt);
+    // The subfield code of a row shown and chosen by its name.
+    auto* codes = new TOracleLookupDelegate(DataSetDelfeltkode, QStringLiteral("DELFELTKODE"), QStringLiteral("FELTNAMN"),
+                                            GridDelfelt);
     const auto showColumns = [this, model, codes] {
         static const QList<QPair<QString, QString>> columns = {
             {QStringLiteral("DELFELTKODE"), QStringLiteral("Felt")},

@@ -9,14 +9,11 @@
 #include "NaxException.h"
 #include "OracleControlsHold.h"
 #include "OracleDataSet.h"
-#include "OracleDataSetModel.h"
 #include "OracleFieldLinks.h"
-#include "OracleGridLink.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -247,38 +244,11 @@ QPlainTextEdit* TNAXEtnoObjektViewer::Memo(QWidget* parent, TOracleDataSet* data
     return memo;
 }
 
-// A read-only grid of the dataset that shows only the given fields, with their captions.
 QTableView* TNAXEtnoObjektViewer::Rutenett(QWidget* parent, TOracleDataSet* dataSet, const TKolonner& columns)
 {
-    auto* view = new QTableView(parent);
+    QTableView* view = NaxFieldGrid(parent, dataSet, columns);
     view->setObjectName(QStringLiteral("grd") + dataSet->objectName().mid(5));
-    auto* model = new TOracleDataSetModel(dataSet, view);
-    // Every object runs the same selects again: the columns, their captions and what is
-    // hidden stay with the header.
-    model->SetKeepColumnsOnReopen(true);
-    view->setModel(model);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->verticalHeader()->hide();
-    view->horizontalHeader()->setStretchLastSection(true);
-    new TOracleGridLink(view, model);
     InstallGridTabKey(view, this);
-    const auto showColumns = [view, model, columns] {
-        for (int column = 0; column < model->columnCount(); ++column) {
-            const TOracleField* field = model->Field(column);
-            qsizetype wanted = -1;
-            for (qsizetype i = 0; field && i < columns.size(); ++i) {
-                if (field->FieldName().compare(columns[i].first, Qt::CaseInsensitive) == 0)
-                    wanted = i;
-            }
-            view->setColumnHidden(column, wanted < 0);
-            if (wanted >= 0)
-                model->setHeaderData(column, Qt::Horizontal, columns[wanted].second);
-        }
-    };
-    connect(model, &QAbstractItemModel::modelReset, view, showColumns);
-    connect(model, &QAbstractItemModel::columnsInserted, view, showColumns);
-    showColumns();
     return view;
 }
 

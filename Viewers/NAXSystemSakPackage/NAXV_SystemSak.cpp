@@ -37,23 +37,7 @@ TNAXV_SystemSak::TNAXV_SystemSak(QObject* owner, TNAX_MetaController* metaContro
     m_actions = new TNaxEtnoDatabaseActions(this);
     m_actions->OnSlett = [this] { DeleteCase(); };
     m_actions->OnSlettEnabled = [this] { return DeleteEnabled(); };
-    const struct {
-        QAction* action;
-        const char* text;
-        const char* hint;
-    } texts[] = {
-        {m_actions->acForrige, "Forrige", "Vis forrige fra søkeresultat"},
-        {m_actions->acNeste, "Neste", "Vis neste fra søkeresultat"},
-        {m_actions->acNy, "Ny", "Opprett nytt objekt"},
-        {m_actions->acLagre, "Lagre", "Lagre gjeldene objekt"},
-        {m_actions->acForkast, "Angre", "Angre alle endringer på gjeldene objekt"},
-        {m_actions->acSlett, "Slett", "Slett objekt"},
-    };
-    for (const auto& t : texts) {
-        t.action->setText(QString::fromUtf8(t.text));
-        t.action->setToolTip(QString::fromUtf8(t.text));
-        t.action->setStatusTip(QString::fromUtf8(t.hint));
-    }
+    m_actions->SetEditingViewerTexts();
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_actions->CreateToolBar(this));

@@ -15,6 +15,7 @@
 #include "NaxApplication.h"
 #include "NaxException.h"
 #include "Nax_DBregister.h"
+#include "ZyStatusReporter.h"
 #include "ZyStopWatch.h"
 #include "ZyStrings.h"
 #include "llTaskBar.h"
@@ -105,6 +106,8 @@ void TFormMain::CreateStatusBar()
         statusBar()->addWidget(panel, &panel == &StatusPanels[2] ? 1 : 0);
     }
     statusBar()->installEventFilter(this);
+    // Work that has no window of its own (the automatic take-in of photographs) reports here.
+    ZyStatusReporter().StatusBar = statusBar();
 }
 
 void TFormMain::ReadRegister(const QHash<QString, QString>& settings)

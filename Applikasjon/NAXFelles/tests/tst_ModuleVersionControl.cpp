@@ -598,7 +598,7 @@ TEST_F(ViewerDefinitionsTest, EveryDemoTableKeepsItsViewerAndARoleHidesALink)
         "tabell_id, viewer_id FROM nax_app.app__tabell_viewer ORDER BY tabell_id, prioritet, viewer_id) t");
     EXPECT_EQ(NaxTest::Connection(database().as(NaxTest::kCurator)).value(best),
               QStringLiteral("1=TEtnoGjenstand,2=TNAXEtnoObjektViewer,3=TNAXEtnografisk,5=TNAXV_HeleEtnografisk,"
-                             "6=TEtnoMottaksviewer,30=TNaxViewHTML,39=TNAXV_SystemSak,40=TBibliographyViewer"));
+                             "6=TEtnoMottaksviewer,30=TNaxViewHTML,39=TNAXV_SystemSak,40=TBibliographyViewer,41=TNAXTranslationViewer"));
     Superuser(QStringLiteral("UPDATE nax_app.app__viewer_tabell SET \"ktrl#les_rolle\" = 'NAXR_LOKALADM' "
                              "WHERE viewer_id = 'TEtnoGjenstand'"));
     EXPECT_THAT(NaxTest::Connection(database().as(NaxTest::kCurator)).value(best).toStdString(),

@@ -3,6 +3,7 @@
 #include "NAXP_StaticLinkPackages.h"
 #include "NAX_DynamicLoadViewers_Imp.h"
 #include "NAX_MetaData.h"
+#include "NAX_Treeview.h"
 #include "NaxException.h"
 #include "NaxTestApplication.h"
 #include "NaxTestPackage.h"
@@ -177,6 +178,15 @@ TEST_F(PackageLoadTest, TheProgramsPackagesAreLinkedInTheirOrder)
                                    "NAXMAGASINPACKAGE.BPL"));
     EXPECT_EQ(packages.GetItem(9).GetPackage()->GetViewerClassNames(), QString());
     EXPECT_FALSE(packages.GetItem(0).GetPackage()->CanUnload());
+}
+
+// The viewers that show object trees find the tree types of the metadata the program reads.
+TEST(ProgramServices, TheMetadataComesWithItsTreeViews)
+{
+    NaxInstallFrameworkServices();
+    const std::shared_ptr<TNAXMetaData> metaData = TNAXMetaData::Create();
+    ASSERT_TRUE(metaData->GetTreeViewSystem());
+    EXPECT_EQ(GetNaxTreeViewSystem(), metaData->GetTreeViewSystem());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QMetaProperty>
@@ -157,4 +158,52 @@ void TOracleGridLink::FocusChanged(QWidget* old, QWidget* now)
     const QModelIndex current = m_view->currentIndex();
     if (current.isValid())
         m_model->CellExit(current.column());
+}
+
+TOracleLookupDelegate::TOracleLookupDelegate(TOracleDataSet* list, const QString& codeField, const QString& nameField,
+                                             QObject* parent)
+    : QStyledItemDelegate(parent)
+    , m_list(list)
+    , m_codeField(codeField)
+    , m_nameField(nameField)
+{
+}
+
+QString TOracleLookupDelegate::displayText(const QVariant& value, const QLocale& locale) const
+{
+    const QString code = value.toString();
+    const QString name = Name(code);
+    return name.isEmpty() ? QStyledItemDelegate::displayText(value, locale) : code + QStringLiteral(" - ") + name;
+}
+
+QWidget* TOracleLookupDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const
+{
+    auto* box = new QComboBox(parent);
+    for (int row = 0; m_list && m_list->Active() && row < m_list->RowCount(); ++row) {
+        const QString code = m_list->RowText(row, *m_list->FieldByName(m_codeField));
+        box->addItem(code + QStringLiteral(" - ") + m_list->RowText(row, *m_list->FieldByName(m_nameField)), code);
+    }
+    connect(box, &QComboBox::activated, this,
+            [this, box] { emit const_cast<TOracleLookupDelegate*>(this)->commitData(box); });
+    return box;
+}
+
+void TOracleLookupDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    auto* box = static_cast<QComboBox*>(editor);
+    box->setCurrentIndex(box->findData(index.data(Qt::EditRole).toString()));
+}
+
+void TOracleLookupDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    model->setData(index, static_cast<QComboBox*>(editor)->currentData(), Qt::EditRole);
+}
+
+QString TOracleLookupDelegate::Name(const QString& code) const
+{
+    for (int row = 0; m_list && m_list->Active() && row < m_list->RowCount(); ++row) {
+        if (m_list->RowText(row, *m_list->FieldByName(m_codeField)) == code)
+            return m_list->RowText(row, *m_list->FieldByName(m_nameField));
+    }
+    return {};
 }

@@ -38,6 +38,28 @@ private:
     mutable QVariant m_openValue;
 };
 
+// A cell whose value is a code of a list: shown as "code - name" and chosen from the list
+// (an open dataset of codes and their names) in a combo box.
+class TOracleLookupDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    TOracleLookupDelegate(TOracleDataSet* list, const QString& codeField, const QString& nameField,
+                          QObject* parent = nullptr);
+
+    QString displayText(const QVariant& value, const QLocale& locale) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+private:
+    // The code's name in the list; empty when the list does not hold it.
+    QString Name(const QString& code) const;
+
+    QPointer<TOracleDataSet> m_list;
+    QString m_codeField;
+    QString m_nameField;
+};
+
 // Binds a view to a dataset's model: the view's current row is the dataset's current
 // record both ways (moving in the view moves the dataset, which posts a pending edit;
 // moving the dataset moves the view), leaving a cell calls its exit hook while its row is

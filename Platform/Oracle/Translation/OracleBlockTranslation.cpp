@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 
 using namespace OracleRewrite;
 using namespace OracleSyntax;
@@ -440,6 +441,8 @@ private:
         std::size_t typeEnd = FindTopLevel(m_tree, {i + 1, semicolon}, [](const TSqlToken& t, std::size_t) {
             return t.isSymbol(kAssign) || t.isWord(QLatin1StringView("DEFAULT")) || t.isWord(QLatin1StringView("NOT"));
         });
+        if (const auto declared = objectType({i + 1, typeEnd}))
+            m_objectLocals.insert(m_t[i].oracleName(), *declared);
         append(out, type({i + 1, typeEnd}));
         const std::size_t value = FindTopLevel(m_tree, {typeEnd, semicolon}, [](const TSqlToken& t, std::size_t) {
             return t.isSymbol(kAssign) || t.isWord(QLatin1StringView("DEFAULT"));
@@ -451,6 +454,15 @@ private:
         }
         out.push_back(m_t[semicolon]);
         i = semicolon + 1;
+    }
+
+    // schema.type naming an object type of the catalogue.
+    std::optional<TOracleCatalogSnapshot::TObjectType> objectType(TSqlRange range) const
+    {
+        if (!m_catalog || range.size() != 3 || !m_t[range.begin].isName() || !m_t[range.begin + 1].isSymbol(kDot)
+            || !m_t[range.begin + 2].isName())
+            return std::nullopt;
+        return m_catalog->ObjectType(m_t[range.begin].oracleName(), m_t[range.begin + 2].oracleName());
     }
 
     // PL/SQL's scalar types as PostgreSQL names them; other types (%TYPE among them) pass.
@@ -571,6 +583,9 @@ private:
                 return out;
             }
         }
+        if (targetEnd == b + 3 && m_objectLocals.contains(m_t[b].oracleName())
+            && (targetEnd == range.end || m_t[targetEnd].isSymbol(kOpen)))
+            return memberCall(range, targetEnd);
         if (targetEnd > b && (targetEnd == range.end || m_t[targetEnd].isSymbol(kOpen)))
             return call(range, targetEnd);
         fail(QStringLiteral("statement in a block"), b);
@@ -585,6 +600,11 @@ private:
             return rewritten(range, query);
         const std::size_t intoEnd = intoEndWord.isEmpty() ? range.end : FindKeyword(m_tree, {into, range.end}, {intoEndWord});
         assigned({into + 1, intoEnd});
+        const std::vector<TSqlRange> targets = SplitAtCommas(m_tree, {into + 1, intoEnd});
+        if (query && std::any_of(targets.begin(), targets.end(), [this](TSqlRange target) {
+                return target.size() == 1 && m_objectLocals.contains(m_t[target.begin].oracleName());
+            }))
+            return intoObjects(range, into, intoEnd, targets);
         TSqlTokens statement;
         appendRange(statement, m_t, {range.begin, into});
         appendRange(statement, m_t, {intoEnd, range.end});
@@ -593,6 +613,68 @@ private:
         if (strict)
             out.push_back(TSqlToken::word(u"STRICT"));
         appendRange(out, m_t, {into + 1, intoEnd});
+        return out;
+    }
+
+    // variable.method or variable.method(...) as a statement: the method is a routine of the
+    // type's schema that takes the object first; a procedure's object is IN OUT, so the
+    // variable takes what the method made of it.
+    TSqlTokens memberCall(TSqlRange range, std::size_t nameEnd)
+    {
+        const std::size_t b = range.begin;
+        const TOracleCatalogSnapshot::TObjectType type = m_objectLocals.value(m_t[b].oracleName());
+        const QString schema = type.schema.toUpper();
+        const QString member = m_t[b + 2].oracleName();
+        if (!m_catalog->IsRoutine(schema, member))
+            fail(QStringLiteral("unknown member %1 of %2.%3").arg(member, schema, type.name.toUpper()), b + 2);
+        TSqlTokens statement;
+        statement.push_back(TSqlToken::word(m_arena.keep(PostgresIdentifier(type.schema))));
+        statement.push_back(TSqlToken::symbol(u"."));
+        statement.push_back(TSqlToken::word(m_arena.keep(PostgresIdentifier(member)), false));
+        statement.push_back(TSqlToken::symbol(u"("));
+        statement.push_back(m_t[b]);
+        statement.back().spaceBefore = false;
+        if (nameEnd < range.end) {
+            const std::size_t close = ClosingBracket(m_tree, nameEnd, range.end);
+            if (close > nameEnd + 1) {
+                statement.push_back(TSqlToken::symbol(u","));
+                appendRange(statement, m_t, {nameEnd + 1, close});
+                statement[statement.size() - (close - nameEnd - 1)].spaceBefore = true;
+            }
+        }
+        statement.push_back(TSqlToken::symbol(u")"));
+        TSqlTokens out = words({m_catalog->IsProcedure(schema, member) ? QStringView(u"CALL") : QStringView(u"PERFORM")});
+        append(out, rewrite(statement, false));
+        return out;
+    }
+
+    // PL/pgSQL fills an object variable that is the only target of an INTO from the
+    // attributes of the row, and takes none in a list of several: the row goes to a record
+    // whose columns are numbered, and each variable takes its column whole.
+    //   DECLARE nax_into record; BEGIN SELECT * FROM (query) nax_q(c1, ..) INTO STRICT nax_into;
+    //   a := nax_into.c1; ..  END
+    TSqlTokens intoObjects(TSqlRange range, std::size_t into, std::size_t intoEnd, const std::vector<TSqlRange>& targets)
+    {
+        TSqlTokens statement;
+        appendRange(statement, m_t, {range.begin, into});
+        appendRange(statement, m_t, {intoEnd, range.end});
+        TSqlTokens out = words({u"DECLARE", u"nax_into", u"record", u";", u"BEGIN", u"SELECT", u"*", u"FROM", u"("});
+        append(out, rewrite(statement, true));
+        append(out, words({u")", u"nax_q", u"("}));
+        for (std::size_t k = 0; k < targets.size(); ++k) {
+            if (k > 0)
+                out.push_back(TSqlToken::symbol(u","));
+            out.push_back(TSqlToken::word(m_arena.keep(QStringLiteral("c%1").arg(k + 1)), k > 0));
+        }
+        append(out, words({u")", u"INTO", u"STRICT", u"nax_into", u";"}));
+        for (std::size_t k = 0; k < targets.size(); ++k) {
+            appendRange(out, m_t, targets[k]);
+            out[out.size() - targets[k].size()].spaceBefore = true;
+            out.push_back(TSqlToken::symbol(u":="));
+            out.push_back(TSqlToken::word(m_arena.keep(QStringLiteral("nax_into.c%1").arg(k + 1))));
+            out.push_back(TSqlToken::symbol(u";"));
+        }
+        out.push_back(TSqlToken::word(u"END"));
         return out;
     }
 
@@ -653,7 +735,7 @@ private:
     {
         if (statement.empty())
             return {};
-        TStatementRewriter rewriter(m_sql, statement, m_catalog, m_arena, m_depth);
+        TStatementRewriter rewriter(m_sql, statement, m_catalog, m_arena, m_depth, &m_objectLocals);
         TSqlTokens out;
         if (query)
             rewriter.query({0, statement.size()}, out);
@@ -672,6 +754,7 @@ private:
     QHash<QString, int> m_locals; // nax_bN -> N
     QSet<int> m_assigned;
     QHash<int, QString> m_types; // nax_bN -> the server's type
+    TStatementRewriter::TObjectLocals m_objectLocals;
     const TSqlTokens m_t;
     const TSqlTokenTree m_tree;
     int m_depth = 0; // of the blocks and IF statements around the statement at hand

@@ -95,7 +95,13 @@ std::shared_ptr<TOracleCatalogSnapshot> TOracleCatalogSnapshot::Load(const TSele
         "JOIN pg_namespace n ON n.oid = c.relnamespace "
         "JOIN pg_type t ON t.oid = a.atttypid JOIN pg_namespace tn ON tn.oid = t.typnamespace "
         "WHERE a.attnum > 0 AND NOT a.attisdropped AND c.relkind IN ('r', 'v', 'm', 'p', 'f') "
-        "AND t.typtype = 'c' AND %1"));
+        "AND t.typtype = 'c' AND %1 "
+        // An attribute of an object type: the type's schema and name, the attribute.
+        "UNION ALL "
+        "SELECT 'a', n.nspname::text, t.typname::text, a.attname::text, NULL::text, NULL::text "
+        "FROM pg_type t JOIN pg_namespace n ON n.oid = t.typnamespace JOIN pg_class c ON c.oid = t.typrelid "
+        "JOIN pg_attribute a ON a.attrelid = c.oid "
+        "WHERE c.relkind = 'c' AND a.attnum > 0 AND NOT a.attisdropped AND %1"));
 
     auto snapshot = std::make_shared<TOracleCatalogSnapshot>();
     for (const auto& row : rows) {
@@ -113,6 +119,7 @@ std::shared_ptr<TOracleCatalogSnapshot> TOracleCatalogSnapshot::Load(const TSele
             snapshot->AddFunctionOutParameters(schema, name, flag, row.value(4).split(QLatin1Char(';')));
         } else if (kind == u"r") {
             snapshot->AddPackage(schema);
+            snapshot->AddRoutine(schema, name);
             if (flag)
                 snapshot->AddReadingFunction(schema, name);
         } else if (kind.startsWith(u'c')) {
@@ -120,6 +127,8 @@ std::shared_ptr<TOracleCatalogSnapshot> TOracleCatalogSnapshot::Load(const TSele
             snapshot->AddObjectColumn(schema + QLatin1Char('.') + name, row.value(3), type);
             if (kind == u"c1")
                 snapshot->AddObjectColumn(name, row.value(3), type);
+        } else if (kind == u"a") {
+            snapshot->AddObjectTypeAttribute({schema, name}, row.value(3));
         }
     }
     return snapshot;
@@ -190,6 +199,36 @@ void TOracleCatalogSnapshot::AddPackage(const QString& schema)
 void TOracleCatalogSnapshot::AddReadingFunction(const QString& schema, const QString& name)
 {
     m_readingFunctions.insert((schema + QLatin1Char('.') + name).toUpper());
+}
+
+void TOracleCatalogSnapshot::AddRoutine(const QString& schema, const QString& name)
+{
+    m_routines.insert((schema + QLatin1Char('.') + name).toUpper());
+}
+
+bool TOracleCatalogSnapshot::IsRoutine(const QString& schema, const QString& name) const
+{
+    return m_routines.contains(schema + QLatin1Char('.') + name);
+}
+
+void TOracleCatalogSnapshot::AddObjectTypeAttribute(const TObjectType& type, const QString& attribute)
+{
+    const QString key = (type.schema + QLatin1Char('.') + type.name).toUpper();
+    m_objectTypes.insert(key, type);
+    m_objectTypeAttributes.insert(key + QLatin1Char('.') + attribute.toUpper());
+}
+
+std::optional<TOracleCatalogSnapshot::TObjectType> TOracleCatalogSnapshot::ObjectType(const QString& schema, const QString& name) const
+{
+    const auto it = m_objectTypes.constFind(schema + QLatin1Char('.') + name);
+    if (it == m_objectTypes.cend())
+        return std::nullopt;
+    return *it;
+}
+
+bool TOracleCatalogSnapshot::IsObjectTypeAttribute(const TObjectType& type, const QString& attribute) const
+{
+    return m_objectTypeAttributes.contains((type.schema + QLatin1Char('.') + type.name + QLatin1Char('.') + attribute).toUpper());
 }
 
 bool TOracleCatalogSnapshot::IsReadingFunction(const QString& schema, const QString& name) const

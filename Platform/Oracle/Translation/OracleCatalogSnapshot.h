@@ -56,6 +56,10 @@ public:
     // A function of a package that only reads: the server marks it STABLE or IMMUTABLE,
     // and so every routine of its name in the package.
     void AddReadingFunction(const QString& schema, const QString& name);
+    // Any function or procedure of a schema: the members of the schema's object types.
+    void AddRoutine(const QString& schema, const QString& name);
+    // An attribute of an object type (a composite type of its own, not a table's row).
+    void AddObjectTypeAttribute(const TObjectType& type, const QString& attribute);
     // relation may be written with or without its schema, as FROM clauses name it
     // ("schema.table" or "table").
     void AddObjectColumn(const QString& relation, const QString& column, const TObjectType& type);
@@ -73,6 +77,10 @@ public:
     bool IsPackage(const QString& schema) const { return m_packages.contains(schema); }
     bool IsReadingFunction(const QString& schema, const QString& name) const;
     std::optional<TObjectType> ObjectColumnType(const QString& relation, const QString& column) const;
+    bool IsRoutine(const QString& schema, const QString& name) const;
+    // The object type of that name, as the server names it.
+    std::optional<TObjectType> ObjectType(const QString& schema, const QString& name) const;
+    bool IsObjectTypeAttribute(const TObjectType& type, const QString& attribute) const;
 
 private:
     // In upper case, as Oracle names them:
@@ -84,4 +92,7 @@ private:
     QSet<QString> m_packages;
     QSet<QString> m_readingFunctions; // "SCHEMA.NAME"
     QHash<QString, TObjectType> m_objectColumns; // "RELATION.COLUMN"
+    QSet<QString> m_routines; // "SCHEMA.NAME"
+    QHash<QString, TObjectType> m_objectTypes; // "SCHEMA.TYPE"
+    QSet<QString> m_objectTypeAttributes; // "SCHEMA.TYPE.ATTRIBUTE"
 };

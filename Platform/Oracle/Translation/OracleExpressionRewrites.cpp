@@ -108,8 +108,27 @@ void TStatementRewriter::expression(TSqlRange range, TSqlTokens& out)
     for (std::size_t i = range.begin; i < range.end; ++i) {
         const TTerm t = scanTerm(i, range.end);
         term(t, out);
-        i = t.last;
+        i = objectNullTest(t, range.end, out);
     }
+}
+
+// IS [NOT] NULL after an object: PostgreSQL's test of a row looks at its attributes (an
+// image whose attributes are all null would count as null, one with any null attribute as
+// not non-null), where Oracle tests the object itself. Returns the term's last token, or
+// the test's when it was written here.
+std::size_t TStatementRewriter::objectNullTest(const TTerm& term, std::size_t end, TSqlTokens& out)
+{
+    if (term.kind != TTerm::Kind::Name || term.last + 2 >= end || !m_in[term.last + 1].isWord(QLatin1StringView("IS")))
+        return term.last;
+    const bool negated = m_in[term.last + 2].isWord(QLatin1StringView("NOT"));
+    const std::size_t null = term.last + (negated ? 3 : 2);
+    if (null >= end || !isNullWord(m_in[null]))
+        return term.last;
+    const TNameParts parts = nameParts(term.begin, term.last + 1);
+    if (parts.back() != term.last || !objectTypeOf(parts))
+        return term.last;
+    append(out, negated ? words({u"IS", u"DISTINCT", u"FROM", u"NULL"}) : words({u"IS", u"NOT", u"DISTINCT", u"FROM", u"NULL"}));
+    return null;
 }
 
 bool TStatementRewriter::concatenates(TSqlRange range) const
@@ -333,20 +352,9 @@ void TStatementRewriter::name(const TNameParts& parts, TSqlTokens& out)
         append(out, words({last.isWord(QLatin1StringView("NEXTVAL")) ? QStringView(u"nextval") : QStringView(u"currval"), u"("}));
         out.push_back(TSqlToken::string(m_arena, sequence.join(QLatin1Char('.')), false));
         out.push_back(TSqlToken::symbol(u")"));
-    } else if (n == 3 && relationOf(first)) {
-        // alias.column.attribute of an object column
-        const auto type = m_catalog ? m_catalog->ObjectColumnType(*relationOf(first), m_in[parts[1]].oracleName())
-                                    : std::nullopt;
-        if (type) {
-            // PostgreSQL reads a.b.c as schema.table.column: the object goes in brackets.
-            out.push_back(TSqlToken::symbol(u"("));
-            appendRange(out, m_in.tokens(), {parts[0], parts[1] + 1});
-            out[start + 1].spaceBefore = false;
-            out.push_back(TSqlToken::symbol(u")"));
-            appendRange(out, m_in.tokens(), {parts[1] + 1, parts[2] + 1});
-        } else {
-            chainOf(0);
-        }
+    } else if (objectOfMethod(parts)) {
+        // alias.column.member of an object column, variable.member of an object variable
+        memberWithoutBrackets(parts, out);
     } else if (n == 3 && m_catalog && m_catalog->IsPackage(m_in[parts[1]].oracleName())) {
         // owner.package.function: packages are schemas of their own
         chainOf(1);
@@ -399,7 +407,7 @@ void TStatementRewriter::functionCall(const TNameParts& parts, std::size_t open,
     const std::size_t start = out.size();
     const bool rewritten = (n == 1 && (first.isWord(QLatin1StringView("NVL")) || first.isWord(QLatin1StringView("NVL2"))
                                        || first.isWord(QLatin1StringView("DECODE"))))
-        || (n == 3 && relationOf(first));
+        || (n == 3 && relationOf(first)) || (n == 2 && isObjectLocal(first)) || constructedType(parts);
     if (!rewritten) {
         // owner.package.member(...): the owner goes, since packages are schemas of their own
         appendRange(out, m_in.tokens(), {parts[n == 3 ? 1 : 0], parts.back() + 1});
@@ -408,7 +416,9 @@ void TStatementRewriter::functionCall(const TNameParts& parts, std::size_t open,
         const TSqlNestingLevel level(m_depth, QLatin1StringView("calls of %1"), PositionAt(m_in.tokens(), parts.front()),
                                      m_in[parts.back()].key);
         const std::vector<TSqlRange> arguments = open + 1 == close ? std::vector<TSqlRange>() : SplitAtCommas(m_in, {open + 1, close});
-        if (n == 3)
+        if (const auto type = constructedType(parts))
+            constructor(*type, arguments, out);
+        else if (n > 1)
             methodCall(parts, arguments, out);
         else if (first.isWord(QLatin1StringView("NVL")))
             nvl(parts.front(), arguments, out);
@@ -482,7 +492,8 @@ void TStatementRewriter::decode(std::size_t call, const std::vector<TSqlRange>& 
     out.push_back(TSqlToken::word(u"END"));
 }
 
-// alias.column.method(...): a method of an object column, a function of its type.
+// alias.column.method(...) or variable.method(...): a method of an object, a function of
+// its type's schema that takes the object first.
 void TStatementRewriter::methodCall(const TNameParts& parts, const std::vector<TSqlRange>& arguments, TSqlTokens& out)
 {
     methodName(parts, out);
@@ -493,17 +504,107 @@ void TStatementRewriter::methodCall(const TNameParts& parts, const std::vector<T
     out.push_back(TSqlToken::symbol(u")"));
 }
 
-// type_schema.method(alias.column: the call of a method up to its first argument.
+// type_schema.method(object: the call of a method up to its first argument.
 void TStatementRewriter::methodName(const TNameParts& parts, TSqlTokens& out)
 {
-    const auto type = m_catalog ? m_catalog->ObjectColumnType(*relationOf(m_in[parts[0]]), m_in[parts[1]].oracleName()) : std::nullopt;
+    const auto type = objectOfMethod(parts);
     if (!type)
         fail(QStringLiteral("method call on a column that is no object column"), parts[1]);
+    const QString member = m_in[parts.back()].oracleName();
+    if (!m_catalog->IsRoutine(type->schema.toUpper(), member))
+        fail(QStringLiteral("unknown member %1 of %2.%3").arg(member, type->schema.toUpper(), type->name.toUpper()), parts.back());
     const std::size_t start = out.size();
     out.push_back(TSqlToken::word(m_arena.keep(PostgresIdentifier(type->schema))));
     out.push_back(TSqlToken::symbol(u"."));
-    out.push_back(TSqlToken::word(m_arena.keep(PostgresIdentifier(m_in[parts[2]].oracleName())), false));
+    out.push_back(TSqlToken::word(m_arena.keep(PostgresIdentifier(member)), false));
     out.push_back(TSqlToken::symbol(u"("));
-    appendRange(out, m_in.tokens(), {parts[0], parts[1] + 1});
+    appendRange(out, m_in.tokens(), {parts[0], parts[parts.size() - 2] + 1});
     out[start + 4].spaceBefore = false;
+}
+
+// An attribute is read in brackets (PostgreSQL reads a.b.c as schema.table.column); any
+// other member is a method called without brackets, as PL/SQL calls them.
+void TStatementRewriter::memberWithoutBrackets(const TNameParts& parts, TSqlTokens& out)
+{
+    const auto type = objectOfMethod(parts);
+    const QString member = m_in[parts.back()].oracleName();
+    // A column of a table's row type has no attributes in the catalogue: its members are read
+    // as attributes, unless they are methods.
+    const bool objectType = m_catalog->ObjectType(type->schema.toUpper(), type->name.toUpper()).has_value();
+    if (m_catalog->IsObjectTypeAttribute(*type, member)
+        || (!objectType && !m_catalog->IsRoutine(type->schema.toUpper(), member))) {
+        const std::size_t start = out.size();
+        out.push_back(TSqlToken::symbol(u"("));
+        appendRange(out, m_in.tokens(), {parts[0], parts[parts.size() - 2] + 1});
+        out[start + 1].spaceBefore = false;
+        out.push_back(TSqlToken::symbol(u")"));
+        appendRange(out, m_in.tokens(), {parts[parts.size() - 2] + 1, parts.back() + 1});
+        return;
+    }
+    methodName(parts, out);
+    out.push_back(TSqlToken::symbol(u")"));
+}
+
+// schema.type(...) of an object type that has no function of its name: Oracle's
+// constructor, which takes every attribute in order.
+std::optional<TOracleCatalogSnapshot::TObjectType> TStatementRewriter::constructedType(const TNameParts& parts) const
+{
+    if (!m_catalog || parts.size() != 2 || relationOf(m_in[parts[0]]))
+        return std::nullopt;
+    const QString schema = m_in[parts[0]].oracleName();
+    const QString name = m_in[parts[1]].oracleName();
+    if (m_catalog->IsRoutine(schema, name))
+        return std::nullopt;
+    return m_catalog->ObjectType(schema, name);
+}
+
+// CAST(ROW(attributes) AS schema.type): the server converts each attribute to its type.
+void TStatementRewriter::constructor(const TOracleCatalogSnapshot::TObjectType& type, const std::vector<TSqlRange>& arguments,
+                                     TSqlTokens& out)
+{
+    append(out, words({u"CAST", u"(", u"ROW", u"("}));
+    for (std::size_t k = 0; k < arguments.size(); ++k) {
+        if (k > 0)
+            out.push_back(TSqlToken::symbol(u","));
+        argument(arguments[k], k > 0, out);
+    }
+    append(out, words({u")", u"AS"}));
+    out.push_back(TSqlToken::word(m_arena.keep(PostgresIdentifier(type.schema) + QLatin1Char('.') + PostgresIdentifier(type.name))));
+    out.push_back(TSqlToken::symbol(u")"));
+}
+
+bool TStatementRewriter::isObjectLocal(const TSqlToken& name) const
+{
+    return m_objectLocals && name.isName() && m_objectLocals->contains(name.oracleName()) && !relationOf(name);
+}
+
+std::optional<TOracleCatalogSnapshot::TObjectType> TStatementRewriter::objectOfMethod(const TNameParts& parts) const
+{
+    if (!m_catalog)
+        return std::nullopt;
+    if (parts.size() == 3 && relationOf(m_in[parts[0]]))
+        return m_catalog->ObjectColumnType(*relationOf(m_in[parts[0]]), m_in[parts[1]].oracleName());
+    if (parts.size() == 2 && isObjectLocal(m_in[parts[0]]))
+        return m_objectLocals->value(m_in[parts[0]].oracleName());
+    return std::nullopt;
+}
+
+std::optional<TOracleCatalogSnapshot::TObjectType> TStatementRewriter::objectTypeOf(const TNameParts& parts) const
+{
+    if (!m_catalog)
+        return std::nullopt;
+    const TSqlToken& first = m_in[parts.front()];
+    if (parts.size() == 2 && relationOf(first))
+        return m_catalog->ObjectColumnType(*relationOf(first), m_in[parts[1]].oracleName());
+    if (parts.size() != 1)
+        return std::nullopt;
+    if (isObjectLocal(first))
+        return m_objectLocals->value(first.oracleName());
+    for (auto scope = m_scopes.rbegin(); scope != m_scopes.rend(); ++scope) {
+        for (const auto& item : *scope) {
+            if (const auto type = m_catalog->ObjectColumnType(item.second, first.oracleName()))
+                return type;
+        }
+    }
+    return std::nullopt;
 }

@@ -43,10 +43,11 @@ bool containsMark(const std::vector<std::size_t>& marks, TSqlRange range)
 } // namespace
 
 TStatementRewriter::TStatementRewriter(const QString& sql, const TSqlTokens& tokens, const TOracleCatalogSnapshot* catalog,
-                                       TSqlArena& arena, int depth)
+                                       TSqlArena& arena, int depth, const TObjectLocals* objectLocals)
     : m_sqlText(sql)
     , m_in(tokens)
     , m_catalog(catalog)
+    , m_objectLocals(objectLocals)
     , m_arena(arena)
     , m_depth(depth)
 {

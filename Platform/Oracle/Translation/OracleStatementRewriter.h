@@ -1,24 +1,28 @@
 #pragma once
 
+#include "OracleCatalogSnapshot.h"
 #include "OracleColumnNames.h"
 #include "OracleSqlSyntax.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <QVarLengthArray>
 #include <optional>
-
-class TOracleCatalogSnapshot;
 
 // Rewrites the Oracle constructs of queries and DML statements into PostgreSQL, one
 // small rewrite per construct, over the light grammar of OracleSqlSyntax. Binds stay
 // named: they are numbered when the text is written.
 class TStatementRewriter {
 public:
+    // The object-typed variables of a block, by Oracle's name, with their types.
+    using TObjectLocals = QHash<QString, TOracleCatalogSnapshot::TObjectType>;
+
     // sql is the Oracle text that the tokens were read from; depth is how deeply nested
-    // the statement already stands (in blocks of a block).
+    // the statement already stands (in blocks of a block), objectLocals the object-typed
+    // variables of the blocks around it.
     TStatementRewriter(const QString& sql, const TSqlTokens& tokens, const TOracleCatalogSnapshot* catalog, TSqlArena& arena,
-                       int depth = 0);
+                       int depth = 0, const TObjectLocals* objectLocals = nullptr);
 
     // Each rewrite appends what PostgreSQL receives to out: every token is written once
     // where it belongs (DECODE's first argument aside, within bounds), so nothing nested
@@ -114,6 +118,16 @@ private:
     void nvl2(std::size_t call, const std::vector<TSqlRange>& arguments, TSqlTokens& out);
     void decode(std::size_t call, const std::vector<TSqlRange>& arguments, TSqlTokens& out);
     void methodCall(const TNameParts& parts, const std::vector<TSqlRange>& arguments, TSqlTokens& out);
+    // An object's member without brackets: a method called without arguments, or an attribute.
+    void memberWithoutBrackets(const TNameParts& parts, TSqlTokens& out);
+    // The object a name stands for: an object column (alias.column, or column alone) or
+    // an object-typed variable of the block.
+    std::optional<TOracleCatalogSnapshot::TObjectType> objectTypeOf(const TNameParts& parts) const;
+    // The object a method is called on (all parts but the last), and its type.
+    std::optional<TOracleCatalogSnapshot::TObjectType> objectOfMethod(const TNameParts& parts) const;
+    bool isObjectLocal(const TSqlToken& name) const;
+    std::optional<TOracleCatalogSnapshot::TObjectType> constructedType(const TNameParts& parts) const;
+    void constructor(const TOracleCatalogSnapshot::TObjectType& type, const std::vector<TSqlRange>& arguments, TSqlTokens& out);
     void repeatWritten(std::size_t from, std::size_t to, std::size_t call, TSqlTokens& out);
 
     // Rewrites that descend no further, kept out of line: the functions above stay on the
@@ -125,6 +139,7 @@ private:
     [[gnu::noinline]] static void concatenationTokens(TConcatenationPart part, TSqlTokens& out);
     [[gnu::noinline]] void name(const TNameParts& parts, TSqlTokens& out);
     [[gnu::noinline]] void methodName(const TNameParts& parts, TSqlTokens& out);
+    [[gnu::noinline]] std::size_t objectNullTest(const TTerm& term, std::size_t end, TSqlTokens& out);
     [[gnu::noinline]] std::size_t setOperator(TSqlRange range) const;
     [[gnu::noinline]] std::size_t setOperatorTokens(std::size_t op, std::size_t end, TSqlTokens& out) const;
     [[gnu::noinline]] TQueryClauses queryClauses(TSqlRange range) const;
@@ -139,6 +154,7 @@ private:
     const QString& m_sqlText;
     const TSqlTokenTree m_in;
     const TOracleCatalogSnapshot* m_catalog;
+    const TObjectLocals* m_objectLocals;
     TSqlArena& m_arena;
     std::vector<TScope> m_scopes;
     int m_depth;

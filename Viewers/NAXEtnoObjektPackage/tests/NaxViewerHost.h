@@ -1,11 +1,17 @@
 #pragma once
 
 #include "NAX_DatabaseConnection.h"
+#include "NAX_Dialogs.h"
 #include "NAX_MetaData.h"
 #include "NAX_MetaDataTable.h"
 #include "NAX_ObjectViewerBrowser.h"
 #include "OracleSession.h"
 
+#include <QAction>
+#include <QDialog>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <memory>
 
 namespace NaxTest {
@@ -55,6 +61,30 @@ std::unique_ptr<Viewer> DockedViewer(const QString& service, const QString& user
     auto viewer = std::make_unique<Viewer>(nullptr, ViewerMetaController(), table.GetTableID());
     viewer->SetBrowser(std::make_shared<ServicesBrowser>(ViewerServices(service, user, table)));
     return viewer;
+}
+
+// The user's settings (the remembered answers of questions among them) in a folder of the
+// test's own while it lives, so that no answer another run remembered decides a question.
+class IsolatedSettings {
+public:
+    IsolatedSettings() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.path()); }
+
+private:
+    QTemporaryDir m_folder;
+};
+
+// Triggers the action, answering the framework's dialogs it asks (the delete question) with
+// the button of that caption.
+inline void TriggerAnswering(QAction* action, const QString& buttonCaption)
+{
+    const TNaxDialogHook previous = SetNaxDialogHook([&](QDialog& dialog) {
+        for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+            if (button->text() == buttonCaption)
+                button->click();
+        }
+    });
+    action->trigger();
+    SetNaxDialogHook(previous);
 }
 
 } // namespace NaxTest

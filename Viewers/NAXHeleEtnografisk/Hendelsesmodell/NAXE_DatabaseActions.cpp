@@ -65,12 +65,33 @@ QToolBar* TNaxEtnoDatabaseActions::CreateToolBar(QWidget* parent) const
     return bar;
 }
 
+void TNaxEtnoDatabaseActions::SetEditingViewerTexts()
+{
+    const struct {
+        QAction* action;
+        const char* text;
+        const char* hint;
+    } texts[] = {
+        {acForrige, "Forrige", "Vis forrige fra søkeresultat"},
+        {acNeste, "Neste", "Vis neste fra søkeresultat"},
+        {acNy, "Ny", "Opprett nytt objekt"},
+        {acLagre, "Lagre", "Lagre gjeldene objekt"},
+        {acForkast, "Angre", "Angre alle endringer på gjeldene objekt"},
+        {acSlett, "Slett", "Slett objekt"},
+    };
+    for (const auto& t : texts) {
+        t.action->setText(QString::fromUtf8(t.text));
+        t.action->setToolTip(QString::fromUtf8(t.text));
+        t.action->setStatusTip(QString::fromUtf8(t.hint));
+    }
+}
+
 void TNaxEtnoDatabaseActions::Update()
 {
     const bool modified = m_viewer->IsModified();
     acLagre->setEnabled(modified);
     acForkast->setEnabled(modified);
-    acNy->setEnabled(!modified);
+    acNy->setEnabled(!modified && (!OnNyEnabled || OnNyEnabled()));
     acSlett->setEnabled(OnSlettEnabled && OnSlettEnabled());
     const bool browsing = m_viewer->GetBrowser() != nullptr;
     acForrige->setEnabled(browsing);

@@ -22,11 +22,16 @@ public:
     // The viewer's own deletion and when it is allowed; without them "Slett" stays disabled.
     std::function<void()> OnSlett;
     std::function<bool()> OnSlettEnabled;
+    // Whether the viewer may make objects at all; without it "Ny" follows the changes only.
+    std::function<bool()> OnNyEnabled;
 
     // The question before "Slett" deletes the shown object (a remembered answer counts).
     static bool ConfirmSlett();
     // A tool bar with the six actions, for the viewer's layout.
     QToolBar* CreateToolBar(QWidget* parent) const;
+    // The texts of an editing viewer's actions: the captions and hints that speak of the
+    // search result and the shown object.
+    void SetEditingViewerTexts();
     // Brings the enabled states up to date.
     void Update();
 

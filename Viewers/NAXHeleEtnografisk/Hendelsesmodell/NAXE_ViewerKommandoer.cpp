@@ -4,6 +4,10 @@
 #include "NAX_ExternalLinks.h"
 #include "NAX_Registry.h"
 #include "NaxException.h"
+#include "OracleDataSet.h"
+#include "OracleDataSetModel.h"
+#include "OracleFieldHooks.h"
+#include "OracleGridLink.h"
 
 #include <QAbstractItemView>
 #include <QEvent>
@@ -172,4 +176,45 @@ void InstallGridTabKey(QAbstractItemView* grid, QWidget* form)
 {
     NAX_ASSERT(grid);
     grid->installEventFilter(new TGridTabKeyFilter(grid, form));
+}
+
+QTableView* NaxFieldGrid(QWidget* parent, TOracleDataSet* dataSet, const QList<QPair<QString, QString>>& columns)
+{
+    auto* view = new QTableView(parent);
+    auto* model = new TOracleDataSetModel(dataSet, view);
+    model->SetKeepColumnsOnReopen(true);
+    view->setModel(model);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->verticalHeader()->hide();
+    view->horizontalHeader()->setStretchLastSection(true);
+    new TOracleGridLink(view, model);
+    const auto showColumns = [view, model, columns] {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const TOracleField* field = model->Field(column);
+            qsizetype wanted = -1;
+            for (qsizetype i = 0; field && i < columns.size(); ++i) {
+                if (field->FieldName().compare(columns[i].first, Qt::CaseInsensitive) == 0)
+                    wanted = i;
+            }
+            view->setColumnHidden(column, wanted < 0);
+            if (wanted >= 0)
+                model->setHeaderData(column, Qt::Horizontal, columns[wanted].second);
+        }
+    };
+    QObject::connect(model, &QAbstractItemModel::modelReset, view, showColumns);
+    QObject::connect(model, &QAbstractItemModel::columnsInserted, view, showColumns);
+    showColumns();
+    return view;
+}
+
+void InstallCellLookup(QAbstractItemView* grid, const QString& field, const std::function<void(const QString&)>& lookup)
+{
+    TOracleFieldHooks hooks;
+    hooks.SetOnButtonClick([lookup](TOracleField&) { lookup(QStringLiteral("%")); });
+    hooks.SetOnValidate([lookup](TOracleFieldValidation& validation) {
+        lookup(validation.value.toString());
+        validation.handled = true;
+    });
+    static_cast<TOracleDataSetModel*>(grid->model())->SetFieldHooks(field, hooks);
 }

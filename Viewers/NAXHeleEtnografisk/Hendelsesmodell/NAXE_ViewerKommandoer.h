@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <Qt>
 #include <functional>
@@ -7,6 +9,8 @@
 
 class INaxDBServices;
 class QAbstractItemView;
+class QTableView;
+class TOracleDataSet;
 class QUrl;
 class QWidget;
 class TGyldigrevitapakke;
@@ -43,3 +47,10 @@ void FocusFirstGridColumn(QAbstractItemView* grid);
 void GridTabKey(QAbstractItemView* grid, int& key, Qt::KeyboardModifiers shift, QWidget* form);
 // Lets GridTabKey handle the grid's Tab keys from now on.
 void InstallGridTabKey(QAbstractItemView* grid, QWidget* form);
+
+// A read-only grid of the dataset that shows only the given fields (name, caption), with
+// their captions; every reopen of the dataset runs the same select, so the columns stay.
+QTableView* NaxFieldGrid(QWidget* parent, TOracleDataSet* dataSet, const QList<QPair<QString, QString>>& columns);
+// Makes the cells of a field of a dataset's grid a look-up: the button looks for everything
+// ("%"), a typed text for itself; the look-up writes the row, not the typed value.
+void InstallCellLookup(QAbstractItemView* grid, const QString& field, const std::function<void(const QString&)>& lookup);

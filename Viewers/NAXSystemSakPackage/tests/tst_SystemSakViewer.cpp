@@ -59,6 +59,7 @@ protected:
     }
     static QString Stored(const QString& sql) { return Connection(database().asSuperuser()).value(sql); }
 
+    IsolatedSettings settings;
     MessageRecorder messages;
 };
 
@@ -139,14 +140,7 @@ TEST_F(SystemSakViewerTest, ADeleteWaitsForSaveAndTheGuestWritesNothing)
         .execute(QStringLiteral("INSERT INTO nax_felles.systemsak (saksnr, beskrivelse) VALUES (500, 'Slettes')"));
     auto viewer = Viewer();
     viewer->ShowObject(QStringLiteral("500"), nullptr);
-    SetNaxDialogHook([](QDialog& dialog) {
-        for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
-            if (button->text() == QStringLiteral("&Slett"))
-                button->click();
-        }
-    });
-    viewer->Actions()->acSlett->trigger();
-    SetNaxDialogHook({});
+    TriggerAnswering(viewer->Actions()->acSlett, QStringLiteral("&Slett"));
     EXPECT_EQ(Stored(QStringLiteral("SELECT count(*) FROM nax_felles.systemsak WHERE saksnr = 500")), QStringLiteral("1"));
     viewer->CommitChanges();
     EXPECT_EQ(Stored(QStringLiteral("SELECT count(*) FROM nax_felles.systemsak WHERE saksnr = 500")), QStringLiteral("0"));

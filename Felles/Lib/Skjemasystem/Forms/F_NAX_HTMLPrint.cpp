@@ -7,9 +7,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -83,6 +88,60 @@ QStringList ImageNames(const QTextDocument& document)
     throw Exception(QStringLiteral("Problemer med å hente ressursen: ") + url.toString() + QStringLiteral(" via HHTP\r\n\r\n")
                     + cause);
 }
+
+// Qt's print dialog blames the permissions for every file it cannot open, also one in a
+// folder that does not exist. While a preview is open, that message says what failed.
+class TPrintFileFailureTeller final : public QObject {
+public:
+    TPrintFileFailureTeller() { qApp->installEventFilter(this); }
+    ~TPrintFileFailureTeller() override { qApp->removeEventFilter(this); }
+    TPrintFileFailureTeller(const TPrintFileFailureTeller&) = delete;
+    TPrintFileFailureTeller& operator=(const TPrintFileFailureTeller&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* box = qobject_cast<QMessageBox*>(watched))
+                Retell(*box);
+        return false;
+    }
+
+private:
+    static void Retell(QMessageBox& box)
+    {
+        QWidget* dialog = box.parentWidget();
+        while (dialog && !qobject_cast<QPrintDialog*>(dialog))
+            dialog = dialog->parentWidget();
+        const auto* fileName = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("filename")) : nullptr;
+        if (!fileName)
+            return;
+        const QString file = fileName->text();
+        const QString notWritable =
+            QCoreApplication::translate("QPrintDialog", "File %1 is not writable.\nPlease choose a different file name.")
+                .arg(file);
+        if (box.text() != notWritable)
+            return;
+        if (const QString reason = WhyNotWritten(file); !reason.isEmpty())
+            box.setText(QStringLiteral("Kunne ikke skrive filen \"%1\": %2\nVelg et annet filnavn.").arg(file, reason));
+    }
+
+    // The system's reason, as Qt's own attempt met it; nothing when the file opens now.
+    static QString WhyNotWritten(const QString& file)
+    {
+        const QDir folder = QFileInfo(file).absoluteDir();
+        if (!folder.exists())
+            return QStringLiteral("mappen \"%1\" finnes ikke").arg(QDir::toNativeSeparators(folder.path()));
+        QFile probe(file);
+        const bool existed = probe.exists();
+        if (!probe.open(QIODevice::Append))
+            return probe.errorString();
+        probe.close();
+        if (!existed)
+            probe.remove();
+        return {};
+    }
+};
 
 } // namespace
 
@@ -172,6 +231,7 @@ void TfrmHTMLPrint::PrintPreview(INaxHTMLPrintArgs& args)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         preview.resize(screen->availableSize() * 0.8);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) { Print(*target); });
+    const TPrintFileFailureTeller teller;
     if (ModalRun())
         ModalRun()(preview);
     else

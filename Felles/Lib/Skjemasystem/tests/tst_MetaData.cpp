@@ -152,10 +152,10 @@ protected:
 TEST_F(MetaDataTest, TheDemoApplicationLoadsEveryTableInNameOrder)
 {
     EXPECT_EQ(demo->GetApplicationID(), kDemo);
-    EXPECT_EQ(demo->GetTableCount(), 37);
+    EXPECT_EQ(demo->GetTableCount(), 38);
     QStringList names;
     QList<TNaxMetaData_Table*> tables;
-    EXPECT_EQ(demo->GetTableNames(names, tables), 37);
+    EXPECT_EQ(demo->GetTableNames(names, tables), 38);
     for (int i = 1; i < names.size(); ++i)
         EXPECT_LE(NaxCompareNames(names[i - 1], names[i]), 0) << names[i].toStdString();
     EXPECT_EQ(tables.front(), demo->GetTable(0));
@@ -617,7 +617,7 @@ TEST_F(MetaDataTest, TheBuildLoadsTheServicesOfTheSubsystemsThatAreLinkedIn)
 
     // Each service takes the data sets of its own selects, read with the model's.
     EXPECT_EQ(services->calls,
-              QStringList({"operasjoner -1 37 1", "symboler 4", "trær 2", "rapporter", "tabellrapporter"}));
+              QStringList({"operasjoner -1 38 1", "symboler 4", "trær 2", "rapporter", "tabellrapporter"}));
     EXPECT_EQ(metaData->GetOperationSystem(), operations);
     EXPECT_EQ(metaData->GetTreeViewSystem(), treeViews);
 }

@@ -13,7 +13,7 @@ namespace {
 // Server packages of the shapes the package clients call: a package is a schema.
 const char* const kPackages = R"SQL(
 -- Stand-ins for the event and storage-revision packages, in this suite's own database.
-DROP SCHEMA IF EXISTS laghendelser, gyldigrevitapakke CASCADE;
+DROP SCHEMA IF EXISTS laghendelser, gyldigrevitapakke, orabilde CASCADE;
 CREATE SCHEMA laghendelser;
 CREATE SCHEMA gyldigrevitapakke;
 GRANT USAGE ON SCHEMA laghendelser, gyldigrevitapakke TO PUBLIC;
@@ -58,6 +58,32 @@ CREATE PROCEDURE gyldigrevitapakke.del(a numeric, b numeric, OUT kvotient numeri
 CREATE PROCEDURE gyldigrevitapakke.halver(a numeric, OUT halv numeric) LANGUAGE sql AS 'SELECT a / 2';
 CREATE PROCEDURE gyldigrevitapakke.husk(verdi text) LANGUAGE sql
   AS 'SELECT set_config(''nax.gyldigrevitapakke_husk'', verdi, false)';
+-- An object type with methods in the shape of the image type: the methods are routines of
+-- the type's schema that take the object first; a procedure changes it in place.
+CREATE SCHEMA orabilde;
+GRANT USAGE ON SCHEMA orabilde TO PUBLIC;
+CREATE TYPE orabilde.kilde AS (innhald oid, namn text, endra timestamp(0));
+CREATE TYPE orabilde.bilete AS (kilde orabilde.kilde, lengd integer, format text);
+CREATE PROCEDURE orabilde.setproperties(INOUT bilete orabilde.bilete) LANGUAGE plpgsql AS $$
+BEGIN
+  bilete.lengd := coalesce(length((bilete.kilde).namn), 0);
+  bilete.format := 'tekst';
+END $$;
+CREATE PROCEDURE orabilde.process(INOUT bilete orabilde.bilete, kommando text) LANGUAGE plpgsql AS $$
+BEGIN
+  bilete.format := kommando;
+END $$;
+CREATE PROCEDURE orabilde.processcopy(bilete orabilde.bilete, kommando text, INOUT kopi orabilde.bilete) LANGUAGE plpgsql AS $$
+BEGIN
+  kopi := bilete;
+  kopi.format := kommando;
+END $$;
+CREATE FUNCTION orabilde.getcontent(bilete orabilde.bilete) RETURNS oid LANGUAGE sql IMMUTABLE
+  AS 'SELECT (bilete.kilde).innhald';
+CREATE FUNCTION orabilde.getname(bilete orabilde.bilete) RETURNS text LANGUAGE sql IMMUTABLE
+  AS 'SELECT (bilete.kilde).namn';
+CREATE TABLE oratest.bilde (id integer PRIMARY KEY, bilde orabilde.bilete, kopi orabilde.bilete);
+GRANT ALL ON oratest.bilde TO PUBLIC;
 -- Stand-ins for the session information package, in this suite's own database, that show
 -- what the blocks of their callers pass.
 DROP SCHEMA nax_session_info CASCADE;
@@ -193,7 +219,7 @@ protected:
     void SetUp() override
     {
         OracleDatabaseTest::SetUp();
-        Superuser().Query(QStringLiteral("TRUNCATE oratest.hendelse, oratest.versjon"));
+        Superuser().Query(QStringLiteral("TRUNCATE oratest.hendelse, oratest.versjon, oratest.bilde"));
         session = LogOn();
         query.SetSession(session.get());
         laghendelser.SetSession(session.get());
@@ -745,6 +771,57 @@ TEST_F(OraclePackageTest, SelectIntoInABlockWantsExactlyOneRow)
     query.SetVariable("fra", 9);
     query.Execute();
     EXPECT_EQ(query.GetVariable("navn"), QVariant("ingen"));
+}
+
+TEST_F(OraclePackageTest, BlocksOnObjectVariablesCallTheMethodsOfTheirTypes)
+{
+    // The blocks that set an image's properties and process it, as their callers write them.
+    const auto image = [this](const char* column) {
+        return Select(*session, QStringLiteral("select b.%1.lengd || ' ' || b.%1.format from oratest.bilde b where id = 1")
+                                    .arg(QLatin1StringView(column)))
+            .toString();
+    };
+    Superuser().Query("INSERT INTO oratest.bilde (id) VALUES (1)");
+    Exec(*session, "UPDATE oratest.bilde set BILDE=ORABILDE.BILETE(ORABILDE.KILDE(empty_blob(), 'kniv.jpg', SYSDATE), NULL,NULL) "
+                   "WHERE ID=1");
+    EXPECT_EQ(Select(*session, "select ID from oratest.bilde where BILDE is not null and ID=1"), QVariant(1LL))
+        << "an image whose attributes are null is set";
+    EXPECT_EQ(Select(*session, "select count(*) from oratest.bilde T where T.BILDE.getContent() is not null and T.KOPI is null"),
+              QVariant(1LL));
+
+    Exec(*session, "DECLARE l_Image ORABILDE.BILETE;\r\nBEGIN\r\nSELECT BILDE INTO l_Image FROM oratest.bilde WHERE ID=1 FOR UPDATE;"
+                   "\r\nl_Image.setProperties;\r\nUpdate oratest.bilde SET BILDE = l_Image WHERE ID=1;\r\nEND;");
+    EXPECT_EQ(image("bilde"), QStringLiteral("8 tekst"));
+    Exec(*session, "DECLARE \r\nl_image ORABILDE.BILETE;\r\nBEGIN\r\nSELECT BILDE INTO l_image FROM oratest.bilde WHERE ID=1 FOR UPDATE;"
+                   "\r\nl_image.process('fit=10x10');\r\nUpdate oratest.bilde SET BILDE = l_image WHERE ID=1;\r\nEND;");
+    EXPECT_EQ(image("bilde"), QStringLiteral("8 fit=10x10"));
+    const QString source = image("bilde");
+    Exec(*session, "DECLARE \r\nl_sourceImage ORABILDE.BILETE;\r\nl_destImage ORABILDE.BILETE;\r\nBEGIN\r\nSELECT BILDE, KOPI "
+                   "INTO l_sourceImage, l_destImage FROM oratest.bilde WHERE ID=1 FOR UPDATE;\r\nl_sourceImage.processCopy("
+                   "'format=png', l_destImage);\r\nUpdate oratest.bilde SET KOPI = l_destImage WHERE ID=1;\r\nEND;");
+    EXPECT_EQ(image("bilde"), source);
+    EXPECT_EQ(image("kopi"), QStringLiteral("8 format=png"));
+
+    // Members read into binds: a function without brackets and with, an attribute; a null
+    // image read whole stays null.
+    Superuser().Query("INSERT INTO oratest.bilde (id) VALUES (2)");
+    query.SetSQL("declare b orabilde.bilete; tom orabilde.bilete; begin select bilde into b from oratest.bilde where id = :id; "
+                 ":namn := b.getName; :innhald := b.getContent(); :lengd := b.lengd; "
+                 "select bilde into tom from oratest.bilde where id = 2; if tom is null then :tom := 1; end if; end;");
+    query.DeclareVariable("id", otInteger);
+    query.DeclareVariable("namn", otString);
+    query.DeclareVariable("innhald", otInteger);
+    query.DeclareVariable("lengd", otInteger);
+    query.DeclareVariable("tom", otInteger);
+    query.SetVariable("id", 1);
+    query.Execute();
+    EXPECT_EQ(query.GetVariable("namn"), QVariant("kniv.jpg"));
+    EXPECT_GT(query.GetVariable("innhald").toLongLong(), 0);
+    EXPECT_EQ(query.GetVariable("lengd"), QVariant(8LL));
+    EXPECT_EQ(query.GetVariable("tom"), QVariant(1LL));
+    // A missing row is Oracle's NO_DATA_FOUND, as for any SELECT INTO.
+    query.SetVariable("id", 3);
+    EXPECT_EQ(ErrorCodeOf([&] { query.Execute(); }), 1403);
 }
 
 TEST_F(OraclePackageTest, ABlobOfTwentyMegabytesThroughItsLocator)

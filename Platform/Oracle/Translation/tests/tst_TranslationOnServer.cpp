@@ -26,7 +26,8 @@ CREATE FUNCTION test_ordsys.getsourcename(image test_ordsys.ordimage) RETURNS te
 
 CREATE SCHEMA test_felles;
 CREATE TABLE test_felles.media_fil (mediafil_id integer PRIMARY KEY, bilde test_ordsys.ordimage);
-INSERT INTO test_felles.media_fil VALUES (12, ROW('kniv.jpg', 640)), (13, NULL);
+-- 14: an image object whose attributes are all null, which is no null image.
+INSERT INTO test_felles.media_fil VALUES (12, ROW('kniv.jpg', 640)), (13, NULL), (14, ROW(NULL, NULL));
 CREATE SEQUENCE test_felles.fotoark_id_seq START 500;
 
 CREATE SCHEMA test_media_utilities;
@@ -231,6 +232,15 @@ TEST_F(TranslationOnServerTest, TextsOfTheClientReturnTheRowsOracleWould)
          "WHERE MEDIAFIL_ID=13", {"<null>|<null>"}},
         {"select mf.bilde.width, mf.bilde.getsourcename() from test_felles.media_fil mf where mediafil_id = 12", "select (mf.bilde).width AS width, test_ordsys.getsourcename(mf.bilde) AS \"mf.bilde.getsourcename()\" "
          "from test_felles.media_fil mf where mediafil_id = 12", {"640|kniv.jpg"}},
+        // IS [NOT] NULL tests the object, not its attributes; a constructor names the type.
+        {"select MEDIAFIL_ID from TEST_FELLES.MEDIA_FIL where BILDE is not null and MEDIAFIL_ID=14",
+         "select MEDIAFIL_ID from TEST_FELLES.MEDIA_FIL where BILDE IS DISTINCT FROM NULL and MEDIAFIL_ID=14", {"14"}},
+        {"select mf.mediafil_id from test_felles.media_fil mf where mf.bilde is null or mf.bilde.width is null order by 1",
+         "select mf.mediafil_id from test_felles.media_fil mf where mf.bilde IS NOT DISTINCT FROM NULL or (mf.bilde).width is "
+         "null order by 1", {"13", "14"}},
+        {"update test_felles.media_fil set bilde = TEST_ORDSYS.ORDIMAGE(NULL, length('ny')) where mediafil_id = 13 and bilde is null",
+         "update test_felles.media_fil set bilde = CAST(ROW(NULL, length('ny')) AS test_ordsys.ordimage) where mediafil_id = 13 "
+         "and bilde IS NOT DISTINCT FROM NULL", {"1 rows"}},
         // Parameterless functions without brackets, but not where a column has the name.
         {"select database_versjon, nax_metadata.nax_role_admin.get_enabled_roles from dual",
          "select database_versjon() AS database_versjon, nax_role_admin.get_enabled_roles() AS get_enabled_roles from dual",
@@ -290,6 +300,25 @@ TEST_F(TranslationOnServerTest, TextsOfTheClientReturnTheRowsOracleWould)
          "INSERT INTO lister__katalog (katalog_id, forelder_id, namn, usr) VALUES "
          "(nextval('skjema__felt_oppsett_seq'), 1, $1, upper(session_user))", {"1 rows"}},
     });
+}
+
+TEST_F(TranslationOnServerTest, UnknownMembersOfObjectsAreRefusedByName)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"select mf.bilde.getbfil() from test_felles.media_fil mf", "unknown member GETBFIL of TEST_ORDSYS.ORDIMAGE"},
+        {"select mf.bilde.hoyde from test_felles.media_fil mf", "unknown member HOYDE of TEST_ORDSYS.ORDIMAGE"},
+        {"declare b test_ordsys.ordimage; begin select bilde into b from test_felles.media_fil where mediafil_id = 12; "
+         "b.setProperties; end;",
+         "unknown member SETPROPERTIES of TEST_ORDSYS.ORDIMAGE"},
+    };
+    for (const auto& [oracle, construct] : cases) {
+        try {
+            m_translator->Translate(QString::fromUtf8(oracle));
+            ADD_FAILURE() << "translated: " << oracle;
+        } catch (const ESqlTranslationError& error) {
+            EXPECT_EQ(error.construct(), QString::fromUtf8(construct)) << oracle;
+        }
+    }
 }
 
 TEST_F(TranslationOnServerTest, ColumnsAreNamedAsOracleNamesThem)

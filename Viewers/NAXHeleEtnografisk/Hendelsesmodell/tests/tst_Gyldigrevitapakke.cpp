@@ -482,7 +482,7 @@ TEST_F(GyldigrevitapakkeTest, Barcodes)
     EXPECT_EQ(barcode.toLongLong(), made.toLongLong());
     // The barcode id goes as a number here and reads as a whole number on the label.
     const QString label = pakke.LAGSTREKKODELAPP(made, id, "gjenstand").toString();
-    EXPECT_TRUE(label.startsWith("STREKKODE " + made.toString() + "\r\n")) << label.toStdString();
+    EXPECT_TRUE(label.contains("\r\n1E1108001300020" + made.toString() + "\r\n")) << label.toStdString();
 }
 
 TEST_F(GyldigrevitapakkeTest, CatalogueCardsOfAMuseumNumber)
@@ -563,4 +563,25 @@ TEST_F(GyldigrevitapakkeTest, TheGuestReadsButChangesNothing)
     const QString demo = Superuser().Value("select min(gjenstandid) from nax_etno_gjenstand_o.gjenstand");
     EXPECT_GT(pakke.SISTEKLASSIFIKASJONHID(demo).toLongLong(), 0);
     EXPECT_EQ(pakke.FINNROLLEID("til sted").toInt(), 1);
+}
+
+// The storage revision under way is the latest open "magasinrevisjon" event, which every
+// reader may ask for; new revisions of objects are parts of it, and without one they stand
+// alone.
+TEST_F(GyldigrevitapakkeTest, NewRevisionsArePartsOfTheOpenStorageRevision)
+{
+    const qint64 container = Number("select finnrevitahid from dual");
+    ASSERT_GT(container, 0);
+    EXPECT_EQ(Value("select avsluttet from hendelser where hid = " + QString::number(container)), "0");
+    auto guest = LogOn(NaxTest::kGuest);
+    EXPECT_EQ(Select(*guest, "select finnrevitahid from dual").toLongLong(), container);
+
+    const qint64 id = Number("select min(gjenstandid) from gjenstand");
+    const QVariant revision = pakke.NYKLASSIFIKASJON(id);
+    EXPECT_EQ(Number("select del_av from hendelser where hid = " + revision.toString()), container);
+
+    Exec(*curator, QStringLiteral("update hendelser set avsluttet = '1' where hid = %1").arg(container));
+    EXPECT_EQ(Number("select finnrevitahid from dual"), -1);
+    const QVariant alone = pakke.NYKLASSIFIKASJON(id);
+    EXPECT_EQ(Value("select del_av from hendelser where hid = " + alone.toString()), "");
 }

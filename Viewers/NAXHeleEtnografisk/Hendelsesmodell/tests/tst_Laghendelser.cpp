@@ -199,6 +199,19 @@ TEST_F(LaghendelserTest, CreatingFunctionsWriteTheEventItsTypeAndItsKindRow)
     const QVariant utlaan = pakke.NY_FORVALTNINGSHENDELSE("utlaan");
     EXPECT_EQ(utlaan.typeId(), QMetaType::Double);
     EXPECT_EQ(Number(QStringLiteral("select count(*) from utlaan where hid = %1").arg(utlaan.toLongLong())), 1);
+    // An accession of each kind is found as one: its type in innkomster, its kind's row, and
+    // the reception desk as the place its objects go to.
+    for (const auto& [kind, table] : {std::pair{"innkomst.mottak", "innkomster"}, {"innkomst.deponering", "deponering"},
+                                      {"innkomst.laan", "laan"}}) {
+        SCOPED_TRACE(kind);
+        const qint64 hid = pakke.NY_FORVALTNINGSHENDELSE(kind).toLongLong();
+        EXPECT_EQ(Value(QStringLiteral("select innkomsttyper from innkomster where hid = %1").arg(hid)), kind);
+        EXPECT_EQ(Number(QStringLiteral("select count(*) from %1 where hid = %2").arg(table).arg(hid)), 1);
+        EXPECT_EQ(Value(QStringLiteral("select s.stedtekst from hendelse_sted_rolle r join sted s on s.stedid = r.stedid "
+                                       "where r.hid = %1 and r.rolleid = 1")
+                            .arg(hid)),
+                  "mottaksdesken");
+    }
     const QVariant type = pakke.FINN_LAG_HENDELSESTYPE("befaring");
     EXPECT_EQ(pakke.FINN_LAG_HENDELSESTYPE("befaring"), type);
     EXPECT_EQ(pakke.FINN_LAG_HENDELSESTYPE("utlaan").toInt(), 16);
@@ -354,7 +367,7 @@ TEST_F(LaghendelserTest, StoragePlacesAndBarcodes)
     EXPECT_EQ(pakke.GETSTREKKODEOBJEKTTYPE(gjenstand), QVariant("gjenstand"));
     EXPECT_EQ(pakke.GETSTREKKODEOBJEKTTYPE(boks), QVariant("boks"));
     const QString lapp = pakke.LAGSTREKKODELAPP(ny.toString(), gjenstand, "gjenstand").toString();
-    EXPECT_TRUE(lapp.startsWith("STREKKODE " + ny.toString() + "\r\n")) << lapp.toStdString();
+    EXPECT_TRUE(lapp.contains("\r\n1E1108001300020" + ny.toString() + "\r\n")) << lapp.toStdString();
     EXPECT_EQ(ErrorOf([&] { pakke.FINNLAGUNIKIDFOROBJEKT(gjenstand, "etnografisk", flytting, "palle"); }), 20116);
 }
 

@@ -2,6 +2,12 @@
 #include "NaxException.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrintDialog>
 #include <QFile>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -160,4 +166,59 @@ TEST_F(HTMLPrintTest, PreviewsShareOneHostAndALandscapeReportPrintsLandscapePage
     ASSERT_TRUE(box.hasMatch());
     EXPECT_GT(box.captured(1).toDouble(), box.captured(2).toDouble());
     EXPECT_EQ(NaxPrinter().pageLayout().orientation(), QPageLayout::Portrait);
+}
+
+// The print dialog blames the permissions for any file it cannot open; while a preview is
+// open its message says what failed: a missing folder, or the system's reason. Another
+// message, or one about another dialog's file, stays as it is. The dialog and its message
+// are shown without their own event loops, as the print dialog's check would show them.
+TEST_F(HTMLPrintTest, APrintFileThatCannotBeWrittenIsToldWhatFailed)
+{
+    const QTemporaryDir home;
+    const QString missing = QDir(home.path()).filePath(QStringLiteral("Documents"));
+    // A folder where no user, not even the administrator, makes a file.
+    const QString closed = QStringLiteral("/proc/Rapport.pdf");
+    const auto notWritable = [](const QString& file) {
+        return QCoreApplication::translate("QPrintDialog", "File %1 is not writable.\nPlease choose a different file name.")
+            .arg(file);
+    };
+    const struct {
+        QString file;
+        QString text;
+        QString told; // empty: the text stays
+    } cases[] = {
+        {QDir(missing).filePath(QStringLiteral("Rapport.pdf")), notWritable(QDir(missing).filePath(QStringLiteral("Rapport.pdf"))),
+         QStringLiteral("Kunne ikke skrive filen \"%1\": mappen \"%2\" finnes ikke\nVelg et annet filnavn.")
+             .arg(QDir(missing).filePath(QStringLiteral("Rapport.pdf")), missing)},
+        {closed, notWritable(closed), QStringLiteral("Kunne ikke skrive filen \"%1\": ").arg(closed)},
+        {QDir(missing).filePath(QStringLiteral("Rapport.pdf")), QStringLiteral("Noe annet"), QString()},
+    };
+    QStringList told;
+    onPreview = [&](QPrintPreviewDialog& preview) {
+        for (const auto& c : cases) {
+            QPrintDialog dialog(&NaxPrinter(), &preview);
+            auto* fileName = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+            ASSERT_NE(fileName, nullptr);
+            fileName->setText(c.file);
+            auto* box = new QMessageBox(QMessageBox::Warning, dialog.windowTitle(), c.text, QMessageBox::Ok,
+                                        fileName->parentWidget());
+            box->show();
+            told << box->text();
+            delete box;
+        }
+    };
+    PrintHTML(Args(QStringLiteral("<p>Rapport</p>"), QPageLayout::Portrait));
+    ASSERT_EQ(told.size(), 3);
+    EXPECT_EQ(told[0].toStdString(), cases[0].told.toStdString());
+    EXPECT_TRUE(told[1].startsWith(cases[1].told)) << qPrintable(told[1]);
+    EXPECT_GT(told[1].size(), cases[1].told.size() + QStringLiteral("\nVelg et annet filnavn.").size()) << "the reason";
+    EXPECT_EQ(told[2], QStringLiteral("Noe annet"));
+    EXPECT_FALSE(QFileInfo::exists(missing)) << "nothing is made where the user did not ask";
+
+    // Outside a preview the message is Qt's own.
+    QPrintDialog dialog(&NaxPrinter());
+    dialog.findChild<QLineEdit*>(QStringLiteral("filename"))->setText(cases[0].file);
+    QMessageBox box(QMessageBox::Warning, QString(), cases[0].text, QMessageBox::Ok, &dialog);
+    box.show();
+    EXPECT_EQ(box.text(), cases[0].text);
 }

@@ -435,7 +435,12 @@ TEST_F(SearchWindowListTest, ADropRunsItsOneOperationOrOffersAMenuOfTwo)
     places->GridDragDrop(dropped);
     EXPECT_EQ(forms, 0) << "two operations: a menu, no confirmation";
     ASSERT_EQ(places->popmOperations->actions().size(), 2);
-    places->HandleOperationPopupMenuClick(*places->popmOperations->actions().at(1));
+    // The two stand in the order the operations were read, which ties here.
+    QAction* const markItem = places->popmOperations->actions().at(0)->text() == QLatin1String("Merk gjenstandene")
+                                  ? places->popmOperations->actions().at(0)
+                                  : places->popmOperations->actions().at(1);
+    ASSERT_EQ(markItem->text(), QStringLiteral("Merk gjenstandene"));
+    places->HandleOperationPopupMenuClick(*markItem);
     EXPECT_EQ(mark.runs, 1);
     EXPECT_EQ(mark.sources, (QStringList{"1", "3"}));
     EXPECT_EQ(mark.targets, QStringList{place});

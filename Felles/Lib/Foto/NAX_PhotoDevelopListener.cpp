@@ -1,0 +1,218 @@
+#include "NAX_PhotoDevelopListener.h"
+
+#include "NAX_DBServices.h"
+#include "NAX_MediaFileUtilities.h"
+#include "NAX_MetaDataTable.h"
+#include "NAX_PhotoUploader.h"
+#include "NaxDirectoryWatch.h"
+#include "NaxException.h"
+#include "ZyStatusReporter.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace {
+
+const QString kProblem = QStringLiteral("Problem under automatisk opplasting av bilde: ");
+// The format of raw photo files and of uploaded photo files alike.
+constexpr int kRawPhotoFormatID = 1;
+
+// The files some pass of the process is renaming at this moment: two frames may watch the
+// same folder.
+QSet<QString>& FilesUnderRenaming()
+{
+    static QSet<QString> files;
+    return files;
+}
+
+struct TFileLook {
+    bool exists = false;
+    qint64 size = 0;
+    QDateTime modified;
+    bool operator==(const TFileLook&) const = default;
+};
+
+TFileLook Look(const QString& file)
+{
+    const QFileInfo info(file);
+    return {info.isFile(), info.size(), info.lastModified()};
+}
+
+// Moves the file, replacing what the target holds; across file systems by copying.
+bool MoveReplacing(const QString& from, const QString& to)
+{
+    if (QFileInfo::exists(to) && !QFile::remove(to))
+        return false;
+    return QFile::rename(from, to);
+}
+
+} // namespace
+
+TNaxPhotoDevelopDirectoryListener::TNaxPhotoDevelopDirectoryListener(
+    std::shared_ptr<INaxPhotoUploading_ExternalObjectViewer> host, std::shared_ptr<INaxPhotoUploadingHandler> handler,
+    const std::shared_ptr<INaxDBServices>& services, TNaxMetaData_Table* targetTable,
+    TNaxMetaData_Table* photoCardTable, QString processScript, TNaxDevelopFolders folders)
+    : m_host(std::move(host)),
+      m_handler(std::move(handler)),
+      m_targetTable(targetTable),
+      m_photoCardTable(photoCardTable),
+      m_processScript(std::move(processScript)),
+      m_folders(std::move(folders))
+{
+    NAX_ASSERT(services && m_targetTable && m_photoCardTable && m_host && m_handler);
+    m_services = services->Clone();
+    m_package = std::make_unique<TMediaFileUtilities>();
+    m_services->AssignConnectionTo(m_package.get());
+    Wait = [](int milliseconds) {
+        QEventLoop loop;
+        QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    };
+    Report = [](const QString& message) { ZyStatusReporter().SetStatusText(message); };
+    m_watch = std::make_unique<TDirectoryWatch>();
+    m_watch->SetWatchSubDirs(true);
+    m_watch->SetDirectory(m_folders.develop);
+    m_watch->OnChange = [this](TDirectoryWatch*) { changed(); };
+    m_watch->SetActive(true);
+}
+
+TNaxPhotoDevelopDirectoryListener::~TNaxPhotoDevelopDirectoryListener() = default;
+
+void TNaxPhotoDevelopDirectoryListener::changed()
+{
+    // A change while a pass waits is taken up by one more pass after it.
+    if (m_processing) {
+        m_changedMeanwhile = true;
+        return;
+    }
+    m_processing = true;
+    do {
+        m_changedMeanwhile = false;
+        try {
+            const QString recordId = m_host->GetObjectID();
+            if (!recordId.isEmpty())
+                ProcessDevelopDirectory(recordId);
+        } catch (const Exception& error) {
+            qWarning().noquote() << kProblem + error.message();
+            Report(kProblem + error.message());
+        }
+    } while (m_changedMeanwhile);
+    m_processing = false;
+}
+
+void TNaxPhotoDevelopDirectoryListener::renameLeftoversBack() const
+{
+    const QFileInfoList leftovers =
+        QDir(m_folders.develop)
+            .entryInfoList({QStringLiteral("*") + kTemporarySuffix}, QDir::Files | QDir::NoSymLinks);
+    for (const QFileInfo& leftover : leftovers) {
+        const QString file = leftover.absoluteFilePath().chopped(kTemporarySuffix.size());
+        if (!FilesUnderRenaming().contains(file) && !QFileInfo::exists(file))
+            QFile::rename(leftover.absoluteFilePath(), file);
+    }
+}
+
+QString TNaxPhotoDevelopDirectoryListener::findRawFile(const QString& developed) const
+{
+    const QString wanted = QFileInfo(developed).completeBaseName() + QLatin1Char('.') + m_folders.rawExtension;
+    const QFileInfoList candidates = QDir(m_folders.raw).entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name);
+    for (const QFileInfo& candidate : candidates)
+        if (candidate.fileName().compare(wanted, Qt::CaseInsensitive) == 0)
+            return candidate.absoluteFilePath();
+    return {};
+}
+
+void TNaxPhotoDevelopDirectoryListener::ProcessDevelopDirectory(const QString& recordId)
+{
+    NAX_ASSERT(m_photoCardTable);
+    renameLeftoversBack();
+    QStringList files;
+    for (const QFileInfo& entry : QDir(m_folders.develop)
+                                      .entryInfoList({QStringLiteral("*.tif")},
+                                                     QDir::Files | QDir::NoSymLinks | QDir::Hidden, QDir::Name))
+        files << entry.absoluteFilePath();
+    int triesLeft = kTriesPerPass;
+    while (!files.isEmpty()) {
+        const QString file = files.takeLast();
+        const QString name = QFileInfo(file).fileName();
+        const QString raw = findRawFile(file);
+        if (raw.isEmpty())
+            throw Exception(QStringLiteral("Fant ikke tilhørende raw-fil: ")
+                            + QDir(m_folders.raw).filePath(QFileInfo(file).completeBaseName() + QLatin1Char('.')
+                                                           + m_folders.rawExtension)
+                            + QStringLiteral(" for filen: ") + file);
+        const QString temporary = file + kTemporarySuffix;
+        if (!renameWhenStill(file, temporary, triesLeft))
+            continue;
+        takeIn(file, temporary, raw, recordId);
+        const QString transferred = QDir(m_folders.transferred).filePath(name);
+        if (!MoveReplacing(temporary, transferred)) {
+            // Taken in already: out of every pass's way, but not into the transferred folder.
+            QFile::rename(temporary, file + QStringLiteral(".overfort"));
+            Report(kProblem + QStringLiteral("%1 er lastet inn, men kunne ikke flyttes til %2").arg(file, transferred));
+        }
+        m_host->RefreshObject();
+    }
+}
+
+bool TNaxPhotoDevelopDirectoryListener::renameWhenStill(const QString& file, const QString& temporary,
+                                                         int& triesLeft)
+{
+    while (true) {
+        // A program may still be writing: the file must look the same before and after the wait.
+        const TFileLook before = Look(file);
+        Wait(kSettleWaitMs);
+        const TFileLook after = Look(file);
+        if (FilesUnderRenaming().contains(file) || !after.exists)
+            return false;
+        bool renamed = false;
+        if (after == before) {
+            FilesUnderRenaming().insert(file);
+            renamed = MoveReplacing(file, temporary);
+            FilesUnderRenaming().remove(file);
+        }
+        if (renamed)
+            return true;
+        const QString reason = after == before ? QStringLiteral("Kunne ikke gi filen nytt navn: ") + file
+                                               : QStringLiteral("Filen skrives fortsatt: ") + file;
+        qWarning().noquote() << kProblem + reason;
+        Report(kProblem + reason);
+        if (--triesLeft <= 0)
+            throw Exception(QStringLiteral("Ga opp å forsøke å kopiere fremkalt fil."));
+    }
+}
+
+void TNaxPhotoDevelopDirectoryListener::takeIn(const QString& file, const QString& temporary, const QString& raw,
+                                               const QString& recordId)
+{
+    try {
+        const qint64 sheetId = m_services->SelectInteger(
+            QStringLiteral("SELECT ") + m_photoCardTable->GetSchemaName() + QStringLiteral(".fotoark_id_seq.nextval from dual"),
+            0);
+        NAX_ASSERT(sheetId >= 1);
+        m_services->ExecSQL(QStringLiteral("declare l_fotoarkid number; begin l_fotoarkid:=:id; INSERT INTO ")
+                                + m_photoCardTable->GetSchemaQualifiedName()
+                                + QStringLiteral(" (FOTOARK_ID, filmnr) VALUES(l_fotoarkid, :filmnr);end;"),
+                            {{QStringLiteral("id"), sheetId}, {QStringLiteral("filmnr"), QFileInfo(file).fileName()}},
+                            false);
+        const qint64 mediaFileId = UploadFileForRow(temporary, m_services, m_photoCardTable, QString::number(sheetId),
+                                                    m_processScript, false, file);
+        const QString serverRaw =
+            m_package->GET_DEST_PATH(kRawPhotoFormatID, m_photoCardTable->GetTableID()).toString();
+        const std::unique_ptr<TNaxUploadFile> rawFile = OpenFileForReading(raw);
+        WriteStreamToServerFile(*m_services, *rawFile, serverRaw);
+        rawFile->CheckUnchanged();
+        m_package->SET_FILE_AS_MEDIASRC(serverRaw, mediaFileId, kRawPhotoFormatID, m_photoCardTable->GetSchemaName());
+        m_package->KOPIERMEDIAGRUPPELINKER(m_photoCardTable->GetTableID(), sheetId, m_targetTable->GetTableID(),
+                                           recordId.toLongLong());
+        m_services->Commit();
+    } catch (...) {
+        m_services->Rollback();
+        QFile::rename(temporary, file);
+        throw;
+    }
+}

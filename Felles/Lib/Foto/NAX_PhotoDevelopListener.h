@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class INaxDBServices;
+class INaxPhotoUploading_ExternalObjectViewer;
+class INaxPhotoUploadingHandler;
+class TDirectoryWatch;
+class TMediaFileUtilities;
+class TNaxMetaData_Table;
+
+// Holding it keeps the develop folder watched; releasing the last reference ends the watch.
+class INaxPhotoDevelopDirectoryListener {
+public:
+    virtual ~INaxPhotoDevelopDirectoryListener() = default;
+};
+
+// Where the developing program's files are, as the camera link keeps them.
+struct TNaxDevelopFolders {
+    QString develop;
+    QString raw;
+    QString transferred;
+    QString rawExtension; // the effective one
+};
+
+// Takes every developed TIFF written into the develop folder in for the record the host
+// viewer shows: a new photo sheet with the file's name, the file uploaded for it with the
+// upload script, the raw file of the same base name as a further source of that media file,
+// the sheet's media-group links copied to the shown record, one commit, and the developed
+// file moved to the transferred folder. The raw file stays where it is.
+//
+// The work runs on a session of its own, cloned from the services given, so that the host's
+// unsaved edits are never committed with it. A file under way is renamed "<name>.naxtmp",
+// which no pass reads; a failure rolls the file's work back, renames it back and is told on
+// the main window's status line, and the file waits for the next change.
+class TNaxPhotoDevelopDirectoryListener : public INaxPhotoDevelopDirectoryListener {
+public:
+    static constexpr int kTriesPerPass = 20;
+    static constexpr int kSettleWaitMs = 1000;
+    static inline const QString kTemporarySuffix = QStringLiteral(".naxtmp");
+
+    TNaxPhotoDevelopDirectoryListener(std::shared_ptr<INaxPhotoUploading_ExternalObjectViewer> host,
+                                      std::shared_ptr<INaxPhotoUploadingHandler> handler,
+                                      const std::shared_ptr<INaxDBServices>& services, TNaxMetaData_Table* targetTable,
+                                      TNaxMetaData_Table* photoCardTable, QString processScript,
+                                      TNaxDevelopFolders folders);
+    ~TNaxPhotoDevelopDirectoryListener() override;
+
+    // One pass over the develop folder for the shown record; raises what ends the pass.
+    void ProcessDevelopDirectory(const QString& recordId);
+
+    // Waits between the looks at a file that must be still before it is renamed; runs the
+    // event loop without user input. Tests shorten it.
+    std::function<void(int milliseconds)> Wait;
+    // Told each failure of the automatic take-in; the main window's status line by default.
+    std::function<void(const QString& message)> Report;
+
+    const std::shared_ptr<INaxDBServices>& Services() const { return m_services; }
+
+private:
+    void changed();
+    // Renames the file out of every pass's way once it has stopped changing; false when it
+    // went meanwhile or another pass has it.
+    bool renameWhenStill(const QString& file, const QString& temporary, int& triesLeft);
+    void takeIn(const QString& file, const QString& temporary, const QString& raw, const QString& recordId);
+    void renameLeftoversBack() const;
+    QString findRawFile(const QString& developed) const;
+
+    std::shared_ptr<INaxPhotoUploading_ExternalObjectViewer> m_host;
+    std::shared_ptr<INaxPhotoUploadingHandler> m_handler;
+    std::shared_ptr<INaxDBServices> m_services;
+    std::unique_ptr<TMediaFileUtilities> m_package;
+    TNaxMetaData_Table* m_targetTable;
+    TNaxMetaData_Table* m_photoCardTable;
+    QString m_processScript;
+    TNaxDevelopFolders m_folders;
+    std::unique_ptr<TDirectoryWatch> m_watch;
+    bool m_processing = false;
+    bool m_changedMeanwhile = false;
+};

@@ -1,0 +1,266 @@
+#include "F_BildeInnlegging.h"
+
+#include "NAX_Dialogs.h"
+#include "NAX_Filename.h"
+#include "NAX_MetaDataTable.h"
+#include "NAX_PhotoUploader.h"
+#include "NAX_SearchDialog.h"
+#include "NaxCuratorModelTest.h"
+#include "NaxMessageRecorder.h"
+#include "NaxRaises.h"
+#include "OracleDataSet.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gmock/gmock.h>
+
+namespace {
+
+using NaxTest::Raises;
+using NaxTest::RaisesWith;
+
+const QString kService = QStringLiteral("nax_bildeinnlegging_test");
+const QString kCases = QStringLiteral(
+    "INSERT INTO nax_felles.felles__person (person_id, navn, museums_id) VALUES "
+    "(5101, 'Kari O''Hara', 1), (5102, 'Ola Felles', NULL), (5103, 'Petra Annet', 2);");
+
+// The photo sheets' side, as the photo-sheet package gives it: new records are the object it
+// was given, and one listed file already has that record.
+class SheetHandler : public INaxPhotoUploadingHandler, public INaxPhotoUploadingCustomDataProvider {
+public:
+    void MediaFileUploaded(const INaxMediaFileUploadedArgs& args) override { uploads << args.GetRowID(); }
+    void NewPhotoRecord(const std::shared_ptr<INaxDBServices>&, const std::shared_ptr<INAXFilename>&,
+                        const std::shared_ptr<void>&, QString& recordId) override
+    {
+        ++newRecords;
+        recordId = record;
+    }
+    void FindPhotoRecordByFileName(const std::shared_ptr<INaxDBServices>&, const std::shared_ptr<INAXFilename>& file,
+                                   int& count, QString& recordId) override
+    {
+        const bool known = file->GetFileName() == knownFile;
+        count = known ? 1 : 0;
+        recordId = known ? record : QString();
+    }
+    void EditCustomData(const std::shared_ptr<void>& current, std::shared_ptr<void>& edited) override
+    {
+        edited = current;
+    }
+
+    QString record;
+    QString knownFile;
+    QStringList uploads;
+    int newRecords = 0;
+};
+
+class BildeInnleggingTest : public NaxTest::CuratorModelTest {
+public:
+    static void SetUpTestSuite() { SetUpCuratorModel(kService, -1, kCases); }
+
+protected:
+    void SetUp() override
+    {
+        table = metaData->FindTableByID(1);
+        ASSERT_TRUE(table);
+        handler->record = connection->SelectString(QStringLiteral("select min(gjenstandid) from gjenstand"), QString());
+    }
+    void TearDown() override { connection->Rollback(); }
+
+    std::unique_ptr<TfrmBildeInnlegging> Window(const QString& fixedRow = {})
+    {
+        return std::make_unique<TfrmBildeInnlegging>(nullptr, connection, table, handler, fixedRow);
+    }
+    // The groups of the record, as the window's session sees them.
+    QString Groups() const
+    {
+        return connection->SelectString(
+            QStringLiteral("select count(*) from nax_felles.felles__mediagruppe_eobjekt where tabell_id = 1 and rad_id = ")
+                + handler->record,
+            QString());
+    }
+    QString Picture(const QString& name, const QByteArray& bytes = {})
+    {
+        const QString file = QDir(folder.path()).filePath(name);
+        if (bytes.isEmpty()) {
+            QImage picture(40, 30, QImage::Format_RGB32);
+            picture.fill(Qt::darkCyan);
+            EXPECT_TRUE(picture.save(file));
+        } else {
+            QFile out(file);
+            EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(bytes);
+        }
+        return file;
+    }
+    // The names the person search lists for the text.
+    static QStringList Found(TfrmBildeInnlegging& window, const QString& text)
+    {
+        QStringList names;
+        TNaxSearchDialog& search = window.PersonSearchDialog();
+        search.SetSearchText(text);
+        QTimer::singleShot(0, [&] {
+            TOracleDataSet* rows = search.DataSet();
+            for (rows->First(); !rows->Eof(); rows->Next())
+                names << rows->FieldByName(QStringLiteral("NAVN"))->AsString();
+            search.Window()->reject();
+        });
+        search.Execute();
+        return names;
+    }
+
+    TNaxMetaData_Table* table = nullptr;
+    std::shared_ptr<SheetHandler> handler = std::make_shared<SheetHandler>();
+    QTemporaryDir folder;
+};
+
+} // namespace
+
+TEST_F(BildeInnleggingTest, TheControlsMakeTheScriptAndShowALoadedOne)
+{
+    auto window = Window();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Bildeinnlegging"));
+    EXPECT_EQ(window->btnOpprettKort->text(), QStringLiteral("Opprett kort (uten å laste inn bilder)"));
+    EXPECT_FALSE(window->btnFellesGjenstandsdata->isHidden());
+    EXPECT_FALSE(window->txtAntall->isHidden());
+    window->memFilenames->setPlainText(QStringLiteral("/tmp/a.tif"));
+    EXPECT_TRUE(window->txtAntall->isHidden());
+    EXPECT_EQ(Window(handler->record)->btnOpprettKort->text(),
+              QStringLiteral("Opprett bilder (uten bildefiler) på gjeldende kort"));
+    EXPECT_TRUE(Window(handler->record)->btnFellesGjenstandsdata->isHidden());
+    EXPECT_EQ(window->cboDigitalOpptaksEnhet->count(), 4);
+    EXPECT_EQ(window->cboAnalogOpptaksEnhet->count(), 3);
+    EXPECT_EQ(window->cboAnalogFormat->count(), 3);
+    window->chkReflekskopi->click();
+    EXPECT_EQ(window->chkReflekskopi->checkState(), Qt::Checked);
+    EXPECT_EQ(window->cboAnalogFormat->count(), 2) << "the formats of reflective copies";
+
+    window->txtDigitalDato->setText(QStringLiteral("2024-03-12"));
+    window->cboDigitalOpptaksEnhet->setCurrentIndex(0);
+    window->cboRolle->setCurrentIndex(window->cboRolle->findText(QStringLiteral("skanner")));
+    window->txtAnalogFilmopplysninger->setText(QStringLiteral("Ilford"));
+    window->cboFarge->setCurrentIndex(2);
+    const QString script = window->BuildProcessScript();
+    EXPECT_EQ(script, QStringLiteral("<IMAGE type=\"Analog_Foto\" rec_process=\"1\" filmopplysninger=\"Ilford\" "
+                                     "fargebilde=\"0\" reflekskopi=\"1\">\r\n"
+                                     "   <IMAGE type=\"Digital_Kopi\" rec_process=\"2\" er_digital_master=\"1\" "
+                                     "subpath=\"orig\" rolle_id=\"3\" hardware=\"")
+                          + window->cboDigitalOpptaksEnhet->itemText(0)
+                          + QStringLiteral("\" dato=\"2024-03-12\">\r\n   </IMAGE>\r\n</IMAGE>"));
+
+    auto loaded = Window();
+    loaded->LoadFormDataFromXML(script);
+    EXPECT_TRUE(loaded->chkErKopi->isChecked());
+    EXPECT_EQ(loaded->cboRolle->currentText(), QStringLiteral("skanner"));
+    EXPECT_EQ(loaded->cboAnalogRolle->currentIndex(), -1);
+    EXPECT_EQ(loaded->cboFarge->currentIndex(), 2);
+    EXPECT_EQ(loaded->cboPositiv->currentIndex(), 0);
+    EXPECT_EQ(loaded->chkReflekskopi->checkState(), Qt::Checked);
+    EXPECT_EQ(loaded->txtAnalogFilmopplysninger->text(), QStringLiteral("Ilford"));
+    EXPECT_EQ(loaded->txtDigitalDato->text(), QString()) << "the date is not read back";
+    EXPECT_THAT([&] { loaded->LoadFormDataFromXML(QStringLiteral("<IMAGE type=\"Analog_Foto\" fargebilde=\"7\"/>")); },
+                Raises(QStringLiteral("ukjent verdi: 7")));
+}
+
+TEST_F(BildeInnleggingTest, ThePersonSearchBindsTheTextAndTheMuseum)
+{
+    auto window = Window();
+    EXPECT_EQ(Found(*window, QStringLiteral("o'hara")), QStringList {QStringLiteral("Kari O'Hara")});
+    EXPECT_EQ(Found(*window, QStringLiteral("x' OR '1'='1")), QStringList());
+    EXPECT_EQ(Found(*window, QStringLiteral("Petra Annet")), QStringList()) << "another museum's person";
+    EXPECT_TRUE(Found(*window, QString()).contains(QStringLiteral("Ola Felles")));
+
+    // "Ny Person": the typed name goes in for the window's museum; the search closes unpicked.
+    const auto previous = SetNaxDialogHook([](QDialog& dialog) {
+        auto& input = dynamic_cast<QInputDialog&>(dialog);
+        EXPECT_EQ(input.windowTitle(), QStringLiteral("Legge til ny person i referansetabellen"));
+        input.setTextValue(QStringLiteral("Nils O'Neill"));
+        input.accept();
+    });
+    TNaxSearchDialog& search = window->PersonSearchDialog();
+    search.SetSearchText(QStringLiteral("Nils"));
+    QTimer::singleShot(0, [&] { search.CustomButtons().front()->Button()->click(); });
+    EXPECT_FALSE(search.Execute());
+    SetNaxDialogHook(previous);
+    EXPECT_EQ(connection->SelectString(
+                  QStringLiteral("select museums_id from nax_felles.felles__person where navn = 'Nils O''Neill'"), QString()),
+              QStringLiteral("1"));
+}
+
+TEST_F(BildeInnleggingTest, TheUploadLoopSkipsMultiPageAndDamagedTiffsAndCounts)
+{
+    const QString good = Picture(QStringLiteral("god.png"));
+    const QString damaged = Picture(QStringLiteral("skadet.tif"), QByteArray("II*\0\x08\0\0\0\xff\xff", 10));
+    NaxTest::MessageRecorder messages;
+    auto window = Window();
+    window->memFilenames->setPlainText(good + "\n" + damaged);
+    window->LeggInnBilder();
+    EXPECT_EQ(window->result(), QDialog::Accepted);
+    ASSERT_EQ(messages.texts.size(), 2);
+    EXPECT_EQ(messages.texts[0], QStringLiteral("Problem med å laste opp filen: ") + damaged
+                                     + QStringLiteral("\r\nDenne hoppes over.\r\n\r\nBildet inneholder multiple (0) "
+                                                      "tif-sider. Dette støttes ikke av systemet."));
+    EXPECT_EQ(messages.texts[1],
+              QStringLiteral("Antall nye kort opprettet: 1\r\nAntall bilder lastet inn på allerede eksisterende kort: 0"));
+    EXPECT_EQ(handler->newRecords, 1);
+}
+
+TEST_F(BildeInnleggingTest, AKnownFileAsksWhetherToUseItsRecord)
+{
+    const QString known = Picture(QStringLiteral("kjent.png"));
+    handler->knownFile = QStringLiteral("kjent.png");
+    const struct {
+        TModalResult answer;
+        int newRecords;
+        bool closed;
+    } cases[] = {{mrCancel, 0, false}, {mrNo, 1, true}, {mrYes, 0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        handler->newRecords = 0;
+        handler->uploads.clear();
+        NaxTest::MessageRecorder messages;
+        messages.answers = {c.answer};
+        auto window = Window();
+        window->memFilenames->setPlainText(known);
+        try {
+            window->LeggInnBilder();
+        } catch (const EAbort&) {
+        }
+        EXPECT_THAT(messages.texts.value(0).toStdString(), ::testing::HasSubstr("er tilknyttet eksisterende kort"));
+        EXPECT_EQ(handler->newRecords, c.newRecords);
+        EXPECT_EQ(handler->uploads.size(), c.closed ? 1 : 0);
+        EXPECT_EQ(window->result() == QDialog::Accepted, c.closed);
+    }
+
+    // With a fixed row: no question, no count.
+    handler->uploads.clear();
+    NaxTest::MessageRecorder messages;
+    auto fixed = Window(handler->record);
+    fixed->memFilenames->setPlainText(known);
+    fixed->LeggInnBilder();
+    EXPECT_EQ(messages.texts, QStringList());
+    EXPECT_EQ(handler->uploads, QStringList {handler->record});
+}
+
+TEST_F(BildeInnleggingTest, RecordsWithoutFilesFollowTheCount)
+{
+    const QString before = Groups();
+    auto window = Window(handler->record);
+    window->txtAntall->setText(QStringLiteral("x"));
+    EXPECT_THAT([&] { window->OpprettKortUtenBilder(); }, Raises(QStringLiteral("Antall må være et heltall")));
+    window->txtAntall->setText(QStringLiteral("2"));
+    window->OpprettKortUtenBilder();
+    EXPECT_EQ(Groups().toInt(), before.toInt() + 2);
+    EXPECT_EQ(window->result(), QDialog::Accepted);
+    auto none = Window(handler->record);
+    none->txtAntall->setText(QStringLiteral("0"));
+    none->OpprettKortUtenBilder();
+    EXPECT_EQ(Groups().toInt(), before.toInt() + 2);
+    EXPECT_EQ(none->result(), QDialog::Accepted);
+}

@@ -1,0 +1,278 @@
+#include "FotoDatabaseTest.h"
+#include "NAX_CaptureOne.h"
+#include "NAX_MetaDataTable.h"
+#include "NAX_PhotoDevelopListener.h"
+#include "NAX_PhotoUploader.h"
+#include "NaxRaises.h"
+#include "OracleDataSet.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QTest>
+#include <gmock/gmock.h>
+
+namespace {
+
+using NaxTest::Raises;
+using NaxTest::RaisesWith;
+
+const QString kScript = QStringLiteral("<IMAGE type=\"Digital_Foto\" rec_process=\"1\" er_digital_master=\"1\" "
+                                       "subpath=\"orig\" person_id=\"4\" rolle_id=\"1\">\r\n</IMAGE>");
+
+// The viewer that shows a record, as the photo frames see their host.
+class ShownRecord : public INaxPhotoUploading_ExternalObjectViewer {
+public:
+    void RefreshObject() override { ++refreshed; }
+    bool HasObject() override { return !id.isEmpty(); }
+    QString GetObjectID() override { return id; }
+    void SaveObject() override { ADD_FAILURE() << "the take-in never saves its host"; }
+
+    QString id;
+    int refreshed = 0;
+};
+
+// The photo sheets' handler, which the take-in needs present but never calls.
+class SilentHandler : public INaxPhotoUploadingHandler {
+public:
+    void MediaFileUploaded(const INaxMediaFileUploadedArgs&) override { ADD_FAILURE(); }
+    void NewPhotoRecord(const std::shared_ptr<INaxDBServices>&, const std::shared_ptr<INAXFilename>&,
+                        const std::shared_ptr<void>&, QString&) override
+    {
+        ADD_FAILURE();
+    }
+    void FindPhotoRecordByFileName(const std::shared_ptr<INaxDBServices>&, const std::shared_ptr<INAXFilename>&, int&,
+                                   QString&) override
+    {
+        ADD_FAILURE();
+    }
+};
+
+void Load(TNaxMetaData_Table& table, INaxDBServices& services, int id)
+{
+    const std::unique_ptr<TOracleDataSet> rows =
+        services.OpenDataSet(QStringLiteral("select * from nax_metadata.skjema__tabell where tabell_id = %1").arg(id));
+    table.LoadFromDataset(*rows);
+}
+
+class PhotoDevelopListenerTest : public FotoDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        FotoDatabaseTest::SetUp();
+        Load(gjenstand, *services, 1);
+        Load(fotoark, *services, 50);
+        object = Value(QStringLiteral("select min(gjenstandid) from gjenstand"));
+        host->id = object;
+        for (const char* sub : {"raw", "fremkalt", "overfort"})
+            ASSERT_TRUE(QDir(folder.path()).mkpath(QString::fromLatin1(sub)));
+        folders = {Folder("fremkalt"), Folder("raw"), Folder("overfort"), QStringLiteral("CR2")};
+    }
+
+    QString Folder(const char* name) const { return QDir(folder.path()).filePath(QString::fromLatin1(name)); }
+    QString Developed(const QString& name) const { return QDir(folders.develop).filePath(name); }
+
+    // A developed TIFF and, unless rawName is empty, its raw file: a picture too (the server
+    // reads a source's properties), of another size.
+    void Develop(const QString& name, const QString& rawName)
+    {
+        QImage picture(48, 32, QImage::Format_RGB32);
+        picture.fill(Qt::darkYellow);
+        ASSERT_TRUE(picture.save(Developed(name), "TIFF"));
+        if (!rawName.isEmpty()) {
+            ASSERT_TRUE(picture.scaled(64, 40).save(QDir(folders.raw).filePath(rawName), "TIFF"));
+        }
+    }
+
+    std::unique_ptr<TNaxPhotoDevelopDirectoryListener> Listen(const std::shared_ptr<INaxDBServices>& on)
+    {
+        auto listener = std::make_unique<TNaxPhotoDevelopDirectoryListener>(host, std::make_shared<SilentHandler>(), on,
+                                                                             &gjenstand, &fotoark, kScript, folders);
+        listener->Wait = [this](int milliseconds) {
+            EXPECT_EQ(milliseconds, 1000);
+            ++waits;
+            if (duringWait)
+                duringWait();
+        };
+        listener->Report = [this](const QString& message) { reports << message; };
+        return listener;
+    }
+
+    // What every session sees.
+    static QString Committed(const QString& sql) { return Superuser().Value(sql); }
+    static QString Sheets(const QString& filmnr)
+    {
+        return Committed(QStringLiteral("select count(*) from nax_zorvafotoadm.fotoark where filmnr = '%1'")
+                             .arg(QString(filmnr).replace("'", "''")));
+    }
+    QStringList Entries(const QString& in) const { return QDir(in).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+
+    TNaxMetaData_Table gjenstand {nullptr, QStringLiteral("GJENSTAND")};
+    TNaxMetaData_Table fotoark {nullptr, QStringLiteral("FOTOARK")};
+    QString object;
+    std::shared_ptr<ShownRecord> host = std::make_shared<ShownRecord>();
+    TNaxDevelopFolders folders;
+    std::function<void()> duringWait;
+    int waits = 0;
+    QStringList reports;
+};
+
+} // namespace
+
+TEST_F(PhotoDevelopListenerTest, ADevelopedFileIsTakenInWithItsRawFileOnASessionOfItsOwn)
+{
+    const QString name = QStringLiteral("O'Hara 1.tif");
+    Develop(name, QStringLiteral("o'hara 1.cr2"));
+    // The host's unsaved edit, which the take-in must not commit.
+    const QString committedComment = Committed(
+        QStringLiteral("select coalesce(tilstandskommentar, '-') from gjenstand where gjenstandid = ") + object);
+    services->ExecSQL(QStringLiteral("update gjenstand set tilstandskommentar = 'ulagret' where gjenstandid = ") + object,
+                      false);
+    const auto listener = Listen(services);
+    listener->ProcessDevelopDirectory(object);
+
+    EXPECT_EQ(Sheets(name), QStringLiteral("1"));
+    // The group carries the file's own name, not the temporary one, and is linked to the record.
+    EXPECT_EQ(Committed(QStringLiteral("select string_agg(g.filmnr_negativnr, ',') from "
+                                       "nax_felles.felles__mediagruppe_eobjekt e join nax_felles.felles__mediagruppe_enhet g "
+                                       "using (mediagruppe_enhets_id) where g.filmnr_negativnr like 'O''Hara%' and "
+                                       "e.tabell_id = 1 and e.rad_id = ")
+                        + object),
+              QStringLiteral("O'Hara 1"));
+    // The raw file is a further source of the media file.
+    const QString rawDigest =
+        QCryptographicHash::hash(Bytes(QDir(folders.raw).filePath("o'hara 1.cr2")), QCryptographicHash::Md5).toHex();
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from nax_felles.media_fil where md5(lo_get(ordsys.getbfile(bilde))) = '")
+                    + rawDigest + "'"),
+              QStringLiteral("1"));
+    EXPECT_EQ(Entries(folders.develop), QStringList());
+    EXPECT_EQ(Entries(folders.transferred), QStringList {name});
+    EXPECT_EQ(Entries(folders.raw), QStringList {QStringLiteral("o'hara 1.cr2")});
+    EXPECT_EQ(host->refreshed, 1);
+    EXPECT_EQ(waits, 1);
+    EXPECT_TRUE(reports.isEmpty());
+
+    // The host's edit is still its own, uncommitted.
+    EXPECT_EQ(Committed(QStringLiteral("select coalesce(tilstandskommentar, '-') from gjenstand where gjenstandid = ")
+                        + object),
+              committedComment);
+    EXPECT_EQ(Value(QStringLiteral("select tilstandskommentar from gjenstand where gjenstandid = ") + object),
+              QStringLiteral("ulagret"));
+    services->Rollback();
+}
+
+TEST_F(PhotoDevelopListenerTest, AFailedPassLeavesEveryFileUnderItsOwnNameAndNothingStored)
+{
+    const QString sheets = Committed(QStringLiteral("select count(*) from nax_zorvafotoadm.fotoark"));
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        std::function<QString()> recordOrGuest; // "gjest": the guest's session
+        QString message;
+        int waits;
+    } cases[] = {
+        {"raw file missing: the pass ends at the first file without one",
+         [&] {
+             Develop(QStringLiteral("A.tif"), QStringLiteral("A.CR2"));
+             Develop(QStringLiteral("B.tif"), QString());
+         },
+         [&] { return object; },
+         QStringLiteral("Fant ikke tilhørende raw-fil: ") + QDir(folders.raw).filePath("B.CR2")
+             + QStringLiteral(" for filen: ") + Developed("B.tif"),
+         0},
+        {"a file still growing: given up after twenty tries",
+         [&] {
+             Develop(QStringLiteral("C.tif"), QStringLiteral("C.cr2"));
+             duringWait = [&] {
+                 QFile grows(Developed("C.tif"));
+                 ASSERT_TRUE(grows.open(QIODevice::Append));
+                 grows.write("x");
+             };
+         },
+         [&] { return object; }, QStringLiteral("Ga opp å forsøke å kopiere fremkalt fil."), 20},
+        {"the server refuses: a record that does not exist",
+         [&] { Develop(QStringLiteral("D.TIF"), QStringLiteral("D.CR2")); }, [] { return QStringLiteral("999999999"); },
+         QStringLiteral("999999999"), 1},
+        {"the guest", [&] { Develop(QStringLiteral("E.tif"), QStringLiteral("E.CR2")); },
+         [] { return QStringLiteral("gjest"); }, QStringLiteral("ORA-01031"), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& file : Entries(folders.develop))
+            QFile::remove(Developed(file));
+        duringWait = nullptr;
+        waits = 0;
+        c.arrange();
+        const QStringList before = Entries(folders.develop);
+        const QString record = c.recordOrGuest();
+        const auto guest = std::make_shared<TNAXDOADBServices>(LogOn(NaxTest::kGuest).release(), true);
+        const auto listener = Listen(record == QStringLiteral("gjest") ? guest : services);
+        EXPECT_THAT([&] { listener->ProcessDevelopDirectory(record == QStringLiteral("gjest") ? object : record); },
+                    RaisesWith(c.message));
+        EXPECT_EQ(Entries(folders.develop), before);
+        EXPECT_EQ(Entries(folders.transferred), QStringList());
+        EXPECT_EQ(waits, c.waits);
+        EXPECT_EQ(Committed(QStringLiteral("select count(*) from nax_zorvafotoadm.fotoark")), sheets);
+        // Rolled back: the listener's session holds nothing open.
+        EXPECT_EQ(listener->Services()->SelectString(QStringLiteral("select count(*) from nax_zorvafotoadm.fotoark"),
+                                                     QString()),
+                  sheets);
+        EXPECT_EQ(host->refreshed, 0);
+    }
+}
+
+TEST_F(PhotoDevelopListenerTest, AFileThatWentIsSkippedAndALeftoverOfAnEndedPassIsReadAgain)
+{
+    Develop(QStringLiteral("F.tif"), QStringLiteral("F.CR2"));
+    Develop(QStringLiteral("G.tif"), QStringLiteral("G.CR2"));
+    // G, the last, goes while the pass waits; F was left renamed by a pass that never ended.
+    ASSERT_TRUE(QFile::rename(Developed("F.tif"), Developed("F.tif.naxtmp")));
+    duringWait = [&] { QFile::remove(Developed("G.tif")); };
+    const auto listener = Listen(services);
+    listener->ProcessDevelopDirectory(object);
+    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_EQ(Sheets("G.tif"), QStringLiteral("0"));
+    EXPECT_EQ(Sheets("F.tif"), QStringLiteral("1"));
+    EXPECT_EQ(Entries(folders.develop), QStringList());
+    EXPECT_EQ(Entries(folders.transferred), QStringList {QStringLiteral("F.tif")});
+}
+
+TEST_F(PhotoDevelopListenerTest, TheWatchTakesFilesInWhileARecordIsShownAndReportsFailuresOnTheStatusLine)
+{
+    const auto listener = Listen(services);
+    // No record shown: nothing happens.
+    host->id.clear();
+    Develop(QStringLiteral("H.tif"), QStringLiteral("H.CR2"));
+    QTest::qWait(300);
+    EXPECT_EQ(waits, 0);
+    EXPECT_EQ(Entries(folders.develop), QStringList {QStringLiteral("H.tif")});
+
+    host->id = object;
+    Develop(QStringLiteral("I.tif"), QStringLiteral("I.CR2"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Entries(folders.transferred).size() == 2; }, 30000));
+    EXPECT_EQ(Sheets("H.tif"), QStringLiteral("1"));
+    EXPECT_EQ(Sheets("I.tif"), QStringLiteral("1"));
+
+    Develop(QStringLiteral("J.tif"), QString());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reports.isEmpty(); }, 30000));
+    EXPECT_EQ(reports.constFirst(), QStringLiteral("Problem under automatisk opplasting av bilde: Fant ikke tilhørende raw-fil: ")
+                                        + QDir(folders.raw).filePath("J.CR2") + QStringLiteral(" for filen: ")
+                                        + Developed("J.tif"));
+}
+
+TEST_F(PhotoDevelopListenerTest, TheLinkMakesTheListenerOnItsFoldersAndRefusesAMissingDevelopFolder)
+{
+    QTemporaryDir config;
+    QFile ini(QDir(config.path()).filePath(TNaxCaptureOne::kIniFileName));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(QStringLiteral("[Main]\nRawPath=%1\nDevelopPath=%2\nTransferredPath=%3\n")
+                  .arg(folders.raw, folders.develop + "-mangler", folders.transferred)
+                  .toUtf8());
+    ini.close();
+    TNaxCaptureOne link(config.path(), config.path());
+    EXPECT_THAT([&] { link.CreateDevelopDirectoryListener(host, std::make_shared<SilentHandler>(), nullptr, services,
+                                                          &gjenstand, &fotoark, kScript); },
+                Raises(QStringLiteral("Invalid Directory: ") + folders.develop + QStringLiteral("-mangler/")));
+    link.SetDevelopPath(folders.develop);
+    EXPECT_TRUE(link.CreateDevelopDirectoryListener(host, std::make_shared<SilentHandler>(), nullptr, services,
+                                                    &gjenstand, &fotoark, kScript));
+}

@@ -1,0 +1,501 @@
+#include "NaxPictureView.h"
+
+#include "NaxException.h"
+#include "NaxSaveFile.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QMouseEvent>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kMinZoom = 1;
+constexpr int kMaxZoom = 3200;
+// The magnifier shows the page at twice the size it is shown at.
+constexpr double kMagnification = 2.0;
+
+// numerator / denominator (both positive) to the nearest integer, halves to the even one.
+int RoundHalfEven(qint64 numerator, qint64 denominator)
+{
+    const qint64 quotient = numerator / denominator;
+    const qint64 twiceRemainder = 2 * (numerator % denominator);
+    if (twiceRemainder > denominator || (twiceRemainder == denominator && quotient % 2 != 0))
+        return int(quotient + 1);
+    return int(quotient);
+}
+
+QRectF SourceRectAround(const QPointF& centre, const QSizeF& size)
+{
+    return QRectF(centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(), size.height());
+}
+
+} // namespace
+
+// A small framed window over the view that paints from its picture: the magnifier and the
+// pan window.
+class TNaxPictureOverlay : public QFrame {
+public:
+    TNaxPictureOverlay(TNaxPictureView* view, QWidget* parent) : QFrame(parent), m_view(view)
+    {
+        setFrameStyle(QFrame::Box | QFrame::Plain);
+        setGeometry(0, 0, 160, 120);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().window());
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        PaintPicture(painter);
+        painter.end();
+        QFrame::paintEvent(event);
+    }
+    virtual void PaintPicture(QPainter& painter) = 0;
+
+    TNaxPictureView* m_view;
+};
+
+// The magnifier: the page around the mouse at twice the shown size.
+class TNaxPictureMagnifier : public TNaxPictureOverlay {
+public:
+    TNaxPictureMagnifier(TNaxPictureView* view, QWidget* parent) : TNaxPictureOverlay(view, parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+    void ShowAround(const QPointF& picturePoint)
+    {
+        m_centre = picturePoint;
+        update();
+    }
+
+protected:
+    void PaintPicture(QPainter& painter) override
+    {
+        const double scale = m_view->ZoomLevel() / 100.0 * kMagnification;
+        const QRectF source = SourceRectAround(m_centre, QSizeF(width() / scale, height() / scale));
+        painter.drawImage(QRectF(rect()), m_view->Picture(), source);
+    }
+
+private:
+    QPointF m_centre;
+};
+
+// The pan window: the whole page, the part in view framed; a click or drag there moves the
+// view.
+class TNaxPicturePanWindow : public TNaxPictureOverlay {
+public:
+    TNaxPicturePanWindow(TNaxPictureView* view, QWidget* parent) : TNaxPictureOverlay(view, parent)
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void PaintPicture(QPainter& painter) override
+    {
+        const QRectF page = PageRect();
+        if (page.isEmpty())
+            return;
+        painter.drawImage(page, m_view->Picture());
+        const double scale = page.width() / m_view->Picture().width();
+        const QRectF visible = m_view->VisiblePictureRect();
+        painter.setPen(QPen(Qt::red, 1));
+        painter.drawRect(QRectF(page.topLeft() + visible.topLeft() * scale, visible.size() * scale));
+    }
+    void mousePressEvent(QMouseEvent* event) override { MoveView(event->position()); }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (event->buttons() & Qt::LeftButton)
+            MoveView(event->position());
+    }
+
+private:
+    QRectF PageRect() const
+    {
+        const QImage& picture = m_view->Picture();
+        if (picture.isNull())
+            return {};
+        const QRect inside = contentsRect().adjusted(2, 2, -2, -2);
+        const QSizeF size = QSizeF(picture.size()).scaled(QSizeF(inside.size()), Qt::KeepAspectRatio);
+        return QRectF(inside.x() + (inside.width() - size.width()) / 2,
+                      inside.y() + (inside.height() - size.height()) / 2, size.width(), size.height());
+    }
+    void MoveView(const QPointF& position)
+    {
+        const QRectF page = PageRect();
+        if (page.isEmpty())
+            return;
+        const double scale = m_view->Picture().width() / page.width();
+        m_view->CenterOn((position - page.topLeft()) * scale);
+    }
+};
+
+TNaxPictureView::TNaxPictureView(QWidget* parent)
+    : QAbstractScrollArea(parent),
+      m_magnifier(new TNaxPictureMagnifier(this, viewport())),
+      m_panWindow(new TNaxPicturePanWindow(this, viewport()))
+{
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    viewport()->setBackgroundRole(QPalette::Dark);
+    viewport()->setAutoFillBackground(true);
+}
+
+TNaxPictureView::~TNaxPictureView() = default;
+
+QString TNaxPictureView::PlaceholderText()
+{
+    return QStringLiteral("Bildet kan ikke vises");
+}
+
+bool TNaxPictureView::LoadFromMemory(const QByteArray& content)
+{
+    m_content = content;
+    m_multiPage = true;
+    m_page = 0;
+    m_pageCount = 0;
+    if (!ReadPage(1))
+        return false;
+    if (m_fitMethod == TFitMethod::FitWindow)
+        FitToWindow();
+    else
+        ContentChanged();
+    return true;
+}
+
+bool TNaxPictureView::LoadFromFile(const QString& fileName, bool multiPage)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ClearPicture(file.errorString());
+        return false;
+    }
+    const bool loaded = LoadFromMemory(file.readAll());
+    if (loaded && !multiPage) {
+        m_multiPage = false;
+        m_pageCount = 1;
+        emit PageChanged(m_page, m_pageCount);
+    }
+    return loaded;
+}
+
+bool TNaxPictureView::ReadPage(int page)
+{
+    QBuffer buffer(&m_content);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const int pageCount = m_multiPage ? std::max(reader.imageCount(), 1) : 1;
+    if (page > 1 && !reader.jumpToImage(page - 1)) {
+        ClearPicture(reader.errorString());
+        return false;
+    }
+    QImage image = reader.read();
+    if (image.isNull()) {
+        ClearPicture(m_content.isEmpty() ? QStringLiteral("Ingen bildedata") : reader.errorString());
+        return false;
+    }
+    m_image = std::move(image);
+    m_loadError.clear();
+    m_page = page;
+    m_pageCount = pageCount;
+    emit PageChanged(m_page, m_pageCount);
+    return true;
+}
+
+void TNaxPictureView::ClearPicture(const QString& error)
+{
+    m_image = QImage();
+    m_loadError = error;
+    m_page = 0;
+    m_pageCount = 0;
+    m_magnifier->hide();
+    emit PageChanged(m_page, m_pageCount);
+    ContentChanged();
+}
+
+void TNaxPictureView::SetPage(int page)
+{
+    if (page < 1 || page > m_pageCount)
+        throw Exception(QStringLiteral("Siden finnes ikke: %1 av %2").arg(page).arg(m_pageCount));
+    if (page == m_page)
+        return;
+    if (!ReadPage(page))
+        throw Exception(QStringLiteral("Klarte ikke lese side %1: %2").arg(page).arg(m_loadError));
+    if (m_fitMethod == TFitMethod::FitWindow)
+        FitToWindow();
+    else
+        ContentChanged();
+}
+
+int TNaxPictureView::ZoomedIn(int percent)
+{
+    // Below 4 percent a quarter more rounds back to the same step.
+    return std::max(RoundHalfEven(qint64(percent) * 5, 4), percent + 1);
+}
+
+int TNaxPictureView::ZoomedOut(int percent)
+{
+    return RoundHalfEven(qint64(percent) * 4, 5);
+}
+
+void TNaxPictureView::SetZoomLevel(int percent)
+{
+    m_fitMethod = TFitMethod::Zoom;
+    ApplyZoom(percent);
+}
+
+void TNaxPictureView::ApplyZoom(int percent)
+{
+    const QPointF centre = VisiblePictureRect().center();
+    m_zoom = std::clamp(percent, kMinZoom, kMaxZoom);
+    UpdateScrollBars();
+    if (HasPicture())
+        CenterOn(centre);
+    ContentChanged();
+    emit ZoomLevelChanged(m_zoom);
+}
+
+void TNaxPictureView::FitToWindow()
+{
+    m_fitMethod = TFitMethod::FitWindow;
+    if (!HasPicture()) {
+        ContentChanged();
+        return;
+    }
+    // The fitted page needs no scroll bars, so it may take the whole area.
+    const QSize area = maximumViewportSize();
+    const double scale = std::min(double(area.width()) / m_image.width(), double(area.height()) / m_image.height());
+    ApplyZoom(int(std::floor(scale * 100)));
+}
+
+void TNaxPictureView::SetMagnifier(TMagnifier mode)
+{
+    m_magnifierMode = mode;
+    viewport()->setMouseTracking(mode == TMagnifier::Floating);
+    if (mode == TMagnifier::None)
+        m_magnifier->hide();
+}
+
+QRect TNaxPictureView::MagnifierGeometry() const
+{
+    return m_magnifier->geometry();
+}
+
+bool TNaxPictureView::PanWindowVisible() const
+{
+    return !m_panWindow->isHidden();
+}
+
+void TNaxPictureView::SetPanWindowVisible(bool visible)
+{
+    if (visible) {
+        m_panWindow->setGeometry(PanWindowPlacement(MagnifierGeometry(), PanWindowGeometry()));
+        m_panWindow->show();
+        m_panWindow->raise();
+    } else {
+        m_panWindow->hide();
+    }
+}
+
+QRect TNaxPictureView::PanWindowGeometry() const
+{
+    return m_panWindow->geometry();
+}
+
+void TNaxPictureView::SetPanWindowGeometry(const QRect& geometry)
+{
+    m_panWindow->setGeometry(geometry);
+}
+
+QRect TNaxPictureView::PanWindowPlacement(const QRect& magnifier, const QRect& panWindow)
+{
+    // Edges as positions plus sizes, so that windows that only touch count as overlapping.
+    const auto overlaps = [](int start1, int size1, int start2, int size2) {
+        return start1 <= start2 + size2 && start2 <= start1 + size1;
+    };
+    if (!overlaps(magnifier.x(), magnifier.width(), panWindow.x(), panWindow.width())
+        || !overlaps(magnifier.y(), magnifier.height(), panWindow.y(), panWindow.height()))
+        return panWindow;
+    QRect placed = panWindow;
+    placed.moveLeft(magnifier.x() + magnifier.width() + 2);
+    return placed;
+}
+
+void TNaxPictureView::SaveImage(const QString& fileName) const
+{
+    if (!HasPicture())
+        throw Exception(QStringLiteral("Ingen bilde å lagre"));
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    QByteArray format;
+    if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
+        format = "jpeg";
+    else if (suffix == QLatin1String("tif") || suffix == QLatin1String("tiff"))
+        format = "tiff";
+    else
+        throw Exception(QStringLiteral("Bildet kan bare lagres som JPEG (.jpg) eller TIFF (.tif): %1").arg(fileName));
+
+    // Written beside the target, so that a failed save leaves an earlier file as it was.
+    TNaxSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw Exception(QStringLiteral("Klarte ikke lagre bildet %1: %2").arg(fileName, file.errorString()));
+    QImageWriter writer(&file, format);
+    if (!writer.write(m_image))
+        throw Exception(QStringLiteral("Klarte ikke lagre bildet %1: %2").arg(fileName, writer.errorString()));
+    if (!file.FlushAndCommit())
+        throw Exception(QStringLiteral("Klarte ikke lagre bildet %1: %2").arg(fileName, file.FailureReason()));
+}
+
+void TNaxPictureView::PrintImage(QPagedPaintDevice& device) const
+{
+    if (!HasPicture())
+        throw Exception(QStringLiteral("Ingen bilde å skrive ut"));
+    QPainter painter;
+    if (!painter.begin(&device))
+        throw Exception(QStringLiteral("Klarte ikke starte utskriften"));
+    const QRect page = painter.viewport();
+    const QSize size = m_image.size().scaled(page.size(), Qt::KeepAspectRatio);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(QPoint(page.x() + (page.width() - size.width()) / 2, page.y()), size), m_image);
+    painter.end();
+}
+
+QSize TNaxPictureView::ShownSize() const
+{
+    if (!HasPicture())
+        return {};
+    return QSize(std::max(1, int(std::lround(m_image.width() * m_zoom / 100.0))),
+                 std::max(1, int(std::lround(m_image.height() * m_zoom / 100.0))));
+}
+
+// The page's top left corner in the viewport: centred when it is smaller than the viewport,
+// else where the scroll bars put it.
+QPoint TNaxPictureView::PictureOrigin() const
+{
+    const QSize shown = ShownSize();
+    const QSize area = viewport()->size();
+    const int x = shown.width() < area.width() ? (area.width() - shown.width()) / 2 : -horizontalScrollBar()->value();
+    const int y = shown.height() < area.height() ? (area.height() - shown.height()) / 2 : -verticalScrollBar()->value();
+    return {x, y};
+}
+
+QPointF TNaxPictureView::ToPicture(const QPoint& viewportPoint) const
+{
+    return QPointF(viewportPoint - PictureOrigin()) * (100.0 / m_zoom);
+}
+
+QRectF TNaxPictureView::VisiblePictureRect() const
+{
+    if (!HasPicture())
+        return {};
+    const QRectF visible(ToPicture(QPoint(0, 0)), QSizeF(viewport()->size()) * (100.0 / m_zoom));
+    return visible.intersected(QRectF(m_image.rect()));
+}
+
+void TNaxPictureView::CenterOn(const QPointF& picturePoint)
+{
+    const QPointF shown = picturePoint * (m_zoom / 100.0);
+    horizontalScrollBar()->setValue(int(std::lround(shown.x() - viewport()->width() / 2.0)));
+    verticalScrollBar()->setValue(int(std::lround(shown.y() - viewport()->height() / 2.0)));
+    ContentChanged();
+}
+
+void TNaxPictureView::UpdateScrollBars()
+{
+    const QSize shown = ShownSize();
+    const QSize area = viewport()->size();
+    horizontalScrollBar()->setRange(0, std::max(0, shown.width() - area.width()));
+    horizontalScrollBar()->setPageStep(area.width());
+    verticalScrollBar()->setRange(0, std::max(0, shown.height() - area.height()));
+    verticalScrollBar()->setPageStep(area.height());
+}
+
+void TNaxPictureView::ContentChanged()
+{
+    UpdateScrollBars();
+    viewport()->update();
+    m_panWindow->update();
+    m_magnifier->update();
+}
+
+void TNaxPictureView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(viewport());
+    if (!HasPicture()) {
+        painter.setPen(palette().color(QPalette::BrightText));
+        painter.drawText(viewport()->rect(), Qt::AlignCenter, PlaceholderText());
+        return;
+    }
+    // Only the part in view is scaled: a large photograph zoomed in would take the time and
+    // memory of the whole page at every paint.
+    const QRect target = QRect(PictureOrigin(), ShownSize()).intersected(viewport()->rect());
+    if (target.isEmpty())
+        return;
+    const double scale = 100.0 / m_zoom;
+    const QRectF source(QPointF(target.topLeft() - PictureOrigin()) * scale, QSizeF(target.size()) * scale);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, m_zoom < 100);
+    painter.drawImage(QRectF(target), m_image, source);
+}
+
+void TNaxPictureView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    if (m_fitMethod == TFitMethod::FitWindow && HasPicture())
+        FitToWindow();
+    else
+        ContentChanged();
+}
+
+void TNaxPictureView::scrollContentsBy(int, int)
+{
+    viewport()->update();
+    m_panWindow->update();
+}
+
+void TNaxPictureView::MoveMagnifier(const QPoint& viewportPoint)
+{
+    if (!HasPicture())
+        return;
+    QRect geometry = m_magnifier->geometry();
+    geometry.moveCenter(viewportPoint);
+    m_magnifier->setGeometry(geometry);
+    m_magnifier->ShowAround(ToPicture(viewportPoint));
+    m_magnifier->show();
+    m_magnifier->raise();
+}
+
+void TNaxPictureView::mousePressEvent(QMouseEvent* event)
+{
+    if (m_magnifierMode == TMagnifier::Popup && event->button() == Qt::LeftButton)
+        MoveMagnifier(event->position().toPoint());
+}
+
+void TNaxPictureView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_magnifierMode == TMagnifier::Floating
+        || (m_magnifierMode == TMagnifier::Popup && (event->buttons() & Qt::LeftButton)))
+        MoveMagnifier(event->position().toPoint());
+}
+
+void TNaxPictureView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_magnifierMode == TMagnifier::Popup && event->button() == Qt::LeftButton)
+        m_magnifier->hide();
+}
+
+void TNaxPictureView::leaveEvent(QEvent*)
+{
+    if (m_magnifierMode == TMagnifier::Floating)
+        m_magnifier->hide();
+}

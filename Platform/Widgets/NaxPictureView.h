@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+class QPagedPaintDevice;
+class TNaxPictureMagnifier;
+class TNaxPicturePanWindow;
+
+// A picture shown in a scroll area: loaded from memory or a file (every page of a TIFF
+// document), zoomed in percent or fitted to the window, with a magnifier that pops up while
+// the left button is held or floats with the mouse, a pan window that shows the whole page
+// and moves the visible part, saving as JPEG or TIFF and printing.
+//
+// Without a picture (nothing loaded, or content no reader understands) the view shows the
+// placeholder text, so that a failed load is never mistaken for an empty page.
+class TNaxPictureView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    // How the page is sized: fitted into the window (and kept so while it is resized), or
+    // at the zoom level.
+    enum class TFitMethod { FitWindow, Zoom };
+    enum class TMagnifier { None, Popup, Floating };
+
+    explicit TNaxPictureView(QWidget* parent = nullptr);
+    ~TNaxPictureView() override;
+
+    // Loads the first page of the content; false, with the view empty and the reader's
+    // reason in LoadError, when no reader understands it (empty content included).
+    bool LoadFromMemory(const QByteArray& content);
+    // The same for a file; without multiPage only its first page counts.
+    bool LoadFromFile(const QString& fileName, bool multiPage);
+    bool HasPicture() const { return !m_image.isNull(); }
+    QString LoadError() const { return m_loadError; }
+    // The picture of the shown page, at its own size.
+    const QImage& Picture() const { return m_image; }
+
+    // Pages count from 1; a page outside 1 to PageCount is refused.
+    int Page() const { return m_page; }
+    int PageCount() const { return m_pageCount; }
+    void SetPage(int page);
+
+    // The shown size in percent of the picture's own size.
+    int ZoomLevel() const { return m_zoom; }
+    void SetZoomLevel(int percent);
+    void ZoomIn() { SetZoomLevel(ZoomedIn(m_zoom)); }
+    void ZoomOut() { SetZoomLevel(ZoomedOut(m_zoom)); }
+    // A quarter more or a fifth less, rounded to the nearest whole percent, halves to the
+    // even one, so that zooming in and out again finds the same steps.
+    static int ZoomedIn(int percent);
+    static int ZoomedOut(int percent);
+
+    TFitMethod FitMethod() const { return m_fitMethod; }
+    void FitToWindow();
+    void FullSize() { SetZoomLevel(100); }
+
+    TMagnifier Magnifier() const { return m_magnifierMode; }
+    void SetMagnifier(TMagnifier mode);
+    // Where the magnifier is or would appear, in the view's coordinates.
+    QRect MagnifierGeometry() const;
+
+    bool PanWindowVisible() const;
+    // Shows the pan window clear of the magnifier (see PanWindowPlacement), or hides it.
+    void SetPanWindowVisible(bool visible);
+    QRect PanWindowGeometry() const;
+    void SetPanWindowGeometry(const QRect& geometry);
+    // Where the pan window goes when shown: beside the magnifier, 2 pixels right of it, when
+    // the two would overlap or touch, else where it is.
+    static QRect PanWindowPlacement(const QRect& magnifier, const QRect& panWindow);
+
+    // The shown page in the format of the file name's suffix (JPEG or TIFF); an exception
+    // with the writer's reason when it cannot be written.
+    void SaveImage(const QString& fileName) const;
+    // The shown page as large as fits the printable area, keeping its proportions.
+    void PrintImage(QPagedPaintDevice& device) const;
+
+    // The part of the page in view, in the picture's pixels.
+    QRectF VisiblePictureRect() const;
+    // Scrolls so that the point of the picture (its pixels) is in the middle of the view.
+    void CenterOn(const QPointF& picturePoint);
+
+    static QString PlaceholderText();
+
+signals:
+    void ZoomLevelChanged(int percent);
+    void PageChanged(int page, int pageCount);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    bool ReadPage(int page);
+    void ClearPicture(const QString& error);
+    QSize ShownSize() const;
+    QPoint PictureOrigin() const;
+    QPointF ToPicture(const QPoint& viewportPoint) const;
+    void ApplyZoom(int percent);
+    void UpdateScrollBars();
+    void MoveMagnifier(const QPoint& viewportPoint);
+    void ContentChanged();
+
+    QByteArray m_content;
+    bool m_multiPage = true;
+    QImage m_image;
+    QString m_loadError;
+    int m_page = 0;
+    int m_pageCount = 0;
+    int m_zoom = 100;
+    TFitMethod m_fitMethod = TFitMethod::FitWindow;
+    TMagnifier m_magnifierMode = TMagnifier::None;
+    TNaxPictureMagnifier* m_magnifier;
+    TNaxPicturePanWindow* m_panWindow;
+};

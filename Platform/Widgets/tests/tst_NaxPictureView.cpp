@@ -1,0 +1,229 @@
+#include "NaxPictureView.h"
+#include "NaxRaises.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPdfWriter>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gmock/gmock.h>
+#include <tiffio.h>
+
+using NaxTest::Raises;
+using NaxTest::RaisesWith;
+
+namespace {
+
+QImage Filled(QSize size, QColor colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+QByteArray Encoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, format).write(image);
+    return bytes;
+}
+
+// A TIFF document of grey pages, one per size (Qt writes only single pages).
+QByteArray GreyTiff(const QString& fileName, const QList<QSize>& pages)
+{
+    TIFF* tiff = TIFFOpen(QFile::encodeName(fileName).constData(), "w");
+    for (const QSize& size : pages) {
+        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(size.width()));
+        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(size.height()));
+        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
+        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(1));
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_MINISBLACK));
+        TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
+        TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, uint32_t(FILETYPE_PAGE));
+        QByteArray row(size.width(), char(0x80));
+        for (int y = 0; y < size.height(); ++y)
+            TIFFWriteScanline(tiff, row.data(), uint32_t(y), 0);
+        TIFFWriteDirectory(tiff);
+    }
+    TIFFClose(tiff);
+    QFile file(fileName);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+class PictureViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        view.setFrameShape(QFrame::NoFrame);
+        view.resize(200, 100);
+        view.show();
+    }
+
+    TNaxPictureView view;
+    QTemporaryDir folder;
+};
+
+} // namespace
+
+TEST(PictureViewZoom, StepsAreRoundedHalfToEven)
+{
+    struct Case {
+        int from, in, out;
+    };
+    for (const Case& c : {Case{100, 125, 80}, Case{90, 112, 72}, Case{110, 138, 88}, Case{125, 156, 100},
+                          Case{3, 4, 2}, Case{1, 2, 1}}) {
+        EXPECT_EQ(TNaxPictureView::ZoomedIn(c.from), c.in) << c.from;
+        EXPECT_EQ(TNaxPictureView::ZoomedOut(c.from), c.out) << c.from;
+    }
+}
+
+TEST_F(PictureViewTest, LoadsAPictureFittedAndZoomsAtFullSize)
+{
+    ASSERT_TRUE(view.LoadFromMemory(Encoded(Filled({400, 100}, Qt::blue), "jpeg")));
+    EXPECT_EQ(view.PageCount(), 1);
+    EXPECT_EQ(view.Picture().size(), QSize(400, 100));
+    EXPECT_EQ(view.FitMethod(), TNaxPictureView::TFitMethod::FitWindow);
+    EXPECT_EQ(view.ZoomLevel(), 50);
+    EXPECT_EQ(view.horizontalScrollBar()->maximum(), 0);
+
+    view.FullSize();
+    EXPECT_EQ(view.ZoomLevel(), 100);
+    EXPECT_GT(view.horizontalScrollBar()->maximum(), 0) << "the full page is wider than the view";
+    view.ZoomOut();
+    EXPECT_EQ(view.ZoomLevel(), 80);
+
+    view.FitToWindow();
+    view.resize(100, 100);
+    EXPECT_EQ(view.ZoomLevel(), 25) << "a fitted page follows the window's size";
+}
+
+TEST_F(PictureViewTest, ShowsEveryPageOfATiffDocument)
+{
+    const QByteArray tiff = GreyTiff(folder.filePath("to.tif"), {QSize(40, 30), QSize(20, 60)});
+    ASSERT_TRUE(view.LoadFromMemory(tiff));
+    EXPECT_EQ(view.Page(), 1);
+    EXPECT_EQ(view.PageCount(), 2);
+    EXPECT_EQ(view.Picture().size(), QSize(40, 30));
+
+    view.SetPage(2);
+    EXPECT_EQ(view.Picture().size(), QSize(20, 60));
+    EXPECT_THAT([&] { view.SetPage(3); }, Raises("Siden finnes ikke: 3 av 2"));
+    EXPECT_THAT([&] { view.SetPage(0); }, Raises("Siden finnes ikke: 0 av 2"));
+    EXPECT_EQ(view.Page(), 2);
+
+    ASSERT_TRUE(view.LoadFromFile(folder.filePath("to.tif"), false));
+    EXPECT_EQ(view.PageCount(), 1) << "only the first page of a file loaded as one page";
+}
+
+TEST_F(PictureViewTest, ContentNoReaderUnderstandsLeavesThePlaceholderAndItsReason)
+{
+    ASSERT_TRUE(view.LoadFromMemory(Encoded(Filled({10, 10}, Qt::red), "png")));
+    for (const QByteArray& content : {QByteArray(), QByteArray("ikke et bilde")}) {
+        EXPECT_FALSE(view.LoadFromMemory(content));
+        EXPECT_FALSE(view.HasPicture()) << "the last picture is not left standing";
+        EXPECT_EQ(view.PageCount(), 0);
+        EXPECT_FALSE(view.LoadError().isEmpty());
+    }
+    EXPECT_FALSE(view.LoadFromFile(folder.filePath("finnes-ikke.jpg"), true));
+    EXPECT_FALSE(view.LoadError().isEmpty());
+    EXPECT_THAT([&] { view.SaveImage(folder.filePath("x.jpg")); }, Raises("Ingen bilde å lagre"));
+}
+
+TEST(PictureViewPanWindow, GoesBesideAMagnifierItWouldOverlapOrTouch)
+{
+    const QRect magnifier(10, 10, 100, 50); // right edge 110, bottom edge 60
+    struct Case {
+        QRect pan;
+        int x;
+    };
+    for (const Case& c : {Case{{0, 0, 160, 120}, 112}, Case{{110, 20, 40, 40}, 112}, Case{{50, 60, 40, 40}, 112},
+                          Case{{111, 20, 40, 40}, 111}, Case{{50, 61, 40, 40}, 50}, Case{{0, 0, 9, 9}, 0}}) {
+        const QRect placed = TNaxPictureView::PanWindowPlacement(magnifier, c.pan);
+        EXPECT_EQ(placed.x(), c.x) << c.pan.x() << "," << c.pan.y();
+        EXPECT_EQ(placed.y(), c.pan.y());
+        EXPECT_EQ(placed.size(), c.pan.size());
+    }
+}
+
+TEST_F(PictureViewTest, MagnifierPopsUpWhileTheButtonIsHeldOrFloatsWithTheMouse)
+{
+    view.resize(400, 300);
+    ASSERT_TRUE(view.LoadFromMemory(Encoded(Filled({400, 300}, Qt::green), "png")));
+    QWidget* viewport = view.viewport();
+    const auto magnifierShown = [&] {
+        for (QWidget* child : viewport->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->geometry() == view.MagnifierGeometry())
+                return child->isVisible();
+        return false;
+    };
+
+    QTest::mouseMove(viewport, QPoint(200, 150));
+    EXPECT_FALSE(magnifierShown());
+    view.SetMagnifier(TNaxPictureView::TMagnifier::Popup);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(200, 150));
+    EXPECT_TRUE(magnifierShown());
+    EXPECT_EQ(view.MagnifierGeometry().center(), QPoint(200, 150));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(200, 150));
+    EXPECT_FALSE(magnifierShown());
+
+    view.SetMagnifier(TNaxPictureView::TMagnifier::Floating);
+    QTest::mouseMove(viewport, QPoint(100, 100));
+    EXPECT_TRUE(magnifierShown());
+    EXPECT_EQ(view.MagnifierGeometry().center(), QPoint(100, 100));
+
+    // The pan window comes up beside the magnifier, whose edge is at x 180.
+    view.SetPanWindowGeometry(QRect(0, 0, 160, 120));
+    view.SetPanWindowVisible(true);
+    EXPECT_EQ(view.PanWindowGeometry().x(), view.MagnifierGeometry().x() + view.MagnifierGeometry().width() + 2);
+
+    view.SetMagnifier(TNaxPictureView::TMagnifier::None);
+    EXPECT_FALSE(magnifierShown());
+}
+
+TEST_F(PictureViewTest, PanWindowMovesTheView)
+{
+    ASSERT_TRUE(view.LoadFromMemory(Encoded(Filled({1000, 1000}, Qt::white), "png")));
+    view.FullSize();
+    view.resize(400, 300);
+    view.SetPanWindowGeometry(QRect(0, 0, 104, 104)); // the page at a tenth, inside a 1 + 2 pixel border
+    view.SetPanWindowVisible(true);
+    QWidget* panWindow = view.viewport()->childAt(view.PanWindowGeometry().center());
+    ASSERT_NE(panWindow, nullptr);
+    QTest::mouseClick(panWindow, Qt::LeftButton, {}, QPoint(52, 52));
+    EXPECT_NEAR(view.VisiblePictureRect().center().x(), 500, 6);
+    EXPECT_NEAR(view.VisiblePictureRect().center().y(), 500, 6);
+}
+
+TEST_F(PictureViewTest, SavesTheShownPageAsJpegOrTiff)
+{
+    ASSERT_TRUE(view.LoadFromMemory(Encoded(Filled({64, 48}, Qt::darkCyan), "png")));
+    for (const char* name : {"kopi.jpg", "kopi.tif"}) {
+        view.SaveImage(folder.filePath(name));
+        QImageReader reader(folder.filePath(name));
+        EXPECT_EQ(reader.format(), QByteArray(name).endsWith("jpg") ? "jpeg" : "tiff");
+        EXPECT_EQ(reader.read().size(), QSize(64, 48)) << name;
+    }
+    EXPECT_THAT([&] { view.SaveImage(folder.filePath("kopi.gif")); }, RaisesWith("bare lagres som JPEG"));
+    EXPECT_THAT([&] { view.SaveImage(folder.filePath("mangler/kopi.jpg")); }, RaisesWith("Klarte ikke lagre bildet"));
+}
+
+TEST_F(PictureViewTest, PrintsThePageOntoThePrintableArea)
+{
+    ASSERT_TRUE(view.LoadFromMemory(Encoded(Filled({300, 200}, Qt::magenta), "png")));
+    const QString pdf = folder.filePath("utskrift.pdf");
+    {
+        QPdfWriter writer(pdf);
+        view.PrintImage(writer);
+    }
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    EXPECT_TRUE(content.startsWith("%PDF"));
+    EXPECT_TRUE(content.contains("/Subtype /Image")) << "the page holds the picture";
+}

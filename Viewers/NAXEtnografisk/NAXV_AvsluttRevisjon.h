@@ -1,0 +1,45 @@
+#pragma once
+
+#include "NAX_MetaDataOperations.h"
+#include "NAX_QueryConstraints.h"
+
+#include <memory>
+
+class INaxDBServices;
+class TGyldigrevitapakke;
+
+// Closes the storage revisions of the chosen objects at once and commits, on a session of
+// its own: all or none of them.
+class TAvsluttMagasinRevisjonOperasjon : public TNaxOperationBase {
+public:
+    explicit TAvsluttMagasinRevisjonOperasjon(std::shared_ptr<INaxDBServices> services);
+    ~TAvsluttMagasinRevisjonOperasjon() override;
+
+    void Execute(INaxOperationArguments& arguments) override;
+
+private:
+    std::shared_ptr<INaxDBServices> m_services;
+    // Made at the first run.
+    std::shared_ptr<INaxDBServices> m_clone;
+    std::unique_ptr<TGyldigrevitapakke> m_pakke;
+};
+
+// A search value on a column of the storage-revision view, looked up in the classification
+// warehouse, whose texts hold several values separated by "/": the value matches as the
+// whole text or as any of its parts; a building or a box must be named with its place type.
+// Letter case is ignored and "%" is a wildcard. Only saved queries make these.
+class TMagasinRevConstraint : public TNaxSimpleStringConstraint {
+public:
+    using TNaxSimpleStringConstraint::TNaxSimpleStringConstraint;
+    QString GetSQLConstraint() const override;
+    QString GetTypeName() const override { return QStringLiteral("MagasinRev"); }
+};
+
+class TMagasinRevConstraintReader : public TNaxSimpleStringConstraintReader {
+public:
+    QString GetTypeName() const override { return QStringLiteral("MagasinRev"); }
+
+protected:
+    std::shared_ptr<INaxQueryConstraint> CreateConstraint(std::shared_ptr<INaxTableNode> node, TNaxMetaData_Field* field,
+                                                          const QString& value) const override;
+};

@@ -1,0 +1,1066 @@
+#include "NAXV_Etnografisk.h"
+
+#include "F_ImageViewer.h"
+#include "Fra_MetaTreeview.h"
+#include "Fra_MiniBilde.h"
+#include "NAXE_Bokser.h"
+#include "NAXE_GjenstandPackage.h"
+#include "NAXE_Gyldigrevitapakke.h"
+#include "NAXE_HendelsesKontroller.h"
+#include "NAXE_Laghendelser.h"
+#include "NAXE_MuseumPackages.h"
+#include "NAXE_RedigerMnr.h"
+#include "NAXE_SlaaSammen.h"
+#include "NAXE_Strekkode.h"
+#include "NAXE_ViewerKommandoer.h"
+#include "NAXP_InitNAXEtnografisk.h"
+#include "NAXV_AvsluttRevisjon.h"
+#include "NAXV_Magasinhaandtering.h"
+#include "NAXV_Magasintre.h"
+#include "NAXV_MinneTabell.h"
+#include "NAX_DBServices.h"
+#include "NAX_MetaData.h"
+#include "NAX_MetaDataTable.h"
+#include "NAX_PhotoUploader.h"
+#include "NAX_SearchDialog.h"
+#include "NAX_TableObjects.h"
+#include "NAX_Treeview.h"
+#include "NaxException.h"
+#include "OracleControlsHold.h"
+#include "OracleDataSet.h"
+#include "OracleFieldLinks.h"
+#include "OracleNavigator.h"
+#include "Gui/MessageDlg.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kRedigeringsrolle = QStringLiteral("naxr_etnografisk_rediger");
+
+// -2: not read yet in this process.
+qint64 g_revisionContainerHID = -2;
+
+qint64 Number(const QVariant& value)
+{
+    return value.isNull() ? 0 : value.toLongLong();
+}
+
+// The viewer as the photo frames see it. Their refresh comes after photographs were linked
+// on a session of their own, while the user may have unsaved changes here: it shows the
+// object again through the save question ("Oppfrisk"), where the viewer's own
+// RefreshObject (after a lost connection) discards them.
+class TFotoVert : public INaxPhotoUploading_ExternalObjectViewer {
+public:
+    explicit TFotoVert(TNAXEtnografisk& viewer) : m_viewer(viewer) {}
+    void RefreshObject() override { m_viewer.ac_RefreshObjekt->trigger(); }
+    bool HasObject() override { return !m_viewer.GetCurrentID().isEmpty(); }
+    QString GetObjectID() override { return m_viewer.GetCurrentID(); }
+    void SaveObject() override { m_viewer.CommitChanges(); }
+
+private:
+    TNAXEtnografisk& m_viewer;
+};
+
+QTableView* Rutenett(QWidget* parent, const QString& name, TOracleDataSet* dataSet,
+                     const QList<QPair<QString, QString>>& columns)
+{
+    QTableView* view = NaxFieldGrid(parent, dataSet, columns);
+    view->setObjectName(name);
+    return view;
+}
+
+TOracleNavigator* Navigator(QWidget* parent, const QString& name, TOracleDataSet* dataSet)
+{
+    auto* navigator = new TOracleNavigator(parent);
+    navigator->setObjectName(name);
+    navigator->SetDataSet(dataSet);
+    navigator->SetVisibleButtons({TOracleNavigator::nbInsert, TOracleNavigator::nbDelete});
+    return navigator;
+}
+
+// A check box over the "avsluttet" of an event: a click while the dataset edits is posted.
+QCheckBox* Avslutt(QWidget* parent, const QString& name, const QString& caption, TOracleDataSet* dataSet)
+{
+    auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(name);
+    new TOracleCheckBoxLink(box, dataSet, QStringLiteral("AVSLUTTET"), QStringLiteral("1"), QStringLiteral("0"));
+    QObject::connect(box, &QCheckBox::clicked, dataSet, [dataSet] {
+        if (dataSet->State() == dsEdit || dataSet->State() == dsInsert)
+            dataSet->Post();
+    });
+    return box;
+}
+
+} // namespace
+
+TNAXEtnografisk::TNAXEtnografisk(QObject* owner, TNAX_MetaController* metaController, int tableId)
+    : TNaxCommonBasicObjectViewer(owner, metaController, tableId)
+    , m_datasett(new QObject(this))
+{
+    m_datasett->setObjectName(QStringLiteral("Datasett"));
+    LagDatasett();
+    Stedtabell = new TNaxMinneTabell({{QStringLiteral("owc"), TNaxMinneTabell::ftTekst},
+                                      {QStringLiteral("Nasjon"), TNaxMinneTabell::ftTekst},
+                                      {QStringLiteral("Region1"), TNaxMinneTabell::ftTekst},
+                                      {QStringLiteral("Region2"), TNaxMinneTabell::ftTekst},
+                                      {QStringLiteral("feil"), TNaxMinneTabell::ftTekst},
+                                      {QStringLiteral("strekkode"), TNaxMinneTabell::ftTekst},
+                                      {QStringLiteral("Stedtekst"), TNaxMinneTabell::ftTekst},
+                                      {QStringLiteral("HendType"), TNaxMinneTabell::ftTekst},
+                                      {QStringLiteral("Stedsrolle"), TNaxMinneTabell::ftTekst},
+                                      {QStringLiteral("bruksid"), TNaxMinneTabell::ftTall},
+                                      {QStringLiteral("stedid"), TNaxMinneTabell::ftTall}},
+                                     this);
+    Folkegruppetabell = new TNaxMinneTabell({{QStringLiteral("folkegruppe"), TNaxMinneTabell::ftTekst},
+                                             {QStringLiteral("feil"), TNaxMinneTabell::ftTekst},
+                                             {QStringLiteral("strekkode"), TNaxMinneTabell::ftTekst},
+                                             {QStringLiteral("aktorrolle"), TNaxMinneTabell::ftTekst},
+                                             {QStringLiteral("hid"), TNaxMinneTabell::ftTall},
+                                             {QStringLiteral("aktorid"), TNaxMinneTabell::ftTall}},
+                                            this);
+    for (TNaxMinneTabell* table : {Stedtabell, Folkegruppetabell}) {
+        table->SetCheckFelt({QStringLiteral("feil"), QStringLiteral("strekkode")});
+        table->SetCaption(QStringLiteral("feil"), QStringLiteral("Feil"));
+        table->SetCaption(QStringLiteral("strekkode"), QStringLiteral("Strekkode"));
+    }
+    Stedtabell->OnCheck = [this](int row, const QString& field, const QString& value) {
+        return ToggleMark(Stedtabell, row, field, value, true);
+    };
+    Folkegruppetabell->OnCheck = [this](int row, const QString& field, const QString& value) {
+        return ToggleMark(Folkegruppetabell, row, field, value, false);
+    };
+    LagSkjerm();
+    LagReferanser();
+}
+
+TNAXEtnografisk::~TNAXEtnografisk()
+{
+    // The controllers hold the package clients through the bundle: they go first.
+    m_kontrollere.reset();
+    m_kobling.reset();
+}
+
+TOracleDataSet* TNAXEtnografisk::NyttDatasett(const QString& name, const QStringList& sql)
+{
+    auto* dataSet = new TOracleDataSet(m_datasett);
+    dataSet->setObjectName(name);
+    dataSet->SetSQL(sql.join(QLatin1Char('\n')));
+    return dataSet;
+}
+
+void TNAXEtnografisk::LagDatasett()
+{
+    OracleDataSet = NyttDatasett(QStringLiteral("OracleDataSet"),
+                                 {"select g.rowid,gjenstandsterm,gjenstandid,g.gjenstandstermid",
+                                  "from gjenstand_gjterm g, gjenstandstermer gt", "where gjenstandid=:id",
+                                  "and g.hid=:hid", "and g.gjenstandstermid=gt.gjenstandstermid"});
+    dset_gjtype = NyttDatasett(QStringLiteral("dset_gjtype"),
+                               {"select g.rowid,gjtype,gjenstandid,g.gjtypeid",
+                                "from gjenstand_gjenstandstype g, gjenstandstyper gt", "where gjenstandid=:id",
+                                "and g.hid=:hid", "and g.gjtypeid=gt.gjtypeid"});
+    dset_ocmkode = NyttDatasett(QStringLiteral("dset_ocmkode"),
+                                {"select go.rowid,go.gjenstandid,ocmkode,ocmtekst,go.ocmid", "from gjenstand_ocm go, ocm o",
+                                 "where go.gjenstandid=:id ", "and go.hid=:hid", "and go.ocmid = o.ocmid"});
+    Dset_lengde = NyttDatasett(
+        QStringLiteral("Dset_lengde"),
+        {QString::fromUtf8("select m.rowid,gjenstandid,lengde,bredde,høyde,tykkelse,stl,stb,sth,stt,diameter,stm,tvm,vekt,"
+                           "annetmaal,hid"),
+         "from maal m,gjenstand g", "where gjenstandid=:id ", "and maal_hid=:hid", "and maal_hid=m.hid"});
+    dset_tilstandskode = NyttDatasett(QStringLiteral("dset_tilstandskode"),
+                                      {"select g.rowid, g.tilstandskode, g.tilstandskommentar_hid", "from gjenstand g",
+                                       "where g.gjenstandid=:id ", "and g.tilstandskommentar_hid=:hid"});
+    dset_tilstandbeskr
+        = NyttDatasett(QStringLiteral("dset_tilstandbeskr"),
+                       {"select gt.rowid,tilstandsbeskrivelse,gjenstandid,gt.tilstandsbeskrid, hid",
+                        "from gjenstand_tilstand gt, tilstandsbeskrivelser tb", "where gjenstandid=:id",
+                        "and gt.hid=:hid", "and gt.tilstandsbeskrid=tb.tilstandsbeskrId"});
+    dset_behandling = NyttDatasett(QStringLiteral("dset_behandling"),
+                                   {"select gb.rowid,behandling,gjenstandid,gb.behandlingid",
+                                    "from gjenstand_behandling gb, behandlinger b", "where gjenstandid=:id",
+                                    "and gb.hid=:hid", "and gb.behandlingid=b.behandlingid"});
+    Dset_visMateriale = NyttDatasett(QStringLiteral("Dset_visMateriale"),
+                                     {"select gm.rowid,gm.matrid,gm.hid,materiale,materialtype,materialelement",
+                                      "from  materialer m, gjenstand_materiale gm", "where gm.gjenstandid=:id",
+                                      "and gm.hid=:hid", "and gm.matrid = m.matrid"});
+    const QStringList avslutt = {"select rowid, avsluttet,hid", "from hendelser", "where hid=:hid"};
+    dset_avsluttmaal = NyttDatasett(QStringLiteral("dset_avsluttmaal"), avslutt);
+    dset_avsluttilstand = NyttDatasett(QStringLiteral("dset_avsluttilstand"), avslutt);
+    dset_avsluttkons = NyttDatasett(QStringLiteral("dset_avsluttkons"), avslutt);
+    dset_avsluttmatr = NyttDatasett(QStringLiteral("dset_avsluttmatr"), avslutt);
+    Dset_avsluttet = NyttDatasett(QStringLiteral("Dset_avsluttet"), avslutt);
+    Dset_magasinhendelse = NyttDatasett(QStringLiteral("Dset_magasinhendelse"),
+                                        {"select rowid,hid, avsluttet", "from hendelser ", "where hid=:hid"});
+    Dset_magasinhendelse->SetReadOnly(true);
+    dset_hendKommentar
+        = NyttDatasett(QStringLiteral("dset_hendKommentar"), {"select rowid,has_note", "from klassifikasjon", "where hid=:hid"});
+    dset_oid = NyttDatasett(QStringLiteral("dset_oid"),
+                            {"select t1.rowid, t1.gjenstandid", "from gjenstand t1", "where t1.gjenstandid =:ID"});
+    dset_oid->SetReadOnly(true);
+    dset_gjstandbeskr = NyttDatasett(QStringLiteral("dset_gjstandbeskr"),
+                                     {"select a.rowid,a.beskrivelse,a.hid", "from gjenstandsbeskrivelser a,gjenstand ga",
+                                      "where ga.gjenstandid =:gjenstandid", "and ga.gjenstandsbeskrivelse_hid=a.hid"});
+    dset_gjstandbeskr->SetMaster(dset_oid);
+    dset_gjstandbeskr->SetMasterFields(QStringLiteral("gjenstandid"));
+    dset_aktorer = NyttDatasett(
+        QStringLiteral("dset_aktorer"),
+        {"select ha.rowid,t2.navn,ha.aktorid,r.rolle,h.start_dato",
+         "from gjenstand_hendelse_rolle gh, hendelser h,person t2, hendelse_aktor_rolle ha, rolle r",
+         "where gh.gjenstandid=:gjenstandid", "and h.del_av=:hid", "and gh.hid=h.hid", "and gh.hid=ha.hid",
+         "and ha.rolleid=r.rolleid", "and ha.aktorid=t2.aktorid", "order by start_dato desc"});
+    dset_aktorer->SetReadOnly(true);
+    dset_aktorer->SetMaster(dset_oid);
+    dset_aktorer->SetMasterFields(QStringLiteral("gjenstandid"));
+    Dset_mnr = NyttDatasett(QStringLiteral("Dset_mnr"),
+                            {"select gjenstandid,museumsnr,unr,museumsnr_hid", "from gjenstand", "where gjenstandid=:id"});
+    Dset_mnr->SetReadOnly(true);
+    // The other objects of the shown museum number: its number is bound, so that "%" or "_"
+    // in it matches only itself.
+    Dset_allegjenstander = NyttDatasett(
+        QStringLiteral("Dset_allegjenstander"),
+        {"select t.gjenstandid,museumsnr,unr,mediagruppe_enhets_id,gjenstandsterm from gjenstand t, gjenstand_gjterm gg, "
+         " gjenstandstermer gt  where museumsnr = :museumsnr and t.gjenstandid = gg.gjenstandid and gg.gjenstandstermid "
+         "= gt.gjenstandstermid"});
+    Dset_allegjenstander->SetReadOnly(true);
+    Dset_bruksted = NyttDatasett(QStringLiteral("Dset_bruksted"),
+                                 {"select * from v_app_objekt_gyldig_sted t where gjenstandid=:id"});
+    Dset_bruksted->SetReadOnly(true);
+    Dset_folkegruppebruk = NyttDatasett(QStringLiteral("Dset_folkegruppebruk"),
+                                        {"select * from v_app_objekt_gyldig_folk t where gjenstandid=:id"});
+    Dset_folkegruppebruk->SetReadOnly(true);
+
+    for (TOracleDataSet* dataSet : {OracleDataSet, dset_gjtype, dset_ocmkode, Dset_lengde, dset_tilstandskode,
+                                    dset_tilstandbeskr, dset_behandling, Dset_visMateriale}) {
+        dataSet->DeclareVariable(QStringLiteral("ID"), otInteger);
+        dataSet->DeclareVariable(QStringLiteral("HID"), otInteger);
+    }
+    for (TOracleDataSet* dataSet : {dset_avsluttmaal, dset_avsluttilstand, dset_avsluttkons, dset_avsluttmatr,
+                                    Dset_avsluttet, Dset_magasinhendelse, dset_hendKommentar})
+        dataSet->DeclareVariable(QStringLiteral("HID"), otInteger);
+    for (TOracleDataSet* dataSet : {dset_oid, Dset_mnr, Dset_bruksted, Dset_folkegruppebruk})
+        dataSet->DeclareVariable(QStringLiteral("ID"), otInteger);
+    dset_gjstandbeskr->DeclareVariable(QStringLiteral("GJENSTANDID"), otInteger);
+    dset_aktorer->DeclareVariable(QStringLiteral("GJENSTANDID"), otInteger);
+    dset_aktorer->DeclareVariable(QStringLiteral("HID"), otInteger);
+    Dset_allegjenstander->DeclareVariable(QStringLiteral("MUSEUMSNR"), otString);
+}
+
+QAction* TNAXEtnografisk::NyAction(const QString& name, const QString& caption, const QString& hint,
+                                   std::function<void()> run)
+{
+    auto* action = new QAction(caption, this);
+    action->setObjectName(name);
+    action->setToolTip(hint);
+    action->setStatusTip(hint);
+    connect(action, &QAction::triggered, this, [this, run = std::move(run)] {
+        const auto update = qScopeGuard([this] { UpdateActions(); });
+        run();
+    });
+    addAction(action);
+    return action;
+}
+
+void TNAXEtnografisk::LagSkjerm()
+{
+    ActionPrevious = NyAction(QStringLiteral("ActionPrevious"), QStringLiteral("Forrige"),
+                              QStringLiteral("Vis forrige fra søkeresultat"), [this] { PreviousObject(); });
+    ActionNext = NyAction(QStringLiteral("ActionNext"), QStringLiteral("Neste"), QStringLiteral("Vis neste fra søkeresultat"),
+                          [this] { NextObject(); });
+    ActionNew = NyAction(QStringLiteral("ActionNew"), QStringLiteral("Ny"), QStringLiteral("Opprett nytt objekt"),
+                         [this] { NewRevision(); });
+    ActionCommit = NyAction(QStringLiteral("ActionCommit"), QStringLiteral("Lagre"), QStringLiteral("Lagre gjeldene objekt"),
+                            [this] { CommitChanges(); });
+    ActionCommit->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+    ActionRollback = NyAction(QStringLiteral("ActionRollback"), QStringLiteral("Angre"),
+                              QStringLiteral("Angre alle endringer på gjeldende objekt"), [this] { Rollback(); });
+    ActionDelete = NyAction(QStringLiteral("ActionDelete"), QStringLiteral("Slett"), QStringLiteral("Slett objekt"),
+                            [] { ShowMessage(QStringLiteral("Ikke implementert ennå.")); });
+    Ac_nyMagasinHendelse = NyAction(QStringLiteral("Ac_nyMagasinHendelse"), QStringLiteral("Ny magasinrevisjon"),
+                                    QStringLiteral("Ny magasinrevisjon"), [this] { NewRevision(); });
+    Ac_nyMagasinHendelse->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
+    ac_RefreshObjekt = NyAction(QStringLiteral("ac_RefreshObjekt"), QStringLiteral("Oppfrisk"),
+                                QStringLiteral("Laster inn objektet på nytt fra databasen, for å kunne se evt. nylige "
+                                               "endringer"),
+                                [this] { ShowObject(GetCurrentID(), nullptr); });
+    acNyGjbeskr = new QAction(QStringLiteral("Ny"), this);
+    acNyGjbeskr->setObjectName(QStringLiteral("acNyGjbeskr"));
+    acNyMaal = NyAction(QStringLiteral("acNyMaal"), QStringLiteral("Ny"), QStringLiteral("Ny versjon av målene"),
+                        [this] { NewMeasurementVersion(); });
+    acNyTilstand = NyAction(QStringLiteral("acNyTilstand"), QStringLiteral("Ny"), QStringLiteral("Ny tilstandsbeskrivelse"),
+                            [this] { NewConditionVersion(); });
+    acNyBehandling = NyAction(QStringLiteral("acNyBehandling"), QStringLiteral("Ny"),
+                              QStringLiteral("Ny konservering/behandling"), [this] { NewTreatmentVersion(); });
+    acNyMateriale = NyAction(QStringLiteral("acNyMateriale"), QStringLiteral("Ny"),
+                             QStringLiteral("Ny materialebeskrivelse"), [this] { NewMaterialVersion(); });
+    ac_knyttTilMagasin = NyAction(QStringLiteral("ac_knyttTilMagasin"), QStringLiteral("Knytt gjenstand til magasin."),
+                                  QStringLiteral("Knytt gjenstand til magasin."), [this] { ConnectToStorage(); });
+    ac_refreshTreet = NyAction(QStringLiteral("ac_refreshTreet"), QStringLiteral("Refresh"),
+                               QStringLiteral("Bygger magasintreet på nytt, og viser gjeldende gjenstands plassering "
+                                              "(om noen)"),
+                               [this] { RefreshTree(); });
+    ac_FullExpand = NyAction(QStringLiteral("ac_FullExpand"), QStringLiteral("Full ekspandering"),
+                             QStringLiteral("Ekspanderer/åpner alle subnoder (rekursivt)"), [this] { FullExpand(); });
+    ac_FullCollapse = NyAction(QStringLiteral("ac_FullCollapse"), QStringLiteral("Full lukking"),
+                               QStringLiteral("Lukker alle subnodene til gjeldende node"), [this] { FullCollapse(); });
+    ac_visPlassering = NyAction(QStringLiteral("ac_visPlassering"), QStringLiteral("Vis plassering"),
+                                QStringLiteral("Vis hvor i magasinet gjenstanden er"), [this] { ShowPlacement(); });
+    ac_LagreMagendringer = NyAction(QStringLiteral("ac_LagreMagendringer"), QStringLiteral("Lagre endringer"),
+                                    QStringLiteral("Lagre endringer"), [this] { CommitChanges(); });
+    ac_gjstandStrekkode = NyAction(QStringLiteral("ac_gjstandStrekkode"), QStringLiteral("Skriv strekkode"),
+                                   QStringLiteral("Oppretter og skriver ut strekkode for denne gjenstanden"),
+                                   [this] { PrintObjectLabel(); });
+    ac_LagStedStrekkode = NyAction(QStringLiteral("ac_LagStedStrekkode"), QStringLiteral("Skriv strekkode"),
+                                   QStringLiteral("Oppretter og skriver ut strekkode for valgt boks/flyttekontainer"),
+                                   [this] { PrintPlaceLabel(); });
+    ac_OpprettBokser = NyAction(QStringLiteral("ac_OpprettBokser"), QStringLiteral("Opprette bokser"),
+                                QStringLiteral("Oppretter nye bokser/flyttekontainere"), [this] { CreateBoxes(); });
+    ac_OpprettBokser->setShortcut(QKeySequence(QStringLiteral("Ctrl+L")));
+    acVisEtnokort = NyAction(QStringLiteral("acVisEtnokort"), QStringLiteral("Vis etnokort"),
+                             QStringLiteral("Vis etnokort for denne gjenstanden"), [this] { ShowCatalogueCards(); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* toolBar = new QToolBar(this);
+    toolBar->setObjectName(QStringLiteral("tbVerktoy"));
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    toolBar->addAction(ActionPrevious);
+    toolBar->addAction(ActionNext);
+    toolBar->addSeparator();
+    // "Se i tilveksten" joins "Vis etnokort" and "Skriv strekkode" here with the shared commands.
+    toolBar->addAction(acVisEtnokort);
+    toolBar->addAction(ac_gjstandStrekkode);
+    toolBar->addAction(ac_RefreshObjekt);
+    toolBar->widgetForAction(ac_RefreshObjekt)->setVisible(false);
+    layout->addWidget(toolBar);
+
+    sbInnhold = new QScrollArea(this);
+    sbInnhold->setObjectName(QStringLiteral("sbInnhold"));
+    pnlInnhold = new QWidget;
+    pnlInnhold->setObjectName(QStringLiteral("pnlInnhold"));
+    auto* inner = new QVBoxLayout(pnlInnhold);
+
+    // Head panel.
+    auto* head = new QHBoxLayout;
+    auto* sameNumber = new QVBoxLayout;
+    sameNumber->addWidget(new QLabel(QStringLiteral("Gjenstander i samme mnr:"), pnlInnhold));
+    dxdbg_gjtermer = Rutenett(pnlInnhold, QStringLiteral("dxdbg_gjtermer"), Dset_allegjenstander,
+                              {{"MUSEUMSNR", "Mnr:"}, {"UNR", "Unr:"}, {"GJENSTANDSTERM", "Gjenstand:"},
+                               {"GJENSTANDID", "gjenstandid"}});
+    sameNumber->addWidget(dxdbg_gjtermer);
+    head->addLayout(sameNumber, 2);
+    auto* numbers = new QVBoxLayout;
+    dxdbg_mnr = Rutenett(pnlInnhold, QStringLiteral("dxdbg_mnr"), Dset_mnr, {{"MUSEUMSNR", "Museumsnr:"}, {"UNR", "Unr:"}});
+    numbers->addWidget(dxdbg_mnr);
+    auto* idForm = new QFormLayout;
+    edGjenstandid = new QLineEdit(pnlInnhold);
+    edGjenstandid->setObjectName(QStringLiteral("edGjenstandid"));
+    new TOracleLineEditLink(edGjenstandid, dset_oid, QStringLiteral("GJENSTANDID"));
+    edGjenstandid->setReadOnly(true);
+    idForm->addRow(QStringLiteral("Gjenstandid:"), edGjenstandid);
+    numbers->addLayout(idForm);
+    btnVisITreeview = new QPushButton(QStringLiteral("Vis i treeview"), pnlInnhold);
+    btnVisITreeview->setObjectName(QStringLiteral("btnVisITreeview"));
+    btnVisITreeview->setVisible(false);
+    numbers->addWidget(btnVisITreeview);
+    head->addLayout(numbers, 1);
+    // The stamp of the object's default photograph; a double click shows it larger, and
+    // photographs dropped on it are linked to the object.
+    fraMiniBilde = new TfraMiniBilde(pnlInnhold);
+    fraMiniBilde->setMinimumSize(120, 120);
+    head->addWidget(fraMiniBilde);
+    inner->addLayout(head);
+
+    pcSider = new QTabWidget(pnlInnhold);
+    pcSider->setObjectName(QStringLiteral("pcSider"));
+    pcSider->addTab(LagKlassifisering(), QStringLiteral("Klassifisering"));
+    // The page "Fotografier" shows the media-group frame of the object once that frame is
+    // available to the viewers.
+    pcSider->addTab(LagMagasin(), QStringLiteral("Magasin"));
+    inner->addWidget(pcSider, 1);
+
+    m_designHeight = pnlInnhold->sizeHint().height();
+    m_designWidth = pnlInnhold->sizeHint().width();
+    pnlInnhold->resize(m_designWidth, m_designHeight);
+    sbInnhold->setWidget(pnlInnhold);
+    sbInnhold->installEventFilter(this);
+    layout->addWidget(sbInnhold, 1);
+
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    for (QAction* action : actions())
+        removeAction(action);
+    for (QAction* action : {ActionCommit, ActionRollback, Ac_nyMagasinHendelse, ac_OpprettBokser})
+        addAction(action);
+    ActionRollback->setText(QStringLiteral("Forkast/Angre"));
+
+    auto* timer = new QTimer(this);
+    timer->setInterval(500);
+    connect(timer, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            UpdateActions();
+    });
+    timer->start();
+}
+
+QWidget* TNAXEtnografisk::LagKlassifisering()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tsKlassifisering"));
+    auto* layout = new QVBoxLayout(page);
+    auto* bar = new QToolBar(page);
+    bar->setObjectName(QStringLiteral("tbKlassifisering"));
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (QAction* action : {Ac_nyMagasinHendelse, ActionCommit, ActionRollback, ActionDelete})
+        bar->addAction(action);
+    layout->addWidget(bar);
+
+    auto* revision = new QHBoxLayout;
+    chbAvsluttet = Avslutt(page, QStringLiteral("chbAvsluttet"), QStringLiteral("Avslutt magasinrev/klassifisering:"),
+                           Dset_avsluttet);
+    revision->addWidget(chbAvsluttet);
+    revision->addWidget(new QLabel(QStringLiteral("RevisjonsID:"), page));
+    edRevisjonsID = new QLineEdit(page);
+    edRevisjonsID->setObjectName(QStringLiteral("edRevisjonsID"));
+    new TOracleLineEditLink(edRevisjonsID, Dset_magasinhendelse, QStringLiteral("HID"));
+    edRevisjonsID->setReadOnly(true);
+    revision->addWidget(edRevisjonsID);
+    revision->addStretch();
+    layout->addLayout(revision);
+
+    auto* terms = new QGridLayout;
+    const auto termColumn = [&](int column, const QString& name, TOracleDataSet* dataSet,
+                                const QList<QPair<QString, QString>>& columns, TOracleNavigator** navigator,
+                                QTableView** grid) {
+        *navigator = Navigator(page, QStringLiteral("nav") + name, dataSet);
+        *grid = Rutenett(page, QStringLiteral("grd") + name, dataSet, columns);
+        terms->addWidget(*navigator, 0, column);
+        terms->addWidget(*grid, 1, column);
+    };
+    termColumn(0, QStringLiteral("Gjenstand"), OracleDataSet, {{"GJENSTANDSTERM", "Gjenstand:"}}, &navGjenstand,
+               &grdGjenstand);
+    termColumn(1, QStringLiteral("Gjenstandstype"), dset_gjtype, {{"GJTYPE", "Gjenstandstype:"}}, &navGjenstandstype,
+               &grdGjenstandstype);
+    termColumn(2, QStringLiteral("Ocm"), dset_ocmkode, {{"OCMKODE", "OCM-kode:"}, {"OCMTEKST", "OCM-Tekst"}}, &navOcm,
+               &grdOcm);
+    layout->addLayout(terms);
+
+    layout->addWidget(new QLabel(QStringLiteral("Steder relatert til gjenstanden:"), page));
+    grdSteder = new QTableView(page);
+    grdSteder->setObjectName(QStringLiteral("grdSteder"));
+    grdSteder->setModel(Stedtabell);
+    Stedtabell->SetCaption(QStringLiteral("Stedtekst"), QStringLiteral("Sted"));
+    Stedtabell->SetCaption(QStringLiteral("Nasjon"), QStringLiteral("Land"));
+    Stedtabell->SetCaption(QStringLiteral("Region1"), QStringLiteral("Region 1"));
+    Stedtabell->SetCaption(QStringLiteral("owc"), QStringLiteral("OWC"));
+    Stedtabell->SetCaption(QStringLiteral("bruksid"), QStringLiteral("BruksID"));
+    for (const char* hidden : {"stedid", "bruksid", "HendType"})
+        grdSteder->setColumnHidden(Stedtabell->Felt(QString::fromLatin1(hidden)), true);
+    grdSteder->verticalHeader()->hide();
+    layout->addWidget(grdSteder);
+
+    layout->addWidget(new QLabel(QStringLiteral("Folkegrupper knyttet til bruk:"), page));
+    grdFolkegrupper = new QTableView(page);
+    grdFolkegrupper->setObjectName(QStringLiteral("grdFolkegrupper"));
+    grdFolkegrupper->setModel(Folkegruppetabell);
+    Folkegruppetabell->SetCaption(QStringLiteral("aktorrolle"), QString::fromUtf8("Aktørrolle"));
+    Folkegruppetabell->SetCaption(QStringLiteral("folkegruppe"), QStringLiteral("Folkegruppe(normert term)"));
+    for (const char* hidden : {"hid", "aktorid"})
+        grdFolkegrupper->setColumnHidden(Folkegruppetabell->Felt(QString::fromLatin1(hidden)), true);
+    grdFolkegrupper->verticalHeader()->hide();
+    layout->addWidget(grdFolkegrupper);
+
+    auto* groups = new QGridLayout;
+    // Materials.
+    {
+        auto* box = new QGroupBox(QStringLiteral("Materialer"), page);
+        auto* boxLayout = new QVBoxLayout(box);
+        auto* top = new QHBoxLayout;
+        auto* newButton = new QToolButton(box);
+        newButton->setDefaultAction(acNyMateriale);
+        top->addWidget(newButton);
+        navMateriale = Navigator(box, QStringLiteral("navMateriale"), Dset_visMateriale);
+        top->addWidget(navMateriale);
+        top->addWidget(Avslutt(box, QStringLiteral("chbAvsluttMatr"), QStringLiteral("Avslutt materialebeskrivelse"),
+                               dset_avsluttmatr));
+        boxLayout->addLayout(top);
+        grdMateriale = Rutenett(box, QStringLiteral("grdMateriale"), Dset_visMateriale,
+                                {{"MATERIALE", "Materiale"}, {"MATERIALTYPE", "Materialtype"},
+                                 {"MATERIALELEMENT", "Materialelement"}});
+        boxLayout->addWidget(grdMateriale);
+        groups->addWidget(box, 0, 0);
+    }
+    // Condition.
+    {
+        auto* box = new QGroupBox(QStringLiteral("Tilstand"), page);
+        auto* boxLayout = new QVBoxLayout(box);
+        auto* top = new QHBoxLayout;
+        auto* newButton = new QToolButton(box);
+        newButton->setDefaultAction(acNyTilstand);
+        top->addWidget(newButton);
+        top->addWidget(new QLabel(QStringLiteral("Tilstandskode:"), box));
+        cbTilstandskode = new QComboBox(box);
+        cbTilstandskode->setObjectName(QStringLiteral("cbTilstandskode"));
+        cbTilstandskode->addItems({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+        new TOracleComboBoxLink(cbTilstandskode, dset_tilstandskode, QStringLiteral("TILSTANDSKODE"));
+        top->addWidget(cbTilstandskode);
+        top->addWidget(Avslutt(box, QStringLiteral("chbAvsluttTilstand"), QStringLiteral("Avslutt tilstand"),
+                               dset_avsluttilstand));
+        boxLayout->addLayout(top);
+        navTilstandbeskr = Navigator(box, QStringLiteral("navTilstandbeskr"), dset_tilstandbeskr);
+        boxLayout->addWidget(navTilstandbeskr);
+        grdTilstandbeskr = Rutenett(box, QStringLiteral("grdTilstandbeskr"), dset_tilstandbeskr,
+                                    {{"TILSTANDSBESKRIVELSE", "Tilstandsbeskrivelse:"}});
+        boxLayout->addWidget(grdTilstandbeskr);
+        groups->addWidget(box, 0, 1);
+    }
+    // Treatment.
+    {
+        auto* box = new QGroupBox(QStringLiteral("Behandling"), page);
+        auto* boxLayout = new QVBoxLayout(box);
+        auto* top = new QHBoxLayout;
+        auto* newButton = new QToolButton(box);
+        newButton->setDefaultAction(acNyBehandling);
+        top->addWidget(newButton);
+        navBehandling = Navigator(box, QStringLiteral("navBehandling"), dset_behandling);
+        top->addWidget(navBehandling);
+        top->addWidget(Avslutt(box, QStringLiteral("chbAvsluttKons"), QStringLiteral("Avslutt behandling"),
+                               dset_avsluttkons));
+        boxLayout->addLayout(top);
+        grdBehandling
+            = Rutenett(box, QStringLiteral("grdBehandling"), dset_behandling, {{"BEHANDLING", "Behandling:"}});
+        boxLayout->addWidget(grdBehandling);
+        groups->addWidget(box, 0, 2);
+    }
+    // Measurements.
+    {
+        auto* box = new QGroupBox(QStringLiteral("Mål (i cm):"), page);
+        auto* grid = new QGridLayout(box);
+        auto* newButton = new QToolButton(box);
+        newButton->setDefaultAction(acNyMaal);
+        grid->addWidget(newButton, 0, 0);
+        grid->addWidget(Avslutt(box, QStringLiteral("chbAvsluttMaal"), QStringLiteral("Avslutt mål"), dset_avsluttmaal), 0,
+                        1, 1, 3);
+        const QList<QPair<QString, QString>> fields = {
+            {"L", "LENGDE"}, {"Stl", "STL"}, {"B", "BREDDE"}, {"Stb", "STB"}, {"T", "TYKKELSE"}, {"Stt", "STT"},
+            {"H", QString::fromUtf8("HØYDE")}, {"Sth", "STH"}, {"Diam", "DIAMETER"}, {"Tvm", "TVM"}, {"Stm", "STM"}};
+        int index = 0;
+        for (const auto& [caption, field] : fields) {
+            auto* edit = new QLineEdit(box);
+            edit->setObjectName(QStringLiteral("ed") + field);
+            new TOracleLineEditLink(edit, Dset_lengde, field);
+            // Leaving an edit after a change posts the measurements.
+            connect(edit, &QLineEdit::editingFinished, Dset_lengde, [this] {
+                if (Dset_lengde->State() == dsEdit && Dset_lengde->Modified())
+                    Dset_lengde->Post();
+            });
+            auto* label = new QLabel(caption, box);
+            const int row = 1 + index / 2;
+            const int column = (index % 2) * 2;
+            grid->addWidget(label, row, column);
+            grid->addWidget(edit, row, column + 1);
+            if (caption == QLatin1String("Tvm") || caption == QLatin1String("Stm")) {
+                label->setVisible(false);
+                edit->setVisible(false);
+            }
+            ++index;
+        }
+        auto* other = new QPlainTextEdit(box);
+        other->setObjectName(QStringLiteral("mmAnnetmaal"));
+        new TOracleMemoLink(other, Dset_lengde, QStringLiteral("ANNETMAAL"));
+        grid->addWidget(new QLabel(QStringLiteral("Annet mål:"), box), 8, 0);
+        grid->addWidget(other, 8, 1, 1, 3);
+        groups->addWidget(box, 0, 3);
+    }
+    layout->addLayout(groups);
+
+    auto* comment = new QHBoxLayout;
+    auto* commentLeft = new QVBoxLayout;
+    commentLeft->addWidget(new QLabel(QStringLiteral("Kommentar:"), page));
+    mmKommentar = new QPlainTextEdit(page);
+    mmKommentar->setObjectName(QStringLiteral("mmKommentar"));
+    new TOracleMemoLink(mmKommentar, dset_gjstandbeskr, QStringLiteral("BESKRIVELSE"));
+    commentLeft->addWidget(mmKommentar);
+    comment->addLayout(commentLeft, 2);
+    auto* commentButtons = new QVBoxLayout;
+    auto* newDescription = new QToolButton(page);
+    newDescription->setObjectName(QStringLiteral("btnNyGjbeskr"));
+    newDescription->setDefaultAction(acNyGjbeskr);
+    commentButtons->addWidget(newDescription);
+    Chb_avsluttgjbeskr = new QCheckBox(QStringLiteral("Avslutt gjenstandsbeskrivelse"), page);
+    Chb_avsluttgjbeskr->setObjectName(QStringLiteral("Chb_avsluttgjbeskr"));
+    commentButtons->addWidget(Chb_avsluttgjbeskr);
+    commentButtons->addStretch();
+    comment->addLayout(commentButtons);
+    auto* revisers = new QVBoxLayout;
+    revisers->addWidget(new QLabel(QStringLiteral("Revidert av:"), page));
+    grdRevidertAv = Rutenett(page, QStringLiteral("grdRevidertAv"), dset_aktorer,
+                             {{"NAVN", "Revidert av:"}, {"ROLLE", "Rolle:"}, {"START_DATO", "Dato:"}});
+    revisers->addWidget(grdRevidertAv);
+    comment->addLayout(revisers, 2);
+    layout->addLayout(comment);
+    return page;
+}
+
+QWidget* TNAXEtnografisk::LagMagasin()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tsMagasin"));
+    auto* layout = new QVBoxLayout(page);
+    auto* bar = new QToolBar(page);
+    bar->setObjectName(QStringLiteral("tbMagasin"));
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (QAction* action : {ac_knyttTilMagasin, ac_refreshTreet, ac_OpprettBokser, ac_LagStedStrekkode, ac_FullExpand,
+                            ac_FullCollapse, ac_visPlassering, ac_LagreMagendringer})
+        bar->addAction(action);
+    bar->widgetForAction(ac_FullCollapse)->setVisible(false);
+    layout->addWidget(bar);
+    fraMagasin = TfraMetaTreeview::CreateWithName(page, QStringLiteral("fraMagasin"));
+    layout->addWidget(fraMagasin, 1);
+    return page;
+}
+
+bool TNAXEtnografisk::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == sbInnhold && event->type() == QEvent::Resize)
+        PanelResized();
+    return TNaxCommonBasicObjectViewer::eventFilter(watched, event);
+}
+
+// The inner panel fills the box only while the box is larger than its design both ways;
+// otherwise it keeps its design size and the box scrolls.
+void TNAXEtnografisk::PanelResized()
+{
+    const QSize box = sbInnhold->viewport()->size();
+    const bool fill = m_designHeight < box.height() && m_designWidth < box.width();
+    sbInnhold->setWidgetResizable(fill);
+    if (!fill)
+        pnlInnhold->resize(m_designWidth, m_designHeight);
+}
+
+qint64 TNAXEtnografisk::RevisionContainerHID(INaxDBServices& services)
+{
+    if (g_revisionContainerHID == -2)
+        g_revisionContainerHID = services.SelectInteger(QStringLiteral("select finnrevitahid from dual"), -1);
+    NAX_ASSERT(g_revisionContainerHID != -1);
+    return g_revisionContainerHID;
+}
+
+void TNAXEtnografisk::InitViewer()
+{
+    TNaxCommonBasicObjectViewer::InitViewer();
+    const std::shared_ptr<INaxDBServices> services = GetDBServices();
+    if (!services)
+        return;
+    m_editRight = services->HasRole(kRedigeringsrolle);
+    for (QAction* action : {ac_knyttTilMagasin, ac_OpprettBokser, ac_gjstandStrekkode, ac_LagStedStrekkode})
+        action->setEnabled(m_editRight);
+    // The object table: photographs are linked to objects, not to the revision view's rows.
+    TNaxMetaData_Table* objectTable
+        = GetTable().GetMetaData()->TableByName(QStringLiteral("GJENSTAND"), QStringLiteral("NAX_ETNO_GJENSTAND_O"));
+    m_designHeight = pnlInnhold->height();
+    m_designWidth = pnlInnhold->width();
+    m_photoHost = std::make_shared<TFotoVert>(*this);
+    fraMiniBilde->Init(services, objectTable, m_photoHost.get());
+
+    m_gjenstandPackage = new TGjenstandPackage(this);
+    m_gjenstandPackageAuto = new TGjenstand_Package_Auto(this);
+    m_barcode = new TNaxMuseumBarcode(this);
+    m_laghendelser = new TLaghendelser(this);
+    m_gyldigrevitapakke = new TGyldigrevitapakke(this);
+    services->AssignConnectionToAll(this);
+    if (const auto oracle = std::dynamic_pointer_cast<INaxOracleDOADBServices>(services)) {
+        for (const auto& reference : m_referanser)
+            reference->dialog->SetSession(oracle->GetSession());
+    }
+    OracleDataSet->Open();
+    dset_aktorer->Close();
+    dset_aktorer->SetVariable(QStringLiteral("HID"), RevisionContainerHID(*services));
+    dset_aktorer->Open();
+
+    m_tree = fraMagasin->CreateTreeview(services, QStringLiteral("nax_museum"));
+    RefreshTree();
+    m_tree->GetEventTrigger().AddHandler(std::make_shared<TMyLocalTreeEvents>(this));
+    // The operations of the search rows: merging objects, new museum numbers and closing
+    // revisions. The first two refuse users who may not change objects.
+    const std::shared_ptr<INaxOperationSystem> operations = GetTable().GetMetaData()->GetOperationSystem();
+    NAX_ASSERT(operations);
+    const auto oracle = std::dynamic_pointer_cast<INaxOracleDOADBServices>(services);
+    NAX_ASSERT(oracle);
+    operations->RegisterHandler(QStringLiteral("NAX_ETNO_GJENSTAND_O"), QStringLiteral("VIEW_ETNO_MAGASINREVISJON"),
+                                QStringLiteral("etno_o_slaaSammenObjekter"),
+                                std::make_shared<TSlaaSammenOperasjon>(oracle, &GetTable(), [this](const QStringList& ids) {
+                                    SaveToList(ids);
+                                }));
+    operations->RegisterHandler(QStringLiteral("NAX_ETNO_GJENSTAND_O"), QStringLiteral("VIEW_ETNO_MAGASINREVISJON"),
+                                QStringLiteral("etno_o_redigerMnr"), std::make_shared<TRedigerMnrOperasjon>(this, oracle));
+    operations->RegisterHandler(QStringLiteral("NAX_ETNO_GJENSTAND_O"), QStringLiteral("VIEW_ETNO_MAGASINREVISJON"),
+                                QStringLiteral("etno_o_avsluttMagasinrevisjon"),
+                                std::make_shared<TAvsluttMagasinRevisjonOperasjon>(services));
+    btnVisITreeview->setVisible(QApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
+
+    dset_gjstandbeskr->Open();
+    m_kobling = std::make_unique<TNaxEtnoHendelser_DBKobling>(m_laghendelser, m_gjenstandPackage, m_gjenstandPackageAuto);
+    m_kontrollere = std::make_unique<TNaxEtnoHendelsesKontrollere>();
+    m_kontrollere->Add(new TNaxEtnoHendelsesKontroller_gjenstandBeskrivelse(
+        m_kobling.get(), {dset_gjstandbeskr}, acNyGjbeskr, Chb_avsluttgjbeskr, QStringLiteral("gjenstandsbeskrivelse")));
+    m_kontrollere->SetEditable(!GetCurrentID().isEmpty() && m_editRight);
+    UpdateActions();
+}
+
+QString TNAXEtnografisk::CreateNewObject()
+{
+    ShowMessage(QStringLiteral("Metoden er ikke implementert"));
+    return {};
+}
+
+qint64 TNAXEtnografisk::ObjectId() const
+{
+    return GetCurrentID().isEmpty() ? 0 : NaxObjectIDToInteger(GetCurrentID(), GetTable());
+}
+
+QString TNAXEtnografisk::MuseumNumber() const
+{
+    const TOracleField* field = Dset_mnr->Active() && !Dset_mnr->IsEmpty() ? Dset_mnr->FindField(QStringLiteral("MUSEUMSNR"))
+                                                                          : nullptr;
+    return field ? field->AsString() : QString();
+}
+
+void TNAXEtnografisk::Reopen(TOracleDataSet* dataSet, std::initializer_list<std::pair<const char*, QVariant>> variables)
+{
+    const TOracleControlsHold hold({dataSet});
+    dataSet->Close();
+    for (const auto& [name, value] : variables)
+        dataSet->SetVariable(QString::fromLatin1(name), value);
+    dataSet->Open();
+}
+
+void TNAXEtnografisk::LoadObject()
+{
+    const std::shared_ptr<INaxDBServices> services = GetDBServices();
+    if (!services)
+        return;
+    if (!GetCurrentID().isEmpty()) {
+        const qint64 id = ObjectId();
+        if (!m_storage) {
+            m_storage = std::make_unique<Tmagasinhaandtering>(services, m_gyldigrevitapakke);
+            if (m_editRight)
+                m_storage->EnsureUserIsPerson();
+        }
+        if (m_storage->FindLastClassification(id)) {
+            m_revisionHID = m_storage->GetCurrentClassificationHID();
+            SetGroupReadOnly(TGruppe::Klassifisering, m_storage->IsEventClosed(m_revisionHID));
+        } else {
+            SetGroupReadOnly(TGruppe::Klassifisering, true);
+            m_revisionHID = -1;
+        }
+        // Every group is read for the shown object, also without a revision: the groups
+        // must never show what the previous object had.
+        BindDatasets();
+        Reopen(Dset_mnr, {{"ID", id}});
+        Reopen(Dset_allegjenstander, {{"MUSEUMSNR", MuseumNumber()}});
+        // An object without a term has no row here: the first row is another object's, and
+        // its picture must not stand for this one.
+        if (Dset_allegjenstander->Locate(QStringLiteral("GJENSTANDID"), id)) {
+            fraMiniBilde->ShowFromDatasetField(*Dset_allegjenstander, QStringLiteral("MEDIAGRUPPE_ENHETS_ID"));
+        } else {
+            Dset_allegjenstander->First();
+            fraMiniBilde->ShowMediagruppe(0);
+        }
+        FillTable(Dset_bruksted, Stedtabell);
+        FillTable(Dset_folkegruppebruk, Folkegruppetabell);
+    } else {
+        OracleDataSet->Close();
+        fraMiniBilde->ShowMediagruppe(0);
+    }
+    if (m_kontrollere) {
+        m_kontrollere->OverordnetHID = RevisionContainerHID(*services);
+        m_kontrollere->UpdateAll();
+        m_kontrollere->SetEditable(!GetCurrentID().isEmpty() && m_editRight);
+    }
+    UpdateActions();
+}
+
+void TNAXEtnografisk::FillTable(TOracleDataSet* view, TNaxMinneTabell* table)
+{
+    view->Close();
+    view->SetVariable(QStringLiteral("ID"), ObjectId());
+    view->Open();
+    table->KopierFra(*view);
+    table->SetReadOnly(table->rowCount() == 0);
+}
+
+void TNAXEtnografisk::BindDatasets()
+{
+    const TOracleControlsHold hold(m_datasett->findChildren<TOracleDataSet*>(Qt::FindDirectChildrenOnly));
+    Reopen(dset_oid, {{"ID", ObjectId()}});
+    // Closing the object row closed its details: the description and the revisers.
+    for (TOracleDataSet* detail : {dset_gjstandbeskr, dset_aktorer}) {
+        if (!detail->Active())
+            detail->Open();
+    }
+    Reopen(OracleDataSet, {{"ID", ObjectId()}, {"HID", m_revisionHID}});
+    const TOracleField* idField = dset_oid->IsEmpty() ? nullptr : dset_oid->FindField(QStringLiteral("GJENSTANDID"));
+    const qint64 id = idField ? idField->AsString().toLongLong() : 0;
+    const auto group = [this, id](TGruppe gruppe, qint64 hid, std::initializer_list<TOracleDataSet*> dataSets,
+                                  TOracleDataSet* closing) {
+        for (TOracleDataSet* dataSet : dataSets)
+            Reopen(dataSet, {{"ID", id}, {"HID", hid}});
+        Reopen(closing, {{"HID", hid}});
+        const TOracleField* closed = closing->IsEmpty() ? nullptr : closing->FindField(QStringLiteral("AVSLUTTET"));
+        SetGroupReadOnly(gruppe, !closed || closed->AsString() != QLatin1String("0"));
+    };
+    group(TGruppe::Maal, m_storage->LastMeasurementHID(id), {Dset_lengde}, dset_avsluttmaal);
+    group(TGruppe::Tilstand, m_storage->LastConditionHID(id), {dset_tilstandskode, dset_tilstandbeskr},
+          dset_avsluttilstand);
+    group(TGruppe::Behandling, m_storage->LastConservationHID(id), {dset_behandling}, dset_avsluttkons);
+    Reopen(dset_gjtype, {{"ID", id}, {"HID", m_revisionHID}});
+    Reopen(dset_ocmkode, {{"ID", id}, {"HID", m_revisionHID}});
+    group(TGruppe::Materialer, m_storage->LastMaterialHID(id), {Dset_visMateriale}, dset_avsluttmatr);
+    for (TOracleDataSet* dataSet : {Dset_magasinhendelse, dset_hendKommentar, Dset_avsluttet})
+        Reopen(dataSet, {{"HID", m_revisionHID}});
+}
+
+void TNAXEtnografisk::SetGroupReadOnly(TGruppe gruppe, bool readOnly)
+{
+    const bool locked = readOnly || !m_editRight;
+    const auto lock = [locked](std::initializer_list<TOracleDataSet*> dataSets,
+                               std::initializer_list<QWidget*> controls) {
+        for (TOracleDataSet* dataSet : dataSets)
+            dataSet->SetReadOnly(locked);
+        for (QWidget* control : controls)
+            control->setEnabled(!locked);
+    };
+    switch (gruppe) {
+    case TGruppe::Klassifisering:
+        lock({OracleDataSet, dset_gjtype, dset_ocmkode, Dset_avsluttet, dset_hendKommentar},
+             {navGjenstand, navGjenstandstype, navOcm});
+        Stedtabell->SetCheckReadOnly(locked);
+        Folkegruppetabell->SetCheckReadOnly(locked);
+        break;
+    case TGruppe::Maal:
+        lock({Dset_lengde, dset_avsluttmaal}, {});
+        break;
+    case TGruppe::Tilstand:
+        lock({dset_tilstandskode, dset_tilstandbeskr, dset_avsluttilstand}, {navTilstandbeskr});
+        cbTilstandskode->setEnabled(!locked);
+        break;
+    case TGruppe::Behandling:
+        lock({dset_behandling, dset_avsluttkons}, {navBehandling});
+        break;
+    case TGruppe::Materialer:
+        lock({Dset_visMateriale, dset_avsluttmatr}, {navMateriale});
+        break;
+    }
+}
+
+void TNAXEtnografisk::UpdateActions()
+{
+    const std::shared_ptr<INaxDBServices> services = GetDBServices();
+    const bool pending = services && GetConnected() && IsModified();
+    const bool shown = !GetCurrentID().isEmpty();
+    ActionPrevious->setEnabled(GetBrowser() != nullptr);
+    ActionNext->setEnabled(GetBrowser() != nullptr);
+    ActionCommit->setEnabled(pending);
+    ActionRollback->setEnabled(pending);
+    ac_LagreMagendringer->setEnabled(pending);
+    // Making a revision or a version writes: only for those who may edit.
+    ActionNew->setEnabled(!pending && m_editRight && shown);
+    Ac_nyMagasinHendelse->setEnabled(m_editRight && shown);
+    for (QAction* action : {acNyMaal, acNyTilstand, acNyBehandling, acNyMateriale, ac_gjstandStrekkode})
+        action->setEnabled(m_editRight && shown);
+    ActionDelete->setEnabled(OracleDataSet->Active() && !OracleDataSet->IsEmpty() && !OracleDataSet->ReadOnly());
+    acVisEtnokort->setEnabled(shown);
+}
+
+void TNAXEtnografisk::ShowCatalogueCards()
+{
+    VisEtnokort(m_gyldigrevitapakke, MuseumNumber(), GetDBServices(), ShowMediaFileList);
+}
+
+void TNAXEtnografisk::CommitChanges()
+{
+    TNaxCommonBasicObjectViewer::CommitChanges();
+    if (Dset_magasinhendelse->Active() && !Dset_magasinhendelse->IsEmpty()
+        && Number(Dset_magasinhendelse->FieldByName(QStringLiteral("HID"))->Value()) != 0)
+        TNaxCommonBasicObjectViewer::CommitChanges();
+    LoadObject();
+}
+
+void TNAXEtnografisk::Rollback()
+{
+    RefreshObject();
+    // The tree shows the storage again from its root: the moves it showed are undone.
+    RefreshTree();
+}
+
+void TNAXEtnografisk::OnViewerBecomesInvisible(bool& allow)
+{
+    TNaxCommonBasicObjectViewer::OnViewerBecomesInvisible(allow);
+    if (allow)
+        SaveChangesQuery();
+}
+
+void TNAXEtnografisk::CheckAndHide(qint64 oldHID, bool hide)
+{
+    if (oldHID <= 0)
+        return;
+    // A closed event stays as history and the new one starts beside it; only an open one
+    // is checked and hidden.
+    if (m_storage->IsEventClosed(oldHID))
+        return;
+    m_gyldigrevitapakke->SJEKKERAVSLUTTET(oldHID);
+    if (hide)
+        m_gyldigrevitapakke->SKJULGJENSTANDHENDELSE(ObjectId(), oldHID);
+}
+
+qint64 TNAXEtnografisk::OldGroupHID(TOracleDataSet* closing) const
+{
+    if (!closing->Active() || closing->IsEmpty())
+        return 0;
+    return Number(closing->FieldByName(QStringLiteral("HID"))->Value());
+}
+
+void TNAXEtnografisk::NewRevision()
+{
+    if (!m_editRight || GetCurrentID().isEmpty() || !m_storage)
+        return;
+    const qint64 id = ObjectId();
+    // The values come from the last revision, found before it is hidden.
+    const qint64 sourceHID = Number(m_gyldigrevitapakke->SISTEKLASSIFIKASJONHID(id));
+    CheckAndHide(OldGroupHID(Dset_avsluttet), true);
+    m_revisionHID = m_storage->NewClassification(id);
+    m_gyldigrevitapakke->UPDATEGJENSTAND(id, QStringLiteral("klassifikasjon_hid"), QString::number(m_revisionHID));
+    for (const char* type : {"gjenstandsterm", "gjenstandstype", "ocmkode"})
+        m_gyldigrevitapakke->KOPIERATTRIBUTTTILNYHID(sourceHID, m_revisionHID, QString::fromLatin1(type), id);
+    SetGroupReadOnly(TGruppe::Klassifisering, false);
+    BindDatasets();
+}
+
+void TNAXEtnografisk::NewMeasurementVersion()
+{
+    if (!m_editRight || !m_storage)
+        return;
+    const qint64 id = ObjectId();
+    const qint64 old = OldGroupHID(dset_avsluttmaal);
+    CheckAndHide(old, true);
+    const qint64 hid = Number(m_gyldigrevitapakke->NYMAALHID());
+    m_gyldigrevitapakke->UPDATEGJENSTAND(id, QStringLiteral("maal_hid"), QString::number(hid));
+    m_gyldigrevitapakke->KOPIERATTRIBUTTTILNYHID(OldGroupHID(Dset_lengde), hid, QStringLiteral("maal"), id);
+    m_gyldigrevitapakke->NYGJENSTANDTILHENDELSE(id, hid, 169, QStringLiteral("gjenstandens_maal"));
+    Reopen(Dset_lengde, {{"ID", id}, {"HID", hid}});
+    Reopen(dset_avsluttmaal, {{"HID", hid}});
+    SetGroupReadOnly(TGruppe::Maal, false);
+}
+
+void TNAXEtnografisk::NewConditionVersion()
+{
+    if (!m_editRight || !m_storage)
+        return;
+    const qint64 id = ObjectId();
+    CheckAndHide(OldGroupHID(dset_avsluttilstand), true);
+    const qint64 hid = Number(m_gyldigrevitapakke->NYTILSTANDSHID());
+    m_gyldigrevitapakke->UPDATEGJENSTAND(id, QStringLiteral("tilstandskommentar_hid"), QString::number(hid));
+    m_gyldigrevitapakke->UPDATEGJENSTAND(id, QStringLiteral("tilstandskode"), QString());
+    m_gyldigrevitapakke->NYGJENSTANDTILHENDELSE(id, hid, 170, QStringLiteral("gjenstandens_annen_beskr"));
+    Reopen(dset_tilstandskode, {{"ID", id}, {"HID", hid}});
+    Reopen(dset_tilstandbeskr, {{"ID", id}, {"HID", hid}});
+    Reopen(dset_avsluttilstand, {{"HID", hid}});
+    SetGroupReadOnly(TGruppe::Tilstand, false);
+}
+
+void TNAXEtnografisk::NewTreatmentVersion()
+{
+    if (!m_editRight || !m_storage)
+        return;
+    const qint64 id = ObjectId();
+    // A new treatment joins the earlier ones: nothing is hidden.
+    CheckAndHide(OldGroupHID(dset_avsluttkons), false);
+    const qint64 hid = Number(m_gyldigrevitapakke->NYKONSERVERINGSHID());
+    m_gyldigrevitapakke->UPDATEGJENSTAND(id, QStringLiteral("behandling_hid"), QString::number(hid));
+    m_gyldigrevitapakke->NYGJENSTANDTILHENDELSE(id, hid, 171, QStringLiteral("gjenstandens_konservering"));
+    Reopen(dset_behandling, {{"ID", id}, {"HID", hid}});
+    Reopen(dset_avsluttkons, {{"HID", hid}});
+    SetGroupReadOnly(TGruppe::Behandling, false);
+}
+
+void TNAXEtnografisk::NewMaterialVersion()
+{
+    if (!m_editRight || !m_storage)
+        return;
+    const qint64 id = ObjectId();
+    const qint64 old = OldGroupHID(dset_avsluttmatr);
+    CheckAndHide(old, true);
+    const qint64 hid = Number(m_gyldigrevitapakke->NYMATERIALEHID());
+    m_gyldigrevitapakke->NYGJENSTANDTILHENDELSE(id, hid, 170, QStringLiteral("gjenstandens_annen_beskr"));
+    m_gyldigrevitapakke->KOPIERATTRIBUTTTILNYHID(OldGroupHID(Dset_visMateriale), hid, QStringLiteral("materiale"), id);
+    Reopen(Dset_visMateriale, {{"ID", id}, {"HID", hid}});
+    Reopen(dset_avsluttmatr, {{"HID", hid}});
+    SetGroupReadOnly(TGruppe::Materialer, false);
+}
+
+bool TNAXEtnografisk::ToggleMark(TNaxMinneTabell* table, int row, const QString& field, const QString& value, bool place)
+{
+    const bool wrongColumn = field.compare(QStringLiteral("feil"), Qt::CaseInsensitive) == 0;
+    const QString other = wrongColumn ? QStringLiteral("strekkode") : QStringLiteral("feil");
+    if (value == QLatin1String("1") && table->Tekst(row, other) == QLatin1String("1")) {
+        if (place)
+            ShowMessage(wrongColumn ? QStringLiteral("Det er krysset av for å skrive ut dette stedet.")
+                                    : QStringLiteral("Det er krysset av for at dette er feil sted."));
+        else
+            ShowMessage(wrongColumn ? QStringLiteral("Det er krysset av for å skrive ut denne folkegruppen.")
+                                    : QStringLiteral("Det er krysset for at dette er feil folkegruppe."));
+        return false;
+    }
+    const QString role = place ? (wrongColumn ? QStringLiteral("feil sted") : QStringLiteral("strekkode sted"))
+                               : (wrongColumn ? QStringLiteral("feil folkegruppe") : QStringLiteral("strekkode folk"));
+    if (place) {
+        const qint64 hid = table->Verdi(row, QStringLiteral("bruksid")).toLongLong();
+        const qint64 stedid = table->Verdi(row, QStringLiteral("stedid")).toLongLong();
+        if (value == QLatin1String("1"))
+            m_gyldigrevitapakke->LEGGSTEDHENDROLLE(stedid, hid, role);
+        else
+            m_gyldigrevitapakke->FJERNSTEDFRAHENDELSE(hid, stedid, role);
+    } else {
+        const qint64 hid = table->Verdi(row, QStringLiteral("hid")).toLongLong();
+        const qint64 aktorid = table->Verdi(row, QStringLiteral("aktorid")).toLongLong();
+        if (value == QLatin1String("1"))
+            m_gyldigrevitapakke->LEGGACTORTILHENDELSE(hid, aktorid, role);
+        else
+            m_gyldigrevitapakke->FJERNAKTORFRAHENDELSE(hid, aktorid, role);
+    }
+    UpdateActions();
+    return true;
+}
+
+namespace {
+
+[[maybe_unused]] const bool registered = [] {
+    NAXP_InitNAXEtnografisk::PackageInit().RegisterViewerClass(
+        {QStringLiteral("TNAXEtnografisk"),
+         [](QObject* owner, TNAX_MetaController* metaController, int tableId) -> INAXObjectViewer* {
+             return new TNAXEtnografisk(owner, metaController, tableId);
+         }});
+    return true;
+}();
+
+} // namespace

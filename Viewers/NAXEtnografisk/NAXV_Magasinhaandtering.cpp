@@ -1,0 +1,123 @@
+#include "NAXV_Magasinhaandtering.h"
+
+#include "NAXE_Gyldigrevitapakke.h"
+#include "NAX_DBServices.h"
+#include "NaxException.h"
+
+namespace {
+
+qint64 Number(const QVariant& value)
+{
+    return value.isNull() ? 0 : value.toLongLong();
+}
+
+} // namespace
+
+Tmagasinhaandtering::Tmagasinhaandtering(std::shared_ptr<INaxDBServices> services, TGyldigrevitapakke* revisionPackage)
+    : m_services(std::move(services))
+    , m_package(revisionPackage)
+{
+    NAX_ASSERT(m_services);
+    NAX_ASSERT(m_package);
+}
+
+qint64 Tmagasinhaandtering::NewClassification(qint64 objectId)
+{
+    m_currentClassificationHID = Number(m_package->NYKLASSIFIKASJON(objectId));
+    return m_currentClassificationHID;
+}
+
+bool Tmagasinhaandtering::FindLastClassification(qint64 objectId)
+{
+    m_currentClassificationHID = Number(m_package->SISTEKLASSIFIKASJONHID(objectId));
+    return m_currentClassificationHID != 0;
+}
+
+bool Tmagasinhaandtering::IsEventClosed(qint64 hid)
+{
+    return m_services->SelectString(QStringLiteral("select avsluttet from hendelser where hid = :hid"),
+                                    {{QStringLiteral("hid"), hid}}, QString())
+        == QLatin1String("1");
+}
+
+qint64 Tmagasinhaandtering::LastMaterialHID(qint64 objectId)
+{
+    return Number(m_package->FINNSISTEMATERIALEHID(objectId));
+}
+
+qint64 Tmagasinhaandtering::LastMeasurementHID(qint64 objectId)
+{
+    return Number(m_package->FINNSISTEMAALHID(objectId));
+}
+
+qint64 Tmagasinhaandtering::LastConditionHID(qint64 objectId)
+{
+    return Number(m_package->FINNSISTETILSTANDSHID(objectId));
+}
+
+qint64 Tmagasinhaandtering::LastConservationHID(qint64 objectId)
+{
+    return Number(m_package->FINNSISTEKONSERVERINGSHID(objectId));
+}
+
+qint64 Tmagasinhaandtering::GetToPlaceOfEvent(qint64 hid)
+{
+    const QVariant role = m_package->FINNROLLEID(QStringLiteral("til sted"));
+    return m_services->SelectInteger(QStringLiteral("select h.stedid from hendelse_sted_rolle h,sted s where h.hid = :hid "
+                                                    "and h.stedid = s.stedid and h.rolleid = :rolleid"),
+                                     {{QStringLiteral("hid"), hid}, {QStringLiteral("rolleid"), Number(role)}}, -1);
+}
+
+void Tmagasinhaandtering::MoveToPlace(qint64 targetPlace, qint64 id, bool isPlace)
+{
+    NAX_ASSERT(targetPlace > 0);
+    const qint64 last = Number(m_package->SISTEFLYTTEHID(id));
+    qint64 fromPlace = 0;
+    if (last <= 0) {
+        // Never moved: an object comes from nowhere, a box from the place it was made in.
+        if (isPlace)
+            fromPlace = m_services->SelectInteger(
+                QStringLiteral("select s.del_av from sted s where s.stedid = :stedid"), {{QStringLiteral("stedid"), id}},
+                0);
+    } else {
+        fromPlace = std::max<qint64>(GetToPlaceOfEvent(last), 0);
+    }
+    if (fromPlace == targetPlace)
+        return;
+    m_package->FLYTTOBJECT(id, fromPlace, targetPlace, isPlace);
+}
+
+void Tmagasinhaandtering::RemoveToPlace(qint64 hid, qint64 place)
+{
+    m_package->FJERNSTEDFRAHENDELSE(hid, place, QStringLiteral("til sted"));
+}
+
+void Tmagasinhaandtering::MarkClassifiedBy()
+{
+    m_package->LEGGUSERTILHENDELSE(m_currentClassificationHID, QStringLiteral("ble klassifisert av"));
+}
+
+bool Tmagasinhaandtering::UserIsPerson(const QString& userName)
+{
+    return !m_services
+                ->SelectString(QStringLiteral("select navn from person where username = :username"),
+                               {{QStringLiteral("username"), userName}}, QString())
+                .isEmpty();
+}
+
+QString Tmagasinhaandtering::GetUserFullName(const QString& userName)
+{
+    return m_services->SelectString(QStringLiteral("select namn from lister__brukarar where USR = :usr"),
+                                    {{QStringLiteral("usr"), userName}}, QString());
+}
+
+void Tmagasinhaandtering::EnsureUserIsPerson()
+{
+    const QString user = m_services->GetLogonUsername().toUpper();
+    if (UserIsPerson(user))
+        return;
+    const QVariant actor = m_package->NYPERSON(GetUserFullName(user));
+    m_services->ExecSQL(QStringLiteral("update person set username = :username where aktorid = :aktorid"),
+                        {{QStringLiteral("username"), user}, {QStringLiteral("aktorid"), Number(actor)}}, false);
+    m_services->Commit();
+}

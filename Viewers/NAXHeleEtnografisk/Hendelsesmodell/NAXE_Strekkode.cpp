@@ -1,0 +1,30 @@
+#include "NAXE_Strekkode.h"
+
+#include "MessageDlg.h"
+#include "NAXE_DataMaxPrinter.h"
+#include "NaxException.h"
+
+#include <QDir>
+
+void SkrivStrekkode(INaxStrekkodeRutiner& rutiner, const QVariant& id, const std::function<void()>& commitChanges,
+                    const TNaxDataMaxPrinter& printer, const QString& printerName)
+{
+    NAX_ASSERT(commitChanges);
+    QVariant strekkodeid;
+    if (rutiner.SjekkOmStrekkodeFinnes(id, strekkodeid)) {
+        if (MessageDlg(QStringLiteral("Det finnes allerede en strekkode. Vil du skrive ut en ny?"), TMsgDlgType::mtConfirmation,
+                       TMsgDlgBtn::mbYes | TMsgDlgBtn::mbNo)
+            != mrYes)
+            return;
+        NAX_ASSERT(strekkodeid.toString() != QStringLiteral("-1"));
+    }
+    const QVariant objekttype = rutiner.StrekkodeObjekttype(id);
+    if (strekkodeid.isNull()) {
+        strekkodeid = rutiner.FinnLagUnikId(id, QStringLiteral("etnografi zorva"), objekttype);
+        commitChanges();
+    }
+    const QString fil = printer.Print(rutiner.Strekkodelapp(strekkodeid, id, objekttype), printerName);
+    if (!fil.isEmpty())
+        MessageDlg(QStringLiteral("Strekkodelappen er lagret i filen %1.").arg(QDir::toNativeSeparators(fil)),
+                   TMsgDlgType::mtInformation, TMsgDlgBtn::mbOK);
+}

@@ -1,0 +1,131 @@
+#include "NAXE_RedigerMnr.h"
+#include "NAX_MetaDataTable.h"
+#include "NAX_MetaData_Operations_Imp.h"
+#include "NAX_TableObjects.h"
+#include "NaxException.h"
+#include "ObjektOperasjonTest.h"
+#include "OracleDataSet.h"
+
+#include <QLineEdit>
+
+using namespace OracleTest;
+
+namespace {
+
+class RedigerMnrTest : public ObjektOperasjonTest {
+protected:
+    // Runs the operation on the objects; form gets the shown form.
+    QString Run(const QStringList& ids, const std::function<void(TFrm_redigerMnr&)>& form)
+    {
+        auto objects = std::make_shared<TNaxSimpleTableObjectIterator>();
+        for (const QString& id : ids)
+            objects->AddObject(&table, id);
+        TNaxOperationArguments arguments(TNaxOperationType(0), nullptr, objects);
+        TRedigerMnrOperasjon operasjon(&viewer, services);
+        const ModalAnswer<TFrm_redigerMnr> answer(form);
+        try {
+            operasjon.Execute(arguments);
+        } catch (const Exception& e) {
+            return e.message();
+        }
+        EXPECT_TRUE(answer.shown);
+        return QString();
+    }
+    // Types the current object's new number and posts it.
+    static void Type(TFrm_redigerMnr& form, const QString& nummer, const QString& unr)
+    {
+        form.Dset_Mnr->Edit();
+        form.Dset_Mnr->FieldByName("nummer")->SetAsString(nummer);
+        form.Dset_Mnr->FieldByName("unr")->SetAsString(unr);
+        form.Dset_Mnr->Post();
+    }
+    QString Objects() { return Committed("select string_agg(museumsnr || '/' || coalesce(unr, ''), ',' order by gjenstandid) "
+                                         "from nax_etno_gjenstand_o.gjenstand where gjenstandid in (" + a + "," + b + ")"); }
+    QString Closed() { return Committed("select count(*) from nax_etno_gjenstand_o.hendelser where avsluttet = '1'"); }
+
+    QWidget viewer;
+    TNaxMetaData_Table table{nullptr, "VIEW_ETNO_MAGASINREVISJON"};
+    const QString a = Committed("select min(gjenstandid) from nax_etno_gjenstand_o.gjenstand where museumsnr_hid is not null");
+    const QString b = Committed("select min(gjenstandid) from nax_etno_gjenstand_o.gjenstand where museumsnr_hid is not null "
+                                "and gjenstandid > " + a);
+};
+
+} // namespace
+
+TEST_F(RedigerMnrTest, OneMissingNumberRefusesTheSaveAndCancelChangesNothing)
+{
+    const QString objects = Objects();
+    const QString closed = Closed();
+    const QString hidden = Committed("select count(*) from nax_etno_gjenstand_o.gjenstand_hendelse_rolle where skjule = 1");
+    const QString message = Run({b, a}, [&](TFrm_redigerMnr& form) {
+        EXPECT_EQ(form.windowTitle(), "Rediger Museumsnr");
+        ASSERT_EQ(form.dset_objekt->RecordCount(), 2);
+        EXPECT_EQ(form.dset_objekt->FieldByName("gjenstandid")->AsString(), a) << "in order of the objects";
+        EXPECT_TRUE(form.dset_gmlmnr->Active());
+        EXPECT_EQ(form.dset_gmlmnr->RecordCount(), 1) << "the old number of the current object";
+        Type(form, "TEST-1", "a");
+        EXPECT_EQ(Committed("select museumsnr from nax_etno_gjenstand_o.gjenstand where gjenstandid = " + a),
+                  objects.section(',', 0, 0).section('/', 0, 0))
+            << "a post writes in the open transaction only";
+        QString refused;
+        try {
+            form.Lagre();
+        } catch (const Exception& e) {
+            refused = e.message();
+        }
+        EXPECT_EQ(refused, "Du må fylle ut nytt museumsnr.");
+        EXPECT_NE(form.result(), QDialog::Accepted) << "the form stays open";
+    });
+    EXPECT_EQ(message, "") << "closed with Angre";
+    EXPECT_EQ(Objects(), objects);
+    EXPECT_EQ(Closed(), closed);
+    EXPECT_EQ(Committed("select count(*) from nax_etno_gjenstand_o.gjenstand_hendelse_rolle where skjule = 1"), hidden);
+
+    // "Angre".
+    EXPECT_EQ(Run({a}, [&](TFrm_redigerMnr& form) { Type(form, "TEST-2", ""); form.reject(); }), "");
+    EXPECT_EQ(Objects(), objects);
+    EXPECT_EQ(Closed(), closed);
+}
+
+TEST_F(RedigerMnrTest, LagreWritesTheNumbersClosesTheEventsAndCommits)
+{
+    const qint64 closed = Closed().toLongLong();
+    EXPECT_EQ(Run({a, b}, [&](TFrm_redigerMnr& form) {
+                  Type(form, "TEST-3", "b");
+                  form.dset_objekt->Next();
+                  Type(form, "TEST-4", "");
+                  EXPECT_EQ(form.e_nummer->text(), "TEST-4");
+                  form.Lagre();
+                  EXPECT_EQ(form.result(), QDialog::Accepted);
+              }),
+              "");
+    EXPECT_EQ(Objects(), "TEST-3/b,TEST-4/");
+    EXPECT_EQ(Closed().toLongLong(), closed + 2);
+    // The object's number event is the new one now, and the only one shown.
+    EXPECT_EQ(Committed("select count(*) from nax_etno_gjenstand_o.identifyassignment i join nax_etno_gjenstand_o.gjenstand g "
+                        "on g.museumsnr_hid = i.hid where i.nummer = 'TEST-3' and g.gjenstandid = " + a),
+              "1");
+}
+
+TEST_F(RedigerMnrTest, ObjectsWithoutAnOldNumberOrATermShowNone)
+{
+    // Both objects lose their number events and the second its classification.
+    Committed("update nax_etno_gjenstand_o.gjenstandens_identify set skjule = 1 where gjenstandid in (" + a + "," + b + ")");
+    Committed("DO $$ BEGIN WHILE gyldigrevitapakke.sisteklassifikasjonhid(" + b + ") > 0 LOOP "
+              "UPDATE nax_etno_gjenstand_o.gjenstand_hendelse_rolle SET skjule = 1 WHERE gjenstandid = " + b
+              + " AND hid = gyldigrevitapakke.sisteklassifikasjonhid(" + b + "); END LOOP; END $$");
+    Run({a, b}, [&](TFrm_redigerMnr& form) {
+        EXPECT_FALSE(form.dset_gmlmnr->Active()) << "no old events: the old numbers are not read";
+        EXPECT_TRUE(form.dset_gjterm->Active());
+        form.dset_objekt->Next();
+        EXPECT_FALSE(form.dset_gjterm->Active() && !form.dset_gjterm->IsEmpty()) << "no term of the previous object";
+        form.reject();
+    });
+}
+
+TEST_F(RedigerMnrTest, TheGuestIsRefusedAtOnce)
+{
+    services = std::make_shared<TNAXDOADBServices>(LogOn(NaxTest::kGuest).release(), true);
+    EXPECT_EQ(Run({a}, [](TFrm_redigerMnr&) { FAIL() << "no form for the guest"; }),
+              "Du har ikke rettighet til å endre gjenstander.");
+}

@@ -1,0 +1,219 @@
+#include "NAXE_DatabaseActions.h"
+#include "NAXP_TranslationAdmin.h"
+#include "NAXP_TranslationViewer.h"
+#include "NAX_Dialogs.h"
+#include "NAX_MetaData.h"
+#include "NaxCuratorModelTest.h"
+#include "NaxMessageRecorder.h"
+#include "NaxRaises.h"
+#include "NaxViewerHost.h"
+#include "OracleDataSet.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace NaxTest;
+
+class TranslationViewerTest : public CuratorModelTest {
+public:
+    static void SetUpTestSuite() { SetUpCuratorModel(kService, -1); }
+
+protected:
+    static inline const QString kService = QStringLiteral("nax_translation_viewer_test");
+
+    std::unique_ptr<TNAXTranslationViewer> Viewer(const QString& user = kCurator)
+    {
+        return NaxTest::DockedViewer<TNAXTranslationViewer>(kService, user, *metaData->FindTableByID(41));
+    }
+    static QString Stored(const QString& sql) { return Connection(database().asSuperuser()).value(sql); }
+    static QString Translation(const QString& id, const QString& lang)
+    {
+        return Stored(QStringLiteral("SELECT coalesce(max(string), '<ingen>') FROM nax_felles.nax_trans_translations "
+                                     "WHERE id = '%1' AND lang_code = '%2'")
+                          .arg(id, lang));
+    }
+    static void SetField(TOracleDataSet* dataSet, const char* field, const QVariant& value)
+    {
+        dataSet->FieldByName(QString::fromLatin1(field))->SetValue(value);
+    }
+
+    IsolatedSettings settings;
+    MessageRecorder messages;
+};
+
+// Each routine of the client as the server's catalogue has it: a procedure of the package's
+// schema with the same parameters by name, all text and IN.
+TEST_F(TranslationViewerTest, TheClientMatchesThePackageOnTheServer)
+{
+    QStringList client;
+    QStringList names;
+    for (const TPlsqlRoutine& routine : TNaxTranslationAdmin::Table()) {
+        QStringList parameters;
+        for (const TPackageParameter& p : routine.parameters)
+            parameters << p.name.toLower() + (p.out ? QStringLiteral(" out ") : QStringLiteral(" in "))
+                    + (p.type == TPlsqlType::String ? QStringLiteral("text") : QStringLiteral("?"));
+        client << routine.name.toLower() + QLatin1Char('(') + parameters.join(QLatin1Char(',')) + QLatin1Char(')');
+        names << QLatin1Char('\'') + routine.name.toLower() + QLatin1Char('\'');
+    }
+    EXPECT_EQ(Stored(QStringLiteral(
+                  "SELECT string_agg(p.proname || '(' || (SELECT string_agg(a.n || ' in ' || format_type(a.t, NULL), ',' "
+                  "ORDER BY a.i) FROM unnest(p.proargnames, p.proargtypes::oid[]) WITH ORDINALITY a (n, t, i)) || ')', "
+                  "';' ORDER BY p.proname) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+                  "WHERE n.nspname = 'nax_translation_admin' AND p.prokind = 'p' AND p.proallargtypes IS NULL "
+                  "AND p.proname IN (%1)")
+                  .arg(names.join(QLatin1Char(',')))),
+              client.join(QLatin1Char(';')));
+
+    // The one-argument call reads on one line.
+    auto viewer = Viewer();
+    viewer->ShowObject(QStringLiteral("FELT_MUSEUMSNR"), nullptr);
+    EXPECT_THAT([&] { viewer->Admin()->DROP_STRING(QStringLiteral("FINNES_IKKE")); },
+                RaisesWith(QStringLiteral("Strengen \"FINNES_IKKE\" finnes ikke")));
+    EXPECT_EQ(viewer->Admin()->LastCall().SQL(),
+              QStringLiteral("begin\n  \"NAX_TRANSLATION_ADMIN\".\"DROP_STRING\"(ID => :ID);\nend;"));
+}
+
+// Insert, update and delete of a translation each go through the package and are kept at
+// once; a new row gets its own row id; a quote is stored as typed. A refused call leaves the
+// row unapplied and the session usable.
+TEST_F(TranslationViewerTest, TranslationsAreWrittenThroughThePackage)
+{
+    const QString id = QStringLiteral("FELT_MUSEUMSNR");
+    auto viewer = Viewer();
+    viewer->ShowObject(id, nullptr);
+    TOracleDataSet* rows = viewer->DSetTranslations;
+    ASSERT_EQ(rows->RecordCount(), 2);
+    EXPECT_EQ(viewer->DSetTrans->FieldByName(QStringLiteral("DEFAULT_LANG_CODE"))->AsString(), QStringLiteral("nob"));
+
+    rows->Insert();
+    SetField(rows, "LANG_CODE", QStringLiteral("nno"));
+    SetField(rows, "STRING", QStringLiteral("Museums'nr"));
+    rows->Post();
+    EXPECT_EQ(Translation(id, QStringLiteral("nno")), QStringLiteral("Museums'nr"));
+    EXPECT_EQ(rows->RowId(), Stored(QStringLiteral("SELECT rowid FROM nax_felles.nax_trans_translations "
+                                                   "WHERE id = '%1' AND lang_code = 'nno'").arg(id)));
+    EXPECT_EQ(rows->FieldByName(QStringLiteral("CREATOR"))->AsString(), QStringLiteral("KURATOR"));
+
+    ASSERT_TRUE(rows->Locate(QStringLiteral("LANG_CODE"), QStringLiteral("eng")));
+    rows->Edit();
+    SetField(rows, "STRING", QStringLiteral("Museum no."));
+    rows->Post();
+    EXPECT_EQ(Translation(id, QStringLiteral("eng")), QStringLiteral("Museum no."));
+
+    rows->Delete();
+    EXPECT_EQ(Translation(id, QStringLiteral("eng")), QStringLiteral("<ingen>"));
+
+    rows->Insert();
+    SetField(rows, "LANG_CODE", QStringLiteral("xxx"));
+    SetField(rows, "STRING", QStringLiteral("Ukjent"));
+    EXPECT_THAT([&] { rows->Post(); }, RaisesWith(QStringLiteral("Språket \"xxx\" finnes ikke")));
+    EXPECT_EQ(rows->State(), dsInsert);
+    SetField(rows, "LANG_CODE", QStringLiteral("sme"));
+    rows->Post();
+    EXPECT_EQ(Translation(id, QStringLiteral("sme")), QStringLiteral("Ukjent"));
+    EXPECT_FALSE(viewer->IsModified());
+}
+
+// The dialog's values reach the server as typed; what the server refuses is shown and the
+// dialog stays open with it, and cancelling then leaves the viewer without a string.
+TEST_F(TranslationViewerTest, TheNewStringDialogStoresWhatWasTypedOrStaysOpen)
+{
+    auto viewer = Viewer();
+    const struct {
+        const char* id;
+        const char* language;
+        const char* message;
+    } entries[] = {
+        {"", "nob", "Strengen må ha en ID"},
+        {"NY_STRENG", "NOR", nullptr}, // the preset, which the demo knows
+        {"NY_STRENG2", "xyz", "Språket \"xyz\" finnes ikke"},
+    };
+    for (const auto& r : entries) {
+        messages.texts.clear();
+        bool stayedOpen = false;
+        SetNaxDialogHook([&](QDialog& dialog) {
+            auto& d = static_cast<TfrmNewStringDialog&>(dialog);
+            EXPECT_EQ(d.cboSprak->currentText(), QStringLiteral("NOR"));
+            EXPECT_TRUE(d.cboSprak->findText(QStringLiteral("nob")) >= 0);
+            d.StringID->setText(QString::fromUtf8(r.id));
+            d.cboKategori->setCurrentText(QStringLiteral("Meny"));
+            d.cboSprak->setCurrentText(QString::fromUtf8(r.language));
+            d.memoText->setPlainText(QStringLiteral("Tekst"));
+            d.BitBtn1->click();
+            stayedOpen = d.result() != QDialog::Accepted;
+            if (stayedOpen) {
+                EXPECT_EQ(d.memoText->toPlainText(), QStringLiteral("Tekst"));
+                d.BitBtn2->click();
+            }
+        });
+        viewer->ClearObject(true);
+        SetNaxDialogHook({});
+        if (r.message) {
+            EXPECT_TRUE(stayedOpen) << r.id;
+            EXPECT_EQ(messages.texts.join(QLatin1Char('|')).contains(QString::fromUtf8(r.message)), true)
+                << qPrintable(messages.texts.join(QLatin1Char('|')));
+            EXPECT_EQ(viewer->GetCurrentID(), QString());
+            EXPECT_FALSE(viewer->DSetTrans->Active());
+        } else {
+            EXPECT_EQ(viewer->GetCurrentID(), QString::fromUtf8(r.id));
+            EXPECT_EQ(viewer->editID->text(), QString::fromUtf8(r.id));
+            viewer->CloseObject(false);
+        }
+    }
+
+    // A quote in each value stays a quote.
+    SetNaxDialogHook([](QDialog& dialog) {
+        auto& d = static_cast<TfrmNewStringDialog&>(dialog);
+        d.StringID->setText(QStringLiteral("O'NEIL"));
+        d.cboKategori->setCurrentText(QStringLiteral("Meny"));
+        d.cboSprak->setCurrentText(QStringLiteral("nob"));
+        d.memoText->setPlainText(QStringLiteral("Det er 'sitert'; end; --"));
+        d.BitBtn1->click();
+    });
+    viewer->ClearObject(true);
+    SetNaxDialogHook({});
+    EXPECT_EQ(viewer->GetCurrentID(), QStringLiteral("O'NEIL"));
+    viewer->CommitChanges();
+    EXPECT_EQ(Translation(QStringLiteral("O''NEIL"), QStringLiteral("nob")), QStringLiteral("Det er 'sitert'; end; --"));
+    EXPECT_EQ(Stored(QStringLiteral("SELECT count(*) FROM nax_felles.nax_trans_strings WHERE id LIKE 'NY_STRENG%'")),
+              QStringLiteral("0"));
+}
+
+// The delete waits for "Lagre": undone, the string is back.
+TEST_F(TranslationViewerTest, ADeletedStringComesBackOnUndo)
+{
+    auto viewer = Viewer();
+    viewer->ShowObject(QStringLiteral("MENY_NY_REVISJON"), nullptr);
+    TriggerAnswering(viewer->Actions()->acSlett, QStringLiteral("&Slett"));
+    EXPECT_EQ(viewer->GetDBServices()->SelectInteger(
+                  QStringLiteral("select count(*) from v_nax_trans_strings where id = 'MENY_NY_REVISJON'"), -1),
+              0);
+    viewer->Actions()->acForkast->trigger();
+    EXPECT_EQ(viewer->DSetTrans->RecordCount(), 1);
+    EXPECT_EQ(viewer->DSetTranslations->RecordCount(), 2);
+    EXPECT_FALSE(viewer->IsModified());
+}
+
+TEST_F(TranslationViewerTest, TheGuestReadsAndTheServerRefusesItsWrites)
+{
+    auto guest = Viewer(kGuest);
+    guest->ShowObject(QStringLiteral("SPRAAK_BOKMAAL"), nullptr);
+    TOracleDataSet* rows = guest->DSetTranslations;
+    ASSERT_EQ(rows->RecordCount(), 2);
+    rows->Insert();
+    SetField(rows, "LANG_CODE", QStringLiteral("nno"));
+    SetField(rows, "STRING", QStringLiteral("Gjest"));
+    EXPECT_THAT([&] { rows->Post(); }, RaisesWith(QStringLiteral("ORA-01031")));
+    rows->Cancel();
+    EXPECT_THAT([&] { guest->Admin()->DROP_STRING(QStringLiteral("SPRAAK_BOKMAAL")); },
+                RaisesWith(QStringLiteral("ORA-01031")));
+    EXPECT_EQ(Translation(QStringLiteral("SPRAAK_BOKMAAL"), QStringLiteral("nno")), QStringLiteral("<ingen>"));
+}
+
+} // namespace
