@@ -20,6 +20,7 @@
 #include "OracleFieldLinks.h"
 #include "OracleLob.h"
 #include "OracleNavigator.h"
+#include "OracleTexts.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -32,6 +33,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <utility>
 
 namespace {
 
@@ -375,6 +377,10 @@ void TEtnoGjenstand::InitViewer()
         applied = true;
     });
     dset_aktorTilstand->SetEvent(TDataSetEvent::AfterPost, [](TOracleDataSet* dataSet) { dataSet->Refresh(); });
+    for (TOracleDataSet* dataSet : {dset_AnnenBeskrHid, dset_tilstandsbeskr, dset_tilstandstid, dset_aktorTilstand,
+                                    dset_avsluttilstand})
+        for (const TDataSetEvent event : {TDataSetEvent::BeforeEdit, TDataSetEvent::BeforeInsert})
+            dataSet->SetEvent(event, [this](TOracleDataSet*) { EditObjectRowWithCondition(); });
     dset_gjenfinningSign->SetEvent(TDataSetEvent::AfterPost, [this](TOracleDataSet*) {
         // Reloading from inside the post would reopen the dataset that is posting.
         QTimer::singleShot(0, this, [this] { LoadObject(); });
@@ -713,6 +719,33 @@ void TEtnoGjenstand::TilstandskodeEllerKommentarExit(const QString& field, const
     Dset_gjenstand->FieldByName(field)->SetValue(value);
     Dset_gjenstand->Post();
     dset_AnnenBeskrHid->Post();
+}
+
+void TEtnoGjenstand::EditObjectRowWithCondition()
+{
+    if (Editing(Dset_gjenstand) || !Dset_gjenstand->Active() || Dset_gjenstand->IsEmpty())
+        return;
+    try {
+        Dset_gjenstand->Edit();
+    } catch (const Exception& error) {
+        if (error.message() == OracleText(TOracleTextRole::RecordChanged)
+            || error.message() == OracleText(TOracleTextRole::RecordDeleted))
+            ReadAgainAfterAnotherUsersChange();
+        throw;
+    }
+}
+
+void TEtnoGjenstand::ReadAgainAfterAnotherUsersChange()
+{
+    if (std::exchange(m_readAgainQueued, true))
+        return;
+    // Not at once: the refusal unwinds through the dataset and the editor that asked.
+    QTimer::singleShot(0, this, [this] {
+        m_readAgainQueued = false;
+        const std::shared_ptr<INaxDBServices> services = GetDBServices();
+        if (!GetCurrentID().isEmpty() && services && !services->HasPendingChanges(this, true))
+            LoadObject();
+    });
 }
 
 void TEtnoGjenstand::AvsluttValidate(TOracleFieldValidation& validation, TOracleDataSet* flags, TOracleDataSet* times)

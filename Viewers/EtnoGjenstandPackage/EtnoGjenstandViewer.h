@@ -191,12 +191,21 @@ private:
     void TilstandsaktorLookup(const QString& text);
     void ObsaktorLookup(const QString& text);
     void TilstandskodeEllerKommentarExit(const QString& field, const QVariant& value);
+    // The condition's rows are written for the condition that the object row names, and
+    // with it: editing them checks and locks the object row first, which finds a new
+    // condition that another user made meanwhile.
+    void EditObjectRowWithCondition();
+    // Another user changed or deleted what is shown: once the refused action is over, the
+    // object is read again, unless this user's changes are open (they stay, to be saved
+    // or undone).
+    void ReadAgainAfterAnotherUsersChange();
     // A row with today's date, and one with the logged-on person, posted through their handlers.
     void InsertToday(TOracleDataSet* dates);
     void InsertMe(TOracleDataSet* actors);
 
     bool m_usable = false;
     bool m_loading = false;
+    bool m_readAgainQueued = false;
     bool m_harRedigeringsrett = false;
     bool m_erTilstandAvsluttet = true;
     bool m_erObsAvsluttet = false;

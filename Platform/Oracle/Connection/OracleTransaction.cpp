@@ -308,7 +308,7 @@ void TOracleTransaction::Savepoint(const QString& name)
     commands.push_back({"SAVEPOINT " + quotedName});
     m_connection.Run(commands);
     m_blockOpen = true;
-    m_savepoints.push_back({quotedName, ++m_step});
+    m_savepoints.push_back({quotedName, ++m_step, m_inTransaction});
 }
 
 std::vector<TOracleTransaction::TSavepoint>::iterator TOracleTransaction::LatestSavepoint(const QByteArray& quotedName)
@@ -336,8 +336,14 @@ void TOracleTransaction::RollbackToSavepoint(const QString& name)
     // one set behind these calls' back: then no mark of the transaction holds.
     const auto savepoint = LatestSavepoint(quotedName);
     const quint64 first = savepoint == m_savepoints.end() ? 0 : savepoint->step;
-    if (savepoint != m_savepoints.end())
+    if (savepoint != m_savepoints.end()) {
         m_savepoints.erase(savepoint + 1, m_savepoints.end());
+        // What was written since went back, a lock check's row lock among them: a block
+        // that held nothing before holds nothing now, though the server keeps the id it
+        // gave the transaction (so its answer stays "written" until the block ends; the
+        // release of a first savepoint ends such a block).
+        m_inTransaction = savepoint->writtenBefore;
+    }
     while (!m_undoneSteps.empty() && m_undoneSteps.back().first >= first)
         m_undoneSteps.pop_back();
     m_undoneSteps.push_back({first, m_step});

@@ -86,6 +86,9 @@ private:
     struct TSavepoint {
         QByteArray quotedName;
         quint64 step = 0; // the step it was set at
+        // Something was written before it: a rollback to it leaves a transaction that
+        // holds nothing else when nothing was.
+        bool writtenBefore = false;
     };
     // As the server finds a savepoint by name: a name set again nests, and rolling back to
     // or releasing it finds the latest.

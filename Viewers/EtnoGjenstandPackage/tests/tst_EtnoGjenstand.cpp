@@ -20,6 +20,7 @@
 #include "OracleDataSet.h"
 #include "OracleError.h"
 #include "OracleFieldHooks.h"
+#include "OracleTexts.h"
 #include "PgStatementLog.h"
 #include "ZyDBMisc.h"
 
@@ -33,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTest>
 #include <QToolButton>
 #include <algorithm>
 #include <deque>
@@ -119,6 +121,31 @@ protected:
         viewer->SetBrowser(std::make_shared<TEtnoGjenstandTestBrowser>(services));
         if (!objectId.isEmpty())
             viewer->ShowObject(objectId, nullptr);
+    }
+
+    // The editor shown as the user sees it, on the management page, its window active.
+    void ShowForvaltning()
+    {
+        viewer->show();
+        viewer->pcObjekt->setCurrentIndex(2);
+        viewer->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(viewer.get()));
+    }
+
+    // Another curator's editor on a session of its own, showing the object.
+    struct OtherUser {
+        std::shared_ptr<TNAXDOADBServices> services;
+        std::unique_ptr<TEtnoGjenstand> viewer;
+    };
+    static OtherUser OtherUsersEditor(const QString& objectId)
+    {
+        OtherUser other{LoggedOn(NaxTest::kCurator),
+                        std::make_unique<TEtnoGjenstand>(nullptr, reinterpret_cast<TNAX_MetaController*>(&metaToken),
+                                                         kObjectTable)};
+        EnableRolesForMetaTable(*other.services, other.viewer->GetTable());
+        other.viewer->SetBrowser(std::make_shared<TEtnoGjenstandTestBrowser>(other.services));
+        other.viewer->ShowObject(objectId, nullptr);
+        return other;
     }
 
     // The viewer's actions as a moment later: the modified check asks the session again.
@@ -517,4 +544,95 @@ TEST_F(EtnoGjenstandTest, AUserWithoutAPersonRowGetsTheMessageAndNoViewer)
     EXPECT_FALSE(viewer->Usable());
     EXPECT_FALSE(viewer->isEnabled());
     EXPECT_TRUE(viewer->Oracledataset->IsEmpty()) << "it shows nothing";
+}
+
+// Another user saved the object's condition after it was loaded here: a keystroke in the
+// comment is refused and told, the refused checks leave nothing to save or undo, and the
+// object is read again with the other user's version, where typing then goes on; "Angre"
+// reads it again, and leaving the object asks nothing.
+TEST_F(EtnoGjenstandTest, TypingRefusedAfterAnotherUsersSaveReadsTheObjectAgain)
+{
+    const QString object = ObjectWhere("t.avsluttet = '0'");
+    ASSERT_FALSE(object.isEmpty());
+    const QString kommentar = "select coalesce(a.tilstandskommentar, '') from gjenstand g join annen_beskrivelse a "
+                              "on a.hid = g.tilstandskommentar_hid where g.gjenstandid = " + object;
+    const QString before = Committed(kommentar);
+    const auto restore = qScopeGuard([&] {
+        NaxTest::Connection(database().asSuperuser())
+            .execute("update nax_etno_gjenstand_o.annen_beskrivelse set tilstandskommentar = nullif($1, '') where hid = "
+                     "(select tilstandskommentar_hid from nax_etno_gjenstand_o.gjenstand where gjenstandid = " + object + ")",
+                     {before});
+    });
+    Open(object);
+    ShowForvaltning();
+    const OtherUser other = OtherUsersEditor(object);
+    other.viewer->dset_AnnenBeskrHid->Edit();
+    other.viewer->dset_AnnenBeskrHid->FieldByName("tilstandskommentar")->SetAsString("Den andres");
+    other.viewer->dbMemoTilstandskom->setPlainText("Den andres");
+    other.viewer->dbMemoTilstandskomExit();
+    other.viewer->ActionCommitExecute();
+    ASSERT_EQ(Committed(kommentar), "Den andres");
+
+    DialogAnswers dialogs;
+    viewer->dbMemoTilstandskom->setFocus();
+    QTest::keyClicks(viewer->dbMemoTilstandskom, "ab");
+    EXPECT_EQ(messages.texts, QStringList(2, OracleText(TOracleTextRole::RecordChanged))) << "each keystroke is refused";
+    EXPECT_FALSE(services->HasPendingChanges(viewer.get(), true)) << "the refused checks hold nothing";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(viewer->dbMemoTilstandskom->toPlainText(), "Den andres") << "the other user's version is read";
+
+    messages.texts.clear();
+    QTest::keyClick(viewer->dbMemoTilstandskom, Qt::Key_End);
+    QTest::keyClicks(viewer->dbMemoTilstandskom, "!");
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
+    UpdateActions();
+    ASSERT_TRUE(viewer->ToolButton5->isEnabled());
+    QTest::mouseClick(viewer->ToolButton5, Qt::LeftButton);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
+    EXPECT_EQ(viewer->dbMemoTilstandskom->toPlainText(), "Den andres");
+    UpdateActions();
+    EXPECT_FALSE(viewer->ActionRollback->isEnabled());
+    viewer->ShowObject(object, nullptr);
+    EXPECT_TRUE(dialogs.asked.isEmpty()) << "leaving asks nothing";
+}
+
+// Another user made a new condition for the object after it was read here, so the condition
+// shown is no longer the object's: the first keystroke in its comment is refused and told,
+// the object is read again with the new condition, and the comment then typed and saved
+// with "Lagre" (which takes no focus) goes there, the old condition left as it was.
+TEST_F(EtnoGjenstandTest, ACommentAfterAnotherUsersNewConditionGoesToTheNewOne)
+{
+    const QString object = ObjectWhere("t.avsluttet = '0'");
+    ASSERT_FALSE(object.isEmpty());
+    const QString pointer = "select tilstandskommentar_hid from gjenstand where gjenstandid = " + object;
+    const QString kommentar = "select coalesce(tilstandskommentar, '') from annen_beskrivelse where hid = ";
+    const QString oldHid = Committed(pointer);
+    const QString oldKommentar = Committed(kommentar + oldHid);
+    const auto restore = qScopeGuard([&] {
+        NaxTest::Connection(database().asSuperuser())
+            .execute("update nax_etno_gjenstand_o.gjenstand set tilstandskommentar_hid = " + oldHid
+                     + " where gjenstandid = " + object);
+    });
+    Open(object);
+    ShowForvaltning();
+    const OtherUser other = OtherUsersEditor(object);
+    other.viewer->tb_tilstandInsertClick();
+    other.viewer->ActionCommitExecute();
+    const QString newHid = Committed(pointer);
+    ASSERT_NE(newHid, oldHid);
+
+    viewer->dbMemoTilstandskom->setFocus();
+    QTest::keyClicks(viewer->dbMemoTilstandskom, "R");
+    EXPECT_EQ(messages.texts, QStringList{OracleText(TOracleTextRole::RecordChanged)});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(viewer->HendInfo().GetTilstandskommentarHID(), newHid) << "the object is read again";
+
+    messages.texts.clear();
+    QTest::keyClicks(viewer->dbMemoTilstandskom, "Riss");
+    UpdateActions();
+    ASSERT_TRUE(viewer->ToolButton2->isEnabled());
+    QTest::mouseClick(viewer->ToolButton2, Qt::LeftButton);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
+    EXPECT_EQ(Committed(kommentar + newHid), "Riss");
+    EXPECT_EQ(Committed(kommentar + oldHid), oldKommentar) << "the old condition is left as it was";
 }

@@ -313,6 +313,10 @@ TEST_F(OracleDataSetTest, EditChecksTheRowAgainstOtherSessions)
 
     Superuser().Query("UPDATE dstest.vare SET pris = 11 WHERE id = 1");
     EXPECT_EQ(ThrownMessage([&] { dataSet.Edit(); }), "Posten er endret av en annen bruker");
+    // Nor does the check that locked the row before it found it changed: the session has
+    // nothing to save or undo.
+    EXPECT_FALSE(session->InTransaction());
+    EXPECT_EQ(Server("SELECT state FROM pg_stat_activity WHERE pid = " + QString::number(session->SessionId())), "idle");
     // The failed check keeps no lock on the row: another user updates it at once.
     PgClient otherUser = Curator();
     otherUser.Query("SET lock_timeout = '200ms'");
