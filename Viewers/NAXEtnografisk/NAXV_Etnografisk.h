@@ -220,6 +220,7 @@ private:
     void FillTable(TOracleDataSet* view, TNaxMinneTabell* table);
     bool ToggleMark(TNaxMinneTabell* table, int row, const QString& field, const QString& value, bool place);
     void UpdateActions();
+    void RememberDesignSize();
     void PanelResized();
     QString MuseumNumber() const;
     // The group's closing dataset's hid, and whether a new version may be made at all.

@@ -48,6 +48,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <gmock/gmock.h>
 
@@ -599,3 +601,36 @@ TEST_F(EtnografiskTest, ShowsTheObjectsStampAndCatalogueCards)
     delete GetImageViewer(false);
 }
 
+// The panel fills the viewer where it fits and scrolls only where it does not: below the
+// search grid of the client's first window the whole width is shown, the stamp included.
+TEST_F(EtnografiskTest, ThePanelFitsTheViewerAndScrollsWhereItCannot)
+{
+    auto viewer = Viewer();
+    viewer->show();
+    const struct {
+        QSize size;
+        bool scrollsAcross;
+        bool scrollsDown;
+    } cases[] = {
+        {{1600, 1400}, false, false},
+        {{780, 420}, false, true},
+        {{260, 200}, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.size.width()) + "x" + testing::PrintToString(c.size.height()));
+        viewer->resize(c.size);
+        // The resize, then the layout it asks for.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        const QWidget* viewport = viewer->sbInnhold->viewport();
+        EXPECT_EQ(viewer->sbInnhold->horizontalScrollBar()->isVisible(), c.scrollsAcross);
+        EXPECT_EQ(viewer->sbInnhold->verticalScrollBar()->isVisible(), c.scrollsDown);
+        EXPECT_EQ(viewer->pnlInnhold->width() > viewport->width(), c.scrollsAcross);
+        EXPECT_EQ(viewer->pnlInnhold->height() > viewport->height(), c.scrollsDown);
+        if (!c.scrollsAcross) {
+            EXPECT_EQ(viewer->pnlInnhold->width(), viewport->width());
+            const QRect stamp(viewer->fraMiniBilde->mapTo(viewport, QPoint()), viewer->fraMiniBilde->size());
+            EXPECT_TRUE(viewport->rect().contains(stamp)) << stamp.x() << "+" << stamp.width();
+        }
+    }
+}
