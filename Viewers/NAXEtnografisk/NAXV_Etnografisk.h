@@ -201,7 +201,10 @@ private:
 
     void LagReferanser();
     bool ReferenceGroupOpen(const TReferanse& reference);
+    bool MayPick(const TReferanse& reference);
     void PickReference(TReferanse& reference);
+    void PickTyped(TReferanse& reference, const QString& text);
+    void WritePick(TReferanse& reference);
     void ApplyReference(const TReferanse& reference, QChar action, bool& applied, QString& newRowId);
 
     enum class TGruppe { Klassifisering, Maal, Tilstand, Behandling, Materialer };

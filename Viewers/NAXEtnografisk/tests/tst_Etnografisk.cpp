@@ -21,6 +21,7 @@
 #include "NAX_MetaDataOperations.h"
 #include "NAX_QueryBuilder.h"
 #include "NAX_QuerySystem.h"
+#include "NAX_SearchDialog.h"
 #include "NAX_MetaData_Operations_Imp.h"
 #include "NAX_TableNodes.h"
 #include "NAX_TableObjects.h"
@@ -31,6 +32,7 @@
 #include "NaxException.h"
 #include "NaxRaises.h"
 #include "OracleDataSet.h"
+#include "OracleDataSetModel.h"
 #include "OracleNavigator.h"
 #include "OracleQuery.h"
 #include "Gui/MessageDlg.h"
@@ -65,6 +67,8 @@ INSERT INTO nax_etno_gjenstand_o.gjenstand (gjenstandid, museumsnr, museumsnr_ta
 INSERT INTO nax_etno_gjenstand_o.gjenstand_gjterm (gjenstandid, hid, gjenstandstermid)
 SELECT g, (SELECT min(hid) FROM nax_etno_gjenstand_o.klassifikasjon), 1 FROM (VALUES (900001), (900002)) v (g);
 INSERT INTO nax_etno_gjenstand_o.dwh_klassifikasjon_etno (objectid) VALUES (900001);
+INSERT INTO nax_etno_gjenstand_o.gjenstandstermer (gjenstandstermid, gjenstandsterm) VALUES
+  (900101, 'skaft''s ende'), (900102, 'skaftkniv');
 )sql";
 
 constexpr int kRevisionTable = 3;
@@ -633,4 +637,98 @@ TEST_F(EtnografiskTest, ThePanelFitsTheViewerAndScrollsWhereItCannot)
             EXPECT_TRUE(viewport->rect().contains(stamp)) << stamp.x() << "+" << stamp.width();
         }
     }
+}
+
+// The panel fills the viewer where it fits and scrolls only where it does not: below the
+// search grid of the client's first window the whole width is shown, the stamp included.
+TEST_F(EtnografiskTest, ThePanelFitsTheViewerAndScrollsWhereItCannot)
+{
+    auto viewer = Viewer();
+    viewer->show();
+    const struct {
+        QSize size;
+        bool scrollsAcross;
+        bool scrollsDown;
+    } cases[] = {
+        {{1600, 1400}, false, false},
+        {{780, 420}, false, true},
+        {{260, 200}, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.size.width()) + "x" + testing::PrintToString(c.size.height()));
+        viewer->resize(c.size);
+        // The resize, then the layout it asks for.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        const QWidget* viewport = viewer->sbInnhold->viewport();
+        EXPECT_EQ(viewer->sbInnhold->horizontalScrollBar()->isVisible(), c.scrollsAcross);
+        EXPECT_EQ(viewer->sbInnhold->verticalScrollBar()->isVisible(), c.scrollsDown);
+        EXPECT_EQ(viewer->pnlInnhold->width() > viewport->width(), c.scrollsAcross);
+        EXPECT_EQ(viewer->pnlInnhold->height() > viewport->height(), c.scrollsDown);
+        if (!c.scrollsAcross) {
+            EXPECT_EQ(viewer->pnlInnhold->width(), viewport->width());
+            const QRect stamp(viewer->fraMiniBilde->mapTo(viewport, QPoint()), viewer->fraMiniBilde->size());
+            EXPECT_TRUE(viewport->rect().contains(stamp)) << stamp.x() << "+" << stamp.width();
+        }
+    }
+}
+
+// A text typed into a term's cell picks the term it finds alone, quotes and patterns as
+// typed; several hits leave the choice to the dialog, and a cancelled choice keeps the row.
+TEST_F(EtnografiskTest, TypedTextPicksTheTermItFinds)
+{
+    const QString id = Revised("0", QStringLiteral("EXISTS (SELECT 1 FROM nax_etno_gjenstand_o.gjenstand_gjterm t "
+                                                   "WHERE t.gjenstandid = g.gjenstandid AND t.hid = g.klassifikasjon_hid)"));
+    auto viewer = Viewer();
+    viewer->ShowObject(id, nullptr);
+    TOracleDataSet* terms = viewer->OracleDataSet;
+    ASSERT_FALSE(terms->IsEmpty());
+    auto* model = static_cast<TOracleDataSetModel*>(viewer->grdGjenstand->model());
+    int column = 0;
+    while (model->Field(column)->FieldName().compare(QStringLiteral("GJENSTANDSTERM"), Qt::CaseInsensitive) != 0)
+        ++column;
+    const QString first = Value(terms, QStringLiteral("GJENSTANDSTERMID"));
+    const struct {
+        const char* typed;
+        const char* picked; // empty: the row keeps its term
+    } cases[] = {
+        {"skaft's ende", "900101"},
+        {"SKAFTK%", "900102"},
+        {"skaft%", ""},
+        {"   ", ""},
+    };
+    auto* dialog = viewer->findChild<TNaxSearchDialog*>(QStringLiteral("sd_OracleDataSet"));
+    ASSERT_TRUE(dialog);
+    QString expected = first;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Messages messages;
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            shown = dialog->Window()->isVisible();
+            if (shown)
+                dialog->Window()->reject();
+        });
+        model->setData(model->index(0, column), QString::fromUtf8(c.typed), Qt::EditRole);
+        QCoreApplication::processEvents();
+        if (*c.picked)
+            expected = QString::fromLatin1(c.picked);
+        EXPECT_EQ(shown, QByteArray(c.typed) == "skaft%");
+        EXPECT_EQ(Value(terms, QStringLiteral("GJENSTANDSTERMID")), expected);
+        EXPECT_EQ(terms->State(), dsBrowse);
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('|').toStdString();
+        // The link rows of the revision follow the row.
+        auto& services = *viewer->GetDBServices();
+        for (const char* table : {"gjenstand_gjterm", "klassifikasjon_gjterm"}) {
+            EXPECT_EQ(services.SelectInteger(QStringLiteral("select count(*) from %1 where hid = :h and gjenstandstermid = :t")
+                                                 .arg(QString::fromLatin1(table)),
+                                             {{QStringLiteral("h"), viewer->RevisionHID()},
+                                              {QStringLiteral("t"), expected.toLongLong()}},
+                                             -1),
+                      1)
+                << table;
+        }
+    }
+    EXPECT_NE(expected, first);
+    viewer->Rollback();
 }
