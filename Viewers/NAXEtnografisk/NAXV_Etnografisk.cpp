@@ -18,6 +18,7 @@
 #include "NAXV_Magasinhaandtering.h"
 #include "NAXV_Magasintre.h"
 #include "NAXV_MinneTabell.h"
+#include "NAXV_TagMeny.h"
 #include "NAX_DBServices.h"
 #include "NAX_MetaData.h"
 #include "NAX_MetaDataTable.h"
@@ -696,6 +697,7 @@ void TNAXEtnografisk::InitViewer()
     m_editRight = services->HasRole(kRedigeringsrolle);
     for (QAction* action : {ac_knyttTilMagasin, ac_OpprettBokser, ac_gjstandStrekkode, ac_LagStedStrekkode})
         action->setEnabled(m_editRight);
+    TTagPopupMenu::Instance().Attach(mmKommentar, services);
     // The object table: photographs are linked to objects, not to the revision view's rows.
     TNaxMetaData_Table* objectTable
         = GetTable().GetMetaData()->TableByName(QStringLiteral("GJENSTAND"), QStringLiteral("NAX_ETNO_GJENSTAND_O"));

@@ -8,6 +8,7 @@
 #include "NAXV_Magasintre.h"
 #include "NAXV_AvsluttRevisjon.h"
 #include "NAXV_MinneTabell.h"
+#include "NAXV_TagMeny.h"
 #include "F_ImageViewer.h"
 #include "Fra_MiniBilde.h"
 #include "NAX_ImageLoader.h"
@@ -49,10 +50,12 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTextCursor>
 #include <gmock/gmock.h>
 
 namespace {
@@ -731,4 +734,57 @@ TEST_F(EtnografiskTest, TypedTextPicksTheTermItFinds)
     }
     EXPECT_NE(expected, first);
     viewer->Rollback();
+}
+
+// A tag wraps the comment's selection, or stands empty at the caret; the tags are read once,
+// in their order, and a comment that may not be written takes none.
+TEST_F(EtnografiskTest, TagsWrapTheCommentsSelection)
+{
+    const QString id = Object("EXISTS (SELECT 1 FROM nax_etno_gjenstand_o.hendelser h WHERE "
+                              "h.hid = g.gjenstandsbeskrivelse_hid AND h.avsluttet = '0') AND g.gjenstandid < 900000");
+    Connection(database().asSuperuser())
+        .execute("UPDATE nax_etno_gjenstand_o.gjenstandsbeskrivelser b SET beskrivelse = 'rød maske' FROM "
+                 "nax_etno_gjenstand_o.gjenstand g WHERE g.gjenstandsbeskrivelse_hid = b.hid AND g.gjenstandid = "
+                 + id);
+    const QStringList tags = Stored("SELECT string_agg(navn, '|' ORDER BY sorteringsnr) FROM "
+                                    "nax_etno_gjenstand_o.kommentar_tag")
+                                 .split('|');
+    ASSERT_FALSE(tags.isEmpty());
+    TTagPopupMenu& menu = TTagPopupMenu::Instance();
+    const struct {
+        const char* user;
+        int from;
+        int to;
+        const char* text; // null: no tag is offered
+    } cases[] = {
+        {"kurator", 0, 3, "<%1>rød</%1> maske"},
+        {"kurator", 4, 4, "rød <%1></%1>maske"},
+        {"gjest", 0, 3, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        auto viewer = Viewer(QString::fromLatin1(c.user));
+        viewer->show();
+        viewer->ShowObject(id, nullptr);
+        QCoreApplication::processEvents();
+        QPlainTextEdit* memo = viewer->mmKommentar;
+        ASSERT_EQ(memo->toPlainText(), QString::fromUtf8("rød maske"));
+        QTextCursor cursor(memo->document());
+        cursor.setPosition(c.from);
+        cursor.setPosition(c.to, QTextCursor::KeepAnchor);
+        memo->setTextCursor(cursor);
+        Q_EMIT memo->customContextMenuRequested(QPoint());
+        QStringList captions;
+        for (QAction* item : menu.actions())
+            captions << item->text();
+        EXPECT_EQ(captions, tags);
+        ASSERT_EQ(menu.actions().first()->isEnabled(), c.text != nullptr);
+        if (c.text) {
+            menu.actions().first()->trigger();
+            EXPECT_EQ(memo->toPlainText(), QString::fromUtf8(c.text).arg(tags.first()));
+            EXPECT_EQ(viewer->dset_gjstandbeskr->State(), dsEdit);
+        }
+        menu.hide();
+        viewer->Rollback();
+    }
 }
