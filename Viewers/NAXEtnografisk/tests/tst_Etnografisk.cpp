@@ -788,3 +788,83 @@ TEST_F(EtnografiskTest, TagsWrapTheCommentsSelection)
         viewer->Rollback();
     }
 }
+
+// Attribute rows go through the revision: a new one is made in it, an emptied one removed, a
+// value the revision holds already refused by the server's first sentence; each marks the
+// user as classifier and keeps the warehouse text.
+TEST_F(EtnografiskTest, AttributeRowsGoThroughTheRevision)
+{
+    const QString id = Revised("0");
+    auto viewer = Viewer();
+    viewer->ShowObject(id, nullptr);
+    Tmagasinhaandtering& storage = *viewer->Storage();
+    const qint64 revision = viewer->RevisionHID();
+    ASSERT_EQ(storage.GetCurrentClassificationHID(), revision);
+    auto oracle = std::dynamic_pointer_cast<INaxOracleDOADBServices>(viewer->GetDBServices());
+    TOracleDataSet rows;
+    rows.SetSession(oracle->GetSession());
+    rows.SetSQL(QStringLiteral("select a.rowid, a.attributtid, a.attributtnavn, a.attributtverdi, a.hid from attributter a "
+                               "where a.hid = :hid and a.attributtnavn = 'ocmkode' and a.attributtverdi like '99%'"));
+    rows.DeclareVariable(QStringLiteral("HID"), otInteger);
+    rows.DeclareVariable(QStringLiteral("ID"), otInteger);
+    rows.SetVariable(QStringLiteral("HID"), revision);
+    rows.SetVariable(QStringLiteral("ID"), id.toLongLong());
+    rows.SetOnApplyRecord([&](TOracleDataSet* dataSet, QChar action, bool& applied, QString& rowId) {
+        storage.ApplyAttributeRow(*dataSet, action, rowId, applied);
+    });
+    rows.Open();
+    INaxDBServices& services = *viewer->GetDBServices();
+    const auto stored = [&] {
+        return services.SelectString(QStringLiteral("select string_agg(attributtverdi, '/' order by attributtverdi) from "
+                                                    "attributter where hid = :h and attributtnavn = 'ocmkode' and "
+                                                    "attributtverdi like '99%'"),
+                                     {{QStringLiteral("h"), revision}}, QString());
+    };
+    const auto warehouse = [&] {
+        return services.SelectString(QStringLiteral("select ocmkode from dwh_klassifikasjon_etno where objectid = :g"),
+                                     {{QStringLiteral("g"), id.toLongLong()}}, QString());
+    };
+    const auto add = [&](const char* value) {
+        rows.Append();
+        rows.FieldByName(QStringLiteral("ATTRIBUTTNAVN"))->SetAsString(QStringLiteral("ocmkode"));
+        rows.FieldByName(QStringLiteral("ATTRIBUTTVERDI"))->SetAsString(QString::fromLatin1(value));
+        rows.Post();
+    };
+    add("991");
+    EXPECT_EQ(stored(), "991");
+    EXPECT_FALSE(rows.FieldByName(QStringLiteral("ROWID"))->AsString().isEmpty());
+    EXPECT_EQ(services.SelectString(QStringLiteral("select attributtverdi from attributter where rowid = :r"),
+                                    {{QStringLiteral("r"), rows.FieldByName(QStringLiteral("ROWID"))->AsString()}}, {}),
+              "991");
+    EXPECT_THAT(warehouse().toStdString(), testing::HasSubstr("991"));
+    EXPECT_GT(services.SelectInteger(QStringLiteral("select count(*) from hendelse_aktor_rolle ha, rolle r, person p "
+                                                    "where ha.hid = :h and r.rolleid = ha.rolleid and r.rolle = "
+                                                    "'ble klassifisert av' and p.aktorid = ha.aktorid and p.username = "
+                                                    "'KURATOR'"),
+                                     {{QStringLiteral("h"), revision}}, -1),
+              0);
+    try {
+        add("991");
+        ADD_FAILURE() << "a value the revision holds was taken twice";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Denne typen er allerede registrert."));
+    }
+    rows.Cancel();
+    rows.Close();
+    rows.Open();
+    ASSERT_EQ(rows.RecordCount(), 1);
+    rows.Edit();
+    rows.FieldByName(QStringLiteral("ATTRIBUTTVERDI"))->SetAsString(QStringLiteral("992"));
+    rows.Post();
+    EXPECT_EQ(stored(), "992");
+    EXPECT_THAT(warehouse().toStdString(), testing::Not(testing::HasSubstr("991")));
+    rows.Edit();
+    rows.FieldByName(QStringLiteral("ATTRIBUTTVERDI"))->SetAsString(QString());
+    rows.Post();
+    EXPECT_EQ(stored(), "");
+    add("993");
+    rows.Delete();
+    EXPECT_EQ(stored(), "");
+    EXPECT_THAT(warehouse().toStdString(), testing::Not(testing::HasSubstr("993")));
+    viewer->Rollback();
+}
