@@ -868,3 +868,38 @@ TEST_F(EtnografiskTest, AttributeRowsGoThroughTheRevision)
     EXPECT_THAT(warehouse().toStdString(), testing::Not(testing::HasSubstr("993")));
     viewer->Rollback();
 }
+
+// The revision's saved searches in the project directory read back as "MagasinRev" searches
+// and find the objects of the box and the museum number they are named by.
+TEST_F(EtnografiskTest, TheRevisionsSavedSearchesFindTheirObjects)
+{
+    auto viewer = Viewer();
+    INaxDBServices& services = *viewer->GetDBServices();
+    const struct {
+        const char* name;
+        const char* objects; // %1: the value the search is named by
+    } cases[] = {
+        {"Boks %", "SELECT count(*) FROM nax_etno_gjenstand_o.dwh_klassifikasjon_etno WHERE "
+                   "nax_etno_gjenstand_o.magasin_del(mag_plassering, 'BOKS') = '%1'"},
+        {"Museumsnummer %", "SELECT count(*) FROM nax_etno_gjenstand_o.dwh_klassifikasjon_etno WHERE museumsnr = '%1'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString list = QStringLiteral(" FROM nax_felles.lister__liste l JOIN nax_felles.lister__katalog k USING "
+                                            "(katalog_id) WHERE k.namn = 'Magasinrevisjonen' AND l.tabell_id = %1 AND "
+                                            "l.namn LIKE '%2'")
+                                 .arg(kRevisionTable)
+                                 .arg(QString::fromLatin1(c.name));
+        const QString saved = Stored(QStringLiteral("SELECT sporring") + list);
+        ASSERT_THAT(saved.toStdString(), testing::HasSubstr("MagasinRev"));
+        QString value = Stored(QStringLiteral("SELECT namn") + list);
+        if (value.startsWith(QStringLiteral("Museumsnummer ")))
+            value.remove(0, 14);
+        const qint64 expected = Stored(QString::fromLatin1(c.objects).arg(value)).toLongLong();
+        EXPECT_GT(expected, 0);
+        const QString sql = BuildSQLFromQueryXML(metaData, kRevisionTable, saved);
+        EXPECT_EQ(services.SelectInteger(QStringLiteral("select count(*) from (") + sql + QStringLiteral(") q"), -1),
+                  expected)
+            << sql.toStdString();
+    }
+}
