@@ -43,6 +43,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -63,7 +64,7 @@ namespace {
 using namespace NaxTest;
 
 // Two objects whose museum numbers differ only where the other has "_", each with a term,
-// and a box that was never moved.
+// and a box that was never moved; two terms a typed text with a quote or a pattern finds.
 const char* const kCaseRows = R"sql(
 INSERT INTO nax_etno_gjenstand_o.gjenstand (gjenstandid, museumsnr, museumsnr_tall) VALUES
   (900001, 'T_1', 1), (900002, 'TX1', 1);
@@ -608,39 +609,6 @@ TEST_F(EtnografiskTest, ShowsTheObjectsStampAndCatalogueCards)
     delete GetImageViewer(false);
 }
 
-// The panel fills the viewer where it fits and scrolls only where it does not: below the
-// search grid of the client's first window the whole width is shown, the stamp included.
-TEST_F(EtnografiskTest, ThePanelFitsTheViewerAndScrollsWhereItCannot)
-{
-    auto viewer = Viewer();
-    viewer->show();
-    const struct {
-        QSize size;
-        bool scrollsAcross;
-        bool scrollsDown;
-    } cases[] = {
-        {{1600, 1400}, false, false},
-        {{780, 420}, false, true},
-        {{260, 200}, true, true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.size.width()) + "x" + testing::PrintToString(c.size.height()));
-        viewer->resize(c.size);
-        // The resize, then the layout it asks for.
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-        const QWidget* viewport = viewer->sbInnhold->viewport();
-        EXPECT_EQ(viewer->sbInnhold->horizontalScrollBar()->isVisible(), c.scrollsAcross);
-        EXPECT_EQ(viewer->sbInnhold->verticalScrollBar()->isVisible(), c.scrollsDown);
-        EXPECT_EQ(viewer->pnlInnhold->width() > viewport->width(), c.scrollsAcross);
-        EXPECT_EQ(viewer->pnlInnhold->height() > viewport->height(), c.scrollsDown);
-        if (!c.scrollsAcross) {
-            EXPECT_EQ(viewer->pnlInnhold->width(), viewport->width());
-            const QRect stamp(viewer->fraMiniBilde->mapTo(viewport, QPoint()), viewer->fraMiniBilde->size());
-            EXPECT_TRUE(viewport->rect().contains(stamp)) << stamp.x() << "+" << stamp.width();
-        }
-    }
-}
 
 // The panel fills the viewer where it fits and scrolls only where it does not: below the
 // search grid of the client's first window the whole width is shown, the stamp included.
@@ -902,4 +870,165 @@ TEST_F(EtnografiskTest, TheRevisionsSavedSearchesFindTheirObjects)
                   expected)
             << sql.toStdString();
     }
+}
+
+// Each of the six references is picked in its dialog onto the shown row (a new row when the
+// grid is empty), linked to the object and the event in the group's event; the row shows the
+// link row of that event; a deleted row takes both links away.
+TEST_F(EtnografiskTest, SixPicksLinkAndUnlinkTheirReferences)
+{
+    const QString id = Revised("0");
+    auto viewer = Viewer();
+    viewer->ShowObject(id, nullptr);
+    for (QAction* action : {viewer->Ac_nyMagasinHendelse, viewer->acNyTilstand, viewer->acNyBehandling, viewer->acNyMateriale})
+        action->trigger();
+    const struct {
+        QTableView* grid;
+        TOracleDataSet* dataSet;
+        const char* references;
+        const char* text;
+        const char* idColumn;
+        const char* shown;
+        const char* objectLinks;
+        const char* eventLinks;
+        const char* shownInDialog;
+    } cases[] = {
+        {viewer->grdGjenstand, viewer->OracleDataSet, "gjenstandstermer", "gjenstandsterm", "gjenstandstermid",
+         "GJENSTANDSTERM", "gjenstand_gjterm", "klassifikasjon_gjterm", "true"},
+        {viewer->grdGjenstandstype, viewer->dset_gjtype, "gjenstandstyper", "gjtype", "gjtypeid", "GJTYPE",
+         "gjenstand_gjenstandstype", "klassifikasjon_gjenstandstype", "true"},
+        {viewer->grdOcm, viewer->dset_ocmkode, "ocm", "ocmkode", "ocmid", "OCMKODE", "gjenstand_ocm", "klassifikasjon_ocm", "true"},
+        {viewer->grdTilstandbeskr, viewer->dset_tilstandbeskr, "tilstandsbeskrivelser", "tilstandsbeskrivelse",
+         "tilstandsbeskrid", "TILSTANDSBESKRIVELSE", "gjenstand_tilstand", "annen_beskrivelse_tilstand",
+         "skjule is null"},
+        {viewer->grdBehandling, viewer->dset_behandling, "behandlinger", "behandling", "behandlingid", "BEHANDLING",
+         "gjenstand_behandling", "konservering_behandling", "true"},
+        {viewer->grdMateriale, viewer->Dset_visMateriale, "materialer", "materiale", "matrid", "MATERIALE",
+         "gjenstand_materiale", "annen_beskrivelse_materiale", "coalesce(skjule, 0) = 0"},
+    };
+    INaxDBServices& services = *viewer->GetDBServices();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.references);
+        TOracleDataSet& dataSet = *c.dataSet;
+        const qint64 hid = dataSet.GetVariable(QStringLiteral("HID")).toLongLong();
+        ASSERT_GT(hid, 0);
+        const QString idColumn = QString::fromLatin1(c.idColumn);
+        const auto links = [&](const char* table, const QVariant& reference) {
+            return services.SelectInteger(QStringLiteral("select count(*) from %1 where hid = :h and %2 = :r%3")
+                                              .arg(QString::fromLatin1(table), idColumn,
+                                                   table == c.objectLinks ? QStringLiteral(" and gjenstandid = :g")
+                                                                          : QString()),
+                                          table == c.objectLinks
+                                              ? TZyBindValues {{QStringLiteral("h"), hid},
+                                                               {QStringLiteral("r"), reference.toLongLong()},
+                                                               {QStringLiteral("g"), id.toLongLong()}}
+                                              : TZyBindValues {{QStringLiteral("h"), hid},
+                                                               {QStringLiteral("r"), reference.toLongLong()}},
+                                          -1);
+        };
+        // A value the group does not hold, that the dialog's search finds.
+        const QString text = services.SelectString(
+            QStringLiteral("select min(%1) from %2 where %1 = lower(%1) and %5 and %3 not in "
+                           "(select %3 from %4 where gjenstandid = :g and hid = :h)")
+                .arg(QString::fromLatin1(c.text), QString::fromLatin1(c.references), idColumn,
+                     QString::fromLatin1(c.objectLinks), QString::fromLatin1(c.shownInDialog)),
+            {{QStringLiteral("g"), id.toLongLong()}, {QStringLiteral("h"), hid}}, QString());
+        ASSERT_FALSE(text.isEmpty());
+        const bool update = !dataSet.IsEmpty();
+        const int rows = dataSet.RecordCount();
+        const QVariant old = update ? dataSet.FieldByName(idColumn)->Value() : QVariant();
+        auto* dialog = viewer->findChild<TNaxSearchDialog*>(QStringLiteral("sd_") + dataSet.objectName());
+        ASSERT_TRUE(dialog);
+        QVariant picked;
+        QTimer::singleShot(0, [&] {
+            dialog->SearchEdit()->setText(text);
+            dialog->Action()->trigger();
+            if (dialog->DataSet()->RecordCount() > 0)
+                picked = dialog->GetValue(idColumn);
+            dialog->Window()->done(mrOk);
+        });
+        Q_EMIT c.grid->doubleClicked(c.grid->model()->index(0, 0));
+        ASSERT_TRUE(picked.isValid());
+        EXPECT_EQ(dataSet.RecordCount(), update ? rows : 1);
+        EXPECT_EQ(dataSet.FieldByName(idColumn)->AsString(), picked.toString());
+        EXPECT_EQ(dataSet.FieldByName(QString::fromLatin1(c.shown))->AsString(),
+                  services.SelectString(QStringLiteral("select %1 from %2 where %3 = :r")
+                                            .arg(QString::fromLatin1(c.text), QString::fromLatin1(c.references), idColumn),
+                                        {{QStringLiteral("r"), picked.toLongLong()}}, QString()));
+        EXPECT_EQ(links(c.objectLinks, picked), 1);
+        EXPECT_EQ(links(c.eventLinks, picked), 1);
+        // The row is the new link row of this event, not the one the update took away.
+        EXPECT_EQ(dataSet.FieldByName(QStringLiteral("ROWID"))->AsString(),
+                  services.SelectString(QStringLiteral("select rowid from %1 where gjenstandid = :g and hid = :h and %2 = :r")
+                                            .arg(QString::fromLatin1(c.objectLinks), idColumn),
+                                        {{QStringLiteral("g"), id.toLongLong()}, {QStringLiteral("h"), hid},
+                                         {QStringLiteral("r"), picked.toLongLong()}},
+                                        QString()));
+        if (update) {
+            EXPECT_EQ(links(c.objectLinks, old), 0);
+            EXPECT_EQ(links(c.eventLinks, old), 0);
+        }
+        dataSet.Delete();
+        EXPECT_EQ(links(c.objectLinks, picked), 0);
+        EXPECT_EQ(links(c.eventLinks, picked), 0);
+    }
+    viewer->Rollback();
+}
+
+// An editing login that is no person yet becomes one at its first load, committed there and
+// then only: later loads keep what is pending, and no second person is made.
+TEST_F(EtnografiskTest, AnEditingLoginBecomesAPersonOnce)
+{
+    const QString login = QStringLiteral("nax_kast_%1").arg(QCoreApplication::applicationPid());
+    const QString password = QString::number(QRandomGenerator::system()->generate64(), 16);
+    Connection superuser(database().asSuperuser());
+    ASSERT_EQ(superuser.execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(login, password)).error, QString());
+    const auto dropped = qScopeGuard([&] { superuser.execute(QStringLiteral("DROP ROLE %1").arg(login)); });
+    ASSERT_EQ(superuser.execute(QStringLiteral("DO $$ DECLARE r text; BEGIN FOR r IN SELECT g.rolname FROM pg_auth_members m "
+                                     "JOIN pg_roles g ON g.oid = m.roleid JOIN pg_roles u ON u.oid = m.member "
+                                     "WHERE u.rolname = 'kurator' LOOP EXECUTE format('GRANT %I TO %I', r, '%1'); "
+                                     "END LOOP; END $$")
+                                    .arg(login))
+                  .error,
+              QString());
+    ASSERT_EQ(superuser
+                  .execute(QStringLiteral("INSERT INTO nax_felles.lister__brukarar (usr, namn) VALUES (upper($1), 'Kari Kast')"),
+                           {login})
+                  .error,
+              QString());
+    // The login's password in a password file of its own beside the cluster's.
+    QTemporaryDir folder;
+    QFile passwords(folder.filePath(QStringLiteral("pgpass")));
+    QFile cluster(QFile::decodeName(qgetenv("PGPASSFILE")));
+    ASSERT_TRUE(cluster.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(passwords.open(QIODevice::WriteOnly));
+    passwords.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    passwords.write(cluster.readAll().trimmed() + "\n*:*:*:" + login.toUtf8() + ":" + password.toUtf8() + "\n");
+    passwords.close();
+    const QByteArray previous = qgetenv("PGPASSFILE");
+    qputenv("PGPASSFILE", QFile::encodeName(passwords.fileName()));
+    const auto restored = qScopeGuard([&] { qputenv("PGPASSFILE", previous); });
+
+    const QString persons = QStringLiteral("SELECT count(*) || ':' || min(navn) FROM nax_etno_gjenstand_o.person WHERE "
+                                           "username = upper('%1')")
+                                .arg(login);
+    const QString id = Revised("0");
+    {
+        auto viewer = Viewer(login);
+        ASSERT_TRUE(viewer->HasEditRight());
+        EXPECT_EQ(Stored(persons), "0:");
+        viewer->ShowObject(id, nullptr);
+        EXPECT_EQ(Stored(persons), "1:Kari Kast");
+        const QString before = Stored("SELECT maal_hid FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid = " + id);
+        viewer->acNyMaal->trigger();
+        viewer->LoadObject();
+        EXPECT_TRUE(viewer->IsModified());
+        EXPECT_EQ(Stored("SELECT maal_hid FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid = " + id), before);
+        viewer->Rollback();
+    }
+    auto again = Viewer(login);
+    again->ShowObject(id, nullptr);
+    EXPECT_EQ(Stored(persons), "1:Kari Kast");
+    again.reset();
+    superuser.execute(QStringLiteral("DELETE FROM nax_etno_gjenstand_o.person WHERE username = upper($1)"), {login});
 }
