@@ -352,8 +352,8 @@ void TNAXEtnografisk::LagSkjerm()
     // "Se i tilveksten" joins "Vis etnokort" and "Skriv strekkode" here with the shared commands.
     toolBar->addAction(acVisEtnokort);
     toolBar->addAction(ac_gjstandStrekkode);
-    toolBar->addAction(ac_RefreshObjekt);
-    toolBar->widgetForAction(ac_RefreshObjekt)->setVisible(false);
+    // "Oppfrisk" has no button: a button hidden in a tool bar shows again with the bar. The
+    // photo frames run the action.
     layout->addWidget(toolBar);
 
     sbInnhold = new QScrollArea(this);
@@ -632,10 +632,10 @@ QWidget* TNAXEtnografisk::LagMagasin()
     auto* bar = new QToolBar(page);
     bar->setObjectName(QStringLiteral("tbMagasin"));
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // "Full lukking" has no button, as "Oppfrisk" above.
     for (QAction* action : {ac_knyttTilMagasin, ac_refreshTreet, ac_OpprettBokser, ac_LagStedStrekkode, ac_FullExpand,
-                            ac_FullCollapse, ac_visPlassering, ac_LagreMagendringer})
+                            ac_visPlassering, ac_LagreMagendringer})
         bar->addAction(action);
-    bar->widgetForAction(ac_FullCollapse)->setVisible(false);
     layout->addWidget(bar);
     fraMagasin = TfraMetaTreeview::CreateWithName(page, QStringLiteral("fraMagasin"));
     layout->addWidget(fraMagasin, 1);
