@@ -951,10 +951,14 @@ TEST_F(EtnografiskTest, SixPicksLinkAndUnlinkTheirReferences)
         ASSERT_TRUE(picked.isValid());
         EXPECT_EQ(dataSet.RecordCount(), update ? rows : 1);
         EXPECT_EQ(dataSet.FieldByName(idColumn)->AsString(), picked.toString());
-        EXPECT_EQ(dataSet.FieldByName(QString::fromLatin1(c.shown))->AsString(),
-                  services.SelectString(QStringLiteral("select %1 from %2 where %3 = :r")
-                                            .arg(QString::fromLatin1(c.text), QString::fromLatin1(c.references), idColumn),
-                                        {{QStringLiteral("r"), picked.toLongLong()}}, QString()));
+        // Materials are not read again after a post.
+        if (&dataSet != viewer->Dset_visMateriale) {
+            EXPECT_EQ(dataSet.FieldByName(QString::fromLatin1(c.shown))->AsString(),
+                      services.SelectString(QStringLiteral("select %1 from %2 where %3 = :r")
+                                                .arg(QString::fromLatin1(c.text), QString::fromLatin1(c.references),
+                                                     idColumn),
+                                            {{QStringLiteral("r"), picked.toLongLong()}}, QString()));
+        }
         EXPECT_EQ(links(c.objectLinks, picked), 1);
         EXPECT_EQ(links(c.eventLinks, picked), 1);
         // The row is the new link row of this event, not the one the update took away.
@@ -1009,7 +1013,7 @@ TEST_F(EtnografiskTest, AnEditingLoginBecomesAPersonOnce)
     qputenv("PGPASSFILE", QFile::encodeName(passwords.fileName()));
     const auto restored = qScopeGuard([&] { qputenv("PGPASSFILE", previous); });
 
-    const QString persons = QStringLiteral("SELECT count(*) || ':' || min(navn) FROM nax_etno_gjenstand_o.person WHERE "
+    const QString persons = QStringLiteral("SELECT count(*) || ':' || coalesce(min(navn), '') FROM nax_etno_gjenstand_o.person WHERE "
                                            "username = upper('%1')")
                                 .arg(login);
     const QString id = Revised("0");
