@@ -44,6 +44,8 @@ void TNAXEtnografisk::LagReferanser()
         reference->missing = missing;
         reference->closed = closed;
         reference->dialog = new TNaxSearchDialog(this);
+        // The dialog's owner is the widget it stands over; as a child it goes with the viewer.
+        reference->dialog->setParent(this);
         TNaxSearchDialog& dialog = *reference->dialog;
         dialog.setObjectName(QStringLiteral("sd_") + dataSet->objectName());
         dialog.SetCaption(QStringLiteral("Referanseliste:"));

@@ -1013,7 +1013,7 @@ TEST_F(EtnografiskTest, AnEditingLoginBecomesAPersonOnce)
     qputenv("PGPASSFILE", QFile::encodeName(passwords.fileName()));
     const auto restored = qScopeGuard([&] { qputenv("PGPASSFILE", previous); });
 
-    const QString persons = QStringLiteral("SELECT count(*) || ':' || coalesce(min(navn), '') FROM nax_etno_gjenstand_o.person WHERE "
+    const QString persons = QStringLiteral("SELECT count(*) || ':' || coalesce(min(navn), '') FROM nax_felles.person WHERE "
                                            "username = upper('%1')")
                                 .arg(login);
     const QString id = Revised("0");
@@ -1034,5 +1034,5 @@ TEST_F(EtnografiskTest, AnEditingLoginBecomesAPersonOnce)
     again->ShowObject(id, nullptr);
     EXPECT_EQ(Stored(persons), "1:Kari Kast");
     again.reset();
-    superuser.execute(QStringLiteral("DELETE FROM nax_etno_gjenstand_o.person WHERE username = upper($1)"), {login});
+    superuser.execute(QStringLiteral("DELETE FROM nax_felles.person WHERE username = upper($1)"), {login});
 }
