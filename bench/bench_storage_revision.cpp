@@ -158,7 +158,7 @@ void BM_Bare_AllObjectsOfTheLargestRoom(benchmark::State& state)
 }
 BENCHMARK(BM_Bare_AllObjectsOfTheLargestRoom)->Unit(benchmark::kMillisecond);
 
-std::vector<BenchReplay::TStatement> g_statements;
+std::vector<TReplayStatement> g_statements;
 
 void BM_Viewer_NextObject(benchmark::State& state)
 {
@@ -174,7 +174,7 @@ void BM_Viewer_NextObject(benchmark::State& state)
     {
         TPgStatementLog log;
         viewer->ShowObject(ids[1], nullptr);
-        g_statements = BenchReplay::ClientStatements(log);
+        g_statements = ReplayableStatements(log);
     }
     const int before = TPgStatementLog::AllRoundTrips();
     int shown = 0;
@@ -190,7 +190,16 @@ BENCHMARK(BM_Viewer_NextObject)->Unit(benchmark::kMillisecond);
 
 void BM_Bare_NextObjectStatements(benchmark::State& state)
 {
-    BenchReplay::ReplayBenchmark(state, g_statements);
+    if (g_statements.empty()) {
+        state.SkipWithError("the viewer's benchmark records the statements; run it first");
+        return;
+    }
+    TBareConnection bare;
+    bare.Exec("SET search_path = nax_etno_gjenstand_o, nax_felles, oracle, pg_catalog, public");
+    int roundTrips = 0;
+    for (auto _ : state)
+        roundTrips += ReplayOnBare(bare.connection, g_statements);
+    state.counters["round_trips"] = double(roundTrips) / double(state.iterations());
 }
 BENCHMARK(BM_Bare_NextObjectStatements)->Unit(benchmark::kMillisecond);
 
