@@ -931,9 +931,10 @@ TEST_F(EtnografiskTest, AttributeRowsGoThroughTheRevision)
     };
     add("991");
     EXPECT_EQ(stored(), "991");
-    EXPECT_FALSE(rows.FieldByName(QStringLiteral("ROWID"))->AsString().isEmpty());
+    // The new row is read back by the row id it was given, so that a later edit writes it.
+    ASSERT_FALSE(rows.RowId().isEmpty());
     EXPECT_EQ(services.SelectString(QStringLiteral("select attributtverdi from attributter where rowid = :r"),
-                                    {{QStringLiteral("r"), rows.FieldByName(QStringLiteral("ROWID"))->AsString()}}, {}),
+                                    {{QStringLiteral("r"), rows.RowId()}}, {}),
               "991");
     EXPECT_THAT(warehouse().toStdString(), testing::HasSubstr("991"));
     EXPECT_GT(services.SelectInteger(QStringLiteral("select count(*) from hendelse_aktor_rolle ha, rolle r, person p "
@@ -1093,7 +1094,7 @@ TEST_F(EtnografiskTest, SixPicksLinkAndUnlinkTheirReferences)
         EXPECT_EQ(links(c.objectLinks, picked), 1);
         EXPECT_EQ(links(c.eventLinks, picked), 1);
         // The row is the new link row of this event, not the one the update took away.
-        EXPECT_EQ(dataSet.FieldByName(QStringLiteral("ROWID"))->AsString(),
+        EXPECT_EQ(dataSet.RowId(),
                   services.SelectString(QStringLiteral("select rowid from %1 where gjenstandid = :g and hid = :h and %2 = :r")
                                             .arg(QString::fromLatin1(c.objectLinks), idColumn),
                                         {{QStringLiteral("g"), id.toLongLong()}, {QStringLiteral("h"), hid},
