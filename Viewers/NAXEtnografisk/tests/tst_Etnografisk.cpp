@@ -992,11 +992,11 @@ TEST_F(EtnografiskTest, TheRevisionsSavedSearchesFindTheirObjects)
                                  .arg(QString::fromLatin1(c.name));
         const QString saved = Stored(QStringLiteral("SELECT sporring") + list);
         ASSERT_THAT(saved.toStdString(), testing::HasSubstr("MagasinRev"));
-        QString value = Stored(QStringLiteral("SELECT namn") + list);
+        QString value = Stored(QStringLiteral("SELECT l.namn") + list);
         if (value.startsWith(QStringLiteral("Museumsnummer ")))
             value.remove(0, 14);
         const qint64 expected = Stored(QString::fromLatin1(c.objects).arg(value)).toLongLong();
-        EXPECT_GT(expected, 0);
+        EXPECT_GT(expected, 0) << value.toStdString();
         const QString sql = BuildSQLFromQueryXML(metaData, kRevisionTable, saved);
         EXPECT_EQ(services.SelectInteger(QStringLiteral("select count(*) from (") + sql + QStringLiteral(") q"), -1),
                   expected)
