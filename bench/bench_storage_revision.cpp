@@ -1,7 +1,9 @@
 #include "NAXV_Etnografisk.h"
 #include "NaxViewerHost.h"
 #include "NAX_DatabaseConnection.h"
+#include "NAX_GraphicSymbols.h"
 #include "NAX_MetaData.h"
+#include "NAX_MetaDataOperations.h"
 #include "NAX_Treeview.h"
 #include "OracleDataSet.h"
 #include "PgStatementLog.h"
@@ -48,6 +50,14 @@ const char* const kObjects[] = {
 
 constexpr int kRevisionTable = 3;
 
+// The symbols, tree views and operations, as the program installs them at start.
+void InstallAsAtStart()
+{
+    NaxInstallGraphicSymbols();
+    NaxInstallTreeViews();
+    NaxInstallOperations();
+}
+
 std::unique_ptr<TNAXEtnografisk> Viewer()
 {
     DemoModel();
@@ -76,7 +86,7 @@ protected:
 
 void BM_Viewer_AllObjectsOfTheLargestRoom(benchmark::State& state)
 {
-    NaxInstallTreeViews();
+    InstallAsAtStart();
     TBareConnection bare;
     const QByteArray room = BareValue(bare.connection, kLargestRoom, {});
     bare.Exec("SET search_path = nax_etno_gjenstand_o, nax_felles, oracle, pg_catalog, public");
@@ -162,7 +172,7 @@ std::vector<TReplayStatement> g_statements;
 
 void BM_Viewer_NextObject(benchmark::State& state)
 {
-    NaxInstallTreeViews();
+    InstallAsAtStart();
     TBareConnection bare;
     const QString ids[] = {QString::fromUtf8(BareValue(bare.connection, kObjects[0], {})),
                            QString::fromUtf8(BareValue(bare.connection, kObjects[1], {}))};
