@@ -22,9 +22,9 @@ SELECT v.id, 6, v.namn, 'KURATOR', 2, 2, 3,
        || '"/></Constraint></Constraints></Query>',
        v.kommentar, timestamp '2025-10-01 12:00', timestamp '2025-10-01 12:00'
   FROM (VALUES
-    (30, (SELECT min(magasin_del(mag_plassering, 'BOKS')) FROM dwh_klassifikasjon_etno), 'MAG_BOKS',
+    (895, (SELECT min(magasin_del(mag_plassering, 'BOKS')) FROM dwh_klassifikasjon_etno), 'MAG_BOKS',
      (SELECT min(magasin_del(mag_plassering, 'BOKS')) FROM dwh_klassifikasjon_etno), 'Gjenstandene i boksen'),
-    (31, 'Museumsnummer ' || (SELECT museumsnr FROM gjenstand WHERE gjenstandid = 1), 'MUSEUMSNR',
+    (896, 'Museumsnummer ' || (SELECT museumsnr FROM gjenstand WHERE gjenstandid = 1), 'MUSEUMSNR',
      (SELECT museumsnr FROM gjenstand WHERE gjenstandid = 1), 'Gjenstandene med museumsnummeret')
   ) v (id, namn, felt, verdi, kommentar);
 
