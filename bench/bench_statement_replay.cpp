@@ -1,5 +1,7 @@
 #include "bench_statement_replay.h"
 
+#include "bench_oracle_support.h"
+
 #include <QRegularExpression>
 #include <QString>
 #include <benchmark/benchmark.h>
@@ -89,6 +91,20 @@ int ReplayOnBare(PGconn* connection, const std::vector<TReplayStatement>& statem
         ++roundTrips;
     }
     return roundTrips;
+}
+
+void ReplayBenchmark(benchmark::State& state, const std::vector<TReplayStatement>& statements)
+{
+    if (statements.empty()) {
+        state.SkipWithError("the program's benchmark records the statements; run it first");
+        return;
+    }
+    TBareConnection bare;
+    bare.Exec("SET search_path = nax_etno_gjenstand_o, nax_felles, oracle, pg_catalog, public");
+    int roundTrips = 0;
+    for (auto _ : state)
+        roundTrips += ReplayOnBare(bare.connection, statements);
+    state.counters["round_trips"] = double(roundTrips) / double(state.iterations());
 }
 
 } // namespace BenchOracle

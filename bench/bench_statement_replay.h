@@ -8,6 +8,10 @@
 #include <libpq-fe.h>
 #include <vector>
 
+namespace benchmark {
+class State;
+}
+
 // Statements the program sent through the layer, recorded where it calls libpq, sent again on
 // bare libpq: the benchmarks' bare side of "the same statements".
 namespace BenchOracle {
@@ -30,5 +34,10 @@ std::vector<TReplayStatement> ReplayableStatements(const TPgStatementLog& log);
 using TReplaySent = std::function<void(const TReplayStatement& statement, const QByteArray& firstValue)>;
 int ReplayOnBare(PGconn* connection, const std::vector<TReplayStatement>& statements, const TReplaySent& sent = {},
                  const QHash<QByteArray, QByteArray>* replacements = nullptr);
+
+// A benchmark's bare side: every iteration sends the statements on a connection of its own with
+// the collection's search path. Without statements (the program's benchmark records them) it is
+// skipped.
+void ReplayBenchmark(benchmark::State& state, const std::vector<TReplayStatement>& statements);
 
 } // namespace BenchOracle

@@ -18,6 +18,7 @@
 #include "NAXV_Magasinhaandtering.h"
 #include "NAXV_Magasintre.h"
 #include "NAXV_MinneTabell.h"
+#include "NAXV_TagMeny.h"
 #include "NAX_DBServices.h"
 #include "NAX_MetaData.h"
 #include "NAX_MetaDataTable.h"
@@ -48,6 +49,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -350,8 +352,8 @@ void TNAXEtnografisk::LagSkjerm()
     // "Se i tilveksten" joins "Vis etnokort" and "Skriv strekkode" here with the shared commands.
     toolBar->addAction(acVisEtnokort);
     toolBar->addAction(ac_gjstandStrekkode);
-    toolBar->addAction(ac_RefreshObjekt);
-    toolBar->widgetForAction(ac_RefreshObjekt)->setVisible(false);
+    // "Oppfrisk" has no button: a button hidden in a tool bar shows again with the bar. The
+    // photo frames run the action.
     layout->addWidget(toolBar);
 
     sbInnhold = new QScrollArea(this);
@@ -399,8 +401,7 @@ void TNAXEtnografisk::LagSkjerm()
     pcSider->addTab(LagMagasin(), QStringLiteral("Magasin"));
     inner->addWidget(pcSider, 1);
 
-    m_designHeight = pnlInnhold->sizeHint().height();
-    m_designWidth = pnlInnhold->sizeHint().width();
+    RememberDesignSize();
     pnlInnhold->resize(m_designWidth, m_designHeight);
     sbInnhold->setWidget(pnlInnhold);
     sbInnhold->installEventFilter(this);
@@ -489,6 +490,8 @@ QWidget* TNAXEtnografisk::LagKlassifisering()
     grdFolkegrupper->verticalHeader()->hide();
     layout->addWidget(grdFolkegrupper);
 
+    // Two by two: the four groups side by side are wider than the viewer below the search
+    // grid is.
     auto* groups = new QGridLayout;
     // Materials.
     {
@@ -549,7 +552,7 @@ QWidget* TNAXEtnografisk::LagKlassifisering()
         grdBehandling
             = Rutenett(box, QStringLiteral("grdBehandling"), dset_behandling, {{"BEHANDLING", "Behandling:"}});
         boxLayout->addWidget(grdBehandling);
-        groups->addWidget(box, 0, 2);
+        groups->addWidget(box, 1, 0);
     }
     // Measurements.
     {
@@ -589,7 +592,7 @@ QWidget* TNAXEtnografisk::LagKlassifisering()
         new TOracleMemoLink(other, Dset_lengde, QStringLiteral("ANNETMAAL"));
         grid->addWidget(new QLabel(QStringLiteral("Annet mål:"), box), 8, 0);
         grid->addWidget(other, 8, 1, 1, 3);
-        groups->addWidget(box, 0, 3);
+        groups->addWidget(box, 1, 1);
     }
     layout->addLayout(groups);
 
@@ -629,10 +632,10 @@ QWidget* TNAXEtnografisk::LagMagasin()
     auto* bar = new QToolBar(page);
     bar->setObjectName(QStringLiteral("tbMagasin"));
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // "Full lukking" has no button, as "Oppfrisk" above.
     for (QAction* action : {ac_knyttTilMagasin, ac_refreshTreet, ac_OpprettBokser, ac_LagStedStrekkode, ac_FullExpand,
-                            ac_FullCollapse, ac_visPlassering, ac_LagreMagendringer})
+                            ac_visPlassering, ac_LagreMagendringer})
         bar->addAction(action);
-    bar->widgetForAction(ac_FullCollapse)->setVisible(false);
     layout->addWidget(bar);
     fraMagasin = TfraMetaTreeview::CreateWithName(page, QStringLiteral("fraMagasin"));
     layout->addWidget(fraMagasin, 1);
@@ -646,15 +649,35 @@ bool TNAXEtnografisk::eventFilter(QObject* watched, QEvent* event)
     return TNaxCommonBasicObjectViewer::eventFilter(watched, event);
 }
 
-// The inner panel fills the box only while the box is larger than its design both ways;
-// otherwise it keeps its design size and the box scrolls.
+// The design size is the least the panel's controls can do with: the viewer sits below the
+// search grid, often narrower and lower than the whole page would like.
+void TNAXEtnografisk::RememberDesignSize()
+{
+    const QSize least = pnlInnhold->minimumSizeHint();
+    m_designHeight = least.height();
+    m_designWidth = least.width();
+}
+
+// The inner panel fills the box when the box is larger than its design both ways. Otherwise
+// it keeps its design extent where it does not fit, and the box scrolls there; where it
+// fits beside that scroll bar it still fills the box, so that a viewer that is only too low
+// shows no empty band beside the panel.
 void TNAXEtnografisk::PanelResized()
 {
-    const QSize box = sbInnhold->viewport()->size();
-    const bool fill = m_designHeight < box.height() && m_designWidth < box.width();
-    sbInnhold->setWidgetResizable(fill);
-    if (!fill)
-        pnlInnhold->resize(m_designWidth, m_designHeight);
+    const QSize box = sbInnhold->maximumViewportSize();
+    const int barWidth = sbInnhold->verticalScrollBar()->sizeHint().width();
+    const int barHeight = sbInnhold->horizontalScrollBar()->sizeHint().height();
+    int width = m_designWidth;
+    int height = m_designHeight;
+    if (m_designWidth <= box.width() && m_designHeight <= box.height()) {
+        width = box.width();
+        height = box.height();
+    } else if (m_designWidth <= box.width() - barWidth) {
+        width = box.width() - barWidth;
+    } else if (m_designHeight <= box.height() - barHeight) {
+        height = box.height() - barHeight;
+    }
+    pnlInnhold->resize(width, height);
 }
 
 qint64 TNAXEtnografisk::RevisionContainerHID(INaxDBServices& services)
@@ -674,11 +697,11 @@ void TNAXEtnografisk::InitViewer()
     m_editRight = services->HasRole(kRedigeringsrolle);
     for (QAction* action : {ac_knyttTilMagasin, ac_OpprettBokser, ac_gjstandStrekkode, ac_LagStedStrekkode})
         action->setEnabled(m_editRight);
+    TTagPopupMenu::Instance().Attach(mmKommentar, services);
     // The object table: photographs are linked to objects, not to the revision view's rows.
     TNaxMetaData_Table* objectTable
         = GetTable().GetMetaData()->TableByName(QStringLiteral("GJENSTAND"), QStringLiteral("NAX_ETNO_GJENSTAND_O"));
-    m_designHeight = pnlInnhold->height();
-    m_designWidth = pnlInnhold->width();
+    RememberDesignSize();
     m_photoHost = std::make_shared<TFotoVert>(*this);
     fraMiniBilde->Init(services, objectTable, m_photoHost.get());
 

@@ -201,7 +201,10 @@ private:
 
     void LagReferanser();
     bool ReferenceGroupOpen(const TReferanse& reference);
+    bool MayPick(const TReferanse& reference);
     void PickReference(TReferanse& reference);
+    void PickTyped(TReferanse& reference, const QString& text);
+    void WritePick(TReferanse& reference);
     void ApplyReference(const TReferanse& reference, QChar action, bool& applied, QString& newRowId);
 
     enum class TGruppe { Klassifisering, Maal, Tilstand, Behandling, Materialer };
@@ -220,6 +223,7 @@ private:
     void FillTable(TOracleDataSet* view, TNaxMinneTabell* table);
     bool ToggleMark(TNaxMinneTabell* table, int row, const QString& field, const QString& value, bool place);
     void UpdateActions();
+    void RememberDesignSize();
     void PanelResized();
     QString MuseumNumber() const;
     // The group's closing dataset's hid, and whether a new version may be made at all.

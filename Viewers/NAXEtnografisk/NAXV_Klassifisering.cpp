@@ -10,6 +10,8 @@
 #include "NAX_SearchDialog.h"
 #include "NaxException.h"
 #include "OracleDataSet.h"
+#include "OracleDataSetModel.h"
+#include "OracleFieldHooks.h"
 #include "OracleNavigator.h"
 #include "Gui/MessageDlg.h"
 
@@ -31,7 +33,7 @@ void TNAXEtnografisk::LagReferanser()
     const auto add = [this](TOracleDataSet* dataSet, TAddRoutine routine, const char* objectTable,
                             const char* eventTable, const char* idColumn, const QStringList& sql,
                             const QList<TNaxSearchDialogHeader>& headers, TOracleDataSet* closing,
-                            const QString& missing, const QString& closed, QTableView* grid) {
+                            const QString& missing, const QString& closed, QTableView* grid, const char* textColumn) {
         auto reference = std::make_unique<TReferanse>();
         reference->dataSet = dataSet;
         reference->addRoutine = routine;
@@ -42,6 +44,8 @@ void TNAXEtnografisk::LagReferanser()
         reference->missing = missing;
         reference->closed = closed;
         reference->dialog = new TNaxSearchDialog(this);
+        // The dialog's owner is the widget it stands over; as a child it goes with the viewer.
+        reference->dialog->setParent(this);
         TNaxSearchDialog& dialog = *reference->dialog;
         dialog.setObjectName(QStringLiteral("sd_") + dataSet->objectName());
         dialog.SetCaption(QStringLiteral("Referanseliste:"));
@@ -69,6 +73,16 @@ void TNAXEtnografisk::LagReferanser()
                 QMetaObject::invokeMethod(this, [this, raw] { PickReference(*raw); }, Qt::QueuedConnection);
         });
         connect(grid, &QAbstractItemView::doubleClicked, this, [this, raw] { PickReference(*raw); });
+        // The shown text of a row is a look-up: its button picks from everything, a typed
+        // text picks what it finds; either writes the picked row, never the typed text.
+        TOracleFieldHooks hooks;
+        hooks.SetOnButtonClick([this, raw](TOracleField&) { PickReference(*raw); });
+        hooks.SetOnValidate([this, raw](TOracleFieldValidation& validation) {
+            PickTyped(*raw, validation.value.toString());
+            validation.handled = true;
+        });
+        static_cast<TOracleDataSetModel*>(grid->model())->SetFieldHooks(QString::fromLatin1(textColumn), hooks);
+        grid->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
         m_referanser.push_back(std::move(reference));
     };
     const QString noRevision = QStringLiteral("Det finnes ingen revisjon på denne gjenstanden. Det må opprettes.");
@@ -77,16 +91,16 @@ void TNAXEtnografisk::LagReferanser()
         {"select gjenstandsterm, gjenstandstermid from gjenstandstermer where  gjenstandsterm like lower(:s)",
          " order by gjenstandsterm"},
         {{QStringLiteral("gjenstandsterm"), QStringLiteral("Gjenstandsterm")}}, nullptr, noRevision, closedRevision,
-        grdGjenstand);
+        grdGjenstand, "GJENSTANDSTERM");
     add(dset_gjtype, &P::LEGGTILGJSTANDGJTYPE, "gjenstand_gjenstandstype", "klassifikasjon_gjenstandstype", "gjtypeid",
         {"select gjtype, gjtypeid from gjenstandstyper where  gjtype like lower(:s)", " order by gjtype"},
         {{QStringLiteral("gjtype"), QStringLiteral("Gjenstandstype")}}, nullptr, noRevision, closedRevision,
-        grdGjenstandstype);
+        grdGjenstandstype, "GJTYPE");
     add(dset_ocmkode, &P::LEGGTILGJSTANDOCM, "gjenstand_ocm", "klassifikasjon_ocm", "ocmid",
         {"select ocmkode, ocmtekst,ocmid from ocm where  (ocmkode like lower(:s) or ocmtekst like lower(:s))",
          " order by ocmkode"},
         {{QStringLiteral("ocmkode"), QStringLiteral("ocm-kode")}, {QStringLiteral("ocmtekst"), QStringLiteral("ocm-tekst")}},
-        nullptr, noRevision, closedRevision, grdOcm);
+        nullptr, noRevision, closedRevision, grdOcm, "OCMKODE");
     add(dset_tilstandbeskr, &P::LEGGTILGJSTANDTILSTAND, "gjenstand_tilstand", "annen_beskrivelse_tilstand",
         "tilstandsbeskrid",
         {"select tilstandsbeskrivelse, tilstandsbeskrid from tilstandsbeskrivelser where  tilstandsbeskrivelse like "
@@ -94,13 +108,13 @@ void TNAXEtnografisk::LagReferanser()
          " order by tilstandsbeskrivelse"},
         {{QStringLiteral("tilstandsbeskrivelse"), QStringLiteral("tilstandsbeskrivelse")}}, dset_avsluttilstand,
         QStringLiteral("Det finnes ingen tilstandsbeskrivelse på denne gjenstanden. Det må opprettes."),
-        QStringLiteral("Tilstandsbeskrivelsen er avsluttet. Ingen endringer kan gjøres"), grdTilstandbeskr);
+        QStringLiteral("Tilstandsbeskrivelsen er avsluttet. Ingen endringer kan gjøres"), grdTilstandbeskr, "TILSTANDSBESKRIVELSE");
     add(dset_behandling, &P::LEGGTILGJSTANDBEHANDLING, "gjenstand_behandling", "konservering_behandling",
         "behandlingid",
         {"select behandling, behandlingid from behandlinger where  behandling like lower(:s)", " order by behandling"},
         {{QStringLiteral("behandling"), QStringLiteral("Behandling")}}, dset_avsluttkons,
         QStringLiteral("Det finnes ingen konservering/behandling på denne gjenstanden. Det må opprettes."),
-        QStringLiteral("Konservering/behandling er avsluttet. Ingen endringer kan gjøres"), grdBehandling);
+        QStringLiteral("Konservering/behandling er avsluttet. Ingen endringer kan gjøres"), grdBehandling, "BEHANDLING");
     add(Dset_visMateriale, &P::LEGGTILGJSTANDMATERIALE, "gjenstand_materiale", "annen_beskrivelse_materiale", "matrid",
         {"select materiale, materialtype,materialelement, matrid  from materialer where  (materiale like lower(:s) or ",
          " materialtype like lower(:s) or ", " materialelement like lower(:s))", " and (skjule is null or skjule=0)",
@@ -109,7 +123,11 @@ void TNAXEtnografisk::LagReferanser()
          {QStringLiteral("materialtype"), QStringLiteral("Materialtype")},
          {QStringLiteral("materialelement"), QStringLiteral("Materialeelement")}},
         dset_avsluttmatr, QStringLiteral("Det finnes ingen materialebeskrivelse på denne gjenstanden. Det må opprettes."),
-        QStringLiteral("Materialbeskrivelsen er avsluttet. Ingen endringer kan gjøres"), grdMateriale);
+        QStringLiteral("Materialbeskrivelsen er avsluttet. Ingen endringer kan gjøres"), grdMateriale, "MATERIALE");
+    // Only the look-up takes typing; the other columns come with the picked row.
+    static_cast<TOracleDataSetModel*>(grdOcm->model())->SetFieldReadOnly(QStringLiteral("OCMTEKST"), true);
+    for (const char* field : {"MATERIALTYPE", "MATERIALELEMENT"})
+        static_cast<TOracleDataSetModel*>(grdMateriale->model())->SetFieldReadOnly(QString::fromLatin1(field), true);
 
     // The condition code is written to the condition event too.
     connect(cbTilstandskode, &QComboBox::activated, this, [this] {
@@ -150,6 +168,11 @@ bool TNAXEtnografisk::ReferenceGroupOpen(const TReferanse& reference)
     return false;
 }
 
+bool TNAXEtnografisk::MayPick(const TReferanse& reference)
+{
+    return m_editRight && m_storage && !GetCurrentID().isEmpty() && ReferenceGroupOpen(reference);
+}
+
 void TNAXEtnografisk::PickReference(TReferanse& reference)
 {
     TOracleDataSet* dataSet = reference.dataSet;
@@ -157,16 +180,36 @@ void TNAXEtnografisk::PickReference(TReferanse& reference)
         if (dataSet->State() == dsInsert)
             dataSet->Cancel();
     });
-    if (!m_editRight || !m_storage || GetCurrentID().isEmpty() || !ReferenceGroupOpen(reference))
+    if (!MayPick(reference))
         return;
     TNaxSearchDialog& dialog = *reference.dialog;
     dialog.SetSearchText(QStringLiteral("%"));
     const bool autoReturn = dialog.AutoReturn();
     dialog.SetAutoReturn(false);
     const auto restore = qScopeGuard([&dialog, autoReturn] { dialog.SetAutoReturn(autoReturn); });
-    if (!dialog.Execute())
+    if (dialog.Execute())
+        WritePick(reference);
+}
+
+// A text typed into a row's cell looks for itself; a single hit is taken at once (except
+// for materials, which are always chosen in the dialog). A cancelled search leaves the row
+// as it was and says nothing.
+void TNAXEtnografisk::PickTyped(TReferanse& reference, const QString& text)
+{
+    if (text.trimmed().isEmpty() || !MayPick(reference))
         return;
-    const QVariant value = dialog.GetValue(reference.idColumn);
+    TNaxSearchDialog& dialog = *reference.dialog;
+    dialog.SetSearchText(text);
+    if (!dialog.Execute())
+        throw EAbort();
+    WritePick(reference);
+}
+
+// The picked row's id replaces the value of the current row, or becomes the new row's.
+void TNAXEtnografisk::WritePick(TReferanse& reference)
+{
+    TOracleDataSet* dataSet = reference.dataSet;
+    const QVariant value = reference.dialog->GetValue(reference.idColumn);
     m_picking = true;
     const auto picked = qScopeGuard([this] { m_picking = false; });
     if (dataSet->State() == dsBrowse) {

@@ -3,12 +3,22 @@
 #include "NAXE_Gyldigrevitapakke.h"
 #include "NAX_DBServices.h"
 #include "NaxException.h"
+#include "OracleDataSet.h"
+#include "OracleError.h"
+
+#include <QRegularExpression>
 
 namespace {
 
 qint64 Number(const QVariant& value)
 {
     return value.isNull() ? 0 : value.toLongLong();
+}
+
+// The value with the marker the warehouse rebuild is told a change by.
+QString Changed(const QString& value)
+{
+    return value + QStringLiteral("<v/>");
 }
 
 } // namespace
@@ -120,4 +130,69 @@ void Tmagasinhaandtering::EnsureUserIsPerson()
     m_services->ExecSQL(QStringLiteral("update person set username = :username where aktorid = :aktorid"),
                         {{QStringLiteral("username"), user}, {QStringLiteral("aktorid"), Number(actor)}}, false);
     m_services->Commit();
+}
+
+void Tmagasinhaandtering::ApplyAttributeRow(TOracleDataSet& dataSet, QChar action, QString& newRowId, bool& applied)
+{
+    if (action != QLatin1Char('I') && action != QLatin1Char('U') && action != QLatin1Char('D'))
+        return;
+    try {
+        if (action == QLatin1Char('I'))
+            newRowId = AddAttribute(dataSet);
+        else if (action == QLatin1Char('U'))
+            UpdateAttribute(dataSet);
+        else
+            RemoveAttribute(dataSet, dataSet.FieldByName(QStringLiteral("ATTRIBUTTVERDI"))->AsString());
+    } catch (const EOracleError& error) {
+        // A value the event holds already, or a closed event: the first sentence says it, the
+        // rest names the event and the value for the log.
+        if (error.ErrorCode() != 20004 && error.ErrorCode() != 20005)
+            throw;
+        QString text = error.Message();
+        text.remove(QRegularExpression(QStringLiteral("^ORA-\\d+: ")));
+        const qsizetype stop = text.indexOf(QLatin1Char('.'));
+        throw Exception(stop < 0 ? text : text.left(stop + 1));
+    }
+    applied = true;
+    MarkClassifiedBy();
+}
+
+QString Tmagasinhaandtering::AddAttribute(TOracleDataSet& dataSet)
+{
+    NAX_ASSERT(dataSet.State() == dsInsert);
+    const QString name = dataSet.FieldByName(QStringLiteral("ATTRIBUTTNAVN"))->AsString();
+    const QString value = dataSet.FieldByName(QStringLiteral("ATTRIBUTTVERDI"))->AsString();
+    m_lastAttributeId = Number(m_package->LAGATTRIBUTTIHENDELSE(m_currentClassificationHID, name, value));
+    m_package->OPPDATERDWHMEDVERDIER(dataSet.GetVariable(QStringLiteral("ID")), m_currentClassificationHID, name,
+                                     Changed(value));
+    return m_services->SelectString(QStringLiteral("select rowid from attributter where attributtid = :id"),
+                                    {{QStringLiteral("id"), m_lastAttributeId}}, QString());
+}
+
+void Tmagasinhaandtering::UpdateAttribute(TOracleDataSet& dataSet)
+{
+    const TOracleField* valueField = dataSet.FieldByName(QStringLiteral("ATTRIBUTTVERDI"));
+    const QString oldValue = valueField->OldValue().toString();
+    const QString value = valueField->AsString();
+    // An emptied value takes the attribute away.
+    if (value.isEmpty()) {
+        RemoveAttribute(dataSet, oldValue);
+        return;
+    }
+    const QVariant hid = dataSet.GetVariable(QStringLiteral("HID"));
+    const QString name = dataSet.FieldByName(QStringLiteral("ATTRIBUTTNAVN"))->AsString();
+    m_package->UPDATEATTRIBUTTVERDI(dataSet.FieldByName(QStringLiteral("ATTRIBUTTID"))->OldValue(), value, name, hid,
+                                    oldValue);
+    m_package->OPPDATERDWHMEDVERDIER(dataSet.GetVariable(QStringLiteral("ID")), hid, name, Changed(value));
+}
+
+void Tmagasinhaandtering::RemoveAttribute(TOracleDataSet& dataSet, const QString& value)
+{
+    const QVariant hid = dataSet.GetVariable(QStringLiteral("HID"));
+    const QString name = dataSet.FieldByName(QStringLiteral("ATTRIBUTTNAVN"))->AsString();
+    const qint64 attribute = Number(m_package->FINNATTRIBUTTIDTILHID(hid, value, name));
+    if (attribute <= 0)
+        return;
+    m_package->FJERNATTRIBUTT(hid, attribute, value);
+    m_package->OPPDATERDWHMEDVERDIER(dataSet.GetVariable(QStringLiteral("ID")), hid, name, Changed(value));
 }

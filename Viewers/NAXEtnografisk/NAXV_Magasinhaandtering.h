@@ -4,7 +4,9 @@
 #include <memory>
 
 class INaxDBServices;
+class QChar;
 class TGyldigrevitapakke;
+class TOracleDataSet;
 
 // The server calls and small queries of the storage-revision viewer: storage places and
 // moves, classification events, and the logged-on user as a person of the collection.
@@ -43,10 +45,24 @@ public:
     void EnsureUserIsPerson();
     QString GetUserFullName(const QString& userName);
 
+    // The apply-record operation of a dataset of attribute rows (fields ATTRIBUTTNAVN,
+    // ATTRIBUTTVERDI and ATTRIBUTTID, variables HID and ID, the object): a new row is made
+    // in the current classification, a row changed to an empty value is removed, and every
+    // change rebuilds the object's warehouse text and marks the user as classifier. The
+    // server's refusal of a value the event holds already, or of a closed event, is told
+    // by its first sentence.
+    void ApplyAttributeRow(TOracleDataSet& dataSet, QChar action, QString& newRowId, bool& applied);
+    qint64 LastAttributeId() const { return m_lastAttributeId; }
+
     TGyldigrevitapakke& Package() const { return *m_package; }
 
 private:
+    QString AddAttribute(TOracleDataSet& dataSet);
+    void UpdateAttribute(TOracleDataSet& dataSet);
+    void RemoveAttribute(TOracleDataSet& dataSet, const QString& value);
+
     std::shared_ptr<INaxDBServices> m_services;
     TGyldigrevitapakke* m_package;
     qint64 m_currentClassificationHID = 0;
+    qint64 m_lastAttributeId = 0;
 };

@@ -9,6 +9,7 @@
 #include "NAXV_Magasintre.h"
 #include "NAXV_AvsluttRevisjon.h"
 #include "NAXV_MinneTabell.h"
+#include "NAXV_TagMeny.h"
 #include "F_ImageViewer.h"
 #include "Fra_MiniBilde.h"
 #include "NAX_ImageLoader.h"
@@ -23,6 +24,7 @@
 #include "NAX_MetaDataOperations.h"
 #include "NAX_QueryBuilder.h"
 #include "NAX_QuerySystem.h"
+#include "NAX_SearchDialog.h"
 #include "NAX_MetaData_Operations_Imp.h"
 #include "NAX_TableNodes.h"
 #include "NAX_TableObjects.h"
@@ -35,6 +37,7 @@
 #include "NaxException.h"
 #include "NaxRaises.h"
 #include "OracleDataSet.h"
+#include "OracleDataSetModel.h"
 #include "OracleNavigator.h"
 #include "OracleQuery.h"
 #include "Gui/MessageDlg.h"
@@ -44,6 +47,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -51,9 +55,13 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTextCursor>
 #include <gmock/gmock.h>
 
 namespace {
@@ -61,13 +69,15 @@ namespace {
 using namespace NaxTest;
 
 // Two objects whose museum numbers differ only where the other has "_", each with a term,
-// and a box that was never moved.
+// and a box that was never moved; two terms a typed text with a quote or a pattern finds.
 const char* const kCaseRows = R"sql(
 INSERT INTO nax_etno_gjenstand_o.gjenstand (gjenstandid, museumsnr, museumsnr_tall) VALUES
   (900001, 'T_1', 1), (900002, 'TX1', 1);
 INSERT INTO nax_etno_gjenstand_o.gjenstand_gjterm (gjenstandid, hid, gjenstandstermid)
 SELECT g, (SELECT min(hid) FROM nax_etno_gjenstand_o.klassifikasjon), 1 FROM (VALUES (900001), (900002)) v (g);
 INSERT INTO nax_etno_gjenstand_o.dwh_klassifikasjon_etno (objectid) VALUES (900001);
+INSERT INTO nax_etno_gjenstand_o.gjenstandstermer (gjenstandstermid, gjenstandsterm) VALUES
+  (900101, 'skaft''s ende'), (900102, 'skaftkniv');
 )sql";
 
 constexpr int kRevisionTable = 3;
@@ -762,4 +772,432 @@ TEST_F(EtnografiskTest, APhotographDroppedOnAChangedObjectOffersToSaveFirst)
     EXPECT_EQ(Stored("SELECT tilstandskommentar || ' ' || mediagruppe_enhets_id FROM nax_etno_gjenstand_o.gjenstand "
                      "WHERE gjenstandid = " + id),
               "ulagret " + group);
+}
+
+// The panel fills the viewer where it fits and scrolls only where it does not: below the
+// search grid of the client's first window the whole width is shown, the stamp included.
+TEST_F(EtnografiskTest, ThePanelFitsTheViewerAndScrollsWhereItCannot)
+{
+    auto viewer = Viewer();
+    viewer->show();
+    const struct {
+        QSize size;
+        bool scrollsAcross;
+        bool scrollsDown;
+    } cases[] = {
+        {{1600, 1400}, false, false},
+        {{780, 420}, false, true},
+        {{260, 200}, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.size.width()) + "x" + testing::PrintToString(c.size.height()));
+        viewer->resize(c.size);
+        // The resize, then the layout it asks for.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        const QWidget* viewport = viewer->sbInnhold->viewport();
+        EXPECT_EQ(viewer->sbInnhold->horizontalScrollBar()->isVisible(), c.scrollsAcross);
+        EXPECT_EQ(viewer->sbInnhold->verticalScrollBar()->isVisible(), c.scrollsDown);
+        EXPECT_EQ(viewer->pnlInnhold->width() > viewport->width(), c.scrollsAcross);
+        EXPECT_EQ(viewer->pnlInnhold->height() > viewport->height(), c.scrollsDown);
+        if (!c.scrollsAcross) {
+            EXPECT_EQ(viewer->pnlInnhold->width(), viewport->width());
+            const QRect stamp(viewer->fraMiniBilde->mapTo(viewport, QPoint()), viewer->fraMiniBilde->size());
+            EXPECT_TRUE(viewport->rect().contains(stamp)) << stamp.x() << "+" << stamp.width();
+        }
+    }
+}
+
+// A text typed into a term's cell picks the term it finds alone, quotes and patterns as
+// typed; several hits leave the choice to the dialog, and a cancelled choice keeps the row.
+TEST_F(EtnografiskTest, TypedTextPicksTheTermItFinds)
+{
+    const QString id = Revised("0", QStringLiteral("EXISTS (SELECT 1 FROM nax_etno_gjenstand_o.gjenstand_gjterm t "
+                                                   "WHERE t.gjenstandid = g.gjenstandid AND t.hid = g.klassifikasjon_hid)"));
+    auto viewer = Viewer();
+    viewer->ShowObject(id, nullptr);
+    TOracleDataSet* terms = viewer->OracleDataSet;
+    ASSERT_FALSE(terms->IsEmpty());
+    auto* model = static_cast<TOracleDataSetModel*>(viewer->grdGjenstand->model());
+    int column = 0;
+    while (model->Field(column)->FieldName().compare(QStringLiteral("GJENSTANDSTERM"), Qt::CaseInsensitive) != 0)
+        ++column;
+    const QString first = Value(terms, QStringLiteral("GJENSTANDSTERMID"));
+    const struct {
+        const char* typed;
+        const char* picked; // empty: the row keeps its term
+    } cases[] = {
+        {"skaft's ende", "900101"},
+        {"SKAFTK%", "900102"},
+        {"skaft%", ""},
+        {"   ", ""},
+    };
+    auto* dialog = viewer->findChild<TNaxSearchDialog*>(QStringLiteral("sd_OracleDataSet"));
+    ASSERT_TRUE(dialog);
+    QString expected = first;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Messages messages;
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            shown = dialog->Window()->isVisible();
+            if (shown)
+                dialog->Window()->reject();
+        });
+        model->setData(model->index(0, column), QString::fromUtf8(c.typed), Qt::EditRole);
+        QCoreApplication::processEvents();
+        if (*c.picked)
+            expected = QString::fromLatin1(c.picked);
+        EXPECT_EQ(shown, QByteArray(c.typed) == "skaft%");
+        EXPECT_EQ(Value(terms, QStringLiteral("GJENSTANDSTERMID")), expected);
+        EXPECT_EQ(terms->State(), dsBrowse);
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('|').toStdString();
+        // The link rows of the revision follow the row.
+        auto& services = *viewer->GetDBServices();
+        for (const char* table : {"gjenstand_gjterm", "klassifikasjon_gjterm"}) {
+            EXPECT_EQ(services.SelectInteger(QStringLiteral("select count(*) from %1 where hid = :h and gjenstandstermid = :t")
+                                                 .arg(QString::fromLatin1(table)),
+                                             {{QStringLiteral("h"), viewer->RevisionHID()},
+                                              {QStringLiteral("t"), expected.toLongLong()}},
+                                             -1),
+                      1)
+                << table;
+        }
+    }
+    EXPECT_NE(expected, first);
+    viewer->Rollback();
+}
+
+// A tag wraps the comment's selection, or stands empty at the caret; the tags are read once,
+// in their order, and a comment that may not be written takes none.
+TEST_F(EtnografiskTest, TagsWrapTheCommentsSelection)
+{
+    const QString id = Object("EXISTS (SELECT 1 FROM nax_etno_gjenstand_o.hendelser h WHERE "
+                              "h.hid = g.gjenstandsbeskrivelse_hid AND h.avsluttet = '0') AND g.gjenstandid < 900000");
+    Connection(database().asSuperuser())
+        .execute("UPDATE nax_etno_gjenstand_o.gjenstandsbeskrivelser b SET beskrivelse = 'rød maske' FROM "
+                 "nax_etno_gjenstand_o.gjenstand g WHERE g.gjenstandsbeskrivelse_hid = b.hid AND g.gjenstandid = "
+                 + id);
+    const QStringList tags = Stored("SELECT string_agg(navn, '|' ORDER BY sorteringsnr) FROM "
+                                    "nax_etno_gjenstand_o.kommentar_tag")
+                                 .split('|');
+    ASSERT_FALSE(tags.isEmpty());
+    TTagPopupMenu& menu = TTagPopupMenu::Instance();
+    const struct {
+        const char* user;
+        int from;
+        int to;
+        const char* text; // null: no tag is offered
+    } cases[] = {
+        {"kurator", 0, 3, "<%1>rød</%1> maske"},
+        {"kurator", 4, 4, "rød <%1></%1>maske"},
+        {"gjest", 0, 3, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        auto viewer = Viewer(QString::fromLatin1(c.user));
+        viewer->show();
+        viewer->ShowObject(id, nullptr);
+        QCoreApplication::processEvents();
+        QPlainTextEdit* memo = viewer->mmKommentar;
+        ASSERT_EQ(memo->toPlainText(), QString::fromUtf8("rød maske"));
+        QTextCursor cursor(memo->document());
+        cursor.setPosition(c.from);
+        cursor.setPosition(c.to, QTextCursor::KeepAnchor);
+        memo->setTextCursor(cursor);
+        Q_EMIT memo->customContextMenuRequested(QPoint());
+        QStringList captions;
+        for (QAction* item : menu.actions())
+            captions << item->text();
+        EXPECT_EQ(captions, tags);
+        ASSERT_EQ(menu.actions().first()->isEnabled(), c.text != nullptr);
+        if (c.text) {
+            menu.actions().first()->trigger();
+            EXPECT_EQ(memo->toPlainText(), QString::fromUtf8(c.text).arg(tags.first()));
+            EXPECT_EQ(viewer->dset_gjstandbeskr->State(), dsEdit);
+        }
+        menu.hide();
+        viewer->Rollback();
+    }
+}
+
+// Attribute rows go through the revision: a new one is made in it, an emptied one removed, a
+// value the revision holds already refused by the server's first sentence; each marks the
+// user as classifier and keeps the warehouse text.
+TEST_F(EtnografiskTest, AttributeRowsGoThroughTheRevision)
+{
+    const QString id = Revised("0");
+    auto viewer = Viewer();
+    viewer->ShowObject(id, nullptr);
+    Tmagasinhaandtering& storage = *viewer->Storage();
+    const qint64 revision = viewer->RevisionHID();
+    ASSERT_EQ(storage.GetCurrentClassificationHID(), revision);
+    auto oracle = std::dynamic_pointer_cast<INaxOracleDOADBServices>(viewer->GetDBServices());
+    TOracleDataSet rows;
+    rows.SetSession(oracle->GetSession());
+    rows.SetSQL(QStringLiteral("select a.rowid, a.attributtid, a.attributtnavn, a.attributtverdi, a.hid from attributter a "
+                               "where a.hid = :hid and a.attributtnavn = 'ocmkode' and a.attributtverdi like '99%'"));
+    rows.DeclareVariable(QStringLiteral("HID"), otInteger);
+    rows.DeclareVariable(QStringLiteral("ID"), otInteger);
+    rows.SetVariable(QStringLiteral("HID"), revision);
+    rows.SetVariable(QStringLiteral("ID"), id.toLongLong());
+    rows.SetOnApplyRecord([&](TOracleDataSet* dataSet, QChar action, bool& applied, QString& rowId) {
+        storage.ApplyAttributeRow(*dataSet, action, rowId, applied);
+    });
+    rows.Open();
+    INaxDBServices& services = *viewer->GetDBServices();
+    const auto stored = [&] {
+        return services.SelectString(QStringLiteral("select string_agg(attributtverdi, '/' order by attributtverdi) from "
+                                                    "attributter where hid = :h and attributtnavn = 'ocmkode' and "
+                                                    "attributtverdi like '99%'"),
+                                     {{QStringLiteral("h"), revision}}, QString());
+    };
+    const auto warehouse = [&] {
+        return services.SelectString(QStringLiteral("select ocmkode from dwh_klassifikasjon_etno where objectid = :g"),
+                                     {{QStringLiteral("g"), id.toLongLong()}}, QString());
+    };
+    const auto add = [&](const char* value) {
+        rows.Append();
+        rows.FieldByName(QStringLiteral("ATTRIBUTTNAVN"))->SetAsString(QStringLiteral("ocmkode"));
+        rows.FieldByName(QStringLiteral("ATTRIBUTTVERDI"))->SetAsString(QString::fromLatin1(value));
+        rows.Post();
+    };
+    add("991");
+    EXPECT_EQ(stored(), "991");
+    // The new row is read back by the row id it was given, so that a later edit writes it.
+    ASSERT_FALSE(rows.RowId().isEmpty());
+    EXPECT_EQ(services.SelectString(QStringLiteral("select attributtverdi from attributter where rowid = :r"),
+                                    {{QStringLiteral("r"), rows.RowId()}}, {}),
+              "991");
+    EXPECT_THAT(warehouse().toStdString(), testing::HasSubstr("991"));
+    EXPECT_GT(services.SelectInteger(QStringLiteral("select count(*) from hendelse_aktor_rolle ha, rolle r, person p "
+                                                    "where ha.hid = :h and r.rolleid = ha.rolleid and r.rolle = "
+                                                    "'ble klassifisert av' and p.aktorid = ha.aktorid and p.username = "
+                                                    "'KURATOR'"),
+                                     {{QStringLiteral("h"), revision}}, -1),
+              0);
+    try {
+        add("991");
+        ADD_FAILURE() << "a value the revision holds was taken twice";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Denne typen er allerede registrert."));
+    }
+    rows.Cancel();
+    rows.Close();
+    rows.Open();
+    ASSERT_EQ(rows.RecordCount(), 1);
+    rows.Edit();
+    rows.FieldByName(QStringLiteral("ATTRIBUTTVERDI"))->SetAsString(QStringLiteral("992"));
+    rows.Post();
+    EXPECT_EQ(stored(), "992");
+    EXPECT_THAT(warehouse().toStdString(), testing::Not(testing::HasSubstr("991")));
+    rows.Edit();
+    rows.FieldByName(QStringLiteral("ATTRIBUTTVERDI"))->SetAsString(QString());
+    rows.Post();
+    EXPECT_EQ(stored(), "");
+    add("993");
+    rows.Delete();
+    EXPECT_EQ(stored(), "");
+    EXPECT_THAT(warehouse().toStdString(), testing::Not(testing::HasSubstr("993")));
+    viewer->Rollback();
+}
+
+// The revision's saved searches in the project directory read back as "MagasinRev" searches
+// and find the objects of the box and the museum number they are named by.
+TEST_F(EtnografiskTest, TheRevisionsSavedSearchesFindTheirObjects)
+{
+    auto viewer = Viewer();
+    INaxDBServices& services = *viewer->GetDBServices();
+    const struct {
+        const char* name;
+        const char* objects; // %1: the value the search is named by
+    } cases[] = {
+        {"Boks %", "SELECT count(*) FROM nax_etno_gjenstand_o.dwh_klassifikasjon_etno WHERE "
+                   "nax_etno_gjenstand_o.magasin_del(mag_plassering, 'BOKS') = '%1'"},
+        {"Museumsnummer %", "SELECT count(*) FROM nax_etno_gjenstand_o.dwh_klassifikasjon_etno WHERE museumsnr = '%1'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString list = QStringLiteral(" FROM nax_felles.lister__liste l JOIN nax_felles.lister__katalog k USING "
+                                            "(katalog_id) WHERE k.namn = 'Magasinrevisjonen' AND l.tabell_id = %1 AND "
+                                            "l.namn LIKE '%2'")
+                                 .arg(kRevisionTable)
+                                 .arg(QString::fromLatin1(c.name));
+        const QString saved = Stored(QStringLiteral("SELECT sporring") + list);
+        ASSERT_THAT(saved.toStdString(), testing::HasSubstr("MagasinRev"));
+        QString value = Stored(QStringLiteral("SELECT l.namn") + list);
+        if (value.startsWith(QStringLiteral("Museumsnummer ")))
+            value.remove(0, 14);
+        const qint64 expected = Stored(QString::fromLatin1(c.objects).arg(value)).toLongLong();
+        EXPECT_GT(expected, 0) << value.toStdString();
+        const QString sql = BuildSQLFromQueryXML(metaData, kRevisionTable, saved);
+        EXPECT_EQ(services.SelectInteger(QStringLiteral("select count(*) from (") + sql + QStringLiteral(") q"), -1),
+                  expected)
+            << sql.toStdString();
+    }
+}
+
+// Each of the six references is picked in its dialog onto the shown row (a new row when the
+// grid is empty), linked to the object and the event in the group's event; the row shows the
+// link row of that event; a deleted row takes both links away.
+TEST_F(EtnografiskTest, SixPicksLinkAndUnlinkTheirReferences)
+{
+    const QString id = Revised("0");
+    auto viewer = Viewer();
+    viewer->ShowObject(id, nullptr);
+    for (QAction* action : {viewer->Ac_nyMagasinHendelse, viewer->acNyTilstand, viewer->acNyBehandling, viewer->acNyMateriale})
+        action->trigger();
+    const struct {
+        QTableView* grid;
+        TOracleDataSet* dataSet;
+        const char* references;
+        const char* text;
+        const char* idColumn;
+        const char* shown;
+        const char* objectLinks;
+        const char* eventLinks;
+        const char* shownInDialog;
+    } cases[] = {
+        {viewer->grdGjenstand, viewer->OracleDataSet, "gjenstandstermer", "gjenstandsterm", "gjenstandstermid",
+         "GJENSTANDSTERM", "gjenstand_gjterm", "klassifikasjon_gjterm", "true"},
+        {viewer->grdGjenstandstype, viewer->dset_gjtype, "gjenstandstyper", "gjtype", "gjtypeid", "GJTYPE",
+         "gjenstand_gjenstandstype", "klassifikasjon_gjenstandstype", "true"},
+        {viewer->grdOcm, viewer->dset_ocmkode, "ocm", "ocmkode", "ocmid", "OCMKODE", "gjenstand_ocm", "klassifikasjon_ocm", "true"},
+        {viewer->grdTilstandbeskr, viewer->dset_tilstandbeskr, "tilstandsbeskrivelser", "tilstandsbeskrivelse",
+         "tilstandsbeskrid", "TILSTANDSBESKRIVELSE", "gjenstand_tilstand", "annen_beskrivelse_tilstand",
+         "skjule is null"},
+        {viewer->grdBehandling, viewer->dset_behandling, "behandlinger", "behandling", "behandlingid", "BEHANDLING",
+         "gjenstand_behandling", "konservering_behandling", "true"},
+        {viewer->grdMateriale, viewer->Dset_visMateriale, "materialer", "materiale", "matrid", "MATERIALE",
+         "gjenstand_materiale", "annen_beskrivelse_materiale", "coalesce(skjule, 0) = 0"},
+    };
+    INaxDBServices& services = *viewer->GetDBServices();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.references);
+        TOracleDataSet& dataSet = *c.dataSet;
+        const qint64 hid = dataSet.GetVariable(QStringLiteral("HID")).toLongLong();
+        ASSERT_GT(hid, 0);
+        const QString idColumn = QString::fromLatin1(c.idColumn);
+        const auto links = [&](const char* table, const QVariant& reference) {
+            return services.SelectInteger(QStringLiteral("select count(*) from %1 where hid = :h and %2 = :r%3")
+                                              .arg(QString::fromLatin1(table), idColumn,
+                                                   table == c.objectLinks ? QStringLiteral(" and gjenstandid = :g")
+                                                                          : QString()),
+                                          table == c.objectLinks
+                                              ? TZyBindValues {{QStringLiteral("h"), hid},
+                                                               {QStringLiteral("r"), reference.toLongLong()},
+                                                               {QStringLiteral("g"), id.toLongLong()}}
+                                              : TZyBindValues {{QStringLiteral("h"), hid},
+                                                               {QStringLiteral("r"), reference.toLongLong()}},
+                                          -1);
+        };
+        // A value the group does not hold, that the dialog's search finds.
+        const QString text = services.SelectString(
+            QStringLiteral("select min(%1) from %2 where %1 = lower(%1) and %5 and %3 not in "
+                           "(select %3 from %4 where gjenstandid = :g and hid = :h)")
+                .arg(QString::fromLatin1(c.text), QString::fromLatin1(c.references), idColumn,
+                     QString::fromLatin1(c.objectLinks), QString::fromLatin1(c.shownInDialog)),
+            {{QStringLiteral("g"), id.toLongLong()}, {QStringLiteral("h"), hid}}, QString());
+        ASSERT_FALSE(text.isEmpty());
+        const bool update = !dataSet.IsEmpty();
+        const int rows = dataSet.RecordCount();
+        const QVariant old = update ? dataSet.FieldByName(idColumn)->Value() : QVariant();
+        auto* dialog = viewer->findChild<TNaxSearchDialog*>(QStringLiteral("sd_") + dataSet.objectName());
+        ASSERT_TRUE(dialog);
+        QVariant picked;
+        QTimer::singleShot(0, [&] {
+            dialog->SearchEdit()->setText(text);
+            dialog->Action()->trigger();
+            if (dialog->DataSet()->RecordCount() > 0)
+                picked = dialog->GetValue(idColumn);
+            dialog->Window()->done(mrOk);
+        });
+        Q_EMIT c.grid->doubleClicked(c.grid->model()->index(0, 0));
+        ASSERT_TRUE(picked.isValid());
+        EXPECT_EQ(dataSet.RecordCount(), update ? rows : 1);
+        EXPECT_EQ(dataSet.FieldByName(idColumn)->AsString(), picked.toString());
+        // Materials are not read again after a post.
+        if (&dataSet != viewer->Dset_visMateriale) {
+            EXPECT_EQ(dataSet.FieldByName(QString::fromLatin1(c.shown))->AsString(),
+                      services.SelectString(QStringLiteral("select %1 from %2 where %3 = :r")
+                                                .arg(QString::fromLatin1(c.text), QString::fromLatin1(c.references),
+                                                     idColumn),
+                                            {{QStringLiteral("r"), picked.toLongLong()}}, QString()));
+        }
+        EXPECT_EQ(links(c.objectLinks, picked), 1);
+        EXPECT_EQ(links(c.eventLinks, picked), 1);
+        // The row is the new link row of this event, not the one the update took away.
+        EXPECT_EQ(dataSet.RowId(),
+                  services.SelectString(QStringLiteral("select rowid from %1 where gjenstandid = :g and hid = :h and %2 = :r")
+                                            .arg(QString::fromLatin1(c.objectLinks), idColumn),
+                                        {{QStringLiteral("g"), id.toLongLong()}, {QStringLiteral("h"), hid},
+                                         {QStringLiteral("r"), picked.toLongLong()}},
+                                        QString()));
+        if (update) {
+            EXPECT_EQ(links(c.objectLinks, old), 0);
+            EXPECT_EQ(links(c.eventLinks, old), 0);
+        }
+        dataSet.Delete();
+        EXPECT_EQ(links(c.objectLinks, picked), 0);
+        EXPECT_EQ(links(c.eventLinks, picked), 0);
+    }
+    viewer->Rollback();
+}
+
+// An editing login that is no person yet becomes one at its first load, committed there and
+// then only: later loads keep what is pending, and no second person is made.
+TEST_F(EtnografiskTest, AnEditingLoginBecomesAPersonOnce)
+{
+    const QString login = QStringLiteral("nax_kast_%1").arg(QCoreApplication::applicationPid());
+    const QString password = QString::number(QRandomGenerator::system()->generate64(), 16);
+    Connection superuser(database().asSuperuser());
+    ASSERT_EQ(superuser.execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(login, password)).error, QString());
+    const auto dropped = qScopeGuard([&] { superuser.execute(QStringLiteral("DROP ROLE %1").arg(login)); });
+    ASSERT_EQ(superuser.execute(QStringLiteral("DO $$ DECLARE r text; BEGIN FOR r IN SELECT g.rolname FROM pg_auth_members m "
+                                     "JOIN pg_roles g ON g.oid = m.roleid JOIN pg_roles u ON u.oid = m.member "
+                                     "WHERE u.rolname = 'kurator' LOOP EXECUTE format('GRANT %I TO %I', r, '%1'); "
+                                     "END LOOP; END $$")
+                                    .arg(login))
+                  .error,
+              QString());
+    ASSERT_EQ(superuser
+                  .execute(QStringLiteral("INSERT INTO nax_felles.lister__brukarar (usr, namn) VALUES (upper($1), 'Kari Kast')"),
+                           {login})
+                  .error,
+              QString());
+    // The login's password in a password file of its own beside the cluster's.
+    QTemporaryDir folder;
+    QFile passwords(folder.filePath(QStringLiteral("pgpass")));
+    QFile cluster(QFile::decodeName(qgetenv("PGPASSFILE")));
+    ASSERT_TRUE(cluster.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(passwords.open(QIODevice::WriteOnly));
+    passwords.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    passwords.write(cluster.readAll().trimmed() + "\n*:*:*:" + login.toUtf8() + ":" + password.toUtf8() + "\n");
+    passwords.close();
+    const QByteArray previous = qgetenv("PGPASSFILE");
+    qputenv("PGPASSFILE", QFile::encodeName(passwords.fileName()));
+    const auto restored = qScopeGuard([&] { qputenv("PGPASSFILE", previous); });
+
+    const QString persons = QStringLiteral("SELECT count(*) || ':' || coalesce(min(navn), '') FROM nax_felles.person WHERE "
+                                           "username = upper('%1')")
+                                .arg(login);
+    const QString id = Revised("0");
+    {
+        auto viewer = Viewer(login);
+        ASSERT_TRUE(viewer->HasEditRight());
+        EXPECT_EQ(Stored(persons), "0:");
+        viewer->ShowObject(id, nullptr);
+        EXPECT_EQ(Stored(persons), "1:Kari Kast");
+        const QString before = Stored("SELECT maal_hid FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid = " + id);
+        viewer->acNyMaal->trigger();
+        viewer->LoadObject();
+        EXPECT_TRUE(viewer->IsModified());
+        EXPECT_EQ(Stored("SELECT maal_hid FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid = " + id), before);
+        viewer->Rollback();
+    }
+    auto again = Viewer(login);
+    again->ShowObject(id, nullptr);
+    EXPECT_EQ(Stored(persons), "1:Kari Kast");
+    again.reset();
+    superuser.execute(QStringLiteral("DELETE FROM nax_felles.person WHERE username = upper($1)"), {login});
 }
