@@ -9,11 +9,11 @@
 #include "bench_demo_model.h"
 #include "bench_meta_controller.h"
 #include "bench_oracle_support.h"
+#include "bench_recorded_statements.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <benchmark/benchmark.h>
 #include <vector>
@@ -29,48 +29,9 @@
 
 namespace {
 
-struct TStatement {
-    QByteArray sql;
-    std::vector<QByteArray> values;
-    std::vector<bool> nulls;
-};
-
-std::vector<TStatement> g_statements;
-
-// What the editor itself asks for; the layer's own statements (savepoints, cursors' ends,
-// the transaction flag read with them) are left out of the bare side.
-QByteArray EditorStatement(const QByteArray& command)
-{
-    static const QRegularExpression cursor(QStringLiteral("^DECLARE \\S+ NO SCROLL CURSOR FOR (.*)$"),
-                                           QRegularExpression::DotMatchesEverythingOption);
-    const QString sql = QString::fromUtf8(command);
-    const auto match = cursor.match(sql);
-    const QString statement = match.hasMatch() ? match.captured(1) : sql;
-    const QString head = statement.trimmed().left(6).toLower();
-    return head == QLatin1String("select") || head.startsWith(QLatin1String("call ")) ? statement.toUtf8() : QByteArray();
-}
-
-// The editor's statements of a log, for the bare side.
-void KeepEditorStatements(const TPgStatementLog& log)
-{
-    g_statements.clear();
-    for (const TPgStatementLog::TStatement& sent : log.statements) {
-        if (const QByteArray sql = EditorStatement(sent.sql); !sql.isEmpty()) {
-            TStatement statement{sql, {}, {}};
-            for (const std::optional<QByteArray>& value : sent.values) {
-                statement.values.push_back(value.value_or(QByteArray()));
-                statement.nulls.push_back(!value);
-            }
-            g_statements.push_back(std::move(statement));
-        }
-    }
-}
-
-} // namespace
-
-namespace {
-
 using namespace BenchOracle;
+
+std::vector<TRecordedStatement> g_statements;
 
 const char* const kObject = "select g.gjenstandid from nax_etno_gjenstand_o.gjenstand g "
                             "join nax_etno_gjenstand_o.hendelser h on h.hid = g.utlaan_hid "
@@ -97,7 +58,7 @@ void BM_Editor_ShowObject(benchmark::State& state)
     {
         TPgStatementLog log;
         editor.ShowObject(object, nullptr);
-        KeepEditorStatements(log);
+        g_statements = RecordedStatements(log);
     }
     const int before = TPgStatementLog::AllRoundTrips();
     for (auto _ : state)
@@ -109,26 +70,7 @@ BENCHMARK(BM_Editor_ShowObject)->Unit(benchmark::kMillisecond);
 
 void BM_Bare_SameStatements(benchmark::State& state)
 {
-    if (g_statements.empty())
-        state.SkipWithError("the editor's benchmark records the statements; run it first");
-    TBareConnection bare;
-    bare.Exec("SET search_path = nax_etno_gjenstand_o, nax_felles, oracle, pg_catalog, public");
-    int roundTrips = 0;
-    for (auto _ : state) {
-        for (const TStatement& statement : g_statements) {
-            std::vector<const char*> values;
-            for (size_t i = 0; i < statement.values.size(); ++i)
-                values.push_back(statement.nulls[i] ? nullptr : statement.values[i].constData());
-            PGresult* result = PQexecParams(bare.connection, statement.sql.constData(), int(values.size()), nullptr,
-                                            values.data(), nullptr, nullptr, 0);
-            for (int row = 0; row < PQntuples(result); ++row)
-                for (int column = 0; column < PQnfields(result); ++column)
-                    benchmark::DoNotOptimize(QString::fromUtf8(PQgetvalue(result, row, column)));
-            PQclear(result);
-            ++roundTrips;
-        }
-    }
-    state.counters["round_trips"] = double(roundTrips) / double(state.iterations());
+    BareSameStatements(state, g_statements);
 }
 BENCHMARK(BM_Bare_SameStatements)->Unit(benchmark::kMillisecond);
 
