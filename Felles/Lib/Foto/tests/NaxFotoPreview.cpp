@@ -18,6 +18,7 @@
 #include "NAX_DatabaseConnection.h"
 #include "NAX_FotoPakkeWrapper.h"
 #include "NAX_MetaData.h"
+#include "NAX_MetaDataTable.h"
 #include "NAX_PhotoUploader.h"
 #include "NaxApplication.h"
 #include "OracleSession.h"

@@ -17,6 +17,9 @@
 #include "OracleSession.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
