@@ -98,7 +98,10 @@ public:
 protected:
     void SetUp() override
     {
+        // The host's session, with the roles its record table needs enabled as the search
+        // window enables them before it docks the viewer.
         services = NaxTest::NewCuratorConnection(kService);
+        EnableRolesForMetaTable(*services, *metaData->FindTableByID(kObjectTable));
         host->objectId = objectId;
     }
     void TearDown() override
@@ -415,6 +418,7 @@ TEST_F(MediaGruppeEnhetTest, TheGuestReadsOnlyAndTheServerRefusesTheCalls)
     session->SetLogonDatabase(kService);
     auto guest = std::make_shared<TNAXDatabaseConnection>(session, true);
     session->LogOn();
+    EnableRolesForMetaTable(*guest, *metaData->FindTableByID(kObjectTable));
     auto frame = Hosted(guest);
     frame->ShowMediaGroup(objectId);
     EXPECT_EQ(Rows(frame->grdMediagruppeEnheter), 2);
