@@ -764,8 +764,7 @@ void TfraMediaGruppeEnhet_Enkel::UpdateActions()
 
 void TfraMediaGruppeEnhet_Enkel::UpdateAnalogPage()
 {
-    if (!pcSider->isVisible())
-        return;
+    // Also while out of sight: a host shows the frame on a page that may not be current.
     const bool hasData = dsetAnalogtFoto->Active() && !dsetAnalogtFoto->IsEmpty();
     pcSider->setTabText(pcSider->indexOf(tsAnalog), hasData ? QStringLiteral("Analoge data") : QString());
     inspAnalog->setVisible(hasData);
