@@ -156,11 +156,15 @@ QLineEdit* LinkedEdit(QFormLayout* form, const QString& caption, TOracleDataSet*
     return edit;
 }
 
-// The develop folders already reported missing in this run: the message comes once.
-QSet<QString>& ReportedMissingFolders()
+// A problem of the studio's settings (a refused script, a missing develop folder) is told
+// once a run, not by every frame that opens.
+void ReportCameraProblemOnce(const QString& message)
 {
-    static QSet<QString> folders;
-    return folders;
+    static QSet<QString> reported;
+    if (reported.contains(message))
+        return;
+    reported.insert(message);
+    ShowMessage(message);
 }
 
 } // namespace
@@ -652,7 +656,8 @@ void TfraMediaGruppeEnhet_Enkel::ConfigureCameraLink()
     try {
         script = m_captureOne->GetUploadScript();
     } catch (const std::exception& error) {
-        ShowMessage(QStringLiteral("Problemer med å få tak i xml-opplastingsskript: \r\n\r\n") + QString::fromUtf8(error.what()));
+        ReportCameraProblemOnce(QStringLiteral("Problemer med å få tak i xml-opplastingsskript: \r\n\r\n")
+                                + QString::fromUtf8(error.what()));
         script.clear();
     }
     // Without a script every developed file would fail: no take-in is started.
@@ -660,11 +665,8 @@ void TfraMediaGruppeEnhet_Enkel::ConfigureCameraLink()
         return;
     const QString folder = m_captureOne->GetDevelopPath();
     if (!QDir(folder).exists()) {
-        if (!ReportedMissingFolders().contains(folder)) {
-            ReportedMissingFolders().insert(folder);
-            ShowMessage(QStringLiteral("Fremkallingsmappen finnes ikke: ") + folder
-                        + QStringLiteral(". Automatisk overføring av bilder er slått av."));
-        }
+        ReportCameraProblemOnce(QStringLiteral("Fremkallingsmappen finnes ikke: ") + folder
+                                + QStringLiteral(". Automatisk overføring av bilder er slått av."));
         return;
     }
     // The listener takes files in on a session of its own, cloned from these services, so

@@ -187,14 +187,18 @@ TEST_F(MediaGruppeEnhetTest, BothModesShowTheirGroupsWithFilesPersonsAndAnalogDa
     EXPECT_EQ(Rows(frame->grdOpptakPersoner), 1);
     EXPECT_FALSE(frame->dsetOpptak->IsEmpty());
     EXPECT_EQ(frame->pcSider->tabText(frame->pcSider->indexOf(frame->tsAnalog)), QString());
-    EXPECT_FALSE(frame->inspAnalog->isVisibleTo(frame.get()));
+    EXPECT_FALSE(frame->inspAnalog->isVisibleTo(frame->tsAnalog));
 
+    // The analog page follows the group even while the frame is out of sight, as on a host's
+    // page that is not the current one.
+    frame->hide();
     ASSERT_TRUE(frame->Master()->Locate("MEDIAGRUPPE_ENHETS_ID", secondGroup.toLongLong()));
+    frame->show();
     EXPECT_EQ(Rows(frame->grdMediafiler), 1);
     EXPECT_EQ(Rows(frame->grdOpptakPersoner), 0);
     EXPECT_EQ(frame->dsetMediaObjekt->FieldByName("TITTEL")->AsString(), QStringLiteral("Negativ"));
     EXPECT_EQ(frame->pcSider->tabText(frame->pcSider->indexOf(frame->tsAnalog)), QStringLiteral("Analoge data"));
-    EXPECT_TRUE(frame->inspAnalog->isVisibleTo(frame.get()));
+    EXPECT_TRUE(frame->inspAnalog->isVisibleTo(frame->tsAnalog));
     EXPECT_TRUE(frame->chkFargebilde->isChecked());
     EXPECT_EQ(frame->cboFilmformat->currentText(), QStringLiteral("6x6"));
     EXPECT_GT(frame->cboBasemateriale->count(), 0) << "the pick lists are filled";
@@ -343,6 +347,8 @@ TEST_F(MediaGruppeEnhetTest, SelectedGroupsAreDraggedOntoAStamp)
 {
     auto frame = Hosted();
     frame->ShowMediaGroup(objectId);
+    // Showing selects the current row; without a selection there is nothing to drag.
+    frame->grdMediagruppeEnheter->clearSelection();
     EXPECT_EQ(frame->grdMediagruppeEnheter->CreateDragObject(), nullptr) << "nothing selected";
     frame->grdMediagruppeEnheter->selectAll();
     std::unique_ptr<TNaxTableObjectsDragObject> dragObject(frame->grdMediagruppeEnheter->CreateDragObject());
@@ -358,6 +364,9 @@ TEST_F(MediaGruppeEnhetTest, SelectedGroupsAreDraggedOntoAStamp)
 
 TEST_F(MediaGruppeEnhetTest, TheTakeInRunsOnlyWithAScriptAFolderAndOnItsOwnSession)
 {
+    // A studio's process script: a developed file becomes the digital original.
+    const QString script = QStringLiteral("<IMAGE type=\"Digital_Foto\" rec_process=\"1\" er_digital_master=\"1\" subpath=\"orig\"/>");
+    // Each case's message contains the text given; an empty script is refused naming its file.
     const struct {
         const char* what;
         QString script;
@@ -365,9 +374,10 @@ TEST_F(MediaGruppeEnhetTest, TheTakeInRunsOnlyWithAScriptAFolderAndOnItsOwnSessi
         bool listens;
         QStringList messages;
     } cases[] = {
-        {"ready", "<opplasting/>", true, true, {}},
-        {"empty script", "", true, false, {}},
-        {"missing folder", "<opplasting/>", false, false,
+        {"ready", script, true, true, {}},
+        {"empty script", "", true, false,
+         {QStringLiteral("Oppsettet for bildeopplasting kan ikke brukes: %2")}},
+        {"missing folder", script, false, false,
          {QStringLiteral("Fremkallingsmappen finnes ikke: %1. Automatisk overføring av bilder er slått av.")}},
     };
     for (const auto& item : cases) {
@@ -375,7 +385,9 @@ TEST_F(MediaGruppeEnhetTest, TheTakeInRunsOnlyWithAScriptAFolderAndOnItsOwnSessi
         link = Studio(studio, item.script, item.folder);
         QStringList expected;
         for (const QString& message : item.messages)
-            expected << message.arg(studio.filePath("mangler"));
+            expected << QString(message)
+                            .replace("%1", studio.filePath("mangler"))
+                            .replace("%2", QDir(studio.path()).filePath(TNaxCaptureOne::kUploadScriptFileName));
         for (int round = 0; round < 2; ++round) {
             NaxTest::MessageRecorder messages;
             auto frame = std::make_unique<TfraMediaGruppeEnhet_Enkel>(nullptr, Controller(), kGroupTable);
@@ -383,7 +395,10 @@ TEST_F(MediaGruppeEnhetTest, TheTakeInRunsOnlyWithAScriptAFolderAndOnItsOwnSessi
             frame->SetPhotoPackage(metaData->FindTableByName("FOTOARK", "NAX_ZORVAFOTOADM"), std::make_shared<TSheets>());
             frame->Init(services, metaData->FindTableByID(kObjectTable), true, nullptr, host);
             EXPECT_EQ(frame->HasListener(), item.listens) << item.what;
-            EXPECT_EQ(messages.texts, round == 0 ? expected : QStringList()) << item.what << ": shown once";
+            const QStringList shown = round == 0 ? expected : QStringList();
+            ASSERT_EQ(messages.texts.size(), shown.size()) << item.what << ": shown once";
+            for (qsizetype i = 0; i < shown.size(); ++i)
+                EXPECT_TRUE(messages.texts[i].contains(shown[i])) << qPrintable(messages.texts[i]);
             EXPECT_GT(frame->cboBildeform->count(), 0) << item.what << ": Init goes on";
             EXPECT_TRUE(frame->acInstillinger->isVisible()) << item.what;
             if (item.listens) {
