@@ -524,7 +524,7 @@ bool TNaxDBListOpenDialog::Execute()
         SetActive(true);
     if (!m_active)
         throw Exception(QStringLiteral("Dialogen er ikke aktiv"));
-    SetDirId(Memory().dirId);
+    SetDirId(m_startDirId >= 0 ? m_startDirId : Memory().dirId);
     if (Memory().geometry.width() > 0 && Memory().geometry.height() > 0)
         m_window->setGeometry(Memory().geometry);
     m_list.reset();
@@ -592,6 +592,20 @@ void TNaxDBListSaveDialog::RollbackNewList()
         return;
     m_newList = false;
     GetSession()->RollbackToSavepoint(kNewListSavepoint);
+}
+
+bool TNaxDBListSaveDialog::ExecuteAndSave(const std::function<void(const std::shared_ptr<INaxDBList>& list)>& save)
+{
+    if (!Execute())
+        return false;
+    try {
+        save(GetList());
+    } catch (...) {
+        RollbackNewList();
+        throw;
+    }
+    m_newList = false;
+    return true;
 }
 
 void TNaxDBListSaveDialog::CreateList(const QString& name)

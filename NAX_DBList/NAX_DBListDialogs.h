@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 class INaxDBList;
@@ -86,6 +87,9 @@ public:
     int GetDirId() const { return m_dirId; }
     // Shows the directory with its path, when active.
     void SetDirId(int dirId);
+    // The directory that Execute shows first; by default (-1) the one the list dialogs of
+    // the process showed last.
+    void SetStartDirId(int dirId) { m_startDirId = dirId; }
     TNAX_MetaController* GetMetaController() const { return m_metaController; }
     void SetMetaController(TNAX_MetaController* value);
     TOracleSession* GetSession() const { return m_session; }
@@ -142,6 +146,7 @@ private:
 
     bool m_active = false;
     int m_dirId = 0;
+    int m_startDirId = -1;
     TNAX_MetaController* m_metaController = nullptr;
     TOracleSession* m_session = nullptr;
     std::shared_ptr<INaxDBList> m_list;
@@ -159,7 +164,7 @@ private:
 
 // Picks the list to save into, or makes a new one of the chosen type under the typed name in
 // the shown directory. The new list is made after a savepoint, which RollbackNewList undoes
-// when the caller's saving fails; the caller's own commit keeps it.
+// when the caller's saving fails; the caller's own commit keeps it. ExecuteAndSave does both.
 class TNaxDBListSaveDialog final : public TNaxDBListOpenDialog {
     Q_OBJECT
 public:
@@ -177,8 +182,10 @@ public:
     bool HasNewList() const { return m_newList; }
     // Undoes the list made by the last close, when there is one.
     void RollbackNewList();
-    // Forgets the savepoint once the caller has committed.
-    void KeepNewList() { m_newList = false; }
+    // Shows the dialog and hands the chosen list to save, which stores into it and commits;
+    // false when the dialog was cancelled. A list the dialog made is undone when save fails,
+    // so that a failed save leaves no empty list behind.
+    bool ExecuteAndSave(const std::function<void(const std::shared_ptr<INaxDBList>& list)>& save);
 
     bool CloseQuery(int result) override;
 

@@ -410,18 +410,10 @@ void TNaxDBListViewForm::SaveList()
     dialog.SetMultiListAllowed(true);
     if (const auto internal = std::dynamic_pointer_cast<INaxDBListInternal>(m_list))
         dialog.SetDirId(internal->GetDirectoryId());
-    if (!dialog.Execute())
-        return;
-    const std::shared_ptr<INaxDBList> target = dialog.GetList();
     int saved = 0;
-    try {
-        saved = SaveInto(*target);
-    } catch (...) {
-        dialog.RollbackNewList();
-        throw;
-    }
-    dialog.KeepNewList();
-    ShowMessage(QStringLiteral("Lagra %1 objekt i %2").arg(saved).arg(target->GetName()));
+    if (!dialog.ExecuteAndSave([&](const std::shared_ptr<INaxDBList>& target) { saved = SaveInto(*target); }))
+        return;
+    ShowMessage(QStringLiteral("Lagra %1 objekt i %2").arg(saved).arg(dialog.GetList()->GetName()));
 }
 
 // --- Selection, preview and browsing

@@ -152,6 +152,12 @@ TNaxDBSelectionDirectoryObject* TNaxDBSelectionDirectoryObject::FindDirectoryOnP
     return reached->GetDirectoryId() == directoryId ? reached : nullptr;
 }
 
+int NaxDBNavigatorDirectoryId(TOracleSession* session)
+{
+    const QList<TNaxDBDirectoryPath> found = DirectoryPaths(session, kNavigatorDirectories);
+    return found.isEmpty() ? 0 : found.first().id;
+}
+
 TNaxDBSelectionObject* TNaxDBSelectionDirectoryObject::FindListById(int listId)
 {
     const int directoryId = Package().CallStringFunction(QStringLiteral("liste_katalog"), {listId}).toInt();

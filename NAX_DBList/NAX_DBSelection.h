@@ -33,6 +33,10 @@ inline const QString NaxExplorerMenuAddToList = QStringLiteral("NaxExplorerMenuA
 using TNaxSelectionPropertiesDialog = std::function<void(TNaxDirectoryContentObject& object)>;
 void NaxRegisterSelectionPropertiesDialog(TNaxSelectionPropertiesDialog dialog);
 
+// The id of the user's navigator directory; 0 while the user has none (the main window makes
+// it at start).
+int NaxDBNavigatorDirectoryId(TOracleSession* session);
+
 // A directory's id with its path "id#parent#...#0" (lister__pakke's katalog_sti).
 struct TNaxDBDirectoryPath {
     int id = 0;

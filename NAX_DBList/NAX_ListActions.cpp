@@ -144,19 +144,14 @@ void TNaxListActionSaveInList::ExecuteTarget(QObject* target)
     NAX_ASSERT_TEXT(m_dialog->GetTableId() >= 0, "TableId is unassigned for ListAction");
     if (!m_dialog->GetActive())
         m_dialog->SetActive(true);
-    if (!m_dialog->Execute())
-        return;
-    try {
+    const bool saved = m_dialog->ExecuteAndSave([&](const std::shared_ptr<INaxDBList>&) {
         if (handler)
             handler->ExecuteAction(this, target);
         else
             TNaxAction::ExecuteTarget(target);
-    } catch (...) {
-        m_dialog->RollbackNewList();
-        throw;
-    }
-    m_dialog->KeepNewList();
-    PutOnTop(GetList());
+    });
+    if (saved)
+        PutOnTop(GetList());
 }
 
 TNaxListActionSaveInSearchList::TNaxListActionSaveInSearchList(QObject* parent)

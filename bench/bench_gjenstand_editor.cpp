@@ -9,7 +9,7 @@
 #include "bench_demo_model.h"
 #include "bench_meta_controller.h"
 #include "bench_oracle_support.h"
-#include "bench_recorded_statements.h"
+#include "bench_statement_replay.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -31,7 +31,7 @@ namespace {
 
 using namespace BenchOracle;
 
-std::vector<TRecordedStatement> g_statements;
+std::vector<TReplayStatement> g_statements;
 
 const char* const kObject = "select g.gjenstandid from nax_etno_gjenstand_o.gjenstand g "
                             "join nax_etno_gjenstand_o.hendelser h on h.hid = g.utlaan_hid "
@@ -58,7 +58,7 @@ void BM_Editor_ShowObject(benchmark::State& state)
     {
         TPgStatementLog log;
         editor.ShowObject(object, nullptr);
-        g_statements = RecordedStatements(log);
+        g_statements = ReplayableStatements(log);
     }
     const int before = TPgStatementLog::AllRoundTrips();
     for (auto _ : state)
@@ -70,7 +70,14 @@ BENCHMARK(BM_Editor_ShowObject)->Unit(benchmark::kMillisecond);
 
 void BM_Bare_SameStatements(benchmark::State& state)
 {
-    BareSameStatements(state, g_statements);
+    if (g_statements.empty())
+        state.SkipWithError("the editor's benchmark records the statements; run it first");
+    TBareConnection bare;
+    bare.Exec("SET search_path = nax_etno_gjenstand_o, nax_felles, oracle, pg_catalog, public");
+    int roundTrips = 0;
+    for (auto _ : state)
+        roundTrips += ReplayOnBare(bare.connection, g_statements);
+    state.counters["round_trips"] = double(roundTrips) / double(state.iterations());
 }
 BENCHMARK(BM_Bare_SameStatements)->Unit(benchmark::kMillisecond);
 

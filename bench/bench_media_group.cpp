@@ -7,7 +7,7 @@
 #include "PgStatementLog.h"
 #include "bench_demo_model.h"
 #include "bench_oracle_support.h"
-#include "bench_recorded_statements.h"
+#include "bench_statement_replay.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,7 +21,7 @@ namespace {
 
 using namespace BenchOracle;
 
-std::vector<TRecordedStatement> g_statements;
+std::vector<TReplayStatement> g_statements;
 int g_metaToken = 0;
 
 const char* const kMakePhotographs = R"sql(
@@ -65,7 +65,7 @@ void BM_MediaGroup_ShowObject(benchmark::State& state)
     {
         TPgStatementLog log;
         frame.ShowMediaGroup(object);
-        g_statements = RecordedStatements(log);
+        g_statements = ReplayableStatements(log);
     }
     const int before = TPgStatementLog::AllRoundTrips();
     for (auto _ : state)
@@ -79,7 +79,14 @@ BENCHMARK(BM_MediaGroup_ShowObject)->Unit(benchmark::kMillisecond);
 
 void BM_Bare_SameStatements(benchmark::State& state)
 {
-    BareSameStatements(state, g_statements);
+    if (g_statements.empty())
+        state.SkipWithError("the frame's benchmark records the statements; run it first");
+    TBareConnection bare;
+    bare.Exec("SET search_path = nax_etno_gjenstand_o, nax_felles, oracle, pg_catalog, public");
+    int roundTrips = 0;
+    for (auto _ : state)
+        roundTrips += ReplayOnBare(bare.connection, g_statements);
+    state.counters["round_trips"] = double(roundTrips) / double(state.iterations());
 }
 BENCHMARK(BM_Bare_SameStatements)->Unit(benchmark::kMillisecond);
 

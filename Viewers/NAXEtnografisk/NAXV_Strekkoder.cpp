@@ -3,6 +3,7 @@
 #include "NAXE_Strekkode.h"
 #include "NAXV_Etnografisk.h"
 #include "NAX_DBListDialogs.h"
+#include "NAX_DBSelection.h"
 #include "NAX_DBServices.h"
 #include "NAX_MetaController.h"
 #include "NAX_MetaDataTable.h"
@@ -62,8 +63,9 @@ void TNAXEtnografisk::CreateBoxes()
 }
 
 // The objects a merge made go to a pick list of the table, chosen or named in the list save
-// dialog, and that list opens in a search window. The merge is committed already: cancelling
-// here leaves the objects made but in no list.
+// dialog, which starts in the user's navigator directory, and that list opens in a search
+// window. The merge is committed already: cancelling here leaves the objects made but in no
+// list.
 void TNAXEtnografisk::SaveToList(const QStringList& ids)
 {
     auto* metaController = qobject_cast<TNAX_DOAMetaController*>(GetMetaController());
@@ -75,21 +77,18 @@ void TNAXEtnografisk::SaveToList(const QStringList& ids)
     dialog.SetTableId(GetTable().GetTableID());
     dialog.SetAppendAllowed(true);
     dialog.SetTitle(QStringLiteral("Lagre nyopprettede objekter til liste"));
-    if (!dialog.Execute())
-        return;
-    const std::shared_ptr<INaxDBList> list = dialog.GetList();
-    if (!list)
-        throw Exception(QStringLiteral("Internt problem, fant ikke INaxDBList"));
-    try {
+    if (const int navigator = NaxDBNavigatorDirectoryId(session); navigator > 0)
+        dialog.SetStartDirId(navigator);
+    const bool saved = dialog.ExecuteAndSave([&](const std::shared_ptr<INaxDBList>& list) {
+        if (!list)
+            throw Exception(QStringLiteral("Internt problem, fant ikke INaxDBList"));
         QStringList added;
         list->AddObjects(GetTable().GetTableID(), ids, added);
         session->Commit();
-    } catch (...) {
-        dialog.RollbackNewList();
-        throw;
-    }
-    dialog.KeepNewList();
+    });
+    if (!saved)
+        return;
     const auto browser = RegisteredStandardBrowseImplementation();
     NAX_ASSERT(browser);
-    browser->BrowseList(metaController, list);
+    browser->BrowseList(metaController, dialog.GetList());
 }

@@ -1,6 +1,7 @@
 #include "NAXE_Bokser.h"
 #include "NAXE_DataMaxPrinter.h"
 #include "NAXE_Gyldigrevitapakke.h"
+#include "NAXE_SlaaSammen.h"
 #include "NAXE_Strekkode.h"
 #include "NAXE_ViewerKommandoer.h"
 #include "NAXV_Etnografisk.h"
@@ -14,6 +15,7 @@
 #include "NAX_ImageLoader.h"
 #include "NAX_PhotoUploader.h"
 #include "NaxViewerHost.h"
+#include "NAX_DBListDialogs.h"
 #include "NAX_DBServices.h"
 #include "NAX_Registry.h"
 #include "NAX_Dialogs.h"
@@ -29,6 +31,8 @@
 #include "NAX_Treeview.h"
 #include "NAX_Treeview_Imp.h"
 #include "NaxCuratorModelTest.h"
+#include "NaxDemoControllers.h"
+#include "NAX_StandardBrowseImplementation.h"
 #include "NaxException.h"
 #include "NaxRaises.h"
 #include "OracleDataSet.h"
@@ -50,6 +54,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <gmock/gmock.h>
 
 namespace {
@@ -100,6 +105,20 @@ private:
     });
 };
 
+// The modal dialog that is up, of the type; one of another type fails the test and is closed,
+// so that nothing waits for an answer that never comes.
+template <class TDialog>
+TDialog* Modal()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* dialog = qobject_cast<TDialog*>(modal))
+        return dialog;
+    ADD_FAILURE() << "no " << TDialog::staticMetaObject.className() << " came up";
+    if (auto* other = qobject_cast<QDialog*>(modal))
+        other->reject();
+    return nullptr;
+}
+
 // The program's tree views and operations are installed, as it installs them at start.
 class EtnografiskTest : public InstalledServicesSuite {
 public:
@@ -116,11 +135,12 @@ protected:
 
     // The viewer of the revision view on a session of the user, docked as the search window
     // docks it, on the view's schema.
-    std::unique_ptr<TNAXEtnografisk> Viewer(const QString& user = kCurator)
+    std::unique_ptr<TNAXEtnografisk> Viewer(const QString& user = kCurator,
+                                            TNAX_MetaController* metaController = ViewerMetaController())
     {
         const auto services = ViewerServices(kService, user, *metaData->FindTableByID(kRevisionTable));
         services->SetCurrentSchema(QStringLiteral("NAX_ETNO_GJENSTAND_O"));
-        auto viewer = std::make_unique<TNAXEtnografisk>(nullptr, ViewerMetaController(), kRevisionTable);
+        auto viewer = std::make_unique<TNAXEtnografisk>(nullptr, metaController, kRevisionTable);
         viewer->SetBrowser(std::make_shared<ServicesBrowser>(services));
         // Every question whether the object changed reaches the session.
         viewer->SetClock([time = std::chrono::steady_clock::now()]() mutable {
@@ -533,6 +553,117 @@ TEST_F(EtnografiskTest, NewBoxesAreCommittedAndShownInTheirBuilding)
     ASSERT_TRUE(focused);
     EXPECT_EQ(focused->GetID(), building);
     EXPECT_TRUE(focused->GetExpanded());
+    // The building is reached along its path: no other place of the store was read for it.
+    const INaxTreeNodePtr root = viewer->StorageTree()->GetRootNode();
+    for (int i = 0; i < root->GetChildCount(); ++i) {
+        const INaxTreeNodePtr place = root->GetChild(i);
+        if (place->GetID() != building) {
+            EXPECT_EQ(place->GetChildCount(), 0) << place->GetCaption().toStdString();
+        }
+    }
+}
+
+// The objects a merge made go to the list named in "Lagre nyopprettede objekter til liste",
+// which starts in the user's navigator directory: a new name makes a pick list of the table
+// there, the name of a list adds to it, and the list saved into opens. Cancelling leaves the
+// objects made, in no list.
+TEST_F(EtnografiskTest, MergedObjectsGoToTheNamedListWhichOpens)
+{
+    QObject owner;
+    TNAX_DOAMetaController* metaController = NewDemoMetaController(&owner, kService);
+    metaController->SetActive(true);
+    TNAXStandardBrowseImplementation browser;
+    QStringList opened;
+    browser.RegisterListOpener([&](TNAX_MetaController& shownBy, const std::shared_ptr<INaxDBList>& list) {
+        EXPECT_EQ(&shownBy, metaController);
+        opened << list->GetName();
+    });
+    const auto previous = RegisteredStandardBrowseImplementation();
+    SetRegisteredStandardBrowseImplementation(std::shared_ptr<INaxStandardBrowseImplementation>(&browser, [](auto*) {}));
+    const auto restore = qScopeGuard([&] { SetRegisteredStandardBrowseImplementation(previous); });
+
+    auto viewer = Viewer(kCurator, metaController);
+    viewer->ShowObject(Revised("0"), nullptr);
+    const auto operation = viewer->GetTable().GetMetaData()->GetOperationSystem()->GetOperations()->FindByNames(
+        QStringLiteral("NAX_ETNO_GJENSTAND_O"), QStringLiteral("VIEW_ETNO_MAGASINREVISJON"),
+        QStringLiteral("etno_o_slaaSammenObjekter"));
+    ASSERT_TRUE(operation && operation->GetHandler());
+    const QString navigator
+        = Stored("SELECT katalog_id FROM nax_felles.lister__katalog WHERE katalogtype = 'NAVIGATOR' AND usr = 'KURATOR'");
+    const QString listSql = "SELECT l.katalog_id || '/' || l.tabell_id || ':' || (SELECT string_agg(d.objekt_id::text, "
+                            "',' ORDER BY d.objekt_id) FROM nax_felles.lister__listedata d WHERE d.liste_id = l.liste_id) "
+                            "FROM nax_felles.lister__liste l WHERE l.namn = ";
+    const struct {
+        const char* museumsnr;
+        const char* list; // empty: cancelled
+        int members;
+    } cases[] = {{"TEST-V1", "Nye etter sammenslåing", 2}, {"TEST-V2", "Nye etter sammenslåing", 4}, {"TEST-V3", "", 0}};
+    int offset = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.museumsnr);
+        const QString source = Stored(QStringLiteral("SELECT gjenstandid FROM nax_etno_gjenstand_o.gjenstand WHERE "
+                                                     "gjenstandid < 900000 AND status IS DISTINCT FROM 'erstattet' "
+                                                     "ORDER BY gjenstandid DESC OFFSET %1 LIMIT 1").arg(offset++));
+        auto targets = std::make_shared<TNaxSimpleTableObjectIterator>();
+        targets->AddObject(&viewer->GetTable(), source);
+        TNaxOperationArguments arguments(TNaxOperationType(0), nullptr, targets);
+        QString title, directory;
+        QTimer::singleShot(0, viewer.get(), [&] {
+            auto* form = Modal<TFrmSlaaSammenGjenstander>();
+            if (!form)
+                return;
+            form->grid_nyeMnr->setRowCount(2);
+            for (int row = 0; row < 2; ++row) {
+                form->grid_nyeMnr->setItem(row, 0, new QTableWidgetItem(QString::fromLatin1(c.museumsnr)));
+                form->grid_nyeMnr->setItem(row, 1, new QTableWidgetItem(QString::number(row + 1)));
+            }
+            // The list dialog comes up once the merge is done.
+            QTimer::singleShot(0, viewer.get(), [&] {
+                auto* window = Modal<TNaxDBListDialogWindow>();
+                if (!window)
+                    return;
+                title = window->windowTitle();
+                directory = qobject_cast<QComboBox*>(window->findChild<QLabel*>("LookInLabel")->buddy())->currentText();
+                if (QString(c.list).isEmpty()) {
+                    window->reject();
+                    return;
+                }
+                qobject_cast<QLineEdit*>(window->findChild<QLabel*>("NameLabel")->buddy())->setText(QString::fromUtf8(c.list));
+                window->findChild<QPushButton*>("OkButton")->click();
+            });
+            try {
+                form->Lagre();
+            } catch (const Exception& e) {
+                ADD_FAILURE() << e.message().toStdString();
+                form->reject();
+            }
+        });
+        operation->GetHandler()->Execute(arguments);
+
+        EXPECT_EQ(title, "Lagre nyopprettede objekter til liste");
+        EXPECT_EQ(directory, "Navigator");
+        const QString made = Stored("SELECT string_agg(gjenstandid::text, ',' ORDER BY gjenstandid) FROM "
+                                    "nax_etno_gjenstand_o.gjenstand WHERE museumsnr = '" + QString(c.museumsnr) + "'");
+        ASSERT_EQ(made.count(',') + 1, 2) << "the merge is done whatever becomes of the list";
+        if (QString(c.list).isEmpty()) {
+            EXPECT_EQ(opened.size(), 2) << "nothing more opened";
+            EXPECT_EQ(Stored(QStringLiteral("SELECT count(*) FROM nax_felles.lister__listedata d JOIN "
+                                            "nax_etno_gjenstand_o.gjenstand g ON g.gjenstandid = d.objekt_id "
+                                            "WHERE d.tabell_id = %1 AND g.museumsnr = '%2'")
+                                 .arg(kRevisionTable)
+                                 .arg(QString::fromLatin1(c.museumsnr))),
+                      "0");
+            continue;
+        }
+        const QString stored = Stored(listSql + "'" + QString::fromUtf8(c.list) + "'");
+        EXPECT_EQ(stored.section(':', 0, 0), navigator + "/" + QString::number(kRevisionTable));
+        const QStringList members = stored.section(':', 1).split(',');
+        EXPECT_EQ(members.size(), c.members);
+        for (const QString& id : made.split(','))
+            EXPECT_TRUE(members.contains(id)) << id.toStdString();
+        EXPECT_EQ(opened.last(), QString::fromUtf8(c.list));
+    }
+    EXPECT_EQ(opened.size(), 2);
 }
 
 // Setting the viewer up binds the search rows' operations; those that change objects refuse

@@ -8,13 +8,10 @@
 #include "NaxApplication.h"
 #include "NaxException.h"
 #include "OracleDataSet.h"
-#include "OracleDataSetModel.h"
 #include "OracleFieldLinks.h"
-#include "OracleGridLink.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -24,19 +21,6 @@
 namespace {
 
 const QString kApplyOrigin = QStringLiteral("TFrm_redigerMnr.dset_mnrApplyRecord");
-
-QTableView* Grid(TOracleDataSet* dataSet, QWidget* parent)
-{
-    auto* grid = new QTableView(parent);
-    auto* model = new TOracleDataSetModel(dataSet, grid);
-    grid->setModel(model);
-    grid->verticalHeader()->hide();
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    new TOracleGridLink(grid, model);
-    return grid;
-}
 
 TOracleDataSet* DataSet(TOracleSession* session, QObject* parent)
 {
@@ -85,9 +69,13 @@ TFrm_redigerMnr::TFrm_redigerMnr(QWidget* owner, const QString& gmlHids, const Q
     });
     tilvekst->setToolTip(QStringLiteral("Vise det gamle museumsnummeret i tilvekstkatalogen"));
 
-    grid_objekt = Grid(dset_objekt, this);
-    grid_gmlmnr = Grid(dset_gmlmnr, this);
-    grid_gjterm = Grid(dset_gjterm, this);
+    // Only the numbers and the term are shown; the row ids and event ids are the form's own.
+    grid_objekt = NaxFieldGrid(this, dset_objekt, {{QStringLiteral("gjenstandid"), QStringLiteral("Gjenstandid")}});
+    grid_gmlmnr = NaxFieldGrid(this, dset_gmlmnr,
+                               {{QStringLiteral("nummer"), QStringLiteral("Museumsnr:")}, {QStringLiteral("unr"), QStringLiteral("Unr:")}});
+    grid_gjterm = NaxFieldGrid(this, dset_gjterm, {{QStringLiteral("gjenstandsterm"), QStringLiteral("Gjenstandsterm")}});
+    for (QTableView* grid : {grid_objekt, grid_gmlmnr, grid_gjterm})
+        grid->setSelectionMode(QAbstractItemView::SingleSelection);
     e_nummer = new QLineEdit(this);
     e_nummer->setObjectName(QStringLiteral("e_nummer"));
     e_unr = new QLineEdit(this);

@@ -7,6 +7,7 @@
 #include "OracleDataSet.h"
 
 #include <QLineEdit>
+#include <QTableView>
 
 using namespace OracleTest;
 
@@ -63,6 +64,20 @@ TEST_F(RedigerMnrTest, OneMissingNumberRefusesTheSaveAndCancelChangesNothing)
         EXPECT_EQ(form.dset_objekt->FieldByName("gjenstandid")->AsString(), a) << "in order of the objects";
         EXPECT_TRUE(form.dset_gmlmnr->Active());
         EXPECT_EQ(form.dset_gmlmnr->RecordCount(), 1) << "the old number of the current object";
+        // The grids show the numbers and the term, not the form's row and event ids.
+        const struct {
+            QTableView* grid;
+            QStringList headers;
+        } grids[] = {{form.grid_objekt, {"Gjenstandid"}},
+                     {form.grid_gmlmnr, {"Museumsnr:", "Unr:"}},
+                     {form.grid_gjterm, {"Gjenstandsterm"}}};
+        for (const auto& g : grids) {
+            QStringList shown;
+            for (int column = 0; column < g.grid->model()->columnCount(); ++column)
+                if (!g.grid->isColumnHidden(column))
+                    shown << g.grid->model()->headerData(column, Qt::Horizontal).toString();
+            EXPECT_EQ(shown, g.headers);
+        }
         Type(form, "TEST-1", "a");
         EXPECT_EQ(Committed("select museumsnr from nax_etno_gjenstand_o.gjenstand where gjenstandid = " + a),
                   objects.section(',', 0, 0).section('/', 0, 0))

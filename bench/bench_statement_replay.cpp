@@ -1,0 +1,94 @@
+#include "bench_statement_replay.h"
+
+#include <QRegularExpression>
+#include <QString>
+#include <benchmark/benchmark.h>
+#include <stdexcept>
+#include <string>
+
+namespace BenchOracle {
+
+namespace {
+
+QByteArray ProgramStatement(const QByteArray& command)
+{
+    static const QRegularExpression cursor(QStringLiteral("^DECLARE \\S+ NO SCROLL CURSOR FOR (.*)$"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    const QString sql = QString::fromUtf8(command);
+    const auto match = cursor.match(sql);
+    const QString statement = match.hasMatch() ? match.captured(1) : sql;
+    const QString head = statement.trimmed().left(6).toLower();
+    return head == QLatin1String("select") || head.startsWith(QLatin1String("call ")) ? statement.toUtf8() : QByteArray();
+}
+
+QByteArray Replaced(const QByteArray& sql, const QHash<QByteArray, QByteArray>& replacements)
+{
+    static const QRegularExpression number(QStringLiteral("\\b[0-9]+\\b"));
+    const QString text = QString::fromUtf8(sql);
+    QString result;
+    qsizetype from = 0;
+    for (auto it = number.globalMatch(text); it.hasNext();) {
+        const auto match = it.next();
+        const auto replacement = replacements.constFind(match.captured().toUtf8());
+        if (replacement == replacements.cend())
+            continue;
+        result += QStringView(text).mid(from, match.capturedStart() - from);
+        result += QString::fromUtf8(*replacement);
+        from = match.capturedEnd();
+    }
+    result += QStringView(text).mid(from);
+    return result.toUtf8();
+}
+
+} // namespace
+
+std::vector<TReplayStatement> ReplayableStatements(const TPgStatementLog& log)
+{
+    std::vector<TReplayStatement> statements;
+    for (const TPgStatementLog::TStatement& sent : log.statements) {
+        if (const QByteArray sql = ProgramStatement(sent.sql); !sql.isEmpty()) {
+            TReplayStatement statement{sql, {}, {}};
+            for (const std::optional<QByteArray>& value : sent.values) {
+                statement.values.push_back(value.value_or(QByteArray()));
+                statement.nulls.push_back(!value);
+            }
+            statements.push_back(std::move(statement));
+        }
+    }
+    return statements;
+}
+
+int ReplayOnBare(PGconn* connection, const std::vector<TReplayStatement>& statements, const TReplaySent& sent,
+                 const QHash<QByteArray, QByteArray>* replacements)
+{
+    int roundTrips = 0;
+    for (const TReplayStatement& statement : statements) {
+        const bool replacing = replacements && !replacements->isEmpty();
+        const QByteArray sql = replacing ? Replaced(statement.sql, *replacements) : statement.sql;
+        std::vector<QByteArray> values = statement.values;
+        std::vector<const char*> pointers;
+        for (size_t i = 0; i < values.size(); ++i) {
+            if (replacing)
+                values[i] = replacements->value(values[i], values[i]);
+            pointers.push_back(statement.nulls[i] ? nullptr : values[i].constData());
+        }
+        PGresult* result = PQexecParams(connection, sql.constData(), int(pointers.size()), nullptr, pointers.data(),
+                                        nullptr, nullptr, 0);
+        const ExecStatusType status = PQresultStatus(result);
+        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+            const std::string error = PQresultErrorMessage(result);
+            PQclear(result);
+            throw std::runtime_error(error + " in: " + sql.toStdString());
+        }
+        for (int row = 0; row < PQntuples(result); ++row)
+            for (int column = 0; column < PQnfields(result); ++column)
+                benchmark::DoNotOptimize(QString::fromUtf8(PQgetvalue(result, row, column)));
+        if (sent)
+            sent(statement, PQntuples(result) > 0 && PQnfields(result) > 0 ? QByteArray(PQgetvalue(result, 0, 0)) : QByteArray());
+        PQclear(result);
+        ++roundTrips;
+    }
+    return roundTrips;
+}
+
+} // namespace BenchOracle

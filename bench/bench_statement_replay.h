@@ -1,0 +1,34 @@
+#pragma once
+
+#include "PgStatementLog.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <functional>
+#include <libpq-fe.h>
+#include <vector>
+
+// Statements the program sent through the layer, recorded where it calls libpq, sent again on
+// bare libpq: the benchmarks' bare side of "the same statements".
+namespace BenchOracle {
+
+struct TReplayStatement {
+    QByteArray sql;
+    std::vector<QByteArray> values;
+    std::vector<bool> nulls;
+};
+
+// What the program itself asked for in the log: its selects (a cursor's by itself) and calls.
+// The layer's own statements (savepoints, cursors' ends, the transaction flag read with them)
+// are left out.
+std::vector<TReplayStatement> ReplayableStatements(const TPgStatementLog& log);
+
+// Sends each statement with its values and reads every value as text; a failure throws.
+// sent, when given, hears of each statement with its first value. A number of the statements'
+// texts or a value that replacements holds (as it is by then) is sent as its replacement.
+// Returns the statements sent, one round trip each.
+using TReplaySent = std::function<void(const TReplayStatement& statement, const QByteArray& firstValue)>;
+int ReplayOnBare(PGconn* connection, const std::vector<TReplayStatement>& statements, const TReplaySent& sent = {},
+                 const QHash<QByteArray, QByteArray>* replacements = nullptr);
+
+} // namespace BenchOracle
