@@ -79,14 +79,7 @@ BENCHMARK(BM_MediaGroup_ShowObject)->Unit(benchmark::kMillisecond);
 
 void BM_Bare_SameStatements(benchmark::State& state)
 {
-    if (g_statements.empty())
-        state.SkipWithError("the frame's benchmark records the statements; run it first");
-    TBareConnection bare;
-    bare.Exec("SET search_path = nax_etno_gjenstand_o, nax_felles, oracle, pg_catalog, public");
-    int roundTrips = 0;
-    for (auto _ : state)
-        roundTrips += ReplayOnBare(bare.connection, g_statements);
-    state.counters["round_trips"] = double(roundTrips) / double(state.iterations());
+    BareSameStatements(state, g_statements, "frame");
 }
 BENCHMARK(BM_Bare_SameStatements)->Unit(benchmark::kMillisecond);
 

@@ -1,4 +1,5 @@
 #include "bench_statement_replay.h"
+#include "bench_oracle_support.h"
 
 #include <QRegularExpression>
 #include <QString>
@@ -89,6 +90,19 @@ int ReplayOnBare(PGconn* connection, const std::vector<TReplayStatement>& statem
         ++roundTrips;
     }
     return roundTrips;
+}
+
+void BareSameStatements(benchmark::State& state, const std::vector<TReplayStatement>& statements, const char* screen)
+{
+    const std::string unrecorded = std::string("the ") + screen + "'s benchmark records the statements; run it first";
+    if (statements.empty())
+        state.SkipWithError(unrecorded.c_str());
+    TBareConnection bare;
+    bare.Exec("SET search_path = nax_etno_gjenstand_o, nax_felles, oracle, pg_catalog, public");
+    int roundTrips = 0;
+    for (auto _ : state)
+        roundTrips += ReplayOnBare(bare.connection, statements);
+    state.counters["round_trips"] = double(roundTrips) / double(state.iterations());
 }
 
 } // namespace BenchOracle

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <benchmark/benchmark.h>
 #include <functional>
 #include <libpq-fe.h>
 #include <vector>
@@ -30,5 +31,10 @@ std::vector<TReplayStatement> ReplayableStatements(const TPgStatementLog& log);
 using TReplaySent = std::function<void(const TReplayStatement& statement, const QByteArray& firstValue)>;
 int ReplayOnBare(PGconn* connection, const std::vector<TReplayStatement>& statements, const TReplaySent& sent = {},
                  const QHash<QByteArray, QByteArray>* replacements = nullptr);
+
+// The bare side of a screen's benchmark: the statements the screen's benchmark recorded, sent
+// again on a bare connection with the collection's search path, with the round trips; skipped
+// when that benchmark has not run first. screen names it in the skip's message.
+void BareSameStatements(benchmark::State& state, const std::vector<TReplayStatement>& statements, const char* screen);
 
 } // namespace BenchOracle
