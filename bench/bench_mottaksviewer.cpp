@@ -61,16 +61,7 @@ BENCHMARK(BM_Mottaksviewer_ShowAccession)->Unit(benchmark::kMillisecond);
 
 void BM_Bare_SameStatements(benchmark::State& state)
 {
-    if (g_statements.empty()) {
-        state.SkipWithError("the viewer's benchmark records the statements; run it first");
-        return;
-    }
-    TBareConnection bare;
-    bare.Exec("SET search_path = nax_etno_gjenstand_o, nax_felles, oracle, pg_catalog, public");
-    int roundTrips = 0;
-    for (auto _ : state)
-        roundTrips += ReplayOnBare(bare.connection, g_statements);
-    state.counters["round_trips"] = double(roundTrips) / double(state.iterations());
+    ReplayBenchmark(state, g_statements);
 }
 BENCHMARK(BM_Bare_SameStatements)->Unit(benchmark::kMillisecond);
 

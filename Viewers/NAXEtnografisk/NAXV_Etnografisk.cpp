@@ -2,6 +2,7 @@
 
 #include "F_ImageViewer.h"
 #include "Fra_MetaTreeview.h"
+#include "Fra_MediaGruppeEnhet.h"
 #include "Fra_MiniBilde.h"
 #include "NAXE_Bokser.h"
 #include "NAXE_GjenstandPackage.h"
@@ -20,6 +21,7 @@
 #include "NAXV_MinneTabell.h"
 #include "NAXV_TagMeny.h"
 #include "NAX_DBServices.h"
+#include "NAX_FotoPakkeWrapper.h"
 #include "NAX_MetaData.h"
 #include "NAX_MetaDataTable.h"
 #include "NAX_PhotoUploader.h"
@@ -396,8 +398,12 @@ void TNAXEtnografisk::LagSkjerm()
     pcSider = new QTabWidget(pnlInnhold);
     pcSider->setObjectName(QStringLiteral("pcSider"));
     pcSider->addTab(LagKlassifisering(), QStringLiteral("Klassifisering"));
-    // The page "Fotografier" shows the media-group frame of the object once that frame is
-    // available to the viewers.
+    // The photographs of the object: the media-group frame fills the page once the viewer
+    // knows its session.
+    tsFotografier = new QWidget(pcSider);
+    tsFotografier->setObjectName(QStringLiteral("tsFotografier"));
+    (new QVBoxLayout(tsFotografier))->setContentsMargins(0, 0, 0, 0);
+    pcSider->addTab(tsFotografier, QStringLiteral("Fotografier"));
     pcSider->addTab(LagMagasin(), QStringLiteral("Magasin"));
     inner->addWidget(pcSider, 1);
 
@@ -704,6 +710,17 @@ void TNAXEtnografisk::InitViewer()
     RememberDesignSize();
     m_photoHost = std::make_shared<TFotoVert>(*this);
     fraMiniBilde->Init(services, objectTable, m_photoHost.get());
+    TNaxMetaData_Table* groupTable
+        = objectTable->GetMetaData()->FindFirstTableByName(TfraMediaGruppeEnhet_Enkel::kMediagruppeTable, QString());
+    NAX_ASSERT(groupTable);
+    fraMediaGruppe = new TfraMediaGruppeEnhet_Enkel(tsFotografier, GetMetaController(), groupTable->GetTableID());
+    tsFotografier->layout()->addWidget(fraMediaGruppe);
+    // Developed photographs come in as photo sheets, through the sheet schema's package.
+    TNaxMetaData_Table* sheetTable
+        = objectTable->GetMetaData()->TableByName(QStringLiteral("FOTOARK"), QStringLiteral("NAX_ZORVAFOTOADM"));
+    fraMediaGruppe->SetPhotoPackage(sheetTable, std::make_shared<TFotoPakkeWrapper>(services, sheetTable));
+    // Bound to this viewer without an upload handler: "Nytt Foto" stays off here.
+    fraMediaGruppe->Init(services, objectTable, true, nullptr, m_photoHost);
 
     m_gjenstandPackage = new TGjenstandPackage(this);
     m_gjenstandPackageAuto = new TGjenstand_Package_Auto(this);
@@ -815,6 +832,8 @@ void TNAXEtnografisk::LoadObject()
         OracleDataSet->Close();
         fraMiniBilde->ShowMediagruppe(0);
     }
+    if (fraMediaGruppe)
+        fraMediaGruppe->ShowMediaGroup(GetCurrentID());
     if (m_kontrollere) {
         m_kontrollere->OverordnetHID = RevisionContainerHID(*services);
         m_kontrollere->UpdateAll();

@@ -33,6 +33,7 @@ class TNaxSearchDialog;
 class TOracleDataSet;
 class TOracleNavigator;
 class TfraMetaTreeview;
+class TfraMediaGruppeEnhet_Enkel;
 class TfraMiniBilde;
 class Tmagasinhaandtering;
 
@@ -176,6 +177,9 @@ public:
     QPushButton* btnVisITreeview;
     TfraMetaTreeview* fraMagasin;
     TfraMiniBilde* fraMiniBilde;
+    QWidget* tsFotografier;
+    // The photographs page; made when the viewer gets its session.
+    TfraMediaGruppeEnhet_Enkel* fraMediaGruppe = nullptr;
 
 protected:
     void InitViewer() override;

@@ -8,6 +8,7 @@
 #include "NAX_ManualXMLWriter.h"
 #include "NAX_MediaFileUtilities.h"
 #include "NAX_MetaDataTable.h"
+#include "NAX_PersonSearch.h"
 #include "NAX_PhotoUploader.h"
 #include "NAX_SearchDialog.h"
 #include "NaxException.h"
@@ -25,7 +26,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QImageReader>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -112,40 +112,7 @@ TfrmBildeInnlegging::TfrmBildeInnlegging(QWidget* owner, std::shared_ptr<INaxDBS
         btnOpprettKort->setText(QStringLiteral("Opprett bilder (uten bildefiler) på gjeldende kort"));
 
     m_personSearch = std::make_unique<TNaxSearchDialog>(this);
-    m_personSearch->SetCaption(QStringLiteral("Legg til person til fotoet"));
-    m_personSearch->SetKeyField(QStringLiteral("PERSON_ID"));
-    m_personSearch->Headers = {{QStringLiteral("NAVN"), QStringLiteral("Navn")},
-                               {QStringLiteral("ADRESSE"), QStringLiteral("Adresse")}};
-    m_personSearch->HiddenFields = {QStringLiteral("PERSON_ID")};
-    m_personSearch->SetAutoReturn(false);
-    m_personSearch->AutoSearch = true;
-    TNaxSearchDialogCustomButton* newPerson = m_personSearch->AddCustomButton();
-    newPerson->SetCaption(QStringLiteral("Ny Person"));
-    newPerson->SetButtonName(QStringLiteral("NyPerson"));
-    newPerson->SetModalResult(QDialog::Rejected);
-    m_services->AssignConnectionTo(m_personSearch->DataSet());
-    // The typed text and the museum are bound, never put into the statement.
-    m_personSearch->OnQueryRequest = [this](QString& search, QString& sql) {
-        TOracleDataSet* rows = m_personSearch->DataSet();
-        rows->DeleteVariables();
-        rows->DeclareVariable(QStringLiteral("museum"), otInteger);
-        rows->SetVariable(QStringLiteral("museum"), m_museumId);
-        if (search.isEmpty()) {
-            sql = QStringLiteral("SELECT person_id, Navn, Adresse FROM FELLES__PERSON PERSON WHERE MUSEUMS_ID=:museum "
-                                 "OR MUSEUMS_ID IS NULL ORDER BY NAVN");
-            return;
-        }
-        sql = QStringLiteral("SELECT person_id, Navn, Adresse FROM FELLES__PERSON PERSON WHERE Upper(NAVN) LIKE "
-                             "'%' || upper(:s) || '%' AND (MUSEUMS_ID=:museum OR MUSEUMS_ID IS NULL) ORDER BY NAVN");
-        rows->DeclareVariable(QStringLiteral("s"), otString);
-        rows->SetVariable(QStringLiteral("s"), search);
-    };
-    m_personSearch->OnCustomButtonClick = [this](TNaxSearchDialog* dialog, TNaxSearchDialogCustomButton*,
-                                                 TNaxSearchDialogAction& action) {
-        int result = sdaNothing;
-        addNewPerson(dialog, result);
-        action = TNaxSearchDialogAction(result);
-    };
+    NaxSetUpPersonSearch(*m_personSearch, m_services, m_museumId);
     fillLists();
 }
 
@@ -412,23 +379,6 @@ void TfrmBildeInnlegging::choosePerson(TFotoOppsettDataObjekt& setup, QLineEdit*
     setup.PersonID = m_personSearch->GetValue(QStringLiteral("PERSON_ID")).toLongLong();
     setup.PersonName = m_personSearch->GetValue(QStringLiteral("NAVN")).toString();
     edit->setText(setup.PersonName);
-}
-
-void TfrmBildeInnlegging::addNewPerson(TNaxSearchDialog* dialog, int& action)
-{
-    QInputDialog input(dialog->Window());
-    input.setWindowTitle(QStringLiteral("Legge til ny person i referansetabellen"));
-    input.setLabelText(QStringLiteral("Navn"));
-    input.setTextValue(dialog->SearchText());
-    if (RunNaxDialog(input) != QDialog::Accepted)
-        return;
-    const qint64 id = m_services->SelectInteger(QStringLiteral("SELECT NAX_FELLES.PERSON_SEQ.nextval FROM dual"), 0);
-    m_services->ExecSQL(QStringLiteral("INSERT INTO FELLES__PERSON (PERSON_ID, NAVN, MUSEUMS_ID) VALUES (:id, :navn, :museum)"),
-                        {{QStringLiteral("id"), id},
-                         {QStringLiteral("navn"), input.textValue()},
-                         {QStringLiteral("museum"), m_museumId}},
-                        false);
-    action = sdaCloseCancel;
 }
 
 QStringList TfrmBildeInnlegging::listedFiles() const

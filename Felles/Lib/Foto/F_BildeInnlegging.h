@@ -100,7 +100,6 @@ private:
     void readFromControls(TFotoOppsettDataObjekt& setup, const TSetupControls& controls);
     void showInControls(const TFotoOppsettDataObjekt& setup, const TSetupControls& controls);
     void choosePerson(TFotoOppsettDataObjekt& setup, QLineEdit* edit);
-    void addNewPerson(TNaxSearchDialog* dialog, int& action);
     QStringList listedFiles() const;
     // The first listed file that already has a record, with the record; empty when none.
     QString fileWithRecord(QString& recordId);

@@ -11,6 +11,7 @@
 #include "NAXV_MinneTabell.h"
 #include "NAXV_TagMeny.h"
 #include "F_ImageViewer.h"
+#include "Fra_MediaGruppeEnhet.h"
 #include "Fra_MiniBilde.h"
 #include "NAX_ImageLoader.h"
 #include "NAX_PhotoUploader.h"
@@ -1200,4 +1201,22 @@ TEST_F(EtnografiskTest, AnEditingLoginBecomesAPersonOnce)
     EXPECT_EQ(Stored(persons), "1:Kari Kast");
     again.reset();
     superuser.execute(QStringLiteral("DELETE FROM nax_felles.person WHERE username = upper($1)"), {login});
+}
+
+// The page "Fotografier" shows the object's photographs; the viewer binds the frame without an
+// upload handler, so "Nytt Foto" stays off, and the frame's "Sett Default Foto" is left for
+// the viewer's "Lagre".
+TEST_F(EtnografiskTest, ThePhotographsPageShowsTheObjectsPhotographs)
+{
+    const QString photographed = Object("g.mediagruppe_enhets_id IS NOT NULL");
+    auto viewer = Viewer();
+    viewer->ShowObject(photographed, nullptr);
+    ASSERT_TRUE(viewer->fraMediaGruppe);
+    EXPECT_EQ(viewer->pcSider->tabText(viewer->pcSider->indexOf(viewer->tsFotografier)), QStringLiteral("Fotografier"));
+    EXPECT_EQ(viewer->fraMediaGruppe->Master()->RecordCount(), 1);
+    EXPECT_FALSE(viewer->fraMediaGruppe->acNyttFoto->isEnabled());
+    EXPECT_TRUE(viewer->fraMediaGruppe->acSettDefault->isEnabled());
+    viewer->ShowObject(QStringLiteral("900001"), nullptr);
+    EXPECT_EQ(viewer->fraMediaGruppe->Master()->RecordCount(), 0);
+    EXPECT_FALSE(viewer->fraMediaGruppe->acSettDefault->isEnabled());
 }

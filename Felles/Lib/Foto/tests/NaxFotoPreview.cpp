@@ -7,6 +7,7 @@
 //   nax_foto_preview fremviser [media-file ids]      "Bildefremviser" (the first catalogue cards without ids)
 //   nax_foto_preview medium <media-file id>          "Medium bilde"
 //   nax_foto_preview minibilde <gjenstandid>         the object's stamp; a double click shows it larger
+//   nax_foto_preview mediagruppe <gjenstandid>       the object's photographs in the media-group frame
 //   nax_foto_preview bildeinnlegging <gjenstandid>   "Bildeinnlegging" for photographs of the object
 //   nax_foto_preview fotoarkdata                     a batch's motif and place, from demo sheet 1's ("Vis Stedvelger")
 //   nax_foto_preview stedvelger                      "Stedvelger"; the places chosen are printed
@@ -16,6 +17,7 @@
 #include "F_ImageViewer.h"
 #include "F_MediumBildeViser.h"
 #include "F_StedVelger.h"
+#include "Fra_MediaGruppeEnhet.h"
 #include "Fra_MiniBilde.h"
 #include "NAX_DatabaseConnection.h"
 #include "NAX_FotoPakkeWrapper.h"
@@ -78,10 +80,25 @@ public:
     }
 };
 
+// The object as the record viewer hosts the media-group frame: refreshing shows it again.
+class TPreviewRecord final : public INaxPhotoUploading_ExternalObjectViewer {
+public:
+    explicit TPreviewRecord(QString objectId) : m_objectId(std::move(objectId)) {}
+    void RefreshObject() override { frame->ShowMediaGroup(m_objectId); }
+    bool HasObject() override { return true; }
+    QString GetObjectID() override { return m_objectId; }
+    void SaveObject() override {}
+
+    TfraMediaGruppeEnhet_Enkel* frame = nullptr;
+
+private:
+    QString m_objectId;
+};
+
 int Usage()
 {
     std::fprintf(stderr, "bruk: nax_foto_preview fremviser [id ...] | medium <id> | minibilde <gjenstandid> | "
-                         "bildeinnlegging <gjenstandid> | fotoarkdata | stedvelger\n");
+                         "bildeinnlegging <gjenstandid> | mediagruppe <gjenstandid> | fotoarkdata | stedvelger\n");
     return 2;
 }
 
@@ -103,6 +120,8 @@ int main(int argc, char** argv)
     std::unique_ptr<TfraMiniBilde> frame;
     std::shared_ptr<TNAXMetaData> metaData;
     std::unique_ptr<TPreviewObject> object;
+    std::unique_ptr<TfraMediaGruppeEnhet_Enkel> mediaFrame;
+    std::shared_ptr<TPreviewRecord> record;
     if (mode == QLatin1String("fremviser")) {
         QString ids;
         for (const QString& id : arguments.mid(1))
@@ -127,6 +146,20 @@ int main(int argc, char** argv)
         frame->resize(200, 160);
         frame->show();
         object->RefreshObject();
+    } else if (mode == QLatin1String("mediagruppe") && arguments.size() == 2) {
+        metaData = TNAXMetaData::Create();
+        metaData->BuildFromDatabaseConnection(services, -1);
+        TNaxMetaData_Table* groups = metaData->FindFirstTableByName(TfraMediaGruppeEnhet_Enkel::kMediagruppeTable, QString());
+        static int controller;
+        mediaFrame = std::make_unique<TfraMediaGruppeEnhet_Enkel>(nullptr, reinterpret_cast<TNAX_MetaController*>(&controller),
+                                                                  groups->GetTableID());
+        record = std::make_shared<TPreviewRecord>(arguments.at(1));
+        record->frame = mediaFrame.get();
+        mediaFrame->Init(services, metaData->FindTableByName(QStringLiteral("GJENSTAND"), QString()), true, nullptr, record);
+        mediaFrame->setWindowTitle(QStringLiteral("Fotografier ") + arguments.at(1));
+        mediaFrame->resize(900, 700);
+        mediaFrame->show();
+        record->RefreshObject();
     } else if ((mode == QLatin1String("fotoarkdata") || mode == QLatin1String("stedvelger")) && arguments.size() == 1) {
         // The roles the program enables at its start, which decide what the windows offer.
         services->ExecSQL(QStringLiteral("begin nax_metadata.nax_role_admin.enable_roles_for_meta_appl; end;"), false);
