@@ -355,7 +355,7 @@ struct ClientStatement {
 };
 
 const ClientStatement kStatements[] = {
-    {"object terms of the revision", "SELECT gjenstandid AS id, klassifikasjon_hid AS hid FROM gjenstand LIMIT 1",
+    {"object terms of the revision", "SELECT gjenstandid AS id, klassifikasjon_hid AS hid FROM gjenstand WHERE klassifikasjon_hid IS NOT NULL LIMIT 1",
      "select g.rowid,gjenstandsterm,gjenstandid,g.gjenstandstermid\nfrom gjenstand_gjterm g, gjenstandstermer gt\n"
      "where gjenstandid=:id\nand g.hid=:hid\nand g.gjenstandstermid=gt.gjenstandstermid"},
     {"measurements", "SELECT gjenstandid AS id, maal_hid AS hid FROM gjenstand WHERE maal_hid IS NOT NULL LIMIT 1",

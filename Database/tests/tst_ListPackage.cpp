@@ -138,7 +138,7 @@ TEST_F(ListPackageTest, RightsFollowOwnerGroupModeAndRole)
          "900,901,902,904"},
         // What everybody reads, and the shortcuts in the guest's own navigator.
         {"gjest", "SELECT string_agg(liste_id::text, ',' ORDER BY liste_id) FROM lister__liste",
-         "4,24,25,26,877,878,879,880,881,882,902,904,1001,1002,1003,1004,1005,1006,1007,1008"},
+         "4,24,25,26,877,878,879,880,881,882,883,902,904,1001,1002,1003,1004,1005,1006,1007,1008,1009"},
         {"gjest", "SELECT count(*) FROM lister__listedata WHERE liste_id = 1", "0"},
         {"kurator", "SELECT count(*) > 0 FROM lister__listedata WHERE liste_id = 1", "t"},
         {"naxadmin", "SELECT count(*) FROM lister__liste WHERE liste_id = 903", "1"},

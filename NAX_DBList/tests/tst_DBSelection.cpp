@@ -148,7 +148,7 @@ TEST_F(DBSelectionTest, TheNavigatorAndRecentDirectoryAreMadeOnceAndFilledOnce)
     EXPECT_EQ(navigator->GetDirectoryType(), QStringLiteral("NAVIGATOR"));
     // Every standard shortcut, the two equal rows once.
     EXPECT_EQ(Captions(*navigator),
-              (QStringList{"Felles: Magasinrevisjonen", "Gjenstander", "Hendelser", "Magasinrevisjon", "Materialer",
+              (QStringList{"Felles: Magasinrevisjonen", "Gjenstander", "Hendelser", "Innkomster", "Magasinrevisjon", "Materialer",
                            "Personer", "Sist brukt", "Steder", "Utvalgte masker", "Varianter"}));
 
     // The shortcuts made at the first start stand where loading puts them, the newest first,
@@ -167,7 +167,7 @@ TEST_F(DBSelectionTest, TheNavigatorAndRecentDirectoryAreMadeOnceAndFilledOnce)
     found->RefreshNavigator(true);
     EXPECT_EQ(Committed(QStringLiteral("SELECT count(*) FROM nax_felles.lister__liste WHERE katalog_id = %1")
                             .arg(found->GetDirectoryId())),
-              QStringLiteral("9"));
+              QStringLiteral("10"));
 
     // A list shortcut in the recently used directory is touched; a newer one comes first.
     TNaxDBSelectionDirectoryObject* recentAgain = again.GetRecentDirectory();
@@ -201,7 +201,7 @@ TEST_F(DBSelectionTest, TheGuestSeesSharedListsAndChangesNothing)
     TNaxDBSelectionDirectoryObject* navigator = selections.GetNavigatorDirectory();
     ASSERT_TRUE(navigator);
     EXPECT_EQ(Captions(*navigator),
-              (QStringList{"Gjenstander", "Hendelser", "Magasinrevisjon", "Materialer", "Personer", "Steder",
+              (QStringList{"Gjenstander", "Hendelser", "Innkomster", "Magasinrevisjon", "Materialer", "Personer", "Steder",
                            "Utvalgte masker", "Varianter"}));
 }
 

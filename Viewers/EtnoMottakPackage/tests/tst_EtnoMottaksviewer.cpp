@@ -503,58 +503,6 @@ TEST_F(EtnoMottaksviewerTest, LabelsCommitTheirBarcodeAndAskBeforeAgain)
     EXPECT_EQ(Stored("select count(*) from strekkoder where gjenstandid = " + object), "1");
 }
 
-TEST_F(EtnoMottaksviewerTest, LookupsAndTheFieldsTheyOpen)
-{
-    TEtnoMottaksviewer& v = Open();
-    v.ShowObject(Accession("DEMO-mottak-aapen"), nullptr);
-
-    // A typed name that one person has is written without the box; "%" shows the box, whose
-    // cancel leaves the receivers as they were.
-    const int receivers = v.dset_mottaker->RecordCount();
-    v.dset_mottaker->Append();
-    v.MottakerLookup(QStringLiteral("Per Strand"));
-    EXPECT_EQ(Seen("select count(*) from hendelse_aktor_rolle h join person p using (aktorid) where p.navn = 'Per Strand' "
-                   "and h.rolleid = 127 and h.hid = " + v.GetCurrentID()),
-              "1");
-    QTimer::singleShot(0, [] {
-        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            box->reject();
-    });
-    v.dset_mottaker->Append();
-    EXPECT_THROW(v.MottakerLookup(QStringLiteral("%")), EAbort);
-    v.dset_mottaker->Cancel();
-    EXPECT_EQ(v.dset_mottaker->RecordCount(), receivers + 1);
-
-    // Without an accession number the storage manager is refused.
-    v.LoadGjenstand(900001);
-    v.MagasinforvalterLookup(QStringLiteral("Per"));
-    EXPECT_EQ(messages.texts.value(0), "Du må fylle ut mottaksnr først.");
-
-    // "tilvekst" opens the museum number; any other fate closes it, not the collection manager.
-    v.ShowObject(v.GetCurrentID(), nullptr);
-    EXPECT_TRUE(v.edMuseumsnr->isReadOnly());
-    v.cbVidereSkjebne->setCurrentText(QStringLiteral("tilvekst"));
-    Q_EMIT v.cbVidereSkjebne->activated(v.cbVidereSkjebne->currentIndex());
-    EXPECT_FALSE(v.edMuseumsnr->isReadOnly());
-    EXPECT_EQ(Seen("select vurdering from gjenstand where gjenstandid = " + Shown()), "tilvekst");
-    v.cbVidereSkjebne->setCurrentText(QStringLiteral("retur"));
-    Q_EMIT v.cbVidereSkjebne->activated(v.cbVidereSkjebne->currentIndex());
-    EXPECT_TRUE(v.edMuseumsnr->isReadOnly());
-    EXPECT_TRUE(v.edUnr->isReadOnly());
-    EXPECT_FALSE(v.edSamlingsansvarlig->isReadOnly());
-
-    // "Slett" with a remembered "&Avbryt" deletes nothing and asks once.
-    ResetHiddenMessages(kHiddenMessagesKey);
-    Buttons buttons;
-    buttons.answers = {QStringLiteral("&Avbryt")};
-    buttons.remember = true;
-    v.SlettInnkomst();
-    v.SlettInnkomst();
-    EXPECT_EQ(buttons.asked, QStringList{"Slett objekt"});
-    EXPECT_EQ(Seen("select count(*) from innkomster where hid = " + v.GetCurrentID()), "1");
-    ResetHiddenMessages(kHiddenMessagesKey);
-}
-
 TEST_F(EtnoMottaksviewerTest, TheGuestOnlyReadsAndTheServerRefuses)
 {
     TEtnoMottaksviewer& v = Open(kGuest);

@@ -1213,7 +1213,8 @@ TEST_F(EtnografiskTest, ThePhotographsPageShowsTheObjectsPhotographs)
     viewer->ShowObject(photographed, nullptr);
     ASSERT_TRUE(viewer->fraMediaGruppe);
     EXPECT_EQ(viewer->pcSider->tabText(viewer->pcSider->indexOf(viewer->tsFotografier)), QStringLiteral("Fotografier"));
-    EXPECT_EQ(viewer->fraMediaGruppe->Master()->RecordCount(), 1);
+    EXPECT_EQ(QString::number(viewer->fraMediaGruppe->Master()->RecordCount()),
+              Stored("SELECT count(*) FROM nax_felles.felles__mediagruppe_eobjekt WHERE tabell_id = 1 AND rad_id = " + photographed));
     EXPECT_FALSE(viewer->fraMediaGruppe->acNyttFoto->isEnabled());
     EXPECT_TRUE(viewer->fraMediaGruppe->acSettDefault->isEnabled());
     viewer->ShowObject(QStringLiteral("900001"), nullptr);

@@ -149,7 +149,8 @@ TEST_F(ViewHTMLTest, ShowsTheObjectPageWithItsCardPictureOnceForAKey)
     // A person's page, and a link to an object's page followed from it.
     auto persons = Viewer(30, kGuest);
     const QString person = Stored(QStringLiteral("SELECT min(aktorid) FROM nax_etno_gjenstand_o.hendelse_aktor_rolle "
-                                                 "WHERE aktorid IN (SELECT aktorid FROM nax_felles.person)"));
+                                                 "WHERE aktorid IN (SELECT aktorid FROM nax_felles.person) "
+                                                 "AND rolleid NOT IN (120, 127, 177, 184)")); // not only an accession's
     persons->ShowObject(person, nullptr);
     const QString personPage = persons->NaxObjectViewHTML()->Browser()->toHtml();
     const qsizetype link = personPage.indexOf(QStringLiteral("internal://database/display.cgi"));

@@ -66,14 +66,16 @@ public:
     }
 };
 
-// The demo's first photographed object gets a second photograph, whose version has an
-// analog original and whose recording has no person.
+// The demo's first object with one photograph of its own (no analog original, on no other
+// object) gets a second photograph, whose version has an analog original and whose recording
+// has no person.
+#define NAX_CASE_OBJECT "(SELECT min(e.rad_id) FROM nax_felles.felles__mediagruppe_eobjekt e WHERE e.tabell_id = 1 AND e.rad_id > 2 AND (SELECT count(*) FROM nax_felles.felles__mediagruppe_eobjekt x WHERE x.tabell_id = 1 AND x.rad_id = e.rad_id) = 1 AND NOT EXISTS (SELECT 1 FROM nax_felles.felles__opptak p JOIN nax_felles.felles__media_objekt o USING (opptaks_id) JOIN nax_felles.analog_foto a ON a.analog_foto_id = o.media_objekt_id WHERE p.mediagruppe_enhets_id = e.mediagruppe_enhets_id))"
 const char* const kCaseRows = R"sql(
 SET search_path = nax_felles;
 WITH g AS (INSERT INTO felles__mediagruppe_enhet (tittel, filmnr_negativnr) VALUES ('Andre foto', 'NEG-1')
            RETURNING mediagruppe_enhets_id),
      l AS (INSERT INTO felles__mediagruppe_eobjekt (mediagruppe_enhets_id, tabell_id, rad_id, kildetype)
-           SELECT mediagruppe_enhets_id, 1, (SELECT min(rad_id) FROM felles__mediagruppe_eobjekt WHERE tabell_id = 1), 'kopi'
+           SELECT mediagruppe_enhets_id, 1, )sql" NAX_CASE_OBJECT R"sql(, 'kopi'
              FROM g),
      o AS (INSERT INTO felles__opptak (mediagruppe_enhets_id, opptaksenhet) SELECT mediagruppe_enhets_id, 'Skanner' FROM g
            RETURNING opptaks_id),
@@ -89,9 +91,11 @@ public:
     static void SetUpTestSuite()
     {
         SetUpCuratorModel(kService, -1, QString::fromUtf8(kCaseRows));
-        objectId = Stored("SELECT min(rad_id) FROM nax_felles.felles__mediagruppe_eobjekt WHERE tabell_id = 1");
+        objectId = Stored("SELECT max(rad_id) FROM nax_felles.felles__mediagruppe_eobjekt WHERE tabell_id = 1 AND "
+                           "mediagruppe_enhets_id = (SELECT mediagruppe_enhets_id FROM nax_felles.felles__mediagruppe_enhet "
+                           "WHERE tittel = 'Andre foto')");
         secondGroup = Stored("SELECT mediagruppe_enhets_id FROM nax_felles.felles__mediagruppe_enhet WHERE tittel = 'Andre foto'");
-        firstGroup = Stored("SELECT min(mediagruppe_enhets_id) FROM nax_felles.felles__mediagruppe_eobjekt WHERE rad_id = "
+        firstGroup = Stored("SELECT min(mediagruppe_enhets_id) FROM nax_felles.felles__mediagruppe_eobjekt WHERE tabell_id = 1 AND rad_id = "
                             + objectId);
     }
 

@@ -154,6 +154,7 @@ QString InternalErrorOf(const std::function<void()>& action)
 
 TEST_F(HendelsesKontrollerTest, ThePageShowsTheStateOfTheGroupsEvent)
 {
+    const auto closedToday = Number("select count(*) from hendelser where avsluttet = '1' and start_dato > sysdate - 1");
     const struct {
         const char* group;
         Event event;
@@ -183,7 +184,7 @@ TEST_F(HendelsesKontrollerTest, ThePageShowsTheStateOfTheGroupsEvent)
         EXPECT_EQ(hoved.ReadOnly(), c.readOnly);
         EXPECT_EQ(kontroller->HarAapenHendelse(), c.event == Event::Open);
     }
-    EXPECT_EQ(Number("select count(*) from hendelser where avsluttet = '1' and start_dato > sysdate - 1"), 0)
+    EXPECT_EQ(Number("select count(*) from hendelser where avsluttet = '1' and start_dato > sysdate - 1"), closedToday)
         << "showing a closed event closes nothing";
 }
 
