@@ -80,9 +80,10 @@ bool DragAndDrop(TNAXV_HeleEtnografisk& viewer, TNaxMetaData_Table* objectTable,
 
 void BM_EventViewer_Drop200OnALoan(benchmark::State& state)
 {
-    const std::shared_ptr<TNAXMetaData>& model = DemoModel();
+    // The symbols and tree views installed before the model is built, as the program does.
     NaxInstallGraphicSymbols();
     NaxInstallTreeViews();
+    const std::shared_ptr<TNAXMetaData>& model = DemoModel();
     SetNaxGraphicSymbolProvider(model->GetGraphicSymbolProvider());
     SetNaxTreeViewSystem(model->GetTreeViewSystem());
     TBareConnection bare;
