@@ -15,31 +15,50 @@
 // (ShowObject: the groups with their stamps, titles and computed titles, and the files,
 // recording, persons, version and analog data of the first), against bare libpq sending the
 // same statements, recorded as the frame sent them, with the round trips of both. The 50
-// photographs are made for the run and removed after it.
+// photographs are made in a transaction of each side's own, with the same ids, and rolled back.
 
 namespace {
 
 using namespace BenchOracle;
 
 std::vector<TReplayStatement> g_statements;
+QByteArray g_fixture;
 int g_metaToken = 0;
 
-const char* const kMakePhotographs = R"sql(
-WITH o AS (SELECT min(g.gjenstandid) AS id FROM nax_etno_gjenstand_o.gjenstand g
-            WHERE NOT EXISTS (SELECT 1 FROM nax_felles.felles__mediagruppe_eobjekt e
-                               WHERE e.tabell_id = 1 AND e.rad_id = g.gjenstandid)),
-     g AS (INSERT INTO nax_felles.felles__mediagruppe_enhet (tittel, filmnr_negativnr)
-           SELECT 'Benk ' || i, 'BENK-' || i FROM generate_series(1, 50) i RETURNING mediagruppe_enhets_id),
-     l AS (INSERT INTO nax_felles.felles__mediagruppe_eobjekt (mediagruppe_enhets_id, tabell_id, rad_id)
-           SELECT mediagruppe_enhets_id, 1, o.id FROM g, o),
-     r AS (INSERT INTO nax_felles.felles__opptak (mediagruppe_enhets_id, opptaksenhet)
-           SELECT mediagruppe_enhets_id, 'Benk' FROM g RETURNING opptaks_id),
-     m AS (INSERT INTO nax_felles.felles__media_objekt (opptaks_id, tittel) SELECT opptaks_id, 'Benk' FROM r
-           RETURNING media_objekt_id),
-     f AS (INSERT INTO nax_felles.felles__media_fil (media_objekt_id, filnavn) SELECT media_objekt_id, 'benk.tif' FROM m)
-SELECT id FROM o
-)sql";
-const char* const kRemovePhotographs = "DELETE FROM nax_felles.felles__mediagruppe_enhet WHERE tittel LIKE 'Benk %'";
+constexpr int kPhotographs = 50;
+
+// The first object without photographs.
+const char* const kObject
+    = "select min(g.gjenstandid) from nax_etno_gjenstand_o.gjenstand g where not exists (select 1 from "
+      "nax_felles.felles__mediagruppe_eobjekt e where e.tabell_id = 1 and e.rad_id = g.gjenstandid)";
+
+// 50 photographs of the object, each a group with a recording, a version and a file, under ids
+// far above the sequences' so that both sides make the same rows.
+QStringList MakePhotographs(const QString& object)
+{
+    const QString series = QStringLiteral(" FROM generate_series(1, %1) i").arg(kPhotographs);
+    const QString id = QStringLiteral("990000000 + i");
+    return {QStringLiteral("INSERT INTO nax_felles.felles__mediagruppe_enhet (mediagruppe_enhets_id, tittel, filmnr_negativnr) "
+                           "SELECT %1, 'Benk ' || i, 'BENK-' || i")
+                    .arg(id)
+                + series,
+            QStringLiteral("INSERT INTO nax_felles.felles__mediagruppe_eobjekt (mediagruppe_enhets_id, tabell_id, rad_id) "
+                           "SELECT %1, 1, %2")
+                    .arg(id, object)
+                + series,
+            QStringLiteral("INSERT INTO nax_felles.felles__opptak (opptaks_id, mediagruppe_enhets_id, opptaksenhet) "
+                           "SELECT %1, %1, 'Benk'")
+                    .arg(id)
+                + series,
+            QStringLiteral("INSERT INTO nax_felles.felles__media_objekt (media_objekt_id, opptaks_id, tittel) "
+                           "SELECT %1, %1, 'Benk'")
+                    .arg(id)
+                + series,
+            QStringLiteral("INSERT INTO nax_felles.felles__media_fil (mediafil_id, media_objekt_id, filnavn) "
+                           "SELECT %1, %1, 'benk.tif'")
+                    .arg(id)
+                + series};
+}
 
 class TNoHost final : public INaxPhotoUploading_ExternalObjectViewer {
 public:
@@ -53,33 +72,41 @@ void BM_MediaGroup_ShowObject(benchmark::State& state)
 {
     const std::shared_ptr<TNAXMetaData>& model = DemoModel();
     TBareConnection bare;
-    bare.Exec(kRemovePhotographs);
-    const QString object = QString::fromUtf8(BareValue(bare.connection, kMakePhotographs, {}));
+    const QString object = QString::fromUtf8(BareValue(bare.connection, kObject, {}));
     auto services = std::make_shared<TNAXDOADBServices>(LayerSession().release(), true);
+    const QStringList photographs = MakePhotographs(object);
+    for (const QString& statement : photographs)
+        services->ExecSQL(statement, false);
+    g_fixture = photographs.join(QStringLiteral(";\n")).toUtf8();
     TNaxMetaData_Table* groups = model->FindFirstTableByName(TfraMediaGruppeEnhet_Enkel::kMediagruppeTable, QString());
     TfraMediaGruppeEnhet_Enkel frame(nullptr, reinterpret_cast<TNAX_MetaController*>(&g_metaToken), groups->GetTableID());
     frame.Init(services, model->FindTableByName(QStringLiteral("GJENSTAND"), QString()), true, nullptr,
                std::make_shared<TNoHost>());
     // The first showing translates the statements; the second is recorded for the bare side.
-    frame.ShowMediaGroup(object);
+    frame.ShowObject(object);
+    if (frame.Master()->RecordCount() != kPhotographs) {
+        state.SkipWithError("the object does not show the 50 photographs made for it");
+        services->Rollback();
+        return;
+    }
     {
         TPgStatementLog log;
-        frame.ShowMediaGroup(object);
+        frame.ShowObject(object);
         g_statements = ReplayableStatements(log);
     }
     const int before = TPgStatementLog::AllRoundTrips();
     for (auto _ : state)
-        frame.ShowMediaGroup(object);
+        frame.ShowObject(object);
     state.counters["round_trips"] = double(TPgStatementLog::AllRoundTrips() - before) / double(state.iterations());
     state.counters["statements"] = double(g_statements.size());
     state.counters["photographs"] = double(frame.Master()->RecordCount());
-    bare.Exec(kRemovePhotographs);
+    services->Rollback();
 }
 BENCHMARK(BM_MediaGroup_ShowObject)->Unit(benchmark::kMillisecond);
 
 void BM_Bare_SameStatements(benchmark::State& state)
 {
-    ReplayBenchmark(state, g_statements);
+    ReplayBenchmark(state, g_statements, g_fixture);
 }
 BENCHMARK(BM_Bare_SameStatements)->Unit(benchmark::kMillisecond);
 

@@ -26,9 +26,10 @@ std::vector<TReplayStatement> g_statements;
 
 void BM_Mottaksviewer_ShowAccession(benchmark::State& state)
 {
-    const auto& model = DemoModel();
+    // The symbols and tree views installed before the model is built, as the program does.
     NaxInstallGraphicSymbols();
     NaxInstallTreeViews();
+    const auto& model = DemoModel();
     SetNaxGraphicSymbolProvider(model->GetGraphicSymbolProvider());
     SetNaxTreeViewSystem(model->GetTreeViewSystem());
     TBareConnection bare;

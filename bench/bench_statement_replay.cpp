@@ -93,7 +93,8 @@ int ReplayOnBare(PGconn* connection, const std::vector<TReplayStatement>& statem
     return roundTrips;
 }
 
-void ReplayBenchmark(benchmark::State& state, const std::vector<TReplayStatement>& statements)
+void ReplayBenchmark(benchmark::State& state, const std::vector<TReplayStatement>& statements,
+                     const std::optional<QByteArray>& rolledBackFixture)
 {
     if (statements.empty()) {
         state.SkipWithError("the program's benchmark records the statements; run it first");
@@ -101,9 +102,30 @@ void ReplayBenchmark(benchmark::State& state, const std::vector<TReplayStatement
     }
     TBareConnection bare;
     bare.Exec("SET search_path = nax_etno_gjenstand_o, nax_felles, oracle, pg_catalog, public");
+    const auto run = [&](const char* sql) {
+        PGresult* result = PQexec(bare.connection, sql);
+        const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK || PQresultStatus(result) == PGRES_TUPLES_OK;
+        const std::string error = PQresultErrorMessage(result);
+        PQclear(result);
+        if (!ok)
+            throw std::runtime_error(error + " in: " + sql);
+    };
     int roundTrips = 0;
-    for (auto _ : state)
+    for (auto _ : state) {
+        if (rolledBackFixture) {
+            state.PauseTiming();
+            run("BEGIN");
+            if (!rolledBackFixture->isEmpty())
+                run(rolledBackFixture->constData());
+            state.ResumeTiming();
+        }
         roundTrips += ReplayOnBare(bare.connection, statements);
+        if (rolledBackFixture) {
+            state.PauseTiming();
+            run("ROLLBACK");
+            state.ResumeTiming();
+        }
+    }
     state.counters["round_trips"] = double(roundTrips) / double(state.iterations());
 }
 

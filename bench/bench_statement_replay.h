@@ -6,6 +6,7 @@
 #include <QHash>
 #include <functional>
 #include <libpq-fe.h>
+#include <optional>
 #include <vector>
 
 namespace benchmark {
@@ -37,7 +38,10 @@ int ReplayOnBare(PGconn* connection, const std::vector<TReplayStatement>& statem
 
 // A benchmark's bare side: every iteration sends the statements on a connection of its own with
 // the collection's search path. Without statements (the program's benchmark records them) it is
-// skipped.
-void ReplayBenchmark(benchmark::State& state, const std::vector<TReplayStatement>& statements);
+// skipped. With a fixture (which may be empty) every iteration runs in a transaction that begins
+// with it and is rolled back after the iteration, both outside the timing: for statements that
+// write, or that read rows the program's side made in a transaction of its own.
+void ReplayBenchmark(benchmark::State& state, const std::vector<TReplayStatement>& statements,
+                     const std::optional<QByteArray>& rolledBackFixture = std::nullopt);
 
 } // namespace BenchOracle
