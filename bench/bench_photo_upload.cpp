@@ -60,9 +60,11 @@ qint64 BareUpload(PGconn* connection)
     return id.toLongLong();
 }
 
+// The content is made before the timing starts, as for the uploader.
 void BM_UploadBareLibpq(benchmark::State& state)
 {
     BenchOracle::TBareConnection bare;
+    Photograph();
     for (auto _ : state) {
         bare.Exec("begin");
         benchmark::DoNotOptimize(BareUpload(bare.connection));

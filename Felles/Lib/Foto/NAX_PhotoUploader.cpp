@@ -68,11 +68,14 @@ void WriteStreamToServerFile(INaxDBServices& services, QIODevice& stream, const 
     const std::unique_ptr<TLOBLocator> blob(TLOBLocator::CreateTemporary(query.Session(), otBLOB));
     if (!blob->open(QIODevice::ReadWrite))
         throw Exception(QStringLiteral("Klarte ikke skrive bildet: ") + blob->errorString());
+    // One block's buffer for the whole stream: a new one for each block would cost the
+    // process fresh memory, and its pages, every time.
+    QByteArray block(kBlock, Qt::Uninitialized);
     while (!stream.atEnd()) {
-        const QByteArray block = stream.read(kBlock);
-        if (block.isEmpty())
+        const qint64 count = stream.read(block.data(), kBlock);
+        if (count <= 0)
             throw Exception(QStringLiteral("Klarte ikke lese bildet: ") + stream.errorString());
-        if (blob->write(block) != block.size())
+        if (blob->write(block.constData(), count) != count)
             throw Exception(QStringLiteral("Klarte ikke skrive bildet: ") + blob->errorString());
     }
     // What was read is what the file held throughout, or the upload ends here.

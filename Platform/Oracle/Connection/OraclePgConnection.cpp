@@ -62,7 +62,12 @@ qint64 RowsProcessed(PGresult* result)
     return count ? std::strtoll(count + 1, nullptr, 10) : 0;
 }
 
-// libpq takes statements and values as C strings: a NUL would end them there, and the
+bool IsBinary(quint64 binaryParameters, size_t index)
+{
+    return index < 64 && (binaryParameters >> index & 1) != 0;
+}
+
+// libpq takes statements and text values as C strings: a NUL would end them there, and the
 // server would run a statement cut short (a WHERE clause gone) or store a value cut short,
 // without a word. PgText writes a lone surrogate as NUL, so that it is caught here too.
 bool HoldsNul(const TPgCommand& command)
@@ -70,8 +75,43 @@ bool HoldsNul(const TPgCommand& command)
     // memchr rather than QByteArray::contains, whose general search costs more than the
     // short texts of most commands take to read.
     const auto holds = [](const QByteArray& text) { return std::memchr(text.constData(), 0, size_t(text.size())) != nullptr; };
-    return holds(command.sql) || std::ranges::any_of(command.parameters, [&](const TPgValue& value) { return value && holds(*value); });
+    if (holds(command.sql))
+        return true;
+    // A binary value goes with its length, NULs and all.
+    for (size_t i = 0; i < command.parameters.size(); ++i)
+        if (command.parameters[i] && !IsBinary(command.binaryParameters, i) && holds(*command.parameters[i]))
+            return true;
+    return false;
 }
+
+// The parameters as libpq takes them: text values as C strings, and, when some are binary,
+// every value's length and form.
+class TParameterArrays {
+public:
+    TParameterArrays(const std::vector<TPgValue>& parameters, quint64 binaryParameters)
+        : m_values(qsizetype(parameters.size()))
+    {
+        for (size_t i = 0; i < parameters.size(); ++i)
+            m_values[qsizetype(i)] = parameters[i] ? parameters[i]->constData() : nullptr;
+        if (binaryParameters == 0)
+            return;
+        m_lengths.resize(m_values.size());
+        m_formats.resize(m_values.size());
+        for (size_t i = 0; i < parameters.size(); ++i) {
+            m_lengths[qsizetype(i)] = parameters[i] ? int(parameters[i]->size()) : 0;
+            m_formats[qsizetype(i)] = IsBinary(binaryParameters, i) ? 1 : 0;
+        }
+    }
+    int Count() const { return int(m_values.size()); }
+    const char* const* Values() const { return m_values.data(); }
+    const int* Lengths() const { return m_lengths.isEmpty() ? nullptr : m_lengths.data(); }
+    const int* Formats() const { return m_formats.isEmpty() ? nullptr : m_formats.data(); }
+
+private:
+    QVarLengthArray<const char*, 16> m_values;
+    QVarLengthArray<int, 16> m_lengths;
+    QVarLengthArray<int, 16> m_formats;
+};
 
 TPgExchange Unsent(size_t commandCount, EOracleError error)
 {
@@ -431,13 +471,12 @@ void TOraclePgConnection::RecordFailure(const PGresult* failure, const QByteArra
         exchange.error = OracleErrorFromServer(failure, m_connection, QString::fromUtf8(statement));
 }
 
-void TOraclePgConnection::SendCommand(const QByteArray& sql, const std::vector<TPgValue>& parameters, bool binaryResult)
+void TOraclePgConnection::SendCommand(const QByteArray& sql, const std::vector<TPgValue>& parameters, bool binaryResult,
+                                      quint64 binaryParameters)
 {
-    QVarLengthArray<const char*, 16> values(qsizetype(parameters.size()));
-    for (qsizetype i = 0; i < values.size(); ++i)
-        values[i] = parameters[size_t(i)] ? parameters[size_t(i)]->constData() : nullptr;
-    if (!PQsendQueryParams(m_connection, sql.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr,
-                           binaryResult ? 1 : 0))
+    const TParameterArrays values(parameters, binaryParameters);
+    if (!PQsendQueryParams(m_connection, sql.constData(), values.Count(), nullptr, values.Values(), values.Lengths(),
+                           values.Formats(), binaryResult ? 1 : 0))
         RaiseLost(sql);
 }
 
@@ -454,14 +493,12 @@ bool TOraclePgConnection::Send(const TPgCommand& command)
             RaiseLost(command.sql);
     }
     if (name == m_preparedNames.cend()) {
-        SendCommand(command.sql, command.parameters, command.binaryResult);
+        SendCommand(command.sql, command.parameters, command.binaryResult, command.binaryParameters);
         return false;
     }
-    QVarLengthArray<const char*, 16> values(qsizetype(command.parameters.size()));
-    for (qsizetype i = 0; i < values.size(); ++i)
-        values[i] = command.parameters[size_t(i)] ? command.parameters[size_t(i)]->constData() : nullptr;
-    if (!PQsendQueryPrepared(m_connection, name->constData(), int(values.size()), values.data(), nullptr, nullptr,
-                             command.binaryResult ? 1 : 0))
+    const TParameterArrays values(command.parameters, command.binaryParameters);
+    if (!PQsendQueryPrepared(m_connection, name->constData(), values.Count(), values.Values(), values.Lengths(),
+                             values.Formats(), command.binaryResult ? 1 : 0))
         RaiseLost(command.sql);
     return parse;
 }
@@ -498,7 +535,8 @@ void TOraclePgConnection::SendChunkedFetch(const TPgCommand& command)
     SendCommand("SELECT set_config('cursor_tuple_fraction', '1', true), "
                 "set_config('random_page_cost', least(current_setting('random_page_cost')::float8, 1.1)::text, true)",
                 {});
-    SendCommand("DECLARE " + kCursor + " NO SCROLL CURSOR FOR " + command.sql, command.parameters);
+    SendCommand("DECLARE " + kCursor + " NO SCROLL CURSOR FOR " + command.sql, command.parameters, false,
+                command.binaryParameters);
     // The rows of a fetch do not tell which table column each comes from; the cursor's own
     // description does.
     if (!PQsendDescribePortal(m_connection, kCursor.constData()))
@@ -618,7 +656,7 @@ void TOraclePgConnection::FinishExchange(const TPgCommand* last)
 {
     const QByteArray statement = last ? last->sql : QByteArray("SYNC");
     if (last)
-        SendCommand(last->sql, last->parameters);
+        SendCommand(last->sql, last->parameters, false, last->binaryParameters);
     if (!PQpipelineSync(m_connection))
         RaiseLost(statement);
     Flush(statement);
@@ -684,7 +722,7 @@ TPgExchange TOraclePgConnection::ExchangeCommands(std::span<const TPgCommand* co
     if (chunked < commands.size() && ReadChunks(*commands[chunked], exchange.results[chunked], sink, exchange)) {
         SendCommand("CLOSE " + kCursor, {});
         for (size_t i = chunked + 1; i < commands.size(); ++i) {
-            SendCommand(commands[i]->sql, commands[i]->parameters);
+            SendCommand(commands[i]->sql, commands[i]->parameters, false, commands[i]->binaryParameters);
             exchange.results[i].executed = true;
         }
         if (!PQpipelineSync(m_connection))

@@ -45,6 +45,11 @@ struct TPgCommand {
     // as hex text twice their size. Only a row sink that reads that form asks for it
     // (TPgRowSink::ReadsBinary); a select fetched in chunks is always text.
     bool binaryResult = false;
+    // The parameters that go in the server's binary form, a bit each (parameter i: bit i): a
+    // byte value as the bytes themselves, which may hold NULs, instead of hex text twice
+    // their size. The statement must give such a parameter its type (a cast, or the
+    // routine's parameter), as the server reads the bytes by that type.
+    quint64 binaryParameters = 0;
 };
 
 // Receives the rows of a streamed command straight from libpq, so that a result is copied
@@ -165,7 +170,8 @@ private:
     // Reads one command's answers into answer; the rows of a streamed one go to the sink.
     void ReadAnswer(const TPgCommand& command, TPgCommandResult& answer, TPgRowSink* sink, TPgExchange& exchange);
     void RecordFailure(const PGresult* failure, const QByteArray& statement, TPgExchange& exchange);
-    void SendCommand(const QByteArray& sql, const std::vector<TPgValue>& parameters, bool binaryResult = false);
+    void SendCommand(const QByteArray& sql, const std::vector<TPgValue>& parameters, bool binaryResult = false,
+                     quint64 binaryParameters = 0);
     // Sends a command, a prepared one by its name; true when its parse went first, whose
     // answer ReadParse reads before the command's own.
     bool Send(const TPgCommand& command);

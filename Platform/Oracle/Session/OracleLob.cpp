@@ -94,7 +94,7 @@ QVariant TLOBLocator::ServerValue(const QString& sql, const QVariantMap& values)
     query.SetSession(m_session);
     query.SetSQL(sql);
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        query.DeclareVariable(it.key(), it.value().metaType().id() == QMetaType::QByteArray ? otBLOB : otInteger);
+        query.DeclareVariable(it.key(), otInteger);
         query.SetVariable(it.key(), it.value());
     }
     query.Execute();
@@ -228,15 +228,14 @@ void TLOBLocator::DropReadBlock()
 qint64 TLOBLocator::writeData(const char* data, qint64 maxSize)
 {
     RequireValue();
-    const QByteArray bytes(data, maxSize);
     if (m_type == otCLOB) {
         if (m_text.size() < pos())
             m_text.resize(pos(), '\0');
-        m_text.replace(pos(), std::min<qint64>(maxSize, m_text.size() - pos()), bytes);
+        m_text.replace(pos(), std::min<qint64>(maxSize, m_text.size() - pos()), QByteArrayView(data, maxSize));
         return maxSize;
     }
+    NAX_ASSERT(m_session);
     DropReadBlock();
-    ServerValue(QStringLiteral("call nax_compat.lob_write(:loid, :pos, :data)"),
-                {{QStringLiteral("loid"), m_oid}, {QStringLiteral("pos"), pos()}, {QStringLiteral("data"), bytes}});
+    m_session->WriteLargeObject(m_oid, pos(), QByteArrayView(data, maxSize));
     return maxSize;
 }

@@ -14,7 +14,8 @@
 // A CLOB is text held by the locator: read from the server as a whole and written back
 // through a bind; its stream works on the text's UTF-8 bytes.
 // A BLOB is a large object on the server (its column holds the object's oid): every write,
-// size and trim goes to the server in the session's transaction. Reads go there in blocks
+// size and trim goes to the server in the session's transaction, a write's bytes as they are
+// (binary), without a copy. Reads go there in blocks
 // that grow while the reading goes on in order (up to a quarter of a megabyte), and are served from
 // the last block until the position leaves it; a write, a trim or a new value drops the
 // block, so what the locator has written is what it reads. A block comes as the bytes

@@ -823,36 +823,56 @@ TOracleSession::TExecution TOracleSession::Execute(const QString& oracleSql, con
                              sink && sink->ReadsBinary()};
             const std::vector<TPgCommand> block =
                 statement.runsAsDo ? DoBlockCommands(m_connection, statement, prepare(statement), bindType) : std::vector<TPgCommand>();
-            // A read in chunks is followed only by the end of its block, and some DDL must
-            // be alone in its exchange.
-            std::optional<TPendingSettings> settings;
-            if (!inChunks && statement.kind != TOracleStatementKind::Ddl)
-                settings.emplace(*this);
-            std::vector<TPgCommand> withSettings;
-            std::span<const TPgCommand> commands = statement.runsAsDo ? std::span(block) : std::span(&plain, 1);
-            if (settings)
-                commands = settings->After(commands, withSettings);
-            try {
-                try {
-                    execution.rowsProcessed = m_transaction.RunOperation(commands, statement.kind, sink);
-                } catch (const EOracleError& error) {
-                    // A prepared call whose routine was made anew with other parameters
-                    // fails, and the failure undid the statement alone: it runs once more,
-                    // parsed anew.
-                    if (!plain.prepared || !PgStaleStatementState(error.SqlState()) || m_connection.IsBroken())
-                        throw;
-                    execution.rowsProcessed = m_transaction.RunOperation(commands, statement.kind, sink);
-                }
-            } catch (const EOracleError& error) {
-                throw error.WithStatement(oracleSql);
-            }
-            if (settings)
-                settings->Sent();
-            if (m_autoCommit)
-                m_transaction.Commit();
+            execution.rowsProcessed = RunStatement(oracleSql, statement.runsAsDo ? std::span(block) : std::span(&plain, 1),
+                                                   statement.kind, sink);
         }
     }, readFailed);
     return execution;
+}
+
+qint64 TOracleSession::RunStatement(const QString& oracleSql, std::span<const TPgCommand> commands, TOracleStatementKind kind,
+                                    TPgRowSink* sink)
+{
+    // A read in chunks is followed only by the end of its block, and some DDL must be alone
+    // in its exchange.
+    std::optional<TPendingSettings> settings;
+    if (std::ranges::none_of(commands, &TPgCommand::inChunks) && kind != TOracleStatementKind::Ddl)
+        settings.emplace(*this);
+    std::vector<TPgCommand> withSettings;
+    const std::span<const TPgCommand> sent = settings ? settings->After(commands, withSettings) : commands;
+    qint64 rowsProcessed = 0;
+    try {
+        try {
+            rowsProcessed = m_transaction.RunOperation(sent, kind, sink);
+        } catch (const EOracleError& error) {
+            // A prepared call whose routine was made anew with other parameters fails, and
+            // the failure undid the statement alone: it runs once more, parsed anew.
+            if (commands.size() != 1 || !commands.front().prepared || !PgStaleStatementState(error.SqlState())
+                || m_connection.IsBroken())
+                throw;
+            rowsProcessed = m_transaction.RunOperation(sent, kind, sink);
+        }
+    } catch (const EOracleError& error) {
+        throw error.WithStatement(oracleSql);
+    }
+    if (settings)
+        settings->Sent();
+    if (m_autoCommit)
+        m_transaction.Commit();
+    return rowsProcessed;
+}
+
+void TOracleSession::WriteLargeObject(unsigned oid, qint64 position, QByteArrayView bytes)
+{
+    static const QString oracleSql = QStringLiteral("call nax_compat.lob_write(:loid, :pos, :data)");
+    RunOperation(oracleSql, [&] {
+        TPgCommand write{"CALL nax_compat.lob_write($1::oid, $2::bigint, $3::bytea)",
+                         {QByteArray::number(oid), QByteArray::number(position),
+                          QByteArray::fromRawData(bytes.data(), bytes.size())},
+                         false, false, true};
+        write.binaryParameters = 1 << 2;
+        RunStatement(oracleSql, std::span(&write, 1), TOracleStatementKind::Dml, nullptr);
+    });
 }
 
 namespace {

@@ -205,6 +205,11 @@ public:
     };
     void ExecuteTogether(std::span<TTogether> statements);
 
+    // Writes the bytes into the large object (a BLOB's) at the position, as one operation
+    // that writes. They go to the server as they are, in binary form: a BLOB written in
+    // blocks costs neither hex text twice its size nor a copy of each block.
+    void WriteLargeObject(unsigned oid, qint64 position, QByteArrayView bytes);
+
 private:
     class TChangeNotice;
     class TUse;
@@ -230,6 +235,11 @@ private:
     static void RecoverEverySession();
     bool KnownLost() const;
     std::shared_ptr<const TTranslatedStatement> Translate(const QString& oracleSql, TOracleSqlTranslator::TKept* kept);
+    // Runs a statement's commands as an operation of the transaction, with the settings that
+    // wait for the next statement; a prepared call that failed because its routine changed
+    // runs once more. Commits after it under auto-commit. Returns the rows processed.
+    qint64 RunStatement(const QString& oracleSql, std::span<const TPgCommand> commands, TOracleStatementKind kind,
+                        TPgRowSink* sink);
     void Open();
     bool Responds();
     bool Reconnect();

@@ -58,18 +58,27 @@ TEST_F(OracleLobTest, ReadsInBlocksGiveTheObjectAsItIsAfterTheLocatorsOwnWrites)
     EXPECT_EQ(blob->AsString(), QStringLiteral("ny tekst"));
 }
 
-// A block read that fails (the object is not there) raises the server's error and undoes
-// only itself: what the transaction wrote before it is still there to read.
-TEST_F(OracleLobTest, AFailedReadRaisesAndLeavesTheTransactionAsItWas)
+// A block read or a write that fails (the object is not there) raises the server's error
+// and undoes only itself: what the transaction wrote before it is still there to read.
+TEST_F(OracleLobTest, AFailedReadOrWriteRaisesAndLeavesTheTransactionAsItWas)
 {
     const auto session = LogOn();
     const std::unique_ptr<TLOBLocator> blob(TLOBLocator::CreateTemporary(session.get(), otBLOB));
-    blob->write("skrive");
+    // Bytes that no text could carry: a NUL, and no valid UTF-8.
+    const QByteArray written("skr\0\xffve", 7);
+    blob->write(written);
     ASSERT_TRUE(session->InTransaction());
     TLOBLocator missing(session.get(), otBLOB);
     missing.SetFromServer(QByteArray("4294967000"));
-    EXPECT_THROW(missing.read(10), EOracleError);
-    EXPECT_TRUE(session->InTransaction());
-    ASSERT_TRUE(blob->seek(0));
-    EXPECT_EQ(blob->read(10), QByteArray("skrive"));
+    const struct {
+        const char* name;
+        std::function<void()> use;
+    } failures[] = {{"read", [&] { missing.read(10); }}, {"write", [&] { missing.write(written); }}};
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.name);
+        EXPECT_THROW(failure.use(), EOracleError);
+        EXPECT_TRUE(session->InTransaction());
+        ASSERT_TRUE(blob->seek(0));
+        EXPECT_EQ(blob->read(10), written);
+    }
 }
