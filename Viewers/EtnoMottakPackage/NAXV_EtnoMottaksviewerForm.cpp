@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -334,7 +335,8 @@ QWidget* TEtnoMottaksviewer::LagGjenstandsside()
 
     // The storage tree with its commands.
     auto* magasin = new QVBoxLayout;
-    auto* knapper = new QHBoxLayout;
+    // In two rows: in one they would make the page wider than a laptop's window.
+    auto* knapper = new QGridLayout;
     btnVisPlassering = Knapp(page, QStringLiteral("btnVisPlassering"), QStringLiteral("Vis plassering"), [this] { VisPlassering(); });
     btnRefresh = Knapp(page, QStringLiteral("btnRefresh"), QStringLiteral("Refresh"), [this] { InitMagasinTree(); });
     btnFullEkspandering = Knapp(page, QStringLiteral("btnFullEkspandering"), QStringLiteral("Full ekspandering"),
@@ -342,8 +344,11 @@ QWidget* TEtnoMottaksviewer::LagGjenstandsside()
     btnOpprettBokser = Knapp(page, QStringLiteral("btnOpprettBokser"), QStringLiteral("Opprette bokser"), [this] { OpprettBokser(); });
     btnSkrivStrekkodeSted = Knapp(page, QStringLiteral("btnSkrivStrekkodeSted"), QStringLiteral("Skriv strekkode"),
                                   [this] { SkrivStedStrekkode(); });
-    for (QPushButton* button : {btnVisPlassering, btnRefresh, btnFullEkspandering, btnOpprettBokser, btnSkrivStrekkodeSted})
-        knapper->addWidget(button);
+    int plass = 0;
+    for (QPushButton* button : {btnVisPlassering, btnRefresh, btnFullEkspandering, btnOpprettBokser, btnSkrivStrekkodeSted}) {
+        knapper->addWidget(button, plass / 3, plass % 3);
+        ++plass;
+    }
     magasin->addLayout(knapper);
     pnlMagasinTreeview = new QWidget(page);
     pnlMagasinTreeview->setObjectName(QStringLiteral("pnlMagasinTreeview"));

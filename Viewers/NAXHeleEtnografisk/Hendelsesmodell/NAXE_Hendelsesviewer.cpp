@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
@@ -109,9 +110,14 @@ QWidget* LagGjenstandsfane(QTabWidget*& pcGjenstand)
 {
     pcGjenstand = new QTabWidget;
     pcGjenstand->setObjectName(QStringLiteral("pcGjenstand"));
+    // The page scrolls in a window smaller than its fields, instead of cutting them off.
+    auto* scroller = new QScrollArea;
+    scroller->setWidgetResizable(true);
+    scroller->setFrameShape(QFrame::NoFrame);
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("tsGjenstand"));
-    pcGjenstand->addTab(page, QStringLiteral("Gjenstand"));
+    scroller->setWidget(page);
+    pcGjenstand->addTab(scroller, QStringLiteral("Gjenstand"));
     return page;
 }
 

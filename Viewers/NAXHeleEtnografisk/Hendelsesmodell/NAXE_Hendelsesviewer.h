@@ -72,7 +72,7 @@ struct TNaxHendelsesviewerRamme {
 TNaxHendelsesviewerRamme LagHendelsesviewerRamme(QWidget* viewer, TNaxEtnoDatabaseActions& actions,
                                                  std::span<const TNyHendelsestype> kinds, const std::function<void(int)>& ny);
 // The object page of the frame's lower half: the tab widget "pcGjenstand" with its one tab
-// "Gjenstand"; returns the tab's page "tsGjenstand", for the viewer to fill.
+// "Gjenstand", which scrolls; returns the tab's page "tsGjenstand", for the viewer to fill.
 QWidget* LagGjenstandsfane(QTabWidget*& pcGjenstand);
 // A line edit of the name in the form under the label, bound to the field of the dataset
 // (with the hooks) when there is one.
