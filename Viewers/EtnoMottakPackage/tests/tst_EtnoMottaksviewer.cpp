@@ -134,6 +134,8 @@ TEST_F(EtnoMottaksviewerTest, EachKindShowsItsRowsTreeAndBindings)
         EXPECT_EQ(Captions(event), QStringList{"Gjenstander"}) << "the accession's node does not list itself again";
         const INaxTreeNodePtr objects = event->GetChild(0);
         ASSERT_EQ(objects->GetChildCount(), c.objects);
+        EXPECT_THAT(Captions(objects), testing::Not(testing::Contains(QString())))
+            << "an object without a museum number yet is listed under its id";
         EXPECT_EQ(Shown(), c.objects ? objects->GetChild(0)->GetID() : QString());
         EXPECT_EQ(v.GjenstandEditable(), c.objects > 0 && !c.closed);
         EXPECT_EQ(v.dset_gjenstand->ReadOnly(), !v.GjenstandEditable());
