@@ -465,8 +465,9 @@ void TOraclePgConnection::ReadAnswer(const TPgCommand& command, TPgCommandResult
 
 void TOraclePgConnection::RecordFailure(const PGresult* failure, const QByteArray& statement, TPgExchange& exchange)
 {
+    // The server's last word before it closed the connection says why (a shutdown).
     if (IsBroken())
-        RaiseLost(statement);
+        throw OracleErrorFromServer(failure, m_connection, QString::fromUtf8(statement));
     if (!exchange.error)
         exchange.error = OracleErrorFromServer(failure, m_connection, QString::fromUtf8(statement));
 }
@@ -707,39 +708,48 @@ TPgExchange TOraclePgConnection::ExchangeCommands(std::span<const TPgCommand* co
     else if (!(sync ? PQpipelineSync(m_connection) : PQsendFlushRequest(m_connection)))
         RaiseLost(statement);
     Flush(statement);
-    // An earlier exchange's last answers come before these in the pipeline. They are read
-    // only now, so that the wait for them and for these is one: a call that follows a call
-    // at once still costs one round trip.
-    ReadLeftAnswers(statement);
-
     TPgExchange exchange;
-    exchange.results.resize(commands.size());
-    for (size_t i = 0; i < chunked; ++i) {
-        if (parsing[qsizetype(i)])
-            ReadParse(*commands[i], exchange);
-        ReadAnswer(*commands[i], exchange.results[i], sink, exchange);
-    }
-    if (chunked < commands.size() && ReadChunks(*commands[chunked], exchange.results[chunked], sink, exchange)) {
-        SendCommand("CLOSE " + kCursor, {});
-        for (size_t i = chunked + 1; i < commands.size(); ++i) {
-            SendCommand(commands[i]->sql, commands[i]->parameters, false, commands[i]->binaryParameters);
-            exchange.results[i].executed = true;
+    try {
+        // An earlier exchange's last answers come before these in the pipeline. They are read
+        // only now, so that the wait for them and for these is one: a call that follows a call
+        // at once still costs one round trip.
+        ReadLeftAnswers(statement);
+
+        exchange.results.resize(commands.size());
+        for (size_t i = 0; i < chunked; ++i) {
+            if (parsing[qsizetype(i)])
+                ReadParse(*commands[i], exchange);
+            ReadAnswer(*commands[i], exchange.results[i], sink, exchange);
         }
-        if (!PQpipelineSync(m_connection))
+        if (chunked < commands.size() && ReadChunks(*commands[chunked], exchange.results[chunked], sink, exchange)) {
+            SendCommand("CLOSE " + kCursor, {});
+            for (size_t i = chunked + 1; i < commands.size(); ++i) {
+                SendCommand(commands[i]->sql, commands[i]->parameters, false, commands[i]->binaryParameters);
+                exchange.results[i].executed = true;
+            }
+            if (!PQpipelineSync(m_connection))
+                RaiseLost(statement);
+            Flush(statement);
+            ++m_syncsLeftUnread;
+            return exchange;
+        }
+        if (!sync && !exchange.error)
+            return exchange;
+        // After a failed chunk the commands that would end the block are not sent: the caller
+        // undoes the block, which closes the cursor with it.
+        if ((chunked < commands.size() || !sync) && !PQpipelineSync(m_connection))
             RaiseLost(statement);
         Flush(statement);
-        ++m_syncsLeftUnread;
+        ReadUntilSync(statement);
         return exchange;
+    } catch (const EOracleError& error) {
+        // A server that ended the session said why before it closed the connection, which
+        // the reads after that answer find only closed.
+        if (error.ErrorCode() == OracleErrorCode::kLostContact && exchange.error
+            && exchange.error->ErrorCode() == OracleErrorCode::kLostContact)
+            throw *exchange.error;
+        throw;
     }
-    if (!sync && !exchange.error)
-        return exchange;
-    // After a failed chunk the commands that would end the block are not sent: the caller
-    // undoes the block, which closes the cursor with it.
-    if ((chunked < commands.size() || !sync) && !PQpipelineSync(m_connection))
-        RaiseLost(statement);
-    Flush(statement);
-    ReadUntilSync(statement);
-    return exchange;
 }
 
 TPgExchange TOraclePgConnection::Run(std::span<const TPgCommand> commands)

@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <libpq-fe.h>
+#include <poll.h>
 
 namespace {
 
@@ -26,6 +28,29 @@ QByteArray SavepointName(const QString& name)
         throw EOracleError(OracleErrorCode::kUnknownSavepoint,
                            QStringLiteral("savepoint '%1' never established in this session or is invalid").arg(name));
     return '"' + name.toLower().toUtf8() + '"';
+}
+
+// The server said it ended the session (a shutdown, a crash of another server process) or
+// would not take it: what the session had not committed is rolled back.
+bool SessionEndedByServer(const QByteArray& sqlState)
+{
+    return sqlState == "57P01" || sqlState == "57P02" || sqlState == "57P03";
+}
+
+// Reads, without waiting, what the server has sent since the last exchange: a connection
+// that the server has closed meanwhile (a restart ended the session) raises ORA-03113 for
+// the statement, before it is sent. Data and the end of the connection come as two reads:
+// what the server said last, then nothing, which tells libpq that it has closed.
+void RequireNotClosedByServer(const TOraclePgConnection& connection, const QByteArray& statement)
+{
+    if (connection.IsBroken())
+        return;
+    PGconn* handle = connection.Handle();
+    pollfd socket{PQsocket(handle), POLLIN, 0};
+    while (poll(&socket, 1, 0) > 0 && PQconsumeInput(handle) && !connection.IsBroken()) {
+    }
+    if (connection.IsBroken())
+        throw OracleErrorFromServer(nullptr, handle, QString::fromUtf8(statement));
 }
 
 } // namespace
@@ -243,13 +268,19 @@ void TOracleTransaction::Commit()
         return;
     // Whatever COMMIT answers, the server has ended the block.
     Forget();
+    // A server that has ended the session since (a restart) has closed the connection: found
+    // before the COMMIT is sent, the work is known lost rather than of unknown fate.
+    RequireNotClosedByServer(m_connection, kCommit.sql);
     const TPgCommand commit[] = {kCommit};
     try {
         m_connection.Run(commit);
     } catch (const EOracleError& error) {
-        // A connection already broken refused the COMMIT before sending it (ORA-03114); one
-        // that breaks now may have taken it to the server first.
-        if (error.ErrorCode() == OracleErrorCode::kLostContact)
+        // A connection known broken refused the COMMIT before sending it (ORA-03114), and a
+        // server that says it ended the session rolled back what was open. One that breaks
+        // otherwise may have taken the COMMIT to the server first. (libpq tells a write that
+        // the closed connection refused only by what it reads then: the server's last word,
+        // or nothing, as after a COMMIT sent.)
+        if (error.ErrorCode() == OracleErrorCode::kLostContact && !SessionEndedByServer(error.SqlState()))
             throw error.AsCommitInDoubt();
         throw;
     }

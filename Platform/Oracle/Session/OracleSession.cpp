@@ -65,9 +65,7 @@ private:
 // that very thread may be asking), so it is refused at once, as a second thread is.
 class TOracleSession::TUse {
 public:
-    // A commit that loses its connection may have saved the work: it is not told as lost.
-    enum TLostWork { lwTold, lwInDoubt };
-    explicit TUse(TOracleSession& session, TChangeNotice* notice = nullptr, TLostWork lostWork = lwTold)
+    explicit TUse(TOracleSession& session, TChangeNotice* notice = nullptr)
         : m_session(session)
     {
         const auto self = std::this_thread::get_id();
@@ -78,7 +76,7 @@ public:
             session.m_use.lock();
         session.m_user = self;
         session.m_connection.BeginOperation();
-        m_wasInTransaction = lostWork == lwTold && session.InTransaction();
+        m_wasInTransaction = session.InTransaction();
         if (notice)
             notice->Record();
     }
@@ -94,6 +92,10 @@ public:
     }
     TUse(const TUse&) = delete;
     TUse& operator=(const TUse&) = delete;
+
+    // A commit that lost its connection on the way may have saved the work: it is not told
+    // as lost.
+    void WorkInDoubt() { m_wasInTransaction = false; }
 
 private:
     TOracleSession& m_session;
@@ -320,23 +322,41 @@ void TOracleSession::ResetSession()
 void TOracleSession::Commit()
 {
     TChangeNotice notice(*this);
-    {
-        TUse use(*this, &notice, TUse::lwInDoubt);
+    try {
+        TUse use(*this, &notice);
         RequireConnected(m_connection);
-        m_transaction.Commit();
+        try {
+            m_transaction.Commit();
+        } catch (const EOracleError& error) {
+            if (error.CommitInDoubt())
+                use.WorkInDoubt();
+            throw;
+        }
+    } catch (const EOracleError&) {
+        // As after a failed statement, every session is recovered before the user hears of
+        // the failure: the windows are told what went with the connection, which is the
+        // work unless the COMMIT may have reached the server.
+        if (KnownLost())
+            RecoverAfterFailure();
+        throw;
     }
     notice.Tell();
 }
 
 void TOracleSession::Rollback()
 {
-    // Nothing is left to roll back on a lost connection; the session goes on on a new one.
+    // Nothing is left to roll back on a lost connection, also one that the rollback finds
+    // lost: the server has undone the work. The session goes on on a new one.
     RecoverConnection();
     TChangeNotice notice(*this);
-    {
+    try {
         TUse use(*this, &notice);
         RequireConnected(m_connection);
         m_transaction.Rollback();
+    } catch (const EOracleError& error) {
+        if (error.ErrorCode() != OracleErrorCode::kLostContact || !KnownLost())
+            throw;
+        RecoverAfterFailure();
     }
     notice.Tell();
 }

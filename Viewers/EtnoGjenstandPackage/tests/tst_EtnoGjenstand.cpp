@@ -161,6 +161,27 @@ protected:
         return NaxTest::Connection(database().asSuperuser()).value("set search_path = nax_etno_gjenstand_o, nax_felles; " + sql);
     }
     QString Value(const QString& sql) { return services->SelectString(sql, QString()); }
+    // A comment typed for the condition and the field left, which writes it.
+    void TypeConditionComment(const QString& text)
+    {
+        viewer->dset_AnnenBeskrHid->Edit();
+        viewer->dset_AnnenBeskrHid->FieldByName("tilstandskommentar")->SetAsString(text);
+        viewer->dbMemoTilstandskom->setPlainText(text);
+        viewer->dbMemoTilstandskomExit();
+    }
+    // The comment of the object's condition as stored, and stored anew by another session.
+    static QString ConditionCommentSql(const QString& objectId)
+    {
+        return "select coalesce(a.tilstandskommentar, '') from gjenstand g join annen_beskrivelse a "
+               "on a.hid = g.tilstandskommentar_hid where g.gjenstandid = " + objectId;
+    }
+    static void StoreConditionComment(const QString& objectId, const QString& text)
+    {
+        NaxTest::Connection(database().asSuperuser())
+            .execute("update nax_etno_gjenstand_o.annen_beskrivelse set tilstandskommentar = nullif($1, '') where hid = "
+                     "(select tilstandskommentar_hid from nax_etno_gjenstand_o.gjenstand where gjenstandid = " + objectId + ")",
+                     {text});
+    }
     static QString ObjectWhere(const QString& condition)
     {
         return Committed("select min(g.gjenstandid) from gjenstand g left join hendelser t on t.hid = g.tilstandskommentar_hid "
@@ -472,12 +493,6 @@ TEST_F(EtnoGjenstandTest, AfterItsConnectionWasLostTheEditorSavesAgain)
                                 .execute(QStringLiteral("select pg_terminate_backend(%1)").arg(services->GetSession()->SessionId()));
         ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
     };
-    const auto typeComment = [this](const QString& text) {
-        viewer->dset_AnnenBeskrHid->Edit();
-        viewer->dset_AnnenBeskrHid->FieldByName("tilstandskommentar")->SetAsString(text);
-        viewer->dbMemoTilstandskom->setPlainText(text);
-        viewer->dbMemoTilstandskomExit();
-    };
     const QString before = Committed("select coalesce(tilstandskommentar, '') from gjenstand where gjenstandid = " + object);
     const auto restore = qScopeGuard([&] {
         NaxTest::Connection(database().asSuperuser())
@@ -492,7 +507,7 @@ TEST_F(EtnoGjenstandTest, AfterItsConnectionWasLostTheEditorSavesAgain)
         if (std::exchange(once, false))
             endEditorsBackend();
     });
-    EXPECT_THROW(typeComment("Tapt"), EOracleError);
+    EXPECT_THROW(TypeConditionComment("Tapt"), EOracleError);
     QCoreApplication::processEvents();
     EXPECT_EQ(messages.texts, QStringList{"Forbindelsen til databasen ble brutt, og er gjenopprettet.\n\nEndringene i objekt "
                                           + object + " var ikke lagret og er tapt. Objektet er lest inn på nytt."});
@@ -503,13 +518,75 @@ TEST_F(EtnoGjenstandTest, AfterItsConnectionWasLostTheEditorSavesAgain)
     EXPECT_EQ(services->GetRoles(), roles);
     EXPECT_EQ(services->GetCurrentSchema(), schema);
     const QString text = QStringLiteral("Lagret etter bruddet");
-    typeComment(text);
+    TypeConditionComment(text);
     UpdateActions();
     ASSERT_TRUE(viewer->ActionCommit->isEnabled());
     messages.texts.clear();
     viewer->ActionCommit->trigger();
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
     EXPECT_EQ(Committed("select tilstandskommentar from gjenstand where gjenstandid = " + object), text);
+}
+
+// The server ends every session (as a restart does) while the editor holds a change not
+// saved, and "Lagre" or "Angre" is the first action after: nothing can have been saved, so
+// the user is told once that the connection is back and the change lost, with no error to
+// answer; the editor shows the stored object with nothing to save or undo, and a change made
+// then is saved.
+TEST_F(EtnoGjenstandTest, TheFirstSaveOrUndoAfterARestartTellsTheChangeLostAndShowsTheStoredObject)
+{
+    const QString object = ObjectWhere("t.avsluttet = '0'");
+    ASSERT_FALSE(object.isEmpty());
+    const QString kommentar = ConditionCommentSql(object);
+    const QString before = Committed(kommentar);
+    // The editor's open changes hold the row until they are undone.
+    const auto restore = [&] {
+        services->Rollback();
+        StoreConditionComment(object, before);
+    };
+    const auto restoreAtEnd = qScopeGuard(restore);
+    const QString reconnected = QStringLiteral("Forbindelsen til databasen ble brutt, og er gjenopprettet.");
+    struct Case {
+        const char* what;
+        QAction* TEtnoGjenstand::*action;
+        QString told;
+    } cases[] = {
+        {"Lagre", &TEtnoGjenstand::ActionCommit,
+         reconnected + "\n\nEndringene i objekt " + object + " var ikke lagret og er tapt. Objektet er lest inn på nytt."},
+        {"Angre", &TEtnoGjenstand::ActionRollback,
+         reconnected + " Det som ikke var lagret før bruddet, er tapt og må gjøres på nytt."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenInAWindow(object);
+        TypeConditionComment("Tapt");
+        ASSERT_TRUE(services->HasPendingChanges(viewer.get(), true));
+        const auto result = NaxTest::Connection(database().asSuperuser())
+                                .execute(QStringLiteral("select pg_terminate_backend(%1, 10000), pg_terminate_backend(%2, 10000)")
+                                             .arg(mainServices->GetSession()->SessionId())
+                                             .arg(services->GetSession()->SessionId()));
+        ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+        messages.texts.clear();
+        messages.answers = {mrIgnore};
+        UpdateActions();
+        ASSERT_TRUE((viewer.get()->*c.action)->isEnabled());
+        (viewer.get()->*c.action)->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(messages.texts, QStringList{c.told});
+        EXPECT_EQ(viewer->dset_AnnenBeskrHid->FieldByName("tilstandskommentar")->AsString(), before) << "the stored object";
+        UpdateActions();
+        EXPECT_FALSE(viewer->ActionCommit->isEnabled());
+        EXPECT_FALSE(viewer->ActionRollback->isEnabled());
+        EXPECT_EQ(Committed(kommentar), before) << "nothing was saved";
+
+        messages.texts.clear();
+        const QString text = QStringLiteral("Lagret etter bruddet");
+        TypeConditionComment(text);
+        UpdateActions();
+        viewer->ActionCommit->trigger();
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
+        EXPECT_EQ(Committed(kommentar), text);
+        restore();
+    }
 }
 
 TEST_F(EtnoGjenstandTest, TheGuestEditsNothingAndTheServerRefusesItsCalls)
@@ -554,15 +631,9 @@ TEST_F(EtnoGjenstandTest, TypingRefusedAfterAnotherUsersSaveReadsTheObjectAgain)
 {
     const QString object = ObjectWhere("t.avsluttet = '0'");
     ASSERT_FALSE(object.isEmpty());
-    const QString kommentar = "select coalesce(a.tilstandskommentar, '') from gjenstand g join annen_beskrivelse a "
-                              "on a.hid = g.tilstandskommentar_hid where g.gjenstandid = " + object;
+    const QString kommentar = ConditionCommentSql(object);
     const QString before = Committed(kommentar);
-    const auto restore = qScopeGuard([&] {
-        NaxTest::Connection(database().asSuperuser())
-            .execute("update nax_etno_gjenstand_o.annen_beskrivelse set tilstandskommentar = nullif($1, '') where hid = "
-                     "(select tilstandskommentar_hid from nax_etno_gjenstand_o.gjenstand where gjenstandid = " + object + ")",
-                     {before});
-    });
+    const auto restore = qScopeGuard([&] { StoreConditionComment(object, before); });
     Open(object);
     ShowForvaltning();
     const OtherUser other = OtherUsersEditor(object);

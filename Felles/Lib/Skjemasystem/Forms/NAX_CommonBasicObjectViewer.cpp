@@ -109,6 +109,7 @@ void TNaxCommonBasicObjectViewer::CommitChanges()
     if (!services)
         return;
     EndTransaction(
+        TEnding::Save,
         [&] {
             if (m_lostChanges)
                 throw Exception(QStringLiteral("Endringene gikk tapt da lagringen feilet, og kan ikke lagres."));
@@ -125,6 +126,7 @@ void TNaxCommonBasicObjectViewer::RollbackChanges()
     if (!services)
         return;
     EndTransaction(
+        TEnding::Undo,
         [&] {
             services->CancelPendingEdits(PendingChangesRoot());
             if (services->HasPendingChanges(PendingChangesRoot(), true))
@@ -133,18 +135,28 @@ void TNaxCommonBasicObjectViewer::RollbackChanges()
         QStringLiteral("Kan ikke omgjøre endringer. \r\nFeilmelding fra basen: \r\n[%s]"));
 }
 
-void TNaxCommonBasicObjectViewer::EndTransaction(const std::function<void()>& step, const QString& errorFormat)
+void TNaxCommonBasicObjectViewer::EndTransaction(TEnding ending, const std::function<void()>& step,
+                                                 const QString& errorFormat)
 {
     // A reconnect while the changes are saved or undone is this call's to answer.
-    const QScopeGuard ended([this, was = std::exchange(m_endingTransaction, true)] { m_endingTransaction = was; });
+    const QScopeGuard ended([this, was = std::exchange(m_ending, ending), told = std::exchange(m_saveToldLost, false)] {
+        m_ending = was;
+        m_saveToldLost = told;
+    });
     try {
         step();
     } catch (const EAbort&) {
         throw;
     } catch (const Exception& error) {
-        const bool abort = MessageDlg(NaxFormat(errorFormat, {error.message()}), TMsgDlgType::mtError,
-                                      TMsgDlgBtn::mbAbort | TMsgDlgBtn::mbIgnore)
-            == mrAbort;
+        // Work that went with the connection is gone, as the user has just read: there is
+        // nothing to answer, and the object is read again as stored.
+        const bool toldLost = m_saveToldLost;
+        if (toldLost)
+            GetDBServices()->CancelPendingEdits(PendingChangesRoot());
+        const bool abort = !toldLost
+            && MessageDlg(NaxFormat(errorFormat, {error.message()}), TMsgDlgType::mtError,
+                          TMsgDlgBtn::mbAbort | TMsgDlgBtn::mbIgnore)
+                == mrAbort;
         KeepOrReloadChanges();
         if (abort)
             RaiseOperationAborted();
@@ -238,12 +250,21 @@ void TNaxCommonBasicObjectViewer::InitViewer()
 
 void TNaxCommonBasicObjectViewer::Reconnected(bool lostUncommittedWork)
 {
-    if (m_currentId.isEmpty() || m_endingTransaction || m_readingAgain)
+    // An undo wanted the changes gone, which they are.
+    if (m_currentId.isEmpty() || m_ending == TEnding::Undo || m_readingAgain)
         return;
     const std::shared_ptr<INaxDBServices> services = GetDBServices();
     if (!services
         || !(lostUncommittedWork || m_lostChanges || services->HasPendingChanges(PendingChangesRoot(), false)))
         return;
+    const QString workLost =
+        QStringLiteral("Endringene i objekt %1 var ikke lagret og er tapt. Objektet er lest inn på nytt.").arg(m_currentId);
+    // A save whose work went with the connection reads the object again when it returns.
+    if (m_ending == TEnding::Save) {
+        m_saveToldLost = true;
+        NaxNoteWorkLost(workLost);
+        return;
+    }
     // The rows shown hold what went with the connection; an edit of them now would take the
     // stored rows for another user's changes. They are read again once the reconnect is
     // over, before the user is told and acts.
@@ -257,6 +278,5 @@ void TNaxCommonBasicObjectViewer::Reconnected(bool lostUncommittedWork)
         m_lostChanges = false;
         m_unsavedObjectId.clear();
     });
-    NaxNoteWorkLost(QStringLiteral("Endringene i objekt %1 var ikke lagret og er tapt. Objektet er lest inn på nytt.")
-                        .arg(m_currentId));
+    NaxNoteWorkLost(workLost);
 }

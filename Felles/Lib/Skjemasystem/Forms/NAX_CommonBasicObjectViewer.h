@@ -75,8 +75,10 @@ private:
     // connection are given up, told, and the object is read again.
     void Reconnected(bool lostUncommittedWork);
     QString SaveQuestionText() const;
-    // Runs a commit or a rollback; an error is shown with Abort and Ignore.
-    void EndTransaction(const std::function<void()>& step, const QString& errorFormat);
+    enum class TEnding { None, Save, Undo };
+    // Runs a commit or a rollback; an error is shown with Abort and Ignore, unless the save's
+    // work went with a lost connection, which the reconnect has told.
+    void EndTransaction(TEnding ending, const std::function<void()>& step, const QString& errorFormat);
     // After an error, whatever the answer: whose object the changes that stay open belong
     // to, or, when the error ended the transaction with them, the object read again.
     void KeepOrReloadChanges();
@@ -93,7 +95,9 @@ private:
     // replaced by the stored object yet; they count as changes until the object is left.
     bool m_lostChanges = false;
     // A commit or rollback runs (EndTransaction).
-    bool m_endingTransaction = false;
+    TEnding m_ending = TEnding::None;
+    // The save that runs lost its work with the connection, and the user has been told.
+    bool m_saveToldLost = false;
     // The object is to be read again after a reconnect took its changes.
     bool m_readingAgain = false;
     // A failing modified check is reported once until a check succeeds again.

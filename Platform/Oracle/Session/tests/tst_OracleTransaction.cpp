@@ -1,8 +1,15 @@
 #include "OracleTestSupport.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <atomic>
+#include <cstring>
 #include <future>
+#include <optional>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace OracleTest;
@@ -24,6 +31,85 @@ bool ThreadSleeps(pid_t thread)
     const qsizetype nameEnd = text.lastIndexOf(')');
     return nameEnd >= 0 && text.mid(nameEnd + 2, 1) == "S";
 }
+
+// Stands between a session and the server's socket as a network does, and can fail after the
+// server has taken a COMMIT and answered it, before the answer reaches the client, which then
+// finds the connection closed without a word from the server. The session logs on through
+// the libpq service it names.
+class CommitCuttingProxy {
+public:
+    explicit CommitCuttingProxy(const NaxTest::ConnectionParameters& server)
+        : m_server(SocketAddress(server.host, server.port))
+        , m_service(kProxyService, {m_folder.path(), server.port, server.database, server.user})
+    {
+        const sockaddr_un address = SocketAddress(m_folder.path(), server.port);
+        if (bind(m_listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || listen(m_listener, 1) != 0)
+            throw std::runtime_error("the proxy cannot listen");
+        m_thread = std::thread([this] { Run(); });
+    }
+    ~CommitCuttingProxy()
+    {
+        m_stop = true;
+        m_thread.join();
+        close(m_listener);
+    }
+    static QString Service() { return kProxyService; }
+    void CutAfterNextCommit() { m_cut = true; }
+
+private:
+    static constexpr const char* kProxyService = "nax_proxy_test";
+
+    static sockaddr_un SocketAddress(const QString& folder, int port)
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        qstrncpy(address.sun_path, QStringLiteral("%1/.s.PGSQL.%2").arg(folder).arg(port).toUtf8().constData(),
+                 sizeof address.sun_path);
+        return address;
+    }
+
+    // One connection, until either side ends it or the test does.
+    void Run()
+    {
+        pollfd listening{m_listener, POLLIN, 0};
+        while (!m_stop && poll(&listening, 1, 50) == 0) {
+        }
+        if (m_stop)
+            return;
+        const int client = accept(m_listener, nullptr, nullptr);
+        const int server = socket(AF_UNIX, SOCK_STREAM, 0);
+        if (connect(server, reinterpret_cast<const sockaddr*>(&m_server), sizeof m_server) != 0)
+            m_stop = true;
+        bool commitSent = false;
+        char buffer[65536];
+        while (!m_stop) {
+            pollfd sides[] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
+            if (poll(sides, 2, 50) <= 0)
+                continue;
+            if (sides[0].revents) {
+                const ssize_t read = ::read(client, buffer, sizeof buffer);
+                if (read <= 0 || ::write(server, buffer, size_t(read)) != read)
+                    break;
+                commitSent = commitSent || (m_cut && memmem(buffer, size_t(read), "COMMIT", 6));
+            }
+            if (sides[1].revents) {
+                const ssize_t read = ::read(server, buffer, sizeof buffer);
+                if (read <= 0 || commitSent || ::write(client, buffer, size_t(read)) != read)
+                    break;
+            }
+        }
+        close(client);
+        close(server);
+    }
+
+    QTemporaryDir m_folder;
+    sockaddr_un m_server;
+    NaxTest::ServiceFile m_service;
+    int m_listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    std::atomic<bool> m_cut = false;
+    std::atomic<bool> m_stop = false;
+    std::thread m_thread;
+};
 
 } // namespace
 
@@ -108,20 +194,44 @@ TEST_F(OracleTransactionTest, CleanEndsCommitAndAnExceptionRollsBack)
     EXPECT_EQ(Superuser().Query("SELECT id FROM oratest.t ORDER BY id"), (QStringList{"1", "2", "3"}));
 }
 
-TEST_F(OracleTransactionTest, ACommitThatLosesItsConnectionHasAnUnknownOutcome)
+// A commit's outcome is unknown only when the connection broke after the COMMIT left and
+// before its answer came, without a word from the server: it may have committed, as here.
+// A server that ended the session, before the COMMIT or while it ran, rolled the work back,
+// and so did one whose connection was known lost before.
+TEST_F(OracleTransactionTest, ACommitThatLosesItsConnectionSavedNothingUnlessItReachedTheServer)
 {
     Superuser().Query("CREATE TABLE IF NOT EXISTS oratest.utsatt (id integer UNIQUE DEFERRABLE INITIALLY DEFERRED);"
-                      "GRANT ALL ON oratest.utsatt TO PUBLIC; TRUNCATE oratest.utsatt");
+                      "CREATE OR REPLACE FUNCTION oratest.sov() RETURNS trigger LANGUAGE plpgsql AS "
+                      "$$ BEGIN PERFORM pg_sleep(60); RETURN NULL; END $$;"
+                      "DROP TABLE IF EXISTS oratest.sovende; CREATE TABLE oratest.sovende (id integer);"
+                      "CREATE CONSTRAINT TRIGGER sov AFTER INSERT ON oratest.sovende DEFERRABLE INITIALLY "
+                      "DEFERRED FOR EACH ROW EXECUTE FUNCTION oratest.sov();"
+                      "GRANT ALL ON oratest.utsatt, oratest.sovende TO PUBLIC; TRUNCATE oratest.utsatt");
     const auto terminate = [&](TOracleSession& session) {
         Superuser().Query("SELECT pg_terminate_backend(" + QString::number(session.SessionId()) + ", 10000)");
     };
+    const TLogin login = NewLogin();
+    std::future<void> terminating;
     struct Case {
         const char* name;
         std::function<void(TOracleSession&)> beforeCommit;
         int code;
         bool inDoubt;
+        // The network between client and server fails once the server has the COMMIT.
+        bool cutAfterCommit = false;
     } cases[] = {
-        {"lost with the commit on its way", terminate, OracleErrorCode::kLostContact, true},
+        {"the server ended the session before the commit", terminate, OracleErrorCode::kLostContact, false},
+        {"the server ended the session while the commit ran",
+         [&](TOracleSession& session) {
+             Exec(session, "insert into oratest.sovende (id) values (1)");
+             terminating = std::async(std::launch::async, [backend = session.SessionId()] {
+                 PgClient superuser = Superuser();
+                 if (superuser.WaitForValue(QStringLiteral("SELECT wait_event FROM pg_stat_activity WHERE pid = %1").arg(backend),
+                                            QStringLiteral("PgSleep")))
+                     superuser.Query(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(backend));
+             });
+         },
+         OracleErrorCode::kLostContact, false},
         {"lost before the commit",
          [&](TOracleSession& session) {
              terminate(session);
@@ -134,25 +244,40 @@ TEST_F(OracleTransactionTest, ACommitThatLosesItsConnectionHasAnUnknownOutcome)
              Exec(session, "insert into oratest.utsatt (id) values (1)");
          },
          1, false},
+        {"lost after the server had the commit", {}, OracleErrorCode::kLostContact, true, true},
     };
     for (const Case& c : cases) {
-        auto session = LogOn();
+        SCOPED_TRACE(c.name);
+        Superuser().Query("TRUNCATE oratest.t");
+        // Only the cut goes through the proxy, which would pass a server's end on late.
+        std::optional<CommitCuttingProxy> proxy;
+        auto session = NewSession(login);
+        if (c.cutAfterCommit) {
+            proxy.emplace(database().as(login.name));
+            session->SetLogonDatabase(CommitCuttingProxy::Service());
+        }
+        session->LogOn();
         bool toldInTransaction = false;
         session->SetOnChange([&](TOracleSession* s) { toldInTransaction = s->InTransaction(); });
         Exec(*session, "insert into oratest.t (id) values (1)");
-        c.beforeCommit(*session);
+        if (c.beforeCommit)
+            c.beforeCommit(*session);
+        if (proxy)
+            proxy->CutAfterNextCommit();
         try {
             session->Commit();
-            ADD_FAILURE() << c.name << ": the commit went through";
+            ADD_FAILURE() << "the commit went through";
         } catch (const EOracleError& error) {
-            EXPECT_EQ(error.ErrorCode(), c.code) << c.name;
-            EXPECT_EQ(error.CommitInDoubt(), c.inDoubt) << c.name;
-            EXPECT_EQ(error.Message().contains("ukjent"), c.inDoubt) << c.name << ": " << error.Message().toStdString();
+            EXPECT_EQ(error.ErrorCode(), c.code);
+            EXPECT_EQ(error.CommitInDoubt(), c.inDoubt);
+            EXPECT_EQ(error.Message().contains("ukjent"), c.inDoubt) << error.Message().toStdString();
         }
-        EXPECT_FALSE(session->InTransaction()) << c.name;
-        EXPECT_FALSE(toldInTransaction) << c.name;
+        if (terminating.valid())
+            terminating.get();
+        EXPECT_FALSE(session->InTransaction());
+        EXPECT_FALSE(toldInTransaction);
+        EXPECT_EQ(Superuser().Value("SELECT count(*) FROM oratest.t"), c.inDoubt ? "1" : "0");
     }
-    EXPECT_EQ(Superuser().Value("SELECT count(*) FROM oratest.t"), "0");
 }
 
 TEST_F(OracleTransactionTest, SessionStateSurvivesRollbacks)
