@@ -452,8 +452,11 @@ void TfraMediaGruppeEnhet_Enkel::CreateScreen()
         auto* roles = new TOracleLookupDelegate(dsetPersonRolle, QStringLiteral("PERSONROLLE_ID"), QStringLiteral("NAVN"), grid);
         const auto setRoleDelegate = [grid, roles] {
             const int column = ModelOf(grid)->ColumnOf(QStringLiteral("PERSONROLLE_ID"));
-            if (column >= 0)
+            if (column >= 0) {
                 grid->setItemDelegateForColumn(column, roles);
+                // The role's name is wider than the id the column was fitted to.
+                grid->resizeColumnToContents(column);
+            }
         };
         connect(grid->model(), &QAbstractItemModel::modelReset, grid, setRoleDelegate);
         boxLayout->addWidget(grid);
