@@ -21,11 +21,17 @@ UPDATE nax_etno_gjenstand_o.sted SET sted_id = stedid;
 -- sted_id is stedid under the photo archive's name: an insert that names only STED_ID
 -- makes the place with that id. A place without a text gets one made of its address parts,
 -- or "Sted <id>" when it has none.
+-- The id is drawn here rather than by a column default: a default is drawn before any
+-- trigger runs, so every insert that names STED_ID (the place picker takes its id from
+-- STED_ID_SEQ first) would spend a second number of the sequence.
+ALTER TABLE nax_etno_gjenstand_o.sted ALTER COLUMN stedid DROP DEFAULT;
 CREATE FUNCTION nax_etno_gjenstand_o.sted_id_og_tekst() RETURNS trigger
 LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
 BEGIN
   IF TG_OP = 'INSERT' AND NEW.sted_id IS NOT NULL THEN
     NEW.stedid := NEW.sted_id;
+  ELSIF TG_OP = 'INSERT' AND NEW.stedid IS NULL THEN
+    NEW.stedid := nextval('nax_etno_gjenstand_o.sted_id_seq');
   ELSIF TG_OP = 'UPDATE' AND NEW.sted_id IS DISTINCT FROM OLD.sted_id AND NEW.stedid = OLD.stedid THEN
     NEW.stedid := NEW.sted_id;
   END IF;

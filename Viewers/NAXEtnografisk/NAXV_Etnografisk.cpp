@@ -29,6 +29,7 @@
 #include "NAX_TableObjects.h"
 #include "NAX_Treeview.h"
 #include "NaxException.h"
+#include "NaxFitColumns.h"
 #include "OracleControlsHold.h"
 #include "OracleDataSet.h"
 #include "OracleFieldLinks.h"
@@ -483,6 +484,7 @@ QWidget* TNAXEtnografisk::LagKlassifisering()
     for (const char* hidden : {"stedid", "bruksid", "HendType"})
         grdSteder->setColumnHidden(Stedtabell->Felt(QString::fromLatin1(hidden)), true);
     grdSteder->verticalHeader()->hide();
+    connect(Stedtabell, &QAbstractItemModel::modelReset, grdSteder, [this] { NaxFitColumns(grdSteder); });
     layout->addWidget(grdSteder);
 
     layout->addWidget(new QLabel(QStringLiteral("Folkegrupper knyttet til bruk:"), page));
@@ -494,6 +496,10 @@ QWidget* TNAXEtnografisk::LagKlassifisering()
     for (const char* hidden : {"hid", "aktorid"})
         grdFolkegrupper->setColumnHidden(Folkegruppetabell->Felt(QString::fromLatin1(hidden)), true);
     grdFolkegrupper->verticalHeader()->hide();
+    connect(Folkegruppetabell, &QAbstractItemModel::modelReset, grdFolkegrupper,
+            [this] { NaxFitColumns(grdFolkegrupper); });
+    NaxFitColumns(grdSteder);
+    NaxFitColumns(grdFolkegrupper);
     layout->addWidget(grdFolkegrupper);
 
     // Two by two: the four groups side by side are wider than the viewer below the search
@@ -532,6 +538,7 @@ QWidget* TNAXEtnografisk::LagKlassifisering()
         cbTilstandskode->addItems({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
         new TOracleComboBoxLink(cbTilstandskode, dset_tilstandskode, QStringLiteral("TILSTANDSKODE"));
         top->addWidget(cbTilstandskode);
+        top->addStretch(1);
         top->addWidget(Avslutt(box, QStringLiteral("chbAvsluttTilstand"), QStringLiteral("Avslutt tilstand"),
                                dset_avsluttilstand));
         boxLayout->addLayout(top);

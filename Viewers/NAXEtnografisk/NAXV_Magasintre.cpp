@@ -132,7 +132,11 @@ void TNAXEtnografisk::ShowPlacement()
     const qint64 place = last.isNull() ? -1 : m_storage->GetToPlaceOfEvent(last.toLongLong());
     if (place <= 0)
         throw Exception(QStringLiteral("Det synes ikke som om denne gjenstanden har noen plassering i magasinet"));
-    m_tree->SetFocusedNode(PlaceNode(place, true));
+    // The focused node is marked only while the tree has the keyboard; selected, the user
+    // sees the place wherever the focus is.
+    const INaxTreeNodePtr node = PlaceNode(place, true);
+    m_tree->SetFocusedNode(node);
+    m_tree->SelectNode(node);
 }
 
 // Walking the place's path loads only the nodes on it, not the whole storage.

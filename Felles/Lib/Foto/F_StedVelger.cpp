@@ -4,6 +4,7 @@
 #include "NAX_Dialogs.h"
 #include "NaxApplication.h"
 #include "NaxException.h"
+#include "NaxFitColumns.h"
 #include "OracleDataSet.h"
 #include "OracleDataSetModel.h"
 #include "OracleGridLink.h"
@@ -111,6 +112,7 @@ TfrmStedVelger::TfrmStedVelger(QWidget* owner, std::shared_ptr<INaxDBServices> s
             else
                 gridSteder->setColumnHidden(column, true);
         }
+        NaxFitColumns(gridSteder);
     });
     connect(gridSteder, &QAbstractItemView::doubleClicked, this,
             [this] { NaxApplication::RunUserAction([this] { VelgGjeldende(); }); });

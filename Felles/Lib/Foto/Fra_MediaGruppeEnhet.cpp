@@ -15,6 +15,7 @@
 #include "NAX_SearchDialog.h"
 #include "NAX_TableObjectsDrag.h"
 #include "NaxException.h"
+#include "NaxFitColumns.h"
 #include "OracleDataSet.h"
 #include "OracleDataSetModel.h"
 #include "OracleFieldLinks.h"
@@ -114,7 +115,6 @@ void BindGrid(QTableView* view, TOracleDataSet* dataSet, const QList<TColumn>& c
     view->setModel(model);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->verticalHeader()->hide();
-    view->horizontalHeader()->setStretchLastSection(true);
     new TOracleGridLink(view, model);
     for (const TColumn& column : columns)
         model->SetFieldReadOnly(QString::fromUtf8(column.field), column.readOnly);
@@ -134,6 +134,7 @@ void BindGrid(QTableView* view, TOracleDataSet* dataSet, const QList<TColumn>& c
                 shown = shown || (field && field->FieldName().compare(QString::fromUtf8(column.field), Qt::CaseInsensitive) == 0);
             view->setColumnHidden(logical, !shown);
         }
+        NaxFitColumns(view);
     };
     QObject::connect(model, &QAbstractItemModel::modelReset, view, showColumns);
     QObject::connect(model, &QAbstractItemModel::columnsInserted, view, showColumns);
@@ -426,6 +427,8 @@ void TfraMediaGruppeEnhet_Enkel::CreateScreen()
               {"BREDDE", QStringLiteral("Bredde")}, {"STORRELSE", QStringLiteral("Størrelse (bytes)")},
               {"FILFORMAT", QStringLiteral("Filformat")}, {"MEDIATYPE", QStringLiteral("Mediatype")},
               {"OPPTAKSENHET", QStringLiteral("Opptaksenhet")}});
+    // A photograph's original and its display copy both stay in sight however low the frame is.
+    grdMediafiler->setMinimumHeight(4 * grdMediafiler->verticalHeader()->defaultSectionSize());
     connect(grdMediafiler, &QAbstractItemView::doubleClicked, acVisMediafil, &QAction::trigger);
     filesLayout->addWidget(grdMediafiler);
     splitter->addWidget(files);
@@ -449,8 +452,11 @@ void TfraMediaGruppeEnhet_Enkel::CreateScreen()
         auto* roles = new TOracleLookupDelegate(dsetPersonRolle, QStringLiteral("PERSONROLLE_ID"), QStringLiteral("NAVN"), grid);
         const auto setRoleDelegate = [grid, roles] {
             const int column = ModelOf(grid)->ColumnOf(QStringLiteral("PERSONROLLE_ID"));
-            if (column >= 0)
+            if (column >= 0) {
                 grid->setItemDelegateForColumn(column, roles);
+                // The role's name is wider than the id the column was fitted to.
+                grid->resizeColumnToContents(column);
+            }
         };
         connect(grid->model(), &QAbstractItemModel::modelReset, grid, setRoleDelegate);
         boxLayout->addWidget(grid);
@@ -520,6 +526,10 @@ void TfraMediaGruppeEnhet_Enkel::CreateScreen()
     analogLayout->addStretch(1);
     pcSider->addTab(tsAnalog, QString());
     splitter->addWidget(pcSider);
+    // The photographs get the most room; the versions are seldom more than a few rows.
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 1);
+    splitter->setStretchFactor(2, 2);
     layout->addWidget(splitter, 1);
 
     inspAnalog->setVisible(false);

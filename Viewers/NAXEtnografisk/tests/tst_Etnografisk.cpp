@@ -343,6 +343,22 @@ TEST_F(EtnografiskTest, MoveToPlaceFindsWhereItComesFrom)
     viewer->Rollback();
 }
 
+// "Vis plassering" marks the object's place so that it shows without the tree's keyboard
+// focus: the place is the selected node as well as the focused one.
+TEST_F(EtnografiskTest, ShowingThePlacementMarksThePlaceInTheTree)
+{
+    auto viewer = Viewer();
+    const QString moved = Object("gyldigrevitapakke.sisteflyttehid(g.gjenstandid) > 0");
+    viewer->ShowObject(moved, nullptr);
+    Tmagasinhaandtering& storage = *viewer->Storage();
+    const qint64 place = storage.GetToPlaceOfEvent(storage.Package().SISTEFLYTTEHID(moved).toLongLong());
+    viewer->ShowPlacement();
+    const INaxTreeNodePtr selected = viewer->StorageTree()->GetSelectedNode();
+    ASSERT_TRUE(selected);
+    EXPECT_EQ(selected->GetID(), QString::number(place));
+    EXPECT_EQ(viewer->StorageTree()->GetFocusedNode(), selected);
+}
+
 // Marking a place or people group wrong and to be printed at once is refused, and the tick
 // stays off; a single mark reaches the server.
 TEST_F(EtnografiskTest, PlaceMarksExcludeEachOther)

@@ -31,28 +31,24 @@
 
 #include <QStringList>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
-// The object as a host viewer shows it: its id and its default photograph.
+// The object as a host viewer shows it: refreshing shows the object's photographs again in
+// whichever frame the preview opened.
 class TPreviewObject final : public INaxPhotoUploading_ExternalObjectViewer {
 public:
-    TPreviewObject(INaxDBServices& services, TfraMiniBilde& frame, QString objectId)
-        : m_services(services), m_frame(frame), m_objectId(std::move(objectId)) {}
-    void RefreshObject() override
-    {
-        m_frame.ShowMediagruppe(m_services.SelectInteger(
-            QStringLiteral("select mediagruppe_enhets_id from nax_etno_gjenstand_o.gjenstand where gjenstandid = :id"),
-            {{QStringLiteral("id"), m_objectId.toLongLong()}}, 0));
-    }
+    TPreviewObject(QString objectId, std::function<void(const QString&)> show)
+        : m_objectId(std::move(objectId)), m_show(std::move(show)) {}
+    void RefreshObject() override { m_show(m_objectId); }
     bool HasObject() override { return true; }
     QString GetObjectID() override { return m_objectId; }
     void SaveObject() override {}
 
 private:
-    INaxDBServices& m_services;
-    TfraMiniBilde& m_frame;
     QString m_objectId;
+    std::function<void(const QString&)> m_show;
 };
 
 // The objects' side of the registration window with a fixed object: which object already
@@ -80,21 +76,6 @@ public:
     }
 };
 
-// The object as the record viewer hosts the media-group frame: refreshing shows it again.
-class TPreviewRecord final : public INaxPhotoUploading_ExternalObjectViewer {
-public:
-    explicit TPreviewRecord(QString objectId) : m_objectId(std::move(objectId)) {}
-    void RefreshObject() override { frame->ShowMediaGroup(m_objectId); }
-    bool HasObject() override { return true; }
-    QString GetObjectID() override { return m_objectId; }
-    void SaveObject() override {}
-
-    TfraMediaGruppeEnhet_Enkel* frame = nullptr;
-
-private:
-    QString m_objectId;
-};
-
 int Usage()
 {
     std::fprintf(stderr, "bruk: nax_foto_preview fremviser [id ...] | medium <id> | minibilde <gjenstandid> | "
@@ -119,9 +100,8 @@ int main(int argc, char** argv)
     const QString mode = arguments.first();
     std::unique_ptr<TfraMiniBilde> frame;
     std::shared_ptr<TNAXMetaData> metaData;
-    std::unique_ptr<TPreviewObject> object;
     std::unique_ptr<TfraMediaGruppeEnhet_Enkel> mediaFrame;
-    std::shared_ptr<TPreviewRecord> record;
+    std::shared_ptr<TPreviewObject> object;
     if (mode == QLatin1String("fremviser")) {
         QString ids;
         for (const QString& id : arguments.mid(1))
@@ -140,7 +120,11 @@ int main(int argc, char** argv)
         metaData = TNAXMetaData::Create();
         metaData->BuildFromDatabaseConnection(services, -1); // the demo application
         frame = std::make_unique<TfraMiniBilde>();
-        object = std::make_unique<TPreviewObject>(*services, *frame, arguments.at(1));
+        object = std::make_shared<TPreviewObject>(arguments.at(1), [&](const QString& id) {
+            frame->ShowMediagruppe(services->SelectInteger(
+                QStringLiteral("select mediagruppe_enhets_id from nax_etno_gjenstand_o.gjenstand where gjenstandid = :id"),
+                {{QStringLiteral("id"), id.toLongLong()}}, 0));
+        });
         frame->Init(services, metaData->FindTableByName(QStringLiteral("GJENSTAND"), QString()), object.get());
         frame->setWindowTitle(QStringLiteral("Minibilde ") + arguments.at(1));
         frame->resize(200, 160);
@@ -153,13 +137,12 @@ int main(int argc, char** argv)
         static int controller;
         mediaFrame = std::make_unique<TfraMediaGruppeEnhet_Enkel>(nullptr, reinterpret_cast<TNAX_MetaController*>(&controller),
                                                                   groups->GetTableID());
-        record = std::make_shared<TPreviewRecord>(arguments.at(1));
-        record->frame = mediaFrame.get();
-        mediaFrame->Init(services, metaData->FindTableByName(QStringLiteral("GJENSTAND"), QString()), true, nullptr, record);
+        object = std::make_shared<TPreviewObject>(arguments.at(1), [&](const QString& id) { mediaFrame->ShowMediaGroup(id); });
+        mediaFrame->Init(services, metaData->FindTableByName(QStringLiteral("GJENSTAND"), QString()), true, nullptr, object);
         mediaFrame->setWindowTitle(QStringLiteral("Fotografier ") + arguments.at(1));
         mediaFrame->resize(900, 700);
         mediaFrame->show();
-        record->RefreshObject();
+        object->RefreshObject();
     } else if ((mode == QLatin1String("fotoarkdata") || mode == QLatin1String("stedvelger")) && arguments.size() == 1) {
         // The roles the program enables at its start, which decide what the windows offer.
         services->ExecSQL(QStringLiteral("begin nax_metadata.nax_role_admin.enable_roles_for_meta_appl; end;"), false);

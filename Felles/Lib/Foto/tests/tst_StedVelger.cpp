@@ -153,6 +153,35 @@ TEST_F(StedVelgerTest, ANewPlaceIsChosenAndFoundAgainWithItsText)
               QStringLiteral("Sted ") + QString::number(chosen.back()));
 }
 
+// Whichever way a place is inserted, its id is the one number it drew from STED_ID_SEQ
+// (the session's last one), under both of its names.
+TEST_F(StedVelgerTest, EveryWayOfInsertingAPlaceDrawsOneIdFromTheSequence)
+{
+    const struct {
+        const char* way;
+        std::function<QString()> insert;
+    } cases[] = {
+        {"the picker's new place",
+         [&] {
+             picker->txtKommune->setText(QStringLiteral("Vågå"));
+             picker->actNyttSted->trigger();
+             return QString::number(chosen.back());
+         }},
+        {"an insert naming STED_ID", [&] { return Place(QStringLiteral("kommune"), QStringLiteral("'Lesja'")); }},
+        {"an insert naming neither id",
+         [&] {
+             services->ExecSQL(QStringLiteral("insert into sted (kommune) values ('Skjåk i testen')"), false);
+             return Value(QStringLiteral("select stedid from sted where kommune = 'Skjåk i testen'"));
+         }},
+    };
+    for (const auto& c : cases) {
+        const QString id = c.insert();
+        EXPECT_EQ(Value(QStringLiteral("select sted_id_seq.currval from dual")), id) << c.way;
+        EXPECT_EQ(Value(QStringLiteral("select stedid || '|' || sted_id from sted where stedid = ") + id), id + '|' + id)
+            << c.way;
+    }
+}
+
 TEST_F(StedVelgerTest, TheTypedValuesAreShownAtTheNextOpening)
 {
     QStringList shown;
