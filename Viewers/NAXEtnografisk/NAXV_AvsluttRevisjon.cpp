@@ -13,8 +13,10 @@
 
 #include <QHash>
 
-TAvsluttMagasinRevisjonOperasjon::TAvsluttMagasinRevisjonOperasjon(std::shared_ptr<INaxDBServices> services)
+TAvsluttMagasinRevisjonOperasjon::TAvsluttMagasinRevisjonOperasjon(std::shared_ptr<INaxDBServices> services,
+                                                                   TClosed closed)
     : m_services(std::move(services))
+    , m_closed(std::move(closed))
 {
     NAX_ASSERT(m_services);
 }
@@ -29,9 +31,12 @@ void TAvsluttMagasinRevisjonOperasjon::Execute(INaxOperationArguments& arguments
         m_clone->AssignConnectionTo(m_pakke.get());
     }
     const std::shared_ptr<INaxTableObjectIterator> objects = arguments.GetTargetObjects();
+    QList<qint64> closed;
     try {
-        for (bool more = objects && objects->First(); more; more = objects->Next())
-            m_pakke->AVSLUTTGJSTANDREVITAHENDELSER(NaxObjectIDToInteger(objects->GetObjectID(), *objects->GetCurrentTable()));
+        for (bool more = objects && objects->First(); more; more = objects->Next()) {
+            closed.append(NaxObjectIDToInteger(objects->GetObjectID(), *objects->GetCurrentTable()));
+            m_pakke->AVSLUTTGJSTANDREVITAHENDELSER(closed.last());
+        }
         m_clone->Commit();
     } catch (const std::exception& e) {
         m_clone->Rollback();
@@ -39,6 +44,8 @@ void TAvsluttMagasinRevisjonOperasjon::Execute(INaxOperationArguments& arguments
         throw Exception(QStringLiteral("Fikk ikke redigert objektene. ")
                         + (error ? error->message() : QString::fromUtf8(e.what())));
     }
+    if (m_closed)
+        m_closed(closed);
 }
 
 QString TMagasinRevConstraint::GetSQLConstraint() const

@@ -3,22 +3,27 @@
 #include "NAX_MetaDataOperations.h"
 #include "NAX_QueryConstraints.h"
 
+#include <QList>
+
+#include <functional>
 #include <memory>
 
 class INaxDBServices;
 class TGyldigrevitapakke;
 
 // Closes the storage revisions of the chosen objects at once and commits, on a session of
-// its own: all or none of them.
+// its own: all or none of them. Whoever shows one of the objects is told which were closed.
 class TAvsluttMagasinRevisjonOperasjon : public TNaxOperationBase {
 public:
-    explicit TAvsluttMagasinRevisjonOperasjon(std::shared_ptr<INaxDBServices> services);
+    using TClosed = std::function<void(const QList<qint64>& objects)>;
+    explicit TAvsluttMagasinRevisjonOperasjon(std::shared_ptr<INaxDBServices> services, TClosed closed = {});
     ~TAvsluttMagasinRevisjonOperasjon() override;
 
     void Execute(INaxOperationArguments& arguments) override;
 
 private:
     std::shared_ptr<INaxDBServices> m_services;
+    TClosed m_closed;
     // Made at the first run.
     std::shared_ptr<INaxDBServices> m_clone;
     std::unique_ptr<TGyldigrevitapakke> m_pakke;

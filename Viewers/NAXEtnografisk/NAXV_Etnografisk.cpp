@@ -762,7 +762,12 @@ void TNAXEtnografisk::InitViewer()
                                 QStringLiteral("etno_o_redigerMnr"), std::make_shared<TRedigerMnrOperasjon>(this, oracle));
     operations->RegisterHandler(QStringLiteral("NAX_ETNO_GJENSTAND_O"), QStringLiteral("VIEW_ETNO_MAGASINREVISJON"),
                                 QStringLiteral("etno_o_avsluttMagasinrevisjon"),
-                                std::make_shared<TAvsluttMagasinRevisjonOperasjon>(services));
+                                std::make_shared<TAvsluttMagasinRevisjonOperasjon>(services, [this](const QList<qint64>& closed) {
+                                    // The shown object's revision may be among them: it is shown
+                                    // closed, unless the user has changes of its own there.
+                                    if (!GetCurrentID().isEmpty() && closed.contains(ObjectId()) && !IsModified())
+                                        LoadObject();
+                                }));
     btnVisITreeview->setVisible(QApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
 
     dset_gjstandbeskr->Open();

@@ -486,7 +486,8 @@ TEST_F(EtnografiskTest, MagasinRevConstraintMatchesWholeTextsAndParts)
                 testing::HasSubstr("A1,BOKS/%"));
 }
 
-// Closing the revisions of the marked rows is all or nothing, and commits on its own session.
+// Closing the revisions of the marked rows is all or nothing, and commits on its own session;
+// the viewer showing one of them shows it closed.
 TEST_F(EtnografiskTest, ClosingRevisionsIsAllOrNothing)
 {
     const QString openRevisions = "SELECT string_agg(gjenstandid::text, ',' ORDER BY gjenstandid) FROM ("
@@ -514,8 +515,22 @@ TEST_F(EtnografiskTest, ClosingRevisionsIsAllOrNothing)
     EXPECT_EQ(Stored(closedSql), "0");
     EXPECT_THROW(run(kGuest, ids), Exception);
     EXPECT_EQ(Stored(closedSql), "0");
-    run(kCurator, ids);
+
+    auto viewer = Viewer();
+    viewer->ShowObject(ids.first(), nullptr);
+    ASSERT_FALSE(viewer->chbAvsluttet->isChecked());
+    const auto operation = viewer->GetTable().GetMetaData()->GetOperationSystem()->GetOperations()->FindByNames(
+        QStringLiteral("NAX_ETNO_GJENSTAND_O"), QStringLiteral("VIEW_ETNO_MAGASINREVISJON"),
+        QStringLiteral("etno_o_avsluttMagasinrevisjon"));
+    ASSERT_TRUE(operation && operation->GetHandler());
+    auto targets = std::make_shared<TNaxSimpleTableObjectIterator>();
+    for (const QString& id : ids)
+        targets->AddObject(view, id);
+    TNaxOperationArguments arguments(TNaxOperationType(0), nullptr, targets);
+    operation->GetHandler()->Execute(arguments);
     EXPECT_EQ(Stored(closedSql), "10");
+    EXPECT_TRUE(viewer->chbAvsluttet->isChecked());
+    EXPECT_FALSE(viewer->navGjenstand->isEnabled());
 }
 
 // The shown object's label: a new barcode id is committed before the label, the server's,
