@@ -25,6 +25,7 @@
 #include "NaxMessageRecorder.h"
 #include "NAX_Registry.h"
 #include "OracleDataSet.h"
+#include "OracleDataSetModel.h"
 #include "OracleNavigator.h"
 
 #include <QAction>
@@ -39,6 +40,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -542,4 +544,37 @@ TEST_F(EtnoMottaksviewerTest, AUserWithoutAPersonGetsTheMessageAndADisabledViewe
     EXPECT_EQ(messages.texts, QStringList{"Du(brukeren som er pålogget) er ikke registrert i persontabellen med brukernavn."});
     EXPECT_FALSE(v.SetUp());
     EXPECT_FALSE(v.isEnabled());
+}
+
+TEST_F(EtnoMottaksviewerTest, DocumentsArePostedWithTheAccessionAndTheObject)
+{
+    TEtnoMottaksviewer& v = Open();
+    v.ShowObject(Accession("DEMO-mottak-aapen"), nullptr);
+    struct Case {
+        QTableView* grid;
+        TOracleDataSet* dataSet;
+        QString linked; // the documents of the shown accession or object
+    };
+    for (const Case& c : {Case{v.grdDokument, v.dset_dokument,
+                               "select string_agg(d.doktype || '/' || coalesce(d.oppbevaringssted, ''), ',' order by d.dokid) "
+                               "from dokument_hendelse_rolle r join dokumenter d using (dokid) where r.hid = " + v.GetCurrentID()},
+                          Case{v.grdDokumentGjstand, v.dset_dokumentasjonGjstand,
+                               "select string_agg(d.doktype || '/' || coalesce(d.oppbevaringssted, ''), ',' order by d.dokid) "
+                               "from gjenstandens_dokumenter g join dokumenter d using (dokid) where g.gjenstandid = " + Shown()}}) {
+        SCOPED_TRACE(c.dataSet->objectName().toStdString());
+        const QString before = Seen(c.linked);
+        const QString earlier = before.isEmpty() ? QString() : before + QLatin1Char(',');
+        const int rows = c.dataSet->RecordCount();
+        // The navigator's insert, then the type and the place typed into the new row.
+        c.dataSet->Append();
+        auto* model = static_cast<TOracleDataSetModel*>(c.grid->model());
+        const auto cell = [&](const char* field) { return model->index(model->RowOf(c.dataSet->CurrentRow()), model->ColumnOf(field)); };
+        ASSERT_TRUE(model->setData(cell("DOKTYPE"), QStringLiteral("foto")));
+        EXPECT_EQ(Seen(c.linked), earlier + "foto/") << "posted with its type";
+        ASSERT_TRUE(model->setData(cell("OPPBEVARINGSSTED"), QStringLiteral("Arkivet")));
+        EXPECT_EQ(Seen(c.linked), earlier + "foto/Arkivet");
+        EXPECT_EQ(c.dataSet->RecordCount(), rows + 1);
+        EXPECT_FALSE(NaxEditing(c.dataSet));
+    }
+    EXPECT_THAT(messages.texts, testing::IsEmpty());
 }
