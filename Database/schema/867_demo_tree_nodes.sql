@@ -127,9 +127,11 @@ INSERT INTO tre__barn_for_nodetype (forelder_nodetype_id, barn_nodetype_id, sort
        WHERE HID = 0 - [%ParentID%]$q$,
    NULL),
   -- An object linked in several roles (a deposited object is part of the accession and
-  -- deposited) is listed once, with its first role.
+  -- deposited) is listed once, with its first role; a new object without a museum number
+  -- yet under its id.
   (31, 3, 10,
-   $q$SELECT G.GJENSTANDID NODE_ID, G.MUSEUMSNR || NVL2(G.UNR, '/' || G.UNR, '') NODE_CAPTION, MIN(R.ROLLEID) ROLLEID
+   $q$SELECT G.GJENSTANDID NODE_ID, COALESCE(G.MUSEUMSNR || NVL2(G.UNR, '/' || G.UNR, ''), CAST(G.GJENSTANDID AS VARCHAR)) NODE_CAPTION,
+             MIN(R.ROLLEID) ROLLEID
         FROM NAX_ETNO_GJENSTAND_O.GJENSTAND G, NAX_ETNO_GJENSTAND_O.GJENSTAND_HENDELSE_ROLLE R
        WHERE R.GJENSTANDID = G.GJENSTANDID AND R.HID = [%ParentID%] [%% AND G.GJENSTANDID = [%ID%] %%]
        GROUP BY G.GJENSTANDID, G.MUSEUMSNR, G.UNR, G.MUSEUMSNR_TALL, G.UNR_TALL

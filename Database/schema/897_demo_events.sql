@@ -7,14 +7,36 @@ SELECT :'demo_size' <> 'none' AS nax_demo_events \gset
 \if :nax_demo_events
 SET search_path = nax_etno_gjenstand_o, nax_felles;
 
+-- What the demo's events and accessions (898_demo_accessions.sql, which drops them) share:
+-- the actor a demo event names, by what it stands for ('person': the first person without a
+-- login, 'kurator': the curator's person, 'organisasjon': the first organisation), and the
+-- date of an event in its usual role, whose time row is returned.
+CREATE FUNCTION nax_etno_gjenstand_o.demo_aktor(p_hvem text) RETURNS bigint
+LANGUAGE sql STABLE AS $f$
+  SELECT CASE p_hvem
+    WHEN 'person' THEN (SELECT min(aktorid) FROM nax_felles.person WHERE username IS NULL)
+    WHEN 'kurator' THEN (SELECT aktorid FROM nax_felles.person WHERE username = 'KURATOR')
+    WHEN 'organisasjon' THEN (SELECT min(aktorid) FROM nax_felles.organisasjoner)
+  END
+$f$;
+CREATE FUNCTION nax_etno_gjenstand_o.demo_dato(p_hid bigint, p_dato timestamp, p_tekst text) RETURNS bigint
+LANGUAGE plpgsql AS $f$
+DECLARE
+  v_tid bigint;
+BEGIN
+  INSERT INTO nax_etno_gjenstand_o.tid (date_start, string_start) VALUES (p_dato, p_tekst) RETURNING tidid INTO v_tid;
+  INSERT INTO nax_etno_gjenstand_o.hendelse_tid_rolle (hid, tidid, rolleid) VALUES (p_hid, v_tid, 113);
+  RETURN v_tid;
+END
+$f$;
+
 DO $$
 DECLARE
   k record;
   v_hid bigint;
-  v_tid bigint;
   v_nr integer := 0;
   v_objekter bigint[];
-  v_person bigint := (SELECT min(aktorid) FROM person WHERE username IS NULL);
+  v_person bigint := demo_aktor('person');
 BEGIN
   FOR k IN
     SELECT * FROM (VALUES
@@ -37,9 +59,7 @@ BEGIN
         USING v_hid, 'DEMO-' || k.type || '-' || k.navn, 'Opplysninger om ' || k.type || '.';
     END IF;
     INSERT INTO hendelse_aktor_rolle (hid, aktorid, rolleid) VALUES (v_hid, v_person, k.aktorrolle);
-    INSERT INTO tid (date_start, string_start) VALUES (timestamp '2026-03-02 00:00' + v_nr * interval '1 day', '2026')
-      RETURNING tidid INTO v_tid;
-    INSERT INTO hendelse_tid_rolle (hid, tidid, rolleid) VALUES (v_hid, v_tid, 113);
+    PERFORM demo_dato(v_hid, timestamp '2026-03-02 00:00' + v_nr * interval '1 day', '2026');
     IF k.sted IS NOT NULL THEN
       INSERT INTO hendelse_sted_rolle (hid, stedid, rolleid) SELECT v_hid, min(stedid), 1 FROM sted WHERE stedstype = k.sted;
     END IF;

@@ -18,9 +18,9 @@ DECLARE
   v_obj bigint;
   v_nr bigint;
   v_i integer;
-  v_leverer bigint := (SELECT min(aktorid) FROM person WHERE username IS NULL);
-  v_mottaker bigint := (SELECT aktorid FROM person WHERE username = 'KURATOR');
-  v_org bigint := (SELECT min(aktorid) FROM organisasjoner);
+  v_leverer bigint := demo_aktor('person');
+  v_mottaker bigint := demo_aktor('kurator');
+  v_org bigint := demo_aktor('organisasjon');
 BEGIN
   FOR k IN
     SELECT * FROM (VALUES
@@ -40,8 +40,7 @@ BEGIN
       UPDATE laan SET laanenr = 'LAAN-DEMO-' || k.slag, saksnr = 'DEMO-laan-' || k.slag WHERE hid = v_hid;
     END IF;
     INSERT INTO hendelse_aktor_rolle (hid, aktorid, rolleid) VALUES (v_hid, v_leverer, 120), (v_hid, v_mottaker, 127);
-    INSERT INTO tid (date_start, string_start) VALUES (timestamp '2026-05-04 00:00', '04.05.2026') RETURNING tidid INTO v_tid;
-    INSERT INTO hendelse_tid_rolle (hid, tidid, rolleid) VALUES (v_hid, v_tid, 113);
+    v_tid := demo_dato(v_hid, timestamp '2026-05-04 00:00', '04.05.2026');
     INSERT INTO dokumenter (doktype, tittel, oppbevaringssted) VALUES ('brev', 'Følgebrev ' || k.slag, 'Arkivet')
       RETURNING dokid INTO v_dok;
     INSERT INTO dokument_hendelse_rolle (dokid, hid, rolleid) VALUES (v_dok, v_hid, 58);
@@ -71,6 +70,10 @@ BEGIN
   END LOOP;
 END
 $$;
+
+-- The demo's events are made: their helpers go.
+DROP FUNCTION nax_etno_gjenstand_o.demo_aktor(text);
+DROP FUNCTION nax_etno_gjenstand_o.demo_dato(bigint, timestamp, text);
 
 RESET search_path;
 \endif

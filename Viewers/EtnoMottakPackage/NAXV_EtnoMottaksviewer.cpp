@@ -8,6 +8,7 @@
 #include "NAXE_Gyldigrevitapakke.h"
 #include "NAXE_HendInfo.h"
 #include "NAXE_HendelsesKontroller.h"
+#include "NAXE_Hendelsesviewer.h"
 #include "NAXE_LagreAlt.h"
 #include "NAXE_Laghendelser.h"
 #include "NAXE_Strekkode.h"
@@ -34,28 +35,15 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QScopedValueRollback>
-#include <algorithm>
 
 namespace {
 
-const QString kRediger = QStringLiteral("naxr_etnografisk_rediger");
-const QString kHendelsesrot = QStringLiteral("nax_etno_gjenstand#Rotnode#Hendelse");
-const QString kGjenstanderIHendelse = QStringLiteral("nax_etno_gjenstand#GjenstanderIHendelse");
 const QString kMagasinrot = QStringLiteral("nax_etno_gjenstand#Rotnode#Magasin");
 const QString kGjenstandsnode = QStringLiteral("nax_etno_gjenstand#Gjenstand");
 const QString kMottaksdesken = QStringLiteral("mottaksdesken");
 const QString kIngenHendelse = QStringLiteral("-1");
 const QString kDeponering = QStringLiteral("innkomst.deponering");
 const QString kLaan = QStringLiteral("innkomst.laan");
-
-// The "Ny" menu: caption, tag and accession type.
-struct TNyInnkomst {
-    const char* caption;
-    int tag;
-    const char* type;
-};
-constexpr TNyInnkomst kNyeInnkomster[] = {
-    {"Mottak", 1, "innkomst.mottak"}, {"Deponering", 2, "innkomst.deponering"}, {"Lån", 3, "innkomst.laan"}};
 
 // The actor datasets' texts: a prefix and the role ids.
 const QString kAktorPrefiks = QStringLiteral("select h.rowid,h.aktorid,navn  from person p,hendelse_aktor_rolle h  "
@@ -80,21 +68,6 @@ void Reopen(TOracleDataSet* dataSet, const QString& variable, const QVariant& va
     dataSet->SetVariable(variable, value);
     dataSet->Open();
 }
-
-// The accession tree's click and focus change: the object of the focused node.
-class TEventHandler : public TNaxTreeviewEventHandlerBase {
-public:
-    explicit TEventHandler(TEtnoMottaksviewer* viewer)
-        : m_viewer(viewer)
-    {
-        NAX_ASSERT(viewer);
-    }
-    void Click(INaxTreeview*, QObject*) override { m_viewer->TreeClick(); }
-    void ChangeNode(INaxTreeview*, QObject*, INaxTreeview_ChangeNodeEventArgs&) override { m_viewer->TreeClick(); }
-
-private:
-    TEtnoMottaksviewer* m_viewer;
-};
 
 } // namespace
 
@@ -256,18 +229,8 @@ void TEtnoMottaksviewer::SetActorSql()
 
 void TEtnoMottaksviewer::SetActionTexts()
 {
-    m_actions->acNy->setText(QStringLiteral("Ny"));
-    m_actions->acNy->setToolTip(QStringLiteral("Opprett nytt objekt"));
-    m_actions->acLagre->setText(QStringLiteral("Lagre"));
-    m_actions->acLagre->setToolTip(QStringLiteral("Lagre gjeldene objekt"));
-    m_actions->acForkast->setText(QStringLiteral("Angre"));
-    m_actions->acForkast->setToolTip(QStringLiteral("Angre alle endringer på gjeldene objekt"));
-    m_actions->acSlett->setText(QStringLiteral("Slett"));
-    m_actions->acSlett->setToolTip(QStringLiteral("Slett objekt"));
-    m_actions->acForrige->setText(QStringLiteral("Forrige"));
-    m_actions->acForrige->setToolTip(QStringLiteral("Vis forrige fra søkeresultat"));
-    m_actions->acNeste->setText(QStringLiteral("Neste"));
-    m_actions->acNeste->setToolTip(QStringLiteral("Vis neste fra søkeresultat"));
+    SetHendelsesviewerTexts(*m_actions, QStringLiteral("Opprett nytt objekt"), QStringLiteral("Lagre gjeldene objekt"),
+                            QStringLiteral("Angre alle endringer på gjeldene objekt"));
 }
 
 void TEtnoMottaksviewer::InitViewer()
@@ -288,7 +251,7 @@ void TEtnoMottaksviewer::InitViewer()
 
     // What the server refuses the user anyway is not offered: without the editing role the
     // viewer only shows.
-    m_editRight = services->HasRole(kRediger);
+    m_editRight = services->HasRole(kEtnografiskRedigerRolle);
     if (m_editRight) {
         try {
             FindLoggedOnPerson();
@@ -304,15 +267,9 @@ void TEtnoMottaksviewer::InitViewer()
                                                            btnSkrivStrekkodeGjenstand})
         widget->setEnabled(m_editRight);
 
-    m_treeview = fraTreeview->CreateTreeview(services, GetTable().GetSchemaName());
-    NAX_ASSERT(m_treeview);
-    m_treeview->GetEventTrigger().AddHandler(std::make_shared<TEventHandler>(this));
-    const std::shared_ptr<INaxTreeViewSystem> system = GetNaxTreeViewSystem();
-    NAX_ASSERT(system);
-    if (INaxTreeNodeType* rootType = system->FindNodeTypeByName(kHendelsesrot, false))
-        m_rootNode = m_treeview->CreateRootNode(rootType);
-    else
-        ShowMessage(QStringLiteral("Intern feil, klarte ikke finne rotnode for treet"));
+    const TNaxHendelsestre tree = LagHendelsestre(*this, *fraTreeview, [this] { TreeClick(); }, true);
+    m_treeview = tree.treeview;
+    m_rootNode = tree.root;
 
     m_magasinTreeview = fraMagasin->CreateTreeview(services, GetTable().GetSchemaName());
     NAX_ASSERT(m_magasinTreeview);
@@ -462,38 +419,16 @@ void TEtnoMottaksviewer::LoadObject()
 
 void TEtnoMottaksviewer::ShowObjectTree()
 {
-    if (!m_rootNode) {
-        LoadGjenstand(-1);
-        return;
-    }
-    m_rootNode->SetID(GetCurrentID());
-    m_rootNode->ReloadChildren();
     // The accession's node, its objects' node, and the first object.
-    const auto child = [](const INaxTreeNodePtr& node, const QString& typeName) -> INaxTreeNodePtr {
-        if (!node)
-            return {};
-        node->LoadChildrenIfNeeded();
-        for (int i = 0; i < node->GetChildCount(); ++i) {
-            const INaxTreeNodePtr candidate = node->GetChild(i);
-            if (candidate->GetNodeType() && candidate->GetNodeType()->GetName() == typeName)
-                return candidate;
+    const INaxTreeNodePtr first = VisHendelsestre(m_rootNode, GetCurrentID());
+    if (const qint64 object = first ? NaxIdOf(first->GetID()) : 0) {
+        {
+            // The focus change is this load's own: the object is loaded once, below.
+            const QScopedValueRollback<bool> loading(m_loadingTree, true);
+            first->Focus();
         }
-        return {};
-    };
-    const INaxTreeNodePtr objects = child(child(m_rootNode, kHendelsesrot), kGjenstanderIHendelse);
-    if (objects)
-        objects->LoadChildrenIfNeeded();
-    if (objects && objects->GetChildCount() > 0) {
-        const INaxTreeNodePtr first = objects->GetChild(0);
-        if (const qint64 object = NaxIdOf(first->GetID())) {
-            {
-                // The focus change is this load's own: the object is loaded once, below.
-                const QScopedValueRollback<bool> loading(m_loadingTree, true);
-                first->Focus();
-            }
-            LoadGjenstand(object);
-            return;
-        }
+        LoadGjenstand(object);
+        return;
     }
     LoadGjenstand(-1);
 }
@@ -676,14 +611,11 @@ void TEtnoMottaksviewer::BindNr(TOracleDataSet* dataSet, const QString& field)
 
 void TEtnoMottaksviewer::NyInnkomst(int tag)
 {
-    const auto found = std::find_if(std::begin(kNyeInnkomster), std::end(kNyeInnkomster),
-                                    [tag](const TNyInnkomst& item) { return item.tag == tag; });
-    if (found == std::end(kNyeInnkomster))
-        throw EAssertionFailed(QStringLiteral("ukjent hendelsestype"), __FILE__, __LINE__);
+    const QString type = NyHendelsestype(kNyeInnkomster, tag);
     if (!m_editRight || !m_setUp)
         return;
     ClearObject(false);
-    const QString hid = QString::number(m_laghendelser->NY_FORVALTNINGSHENDELSE(QString::fromUtf8(found->type)).toLongLong());
+    const QString hid = QString::number(m_laghendelser->NY_FORVALTNINGSHENDELSE(type).toLongLong());
     // The current id is empty now: showing the new accession asks nothing.
     ShowObject(hid, nullptr);
     if (tag == 1)

@@ -6,6 +6,7 @@
 #include "Fra_MetaTreeview.h"
 #include "NAXE_DatabaseActions.h"
 #include "NAXE_HendInfo.h"
+#include "NAXE_Hendelsesviewer.h"
 #include "NAXE_Laghendelser.h"
 #include "NAXE_ViewerHandler.h"
 #include "NAXE_ViewerKommandoer.h"
@@ -19,10 +20,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -61,17 +62,6 @@ QWidget* Gruppe(QWidget* parent, const QString& caption, std::initializer_list<Q
     for (QWidget* widget : widgets)
         layout->addWidget(widget);
     return box;
-}
-
-QLineEdit* Felt(QFormLayout* form, const QString& label, const QString& name, TOracleDataSet* dataSet = nullptr,
-                const QString& field = {}, const TOracleFieldHooks& hooks = {})
-{
-    auto* edit = new QLineEdit;
-    edit->setObjectName(name);
-    if (dataSet)
-        new TOracleLineEditLink(edit, dataSet, field, hooks);
-    form->addRow(label, edit);
-    return edit;
 }
 
 // A look-up field: its button looks for everything, a typed text for itself.
@@ -129,27 +119,15 @@ const QList<QPair<QString, QString>> kDokumentKolonner{{QStringLiteral("DOKTYPE"
 
 void TEtnoMottaksviewer::LagSkjerm()
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    QToolBar* bar = m_actions->CreateToolBar(this);
-    layout->addWidget(bar);
-    mnuNy = m_actions->SetNyMenu(bar, {{QStringLiteral("Mottak"), QStringLiteral("miMottak"), [this] { NyInnkomst(1); }},
-                                       {QStringLiteral("Deponering"), QStringLiteral("miDeponering"), [this] { NyInnkomst(2); }},
-                                       {QStringLiteral("Lån"), QStringLiteral("miLaan"), [this] { NyInnkomst(3); }}});
-
-    auto* splitter = new QSplitter(Qt::Horizontal, this);
-    layout->addWidget(splitter, 1);
-    pnlTreeview = new QWidget(splitter);
-    pnlTreeview->setObjectName(QStringLiteral("pnlTreeview"));
-    auto* treeLayout = new QVBoxLayout(pnlTreeview);
-    treeLayout->setContentsMargins(0, 0, 0, 0);
-    fraTreeview = TfraMetaTreeview::CreateWithName(pnlTreeview, QStringLiteral("fraTreeview"));
-    treeLayout->addWidget(fraTreeview);
-    auto* right = new QSplitter(Qt::Vertical, splitter);
-    right->addWidget(LagInnkomstpanel());
-    right->addWidget(LagGjenstandsside());
-    splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(1, 4);
+    const TNaxHendelsesviewerRamme ramme =
+        LagHendelsesviewerRamme(this, *m_actions, kNyeInnkomster, [this](int tag) { NyInnkomst(tag); });
+    mnuNy = ramme.mnuNy;
+    pnlTreeview = ramme.pnlTreeview;
+    fraTreeview = ramme.fraTreeview;
+    ramme.right->addWidget(LagInnkomstpanel());
+    ramme.right->addWidget(LagGjenstandsside());
+    ramme.splitter->setStretchFactor(0, 1);
+    ramme.splitter->setStretchFactor(1, 4);
 }
 
 QWidget* TEtnoMottaksviewer::LagInnkomstpanel()
@@ -159,17 +137,17 @@ QWidget* TEtnoMottaksviewer::LagInnkomstpanel()
     auto* layout = new QHBoxLayout(panel);
 
     auto* form = new QFormLayout;
-    dbe_hid = Felt(form, QStringLiteral("HID:"), QStringLiteral("dbe_hid"), OracleDataSet, QStringLiteral("HID"));
+    dbe_hid = LagFelt(form, QStringLiteral("HID:"), QStringLiteral("dbe_hid"), OracleDataSet, QStringLiteral("HID"));
     dbe_hid->setReadOnly(true);
-    DBEdit1 = Felt(form, QStringLiteral("Type:"), QStringLiteral("DBEdit1"), OracleDataSet, QStringLiteral("INNKOMSTTYPER"));
+    DBEdit1 = LagFelt(form, QStringLiteral("Type:"), QStringLiteral("DBEdit1"), OracleDataSet, QStringLiteral("INNKOMSTTYPER"));
     DBEdit1->setReadOnly(true);
-    edSaksnr = Felt(form, QStringLiteral("Saksnr:"), QStringLiteral("edSaksnr"));
+    edSaksnr = LagFelt(form, QStringLiteral("Saksnr:"), QStringLiteral("edSaksnr"));
     // The note goes through the accession's handler when the memo is left.
     TOracleFieldHooks note;
     note.SetOnExit([this](TOracleField&) { TViewerHandler::Post(*m_mottak, dset_hasnote); });
     memoInnkomst = Memo(panel, QStringLiteral("memoInnkomst"), dset_hasnote, QStringLiteral("HAS_NOTE"), note);
     form->addRow(QStringLiteral("Innkomst (fritekst)"), memoInnkomst);
-    edInnleveringsdato = Felt(form, QStringLiteral("Innleveringsdato:"), QStringLiteral("edInnleveringsdato"));
+    edInnleveringsdato = LagFelt(form, QStringLiteral("Innleveringsdato:"), QStringLiteral("edInnleveringsdato"));
     navTid = Navigator(panel, QStringLiteral("navTid"), dset_time, {TOracleNavigator::nbDelete});
     form->addRow(QString(), navTid);
     cbAvsluttMottak = Avkrysning(panel, QStringLiteral("cbAvsluttMottak"), QString());
@@ -192,9 +170,9 @@ QWidget* TEtnoMottaksviewer::LagInnkomstpanel()
     auto* hoyre = new QVBoxLayout;
     auto* depLaan = new QGroupBox(QStringLiteral("Hvis Deponert/Lån:"), panel);
     auto* depForm = new QFormLayout(depLaan);
-    edNr = Felt(depForm, QStringLiteral("Nr:"), QStringLiteral("edNr"));
-    edOrganisasjon = Felt(depForm, QStringLiteral("Organisasjon:"), QStringLiteral("edOrganisasjon"), dset_org,
-                          QStringLiteral("ORGNAVN"), Oppslag([this](const QString& text) { OrgLookup(text); }));
+    edNr = LagFelt(depForm, QStringLiteral("Nr:"), QStringLiteral("edNr"));
+    edOrganisasjon = LagFelt(depForm, QStringLiteral("Organisasjon:"), QStringLiteral("edOrganisasjon"), dset_org,
+                             QStringLiteral("ORGNAVN"), Oppslag([this](const QString& text) { OrgLookup(text); }));
     hoyre->addWidget(depLaan);
     grdDokument = Rutenett(panel, QStringLiteral("grdDokument"), dset_dokument, kDokumentKolonner);
     navDokument = Navigator(panel, QStringLiteral("navDokument"), dset_dokument,
@@ -206,10 +184,7 @@ QWidget* TEtnoMottaksviewer::LagInnkomstpanel()
 
 QWidget* TEtnoMottaksviewer::LagGjenstandsside()
 {
-    pcGjenstand = new QTabWidget;
-    pcGjenstand->setObjectName(QStringLiteral("pcGjenstand"));
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("tsGjenstand"));
+    QWidget* page = LagGjenstandsfane(pcGjenstand);
     auto* pageLayout = new QHBoxLayout(page);
     auto* venstre = new QVBoxLayout;
     pageLayout->addLayout(venstre, 3);
@@ -236,19 +211,19 @@ QWidget* TEtnoMottaksviewer::LagGjenstandsside()
 
     auto* felter = new QHBoxLayout;
     auto* form = new QFormLayout;
-    edGjenstandid = Felt(form, QStringLiteral("Gjenstandid:"), QStringLiteral("edGjenstandid"), dset_gjenstand,
-                         QStringLiteral("GJENSTANDID"));
+    edGjenstandid = LagFelt(form, QStringLiteral("Gjenstandid:"), QStringLiteral("edGjenstandid"), dset_gjenstand,
+                            QStringLiteral("GJENSTANDID"));
     edGjenstandid->setReadOnly(true);
     // The accession number is written with the save; the server copies it to the object.
-    edMottaksnr = Felt(form, QStringLiteral("Mottaksnr:"), QStringLiteral("edMottaksnr"), dset_aksesjon, QStringLiteral("NUMMER"));
+    edMottaksnr = LagFelt(form, QStringLiteral("Mottaksnr:"), QStringLiteral("edMottaksnr"), dset_aksesjon, QStringLiteral("NUMMER"));
     TOracleFieldHooks dato;
     dato.SetOnValidate([this](TOracleFieldValidation& validation) {
         TViewerHandler::PostOnValidate(m_tilvekstdato, dset_tilvekstdato)(validation);
     });
-    edMottaksdato = Felt(form, QStringLiteral("Mottaksdato:"), QStringLiteral("edMottaksdato"), dset_tilvekstdato,
-                         QStringLiteral("DATE_START"), dato);
-    edMagasinforvalter = Felt(form, QStringLiteral("Magasinforvalter:"), QStringLiteral("edMagasinforvalter"), dset_magasinforvalter,
-                              QStringLiteral("NAVN"), Oppslag([this](const QString& text) { MagasinforvalterLookup(text); }));
+    edMottaksdato = LagFelt(form, QStringLiteral("Mottaksdato:"), QStringLiteral("edMottaksdato"), dset_tilvekstdato,
+                            QStringLiteral("DATE_START"), dato);
+    edMagasinforvalter = LagFelt(form, QStringLiteral("Magasinforvalter:"), QStringLiteral("edMagasinforvalter"), dset_magasinforvalter,
+                                 QStringLiteral("NAVN"), Oppslag([this](const QString& text) { MagasinforvalterLookup(text); }));
     memoGjbeskr = Memo(page, QStringLiteral("memoGjbeskr"), dset_gjbeskr, QStringLiteral("BESKRIVELSE"));
     form->addRow(QStringLiteral("Gjenstandsbeskrivelse:"), memoGjbeskr);
     Chb_avsluttgjbeskr = Avkrysning(page, QStringLiteral("Chb_avsluttgjbeskr"), QStringLiteral("Avslutt gjenstandsbeskr."));
@@ -287,13 +262,13 @@ QWidget* TEtnoMottaksviewer::LagGjenstandsside()
             throw Exception(QStringLiteral("Museumsnummer gis bare gjenstander med videre skjebne «tilvekst»."));
         TViewerHandler::PostOnValidate(m_mnr, dset_gjenstand)(validation);
     });
-    edMuseumsnr = Felt(tilvekstForm, QStringLiteral("Museumsnr:"), QStringLiteral("edMuseumsnr"), dset_gjenstand,
-                       QStringLiteral("MUSEUMSNR"), mnr);
-    edUnr = Felt(tilvekstForm, QStringLiteral("Unr:"), QStringLiteral("edUnr"), dset_gjenstand, QStringLiteral("UNR"), mnr);
+    edMuseumsnr = LagFelt(tilvekstForm, QStringLiteral("Museumsnr:"), QStringLiteral("edMuseumsnr"), dset_gjenstand,
+                          QStringLiteral("MUSEUMSNR"), mnr);
+    edUnr = LagFelt(tilvekstForm, QStringLiteral("Unr:"), QStringLiteral("edUnr"), dset_gjenstand, QStringLiteral("UNR"), mnr);
     form->addRow(tilvekst);
-    edSamlingsansvarlig = Felt(form, QStringLiteral("Samlingsansvarlig:"), QStringLiteral("edSamlingsansvarlig"),
-                               dset_samlingsansVurdering, QStringLiteral("NAVN"),
-                               Oppslag([this](const QString& text) { SamlingsansLookup(text); }));
+    edSamlingsansvarlig = LagFelt(form, QStringLiteral("Samlingsansvarlig:"), QStringLiteral("edSamlingsansvarlig"),
+                                  dset_samlingsansVurdering, QStringLiteral("NAVN"),
+                                  Oppslag([this](const QString& text) { SamlingsansLookup(text); }));
     felter->addLayout(form, 1);
 
     auto* tilstand = new QVBoxLayout;
@@ -326,8 +301,8 @@ QWidget* TEtnoMottaksviewer::LagGjenstandsside()
                                   {TOracleNavigator::nbInsert, TOracleNavigator::nbDelete});
     tilstandForm->addRow(QStringLiteral("Tilstandsbeskrivelse:"), navTilstandsbeskr);
     tilstandForm->addRow(grdTilstandsbeskr);
-    edBeskrevetAv = Felt(tilstandForm, QStringLiteral("Beskrevet av:"), QStringLiteral("edBeskrevetAv"), dset_tilstandaktor,
-                         QStringLiteral("NAVN"), Oppslag([this](const QString& text) { TilstandsaktorLookup(text); }));
+    edBeskrevetAv = LagFelt(tilstandForm, QStringLiteral("Beskrevet av:"), QStringLiteral("edBeskrevetAv"), dset_tilstandaktor,
+                            QStringLiteral("NAVN"), Oppslag([this](const QString& text) { TilstandsaktorLookup(text); }));
     ChBoxTilstand = Avkrysning(page, QStringLiteral("ChBoxTilstand"), QStringLiteral("Avslutt tilstand"));
     acNyTilstand = new QAction(QStringLiteral("Ny"), this);
     acNyTilstand->setObjectName(QStringLiteral("acNyTilstand"));
@@ -340,8 +315,8 @@ QWidget* TEtnoMottaksviewer::LagGjenstandsside()
                               {TOracleNavigator::nbInsert, TOracleNavigator::nbDelete});
     tilstandForm->addRow(QStringLiteral("Behandling:"), navBehandling);
     tilstandForm->addRow(grdBehandling);
-    edBehandletAv = Felt(tilstandForm, QStringLiteral("Behandlet av:"), QStringLiteral("edBehandletAv"), dset_konservatoraktor,
-                         QStringLiteral("NAVN"), Oppslag([this](const QString& text) { KonservatorLookup(text); }));
+    edBehandletAv = LagFelt(tilstandForm, QStringLiteral("Behandlet av:"), QStringLiteral("edBehandletAv"), dset_konservatoraktor,
+                            QStringLiteral("NAVN"), Oppslag([this](const QString& text) { KonservatorLookup(text); }));
     chboxKonservering = Avkrysning(page, QStringLiteral("chboxKonservering"), QStringLiteral("Avslutt behandling"));
     acNyKonservering = new QAction(QStringLiteral("Ny"), this);
     acNyKonservering->setObjectName(QStringLiteral("acNyKonservering"));
@@ -360,7 +335,8 @@ QWidget* TEtnoMottaksviewer::LagGjenstandsside()
 
     // The storage tree with its commands.
     auto* magasin = new QVBoxLayout;
-    auto* knapper = new QHBoxLayout;
+    // In two rows: in one they would make the page wider than a laptop's window.
+    auto* knapper = new QGridLayout;
     btnVisPlassering = Knapp(page, QStringLiteral("btnVisPlassering"), QStringLiteral("Vis plassering"), [this] { VisPlassering(); });
     btnRefresh = Knapp(page, QStringLiteral("btnRefresh"), QStringLiteral("Refresh"), [this] { InitMagasinTree(); });
     btnFullEkspandering = Knapp(page, QStringLiteral("btnFullEkspandering"), QStringLiteral("Full ekspandering"),
@@ -368,8 +344,11 @@ QWidget* TEtnoMottaksviewer::LagGjenstandsside()
     btnOpprettBokser = Knapp(page, QStringLiteral("btnOpprettBokser"), QStringLiteral("Opprette bokser"), [this] { OpprettBokser(); });
     btnSkrivStrekkodeSted = Knapp(page, QStringLiteral("btnSkrivStrekkodeSted"), QStringLiteral("Skriv strekkode"),
                                   [this] { SkrivStedStrekkode(); });
-    for (QPushButton* button : {btnVisPlassering, btnRefresh, btnFullEkspandering, btnOpprettBokser, btnSkrivStrekkodeSted})
-        knapper->addWidget(button);
+    int plass = 0;
+    for (QPushButton* button : {btnVisPlassering, btnRefresh, btnFullEkspandering, btnOpprettBokser, btnSkrivStrekkodeSted}) {
+        knapper->addWidget(button, plass / 3, plass % 3);
+        ++plass;
+    }
     magasin->addLayout(knapper);
     pnlMagasinTreeview = new QWidget(page);
     pnlMagasinTreeview->setObjectName(QStringLiteral("pnlMagasinTreeview"));
@@ -387,7 +366,6 @@ QWidget* TEtnoMottaksviewer::LagGjenstandsside()
     magasin->addLayout(gjenstandKnapper);
     pageLayout->addLayout(magasin, 2);
 
-    pcGjenstand->addTab(page, QStringLiteral("Gjenstand"));
     return pcGjenstand;
 }
 

@@ -4,6 +4,7 @@
 #include "MessageDlg.h"
 #include "NAXE_DatabaseActions.h"
 #include "NAXE_HendInfo.h"
+#include "NAXE_Hendelsesviewer.h"
 #include "NAXE_LagreAlt.h"
 #include "NAXE_Laghendelser.h"
 #include "NAXE_ViewerHandler.h"
@@ -27,33 +28,16 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTimer>
-#include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
 
 namespace {
 
-const QString kRediger = QStringLiteral("naxr_etnografisk_rediger");
-const QString kRotnodetype = QStringLiteral("nax_etno_gjenstand#Rotnode#Hendelse");
-const QString kGjenstanderIHendelse = QStringLiteral("nax_etno_gjenstand#GjenstanderIHendelse");
 const QString kAvsluttetEndres = QStringLiteral("Denne hendelsen er avsluttet og kan derfor ikke endres.");
 const QString kAvsluttetKobles = QStringLiteral("Hendelsen er avsluttet og kan ikke endres.");
-
-// The "Ny" menu: caption, tag and event type.
-struct TNyHendelse {
-    const char* caption;
-    int tag;
-    const char* type;
-};
-constexpr TNyHendelse kNyeHendelser[] = {
-    {"Utlån", 1, "utlaan"},          {"Utstilling", 3, "utstilling"}, {"Rapport", 4, "rapport"},
-    {"Notat", 5, "notat"},           {"Analyse", 8, "analyse"},       {"Flytting", 10, "flytting"},
-    {"Tilbakelevering", 11, "tilbakelevering"}, {"Revisjon", 12, "revisjon"},
-};
 
 // The places of an event in the role "til sted": of a move, a loan or a return.
 const QString kTilStedSql = QStringLiteral("select he.rowid, he.hid,he.rolleid,rolle,stedtekst,he.stedid\n"
@@ -63,14 +47,9 @@ const QString kTilStedSql = QStringLiteral("select he.rowid, he.hid,he.rolleid,r
                                            "and rolle.rolle = 'til sted'\n"
                                            "and he.stedid = sted.stedid");
 
-bool Editing(const TOracleDataSet* dataSet)
-{
-    return dataSet->State() == dsEdit || dataSet->State() == dsInsert;
-}
-
 void EnsureEditing(TOracleDataSet* dataSet)
 {
-    if (Editing(dataSet))
+    if (NaxEditing(dataSet))
         return;
     if (dataSet->IsEmpty())
         dataSet->Append();
@@ -84,33 +63,6 @@ void SetId(TOracleDataSet* dataSet, const QVariant& id)
 {
     dataSet->SetVariable(dataSet->property(kVariabel).toString(), id);
 }
-
-bool HasRow(const TOracleDataSet* dataSet)
-{
-    return dataSet->Active() && !dataSet->IsEmpty();
-}
-
-// The integer of a text; 0 when it is none.
-qint64 IdOf(const QString& text)
-{
-    bool ok = false;
-    const qint64 id = text.toLongLong(&ok);
-    return ok ? id : 0;
-}
-
-// The tree's click: the object of the focused node on the object page.
-class TEventHandler : public TNaxTreeviewEventHandlerBase {
-public:
-    explicit TEventHandler(TNAXV_HeleEtnografisk* viewer)
-        : m_viewer(viewer)
-    {
-        NAX_ASSERT(viewer);
-    }
-    void Click(INaxTreeview*, QObject*) override { m_viewer->TreeClick(); }
-
-private:
-    TNAXV_HeleEtnografisk* m_viewer;
-};
 
 } // namespace
 
@@ -253,18 +205,8 @@ void TNAXV_HeleEtnografisk::LagDatasett()
 
 void TNAXV_HeleEtnografisk::SetActionTexts()
 {
-    m_actions->acNy->setText(QStringLiteral("Ny"));
-    m_actions->acNy->setToolTip(QStringLiteral("Opprett ny hendelse"));
-    m_actions->acLagre->setText(QStringLiteral("Lagre"));
-    m_actions->acLagre->setToolTip(QStringLiteral("Lagre gjeldende objekt"));
-    m_actions->acForkast->setText(QStringLiteral("Angre"));
-    m_actions->acForkast->setToolTip(QStringLiteral("Angre alle endringer på gjeldende objekt"));
-    m_actions->acSlett->setText(QStringLiteral("Slett"));
-    m_actions->acSlett->setToolTip(QStringLiteral("Slett objekt"));
-    m_actions->acForrige->setText(QStringLiteral("Forrige"));
-    m_actions->acForrige->setToolTip(QStringLiteral("Vis forrige fra søkeresultat"));
-    m_actions->acNeste->setText(QStringLiteral("Neste"));
-    m_actions->acNeste->setToolTip(QStringLiteral("Vis neste fra søkeresultat"));
+    SetHendelsesviewerTexts(*m_actions, QStringLiteral("Opprett ny hendelse"), QStringLiteral("Lagre gjeldende objekt"),
+                            QStringLiteral("Angre alle endringer på gjeldende objekt"));
 }
 
 void TNAXV_HeleEtnografisk::InitViewer()
@@ -281,17 +223,11 @@ void TNAXV_HeleEtnografisk::InitViewer()
     services->AssignConnectionTo(m_laghendelser);
     // What the server refuses the user anyway is not offered: without the editing role the
     // viewer only shows.
-    m_mayEdit = services->HasRole(kRediger);
+    m_mayEdit = services->HasRole(kEtnografiskRedigerRolle);
 
-    m_treeview = fraTreeview->CreateTreeview(services, GetTable().GetSchemaName());
-    NAX_ASSERT(m_treeview);
-    m_treeview->GetEventTrigger().AddHandler(std::make_shared<TEventHandler>(this));
-    const std::shared_ptr<INaxTreeViewSystem> system = GetNaxTreeViewSystem();
-    NAX_ASSERT(system);
-    if (INaxTreeNodeType* rootType = system->FindNodeTypeByName(kRotnodetype, false))
-        m_rootNode = m_treeview->CreateRootNode(rootType);
-    else
-        ShowMessage(QStringLiteral("Intern feil, klarte ikke finne rotnode for treet"));
+    const TNaxHendelsestre tree = LagHendelsestre(*this, *fraTreeview, [this] { TreeClick(); }, false);
+    m_treeview = tree.treeview;
+    m_rootNode = tree.root;
 
     CreateHandlers();
     SetEventReadOnly(true);
@@ -344,7 +280,7 @@ void TNAXV_HeleEtnografisk::LoadObject()
             SetId(dset_hendtype, hid);
             m_hendInfo->SetHendelseHID(id);
             TOracleDataSet::OpenTogether(std::vector<TOracleDataSet*>{OracleDataSet, dset_hendtype});
-            m_avsluttet = HasRow(OracleDataSet)
+            m_avsluttet = NaxHasRow(OracleDataSet)
                 && OracleDataSet->FieldByName(QStringLiteral("avsluttet"))->AsString() == QLatin1String("1");
             SetEventReadOnly(m_avsluttet || !m_mayEdit);
             if (!m_avsluttet)
@@ -358,41 +294,15 @@ void TNAXV_HeleEtnografisk::LoadObject()
                 if (!dataSet->Master())
                     SetId(dataSet, hid);
             TOracleDataSet::OpenTogether(details);
-            if (HasRow(dset_hendtype))
+            if (NaxHasRow(dset_hendtype))
                 m_hendelsestype = dset_hendtype->FieldByName(QStringLiteral("HENDELSESTYPE"))->AsString();
         }
         ShowEventPage(m_hendelsestype);
     }
 
     // The tree: the event, its objects' node, and the first object on the object page.
-    qint64 first = 0;
-    INaxTreeNodePtr firstNode;
-    if (m_rootNode && id.isEmpty()) {
-        m_rootNode->SetID(id);
-        m_rootNode->DeleteChildren();
-    } else if (m_rootNode) {
-        m_rootNode->SetID(id);
-        m_rootNode->ReloadChildren();
-        INaxTreeNodeType* eventType = m_rootNode->GetNodeType();
-        INaxTreeNodeType* objectsType = GetNaxTreeViewSystem()->FindNodeTypeByName(kGjenstanderIHendelse, false);
-        const auto childOf = [](const INaxTreeNodePtr& node, INaxTreeNodeType* type) -> INaxTreeNodePtr {
-            if (node)
-                node->LoadChildrenIfNeeded();
-            for (int i = 0; node && type && i < node->GetChildCount(); ++i)
-                if (node->GetChild(i)->GetNodeType() == type)
-                    return node->GetChild(i);
-            return {};
-        };
-        const INaxTreeNodePtr objects = childOf(childOf(m_rootNode, eventType), objectsType);
-        if (objects) {
-            objects->LoadChildrenIfNeeded();
-            if (objects->GetChildCount() > 0) {
-                firstNode = objects->GetChild(0);
-                first = IdOf(firstNode->GetID());
-            }
-        }
-    }
-    if (first != 0) {
+    const INaxTreeNodePtr firstNode = VisHendelsestre(m_rootNode, id);
+    if (const qint64 first = firstNode ? NaxIdOf(firstNode->GetID()) : 0) {
         firstNode->Focus();
         LoadGjenstand(first);
     } else
@@ -402,7 +312,7 @@ void TNAXV_HeleEtnografisk::LoadObject()
 
 qint64 TNAXV_HeleEtnografisk::HendelsestypeId() const
 {
-    return HasRow(dset_hendtype) ? dset_hendtype->FieldByName(QStringLiteral("hendelsestypeid"))->AsInteger() : 0;
+    return NaxHasRow(dset_hendtype) ? dset_hendtype->FieldByName(QStringLiteral("hendelsestypeid"))->AsInteger() : 0;
 }
 
 void TNAXV_HeleEtnografisk::LoadGjenstand(qint64 gjenstandId)
@@ -415,7 +325,7 @@ void TNAXV_HeleEtnografisk::LoadGjenstand(qint64 gjenstandId)
         SetId(dataSet, gjenstandId);
     }
     TOracleDataSet::OpenTogether(objects);
-    tbFjernGjenstand->setEnabled(m_mayEdit && HasRow(dset_gjenstand));
+    tbFjernGjenstand->setEnabled(m_mayEdit && NaxHasRow(dset_gjenstand));
 }
 
 void TNAXV_HeleEtnografisk::TreeClick()
@@ -425,7 +335,7 @@ void TNAXV_HeleEtnografisk::TreeClick()
         return;
     // Only an object node names an object: the event's and its objects' nodes carry HIDs.
     const bool object = node->GetTable() && node->GetTable()->IsNamed(QStringLiteral("Gjenstand"), QString());
-    LoadGjenstand(object ? IdOf(node->GetID()) : -1);
+    LoadGjenstand(object ? NaxIdOf(node->GetID()) : -1);
     pcGjenstand->setCurrentIndex(0);
 }
 
@@ -543,35 +453,15 @@ void TNAXV_HeleEtnografisk::SetEventReadOnly(bool readOnly)
 
 void TNAXV_HeleEtnografisk::NyHendelse(int tag)
 {
-    const auto found = std::find_if(std::begin(kNyeHendelser), std::end(kNyeHendelser),
-                                    [tag](const TNyHendelse& item) { return item.tag == tag; });
-    if (found == std::end(kNyeHendelser))
-        throw EAssertionFailed(QStringLiteral("ukjent hendelsestype"), __FILE__, __LINE__);
+    const QString type = NyHendelsestype(kNyeHendelser, tag);
     if (!m_mayEdit)
         return;
-    const QString type = QString::fromUtf8(found->type);
     ClearObject(false);
     m_laghendelser->FINN_LAG_HENDELSESTYPE(type);
     const QString hid = QString::number(m_laghendelser->NY_FORVALTNINGSHENDELSE(type).toLongLong());
     m_hendInfo->SetHendelseHID(hid);
     ShowObject(hid, nullptr);
     edSaksnr->setFocus();
-}
-
-void TNAXV_HeleEtnografisk::LagNyMeny(QToolBar* bar)
-{
-    // "Ny" only opens its menu of event types.
-    mnuNy = new QMenu(this);
-    mnuNy->setObjectName(QStringLiteral("mnuNy"));
-    for (const TNyHendelse& ny : kNyeHendelser) {
-        QAction* item = mnuNy->addAction(QString::fromUtf8(ny.caption));
-        item->setObjectName(QStringLiteral("mi") + QString::fromLatin1(ny.type));
-        connect(item, &QAction::triggered, this, [this, tag = ny.tag] { NyHendelse(tag); });
-    }
-    disconnect(m_actions->acNy, &QAction::triggered, m_actions, nullptr);
-    m_actions->acNy->setMenu(mnuNy);
-    if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(m_actions->acNy)))
-        button->setPopupMode(QToolButton::InstantPopup);
 }
 
 // Linking objects ------------------------------------------------------------------------
@@ -610,7 +500,7 @@ void TNAXV_HeleEtnografisk::DropObjects(TNaxTableObjectsDragObject* source)
         return;
     std::vector<qint64> ids;
     for (const QString& id : source->GetObjectIDs())
-        if (const qint64 number = IdOf(id))
+        if (const qint64 number = NaxIdOf(id))
             ids.push_back(number);
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
@@ -655,7 +545,7 @@ void TNAXV_HeleEtnografisk::DropObjects(TNaxTableObjectsDragObject* source)
     else
         status(QStringLiteral("annet"));
 
-    if (ErType("flytting") && HasRow(dset_flytting))
+    if (ErType("flytting") && NaxHasRow(dset_flytting))
         SetSisteSted(dset_tilsted);
     else if (ErType("utlaan"))
         SetSisteSted(dset_utlaantilsted);
@@ -671,7 +561,7 @@ void TNAXV_HeleEtnografisk::DropObjects(TNaxTableObjectsDragObject* source)
 
 void TNAXV_HeleEtnografisk::SetSisteSted(TOracleDataSet* places)
 {
-    if (!HasRow(places) || places->FieldByName(QStringLiteral("stedid"))->IsNull())
+    if (!NaxHasRow(places) || places->FieldByName(QStringLiteral("stedid"))->IsNull())
         return;
     m_laghendelser->SETSISTESTEDTILGJSTAND(GetCurrentID().toLongLong(), places->FieldByName(QStringLiteral("stedid"))->Value(),
                                            places->FieldByName(QStringLiteral("stedtekst"))->Value());
@@ -679,7 +569,7 @@ void TNAXV_HeleEtnografisk::SetSisteSted(TOracleDataSet* places)
 
 void TNAXV_HeleEtnografisk::FjernGjenstand()
 {
-    if (!m_mayEdit || !HasRow(dset_gjenstand))
+    if (!m_mayEdit || !NaxHasRow(dset_gjenstand))
         return;
     if (m_avsluttet) {
         ShowMessage(kAvsluttetKobles);
@@ -692,7 +582,7 @@ void TNAXV_HeleEtnografisk::FjernGjenstand()
 
 bool TNAXV_HeleEtnografisk::SlettEnabled() const
 {
-    return m_mayEdit && HasRow(OracleDataSet) && !OracleDataSet->ReadOnly();
+    return m_mayEdit && NaxHasRow(OracleDataSet) && !OracleDataSet->ReadOnly();
 }
 
 void TNAXV_HeleEtnografisk::SlettHendelse()

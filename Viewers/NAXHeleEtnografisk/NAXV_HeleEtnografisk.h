@@ -15,7 +15,6 @@ class QMenu;
 class QPlainTextEdit;
 class QTabWidget;
 class QTableView;
-class QToolBar;
 class QToolButton;
 class QWidget;
 class THendInfo;
@@ -162,7 +161,6 @@ private:
     TOracleDataSet* NyttDatasett(const QString& name, const QString& sql, const QString& variable, bool readOnly);
     void LagDatasett();
     void LagSkjerm();
-    void LagNyMeny(QToolBar* bar);
     QWidget* LagHendelsespanel();
     QWidget* LagGjenstandsside();
     void KobleFelter();

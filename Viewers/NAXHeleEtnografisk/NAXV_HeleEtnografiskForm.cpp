@@ -5,6 +5,7 @@
 
 #include "Fra_MetaTreeview.h"
 #include "NAXE_DatabaseActions.h"
+#include "NAXE_Hendelsesviewer.h"
 #include "NAXE_ViewerHandler.h"
 #include "NAXE_ViewerKommandoer.h"
 #include "NAX_DragControlObject.h"
@@ -26,12 +27,10 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -127,17 +126,6 @@ QWidget* MedNavigator(QWidget* parent, const QString& caption, QTableView* grid,
     return box;
 }
 
-QLineEdit* Felt(QFormLayout* form, const QString& label, const QString& name, TOracleDataSet* dataSet, const QString& field,
-                const TOracleFieldHooks& hooks = {})
-{
-    auto* edit = new QLineEdit;
-    edit->setObjectName(name);
-    if (dataSet)
-        new TOracleLineEditLink(edit, dataSet, field, hooks);
-    form->addRow(label, edit);
-    return edit;
-}
-
 QPlainTextEdit* Memo(QWidget* parent, const QString& name, TOracleDataSet* dataSet, const QString& field)
 {
     auto* memo = new QPlainTextEdit(parent);
@@ -151,35 +139,18 @@ QPlainTextEdit* Memo(QWidget* parent, const QString& name, TOracleDataSet* dataS
 
 void TNAXV_HeleEtnografisk::LagSkjerm()
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    QToolBar* bar = m_actions->CreateToolBar(this);
-    layout->addWidget(bar);
-
-    LagNyMeny(bar);
-
-    auto* splitter = new QSplitter(Qt::Horizontal, this);
-    layout->addWidget(splitter, 1);
-    pnlTreeview = new QWidget(splitter);
-    pnlTreeview->setObjectName(QStringLiteral("pnlTreeview"));
-    auto* treeLayout = new QVBoxLayout(pnlTreeview);
-    treeLayout->setContentsMargins(0, 0, 0, 0);
-    fraTreeview = TfraMetaTreeview::CreateWithName(pnlTreeview, QStringLiteral("fraTreeview"));
-    treeLayout->addWidget(fraTreeview);
-
-    auto* right = new QSplitter(Qt::Vertical, splitter);
+    const TNaxHendelsesviewerRamme ramme =
+        LagHendelsesviewerRamme(this, *m_actions, kNyeHendelser, [this](int tag) { NyHendelse(tag); });
+    mnuNy = ramme.mnuNy;
+    pnlTreeview = ramme.pnlTreeview;
+    fraTreeview = ramme.fraTreeview;
+    QSplitter* splitter = ramme.splitter;
+    QSplitter* right = ramme.right;
     right->addWidget(LagHendelsespanel());
     right->addWidget(LagGjenstandsside());
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 3);
-    // The event panel's grids ask for all the width there is: without sizes of its own the
-    // tree starts as a sliver. It starts wide enough for an object's caption and cannot be
-    // pushed out of sight.
-    const int em = fontMetrics().horizontalAdvance(QLatin1Char('M'));
-    pnlTreeview->setMinimumWidth(10 * em);
-    splitter->setCollapsible(0, false);
-    splitter->setSizes({16 * em, 66 * em});
-    // Likewise the object page below: it keeps room for its term grids.
+    // The object page below keeps room for its term grids.
     const int line = fontMetrics().height();
     right->setStretchFactor(0, 3);
     right->setStretchFactor(1, 2);
@@ -196,12 +167,12 @@ QWidget* TNAXV_HeleEtnografisk::LagHendelsespanel()
 
     auto* top = new QHBoxLayout;
     auto* form = new QFormLayout;
-    dbe_hid = Felt(form, QStringLiteral("HID:"), QStringLiteral("dbe_hid"), OracleDataSet, QStringLiteral("HID"));
+    dbe_hid = LagFelt(form, QStringLiteral("HID:"), QStringLiteral("dbe_hid"), OracleDataSet, QStringLiteral("HID"));
     dbe_hid->setReadOnly(true);
-    dbe_hendtype = Felt(form, QStringLiteral("Hendelsestype:"), QStringLiteral("dbe_hendtype"), dset_hendtype,
-                        QStringLiteral("HENDELSESTYPE"));
+    dbe_hendtype = LagFelt(form, QStringLiteral("Hendelsestype:"), QStringLiteral("dbe_hendtype"), dset_hendtype,
+                           QStringLiteral("HENDELSESTYPE"));
     dbe_hendtype->setReadOnly(true);
-    edSaksnr = Felt(form, QStringLiteral("Saksnr:"), QStringLiteral("edSaksnr"), nullptr, {});
+    edSaksnr = LagFelt(form, QStringLiteral("Saksnr:"), QStringLiteral("edSaksnr"), nullptr, {});
     memoOpplysninger = Memo(pnlHendelse, QStringLiteral("memoOpplysninger"), nullptr, {});
     memoOpplysninger->setMaximumHeight(memoOpplysninger->fontMetrics().height() * 5);
     form->addRow(QStringLiteral("Opplysninger:"), memoOpplysninger);
@@ -226,20 +197,20 @@ QWidget* TNAXV_HeleEtnografisk::LagHendelsespanel()
     tsTilbakelevering = side(QStringLiteral("tsTilbakelevering"), QStringLiteral("Tilbakelevering"));
     {
         auto* utlaan = new QFormLayout(tsUtlaan);
-        Felt(utlaan, QStringLiteral("Utlånsnr:"), QStringLiteral("edUtlaansnr"), dset_utlaan, QStringLiteral("UTLAANSNR"));
-        Felt(utlaan, QStringLiteral("Forfallsdato:"), QStringLiteral("edForfallsdato"), dset_utlaan, QStringLiteral("FORFALLSDATO"));
-        edUtlaantTilSted = Felt(utlaan, QStringLiteral("Utlånt til sted:"), QStringLiteral("edUtlaantTilSted"), nullptr, {});
+        LagFelt(utlaan, QStringLiteral("Utlånsnr:"), QStringLiteral("edUtlaansnr"), dset_utlaan, QStringLiteral("UTLAANSNR"));
+        LagFelt(utlaan, QStringLiteral("Forfallsdato:"), QStringLiteral("edForfallsdato"), dset_utlaan, QStringLiteral("FORFALLSDATO"));
+        edUtlaantTilSted = LagFelt(utlaan, QStringLiteral("Utlånt til sted:"), QStringLiteral("edUtlaantTilSted"), nullptr, {});
         auto* utstilling = new QFormLayout(tsUtstilling);
-        Felt(utstilling, QStringLiteral("Utstillingsnavn:"), QStringLiteral("edUtstillingsnavn"), dset_utstilling,
-             QStringLiteral("UTSTILLINGSNAVN"));
+        LagFelt(utstilling, QStringLiteral("Utstillingsnavn:"), QStringLiteral("edUtstillingsnavn"), dset_utstilling,
+                QStringLiteral("UTSTILLINGSNAVN"));
         auto* rapport = new QFormLayout(tsRapport);
         rapport->addRow(QStringLiteral("Rapport:"), Memo(tsRapport, QStringLiteral("memoRapport"), dset_rapport, QStringLiteral("RAPPORTEN")));
         auto* notat = new QFormLayout(tsNotat);
         notat->addRow(QStringLiteral("Notat:"), Memo(tsNotat, QStringLiteral("memoNotat"), dset_notat, QStringLiteral("NOTATET")));
         auto* flytting = new QFormLayout(tsFlytting);
-        edTilSted = Felt(flytting, QStringLiteral("Til sted:"), QStringLiteral("edTilSted"), nullptr, {});
+        edTilSted = LagFelt(flytting, QStringLiteral("Til sted:"), QStringLiteral("edTilSted"), nullptr, {});
         auto* tilbakelevering = new QFormLayout(tsTilbakelevering);
-        edMottakssted = Felt(tilbakelevering, QStringLiteral("Mottakssted:"), QStringLiteral("edMottakssted"), nullptr, {});
+        edMottakssted = LagFelt(tilbakelevering, QStringLiteral("Mottakssted:"), QStringLiteral("edMottakssted"), nullptr, {});
     }
     top->addWidget(pcHendelse, 1);
     layout->addLayout(top);
@@ -280,10 +251,7 @@ QWidget* TNAXV_HeleEtnografisk::LagHendelsespanel()
 
 QWidget* TNAXV_HeleEtnografisk::LagGjenstandsside()
 {
-    pcGjenstand = new QTabWidget;
-    pcGjenstand->setObjectName(QStringLiteral("pcGjenstand"));
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("tsGjenstand"));
+    QWidget* page = LagGjenstandsfane(pcGjenstand);
     auto* layout = new QVBoxLayout(page);
     tbFjernGjenstand = new QToolButton(page);
     tbFjernGjenstand->setObjectName(QStringLiteral("tbFjernGjenstand"));
@@ -292,10 +260,10 @@ QWidget* TNAXV_HeleEtnografisk::LagGjenstandsside()
     connect(tbFjernGjenstand, &QToolButton::clicked, this, [this] { NaxApplication::RunUserAction([this] { FjernGjenstand(); }); });
     layout->addWidget(tbFjernGjenstand);
     auto* form = new QFormLayout;
-    for (QLineEdit* edit : {Felt(form, QStringLiteral("Gjenstandid:"), QStringLiteral("edGjenstandid"), dset_gjenstand,
-                                 QStringLiteral("GJENSTANDID")),
-                            Felt(form, QStringLiteral("Museumsnr:"), QStringLiteral("edMuseumsnr"), dset_mnr, QStringLiteral("MUSEUMSNR")),
-                            Felt(form, QStringLiteral("Unr:"), QStringLiteral("edUnr"), dset_mnr, QStringLiteral("UNR"))})
+    for (QLineEdit* edit : {LagFelt(form, QStringLiteral("Gjenstandid:"), QStringLiteral("edGjenstandid"), dset_gjenstand,
+                                    QStringLiteral("GJENSTANDID")),
+                            LagFelt(form, QStringLiteral("Museumsnr:"), QStringLiteral("edMuseumsnr"), dset_mnr, QStringLiteral("MUSEUMSNR")),
+                            LagFelt(form, QStringLiteral("Unr:"), QStringLiteral("edUnr"), dset_mnr, QStringLiteral("UNR"))})
         edit->setReadOnly(true);
     layout->addLayout(form);
     auto* grids = new QHBoxLayout;
@@ -303,7 +271,6 @@ QWidget* TNAXV_HeleEtnografisk::LagGjenstandsside()
     grids->addWidget(Rutenett(page, QStringLiteral("grdOcm"), dset_ocm, {{"OCMKODE", "Ocmkode"}, {"OCMTEKST", "Ocmtekst"}}));
     grids->addWidget(Rutenett(page, QStringLiteral("grdGjenstandstype"), dset_gjtype, {{"GJTYPE", "Gjenstandstype"}}));
     layout->addLayout(grids, 1);
-    pcGjenstand->addTab(page, QStringLiteral("Gjenstand"));
     return pcGjenstand;
 }
 

@@ -14,15 +14,11 @@
 #include "NAXE_Strekkode.h"
 #include "NAXE_ViewerKommandoer.h"
 #include "NAXV_EtnoMottaksviewer.h"
-#include "NaxViewerHost.h"
+#include "NaxHendelsesviewerTest.h"
 #include "NAX_DBServices.h"
 #include "NAX_Dialogs.h"
-#include "NAX_GraphicSymbols.h"
-#include "NAX_MetaData.h"
 #include "NAX_Treeview.h"
-#include "NaxCuratorModelTest.h"
 #include "NaxException.h"
-#include "NaxMessageRecorder.h"
 #include "NAX_Registry.h"
 #include "OracleDataSet.h"
 #include "OracleDataSetModel.h"
@@ -44,7 +40,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
-#include <deque>
 #include <gmock/gmock.h>
 
 namespace {
@@ -61,91 +56,29 @@ SELECT 900001, hid, 58 FROM nax_etno_gjenstand_o.innkomster WHERE saksnr = 'DEMO
 )sql";
 constexpr int kAccessionTable = 6;
 
-// Answers the framework's button dialogs by caption, in order ("&Avbryt" when none is left),
-// and writes down their titles.
-class Buttons {
+// The accession viewer asks in button dialogs only.
+using Buttons = Dialogs;
+
+class EtnoMottaksviewerTest : public HendelsesviewerTest<TEtnoMottaksviewer> {
 public:
-    Buttons()
-        : m_previous(SetNaxDialogHook([this](QDialog& dialog) {
-            asked << dialog.windowTitle();
-            const QString caption = answers.empty() ? QStringLiteral("&Avbryt") : answers.front();
-            if (!answers.empty())
-                answers.pop_front();
-            if (auto* box = dialog.findChild<QCheckBox*>(QStringLiteral("CheckBox")))
-                box->setChecked(remember);
-            for (QPushButton* button : dialog.findChildren<QPushButton*>())
-                if (button->text() == caption) {
-                    button->click();
-                    return;
-                }
-            dialog.reject();
-        }))
-    {
-    }
-    ~Buttons() { SetNaxDialogHook(m_previous); }
-
-    std::deque<QString> answers;
-    bool remember = false;
-    QStringList asked;
-
-private:
-    TNaxDialogHook m_previous;
-};
-
-class EtnoMottaksviewerTest : public CuratorModelTest {
-public:
-    static void SetUpTestSuite()
-    {
-        NaxInstallGraphicSymbols();
-        NaxInstallTreeViews();
-        SetUpCuratorModel(kService, -1, QString::fromUtf8(kCaseRows));
-    }
-    static void TearDownTestSuite()
-    {
-        NaxMetaDataServiceFactories() = {};
-        CuratorModelTest::TearDownTestSuite();
-    }
+    static void SetUpTestSuite() { SetUpViewerModel(QStringLiteral("nax_etno_mottak_test"), kAccessionTable, kCaseRows); }
 
 protected:
-    static inline const QString kService = QStringLiteral("nax_etno_mottak_test");
-
-    void SetUp() override
-    {
-        SetNaxGraphicSymbolProvider(metaData->GetGraphicSymbolProvider());
-        SetNaxTreeViewSystem(metaData->GetTreeViewSystem());
-    }
-    void TearDown() override
-    {
-        if (viewer)
-            viewer->GetDBServices()->Rollback();
-        viewer.reset();
-    }
-
-    // The viewer of the accessions on a session of the user, as the search window docks it.
+    // The viewer as docked, its changes looked for at each question.
     TEtnoMottaksviewer& Open(const QString& user = kCurator)
     {
-        auto services = ViewerServices(kService, user, *metaData->FindTableByID(kAccessionTable));
-        services->SetCurrentSchema(QStringLiteral("NAX_ETNO_GJENSTAND_O"));
-        viewer = std::make_unique<TEtnoMottaksviewer>(nullptr, ViewerMetaController(), kAccessionTable);
-        viewer->SetBrowser(std::make_shared<ServicesBrowser>(services));
-        viewer->SetClock([time = std::chrono::steady_clock::now()]() mutable {
+        TEtnoMottaksviewer& v = HendelsesviewerTest::Open(user);
+        v.SetClock([time = std::chrono::steady_clock::now()]() mutable {
             time += 2 * TNaxCommonBasicObjectViewer::kModifiedCheckInterval;
             return time;
         });
-        return *viewer;
+        return v;
     }
 
-    // What is committed, as the superuser reads it.
-    static QString Stored(const QString& sql)
-    {
-        return Connection(database().asSuperuser()).value("set search_path = nax_etno_gjenstand_o, nax_felles; " + sql);
-    }
     static QString Accession(const QString& saksnr)
     {
         return Stored("select min(hid) from innkomster where saksnr = '" + saksnr + "'");
     }
-    // What the viewer's session sees, its open transaction included.
-    QString Seen(const QString& sql) { return viewer->GetDBServices()->SelectString(sql, QString()); }
     QString Shown() const { return viewer->edGjenstandid->text(); }
     // The user types the text into the field and leaves it.
     static void Type(QLineEdit* edit, const QString& text)
@@ -154,17 +87,6 @@ protected:
         Q_EMIT edit->textEdited(text);
         Q_EMIT edit->editingFinished();
     }
-
-    static QStringList Captions(const INaxTreeNodePtr& node)
-    {
-        QStringList captions;
-        for (int i = 0; node && i < node->GetChildCount(); ++i)
-            captions << node->GetChild(i)->GetCaption();
-        return captions;
-    }
-
-    std::unique_ptr<TEtnoMottaksviewer> viewer;
-    MessageRecorder messages;
 };
 
 } // namespace
@@ -214,6 +136,8 @@ TEST_F(EtnoMottaksviewerTest, EachKindShowsItsRowsTreeAndBindings)
         EXPECT_EQ(Captions(event), QStringList{"Gjenstander"}) << "the accession's node does not list itself again";
         const INaxTreeNodePtr objects = event->GetChild(0);
         ASSERT_EQ(objects->GetChildCount(), c.objects);
+        EXPECT_THAT(Captions(objects), testing::Not(testing::Contains(QString())))
+            << "an object without a museum number yet is listed under its id";
         EXPECT_EQ(Shown(), c.objects ? objects->GetChild(0)->GetID() : QString());
         EXPECT_EQ(v.GjenstandEditable(), c.objects > 0 && !c.closed);
         EXPECT_EQ(v.dset_gjenstand->ReadOnly(), !v.GjenstandEditable());
@@ -527,14 +451,7 @@ TEST_F(EtnoMottaksviewerTest, TheGuestOnlyReadsAndTheServerRefuses)
     // The server refuses what the viewer does not offer.
     EXPECT_THROW(v.Laghendelser()->NY_FORVALTNINGSHENDELSE("innkomst.mottak"), Exception);
     v.GetDBServices()->Rollback();
-    v.OracleDataSet->SetReadOnly(false);
-    EXPECT_THROW(
-        {
-            v.OracleDataSet->Edit();
-            v.OracleDataSet->FieldByName("saksnr")->SetAsString("gjest");
-            v.OracleDataSet->Post();
-        },
-        Exception);
+    ExpectSaksnrRefused(v.OracleDataSet);
 }
 
 TEST_F(EtnoMottaksviewerTest, AUserWithoutAPersonGetsTheMessageAndADisabledViewer)

@@ -1,6 +1,7 @@
 #include "NAXE_RedigerMnr.h"
 
 #include "NAXE_Gyldigrevitapakke.h"
+#include "NAXE_Hendelsesviewer.h"
 #include "NAXE_ViewerKommandoer.h"
 #include "NAX_Basis.h"
 #include "NAX_DBServices.h"

@@ -12,9 +12,8 @@ class QTableView;
 class TGyldigrevitapakke;
 class TOracleDataSet;
 
-// The role that may change objects; without it the object operations stop at once.
-inline const QString kEtnografiskRedigerRolle = QStringLiteral("naxr_etnografisk_rediger");
-// Raises the refusal of the object operations when the services' user may not change objects.
+// Raises the refusal of the object operations when the services' user may not change objects
+// (without the editing role they stop at once).
 void KrevRettTilAaEndreGjenstander(INaxOracleDOADBServices& services);
 
 // "Rediger Museumsnr": the objects whose number events were made, each with its old number,

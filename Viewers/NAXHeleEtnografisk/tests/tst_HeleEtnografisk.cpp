@@ -8,17 +8,13 @@
 #include "NAXE_HendInfo.h"
 #include "NAXE_Laghendelser.h"
 #include "NAXV_HeleEtnografisk.h"
-#include "NaxViewerHost.h"
 #include "NAX_DBServices.h"
 #include "NAX_Dialogs.h"
-#include "NAX_GraphicSymbols.h"
-#include "NAX_MetaData.h"
 #include "NAX_MetaDataTable.h"
 #include "NAX_TableObjectsDrag.h"
+#include "NaxHendelsesviewerTest.h"
 #include "NAX_Treeview.h"
-#include "NaxCuratorModelTest.h"
 #include "NaxException.h"
-#include "NaxMessageRecorder.h"
 #include "OracleDataSet.h"
 #include "OracleFieldHooks.h"
 #include "OracleNavigator.h"
@@ -28,17 +24,12 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QToolButton>
-#include <deque>
 #include <gmock/gmock.h>
 
 namespace {
@@ -53,100 +44,12 @@ INSERT INTO nax_etno_gjenstand_o.hendelse_hendelsestyper (hid, hendelsestypeid) 
 )sql";
 constexpr int kEventTable = 5;
 
-// Answers the framework's dialogs: the role chooser with the row to pick (-1: Cancel), the
-// button dialogs by caption; writes down each title.
-class Dialogs {
+class HeleEtnografiskTest : public HendelsesviewerTest<TNAXV_HeleEtnografisk> {
 public:
-    Dialogs()
-        : m_previous(SetNaxDialogHook([this](QDialog& dialog) {
-            asked << dialog.windowTitle();
-            if (auto* roles = dialog.findChild<QListWidget*>(QStringLiteral("listboxRoller"))) {
-                for (int row = 0; row < roles->count(); ++row)
-                    offered << roles->item(row)->text();
-                const int pick = picks.empty() ? -1 : picks.front();
-                if (!picks.empty())
-                    picks.pop_front();
-                if (pick < 0) {
-                    dialog.reject();
-                    return;
-                }
-                roles->setCurrentRow(pick);
-                dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-                return;
-            }
-            const QString button = buttons.empty() ? QStringLiteral("&Avbryt") : buttons.front();
-            if (!buttons.empty())
-                buttons.pop_front();
-            if (auto* box = dialog.findChild<QCheckBox*>(QStringLiteral("CheckBox")))
-                box->setChecked(remember);
-            for (QPushButton* candidate : dialog.findChildren<QPushButton*>())
-                if (candidate->text() == button) {
-                    candidate->click();
-                    return;
-                }
-            dialog.reject();
-        }))
-    {
-    }
-    ~Dialogs() { SetNaxDialogHook(m_previous); }
-
-    std::deque<int> picks;
-    std::deque<QString> buttons;
-    bool remember = false;
-    QStringList asked;
-    QStringList offered;
-
-private:
-    TNaxDialogHook m_previous;
-};
-
-class HeleEtnografiskTest : public CuratorModelTest {
-public:
-    static void SetUpTestSuite()
-    {
-        NaxInstallGraphicSymbols();
-        NaxInstallTreeViews();
-        SetUpCuratorModel(kService, -1, QString::fromUtf8(kCaseRows));
-    }
-    static void TearDownTestSuite()
-    {
-        NaxMetaDataServiceFactories() = {};
-        CuratorModelTest::TearDownTestSuite();
-    }
+    static void SetUpTestSuite() { SetUpViewerModel(QStringLiteral("nax_hele_etnografisk_test"), kEventTable, kCaseRows); }
 
 protected:
-    static inline const QString kService = QStringLiteral("nax_hele_etnografisk_test");
-
-    void SetUp() override
-    {
-        SetNaxGraphicSymbolProvider(metaData->GetGraphicSymbolProvider());
-        SetNaxTreeViewSystem(metaData->GetTreeViewSystem());
-    }
-    void TearDown() override
-    {
-        if (viewer)
-            viewer->GetDBServices()->Rollback();
-        viewer.reset();
-    }
-
-    // The viewer of the events on a session of the user, as the search window docks it.
-    TNAXV_HeleEtnografisk& Open(const QString& user = kCurator)
-    {
-        auto services = ViewerServices(kService, user, *metaData->FindTableByID(kEventTable));
-        services->SetCurrentSchema(QStringLiteral("NAX_ETNO_GJENSTAND_O"));
-        viewer = std::make_unique<TNAXV_HeleEtnografisk>(nullptr, ViewerMetaController(), kEventTable);
-        viewer->SetBrowser(std::make_shared<ServicesBrowser>(services));
-        return *viewer;
-    }
-
-    // What is committed, as the superuser reads it.
-    static QString Stored(const QString& sql)
-    {
-        return Connection(database().asSuperuser()).value("set search_path = nax_etno_gjenstand_o, nax_felles; " + sql);
-    }
     static QString Event(const QString& saksnr) { return Stored("select min(hid) from hendelser where saksnr = '" + saksnr + "'"); }
-    // What the viewer's session sees, its open transaction included.
-    QString Seen(const QString& sql) { return viewer->GetDBServices()->SelectString(sql, QString()); }
     QString Links(const QString& hid)
     {
         return Seen("select string_agg(gjenstandid || ':' || rolleid, ',' order by gjenstandid) from gjenstand_hendelse_rolle "
@@ -169,16 +72,6 @@ protected:
                 shown << tabs.tabText(i);
         return shown;
     }
-    static QStringList Captions(const INaxTreeNodePtr& node)
-    {
-        QStringList captions;
-        for (int i = 0; node && i < node->GetChildCount(); ++i)
-            captions << node->GetChild(i)->GetCaption();
-        return captions;
-    }
-
-    std::unique_ptr<TNAXV_HeleEtnografisk> viewer;
-    MessageRecorder messages;
 };
 
 } // namespace
@@ -243,7 +136,7 @@ TEST_F(HeleEtnografiskTest, NyMakesEachTypeUncommittedAndTheHostCannot)
     v.ShowObject(Event("DEMO-notat-aapen"), nullptr);
     // Each new event leaves the one before unsaved: it is discarded.
     Dialogs dialogs;
-    dialogs.buttons = std::deque<QString>(8, QStringLiteral("&Forkast"));
+    dialogs.answers = std::deque<QString>(8, QStringLiteral("&Forkast"));
     const QList<QAction*> items = v.mnuNy->actions();
     ASSERT_EQ(items.size(), 8);
     const QStringList types{"utlaan", "utstilling", "rapport", "notat", "analyse", "flytting", "tilbakelevering", "revisjon"};
@@ -282,7 +175,7 @@ TEST_F(HeleEtnografiskTest, DroppedObjectsAreLinkedInTheChosenRole)
     EXPECT_THROW(v.DropObjects(Drag({object1}).get()), EAbort);
     messages.texts.clear();
     messages.answers = {mrYes};
-    dialogs.buttons = {"&Avbryt"}; // the reload's save question: the links stay pending, shown
+    dialogs.answers = {"&Avbryt"}; // the reload's save question: the links stay pending, shown
     v.DropObjects(Drag({object2, object1, object2}).get());
     EXPECT_EQ(dialogs.asked, QStringList{"Objekt er endret"});
     EXPECT_THAT((QList<qint64>{object1.toLongLong(), object2.toLongLong()}), testing::Contains(v.ValgtGjenstand()))
@@ -307,7 +200,7 @@ TEST_F(HeleEtnografiskTest, DroppedObjectsAreLinkedInTheChosenRole)
     EXPECT_EQ(dialogs.offered, (QStringList{"analysert gjenstand", "prøve tatt av gjenstand"}));
     messages.answers = {mrYes};
     dialogs.picks = {1};
-    dialogs.buttons = {"&Avbryt"};
+    dialogs.answers = {"&Avbryt"};
     v.DropObjects(Drag({object1}).get());
     EXPECT_THAT(Links(analysis).split(','), testing::Contains(object1 + ":25"));
     EXPECT_EQ(Seen("select status from gjenstand where gjenstandid = " + object1), "annet");
@@ -335,7 +228,7 @@ TEST_F(HeleEtnografiskTest, DroppedObjectsAreLinkedInTheChosenRole)
     v.GetDBServices()->ExecSQL("update gjenstand set status = null where gjenstandid = " + object2, false);
     messages.texts.clear();
     messages.answers = {mrYes};
-    dialogs.buttons = {"&Avbryt"};
+    dialogs.answers = {"&Avbryt"};
     v.DropObjects(Drag({object1, object2}).get());
     EXPECT_EQ(messages.texts.value(1), "Disse objektene er ikke utlånt: \r\n" + object2 + "\r\n");
     EXPECT_THAT(Links(ret).split(','), testing::Contains(object1 + ":27"));
@@ -358,7 +251,7 @@ TEST_F(HeleEtnografiskTest, RemovingAnObjectAndWhatAClosedEventRefuses)
 
     const QString closed = Event("DEMO-rapport-avsluttet");
     Dialogs dialogs;
-    dialogs.buttons = {"&Forkast"};
+    dialogs.answers = {"&Forkast"};
     v.ShowObject(closed, nullptr);
     EXPECT_EQ(dialogs.asked, QStringList{"Objekt er endret"}) << "the removal was pending";
     const QString links = Links(closed);
@@ -392,7 +285,7 @@ TEST_F(HeleEtnografiskTest, ClosingAnEventAndDeletingOne)
     v.ShowObject(hid, nullptr);
     ResetHiddenMessages(kHiddenMessagesKey);
     Dialogs dialogs;
-    dialogs.buttons = {"&Avbryt"};
+    dialogs.answers = {"&Avbryt"};
     dialogs.remember = true;
     v.SlettHendelse();
     v.SlettHendelse();
@@ -419,14 +312,7 @@ TEST_F(HeleEtnografiskTest, TheGuestOnlyReads)
     v.GetDBServices()->AssignConnectionTo(&pakke);
     EXPECT_THROW(pakke.NY_FORVALTNINGSHENDELSE("notat"), Exception);
     v.GetDBServices()->Rollback();
-    v.OracleDataSet->SetReadOnly(false);
-    EXPECT_THROW(
-        {
-            v.OracleDataSet->Edit();
-            v.OracleDataSet->FieldByName("saksnr")->SetAsString("gjest");
-            v.OracleDataSet->Post();
-        },
-        Exception);
+    ExpectSaksnrRefused(v.OracleDataSet);
 }
 
 TEST_F(HeleEtnografiskTest, ATreeClickShowsTheObjectThatTheRemovalTakes)
@@ -512,7 +398,7 @@ TEST_F(HeleEtnografiskTest, ADropSetsTheObjectsStatusAndTheirPlaceOnlyWhenTheEve
         }
         v.GetDBServices()->ExecSQL("update gjenstand set status = 'utlaant' where gjenstandid = " + object, false);
         messages.answers = {mrYes};
-        dialogs.buttons = {"&Avbryt"};
+        dialogs.answers = {"&Avbryt"};
         QStringList calls;
         {
             TPgStatementLog log;
