@@ -753,28 +753,58 @@ void TEtnoMottaksviewer::Lookup(TOracleDataSet* dataSet, const QString& field, c
 {
     if (dataSet->ReadOnly() || !dataSet->Active())
         return;
-    if (!NaxEditing(dataSet)) {
+    const bool opened = !NaxEditing(dataSet);
+    if (opened) {
         if (dataSet->IsEmpty())
             dataSet->Append();
         else
             dataSet->Edit();
     }
-    if (TOracleField* field = hidField.isEmpty() ? nullptr : dataSet->FindField(hidField); field && field->IsNull() && !hid.isEmpty())
-        field->SetValue(hid.toLongLong());
-    dataSet->FieldByName(field)->SetAsString(text);
-    TViewerHandler::ButtonClick(handler, dataSet);
+    // What the look-up writes into a row the user had open already, to be put back when the
+    // box is cancelled.
+    TOracleField* lookupField = dataSet->FieldByName(field);
+    TOracleField* hidTarget = hidField.isEmpty() ? nullptr : dataSet->FindField(hidField);
+    const QVariant lookupBefore = lookupField->Value();
+    const QVariant hidBefore = hidTarget ? hidTarget->Value() : QVariant();
+    if (hidTarget && hidTarget->IsNull() && !hid.isEmpty())
+        hidTarget->SetValue(hid.toLongLong());
+    lookupField->SetAsString(text);
+    try {
+        TViewerHandler::ButtonClick(handler, dataSet);
+    } catch (const EAbort&) {
+        // A cancelled box changes nothing: neither a row of its own nor the search text stays.
+        if (opened)
+            dataSet->Cancel();
+        else {
+            lookupField->SetValue(lookupBefore);
+            if (hidTarget)
+                hidTarget->SetValue(hidBefore);
+        }
+        throw;
+    }
+}
+
+void TEtnoMottaksviewer::InnkomstaktorLookup(TOracleDataSet* dataSet, const QString& field, IDatasethandling& handler,
+                                             const QString& text)
+{
+    Lookup(dataSet, field, QStringLiteral("hid"), GetCurrentID(), text, handler);
+    if (!dataSet->Active() || NaxEditing(dataSet))
+        return;
+    // The dataset is read again as the server links the actor, on the row of the actor picked.
+    const QVariant aktor = NaxHasRow(dataSet) ? dataSet->FieldByName(QStringLiteral("aktorid"))->Value() : QVariant();
+    dataSet->Refresh();
+    if (!aktor.isNull())
+        (void)dataSet->Locate(QStringLiteral("aktorid"), aktor);
 }
 
 void TEtnoMottaksviewer::MottakerLookup(const QString& text)
 {
-    Lookup(dset_mottaker, QStringLiteral("navn"), QStringLiteral("hid"), GetCurrentID(), text, *m_mottaker);
+    InnkomstaktorLookup(dset_mottaker, QStringLiteral("navn"), *m_mottaker, text);
 }
 
 void TEtnoMottaksviewer::OrgLookup(const QString& text)
 {
-    Lookup(dset_org, QStringLiteral("orgnavn"), {}, {}, text, *m_depfraOrg);
-    if (dset_org->Active())
-        dset_org->Refresh();
+    InnkomstaktorLookup(dset_org, QStringLiteral("orgnavn"), *m_depfraOrg, text);
 }
 
 void TEtnoMottaksviewer::MagasinforvalterLookup(const QString& text)
@@ -788,29 +818,34 @@ void TEtnoMottaksviewer::MagasinforvalterLookup(const QString& text)
     Lookup(dset_magasinforvalter, QStringLiteral("navn"), {}, {}, text, *m_magasinforvalter);
 }
 
+QString TEtnoMottaksviewer::GruppeHID(const TOracleDataSet* hendelse, void (IHendInfo::*setHid)(const QString&))
+{
+    const QString hid = TextOr(hendelse, QStringLiteral("hid"), kIngenHendelse);
+    (m_hendInfo.get()->*setHid)(hid);
+    return hid;
+}
+
 void TEtnoMottaksviewer::TilstandsbeskrLookup(const QString& text)
 {
-    m_hendInfo->SetTilstandskommentarHID(TextOr(dset_tilstandskodeKomm, QStringLiteral("hid"), kIngenHendelse));
+    GruppeHID(dset_tilstandskodeKomm, &IHendInfo::SetTilstandskommentarHID);
     Lookup(dset_tilstandsbeskr, QStringLiteral("tilstandsbeskrivelse"), {}, {}, text, *m_tilstandsbeskr);
 }
 
 void TEtnoMottaksviewer::TilstandsaktorLookup(const QString& text)
 {
-    m_hendInfo->SetTilstandskommentarHID(TextOr(dset_tilstandskodeKomm, QStringLiteral("hid"), kIngenHendelse));
-    if (m_hendInfo->GetTilstandskommentarHID() != kIngenHendelse)
+    if (GruppeHID(dset_tilstandskodeKomm, &IHendInfo::SetTilstandskommentarHID) != kIngenHendelse)
         Lookup(dset_tilstandaktor, QStringLiteral("navn"), {}, {}, text, *m_tilstandsaktor);
 }
 
 void TEtnoMottaksviewer::BehandlingLookup(const QString& text)
 {
-    m_hendInfo->SetBehandlingHID(TextOr(dset_konserveringshendelse, QStringLiteral("hid"), kIngenHendelse));
+    GruppeHID(dset_konserveringshendelse, &IHendInfo::SetBehandlingHID);
     Lookup(dset_behandling, QStringLiteral("behandling"), {}, {}, text, *m_konservering);
 }
 
 void TEtnoMottaksviewer::KonservatorLookup(const QString& text)
 {
-    m_hendInfo->SetBehandlingHID(TextOr(dset_konserveringshendelse, QStringLiteral("hid"), kIngenHendelse));
-    if (m_hendInfo->GetBehandlingHID() != kIngenHendelse) {
+    if (GruppeHID(dset_konserveringshendelse, &IHendInfo::SetBehandlingHID) != kIngenHendelse) {
         Lookup(dset_konservatoraktor, QStringLiteral("navn"), {}, {}, text, *m_konservator);
         dset_gjenstand->RefreshRecord();
     }

@@ -7,6 +7,7 @@
 #include <memory>
 
 class IDatasethandling;
+class IHendInfo;
 class INaxTreeNode;
 class INaxTreeview;
 class QAction;
@@ -259,8 +260,14 @@ private:
     void BindNr(TOracleDataSet* dataSet, const QString& field);
     // The look-ups' common step: the dataset in edit state with the text in its field, then
     // the handler's search box.
+    // A cancelled box leaves the dataset as it was before.
     void Lookup(TOracleDataSet* dataSet, const QString& field, const QString& hidField, const QString& hid,
                 const QString& text, IDatasethandling& handler);
+    // The look-up of an actor of the accession in the role of the handler; the dataset is
+    // read again afterwards.
+    void InnkomstaktorLookup(TOracleDataSet* dataSet, const QString& field, IDatasethandling& handler, const QString& text);
+    // The HID of a group's event row ("-1" without one), kept in the event info by the setter.
+    QString GruppeHID(const TOracleDataSet* hendelse, void (IHendInfo::*setHid)(const QString&));
     void ShowObjectTree();
     void HoldMnrReadOnly();
     QString ObjektId() const;

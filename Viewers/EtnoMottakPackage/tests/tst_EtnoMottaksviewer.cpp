@@ -21,6 +21,7 @@
 #include "NaxException.h"
 #include "NAX_Registry.h"
 #include "OracleDataSet.h"
+#include "OracleDataSetModel.h"
 #include "OracleNavigator.h"
 
 #include <QAction>
@@ -35,6 +36,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -459,4 +461,153 @@ TEST_F(EtnoMottaksviewerTest, AUserWithoutAPersonGetsTheMessageAndADisabledViewe
     EXPECT_EQ(messages.texts, QStringList{"Du(brukeren som er pålogget) er ikke registrert i persontabellen med brukernavn."});
     EXPECT_FALSE(v.SetUp());
     EXPECT_FALSE(v.isEnabled());
+}
+
+TEST_F(EtnoMottaksviewerTest, LookupsAndTheFieldsTheyOpen)
+{
+    TEtnoMottaksviewer& v = Open();
+    v.ShowObject(Accession("DEMO-mottak-aapen"), nullptr);
+    Buttons buttons;
+    const QString receivers = "select string_agg(p.navn, ',' order by p.navn) from hendelse_aktor_rolle h join person p "
+                              "using (aktorid) where h.rolleid = 127 and h.hid = " + v.GetCurrentID();
+    const QString stored = Seen(receivers);
+    const int shown = v.dset_mottaker->RecordCount();
+
+    // A typed name that one person has is written without the box.
+    v.dset_mottaker->Append();
+    v.MottakerLookup(QStringLiteral("Eirik Lunde"));
+    EXPECT_EQ(Seen(receivers), "Eirik Lunde," + stored);
+    EXPECT_EQ(v.dset_mottaker->RecordCount(), shown + 1);
+    // Rolled back by the questions of the accessions shown next (a row's edit holds its lock).
+    buttons.answers = std::deque<QString>(6, QStringLiteral("&Forkast"));
+
+    // The buttons look for everything ("%"); a cancelled box changes nothing: not the rows, not
+    // what they show, not what is linked.
+    // Cancels the search box as soon as it shows, for as long as the returned timer lives.
+    const auto cancelBox = [] {
+        auto timer = std::make_unique<QTimer>();
+        QObject::connect(timer.get(), &QTimer::timeout, [] {
+            if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                box->reject();
+        });
+        timer->start(20);
+        return timer;
+    };
+    auto* model = static_cast<TOracleDataSetModel*>(v.grdMottaker->model());
+    const auto receiverButton = [&] {
+        model->ButtonClick(model->index(model->RowOf(v.dset_mottaker->CurrentRow()), model->ColumnOf("NAVN")));
+    };
+    const QString deposit = Accession("DEMO-deponering-aapen");
+    const QString organisations = "select string_agg(o.orgnavn, ',') from hendelse_aktor_rolle h join organisasjoner o "
+                                  "using (aktorid) where h.rolleid = 184 and h.hid = " + deposit;
+    struct Case {
+        const char* what;
+        QString accession;
+        std::function<void()> click;
+        TOracleDataSet* dataSet;
+        const char* field;
+        QString linked;
+    };
+    for (const Case& c : {Case{"receiver shown", v.GetCurrentID(), receiverButton, v.dset_mottaker, "navn", receivers},
+                          Case{"organisation", deposit, [&] { v.edOrganisasjon->actions().value(0)->trigger(); }, v.dset_org, "orgnavn",
+                               organisations}}) {
+        SCOPED_TRACE(c.what);
+        v.ShowObject(c.accession, nullptr);
+        if (c.accession == deposit) {
+            // Closed for good by the closing test: open again in this transaction.
+            v.GetDBServices()->ExecSQL("update hendelser set avsluttet = '0' where hid = " + deposit, false);
+            v.LoadObject();
+            ASSERT_TRUE(v.MottakEditable());
+        }
+        const QString before = Seen(c.linked);
+        const int rows = c.dataSet->RecordCount();
+        const QString text = c.dataSet->FieldByName(c.field)->AsString();
+        ASSERT_FALSE(text.isEmpty());
+        {
+            const auto cancelling = cancelBox();
+            c.click();
+        }
+        EXPECT_FALSE(NaxEditing(c.dataSet));
+        EXPECT_EQ(c.dataSet->RecordCount(), rows);
+        EXPECT_EQ(c.dataSet->FieldByName(c.field)->AsString(), text);
+        EXPECT_EQ(Seen(c.linked), before);
+    }
+    EXPECT_EQ(v.dset_mottaker->RecordCount(), shown);
+    EXPECT_EQ(Seen(receivers), stored);
+    EXPECT_THAT(messages.texts, testing::IsEmpty());
+
+    // Without an accession number the storage manager is refused.
+    v.ShowObject(Accession("DEMO-mottak-aapen"), nullptr);
+    v.LoadGjenstand(900001);
+    v.MagasinforvalterLookup(QStringLiteral("Per"));
+    EXPECT_EQ(messages.texts.value(0), "Du må fylle ut mottaksnr først.");
+    EXPECT_EQ(Seen("select count(*) from hendelse_aktor_rolle h join gjenstand g on g.mottaksnr_hid = h.hid "
+                   "where g.gjenstandid = 900001"),
+              "0");
+
+    // "tilvekst" opens the museum number; any other fate closes it, not the collection manager.
+    // The viewer's own id shown again: the accession and its first object.
+    const QString accession = v.GetCurrentID();
+    v.ShowObject(v.GetCurrentID(), nullptr);
+    EXPECT_EQ(v.GetCurrentID(), accession);
+    const QString object = Shown();
+    ASSERT_FALSE(object.isEmpty());
+    EXPECT_TRUE(v.OracleDataSet->Active()) << "the accession shown again stays shown";
+    EXPECT_TRUE(v.edMuseumsnr->isReadOnly());
+    for (const auto& [fate, open] : {std::pair{"tilvekst", true}, {"retur", false}}) {
+        SCOPED_TRACE(fate);
+        v.cbVidereSkjebne->setCurrentText(QString::fromUtf8(fate));
+        Q_EMIT v.cbVidereSkjebne->activated(v.cbVidereSkjebne->currentIndex());
+        EXPECT_EQ(Seen("select vurdering from gjenstand where gjenstandid = " + object), fate);
+        EXPECT_EQ(v.edMuseumsnr->isReadOnly(), !open);
+        EXPECT_EQ(v.edUnr->isReadOnly(), !open);
+        EXPECT_FALSE(v.edSamlingsansvarlig->isReadOnly());
+    }
+    EXPECT_THAT(messages.texts, testing::SizeIs(1));
+
+    // "Slett" with a remembered "&Avbryt" deletes nothing and asks once.
+    ResetHiddenMessages(kHiddenMessagesKey);
+    const auto reset = qScopeGuard([] { ResetHiddenMessages(kHiddenMessagesKey); });
+    buttons.asked.clear();
+    buttons.answers = {QStringLiteral("&Avbryt")};
+    buttons.remember = true;
+    v.Actions()->Update();
+    ASSERT_TRUE(v.Actions()->acSlett->isEnabled());
+    v.Actions()->acSlett->trigger();
+    v.Actions()->acSlett->trigger();
+    EXPECT_EQ(buttons.asked, QStringList{"Slett objekt"});
+    EXPECT_EQ(Seen("select count(*) from innkomster where hid = " + v.GetCurrentID()), "1");
+}
+
+TEST_F(EtnoMottaksviewerTest, DocumentsArePostedWithTheAccessionAndTheObject)
+{
+    TEtnoMottaksviewer& v = Open();
+    v.ShowObject(Accession("DEMO-mottak-aapen"), nullptr);
+    struct Case {
+        QTableView* grid;
+        TOracleDataSet* dataSet;
+        QString linked; // the documents of the shown accession or object
+    };
+    for (const Case& c : {Case{v.grdDokument, v.dset_dokument,
+                               "select string_agg(d.doktype || '/' || coalesce(d.oppbevaringssted, ''), ',' order by d.dokid) "
+                               "from dokument_hendelse_rolle r join dokumenter d using (dokid) where r.hid = " + v.GetCurrentID()},
+                          Case{v.grdDokumentGjstand, v.dset_dokumentasjonGjstand,
+                               "select string_agg(d.doktype || '/' || coalesce(d.oppbevaringssted, ''), ',' order by d.dokid) "
+                               "from gjenstandens_dokumenter g join dokumenter d using (dokid) where g.gjenstandid = " + Shown()}}) {
+        SCOPED_TRACE(c.dataSet->objectName().toStdString());
+        const QString before = Seen(c.linked);
+        const QString earlier = before.isEmpty() ? QString() : before + QLatin1Char(',');
+        const int rows = c.dataSet->RecordCount();
+        // The navigator's insert, then the type and the place typed into the new row.
+        c.dataSet->Append();
+        auto* model = static_cast<TOracleDataSetModel*>(c.grid->model());
+        const auto cell = [&](const char* field) { return model->index(model->RowOf(c.dataSet->CurrentRow()), model->ColumnOf(field)); };
+        ASSERT_TRUE(model->setData(cell("DOKTYPE"), QStringLiteral("foto")));
+        EXPECT_EQ(Seen(c.linked), earlier + "foto/") << "posted with its type";
+        ASSERT_TRUE(model->setData(cell("OPPBEVARINGSSTED"), QStringLiteral("Arkivet")));
+        EXPECT_EQ(Seen(c.linked), earlier + "foto/Arkivet");
+        EXPECT_EQ(c.dataSet->RecordCount(), rows + 1);
+        EXPECT_FALSE(NaxEditing(c.dataSet));
+    }
+    EXPECT_THAT(messages.texts, testing::IsEmpty());
 }

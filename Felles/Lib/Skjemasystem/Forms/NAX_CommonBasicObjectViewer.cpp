@@ -26,8 +26,10 @@ void TNaxCommonBasicObjectViewer::ShowObject(const QString& objectId, std::share
 {
     m_showArgument = std::move(argument);
     const auto releaseArgument = qScopeGuard([this] { m_showArgument.reset(); });
+    // The id may be this viewer's own current id, which closing clears.
+    const QString id = objectId;
     CloseObject(true);
-    m_currentId = objectId;
+    m_currentId = id;
     LoadObject();
 }
 
