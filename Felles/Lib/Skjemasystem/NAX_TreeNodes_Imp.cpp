@@ -250,6 +250,10 @@ int TNaxTreeNodeBase::AddChildrenFromQuery(const QString& query, INaxTreeNodeTyp
     const TNaxNodeColumns columns(*dataSet, query, *childType);
     std::vector<INaxTreeNodePtr> added;
     added.reserve(size_t(dataSet->RecordCount()));
+    // A node not loaded yet loads its children before the first new one, as AddChild does,
+    // and not in the middle of adding these.
+    if (!dataSet->Eof())
+        LoadChildrenIfNeeded();
     // The children are filled first and shown together; their events follow, once they are
     // on screen, in row order.
     BeginAddingChildren(dataSet->RecordCount());

@@ -182,7 +182,8 @@ TEST_F(MetaTreeviewTest, AGroupWhoseQueryFindsNothingLosesItsExpandButtonWhenOpe
 TEST_F(MetaTreeviewTest, AChildQuerysRowsGoIntoTheListInOneInsertionAndTheirEventsFollowInRowOrder)
 {
     QStringList inserted;
-    QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, list,
+    QObject listening;
+    QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, &listening,
                      [&](const QModelIndex& parent, int first, int last) {
                          inserted.append(QStringLiteral("%1 %2-%3").arg(parent.data().toString()).arg(first).arg(last));
                      });
@@ -203,6 +204,12 @@ TEST_F(MetaTreeviewTest, AChildQuerysRowsGoIntoTheListInOneInsertionAndTheirEven
     EXPECT_THAT(inserted, ElementsAre(" 0-0", " 1-3", "c 0-1"));
     EXPECT_THAT(recorder->added, ElementsAre("Tom gruppe vist", "c vist", "a vist", "b vist", "y vist", "x vist"));
     EXPECT_THAT(Shown(TreeListNodeOfTreeNode(Child(root, "c"))), ElementsAre("y", "x"));
+
+    // Rows added to a node not opened yet come after its own children, loaded first.
+    const INaxTreeNodePtr unopened = Child(root, "a");
+    EXPECT_EQ(unopened->AddChildrenFromQuery("SELECT 'z' NODE_ID, 'z' NODE_CAPTION FROM DUAL", Type("Test#Underbokstav")), 1);
+    EXPECT_THAT(Captions(unopened), ElementsAre("y", "x", "z"));
+    EXPECT_EQ(Shown(TreeListNodeOfTreeNode(unopened)), Captions(unopened));
 }
 
 TEST_F(MetaTreeviewTest, SiblingsGoBeforeAndChildrenAfterTheLoadedOnes)
