@@ -4,31 +4,38 @@
 
 QVariant TNaxProperties::GetValue(const QString& name) const
 {
-    const auto property = FindProperty(name, false);
-    return property ? property->GetValue() : QVariant();
+    const qsizetype index = IndexOf(name);
+    return index < 0 ? QVariant() : m_properties[index].GetValue();
 }
 
 void TNaxProperties::SetValue(const QString& name, const QVariant& value)
 {
-    auto property = FindProperty(name, false);
-    if (!property) {
-        property = std::make_shared<TNaxSimpleVariantProperty>(name, QVariant());
-        m_properties.append(property);
-    }
-    property->SetValue(value);
+    const qsizetype index = IndexOf(name);
+    if (index < 0)
+        m_properties.emplace_back(name, value);
+    else
+        m_properties[index].SetValue(value);
 }
 
 bool TNaxProperties::IsNull(const QString& name) const
 {
-    const auto property = FindProperty(name, false);
-    return !property || property->IsNull();
+    const qsizetype index = IndexOf(name);
+    return index < 0 || m_properties[index].IsNull();
 }
 
-std::shared_ptr<INaxProperty> TNaxProperties::FindProperty(const QString& name, bool mustExist) const
+qsizetype TNaxProperties::IndexOf(const QString& name) const
 {
-    for (const auto& property : m_properties)
-        if (property->GetName().compare(name, Qt::CaseInsensitive) == 0)
-            return property;
+    for (qsizetype i = 0; i < m_properties.size(); ++i)
+        if (m_properties[i].GetName().compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+const INaxProperty* TNaxProperties::FindProperty(const QString& name, bool mustExist) const
+{
+    const qsizetype index = IndexOf(name);
+    if (index >= 0)
+        return &m_properties[index];
     if (mustExist)
         RaiseInternalError(QStringLiteral("Forventet å finne en egenskap med navn: \r\n") + name
                            + QStringLiteral("\r\n, men fant ingen slik egenskap."));

@@ -41,17 +41,22 @@ private:
     QVariant m_value;
 };
 
-// The properties in the order they were added.
+// The properties in the order they were added, held by value in one block: a tree node
+// keeps a bag of these per row of its child query, so thousands of them are made at once.
 class TNaxProperties : public INaxProperties {
 public:
     QVariant GetValue(const QString& name) const override;
     void SetValue(const QString& name, const QVariant& value) override;
     bool IsNull(const QString& name) const override;
 
-    // The first property of the name; nothing when there is none, or with mustExist the
-    // internal error.
-    std::shared_ptr<INaxProperty> FindProperty(const QString& name, bool mustExist) const;
+    // Room for this many properties in all, so that adding them allocates once.
+    void Reserve(qsizetype count) { m_properties.reserve(count); }
+    // The first property of the name, valid until the next one is added; nothing when there
+    // is none, or with mustExist the internal error.
+    const INaxProperty* FindProperty(const QString& name, bool mustExist) const;
 
 private:
-    QList<std::shared_ptr<INaxProperty>> m_properties;
+    qsizetype IndexOf(const QString& name) const;
+
+    QList<TNaxSimpleVariantProperty> m_properties;
 };

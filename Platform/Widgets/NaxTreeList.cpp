@@ -80,6 +80,15 @@ TNaxTreeListNode* TNaxTreeList::addNode(TNaxTreeListNode* parent)
     return node;
 }
 
+void TNaxTreeList::appendNodes(TNaxTreeListNode* parent, const QList<TNaxTreeListNode*>& nodes)
+{
+    const QList<QTreeWidgetItem*> items(nodes.begin(), nodes.end());
+    if (parent)
+        parent->addChildren(items);
+    else
+        addTopLevelItems(items);
+}
+
 TNaxTreeListNode* TNaxTreeList::insertNodeBefore(TNaxTreeListNode* sibling)
 {
     NAX_ASSERT(sibling && sibling->treeWidget() == this);

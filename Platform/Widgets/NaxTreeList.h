@@ -43,6 +43,11 @@ public:
 
     // A new last child of the parent, or of the top level without one.
     TNaxTreeListNode* addNode(TNaxTreeListNode* parent);
+    // A new node outside the list, for appendNodes; its maker deletes it if it never goes in.
+    TNaxTreeListNode* newNode();
+    // Appends nodes made by newNode, in order, behind the parent's (or the top level's)
+    // children: one insertion, however many nodes.
+    void appendNodes(TNaxTreeListNode* parent, const QList<TNaxTreeListNode*>& nodes);
     // A new node just before the sibling, under the same parent.
     TNaxTreeListNode* insertNodeBefore(TNaxTreeListNode* sibling);
     // Removing nodes moves the focus without focusedNodeChanged: the one who removes knows.
@@ -112,8 +117,6 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    TNaxTreeListNode* newNode();
-
     ImageSource m_imageSource;
     ImageIndexProvider m_imageIndexOf;
     int m_updateDepth = 0;

@@ -45,6 +45,29 @@ const TOracleField& FindNodeField(const TOracleDataSet& dataSet, const QString& 
                            .arg(preferred, older, query, nodeType.GetName()));
 }
 
+// The columns of a node query's rows, looked up once for all of them: the ID, the caption
+// and the visible others, which become the node's properties.
+struct TNaxNodeColumns {
+    TNaxNodeColumns(const TOracleDataSet& dataSet, const QString& query, const INaxTreeNodeType& nodeType);
+
+    const TOracleField& id;
+    const TOracleField& caption;
+    std::vector<const TOracleField*> properties;
+};
+
+// Caption from the caption column, ID from the ID column, every other visible column a
+// property.
+void FillNodeFromRow(INaxTreeNode& node, const TNaxNodeColumns& columns)
+{
+    node.SetCaption(columns.caption.AsString());
+    node.SetID(columns.id.AsString());
+    INaxProperties& properties = node.GetProperties();
+    if (auto* own = dynamic_cast<TNaxProperties*>(&properties))
+        own->Reserve(qsizetype(columns.properties.size()));
+    for (const TOracleField* field : columns.properties)
+        properties.SetValue(field->FieldName(), field->Value());
+}
+
 const TOracleField& FindNodeIDField(const TOracleDataSet& dataSet, const QString& query, const INaxTreeNodeType& nodeType)
 {
     return FindNodeField(dataSet, query, nodeType, QStringLiteral("NODE_ID"), QStringLiteral("ID"));
@@ -54,6 +77,17 @@ const TOracleField& FindNodeCaptionField(const TOracleDataSet& dataSet, const QS
                                          const INaxTreeNodeType& nodeType)
 {
     return FindNodeField(dataSet, query, nodeType, QStringLiteral("NODE_CAPTION"), QStringLiteral("CAPTION"));
+}
+
+TNaxNodeColumns::TNaxNodeColumns(const TOracleDataSet& dataSet, const QString& query, const INaxTreeNodeType& nodeType)
+    : id(FindNodeIDField(dataSet, query, nodeType)), caption(FindNodeCaptionField(dataSet, query, nodeType))
+{
+    properties.reserve(size_t(dataSet.FieldCount()));
+    for (int i = 0; i < dataSet.FieldCount(); ++i) {
+        const TOracleField* field = dataSet.Fields(i);
+        if (field != &id && field != &caption && dataSet.FieldVisible(*field))
+            properties.push_back(field);
+    }
 }
 
 [[noreturn]] void RaiseRefreshError(const QString& message)
@@ -213,16 +247,29 @@ int TNaxTreeNodeBase::AddChildrenFromQuery(const QString& query, INaxTreeNodeTyp
     const std::shared_ptr<INaxDBServices> services = GetDBServices();
     NAX_ASSERT(services);
     const std::unique_ptr<TOracleDataSet> dataSet = services->OpenDataSet(nodeQuery.sql, nodeQuery.binds);
-    const TOracleField& idField = FindNodeIDField(*dataSet, query, *childType);
-    const TOracleField& captionField = FindNodeCaptionField(*dataSet, query, *childType);
-    int rows = 0;
-    for (; !dataSet->Eof(); dataSet->Next()) {
-        const INaxTreeNodePtr child = AddChild(childType);
-        FillNodeFromRow(*child, *dataSet, idField, captionField);
-        FireNodeAddedEvent(child);
-        ++rows;
+    const TNaxNodeColumns columns(*dataSet, query, *childType);
+    std::vector<INaxTreeNodePtr> added;
+    added.reserve(size_t(dataSet->RecordCount()));
+    // A node not loaded yet loads its children before the first new one, as AddChild does,
+    // and not in the middle of adding these.
+    if (!dataSet->Eof())
+        LoadChildrenIfNeeded();
+    // The children are filled first and shown together; their events follow, once they are
+    // on screen, in row order.
+    BeginAddingChildren(dataSet->RecordCount());
+    try {
+        for (; !dataSet->Eof(); dataSet->Next()) {
+            added.push_back(AddChild(childType));
+            FillNodeFromRow(*added.back(), columns);
+        }
+    } catch (...) {
+        EndAddingChildren();
+        throw;
     }
-    return rows;
+    EndAddingChildren();
+    for (const INaxTreeNodePtr& child : added)
+        FireNodeAddedEvent(child);
+    return int(added.size());
 }
 
 bool TNaxTreeNodeBase::QueryReturnsRows(const QString& query)
@@ -250,8 +297,7 @@ void TNaxTreeNodeBase::RefreshNode()
     const std::unique_ptr<TOracleDataSet> dataSet = services->OpenDataSet(nodeQuery.sql, nodeQuery.binds);
     if (dataSet->Eof())
         RaiseRefreshError(QStringLiteral("Refresh-query ga ingen rader, skulle ha gitt én rad: \r\n\r\n") + nodeQuery.sql);
-    FillNodeFromRow(*this, *dataSet, FindNodeIDField(*dataSet, nodeQuery.sql, *m_nodeType),
-                    FindNodeCaptionField(*dataSet, nodeQuery.sql, *m_nodeType));
+    FillNodeFromRow(*this, TNaxNodeColumns(*dataSet, nodeQuery.sql, *m_nodeType));
     dataSet->Next();
     if (!dataSet->Eof())
         RaiseRefreshError(QStringLiteral("Refresh-query ga multiple rader: \r\n\r\n") + nodeQuery.sql);
@@ -310,19 +356,6 @@ void TNaxTreeNodeBase::MarkChildrenDeleted()
         auto* child = dynamic_cast<INaxTreeNode_Internal*>(GetChild(i).get());
         NAX_ASSERT(child);
         child->MarkDeleted();
-    }
-}
-
-void TNaxTreeNodeBase::FillNodeFromRow(INaxTreeNode& node, const TOracleDataSet& dataSet, const TOracleField& idField,
-                                       const TOracleField& captionField)
-{
-    node.SetCaption(captionField.AsString());
-    node.SetID(idField.AsString());
-    INaxProperties& properties = node.GetProperties();
-    for (int i = 0; i < dataSet.FieldCount(); ++i) {
-        const TOracleField* field = dataSet.Fields(i);
-        if (field != &idField && field != &captionField && dataSet.FieldVisible(*field))
-            properties.SetValue(field->FieldName(), field->Value());
     }
 }
 

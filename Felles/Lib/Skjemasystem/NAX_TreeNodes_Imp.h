@@ -50,11 +50,13 @@ public:
     void MarkChildrenDeleted() override;
     bool IsDeleted() const override { return m_deleted; }
 
-    // Caption from the caption column, ID from the ID column, every other column a property.
-    static void FillNodeFromRow(INaxTreeNode& node, const TOracleDataSet& dataSet, const TOracleField& idField,
-                                const TOracleField& captionField);
-
 protected:
+    // Children added between these two are shown together at the end, as one insertion
+    // into the control, instead of one by one; until then they may be filled but not used on
+    // screen. The expected count only reserves room.
+    virtual void BeginAddingChildren(qsizetype /*expectedCount*/) {}
+    virtual void EndAddingChildren() {}
+
     virtual QString ClassName() const = 0;
     // A node that is used after it left its tree is an internal error.
     virtual void VerifyNotDeleted() const;

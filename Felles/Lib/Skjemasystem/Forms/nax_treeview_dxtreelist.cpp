@@ -71,20 +71,35 @@ INaxTreeNodePtr TNaxTreeNode_DXTreelistBase::GetChild(int index) const
     return m_children[size_t(index)];
 }
 
-INaxTreeNodePtr TNaxTreeNode_DXTreelistBase::AddChildNode(TNaxTreeListNode* treeListNode, INaxTreeNodeType* nodeType)
+INaxTreeNodePtr TNaxTreeNode_DXTreelistBase::AddChildNode(INaxTreeNodeType* nodeType)
 {
-    NAX_ASSERT(treeListNode);
     NAX_ASSERT(nodeType);
+    TNaxTreeList* control = GetTreeListControl();
+    TNaxTreeListNode* treeListNode = m_firstAdding >= 0 ? control->newNode() : control->addNode(ChildListParent());
     m_children.push_back(std::make_shared<TNaxTreeNode_DXTreelist>(this, nodeType, treeListNode));
     return m_children.back();
 }
 
-QList<TNaxTreeListNode*> TNaxTreeNode_DXTreelistBase::ChildTreeListNodes() const
+void TNaxTreeNode_DXTreelistBase::BeginAddingChildren(qsizetype expectedCount)
+{
+    NAX_ASSERT(m_firstAdding < 0);
+    m_firstAdding = qsizetype(m_children.size());
+    m_children.reserve(m_children.size() + size_t(expectedCount));
+}
+
+void TNaxTreeNode_DXTreelistBase::EndAddingChildren()
+{
+    NAX_ASSERT(m_firstAdding >= 0);
+    const qsizetype first = std::exchange(m_firstAdding, -1);
+    GetTreeListControl()->appendNodes(ChildListParent(), ChildTreeListNodes(first));
+}
+
+QList<TNaxTreeListNode*> TNaxTreeNode_DXTreelistBase::ChildTreeListNodes(qsizetype first) const
 {
     QList<TNaxTreeListNode*> nodes;
-    nodes.reserve(qsizetype(m_children.size()));
-    for (const INaxTreeNodePtr& child : m_children) {
-        TNaxTreeListNode* treeListNode = TreeListNodeOfTreeNode(child);
+    nodes.reserve(qsizetype(m_children.size()) - first);
+    for (auto child = m_children.begin() + first; child != m_children.end(); ++child) {
+        TNaxTreeListNode* treeListNode = TreeListNodeOfTreeNode(*child);
         NAX_ASSERT(treeListNode);
         nodes.append(treeListNode);
     }
@@ -188,7 +203,7 @@ QString TNaxTreeRootNode_DXTreelist::GetSchemaName() const
 
 INaxTreeNodePtr TNaxTreeRootNode_DXTreelist::AddChild(INaxTreeNodeType* nodeType)
 {
-    return AddChildNode(GetTreeListControl()->addNode(nullptr), nodeType);
+    return AddChildNode(nodeType);
 }
 
 INaxTreeNodePtr TNaxTreeRootNode_DXTreelist::AddSibling(INaxTreeNodeType*)
@@ -285,7 +300,7 @@ INaxTreeNode* TNaxTreeNode_DXTreelist::GetParent() const
 INaxTreeNodePtr TNaxTreeNode_DXTreelist::AddChild(INaxTreeNodeType* nodeType)
 {
     LoadChildrenIfNeeded();
-    return AddChildNode(Control()->addNode(OwnTreeListNode()), nodeType);
+    return AddChildNode(nodeType);
 }
 
 INaxTreeNodePtr TNaxTreeNode_DXTreelist::AddSibling(INaxTreeNodeType* nodeType)

@@ -40,14 +40,22 @@ public:
     virtual TNaxTreeList* GetTreeListControl() const = 0;
 
 protected:
-    // A new tree node of the type over the list node, appended to the child list.
-    INaxTreeNodePtr AddChildNode(TNaxTreeListNode* treeListNode, INaxTreeNodeType* nodeType);
-    QList<TNaxTreeListNode*> ChildTreeListNodes() const;
+    // A new last child of the type with a list node of its own.
+    INaxTreeNodePtr AddChildNode(INaxTreeNodeType* nodeType);
+    // The list node the children's list nodes go under; none for the top level.
+    virtual TNaxTreeListNode* ChildListParent() const = 0;
+    void BeginAddingChildren(qsizetype expectedCount) override;
+    void EndAddingChildren() override;
+    // The list nodes of the children from the first given on.
+    QList<TNaxTreeListNode*> ChildTreeListNodes(qsizetype first = 0) const;
     // Empties the child list, marking every child deleted; their list nodes are gone already.
     void ForgetChildren();
 
 private:
     std::vector<INaxTreeNodePtr> m_children;
+    // While children are being added: the first of them, whose list nodes are not yet in
+    // the list; -1 otherwise.
+    qsizetype m_firstAdding = -1;
 };
 
 class TNaxTreeview_DXTreeList;
@@ -79,6 +87,7 @@ public:
 
 protected:
     QString ClassName() const override { return QStringLiteral("TNaxTreeRootNode_DXTreelist"); }
+    TNaxTreeListNode* ChildListParent() const override { return nullptr; }
 
 private:
     QString m_caption;
@@ -115,6 +124,7 @@ public:
 protected:
     QString ClassName() const override { return QStringLiteral("TNaxTreeNode_DXTreelist"); }
     void SymbolChanged() override;
+    TNaxTreeListNode* ChildListParent() const override { return OwnTreeListNode(); }
 
 private:
     // The node's list node; a deleted node has none, and using it is an internal error.

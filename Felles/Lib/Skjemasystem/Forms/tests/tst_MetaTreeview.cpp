@@ -179,6 +179,39 @@ TEST_F(MetaTreeviewTest, AGroupWhoseQueryFindsNothingLosesItsExpandButtonWhenOpe
     EXPECT_FALSE(list->hasChildren(TreeListNodeOfTreeNode(group)));
 }
 
+TEST_F(MetaTreeviewTest, AChildQuerysRowsGoIntoTheListInOneInsertionAndTheirEventsFollowInRowOrder)
+{
+    QStringList inserted;
+    QObject listening;
+    QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, &listening,
+                     [&](const QModelIndex& parent, int first, int last) {
+                         inserted.append(QStringLiteral("%1 %2-%3").arg(parent.data().toString()).arg(first).arg(last));
+                     });
+    struct ShownWhenAdded : TNaxTreeviewEventHandlerBase {
+        void NodeAdded(INaxTreeview*, QObject*, INaxTreeview_NodeAddedEventArgs& args) override
+        {
+            const bool shown = TreeListNodeOfTreeNode(args.GetNode())->treeWidget() != nullptr;
+            added.append(args.GetNode()->GetCaption() + (shown ? " vist" : " ikke vist"));
+        }
+        QStringList added;
+    };
+    const auto recorder = std::make_shared<ShownWhenAdded>();
+    treeview->GetEventTrigger().AddHandler(recorder);
+
+    const INaxTreeNodePtr root = Root("Test#Rot");
+    ExpandInList(Child(root, "c"));
+    // The fixed group alone, then each query's rows at once: at the top level and under "c".
+    EXPECT_THAT(inserted, ElementsAre(" 0-0", " 1-3", "c 0-1"));
+    EXPECT_THAT(recorder->added, ElementsAre("Tom gruppe vist", "c vist", "a vist", "b vist", "y vist", "x vist"));
+    EXPECT_THAT(Shown(TreeListNodeOfTreeNode(Child(root, "c"))), ElementsAre("y", "x"));
+
+    // Rows added to a node not opened yet come after its own children, loaded first.
+    const INaxTreeNodePtr unopened = Child(root, "a");
+    EXPECT_EQ(unopened->AddChildrenFromQuery("SELECT 'z' NODE_ID, 'z' NODE_CAPTION FROM DUAL", Type("Test#Underbokstav")), 1);
+    EXPECT_THAT(Captions(unopened), ElementsAre("y", "x", "z"));
+    EXPECT_EQ(Shown(TreeListNodeOfTreeNode(unopened)), Captions(unopened));
+}
+
 TEST_F(MetaTreeviewTest, SiblingsGoBeforeAndChildrenAfterTheLoadedOnes)
 {
     const INaxTreeNodePtr root = Root("Test#Rot");
