@@ -25,6 +25,7 @@
 #include "NaxResultGrid.h"
 #include "OracleDataSet.h"
 #include "OracleDataSetModel.h"
+#include "OracleError.h"
 #include "OracleGridLink.h"
 #include "OracleNavigator.h"
 #include "ZyBasis.h"
@@ -546,7 +547,7 @@ void TfrmReferanseTabellRedigering::Save()
     }
     try {
         m_services->Commit();
-    } catch (const Exception&) {
+    } catch (const Exception& error) {
         // The posted rows and merges were in the transaction that the failed commit ended, so
         // no commit can store them any more: the rows are read again as stored. Without a
         // connection they cannot be, and they stay shown, marked unsaved, until they can.
@@ -559,6 +560,11 @@ void TfrmReferanseTabellRedigering::Save()
             }
         }
         UpdateSaveActions();
+        // A commit that lost its connection before it reached the server saved nothing, and
+        // the reconnect has just told the user so; its own error would say it a second time.
+        const auto* oracle = dynamic_cast<const EOracleError*>(&error);
+        if (!m_lostChanges && oracle && oracle->ErrorCode() == OracleErrorCode::kLostContact && !oracle->CommitInDoubt())
+            RaiseOperationAborted();
         throw;
     }
     UpdateSaveActions();

@@ -343,11 +343,10 @@ TEST_F(ReferenceTableEditorTest, TheCloseQuestion)
     }
 }
 
-// A failed commit ends the transaction with the rows posted in it. After a commit that the
-// server refuses, the rows are read again as stored; after one whose connection is gone they
-// stay as typed, "Lagre" stays enabled, and closing asks, where "Nei" closes without the
-// server.
-TEST_F(ReferenceTableEditorTest, AFailedCommitShowsTheStoredRowsOrStaysUnsaved)
+// A failed commit ends the transaction with the rows posted in it, so the rows are read
+// again as stored. The user hears once why: the server's refusal, or the reconnect that
+// says the unsaved work went with the connection.
+TEST_F(ReferenceTableEditorTest, AFailedCommitShowsTheStoredRows)
 {
     const QString committed = QStringLiteral("SELECT variant FROM nax_etno_gjenstand_o.varianter WHERE variantid = 10");
     const QString before = ServerValue(committed);
@@ -370,22 +369,14 @@ TEST_F(ReferenceTableEditorTest, AFailedCommitShowsTheStoredRowsOrStaysUnsaved)
         }
         messages.texts.clear();
         window->acLagre->trigger();
-        EXPECT_EQ(messages.texts.size(), 1) << "the commit's error";
+        ASSERT_EQ(messages.texts.size(), 1) << messages.texts.join(" | ").toStdString();
+        if (c.connectionLost)
+            EXPECT_THAT(messages.texts.first().toStdString(), testing::HasSubstr("gjenopprettet"));
         EXPECT_EQ(ServerValue(committed), before);
         MoveTo(*window, "10");
-        const QString shown = window->DataSet()->FieldByName("VARIANT")->AsString();
-        if (!c.connectionLost) {
-            EXPECT_EQ(shown, before) << "read again as stored";
-            EXPECT_FALSE(window->acLagre->isEnabled());
-            EXPECT_FALSE(window->HasPendingChanges());
-            continue;
-        }
-        EXPECT_EQ(shown, c.typed) << "kept as typed";
-        EXPECT_TRUE(window->acLagre->isEnabled());
-        messages.texts.clear();
-        messages.answers = {mrNo};
-        EXPECT_TRUE(window->close());
-        EXPECT_EQ(messages.texts, QStringList("Lagre endringer?"));
+        EXPECT_EQ(window->DataSet()->FieldByName("VARIANT")->AsString(), before) << "read again as stored";
+        EXPECT_FALSE(window->acLagre->isEnabled());
+        EXPECT_FALSE(window->HasPendingChanges());
     }
 }
 
