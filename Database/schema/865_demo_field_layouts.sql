@@ -1,7 +1,8 @@
 -- The stored result layouts of the demo's main tables, so that their search windows open
 -- with real columns: the objects (a standard layout and one with measures and the
--- photograph), the object overview (number, sub-number and object term), the persons and
--- the places (with the place each is part of). Each table's standard layout is its default.
+-- photograph), the object overview (number, sub-number and object term), the storage
+-- revision (number, sub-number, term and storage place), the persons and the places (with
+-- the place each is part of). Each table's standard layout is its default.
 --
 -- The layout XML is the client's own text: the nodes of the query tree that the fields are
 -- reached through (numbered as the client numbers a tree expanded from the table), then
@@ -20,6 +21,8 @@ INSERT INTO demo_layout VALUES
    || E'   </Node>\r\n'),
   ('Standard', 2, '1', 'Museumsnr.',
    E'   <Node ID="1" TableID="2">\r\n   </Node>\r\n'),
+  ('Standard', 3, '1', 'Museumsnr.',
+   E'   <Node ID="1" TableID="3">\r\n   </Node>\r\n'),
   ('Standard', 30, '1', 'Navn',
    E'   <Node ID="1" TableID="30">\r\n   </Node>\r\n'),
   ('Standard', 4, '1', 'Sted',
@@ -47,6 +50,12 @@ INSERT INTO demo_layout_felt VALUES
   ('Standard', 2, 1, 1, 2, 'MUSEUMSNR', 90),
   ('Standard', 2, 2, 1, 2, 'UNR', 60),
   ('Standard', 2, 3, 1, 2, 'GJENSTANDSTERM', 150),
+  ('Standard', 3, 1, 1, 3, 'MUSEUMSNR', 90),
+  ('Standard', 3, 2, 1, 3, 'UNR', 60),
+  ('Standard', 3, 3, 1, 3, 'GJENSTANDSTERM', 150),
+  ('Standard', 3, 4, 1, 3, 'MAG_MAGASIN', 100),
+  ('Standard', 3, 5, 1, 3, 'MAG_HYLLE', 60),
+  ('Standard', 3, 6, 1, 3, 'MAG_BOKS', 90),
   ('Standard', 30, 1, 1, 30, 'NAVN', 200),
   ('Standard', 30, 2, 1, 30, 'ADRESSE', 200),
   ('Standard', 30, 3, 1, 30, 'TELEFON', 100),
@@ -78,7 +87,7 @@ SELECT l.navn, l.tabell_id, l.vis_alle, l.sortering,
 
 UPDATE skjema__tabell t SET default_felt_oppsett_id = o.felt_oppsett_id
   FROM skjema__felt_oppsett o
- WHERE o.tabell_id = t.tabell_id AND o.navn = 'Standard' AND t.tabell_id IN (1, 2, 4, 30);
+ WHERE o.tabell_id = t.tabell_id AND o.navn = 'Standard' AND t.tabell_id IN (1, 2, 3, 4, 30);
 
 DROP TABLE demo_layout, demo_layout_felt;
 RESET search_path;
