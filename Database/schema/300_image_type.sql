@@ -102,8 +102,10 @@ $$;
 -- A picture is refused before it is decoded when it has more pixels than the pixel limit,
 -- or when its decoded pixels (width x height x the bytes Pillow keeps per pixel of its mode)
 -- would take more memory than the memory limit: a small file may declare a huge picture, and
--- one backend decoding it could take the server's memory. Pillow's own check of a
--- decompression bomb stays on behind these, at the pixel limit.
+-- one backend decoding it could take the server's memory. Making a copy may hold a second
+-- picture of that size while it works, so one call stays within about twice the limit.
+-- Pillow's own check of a decompression bomb stays on behind these: it refuses, while
+-- opening it, a picture of more than twice the pixel limit.
 CREATE FUNCTION ordsys.pixel_limit() RETURNS bigint
 LANGUAGE sql IMMUTABLE AS 'SELECT 100000000::bigint';
 CREATE FUNCTION ordsys.memory_limit() RETURNS bigint
