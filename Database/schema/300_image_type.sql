@@ -94,27 +94,52 @@ LANGUAGE sql IMMUTABLE AS $$
   SELECT ROW(source, height, width, contentlength, fileformat, contentformat, compressionformat, mimetype)::ordsys.ordimage
 $$;
 
--- Pictures are read and made by Pillow. A picture of more pixels than this is refused
--- before it is decoded, so that a bad or hostile file cannot take the server's memory.
+-- Pictures are read and made by Pillow, and only pictures of the formats the collection
+-- keeps: JPEG, PNG, TIFF and BMP. Another format is refused before anything reads it, since
+-- some of Pillow's readers hand the file to an outside program (an EPS to a PostScript
+-- interpreter).
+--
+-- A picture is refused before it is decoded when it has more pixels than the pixel limit,
+-- or when its decoded pixels (width x height x the bytes Pillow keeps per pixel of its mode)
+-- would take more memory than the memory limit: a small file may declare a huge picture, and
+-- one backend decoding it could take the server's memory. Making a copy may hold a second
+-- picture of that size while it works, so one call stays within about twice the limit.
+-- Pillow's own check of a decompression bomb stays on behind these: it refuses, while
+-- opening it, a picture of more than twice the pixel limit.
 CREATE FUNCTION ordsys.pixel_limit() RETURNS bigint
 LANGUAGE sql IMMUTABLE AS 'SELECT 100000000::bigint';
+CREATE FUNCTION ordsys.memory_limit() RETURNS bigint
+LANGUAGE sql IMMUTABLE AS 'SELECT 268435456::bigint';
 
 -- Pillow's work on a picture's bytes: without a command, the picture's properties
 -- (height, width, length, format and MIME type, of the first page of a TIFF of several);
 -- with one, the picture it makes and that picture's properties. The command has the forms
 -- "fit=<width>x<height>" (shrunk to fit inside, keeping its proportions; never enlarged)
 -- and "format=jpeg|png|tiff", separated by blanks or commas, sizes from 1 to 10000; without
--- a format the picture keeps its own. What it refuses (another command, an unknown format,
--- more pixels than the limit, checked before decoding) comes back as a code and a text for
--- the callers to raise, since an error raised in Python carries Python's name for it.
+-- a format the picture keeps its own. What it refuses (another command, a format it does
+-- not open, a picture too large, checked before decoding, a damaged picture) comes back as
+-- a code and a text for the callers to raise, since an error raised in Python carries
+-- Python's name for it.
 CREATE FUNCTION ordsys.pillow(data bytea, command text, OUT picture bytea, OUT height integer, OUT width integer,
                               OUT contentlength integer, OUT fileformat text, OUT mimetype text, OUT refusal_code integer,
                               OUT refusal text)
 LANGUAGE plpython3u IMMUTABLE AS $$
 import io, re
 from PIL import Image
-Image.MAX_IMAGE_PIXELS = None
-limit = plpy.execute("SELECT ordsys.pixel_limit() AS n")[0]["n"]
+formats = ("JPEG", "PNG", "TIFF", "BMP")
+limits = plpy.execute("SELECT ordsys.pixel_limit() AS pixels, ordsys.memory_limit() AS bytes")[0]
+Image.MAX_IMAGE_PIXELS = limits["pixels"]
+
+def refused(code, text):
+    return (None, None, None, None, None, None, code, text)
+
+def bytes_per_pixel(mode):
+    # As Pillow keeps the decoded pixels: one byte for bilevel, grey and palette pictures,
+    # two for 16-bit grey, four for every other mode (RGB among them).
+    if mode in ("1", "L", "P"):
+        return 1
+    return 2 if mode.startswith("I;16") else 4
+
 fit = None
 fmt = None
 if command is not None:
@@ -127,14 +152,19 @@ if command is not None:
         elif f:
             fmt = f.group(1).upper()
         else:
-            return (None, None, None, None, None, None, 20450, "Ukjent bildeoperasjon: " + p)
+            return refused(20450, "Ukjent bildeoperasjon: " + p)
 try:
-    im = Image.open(io.BytesIO(data))
+    im = Image.open(io.BytesIO(data), formats=formats)
+except Image.DecompressionBombError:
+    return refused(20452, "Bildet er for stort: mer enn %d punkter" % (2 * limits["pixels"]))
 except Exception:
-    return (None, None, None, None, None, None, 20451, "Ukjent bildeformat")
-if im.size[0] * im.size[1] > limit:
-    return (None, None, None, None, None, None, 20452, "Bildet er for stort: %dx%d punkter" % im.size)
-if command is not None:
+    return refused(20451, "Ukjent bildeformat")
+pixels = im.size[0] * im.size[1]
+if pixels > limits["pixels"] or pixels * bytes_per_pixel(im.mode) > limits["bytes"]:
+    return refused(20452, "Bildet er for stort: %dx%d punkter" % im.size)
+if command is None:
+    return (None, im.size[1], im.size[0], len(data), im.format, Image.MIME.get(im.format), None, None)
+try:
     fmt = fmt or im.format
     im.load()
     if fit:
@@ -143,10 +173,11 @@ if command is not None:
         im = im.convert("RGB")
     out = io.BytesIO()
     im.save(out, format=fmt)
-    made = out.getvalue()
-    im = Image.open(io.BytesIO(made))
-    return (made, im.size[1], im.size[0], len(made), im.format, Image.MIME.get(im.format), None, None)
-return (None, im.size[1], im.size[0], len(data), im.format, Image.MIME.get(im.format), None, None)
+except Exception:
+    return refused(20453, "Bildet er skadet og kan ikke leses")
+made = out.getvalue()
+im = Image.open(io.BytesIO(made), formats=formats)
+return (made, im.size[1], im.size[0], len(made), im.format, Image.MIME.get(im.format), None, None)
 $$;
 
 -- Pillow's answer, or its refusal raised.
@@ -240,3 +271,16 @@ BEGIN
   CALL ordsys.setproperties(dest);
 END
 $$;
+
+-- Decoding a picture costs the server time and memory, so only the editing role may have it
+-- done: it loads and processes pictures through the client's image helper (setProperties,
+-- process, processCopy), whose methods, having their caller's rights, call the routines
+-- under them. The media package reaches them with its owner's rights. Every other login
+-- only reads pictures, through the accessors above.
+REVOKE ALL ON FUNCTION ordsys.pixel_limit, ordsys.memory_limit, ordsys.pillow, ordsys.pillow_checked,
+  ordsys.picture_properties, ordsys.picture_processed, ordsys.picture_bytes, ordsys.with_content FROM PUBLIC;
+REVOKE ALL ON PROCEDURE ordsys.setproperties, ordsys.process, ordsys.processcopy FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION ordsys.pixel_limit, ordsys.memory_limit, ordsys.pillow, ordsys.pillow_checked,
+  ordsys.picture_properties, ordsys.picture_processed, ordsys.picture_bytes, ordsys.with_content
+  TO naxr_etnografisk_rediger;
+GRANT EXECUTE ON PROCEDURE ordsys.setproperties, ordsys.process, ordsys.processcopy TO naxr_etnografisk_rediger;

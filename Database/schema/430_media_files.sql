@@ -635,11 +635,13 @@ BEGIN
 END
 $$;
 
--- A trace marker around a file transfer, in the server's log.
+-- A trace marker around a file transfer, in the server's log: one line of at most 200
+-- characters, control characters made blanks, so that no caller fills the log or writes
+-- lines of its own into it.
 CREATE PROCEDURE media_file_utilities.debug_message(melding text)
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 BEGIN
-  RAISE LOG 'media_file_utilities (%): %', session_user, melding;
+  RAISE LOG 'media_file_utilities (%): %', session_user, regexp_replace(left(melding, 200), '[[:cntrl:]]', ' ', 'g');
 END
 $$;
 
@@ -656,4 +658,3 @@ REVOKE ALL ON ALL ROUTINES IN SCHEMA media_file_utilities, media_file_utilities_
 REVOKE ALL ON ALL TABLES IN SCHEMA media_file_utilities_intern FROM PUBLIC;
 GRANT EXECUTE ON ALL ROUTINES IN SCHEMA media_file_utilities TO naxr_etnografisk_rediger;
 GRANT EXECUTE ON FUNCTION media_file_utilities.get_mediagruppe_tittel TO naxr_samling_les;
-GRANT EXECUTE ON PROCEDURE media_file_utilities.debug_message TO naxr_samling_les;

@@ -228,7 +228,7 @@ void TfrmBildeInnlegging::buildControls()
     };
     addButton("Legg til bilder...", "btnLeggTilBilder", [this] {
         QFileDialog dialog(this, QStringLiteral("Legg til bilder"), QString(),
-                           QStringLiteral("Bilder (*.tif *.tiff *.jpg *.jpeg *.png *.bmp *.gif)"));
+                           QStringLiteral("Bilder (*.tif *.tiff *.jpg *.jpeg *.png *.bmp)"));
         dialog.setFileMode(QFileDialog::ExistingFiles);
         if (RunNaxDialog(dialog) == QDialog::Accepted)
             memFilenames->setPlainText(dialog.selectedFiles().join(QLatin1Char('\n')));

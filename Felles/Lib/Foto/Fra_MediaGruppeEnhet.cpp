@@ -885,9 +885,7 @@ void TfraMediaGruppeEnhet_Enkel::SelectImageFile(QString& fileName)
 {
     fileName = QFileDialog::getOpenFileName(
         this, QString(), QString(),
-        QStringLiteral("Bildefiler (*.png *.psp *.cut *.pcd *.pic *.cel *.pbm *.pgm *.ppm *.pdd *.psd *.bw *.rgb *.rgba *.sgi "
-                       "*.rla *.rpf *.scr *.pcc *.pcx *.eps *.fax *.tif *.tiff *.icb *.tga *.vda *.vst *.win *.dib *.rle *.jpeg "
-                       "*.jpe *.jpg *.jfif *.emf *.wmf *.ico *.bmp *.dcx)"));
+        QStringLiteral("Bildefiler (*.png *.tif *.tiff *.dib *.jpeg *.jpe *.jpg *.jfif *.bmp)"));
     if (fileName.isEmpty())
         RaiseOperationAborted();
 }

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -168,6 +169,20 @@ TEST_F(BildeInnleggingTest, TheControlsMakeTheScriptAndShowALoadedOne)
     EXPECT_EQ(loaded->txtDigitalDato->text(), QString()) << "the date is not read back";
     EXPECT_THAT([&] { loaded->LoadFormDataFromXML(QStringLiteral("<IMAGE type=\"Analog_Foto\" fargebilde=\"7\"/>")); },
                 Raises(QStringLiteral("ukjent verdi: 7")));
+}
+
+// The server opens JPEG, PNG, TIFF and BMP only, so the dialog offers no other file.
+TEST_F(BildeInnleggingTest, AddingPicturesOffersOnlyTheFormatsTheServerOpens)
+{
+    auto window = Window();
+    QStringList offered;
+    const auto previous = SetNaxDialogHook([&](QDialog& dialog) {
+        offered = dynamic_cast<QFileDialog&>(dialog).nameFilters();
+        dialog.reject();
+    });
+    window->findChild<QPushButton*>(QStringLiteral("btnLeggTilBilder"))->click();
+    SetNaxDialogHook(previous);
+    EXPECT_EQ(offered, QStringList {QStringLiteral("Bilder (*.tif *.tiff *.jpg *.jpeg *.png *.bmp)")});
 }
 
 TEST_F(BildeInnleggingTest, ThePersonSearchBindsTheTextAndTheMuseum)

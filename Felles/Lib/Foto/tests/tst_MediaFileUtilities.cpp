@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QSet>
 #include <QtEndian>
+#include <zlib.h>
 
 using namespace OracleTest;
 
@@ -426,7 +427,11 @@ TEST_F(MediaFileUtilitiesTest, TheGuestIsRefusedEveryWritingRoutineAndReads)
               }),
               1031);
     guest->Rollback();
-    Exec(*guest, "Begin nax_felles.media_file_utilities.Debug_message('<Laste opp fil via Oracle>'); End;");
+    EXPECT_EQ(ErrorCodeOf([&] {
+                  Exec(*guest, "Begin nax_felles.media_file_utilities.Debug_message('<Laste opp fil via Oracle>'); End;");
+              }),
+              1031)
+        << "the guest uploads nothing, so it writes no trace marker into the server's log";
     EXPECT_FALSE(Select(*guest, "select nax_felles.MEDIA_FILE_UTILITIES.GET_MEDIAGRUPPE_TITTEL(" + group.toString() + ") from dual")
                      .toString()
                      .isEmpty());
@@ -444,6 +449,29 @@ QString Refusal(PgClient& client, const QString& sql)
         return QString();
     return QString::fromUtf8(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE)) + QLatin1Char(' ')
         + QString::fromUtf8(PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY));
+}
+
+// A PNG whose header declares the size and mode (its colour type) but whose few pixels
+// decode to one row: small on the wire, huge once decoded.
+QByteArray DeclaredPng(const QSize& size, quint8 colourType)
+{
+    const auto chunk = [](const char* type, const QByteArray& data) {
+        QByteArray body = QByteArray(type) + data;
+        QByteArray out(4, '\0');
+        qToBigEndian<quint32>(quint32(data.size()), out.data());
+        out += body;
+        const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size())));
+        out.resize(out.size() + 4);
+        qToBigEndian<quint32>(crc, out.data() + out.size() - 4);
+        return out;
+    };
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(quint32(size.width()), header.data());
+    qToBigEndian<quint32>(quint32(size.height()), header.data() + 4);
+    header[8] = 8; // bits per sample
+    header[9] = char(colourType);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header)
+        + chunk("IDAT", qCompress(QByteArray(size.width() * 4 + 1, '\0')).mid(4)) + chunk("IEND", {});
 }
 
 QString Bytes(const QByteArray& bytes)
@@ -528,4 +556,85 @@ TEST_F(MediaFileUtilitiesTest, TheImageTypeReadsAndProcessesPicturesWithPillow)
     // A picture of more pixels than the limit is refused before it is decoded.
     EXPECT_EQ(Refusal(client, "select ordsys.picture_properties(" + Bytes(TiffPages({QSize(20000, 6000)}, false)) + ")"),
               "NX452 Bildet er for stort: 20000x6000 punkter");
+}
+
+// Decoding is the editing role's alone (the curator's above): the guest is refused every
+// routine that reads or makes a picture, before any of them runs.
+TEST_F(MediaFileUtilitiesTest, TheGuestIsRefusedEveryRoutineThatDecodesAPicture)
+{
+    PgClient guest(database().as(NaxTest::kGuest));
+    const QString jpeg = Bytes(Encoded(Picture(40, 30), "JPEG"));
+    const QString image = "ordsys.ordimage(NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)";
+    const QString routines[] = {"select ordsys.pillow(" + jpeg + ", NULL)",
+                                "select ordsys.pillow_checked(" + jpeg + ", 'fit=10x10')",
+                                "select ordsys.picture_properties(" + jpeg + ")",
+                                "select ordsys.picture_processed(" + jpeg + ", 'fit=10x10')",
+                                "select ordsys.picture_bytes(" + image + ")",
+                                "select ordsys.with_content(" + image + ", " + jpeg + ")",
+                                "call ordsys.setproperties(" + image + ")",
+                                "call ordsys.process(" + image + ", 'fit=10x10')",
+                                "call ordsys.processcopy(" + image + ", 'fit=10x10', NULL)"};
+    for (const QString& sql : routines)
+        EXPECT_TRUE(Refusal(guest, sql).startsWith("42501 permission denied")) << qPrintable(sql);
+}
+
+// Only JPEG, PNG, TIFF and BMP are opened; a picture too large for the memory limit, by its
+// declared size and the bytes of its mode, is refused from its header, before it is decoded;
+// a damaged one is refused in words.
+TEST_F(MediaFileUtilitiesTest, OnlyTheKeptFormatsAreOpenedAndOnlyWhatFitsInMemoryIsDecoded)
+{
+    PgClient client = Curator();
+    const QByteArray eps("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\nshowpage\n%%EOF\n");
+    const QByteArray jpeg = Encoded(Picture(400, 300), "JPEG");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* properties; // size and format, or the refusal
+        const char* processed;
+    } cases[] = {
+        // The properties read the header only, so a refusal there comes before any decoding:
+        // nothing of the EPS reaches an interpreter, and a huge declared picture takes no memory.
+        {"EPS", eps, "NX451 Ukjent bildeformat", "NX451 Ukjent bildeformat"},
+        {"RGBA PNG under the memory limit", DeclaredPng(QSize(8000, 8000), 6), "8000x8000 PNG", nullptr},
+        {"RGBA PNG over it", DeclaredPng(QSize(8200, 8200), 6), "NX452 Bildet er for stort: 8200x8200 punkter",
+         "NX452 Bildet er for stort: 8200x8200 punkter"},
+        {"RGB PNG of 10000x10000", DeclaredPng(QSize(10000, 10000), 2), "NX452 Bildet er for stort: 10000x10000 punkter",
+         "NX452 Bildet er for stort: 10000x10000 punkter"},
+        {"grey TIFF of the pixel limit", TiffPages({QSize(10000, 10000)}, false), "10000x10000 TIFF", nullptr},
+        {"grey TIFF far over it", TiffPages({QSize(30000, 30000)}, false), "NX452 Bildet er for stort: mer enn 200000000 punkter",
+         "NX452 Bildet er for stort: mer enn 200000000 punkter"},
+        {"truncated JPEG", jpeg.left(jpeg.size() / 2), "400x300 JPEG", "NX453 Bildet er skadet og kan ikke leses"},
+        {"not a picture", "ikke et bilde", "NX451 Ukjent bildeformat", "NX451 Ukjent bildeformat"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::pair<const char*, const char*> calls[] = {{"%1", c.properties},
+                                                             {"ordsys.picture_processed(%1, 'fit=100x100')", c.processed}};
+        for (const auto& [picture, expected] : calls) {
+            if (!expected)
+                continue;
+            const QString sql = QStringLiteral("select p.width || 'x' || p.height || ' ' || p.fileformat from "
+                                               "ordsys.picture_properties(%1) p")
+                                    .arg(QString::fromLatin1(picture).arg(Bytes(c.bytes)));
+            const QString refusal = Refusal(client, sql);
+            EXPECT_EQ(refusal.isEmpty() ? client.Value(sql) : refusal, QString::fromUtf8(expected)) << picture;
+        }
+    }
+}
+
+// The trace marker logs one capped line, whatever the caller sends.
+TEST_F(MediaFileUtilitiesTest, TheTraceMarkerLogsOneCappedLine)
+{
+    QStringList logged;
+    PgClient client = Curator();
+    PQsetNoticeReceiver(
+        client.Connection(),
+        [](void* into, const PGresult* result) {
+            static_cast<QStringList*>(into)->append(QString::fromUtf8(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY)));
+        },
+        &logged);
+    client.Value("set client_min_messages = log");
+    client.Value("call media_file_utilities.debug_message('<a>' || chr(10) || 'LOG:  falsk' || repeat('x', 2000000))");
+    const QString user = client.Value("select session_user");
+    EXPECT_EQ(logged, QStringList{QStringLiteral("media_file_utilities (%1): <a> LOG:  falsk%2").arg(user, QString(185, 'x'))});
 }

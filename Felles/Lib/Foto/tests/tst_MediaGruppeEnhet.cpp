@@ -10,6 +10,7 @@
 #include "NAX_SearchDialog.h"
 #include "NAX_TableObjectsDrag.h"
 #include "NaxCuratorModelTest.h"
+#include "NaxException.h"
 #include "NaxMessageRecorder.h"
 #include "NaxRaises.h"
 #include "OracleDataSet.h"
@@ -24,6 +25,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -308,6 +310,22 @@ TEST_F(MediaGruppeEnhetTest, ShowingAFileNeedsARow)
     auto frame = Hosted();
     frame->ShowMediaGroup(QString());
     EXPECT_THAT([&] { frame->ShowCurrentMediaFile(); }, Raises("Ingen rad å vise."));
+}
+
+// The server opens JPEG, PNG, TIFF and BMP only, so the picture file dialog offers no other file.
+TEST_F(MediaGruppeEnhetTest, ThePictureFileDialogOffersOnlyTheFormatsTheServerOpens)
+{
+    auto frame = Hosted();
+    QStringList offered;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        offered = dialog->nameFilters();
+        dialog->reject();
+    });
+    QString file;
+    EXPECT_THROW(frame->SelectImageFile(file), EAbort) << "nothing chosen";
+    EXPECT_EQ(offered, QStringList {QStringLiteral("Bildefiler (*.png *.tif *.tiff *.dib *.jpeg *.jpe *.jpg *.jfif *.bmp)")});
 }
 
 TEST_F(MediaGruppeEnhetTest, APickedPersonGoesIntoTheLinkRowAndANewOneToo)
