@@ -181,7 +181,7 @@ TEST_F(SlaaSammenTest, AMergeOfLentObjectsWithPhotographsKeepsBothOrIsRefused)
     const QString made = form.HarLaget().section('#', 0, 0);
     EXPECT_EQ(Committed("select status || ' ' || utlaan_hid from nax_etno_gjenstand_o.gjenstand where gjenstandid = " + made),
               "utlaant " + loan);
-    EXPECT_EQ(Committed("select laghendelser.erutlaant(" + made + ")"), "true") << "the return takes it";
+    EXPECT_EQ(Committed("select laghendelser.erutlaant(" + made + ")"), "t") << "the return takes it";
     EXPECT_EQ(Committed(photos.arg(made)), Committed(photos.arg(ids[0] + "," + ids[1])));
     EXPECT_EQ(Committed(defaultOf.arg(made)), Committed(defaultOf.arg(ids[0])))
         << "the default of the source shown first, the lower number";
