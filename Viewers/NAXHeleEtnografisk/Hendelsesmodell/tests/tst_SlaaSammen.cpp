@@ -153,23 +153,6 @@ TEST_F(SlaaSammenTest, AMergeOfLentObjectsWithPhotographsKeepsBothOrIsRefused)
     const QString defaultOf = QStringLiteral("select mediagruppe_enhets_id from nax_felles.felles__mediagruppe_eobjekt "
                                              "where tabell_id = 1 and rad_id = %1 and er_default = '1'");
 
-    {
-        TFrmSlaaSammenGjenstander form({ids[0], ids[2]}, 0, services);
-        Type(form, 0, "TEST-U1", "");
-        QString message;
-        try {
-            form.Lagre();
-        } catch (const Exception& e) {
-            message = e.message();
-        }
-        EXPECT_EQ(message, QStringLiteral("Problem under sammenslåing/splitting, ikke utført: Gjenstandene %1, %2 kan ikke slås "
-                                          "sammen: de har ulikt utlån, innlån, deponering eller status.")
-                               .arg(std::min(ids[0].toLongLong(), ids[2].toLongLong()))
-                               .arg(std::max(ids[0].toLongLong(), ids[2].toLongLong())));
-        EXPECT_EQ(Replaced({ids[0], ids[2]}), "0");
-        EXPECT_EQ(Made("TEST-U%"), "");
-    }
-
     TFrmSlaaSammenGjenstander form({ids[1], ids[0]}, 0, services);
     QStringList texts;
     for (const QLabel* label : form.findChildren<QLabel*>())
@@ -191,6 +174,22 @@ TEST_F(SlaaSammenTest, AMergeOfLentObjectsWithPhotographsKeepsBothOrIsRefused)
                         "on g.strekkodeid = s.strekkodeid and g.gjenstandid = s.gjenstandid where g.gjenstandid = " + made),
               "1")
         << "a barcode of its own";
+
+    // A source on another loan.
+    TFrmSlaaSammenGjenstander refused({made, ids[2]}, 0, services);
+    Type(refused, 0, "TEST-U2", "");
+    QString message;
+    try {
+        refused.Lagre();
+    } catch (const Exception& e) {
+        message = e.message();
+    }
+    EXPECT_EQ(message, QStringLiteral("Problem under sammenslåing/splitting, ikke utført: Gjenstandene %1, %2 kan ikke slås "
+                                      "sammen: de har ulikt utlån, innlån, deponering eller status.")
+                           .arg(std::min(made.toLongLong(), ids[2].toLongLong()))
+                           .arg(std::max(made.toLongLong(), ids[2].toLongLong())));
+    EXPECT_EQ(Replaced({made, ids[2]}), "0");
+    EXPECT_EQ(Made("TEST-U2"), "");
 }
 
 TEST_F(SlaaSammenTest, TheOperationHandsTheMadeObjectsToTheListOnlyAfterOk)
