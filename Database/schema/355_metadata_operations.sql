@@ -42,11 +42,11 @@ GRANT USAGE ON DOMAIN metoder.nokkel_liste_t TO PUBLIC;
 
 -- Moves the members of saved lists from rows of a reference table that a merge deleted to
 -- the row they were merged into. Lists are written only with their owner's rights, and a
--- deleted row must leave every list, whoever owns it; so this runs with the owner's rights.
--- No login may call it: only the merge's deletion below, for the keys it has just deleted,
--- and into a row that is there. A list that holds the kept row already, or several of the
--- merged rows, keeps one member: the kept row's, else the first. A member names its object
--- by a number, so rows with other keys are in no list.
+-- deleted row must leave every list, whoever owns it; so this runs with the owner's rights
+-- of its one caller, the merge's deletion below, for the keys that has just deleted and into
+-- a row that is there. No login may call it. A list that holds the kept row already, or
+-- several of the merged rows, keeps one member: the kept row's, else the first. A member
+-- names its object by a number, so rows with other keys are in no list.
 CREATE FUNCTION metoder.flytt_listemedlemmer(i_tabell_id integer, i_ider text[], i_til_id text) RETURNS void
 LANGUAGE plpgsql
 SET search_path = pg_catalog, pg_temp AS $$
