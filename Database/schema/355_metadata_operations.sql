@@ -42,42 +42,19 @@ GRANT USAGE ON DOMAIN metoder.nokkel_liste_t TO PUBLIC;
 
 -- Moves the members of saved lists from rows of a reference table that a merge deleted to
 -- the row they were merged into. Lists are written only with their owner's rights, and a
--- deleted row must leave every list, whoever owns it; so this runs with the owner's rights,
--- but only for a caller that may delete rows of the table, for rows that are gone in the
--- caller's transaction, and into a row that is there. A list that holds the kept row
--- already, or several of the merged rows, keeps one member: the kept row's, else the first.
--- A member names its object by a number, so rows with other keys are in no list.
+-- deleted row must leave every list, whoever owns it; so this runs with the owner's rights
+-- of its one caller, the merge's deletion below, for the keys that has just deleted and into
+-- a row that is there. No login may call it. A list that holds the kept row already, or
+-- several of the merged rows, keeps one member: the kept row's, else the first. A member
+-- names its object by a number, so rows with other keys are in no list.
 CREATE FUNCTION metoder.flytt_listemedlemmer(i_tabell_id integer, i_ider text[], i_til_id text) RETURNS void
-LANGUAGE plpgsql SECURITY DEFINER
+LANGUAGE plpgsql
 SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
-  rel regclass := metoder.relasjon(i_tabell_id);
-  nokkel name;
-  nokkeltype text;
-  gjenverende bigint;
-  til_finnes boolean;
-  ider bigint[];
-  til bigint;
+  ider bigint[] := ARRAY(SELECT x::bigint FROM unnest(i_ider) x WHERE x ~ '^-?[0-9]{1,18}$');
+  til bigint := CASE WHEN i_til_id ~ '^-?[0-9]{1,18}$' THEN i_til_id::bigint END;
   lister integer[];
 BEGIN
-  SELECT a.attname, format_type(a.atttypid, NULL) INTO nokkel, nokkeltype
-    FROM nax_metadata.skjema__tabell t
-    JOIN pg_attribute a ON a.attrelid = rel AND a.attnum > 0 AND NOT a.attisdropped
-                       AND a.attname = lower(t.primaer_nokkel_felt)
-   WHERE t.tabell_id = i_tabell_id AND t.tabell_type = 2;
-  IF NOT FOUND OR NOT has_table_privilege(session_user, rel, 'DELETE') THEN
-    PERFORM nax_compat.nax_raise(-20506, format('Listene kan ikke flyttes til en sammenslått rad i tabell %s.', i_tabell_id));
-  END IF;
-  EXECUTE format('SELECT count(*) FILTER (WHERE %I = ANY ($1::%s[])), coalesce(bool_or(%I = $2::%s), false) '
-                 'FROM %s WHERE %I = ANY ($1::%s[]) OR %I = $2::%s',
-                 nokkel, nokkeltype, nokkel, nokkeltype, rel, nokkel, nokkeltype, nokkel, nokkeltype)
-    INTO gjenverende, til_finnes USING i_ider, i_til_id;
-  IF gjenverende > 0 OR NOT til_finnes THEN
-    PERFORM nax_compat.nax_raise(-20506, format('Listene kan bare flyttes fra slettede rader til en rad som finnes i %s.', rel));
-  END IF;
-
-  ider := ARRAY(SELECT x::bigint FROM unnest(i_ider) x WHERE x ~ '^-?[0-9]{1,18}$');
-  til := CASE WHEN i_til_id ~ '^-?[0-9]{1,18}$' THEN i_til_id::bigint END;
   WITH fjernet AS (
     DELETE FROM nax_felles.lister__listedata d
      WHERE d.tabell_id = i_tabell_id AND d.objekt_id = ANY (ider)
@@ -98,11 +75,58 @@ BEGIN
   UPDATE nax_felles.lister__liste SET endra = localtimestamp(0) WHERE liste_id = ANY (lister);
 END
 $$;
+REVOKE EXECUTE ON FUNCTION metoder.flytt_listemedlemmer FROM PUBLIC;
+
+-- Deletes the merged rows and moves their list members (see above). It runs with the
+-- owner's rights for the lists, so it deletes the rows itself, and only for a caller that may
+-- delete rows of the table: the members moved are those of the rows it has just deleted,
+-- never of keys that were gone before. The kept row must be there. A row that is still
+-- referred to where the merge could not move the reference stays, and the merge is refused.
+CREATE FUNCTION metoder.slett_sammenslaatte(i_tabell_id integer, i_ider text[], i_til_id text) RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+  rel regclass := metoder.relasjon(i_tabell_id);
+  nokkel name;
+  nokkeltype text;
+  til_finnes boolean;
+  slettet text[];
+  melding text;
+BEGIN
+  SELECT a.attname, format_type(a.atttypid, NULL) INTO nokkel, nokkeltype
+    FROM nax_metadata.skjema__tabell t
+    JOIN pg_attribute a ON a.attrelid = rel AND a.attnum > 0 AND NOT a.attisdropped
+                       AND a.attname = lower(t.primaer_nokkel_felt)
+   WHERE t.tabell_id = i_tabell_id AND t.tabell_type = 2;
+  IF NOT FOUND THEN
+    PERFORM nax_compat.nax_raise(-20506, format('Listene kan ikke flyttes til en sammenslått rad i tabell %s.', i_tabell_id));
+  END IF;
+  IF NOT has_table_privilege(session_user, rel, 'DELETE') THEN
+    PERFORM nax_compat.nax_raise(-20506, format('Du har ikke rett til å slette rader i %s.', rel));
+  END IF;
+  EXECUTE format('SELECT EXISTS (SELECT 1 FROM %s WHERE %I = $1::%s)', rel, nokkel, nokkeltype)
+    INTO til_finnes USING i_til_id;
+  IF NOT til_finnes OR i_til_id = ANY (i_ider) THEN
+    PERFORM nax_compat.nax_raise(-20506, format('Listene kan bare flyttes fra slettede rader til en rad som finnes i %s.', rel));
+  END IF;
+  BEGIN
+    EXECUTE format('WITH d AS (DELETE FROM %s WHERE %I = ANY ($1::%s[]) RETURNING %I::text AS k) SELECT array_agg(k) FROM d',
+                   rel, nokkel, nokkeltype, nokkel)
+      INTO slettet USING i_ider;
+  EXCEPTION WHEN foreign_key_violation THEN
+    GET STACKED DIAGNOSTICS melding = MESSAGE_TEXT;
+    PERFORM nax_compat.nax_raise(-20505, format('Radene %s er fortsatt i bruk der de ikke kan flyttes (%s).',
+                                                array_to_string(i_ider, ', '), melding));
+  END;
+  PERFORM metoder.flytt_listemedlemmer(i_tabell_id, coalesce(slettet, '{}'), i_til_id);
+END
+$$;
 
 -- Merges rows of a reference table into one of its rows: every key that refers to the merged
 -- rows is made to refer to the destination, the members of saved lists follow, and the
 -- merged rows are deleted. i_ider holds the key values of the merged rows. The work is done
--- in the caller's transaction and with the caller's rights (but for the lists, see above),
+-- in the caller's transaction and with the caller's rights (but for the deletion with the
+-- lists, see above),
 -- so the caller commits or rolls back and may only merge what it may change. Schema and
 -- table are checked against the metadata and the catalogue; the names of the statements
 -- come from there, never from the caller's text.
@@ -117,7 +141,6 @@ DECLARE
   ider text[];
   antall bigint;
   k record;
-  melding text;
 BEGIN
   SELECT * INTO t FROM nax_metadata.skjema__tabell WHERE tabell_id = i_tabell_id;
   rel := metoder.relasjon(i_tabell_id);
@@ -167,13 +190,6 @@ BEGIN
     END;
   END LOOP;
 
-  BEGIN
-    EXECUTE format('DELETE FROM %s WHERE %I = ANY ($1::%s[])', rel, nokkel, nokkeltype) USING ider;
-  EXCEPTION WHEN foreign_key_violation THEN
-    GET STACKED DIAGNOSTICS melding = MESSAGE_TEXT;
-    PERFORM nax_compat.nax_raise(-20505, format('Radene %s er fortsatt i bruk der de ikke kan flyttes (%s).',
-                                                array_to_string(ider, ', '), melding));
-  END;
-  PERFORM metoder.flytt_listemedlemmer(i_tabell_id, ider, btrim(i_til_id));
+  PERFORM metoder.slett_sammenslaatte(i_tabell_id, ider, btrim(i_til_id));
 END
 $$;

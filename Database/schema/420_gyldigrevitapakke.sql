@@ -94,6 +94,41 @@ LANGUAGE sql IMMUTABLE AS $$
   SELECT CASE WHEN btrim(i_tekst) ~ '^[0-9]+$' THEN btrim(i_tekst)::numeric END
 $$;
 
+-- No two live objects share a museum number and subnumber; a replaced object keeps its
+-- number in its history only. The routines below refuse a taken number with their own
+-- message; the index holds every other writer, and two writers at once, to the same.
+CREATE UNIQUE INDEX gjenstand_museumsnr_unik ON nax_etno_gjenstand_o.gjenstand (museumsnr, coalesce(unr, ''))
+  WHERE status IS DISTINCT FROM 'erstattet';
+
+-- Refuses a museum number and subnumber that a live object other than those named has.
+CREATE FUNCTION gyldigrevitapakke_intern.krev_ledig_museumsnr(i_mnr text, i_unr text, i_unntatt bigint[]) RETURNS void
+LANGUAGE plpgsql STABLE SET search_path = nax_etno_gjenstand_o, pg_catalog, pg_temp AS $$
+BEGIN
+  IF EXISTS (SELECT 1 FROM gjenstand g
+              WHERE g.museumsnr = i_mnr AND coalesce(g.unr, '') = coalesce(i_unr, '')
+                AND g.gjenstandid <> ALL (i_unntatt) AND g.status IS DISTINCT FROM 'erstattet') THEN
+    PERFORM nax_compat.nax_raise(20318, format('Museumsnummeret %s brukes av en annen gjenstand.',
+                                               concat_ws('/', i_mnr, nullif(i_unr, ''))));
+  END IF;
+END
+$$;
+
+-- Writes the object's museum number and subnumber together, with the numbers they are
+-- sorted by and the warehouse's copy; empty texts are no number.
+CREATE PROCEDURE gyldigrevitapakke_intern.skriv_museumsnr(i_gjenstandid numeric, i_mnr text, i_unr text)
+LANGUAGE plpgsql SET search_path = nax_etno_gjenstand_o, pg_catalog, pg_temp AS $$
+DECLARE
+  v_mnr text := nullif(btrim(i_mnr), '');
+  v_unr text := nullif(btrim(i_unr), '');
+BEGIN
+  PERFORM gyldigrevitapakke_intern.krev_ledig_museumsnr(v_mnr, v_unr, ARRAY[i_gjenstandid::bigint]);
+  UPDATE gjenstand SET museumsnr = v_mnr, unr = v_unr, museumsnr_tall = gyldigrevitapakke_intern.tall(v_mnr),
+                       unr_tall = gyldigrevitapakke_intern.tall(v_unr)
+   WHERE gjenstandid = i_gjenstandid;
+  UPDATE dwh_klassifikasjon_etno SET museumsnr = v_mnr, unr = v_unr WHERE objectid = i_gjenstandid;
+END
+$$;
+
 -- A place's path in the warehouse's form: every place from the top with its type,
 -- "Magasinveien 12,BYGNING/Område A,OMRAADE/...".
 CREATE FUNCTION gyldigrevitapakke_intern.magasinsti(i_stedid numeric) RETURNS text
@@ -273,21 +308,22 @@ BEGIN
 END
 $$;
 
--- A column of the object row; the museum number and subnumber also give the numbers they
--- are sorted by and the warehouse's copy.
+-- A column of the object row; the museum number and subnumber are written as the pair they
+-- make with the other (see skriv_museumsnr).
 CREATE PROCEDURE gyldigrevitapakke.updategjenstand(i_gjenstandid numeric, i_kolonne text, i_verdi text)
 LANGUAGE plpgsql SET search_path = nax_etno_gjenstand_o, pg_catalog, pg_temp AS $$
+DECLARE
+  v_gjenstand gjenstand;
 BEGIN
   PERFORM gyldigrevitapakke_intern.krev_gjenstand(i_gjenstandid);
   IF NOT EXISTS (SELECT 1 FROM laghendelser_intern.tillatte_navn WHERE bruk = 'gjenstand_nummer' AND kolonne = i_kolonne) THEN
     CALL laghendelser.updatedivkolonneigjstand(i_kolonne, i_gjenstandid, i_verdi);
     RETURN;
   END IF;
-  EXECUTE format('UPDATE gjenstand SET %I = $1, %I = gyldigrevitapakke_intern.tall($1) WHERE gjenstandid = $2',
-                 i_kolonne, i_kolonne || '_tall')
-    USING nullif(btrim(i_verdi), ''), i_gjenstandid;
-  EXECUTE format('UPDATE dwh_klassifikasjon_etno SET %I = $1 WHERE objectid = $2', i_kolonne)
-    USING nullif(btrim(i_verdi), ''), i_gjenstandid;
+  SELECT * INTO v_gjenstand FROM gjenstand WHERE gjenstandid = i_gjenstandid FOR UPDATE;
+  CALL gyldigrevitapakke_intern.skriv_museumsnr(i_gjenstandid,
+                                                CASE i_kolonne WHEN 'museumsnr' THEN i_verdi ELSE v_gjenstand.museumsnr END,
+                                                CASE i_kolonne WHEN 'unr' THEN i_verdi ELSE v_gjenstand.unr END);
 END
 $$;
 
@@ -674,6 +710,8 @@ BEGIN
 END
 $$;
 
+-- The numbers of a museum-number event; a number that a live object other than the event's
+-- own has is refused.
 CREATE PROCEDURE gyldigrevitapakke.updatemnridentify(i_hid numeric, i_mnr text, i_unr text)
 LANGUAGE plpgsql SET search_path = nax_etno_gjenstand_o, pg_catalog, pg_temp AS $$
 BEGIN
@@ -683,14 +721,64 @@ BEGIN
   IF NOT FOUND THEN
     PERFORM nax_compat.nax_raise(20315, format('Hendelsen %s er ingen museumsnummerhendelse.', i_hid));
   END IF;
+  PERFORM gyldigrevitapakke_intern.krev_ledig_museumsnr(nullif(btrim(i_mnr), ''), nullif(btrim(i_unr), ''),
+                                                        ARRAY(SELECT gjenstandid FROM gjenstand_hendelse_rolle WHERE hid = i_hid));
+END
+$$;
+
+-- The object's new museum number and subnumber from its museum-number event I_HID, written
+-- at once in the event and in the object row, which points at the event from then on. A
+-- number that another live object has is refused, and nothing is written.
+CREATE PROCEDURE gyldigrevitapakke.settmuseumsnr(i_gjenstandid numeric, i_hid numeric, i_mnr text, i_unr text)
+LANGUAGE plpgsql SET search_path = nax_etno_gjenstand_o, pg_catalog, pg_temp AS $$
+BEGIN
+  PERFORM gyldigrevitapakke_intern.krev_gjenstand(i_gjenstandid);
+  IF NOT EXISTS (SELECT 1 FROM gjenstand_hendelse_rolle WHERE gjenstandid = i_gjenstandid AND hid = i_hid) THEN
+    PERFORM nax_compat.nax_raise(20315, format('Hendelsen %s hører ikke til gjenstanden %s.', i_hid, i_gjenstandid));
+  END IF;
+  CALL gyldigrevitapakke_intern.skriv_museumsnr(i_gjenstandid, i_mnr, i_unr);
+  CALL gyldigrevitapakke.updatemnridentify(i_hid, i_mnr, i_unr);
+  UPDATE gjenstand SET museumsnr_hid = i_hid WHERE gjenstandid = i_gjenstandid;
+END
+$$;
+
+-- The photographs of the sources become the new object's, in every table of the collection
+-- whose rows are objects, and so its default photograph: the first source's default, else
+-- another source's.
+CREATE PROCEDURE gyldigrevitapakke_intern.kopier_bilder(i_kilder bigint[], i_forste bigint, i_ny bigint)
+LANGUAGE plpgsql SET search_path = nax_etno_gjenstand_o, pg_catalog, pg_temp AS $$
+BEGIN
+  INSERT INTO nax_felles.felles__mediagruppe_eobjekt (mediagruppe_enhets_id, tabell_id, rad_id, kildetype, er_default)
+  SELECT DISTINCT ON (e.tabell_id, e.mediagruppe_enhets_id) e.mediagruppe_enhets_id, e.tabell_id, i_ny, e.kildetype,
+         CASE WHEN e.mediagruppe_enhets_id = (SELECT d.mediagruppe_enhets_id FROM nax_felles.felles__mediagruppe_eobjekt d
+                                               WHERE d.tabell_id = e.tabell_id AND d.rad_id = ANY (i_kilder)
+                                                 AND d.er_default = '1'
+                                               ORDER BY d.rad_id <> i_forste, d.rad_id LIMIT 1)
+              THEN '1' ELSE '0' END
+    FROM nax_felles.felles__mediagruppe_eobjekt e
+   WHERE e.rad_id = ANY (i_kilder)
+     AND e.tabell_id IN (SELECT tabell_id FROM nax_metadata.skjema__tabell
+                          WHERE upper(skjema) = 'NAX_ETNO_GJENSTAND_O' AND upper(primaer_nokkel_felt) = 'GJENSTANDID')
+   ORDER BY e.tabell_id, e.mediagruppe_enhets_id, e.rad_id <> i_forste, e.rad_id;
+  UPDATE gjenstand SET mediagruppe_enhets_id = coalesce(
+      (SELECT e.mediagruppe_enhets_id FROM nax_felles.felles__mediagruppe_eobjekt e
+         JOIN nax_metadata.skjema__tabell t ON t.tabell_id = e.tabell_id
+        WHERE e.rad_id = i_ny AND e.er_default = '1' AND upper(t.skjema) = 'NAX_ETNO_GJENSTAND_O' AND upper(t.navn) = 'GJENSTAND'),
+      (SELECT k.mediagruppe_enhets_id FROM gjenstand k WHERE k.gjenstandid = ANY (i_kilder) AND k.mediagruppe_enhets_id IS NOT NULL
+        ORDER BY k.gjenstandid <> i_forste, k.gjenstandid LIMIT 1))
+   WHERE gjenstandid = i_ny;
 END
 $$;
 
 -- Replaces the source objects (I_KILDER, ids each followed by "#") by one new object per
--- museum number and subnumber pair of I_SKALLAGE ("museumsnr#unr#" each): every new object
--- gets its own museum-number event and the sources' links, values and warehouse row; the
--- sources are marked replaced and kept. Everything is checked before anything is made. The
--- caller's session makes the merge permanent.
+-- museum number and subnumber pair of I_SKALLAGE ("museumsnr#unr#" each): so several
+-- objects are merged into one, or one is split into several. Every new object gets its own
+-- museum-number event, a new barcode, and the sources' links, photographs, values and
+-- warehouse row; the first source's default photograph stays the default. The sources'
+-- loan, borrowing, deposit and status go over when the sources agree on them (a move alone
+-- is no disagreement), and the merge is refused when they do not. The sources are marked
+-- replaced and kept, with their barcodes. Everything is checked before anything is made.
+-- The caller's session makes the merge permanent.
 CREATE PROCEDURE gyldigrevitapakke.slaa_sammen_objekter(i_kilder text, i_skallage text, OUT o_harlaget text)
 LANGUAGE plpgsql SET search_path = nax_etno_gjenstand_o, pg_catalog, pg_temp AS $$
 DECLARE
@@ -698,6 +786,7 @@ DECLARE
   v_par text[] := gyldigrevitapakke_intern.deler(i_skallage);
   v_kilder bigint[];
   v_forste bigint;
+  v_tilstand record;
   v_mnr text;
   v_unr text;
   v_ny bigint;
@@ -709,13 +798,22 @@ BEGIN
     PERFORM nax_compat.nax_raise(20316, format('Ugyldig liste over gjenstander som skal slås sammen: "%s".',
                                                coalesce(i_kilder, '')));
   END IF;
-  v_kilder := ARRAY(SELECT DISTINCT d::bigint FROM unnest(v_deler) d);
+  v_kilder := ARRAY(SELECT DISTINCT d::bigint FROM unnest(v_deler) d ORDER BY 1);
   v_forste := v_deler[1]::bigint;
   IF EXISTS (SELECT 1 FROM unnest(v_kilder) k
               WHERE NOT EXISTS (SELECT 1 FROM gjenstand g WHERE g.gjenstandid = k AND g.status IS DISTINCT FROM 'erstattet')) THEN
     PERFORM nax_compat.nax_raise(20316, format('En av gjenstandene %s finnes ikke eller er allerede erstattet.',
                                                array_to_string(v_kilder, ', ')));
   END IF;
+  PERFORM 1 FROM gjenstand WHERE gjenstandid = ANY (v_kilder) FOR UPDATE;
+  IF (SELECT count(*) FROM (SELECT DISTINCT utlaan_hid, laane_hid, deponerings_hid, nullif(status, 'flyttet')
+                              FROM gjenstand WHERE gjenstandid = ANY (v_kilder)) t) > 1 THEN
+    PERFORM nax_compat.nax_raise(20319, format('Gjenstandene %s kan ikke slås sammen: de har ulikt utlån, innlån, '
+                                               'deponering eller status.', array_to_string(v_kilder, ', ')));
+  END IF;
+  SELECT max(utlaan_hid) AS utlaan_hid, max(laane_hid) AS laane_hid, max(deponerings_hid) AS deponerings_hid,
+         max(status) AS status
+    INTO v_tilstand FROM gjenstand WHERE gjenstandid = ANY (v_kilder);
   IF cardinality(v_par) = 0 OR cardinality(v_par) % 2 <> 0 THEN
     PERFORM nax_compat.nax_raise(20317, format('Ugyldig liste over museumsnumre som skal opprettes: "%s".',
                                                coalesce(i_skallage, '')));
@@ -729,27 +827,24 @@ BEGIN
     IF EXISTS (SELECT 1 FROM generate_series(1, i - 1) j WHERE v_par[2 * j - 1] = v_mnr AND v_par[2 * j] = v_unr) THEN
       PERFORM nax_compat.nax_raise(20317, format('Museumsnummeret %s er oppgitt to ganger.', concat_ws('/', v_mnr, nullif(v_unr, ''))));
     END IF;
-    IF EXISTS (SELECT 1 FROM gjenstand g
-                WHERE g.museumsnr = v_mnr AND coalesce(g.unr, '') = v_unr
-                  AND g.gjenstandid <> ALL (v_kilder) AND g.status IS DISTINCT FROM 'erstattet') THEN
-      PERFORM nax_compat.nax_raise(20318, format('Museumsnummeret %s brukes av en annen gjenstand.',
-                                                 concat_ws('/', v_mnr, nullif(v_unr, ''))));
-    END IF;
+    PERFORM gyldigrevitapakke_intern.krev_ledig_museumsnr(v_mnr, v_unr, v_kilder);
   END LOOP;
 
+  -- The sources give up their numbers before the new objects take them.
+  UPDATE gjenstand SET status = 'erstattet' WHERE gjenstandid = ANY (v_kilder);
   o_harlaget := '';
   FOR i IN 1 .. cardinality(v_par) / 2 LOOP
     v_mnr := v_par[2 * i - 1];
     v_unr := nullif(v_par[2 * i], '');
-    INSERT INTO gjenstand (museumsnr, unr, museumsnr_tall, unr_tall, mottaksnr_hid, klassifikasjon_hid, maal_hid,
-                           tilstandskode, tilstandskommentar, tilstandskommentar_hid, behandling_hid,
-                           gjenstandsbeskrivelse_hid, gjenstandsbeskrivelse, totalvurderings_hid, vurdering,
-                           currentplace_hid, currentplace, emisk, antall, observasjoner, observasjon_hid,
-                           faktisk_bruk_hid, typisk_bruk_hid, produksjon_hid)
-    SELECT v_mnr, v_unr, gyldigrevitapakke_intern.tall(v_mnr), gyldigrevitapakke_intern.tall(v_unr), mottaksnr_hid,
-           klassifikasjon_hid, maal_hid, tilstandskode, tilstandskommentar, tilstandskommentar_hid, behandling_hid,
-           gjenstandsbeskrivelse_hid, gjenstandsbeskrivelse, totalvurderings_hid, vurdering, currentplace_hid,
-           currentplace, emisk, 1, observasjoner, observasjon_hid, faktisk_bruk_hid, typisk_bruk_hid, produksjon_hid
+    INSERT INTO gjenstand (mottaksnr_hid, klassifikasjon_hid, maal_hid, tilstandskode, tilstandskommentar,
+                           tilstandskommentar_hid, behandling_hid, gjenstandsbeskrivelse_hid, gjenstandsbeskrivelse,
+                           totalvurderings_hid, vurdering, currentplace_hid, currentplace, emisk, antall, observasjoner,
+                           observasjon_hid, faktisk_bruk_hid, typisk_bruk_hid, produksjon_hid, utlaan_hid, laane_hid,
+                           deponerings_hid, status)
+    SELECT mottaksnr_hid, klassifikasjon_hid, maal_hid, tilstandskode, tilstandskommentar, tilstandskommentar_hid,
+           behandling_hid, gjenstandsbeskrivelse_hid, gjenstandsbeskrivelse, totalvurderings_hid, vurdering,
+           currentplace_hid, currentplace, emisk, 1, observasjoner, observasjon_hid, faktisk_bruk_hid, typisk_bruk_hid,
+           produksjon_hid, v_tilstand.utlaan_hid, v_tilstand.laane_hid, v_tilstand.deponerings_hid, v_tilstand.status
       FROM gjenstand WHERE gjenstandid = v_forste
     RETURNING gjenstandid INTO v_ny;
     -- A link is shown on the new object when a source shows it.
@@ -769,22 +864,24 @@ BEGIN
           USING v_ny, v_kilder;
       END IF;
     END LOOP;
+    CALL gyldigrevitapakke_intern.kopier_bilder(v_kilder, v_forste, v_ny);
     -- The sources' museum numbers are not the new object's.
     UPDATE gjenstand_hendelse_rolle SET skjule = 1
      WHERE gjenstandid = v_ny AND hid IN (SELECT hid FROM identifyassignment WHERE nrtype = 'museumsnr');
     UPDATE gjenstandens_identify SET skjule = 1
      WHERE gjenstandid = v_ny AND hid IN (SELECT hid FROM identifyassignment WHERE nrtype = 'museumsnr');
-    v_mnrhid := gyldigrevitapakke.lagidentifierassigmhendelse(v_ny);
-    CALL gyldigrevitapakke.updatemnridentify(v_mnrhid, v_mnr, v_unr);
-    UPDATE gjenstand SET museumsnr_hid = v_mnrhid WHERE gjenstandid = v_ny;
-    INSERT INTO dwh_klassifikasjon_etno (objectid, museumsnr, unr, gjenstandsterm, materiale_trippel, gjenstandstype,
-                                         ocmkode, tilstandskode, tilstandsbeskrivelse, behandling, mag_plassering)
-    SELECT v_ny, v_mnr, v_unr, gjenstandsterm, materiale_trippel, gjenstandstype, ocmkode, tilstandskode,
-           tilstandsbeskrivelse, behandling, mag_plassering
+    INSERT INTO dwh_klassifikasjon_etno (objectid, gjenstandsterm, materiale_trippel, gjenstandstype, ocmkode,
+                                         tilstandskode, tilstandsbeskrivelse, behandling, mag_plassering)
+    SELECT v_ny, gjenstandsterm, materiale_trippel, gjenstandstype, ocmkode, tilstandskode, tilstandsbeskrivelse,
+           behandling, mag_plassering
       FROM dwh_klassifikasjon_etno WHERE objectid = v_forste;
+    v_mnrhid := gyldigrevitapakke.lagidentifierassigmhendelse(v_ny);
+    CALL gyldigrevitapakke.settmuseumsnr(v_ny, v_mnrhid, v_mnr, v_unr);
+    PERFORM laghendelser.finnlagunikidforobjekt(v_ny, coalesce((SELECT min(samling) FROM strekkoder
+                                                                 WHERE gjenstandid = ANY (v_kilder)), 'etnografisk'),
+                                                NULL, 'gjenstand');
     o_harlaget := o_harlaget || v_ny || '#';
   END LOOP;
-  UPDATE gjenstand SET status = 'erstattet' WHERE gjenstandid = ANY (v_kilder);
 END
 $$;
 

@@ -69,6 +69,7 @@
     FUNCTION(SISTEIDENTIFYMNRHID, Number, (I_GJENSTANDID, In, Number)) \
     FUNCTION(LAGIDENTIFIERASSIGMHENDELSE, Number, (I_GJENSTANDID, In, Number)) \
     PROCEDURE(UPDATEMNRIDENTIFY, (I_HID, In, Number), (I_MNR, In, String), (I_UNR, In, String)) \
+    PROCEDURE(SETTMUSEUMSNR, (I_GJENSTANDID, In, Number), (I_HID, In, Number), (I_MNR, In, String), (I_UNR, In, String)) \
     PROCEDURE(SLAA_SAMMEN_OBJEKTER, (I_KILDER, In, String), (I_SKALLAGE, In, String), (O_HARLAGET, Out, String)) \
     /* Catalogue cards. */ \
     FUNCTION(FINNETNOKORTMEDIAFILER, String, (I_MUSNR, In, String))

@@ -157,10 +157,9 @@ void TFrm_redigerMnr::ApplyMnr(QChar action, bool& applied)
     const QVariant nummer = Dset_Mnr->FieldByName(QStringLiteral("nummer"))->Value();
     const QVariant unr = Dset_Mnr->FieldByName(QStringLiteral("unr"))->Value();
     const QVariant hid = dset_objekt->FieldByName(QStringLiteral("hid"))->Value();
-    m_pakke->UPDATEGJENSTAND(gjenstandid, QStringLiteral("museumsnr"), nummer);
-    m_pakke->UPDATEGJENSTAND(gjenstandid, QStringLiteral("unr"), unr);
-    m_pakke->UPDATEGJENSTAND(gjenstandid, QStringLiteral("museumsnr_hid"), hid.toString());
-    m_pakke->UPDATEMNRIDENTIFY(hid, nummer, unr);
+    // One call: the number and subnumber are checked as the pair they make, and a number that
+    // another object has is refused with nothing written.
+    m_pakke->SETTMUSEUMSNR(gjenstandid, hid, nummer, unr);
     applied = true;
 }
 

@@ -135,6 +135,8 @@ TFrmSlaaSammenGjenstander::TFrmSlaaSammenGjenstander(const QStringList& ids, int
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(tools);
     layout->addLayout(sider);
+    // The old barcodes stay on the replaced objects, which are kept.
+    layout->addWidget(new QLabel(QStringLiteral("Hver ny gjenstand får en ny strekkode."), this));
 
     Dset_gmlMnr->SetSQL(QStringLiteral("select gjenstandid ,museumsnr, unr from gjenstand  where gjenstandid in( ")
                         + ids.join(QLatin1Char(',')) + QStringLiteral(") order by museumsnr, unr"));

@@ -370,7 +370,8 @@ TEST_F(MetaControllerTest, AKeyHoldingAHashIsMergedAsItself)
 
 // The members of saved lists follow the merged rows to the kept row, whoever owns the list;
 // a list that held the kept row, or several merged rows, keeps one member, and members of
-// other tables stay. Only rows gone in the caller's transaction are moved so.
+// other tables stay. Only rows the merge deleted are moved so: a login cannot move the
+// members of another user's list by itself, not even of a row that is gone.
 TEST_F(MetaControllerTest, AMergeMovesTheListMembersOfTheMergedRows)
 {
     const NaxTest::Connection::Result setUp = NaxTest::Connection(database().asSuperuser()).execute(QStringLiteral(R"SQL(
@@ -382,6 +383,7 @@ INSERT INTO nax_felles.lister__liste (liste_id, katalog_id, namn, usr, tabell_id
   (9003, (SELECT min(katalog_id) FROM nax_felles.lister__katalog WHERE katalog_id > 0), 'Urørt', 'KURATOR', 17, '2000-01-01');
 INSERT INTO nax_felles.lister__listedata (liste_id, tabell_id, objekt_id, usr, sortering) VALUES
   (9001, 17, 9102, 'NAXADMIN', 1), (9001, 17, 9101, 'NAXADMIN', 2), (9001, 17, 13, 'NAXADMIN', 3),
+  (9001, 17, 9105, 'NAXADMIN', 4),
   (9002, 17, 9104, 'KURATOR', 1), (9002, 17, 9103, 'KURATOR', 2), (9002, 1, 9102, 'KURATOR', 3),
   (9003, 17, 13, 'KURATOR', 1);
 )SQL"));
@@ -391,12 +393,16 @@ INSERT INTO nax_felles.lister__listedata (liste_id, tabell_id, objekt_id, usr, s
         "FROM nax_felles.lister__listedata WHERE liste_id BETWEEN 9001 AND 9003");
     const auto window = services()->Clone();
 
-    EXPECT_THAT([&] { window->SelectString("SELECT metoder.flytt_listemedlemmer(17, ARRAY['9102'], '9101')", ""); },
-                ::testing::Throws<EOracleError>(::testing::Property(&EOracleError::ErrorCode, 20506)))
-        << "a row that is still there keeps its members";
+    const QString before = Server(members);
+    EXPECT_THAT([&] { window->SelectString("SELECT metoder.flytt_listemedlemmer(17, ARRAY['9105'], '9101')", ""); },
+                ::testing::Throws<EOracleError>(::testing::Property(&EOracleError::ErrorCode, 1031)))
+        << "no login calls the list mover";
+    window->SelectString("SELECT metoder.slett_sammenslaatte(17, ARRAY['9105'], '9101')", "");
+    window->Commit();
+    EXPECT_EQ(Server(members), before) << "a row gone before the call keeps its members";
     metaController->ExecuteMergeEntities(*window, 17, {"9102", "9103", "9104"}, "9101");
     window->Commit();
-    EXPECT_EQ(Server(members), "9001:17:9101:2 9001:17:13:3 9002:17:9101:1 9002:1:9102:3 9003:17:13:1");
+    EXPECT_EQ(Server(members), "9001:17:9101:2 9001:17:13:3 9001:17:9105:4 9002:17:9101:1 9002:1:9102:3 9003:17:13:1");
     EXPECT_EQ(Server("SELECT string_agg(liste_id::text, ' ' ORDER BY liste_id) FROM nax_felles.lister__liste "
                      "WHERE liste_id BETWEEN 9001 AND 9003 AND endra > '2000-01-01'"),
               "9001 9002")

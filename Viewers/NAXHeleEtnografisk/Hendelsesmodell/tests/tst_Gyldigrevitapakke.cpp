@@ -79,6 +79,7 @@ const Call kCalls[] = {
     {"SISTEIDENTIFYMNRHID", [](TGyldigrevitapakke& p) { p.SISTEIDENTIFYMNRHID(kNumber); }},
     {"LAGIDENTIFIERASSIGMHENDELSE", [](TGyldigrevitapakke& p) { p.LAGIDENTIFIERASSIGMHENDELSE(kNumber); }},
     {"UPDATEMNRIDENTIFY", [](TGyldigrevitapakke& p) { p.UPDATEMNRIDENTIFY(kNumber, kText, kText); }},
+    {"SETTMUSEUMSNR", [](TGyldigrevitapakke& p) { p.SETTMUSEUMSNR(kNumber, kNumber, kText, kText); }},
     {"SLAA_SAMMEN_OBJEKTER", [](TGyldigrevitapakke& p) { QVariant o; p.SLAA_SAMMEN_OBJEKTER(kText, kText, o); }},
     {"FINNETNOKORTMEDIAFILER", [](TGyldigrevitapakke& p) { p.FINNETNOKORTMEDIAFILER(kText); }},
 };
@@ -107,7 +108,7 @@ class GyldigrevitapakkeTest : public PackageClientTest<TGyldigrevitapakke> {};
 TEST_F(GyldigrevitapakkeTest, EveryMethodCallsItsServerRoutineWithItsParametersModesTypesAndResult)
 {
     const QStringList server = PackageSignatures::Server(Superuser(), QStringLiteral("gyldigrevitapakke"));
-    ASSERT_EQ(server.size(), 54);
+    ASSERT_EQ(server.size(), 55);
     EXPECT_EQ(PackageSignatures::Drifted(TGyldigrevitapakke::Table(), server), QStringList());
 
     auto administrator = LogOn(NaxTest::kAdministrator);
@@ -423,7 +424,7 @@ TEST_F(GyldigrevitapakkeTest, MuseumNumbersMergesAndSplits)
     const QStringList merged = made.toString().split('#', Qt::SkipEmptyParts);
     ASSERT_EQ(merged.size(), 1) << made.toString().toStdString();
     EXPECT_TRUE(made.toString().endsWith('#'));
-    EXPECT_EQ(row(merged[0]), "99002/- 99002 -");
+    EXPECT_EQ(row(merged[0]).section(' ', 0, 1), "99002/- 99002");
     EXPECT_EQ(row(a).section(' ', -1), "erstattet");
     EXPECT_EQ(row(b).section(' ', -1), "erstattet");
     // Every event of the sources is linked; the museum number shown is the new one.
@@ -435,8 +436,8 @@ TEST_F(GyldigrevitapakkeTest, MuseumNumbersMergesAndSplits)
     pakke.SLAA_SAMMEN_OBJEKTER(merged[0] + "#", "99002#1#99002#2#", made);
     const QStringList split = made.toString().split('#', Qt::SkipEmptyParts);
     ASSERT_EQ(split.size(), 2);
-    EXPECT_EQ(row(split[0]), "99002/1 99002 -");
-    EXPECT_EQ(row(split[1]), "99002/2 99002 -");
+    EXPECT_EQ(row(split[0]).section(' ', 0, 1), "99002/1 99002");
+    EXPECT_EQ(row(split[1]).section(' ', 0, 1), "99002/2 99002");
     EXPECT_EQ(Number("select count(*) from gjenstand"), objects + 3);
 
     // A bad merge makes nothing and leaves the answer unassigned.
@@ -464,11 +465,69 @@ TEST_F(GyldigrevitapakkeTest, MuseumNumbersMergesAndSplits)
         EXPECT_TRUE(made.isNull());
     }
     EXPECT_EQ(Number("select count(*) from gjenstand"), objects + 3);
-    EXPECT_EQ(row(split[0]).section(' ', -1), "-");
+    EXPECT_NE(row(split[0]).section(' ', -1), "erstattet");
 
     // Nothing is committed: another session sees none of it.
     EXPECT_TRUE(curator->InTransaction());
     EXPECT_EQ(Superuser().Value("select count(*) from nax_etno_gjenstand_o.gjenstand where museumsnr like '9900_'"), "0");
+}
+
+// Every routine that writes a museum number, and the table itself, refuses the number and
+// subnumber of another live object and leaves the object, its number event and the
+// warehouse's copy as they were; a replaced object's number is free.
+TEST_F(GyldigrevitapakkeTest, ATakenMuseumNumberIsRefusedOnEveryPathAndChangesNothing)
+{
+    // A's number with another subnumber is B's; another number with A's subnumber is C's.
+    const qint64 a = Number("select min(g.gjenstandid) from gjenstand g where g.unr is not null and exists (select 1 from "
+                            "gjenstand o where o.museumsnr = g.museumsnr and o.unr <> g.unr)");
+    const QString number = QStringLiteral("select %2 from gjenstand where gjenstandid = (select min(o.gjenstandid) from "
+                                          "gjenstand o, gjenstand g where g.gjenstandid = %1 and %3)")
+                               .arg(a);
+    const QString mnrB = Value(number.arg("museumsnr", "o.museumsnr = g.museumsnr and o.unr <> g.unr"));
+    const QString unrB = Value(number.arg("unr", "o.museumsnr = g.museumsnr and o.unr <> g.unr"));
+    const qint64 b = Number(number.arg("gjenstandid", "o.museumsnr = g.museumsnr and o.unr <> g.unr"));
+    const QString mnrC = Value(number.arg("museumsnr", "o.unr = g.unr and o.museumsnr <> g.museumsnr"));
+    ASSERT_FALSE(mnrC.isEmpty());
+    const QVariant event = pakke.LAGIDENTIFIERASSIGMHENDELSE(a);
+    pakke.UPDATEMNRIDENTIFY(event, "99011", "");
+    const QString state = QStringLiteral(
+        "select concat_ws(' ', g.museumsnr, g.unr, g.museumsnr_tall, g.unr_tall, g.museumsnr_hid, d.museumsnr, d.unr, "
+        "(select string_agg(concat_ws('/', nummer, unr), ',') from identifyassignment where hid = %2)) "
+        "from gjenstand g left join dwh_klassifikasjon_etno d on d.objectid = g.gjenstandid where g.gjenstandid = %1")
+                              .arg(a)
+                              .arg(event.toLongLong());
+    const QString before = Value(state);
+    const struct {
+        const char* path;
+        std::function<void()> write;
+        int error;
+    } paths[] = {
+        {"the subnumber alone", [&] { pakke.UPDATEGJENSTAND(a, "unr", unrB); }, 20318},
+        {"the number alone", [&] { pakke.UPDATEGJENSTAND(a, "museumsnr", mnrC); }, 20318},
+        {"the pair with its event", [&] { pakke.SETTMUSEUMSNR(a, event, mnrB, " " + unrB); }, 20318},
+        {"the event", [&] { pakke.UPDATEMNRIDENTIFY(event, mnrB, unrB); }, 20318},
+        {"the table",
+         [&] {
+             Exec(*curator, QStringLiteral("update gjenstand set museumsnr = '%1', unr = '%2' where gjenstandid = %3")
+                                .arg(mnrB, unrB)
+                                .arg(a));
+         },
+         1},
+    };
+    for (const auto& p : paths) {
+        EXPECT_EQ(ErrorCodeOf(p.write), p.error) << p.path;
+        EXPECT_EQ(Value(state), before) << p.path;
+    }
+    EXPECT_EQ(MessageOf([&] { pakke.SETTMUSEUMSNR(a, event, mnrB, unrB); }),
+              QStringLiteral("Museumsnummeret %1/%2 brukes av en annen gjenstand.").arg(mnrB, unrB));
+
+    // The number of a replaced object may be given again, and an object keeps its own.
+    QVariant made;
+    pakke.SLAA_SAMMEN_OBJEKTER(QStringLiteral("%1#").arg(b), "99012##", made);
+    pakke.SETTMUSEUMSNR(a, event, mnrB, unrB);
+    pakke.UPDATEGJENSTAND(a, "unr", unrB);
+    EXPECT_EQ(Value(state).section(' ', 0, 1), mnrB + " " + unrB);
+    EXPECT_EQ(ErrorCodeOf([&] { pakke.SETTMUSEUMSNR(a, pakke.NYMAALHID(), "99013", ""); }), 20315) << "not the object's event";
 }
 
 TEST_F(GyldigrevitapakkeTest, Barcodes)

@@ -6,6 +6,7 @@
 #include "ObjektOperasjonTest.h"
 #include "OracleDataSet.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QTableView>
 
@@ -120,6 +121,46 @@ TEST_F(RedigerMnrTest, LagreWritesTheNumbersClosesTheEventsAndCommits)
     EXPECT_EQ(Committed("select count(*) from nax_etno_gjenstand_o.identifyassignment i join nax_etno_gjenstand_o.gjenstand g "
                         "on g.museumsnr_hid = i.hid where i.nummer = 'TEST-3' and g.gjenstandid = " + a),
               "1");
+}
+
+// "Lagre" with the number and subnumber of another live object: the form tells it, stays
+// open with what was typed, and nothing is written; a free number is saved after it.
+TEST_F(RedigerMnrTest, ANumberOfAnotherObjectIsRefusedInTheFormAndNothingIsChanged)
+{
+    const QString objects = Objects();
+    const QString closed = Closed();
+    const QString takenB = objects.section(',', 1, 1);
+    Run({a}, [&](TFrm_redigerMnr& form) {
+        form.Dset_Mnr->Edit();
+        form.Dset_Mnr->FieldByName("nummer")->SetAsString(takenB.section('/', 0, 0));
+        form.Dset_Mnr->FieldByName("unr")->SetAsString(takenB.section('/', 1, 1));
+        QAction* lagre = nullptr;
+        for (QAction* action : form.findChildren<QAction*>())
+            if (action->text() == "Lagre")
+                lagre = action;
+        ASSERT_NE(lagre, nullptr);
+        lagre->trigger();
+        EXPECT_EQ(messages.texts,
+                  QStringList{QStringLiteral("Museumsnummeret %1 brukes av en annen gjenstand.")
+                                  .arg(takenB.endsWith('/') ? takenB.chopped(1) : takenB)});
+        EXPECT_NE(form.result(), QDialog::Accepted) << "the form stays open";
+        EXPECT_EQ(form.e_nummer->text(), takenB.section('/', 0, 0)) << "what was typed stays";
+        EXPECT_EQ(Select(*services->GetSession(), "select museumsnr || '/' || coalesce(unr, '') from "
+                                                  "nax_etno_gjenstand_o.gjenstand where gjenstandid = " + a)
+                      .toString(),
+                  objects.section(',', 0, 0))
+            << "not written in the open transaction either";
+        form.reject();
+    });
+    EXPECT_EQ(Objects(), objects);
+    EXPECT_EQ(Closed(), closed);
+
+    EXPECT_EQ(Run({a}, [&](TFrm_redigerMnr& form) {
+                  Type(form, "TEST-5", takenB.section('/', 1, 1));
+                  form.Lagre();
+              }),
+              "");
+    EXPECT_EQ(Objects(), "TEST-5/" + takenB.section('/', 1, 1) + "," + takenB);
 }
 
 TEST_F(RedigerMnrTest, ObjectsWithoutAnOldNumberOrATermShowNone)

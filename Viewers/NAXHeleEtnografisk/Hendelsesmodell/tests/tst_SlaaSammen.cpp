@@ -127,6 +127,71 @@ TEST_F(SlaaSammenTest, RefusalsMakeNothingAndKeepTheFormOpen)
     EXPECT_EQ(Made("TEST-H%"), "");
 }
 
+// Two lent objects with photographs merged: the new object is lent on the same loan, so the
+// return takes it, and shows every photograph, the first source's default still the default;
+// it gets a barcode of its own. Sources on different loans are not merged.
+TEST_F(SlaaSammenTest, AMergeOfLentObjectsWithPhotographsKeepsBothOrIsRefused)
+{
+    const QString withPhotos = Committed(
+        "select string_agg(gjenstandid::text, ',' order by museumsnr, unr) from (select g.gjenstandid, g.museumsnr, g.unr "
+        "from nax_etno_gjenstand_o.gjenstand g where g.status is distinct from 'erstattet' and exists (select 1 from "
+        "nax_felles.felles__mediagruppe_eobjekt e where e.tabell_id = 1 and e.rad_id = g.gjenstandid and e.er_default = '1') "
+        "order by g.gjenstandid limit 3) o");
+    const QStringList ids = withPhotos.split(',');
+    ASSERT_EQ(ids.size(), 3);
+    const QString loan = Committed("select min(hid) from nax_etno_gjenstand_o.utlaan");
+    const QString otherLoan = Committed("select max(hid) from nax_etno_gjenstand_o.utlaan");
+    ASSERT_NE(loan, otherLoan);
+    const auto lend = [&](const QString& id, const QString& hid) {
+        Committed("update nax_etno_gjenstand_o.gjenstand set status = 'utlaant', utlaan_hid = " + hid + " where gjenstandid = " + id);
+    };
+    lend(ids[0], loan);
+    lend(ids[1], loan);
+    lend(ids[2], otherLoan);
+    const QString photos = QStringLiteral("select string_agg(distinct mediagruppe_enhets_id::text, ',') from "
+                                          "nax_felles.felles__mediagruppe_eobjekt where tabell_id = 1 and rad_id in (%1)");
+    const QString defaultOf = QStringLiteral("select mediagruppe_enhets_id from nax_felles.felles__mediagruppe_eobjekt "
+                                             "where tabell_id = 1 and rad_id = %1 and er_default = '1'");
+
+    TFrmSlaaSammenGjenstander form({ids[1], ids[0]}, 0, services);
+    QStringList texts;
+    for (const QLabel* label : form.findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains("Hver ny gjenstand får en ny strekkode.")) << texts.join('|').toStdString();
+    Type(form, 0, "TEST-U1", "");
+    form.Lagre();
+    ASSERT_EQ(form.result(), QDialog::Accepted);
+    const QString made = form.HarLaget().section('#', 0, 0);
+    EXPECT_EQ(Committed("select status || ' ' || utlaan_hid from nax_etno_gjenstand_o.gjenstand where gjenstandid = " + made),
+              "utlaant " + loan);
+    EXPECT_EQ(Committed("select laghendelser.erutlaant(" + made + ")"), "t") << "the return takes it";
+    EXPECT_EQ(Committed(photos.arg(made)), Committed(photos.arg(ids[0] + "," + ids[1])));
+    EXPECT_EQ(Committed(defaultOf.arg(made)), Committed(defaultOf.arg(ids[0])))
+        << "the default of the source shown first, the lower number";
+    EXPECT_EQ(Committed("select mediagruppe_enhets_id from nax_etno_gjenstand_o.gjenstand where gjenstandid = " + made),
+              Committed(defaultOf.arg(ids[0])));
+    EXPECT_EQ(Committed("select count(*) from nax_etno_gjenstand_o.strekkoder s join nax_etno_gjenstand_o.gjenstand g "
+                        "on g.strekkodeid = s.strekkodeid and g.gjenstandid = s.gjenstandid where g.gjenstandid = " + made),
+              "1")
+        << "a barcode of its own";
+
+    // A source on another loan.
+    TFrmSlaaSammenGjenstander refused({made, ids[2]}, 0, services);
+    Type(refused, 0, "TEST-U2", "");
+    QString message;
+    try {
+        refused.Lagre();
+    } catch (const Exception& e) {
+        message = e.message();
+    }
+    EXPECT_EQ(message, QStringLiteral("Problem under sammenslåing/splitting, ikke utført: Gjenstandene %1, %2 kan ikke slås "
+                                      "sammen: de har ulikt utlån, innlån, deponering eller status.")
+                           .arg(std::min(made.toLongLong(), ids[2].toLongLong()))
+                           .arg(std::max(made.toLongLong(), ids[2].toLongLong())));
+    EXPECT_EQ(Replaced({made, ids[2]}), "0");
+    EXPECT_EQ(Made("TEST-U2"), "");
+}
+
 TEST_F(SlaaSammenTest, TheOperationHandsTheMadeObjectsToTheListOnlyAfterOk)
 {
     TNaxMetaData_Table table(nullptr, "VIEW_ETNO_MAGASINREVISJON");
