@@ -11,8 +11,10 @@
 #include "PackageTestSupport.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -184,6 +186,31 @@ TEST_F(StrekkodeTest, TheFileSinkHoldsTheLabelsBytesEachJobInANewFile)
     EXPECT_EQ(MessageOf([&] { printer.Print(label, "file:" + sink.path() + "/finnesikke"); }),
               "Strekkodelappen ble ikke skrevet ut: Mappen " + QDir::toNativeSeparators(sink.path() + "/finnesikke")
                   + " finnes ikke.");
+}
+
+// Links in the folder under the names that the next labels take, dangling or to a file
+// outside, are left alone: the label goes into a file of its own in the folder.
+TEST_F(StrekkodeTest, TheFileSinkWritesThroughNoLinkInItsFolder)
+{
+    QTemporaryDir outside;
+    QFile kept(outside.filePath("beholdes.txt"));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly) && kept.write("urørt") == 6);
+    kept.close();
+    // The names of every second around the print, the first and the second job of each.
+    const QDateTime start = QDateTime::currentDateTime();
+    for (int second = 0; second <= 60; ++second) {
+        const QString stem = "strekkode-" + start.addSecs(second).toString("yyyyMMdd-HHmmss");
+        ASSERT_TRUE(QFile::link(outside.filePath(stem + ".prn"), sink.filePath(stem + ".prn")));
+        ASSERT_TRUE(QFile::link(kept.fileName(), sink.filePath(stem + "-2.prn")));
+    }
+
+    const QString label = QStringLiteral("\x02L\r\nD11\r\n1911A1200700020Boks 0001\r\nE\r\n");
+    const QString written = printer.Print(label, "file:" + sink.path());
+    EXPECT_EQ(QFileInfo(written).dir().canonicalPath(), QDir(sink.path()).canonicalPath());
+    EXPECT_FALSE(QFileInfo(written).isSymLink());
+    EXPECT_EQ(FileBytes(written), label.toUtf8());
+    EXPECT_EQ(QDir(outside.path()).entryList(QDir::Files), QStringList{"beholdes.txt"});
+    EXPECT_EQ(FileBytes(kept.fileName()), "urørt");
 }
 
 TEST_F(StrekkodeTest, TheQueueReceivesTheServersLabelAndFailuresAreReported)
