@@ -174,6 +174,20 @@ TEST_F(StrekkodeTest, TheServerWritesTheCompleteLabel)
     EXPECT_EQ(pakke.LAGSTREKKODELAPP(4712, box, "boks").toString().toUtf8(), Label("4712", boxText, "Boks"));
 }
 
+// A line break or STX in a field's data would end the field and start a printer command of
+// its own: every field reaches the label without its control characters.
+TEST_F(StrekkodeTest, ControlCharactersInAFieldNeverReachTheLabel)
+{
+    const QString object = Value("select min(gjenstandid) from gjenstand where unr is not null");
+    const QString box = Value("select min(stedid) from sted where stedstype = 'BOKS'");
+    Superuser().Value("update nax_etno_gjenstand_o.gjenstand set museumsnr = E'C.1\\r\\nE\\r\\n\\x02L', "
+                      "unr = E'2\\t\\u0085' where gjenstandid = " + object);
+    Superuser().Value("update nax_etno_gjenstand_o.sted set stedtekst = E'Boks\\x1b[0m 7\\x7f\\n' where stedid = " + box);
+    EXPECT_EQ(pakke.LAGSTREKKODELAPP(4711, object, "gjenstand").toString().toUtf8(), Label("4711", "C.1EL/2", "Gjenstand"));
+    EXPECT_EQ(pakke.LAGSTREKKODELAPP(4712, box, "boks").toString().toUtf8(), Label("4712", "Boks[0m 7", "Boks"));
+    EXPECT_EQ(pakke.LAGSTREKKODELAPP(4713, box, "palle\r\nE").toString().toUtf8(), Label("4713", "Boks[0m 7", "palleE"));
+}
+
 TEST_F(StrekkodeTest, TheFileSinkHoldsTheLabelsBytesEachJobInANewFile)
 {
     const QString label = QStringLiteral("\x02L\r\nD11\r\n1911A1200700020Kjølerom 1\r\nE\r\n");
