@@ -394,8 +394,11 @@ TEST_F(BackgroundJobsTest, LoginsThatFillThePipeTableAreRefusedAndACuratorsJobSt
         ~Filler()
         {
             superuser.execute(QStringLiteral("RESET SESSION AUTHORIZATION"));
+            // A pipe is its maker's alone: the owner of the routines that make them.
+            superuser.execute(QStringLiteral("SET ROLE nax_rutineeier"));
             for (const QString& pipe : pipes)
                 superuser.execute(QStringLiteral("SELECT dbms_pipe.remove_pipe('%1')").arg(pipe));
+            superuser.execute(QStringLiteral("RESET ROLE"));
             for (const QString& reader : readers)
                 superuser.execute(QStringLiteral("DROP ROLE %1").arg(reader));
         }
