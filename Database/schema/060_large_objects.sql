@@ -3,8 +3,17 @@
 -- transaction.
 
 -- Oracle's empty_blob(): a new, empty large object, owned by the caller until a row takes it.
-CREATE FUNCTION nax_compat.empty_blob() RETURNS lo
-LANGUAGE sql VOLATILE AS 'SELECT lo_create(0)::lo';
+-- The owner of the routines with owner's rights (made last, in 980_routine_owner.sql) may
+-- read it, since the media store copies an uploaded BLOB of the caller's.
+CREATE FUNCTION nax_compat.empty_blob() RETURNS public.lo
+LANGUAGE plpgsql VOLATILE SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+  loid oid := lo_create(0);
+BEGIN
+  EXECUTE format('GRANT SELECT ON LARGE OBJECT %s TO nax_rutineeier', loid);
+  RETURN loid::public.lo;
+END
+$$;
 
 CREATE FUNCTION nax_compat.empty_clob() RETURNS text
 LANGUAGE sql IMMUTABLE AS $$SELECT ''::text$$;

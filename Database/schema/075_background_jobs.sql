@@ -35,8 +35,8 @@ LANGUAGE sql IMMUTABLE SET search_path = pg_catalog, pg_temp AS $$
 $$;
 
 -- The lock of one pipe, in this database: a receive or send holds it shared, a removal
--- alone. The pipe table's own ('') is held while a pipe is made. The calls below hold them
--- as session locks for the call only, whatever transaction the caller has open.
+-- alone. The calls below hold them as session locks for the call only, whatever
+-- transaction the caller has open.
 CREATE FUNCTION nax_compat.pipe_lock(i_pipe text) RETURNS bigint
 LANGUAGE sql IMMUTABLE SET search_path = pg_catalog, pg_temp AS $$
   SELECT ('x' || left(md5('nax_compat.pipe:' || i_pipe), 16))::bit(64)::bigint
@@ -72,6 +72,13 @@ BEGIN
 END
 $$;
 
+-- Pipes are made one at a time, under the lock of this table's one row. No login reaches the
+-- table, so none can hold the lock and keep every job from starting (as any login could with
+-- an advisory lock, whose key is no secret).
+CREATE TABLE nax_compat.pipe_maker (one boolean PRIMARY KEY DEFAULT true CHECK (one));
+INSERT INTO nax_compat.pipe_maker DEFAULT VALUES;
+REVOKE ALL ON nax_compat.pipe_maker FROM PUBLIC;
+
 -- Makes a pipe that only the session's login reaches, and returns its name. A login holds
 -- at most 5 pipes at once. Of the table's 30 places, a login of the editing or administering
 -- roles is refused once 27 are taken, which leaves room for pipes made elsewhere in the
@@ -91,8 +98,11 @@ BEGIN
     RAISE EXCEPTION 'not a pipe name prefix: "%"', i_prefix USING ERRCODE = '22023';
   END IF;
   PERFORM nax_compat.remove_ended_pipes();
-  PERFORM pg_advisory_lock(nax_compat.pipe_lock(''));
+  -- The row is locked in a block that always ends by rolling back, which gives the lock
+  -- back at once rather than at the end of the caller's transaction; the pipe stays, as
+  -- DBMS_PIPE is not transactional.
   BEGIN
+    PERFORM FROM nax_compat.pipe_maker FOR UPDATE;
     IF (SELECT count(*) FROM dbms_pipe.db_pipes
         WHERE nax_compat.pipe_part(name, 2) = db AND nax_compat.pipe_part(name, 3) = login) >= 5 THEN
       PERFORM nax_compat.nax_raise(-20351,
@@ -103,11 +113,10 @@ BEGIN
         'Databasetjeneren har ikke plass til flere bakgrunnsjobber nå. Prøv igjen når andre jobber er ferdige.');
     END IF;
     PERFORM dbms_pipe.create_pipe(pipe, NULL, true);
-  EXCEPTION WHEN OTHERS OR query_canceled THEN
-    PERFORM pg_advisory_unlock(nax_compat.pipe_lock(''));
-    RAISE;
+    RAISE SQLSTATE 'NXPIP';
+  EXCEPTION WHEN SQLSTATE 'NXPIP' THEN
+    NULL;
   END;
-  PERFORM pg_advisory_unlock(nax_compat.pipe_lock(''));
   RETURN pipe;
 END
 $$;

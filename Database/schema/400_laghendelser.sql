@@ -884,22 +884,25 @@ $$;
 -- labels. STX "L" starts a label format, "D11" sets the dot size, "H15" the heat; a field
 -- row is its rotation, font or barcode kind, widths, height, row and column, then its data:
 -- a Code 128 barcode of the barcode id, the object's museum number (with its subnumber) or
--- the place's text, and the kind; "E" prints the label. Every command ends with CR LF.
+-- the place's text, and the kind; "E" prints the label. Every command ends with CR LF. A
+-- field's data loses its control characters: a line break or STX in a place text or museum
+-- number would end the field and start a command of its own.
 CREATE FUNCTION laghendelser.lagstrekkodelapp(i_strekkodeid text, i_objektid numeric, i_objekttype text) RETURNS text
 LANGUAGE sql STABLE SET search_path = nax_etno_gjenstand_o, pg_catalog, pg_temp AS $$
-  SELECT string_agg(linje || E'\r\n', '' ORDER BY nr)
+  SELECT string_agg(kommando || regexp_replace(coalesce(data, ''), '[\x01-\x1f\x7f-\x9f]', '', 'g') || E'\r\n', ''
+                    ORDER BY nr)
     FROM (VALUES
-      (1, E'\x02L'),
-      (2, 'D11'),
-      (3, 'H15'),
-      (4, '1E1108001300020' || i_strekkodeid),
-      (5, '1911A1200700020' || coalesce(
+      (1, E'\x02L', NULL),
+      (2, 'D11', NULL),
+      (3, 'H15', NULL),
+      (4, '1E1108001300020', i_strekkodeid),
+      (5, '1911A1200700020', coalesce(
              (SELECT concat_ws('/', museumsnr, nullif(unr, '')) FROM gjenstand
                WHERE gjenstandid = i_objektid AND lower(i_objekttype) = 'gjenstand'),
-             (SELECT stedtekst FROM sted WHERE stedid = i_objektid AND lower(i_objekttype) <> 'gjenstand'), '')),
-      (6, '1911A0800200020' || CASE lower(i_objekttype) WHEN 'gjenstand' THEN 'Gjenstand' WHEN 'boks' THEN 'Boks'
-                                 WHEN 'kontainer' THEN 'Flyttekontainer' ELSE coalesce(i_objekttype, '') END),
-      (7, 'E')) felt (nr, linje)
+             (SELECT stedtekst FROM sted WHERE stedid = i_objektid AND lower(i_objekttype) <> 'gjenstand'))),
+      (6, '1911A0800200020', CASE lower(i_objekttype) WHEN 'gjenstand' THEN 'Gjenstand' WHEN 'boks' THEN 'Boks'
+                                 WHEN 'kontainer' THEN 'Flyttekontainer' ELSE i_objekttype END),
+      (7, 'E', NULL)) felt (nr, kommando, data)
 $$;
 
 CREATE FUNCTION laghendelser.sjekkomstrekkodefinnes(i_objektid numeric, OUT function_result boolean,

@@ -280,14 +280,15 @@ BEGIN
 END
 $$;
 
--- An empty image whose content the login owns, as if it had made it: the rows that take
--- it give it their rights, which they give only to objects of the login's.
+-- An empty image, the package owner's, whose content the login may read and write as if it
+-- had made it: the rows that take it give it their rights, which they give only to objects
+-- the login may write.
 CREATE FUNCTION media_file_utilities_intern.nytt_bilde() RETURNS ordsys.ordimage
 LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
   v_oid oid := lo_create(0);
 BEGIN
-  EXECUTE format('ALTER LARGE OBJECT %s OWNER TO %I', v_oid, session_user);
+  EXECUTE format('GRANT SELECT, UPDATE ON LARGE OBJECT %s TO %I', v_oid, session_user);
   RETURN ordsys.ordimage(ordsys.ordsource(v_oid, NULL, NULL, NULL, localtimestamp(0), 1),
                          NULL, NULL, NULL, NULL, NULL, NULL, NULL);
 END

@@ -141,6 +141,40 @@ TEST_F(SchemaTest, EveryRoutineWithItsOwnersRightsSearchesTheTemporarySchemaLast
     superuser.query(QStringLiteral("ROLLBACK"));
 }
 
+// A flaw in a routine with its owner's rights gives a login no more than the routines need:
+// each runs as a role that nobody logs on as, with table rights of its own, not as the
+// installer. Only the BLOB triggers, which grant and unlink any login's objects, stay with
+// the installer; the extensions' routines are theirs.
+TEST_F(SchemaTest, EveryRoutineWithItsOwnersRightsBelongsToARoleWithoutPowers)
+{
+    Connection superuser(database().asSuperuser());
+    EXPECT_EQ(superuser.query(QStringLiteral(
+                  "SELECT DISTINCT n.nspname || '.' || p.proname FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+                  "WHERE p.prosecdef AND pg_get_userbyid(p.proowner) <> 'nax_rutineeier' "
+                  "AND NOT EXISTS (SELECT 1 FROM pg_depend d WHERE d.classid = 'pg_proc'::regclass AND d.objid = p.oid "
+                  "AND d.deptype = 'e') ORDER BY 1")),
+              (QStringList{"nax_compat.blob_cleanup", "nax_compat.blob_rights"}));
+    EXPECT_EQ(superuser.value(QStringLiteral(
+                  "SELECT rolcanlogin OR rolsuper OR rolcreaterole OR rolcreatedb OR rolreplication OR rolbypassrls "
+                  "OR EXISTS (SELECT 1 FROM pg_auth_members m WHERE r.oid IN (m.roleid, m.member)) "
+                  "FROM pg_roles r WHERE rolname = 'nax_rutineeier'")),
+              QStringLiteral("f"));
+    // What the installer may, the role may not: run a program on the server, read the logins'
+    // password hashes.
+    for (const QString& statement : {QStringLiteral("COPY (SELECT 1) TO PROGRAM 'true'"),
+                                     QStringLiteral("SELECT count(*) FROM pg_authid")}) {
+        EXPECT_EQ(superuser.query(QStringLiteral("BEGIN; SET LOCAL ROLE nax_rutineeier; ") + statement).value(0),
+                  QStringLiteral("ERROR 42501"))
+            << statement.toStdString();
+        superuser.query(QStringLiteral("ROLLBACK"));
+    }
+
+    // The routines work as before: a curator's register key, written and read back.
+    Connection curator(database().as(kCurator));
+    EXPECT_EQ(curator.query(QStringLiteral("CALL pk_register.writeasstring('naxtest', 'verdi')")), QStringList());
+    EXPECT_EQ(curator.value(QStringLiteral("SELECT pk_register.readasstring('naxtest')")), QStringLiteral("verdi"));
+}
+
 TEST_F(SchemaTest, OnlyTheClientsRolesPublishBlockedSessions)
 {
     for (const QString& login : {kGuest, kCurator, kAdministrator}) {

@@ -330,6 +330,24 @@ TEST_F(BackgroundJobsTest, AnotherLoginCanNeitherReadNorWriteAJobsPipe)
     EXPECT_EQ(listener.execute(QStringLiteral("CALL nax_compat.remove_pipe('%1')").arg(pipe)).error, QString());
 }
 
+// Pipes are made one at a time, in a turn that no login can take and keep: the guest, holding
+// the lock that any login may take, keeps no curator's job from starting.
+TEST_F(BackgroundJobsTest, NoLoginKeepsAJobFromStarting)
+{
+    NaxTest::Connection guest(database().as(NaxTest::kGuest));
+    ASSERT_EQ(guest.execute("SELECT pg_advisory_lock(('x' || left(md5('nax_compat.pipe:'), 16))::bit(64)::bigint)").error,
+              QString());
+    ASSERT_EQ(guest.execute("BEGIN").error, QString());
+    EXPECT_NE(guest.execute("SELECT FROM nax_compat.pipe_maker FOR UPDATE").error, QString());
+    guest.execute("ROLLBACK");
+
+    services->StartBackgroundSQLJob("begin nax_background.demo_job(1, 0); end;", "Kuratorjobb", "");
+    TNaxDOADBBackgroundThreadWindow* window = LastWindow();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(WaitForEnd(window));
+    EXPECT_EQ(window->windowTitle(), "Ferdig - Kuratorjobb");
+}
+
 TEST_F(BackgroundJobsTest, AJobsPipeGoesWhenItsWindowCloses)
 {
     QString pipe;
@@ -376,8 +394,11 @@ TEST_F(BackgroundJobsTest, LoginsThatFillThePipeTableAreRefusedAndACuratorsJobSt
         ~Filler()
         {
             superuser.execute(QStringLiteral("RESET SESSION AUTHORIZATION"));
+            // A pipe is its maker's alone: the owner of the routines that make them.
+            superuser.execute(QStringLiteral("SET ROLE nax_rutineeier"));
             for (const QString& pipe : pipes)
                 superuser.execute(QStringLiteral("SELECT dbms_pipe.remove_pipe('%1')").arg(pipe));
+            superuser.execute(QStringLiteral("RESET ROLE"));
             for (const QString& reader : readers)
                 superuser.execute(QStringLiteral("DROP ROLE %1").arg(reader));
         }

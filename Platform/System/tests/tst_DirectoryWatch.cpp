@@ -1,5 +1,6 @@
 #include "NaxDirectoryWatch.h"
 #include "NaxRaises.h"
+#include "NaxTestWait.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,9 +14,6 @@ using NaxTest::Raises;
 
 namespace {
 
-// Long enough for the watcher's notice and the settle time on a loaded machine.
-constexpr int kQuietMs = 300;
-
 void writeFile(const QString& path, const QByteArray& bytes, QIODevice::OpenMode mode = QIODevice::WriteOnly)
 {
     QFile file(path);
@@ -23,12 +21,54 @@ void writeFile(const QString& path, const QByteArray& bytes, QIODevice::OpenMode
     file.write(bytes);
 }
 
+// A watch of every kind of change in a folder and its subfolders, made before the changes a
+// test makes there: it tells when a watch of the same folder has had every notice of them, so
+// that a change that is not reported is told from one that has not arrived, without waiting a
+// set time. A change reaches every watch of a folder in the same turn of the event loop, so
+// once the witness has reported the changes the other watch has had them too; a watch's report
+// comes a fixed settle time after its last notice, so once the witness has settled a change of
+// its own made after that, the other watch's settle time has run out as well.
+class Witness {
+public:
+    explicit Witness(const QString& folder) { Watch(m_watch, folder, m_changes); }
+
+    // Whether the changes made since the last time have been reported to every watch.
+    bool Settled()
+    {
+        const int before = m_reported;
+        if (!QTest::qWaitFor([&] { return m_changes > before; }, NaxTest::kHungAfterMs))
+            return false;
+        m_reported = m_changes;
+        QTemporaryDir clockFolder;
+        TDirectoryWatch clock;
+        int ticks = 0;
+        Watch(clock, clockFolder.path(), ticks);
+        writeFile(QDir(clockFolder.path()).filePath("tikk"), "x");
+        return QTest::qWaitFor([&] { return ticks > 0; }, NaxTest::kHungAfterMs);
+    }
+
+private:
+    static void Watch(TDirectoryWatch& watch, const QString& folder, int& changes)
+    {
+        watch.OnChange = [&changes](TDirectoryWatch*) { ++changes; };
+        watch.SetDirectory(folder);
+        watch.SetNotifyFilters(TNotifyFilters(nfFilename) | nfDirname | nfAttrib | nfSize | nfLastWrite | nfSecurity);
+        watch.SetWatchSubDirs(true);
+        watch.SetActive(true);
+    }
+
+    TDirectoryWatch m_watch;
+    int m_changes = 0;
+    int m_reported = 0;
+};
+
 class DirectoryWatchTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
         writeFile(folder.filePath(QStringLiteral("old.tif")), "old");
+        witness = std::make_unique<Witness>(folder.path());
         watch = std::make_unique<TDirectoryWatch>();
         watch->OnChange = [this](TDirectoryWatch* sender) {
             EXPECT_EQ(sender, watch.get());
@@ -44,14 +84,15 @@ protected:
         watch->SetActive(true);
     }
 
-    // The changes counted once the watch has been quiet for a while.
+    // The changes counted once the watch has had every notice of those made so far.
     int settledChanges()
     {
-        QTest::qWait(kQuietMs);
+        EXPECT_TRUE(witness->Settled());
         return changes;
     }
 
     QTemporaryDir folder;
+    std::unique_ptr<Witness> witness;
     std::unique_ptr<TDirectoryWatch> watch;
     int changes = 0;
 };
@@ -132,8 +173,9 @@ TEST_F(DirectoryWatchTest, ReportsTheKindsOfChangeItWasAskedFor)
         caseWatch.SetDirectory(dir.path());
         caseWatch.SetNotifyFilters(c.filters);
         caseWatch.SetActive(true);
+        Witness caseWitness(dir.path());
         c.change(QDir(dir.path()));
-        QTest::qWait(kQuietMs);
+        ASSERT_TRUE(caseWitness.Settled());
         EXPECT_EQ(count, c.reported ? 1 : 0);
     }
 }
@@ -149,11 +191,12 @@ TEST_F(DirectoryWatchTest, WatchesSubfoldersMadeLaterOnlyWhenAsked)
         subWatch.SetDirectory(dir.path());
         subWatch.SetWatchSubDirs(subDirs);
         subWatch.SetActive(true);
+        Witness subWitness(dir.path());
         ASSERT_TRUE(QDir(dir.path()).mkpath("a/b"));
-        QTest::qWait(kQuietMs);
+        ASSERT_TRUE(subWitness.Settled());
         count = 0;
         writeFile(QDir(dir.path()).filePath("a/b/IMG2.tif"), "x");
-        QTest::qWait(kQuietMs);
+        ASSERT_TRUE(subWitness.Settled());
         EXPECT_EQ(count, subDirs ? 1 : 0);
     }
 }

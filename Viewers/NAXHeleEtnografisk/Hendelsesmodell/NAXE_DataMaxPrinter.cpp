@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
 
@@ -21,20 +22,35 @@ const QString kFileSink = QStringLiteral("file:");
     throw Exception(QStringLiteral("Strekkodelappen ble ikke skrevet ut: ") + reason);
 }
 
-// A new file in the folder for each job, never one that a printer's spooler may be reading.
+// A name in the folder that is taken, by a file or by a link (a dangling one too).
+bool NameTaken(const QString& path)
+{
+    const QFileInfo entry(path);
+    return entry.exists() || entry.isSymLink();
+}
+
+// A file made new for each job, in the folder itself: a name that is taken, by a file that a
+// printer's spooler may be reading or by a link out of the folder, is never opened (the
+// system refuses it), and the job takes the next free name.
 QString WriteToFolder(const QString& folderPath, const QByteArray& bytes)
 {
     const QDir folder(folderPath);
     if (!folder.exists())
         RaiseNotPrinted(QStringLiteral("Mappen %1 finnes ikke.").arg(QDir::toNativeSeparators(folderPath)));
     const QString stem = QStringLiteral("strekkode-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString path = folder.filePath(stem + QStringLiteral(".prn"));
-    for (int n = 2; QFileInfo::exists(path); ++n)
-        path = folder.filePath(QStringLiteral("%1-%2.prn").arg(stem).arg(n));
-    TNaxSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.FlushAndCommit())
-        RaiseNotPrinted(file.FailureReason().isEmpty() ? file.errorString() : file.FailureReason());
-    return path;
+    QFile file(folder.filePath(stem + QStringLiteral(".prn")));
+    for (int n = 2; !file.open(QIODevice::WriteOnly | QIODevice::NewOnly); ++n) {
+        if (!NameTaken(file.fileName()))
+            RaiseNotPrinted(file.errorString());
+        file.setFileName(folder.filePath(QStringLiteral("%1-%2.prn").arg(stem).arg(n)));
+    }
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        const QString reason = file.errorString();
+        file.remove();
+        RaiseNotPrinted(reason);
+    }
+    file.close();
+    return file.fileName();
 }
 
 } // namespace

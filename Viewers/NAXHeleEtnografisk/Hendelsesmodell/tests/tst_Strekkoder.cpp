@@ -11,8 +11,10 @@
 #include "PackageTestSupport.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -172,6 +174,20 @@ TEST_F(StrekkodeTest, TheServerWritesTheCompleteLabel)
     EXPECT_EQ(pakke.LAGSTREKKODELAPP(4712, box, "boks").toString().toUtf8(), Label("4712", boxText, "Boks"));
 }
 
+// A line break or STX in a field's data would end the field and start a printer command of
+// its own: every field reaches the label without its control characters.
+TEST_F(StrekkodeTest, ControlCharactersInAFieldNeverReachTheLabel)
+{
+    const QString object = Value("select min(gjenstandid) from gjenstand where unr is not null");
+    const QString box = Value("select min(stedid) from sted where stedstype = 'BOKS'");
+    Superuser().Value("update nax_etno_gjenstand_o.gjenstand set museumsnr = E'C.1\\r\\nE\\r\\n\\x02L', "
+                      "unr = E'2\\t\\u0085' where gjenstandid = " + object);
+    Superuser().Value("update nax_etno_gjenstand_o.sted set stedtekst = E'Boks\\x1b[0m 7\\x7f\\n' where stedid = " + box);
+    EXPECT_EQ(pakke.LAGSTREKKODELAPP(4711, object, "gjenstand").toString().toUtf8(), Label("4711", "C.1EL/2", "Gjenstand"));
+    EXPECT_EQ(pakke.LAGSTREKKODELAPP(4712, box, "boks").toString().toUtf8(), Label("4712", "Boks[0m 7", "Boks"));
+    EXPECT_EQ(pakke.LAGSTREKKODELAPP(4713, box, "palle\r\nE").toString().toUtf8(), Label("4713", "Boks[0m 7", "palleE"));
+}
+
 TEST_F(StrekkodeTest, TheFileSinkHoldsTheLabelsBytesEachJobInANewFile)
 {
     const QString label = QStringLiteral("\x02L\r\nD11\r\n1911A1200700020Kjølerom 1\r\nE\r\n");
@@ -184,6 +200,31 @@ TEST_F(StrekkodeTest, TheFileSinkHoldsTheLabelsBytesEachJobInANewFile)
     EXPECT_EQ(MessageOf([&] { printer.Print(label, "file:" + sink.path() + "/finnesikke"); }),
               "Strekkodelappen ble ikke skrevet ut: Mappen " + QDir::toNativeSeparators(sink.path() + "/finnesikke")
                   + " finnes ikke.");
+}
+
+// Links in the folder under the names that the next labels take, dangling or to a file
+// outside, are left alone: the label goes into a file of its own in the folder.
+TEST_F(StrekkodeTest, TheFileSinkWritesThroughNoLinkInItsFolder)
+{
+    QTemporaryDir outside;
+    QFile kept(outside.filePath("beholdes.txt"));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly) && kept.write("urørt") == 6);
+    kept.close();
+    // The names of every second around the print, the first and the second job of each.
+    const QDateTime start = QDateTime::currentDateTime();
+    for (int second = 0; second <= 60; ++second) {
+        const QString stem = "strekkode-" + start.addSecs(second).toString("yyyyMMdd-HHmmss");
+        ASSERT_TRUE(QFile::link(outside.filePath(stem + ".prn"), sink.filePath(stem + ".prn")));
+        ASSERT_TRUE(QFile::link(kept.fileName(), sink.filePath(stem + "-2.prn")));
+    }
+
+    const QString label = QStringLiteral("\x02L\r\nD11\r\n1911A1200700020Boks 0001\r\nE\r\n");
+    const QString written = printer.Print(label, "file:" + sink.path());
+    EXPECT_EQ(QFileInfo(written).dir().canonicalPath(), QDir(sink.path()).canonicalPath());
+    EXPECT_FALSE(QFileInfo(written).isSymLink());
+    EXPECT_EQ(FileBytes(written), label.toUtf8());
+    EXPECT_EQ(QDir(outside.path()).entryList(QDir::Files), QStringList{"beholdes.txt"});
+    EXPECT_EQ(FileBytes(kept.fileName()), "urørt");
 }
 
 TEST_F(StrekkodeTest, TheQueueReceivesTheServersLabelAndFailuresAreReported)

@@ -577,7 +577,8 @@ TEST_F(SearchWindowTest, AfterALostConnectionTheNextActionReconnectsEverySession
     RecordingViewer& viewer = Viewer(*editing);
     Q_EMIT editing->grid1->View()->doubleClicked(editing->grid1->View()->currentIndex());
     ASSERT_EQ(viewer.GetCurrentID(), QStringLiteral("7"));
-    QTest::qWait(300); // the row shown once more after its change, before it is changed
+    // The row is shown once more after its change, before it is changed.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editing->ChangeNodeTimer->isActive(); }, NaxTest::kHungAfterMs));
     TOracleSession* windowSession = window->ResultDataSet()->Session();
     TOracleSession* editingSession = editing->ResultDataSet()->Session();
     Exec(*editingSession, QStringLiteral("update nax_etno_gjenstand_o.gjenstand set antall = antall where gjenstandid = 7"));
@@ -657,7 +658,8 @@ TEST_F(SearchWindowTest, ClosingAWindowLeavesTheSearchOfAnotherOnTheSameSession)
     StartSlowSearch(*searching);
     EXPECT_FALSE(sharing->IsSearching());
     EXPECT_TRUE(sharing->close());
-    QTest::qWait(200);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(sharing.isNull());
     EXPECT_TRUE(searching->IsSearching()) << "the other window's search goes on";
     searching->TerminateSearch();
     ASSERT_TRUE(WaitForSearch(*searching));
