@@ -90,6 +90,27 @@ BEGIN
   END LOOP;
 END
 $$;
+-- The merge of reference rows deletes the merged rows itself, so that it moves the list
+-- members of exactly the keys it deleted (after checking that the caller may delete there):
+-- the role may delete in the reference tables that the metadata describes. A reference table
+-- that the metadata gains later needs the same grant.
+DO $$
+DECLARE
+  t record;
+BEGIN
+  FOR t IN
+    SELECT metoder.relasjon(tabell_id) AS tab FROM nax_metadata.skjema__tabell WHERE tabell_type = 2
+  LOOP
+    IF t.tab IS NOT NULL THEN
+      EXECUTE format('GRANT SELECT, DELETE ON %s TO nax_rutineeier', t.tab);
+    END IF;
+  END LOOP;
+END
+$$;
+
+-- An administrator lifts a catalogue card's lock whose holder is gone.
+GRANT UPDATE ("logg#laast") ON nax_felles.bibliografi TO nax_rutineeier;
+
 -- The store's files are its owner's, as those written from now on are.
 DO $$
 DECLARE

@@ -15,7 +15,11 @@
 #include "U_BibliografiInit.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLocale>
+#include <QTreeWidgetItemIterator>
 #include <algorithm>
+#include <optional>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -270,6 +274,14 @@ void TFrameBibliografiFelt::Open()
     DataSetDelfelt->Open();
 }
 
+void TFrameBibliografiFelt::SetReadOnly(bool readOnly)
+{
+    DataSet->SetReadOnly(readOnly);
+    DataSetDelfelt->SetReadOnly(readOnly);
+    cboInd1->setEnabled(!readOnly);
+    cboInd2->setEnabled(!readOnly);
+}
+
 void TFrameBibliografiFelt::FillIndicators(QComboBox* box, TOracleDataSet* list)
 {
     box->clear();
@@ -322,6 +334,8 @@ void TFrameBibliografiFelt::ShowNode(TNaxBasicTreeNodeObject* node)
     DataSet->SetVariable(QStringLiteral("feltkode"), field->Feltkode);
     DataSet->SetVariable(QStringLiteral("lpnr_felt"), field->LpnrFelt);
     DataSet->Open();
+    // Closing the field row closed its subfields too; they open again on the new row.
+    DataSetDelfelt->Open();
     ShowIndicators();
     if (auto* stack = qobject_cast<QStackedWidget*>(parentWidget()))
         stack->setCurrentWidget(this);
@@ -360,6 +374,7 @@ void TFrameBibliografiFelt::DataSetDelfeltAfterPost()
 TBibliographyViewer::TBibliographyViewer(QObject* owner, TNAX_MetaController* metaController, int tableId)
     : TNaxObjectViewerFrame(owner, metaController, tableId, QStringLiteral("BibliographyViewer"))
     , CardStructure(new QTreeWidget(this))
+    , LabelLocked(new QLabel(this))
     , Query(new TOracleQuery(this))
     , FieldCodeMenu(new QMenu(this))
     , NaxObjectLockAction1(new TNaxObjectLockAction(this))
@@ -381,9 +396,13 @@ TBibliographyViewer::TBibliographyViewer(QObject* owner, TNAX_MetaController* me
         if (auto services = GetDBServices())
             services->PostPendingEdits(this);
     });
-    NaxObjectLockAction1->SetAfterUnLock([this] {
-        if (HasChanges())
-            GetDBServices()->Commit();
+    // The lock is committed as soon as it is taken, so that other users see it at once.
+    NaxObjectLockAction1->SetAfterLock([this] { Commit(); });
+    NaxObjectLockAction1->SetAfterUnLock([this] { Commit(); });
+    NaxObjectLockAction1->SetOnRefresh([this] { LockRefreshed(); });
+    NaxObjectLockAction1->SetHeldBy([this] {
+        return GetDBServices()->SelectString(QStringLiteral("select nax_felles.bibliografi_held_by(:bibl_id) from dual"),
+                                             {{QStringLiteral("bibl_id"), m_biblId}}, QString());
     });
 
     const auto action = [this](const QString& name, const QString& text, QStyle::StandardPixmap icon, auto run) {
@@ -413,6 +432,9 @@ TBibliographyViewer::TBibliographyViewer(QObject* owner, TNAX_MetaController* me
                           [this] { DeleteFocusedNode(); });
     ActionDelete->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
     ActionDelete->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    ActionLiftLock = action(QStringLiteral("ActionLiftLock"), QStringLiteral("Opphev lås"), QStyle::SP_DialogResetButton,
+                            [this] { LiftLock(); });
+    ActionLiftLock->setVisible(false);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -422,6 +444,7 @@ TBibliographyViewer::TBibliographyViewer(QObject* owner, TNAX_MetaController* me
     for (QAction* a : {ActionCommit, ActionRollback, ActionPrevious, ActionNext})
         bar->addAction(a);
     bar->addAction(NaxObjectLockAction1);
+    bar->addAction(ActionLiftLock);
     bar->addSeparator();
     bar->addAction(ActionNewBook);
     bar->addAction(ActionNewField);
@@ -429,6 +452,9 @@ TBibliographyViewer::TBibliographyViewer(QObject* owner, TNAX_MetaController* me
         button->setPopupMode(QToolButton::InstantPopup);
     bar->addAction(ActionDelete);
     layout->addWidget(bar);
+    LabelLocked->setObjectName(QStringLiteral("LabelLocked"));
+    LabelLocked->hide();
+    layout->addWidget(LabelLocked);
     auto* splitter = new QSplitter(this);
     CardStructure->setObjectName(QStringLiteral("CardStructure"));
     CardStructure->setHeaderHidden(true);
@@ -452,6 +478,12 @@ void TBibliographyViewer::InitViewer()
         return;
     services->AssignConnectionToAll(this);
     FrameFelt->Open();
+    m_mayLiftLocks = services->SelectString(QStringLiteral("select case when has_function_privilege("
+                                                           "'nax_felles.bibliografi_lift_lock(integer)', 'EXECUTE') "
+                                                           "then 'J' end from dual"),
+                                            QString())
+                     == QLatin1String("J");
+    ActionLiftLock->setVisible(m_mayLiftLocks);
     NaxObjectLockAction1->SetDBServices(services);
     FieldCodeMenu->clear();
     Query->DeleteVariables();
@@ -478,6 +510,13 @@ bool TBibliographyViewer::HasChanges()
 
 void TBibliographyViewer::UpdateActions()
 {
+    NaxObjectLockAction1->Update();
+    EnableActions();
+}
+
+// The card is changed only while no other user holds its lock.
+void TBibliographyViewer::EnableActions()
+{
     const bool changes = HasChanges();
     ActionCommit->setEnabled(changes);
     ActionRollback->setEnabled(changes);
@@ -485,9 +524,76 @@ void TBibliographyViewer::UpdateActions()
     ActionPrevious->setEnabled(browsing);
     ActionNext->setEnabled(browsing);
     ActionNewBook->setEnabled(browsing);
-    ActionNewField->setEnabled(browsing && m_biblId >= 0);
-    ActionDelete->setEnabled(browsing && dynamic_cast<TNaxObjectTreeItem*>(CardStructure->currentItem()));
-    NaxObjectLockAction1->Update();
+    const bool held = !m_holder.isEmpty();
+    ActionNewField->setEnabled(browsing && !held && m_biblId >= 0);
+    FieldCodeMenu->setEnabled(ActionNewField->isEnabled());
+    ActionDelete->setEnabled(browsing && !held && dynamic_cast<TNaxObjectTreeItem*>(CardStructure->currentItem()));
+    FrameFelt->SetReadOnly(held);
+    LabelLocked->setText(held ? QStringLiteral("Objektet er låst av %1").arg(m_holder) : QString());
+    LabelLocked->setVisible(held);
+    ActionLiftLock->setEnabled(m_mayLiftLocks && held);
+}
+
+void TBibliographyViewer::LockRefreshed()
+{
+    const std::shared_ptr<INaxDBServices> services = GetDBServices();
+    const QString& user = NaxObjectLockAction1->GetLockingUser();
+    const bool heldByOther = services && m_biblId >= 0 && NaxObjectLockAction1->isChecked()
+                             && user != services->GetLogonUsername().toUpper();
+    m_holder = heldByOther ? user : QString();
+    EnableActions();
+    ReloadWhenChanged();
+}
+
+// The formatted lines of the card as the session reads them now.
+QString TBibliographyViewer::StoredCard()
+{
+    return GetDBServices()->SelectString(QStringLiteral("select md5(string_agg(linjeformat, chr(10) order by feltkode, "
+                                                        "lpnr_felt)) from v_bibl_litt_linjeformat where bibl_id = :bibl_id"),
+                                         {{QStringLiteral("bibl_id"), m_biblId}}, QString());
+}
+
+// What another user saved shows at the next read of the lock; not while this viewer has
+// changes of its own or a subfield is being typed.
+void TBibliographyViewer::ReloadWhenChanged()
+{
+    const QWidget* focus = QApplication::focusWidget();
+    const bool typing = focus && focus != FrameFelt->GridDelfelt && FrameFelt->GridDelfelt->isAncestorOf(focus);
+    if (m_biblId < 0 || HasChanges() || typing || StoredCard() == m_shownCard)
+        return;
+    const auto* item = dynamic_cast<TNaxObjectTreeItem*>(CardStructure->currentItem());
+    const auto* field = item ? dynamic_cast<const TNaxTreeNodeBibliografiFeltObject*>(item->Object()) : nullptr;
+    const std::optional<std::pair<int, int>> focused
+        = field ? std::optional(std::pair(field->Feltkode, field->LpnrFelt)) : std::nullopt;
+    LoadCard();
+    for (QTreeWidgetItemIterator it(CardStructure); focused && *it; ++it) {
+        const auto* node = dynamic_cast<TNaxObjectTreeItem*>(*it);
+        const auto* again = node ? dynamic_cast<const TNaxTreeNodeBibliografiFeltObject*>(node->Object()) : nullptr;
+        if (again && std::pair(again->Feltkode, again->LpnrFelt) == *focused) {
+            CardStructure->setCurrentItem(*it);
+            break;
+        }
+    }
+}
+
+void TBibliographyViewer::LiftLock()
+{
+    if (m_holder.isEmpty())
+        return;
+    const QDateTime& since = NaxObjectLockAction1->GetLockingTime();
+    const QString question
+        = since.isValid() ? QStringLiteral("Seddelen er låst av %1 siden %2. Vil du oppheve låsen?")
+                                .arg(m_holder, QLocale().toString(since, QLocale::ShortFormat))
+                          : QStringLiteral("Seddelen er låst av %1. Vil du oppheve låsen?").arg(m_holder);
+    if (ShowButtonDialog(QStringLiteral("Opphev lås"), question, {QStringLiteral("&Opphev lås"), QStringLiteral("&Avbryt")}, 1,
+                         1)
+        != 0)
+        return;
+    const std::shared_ptr<INaxDBServices> services = GetDBServices();
+    services->ExecSQL(QStringLiteral("begin nax_felles.bibliografi_lift_lock(:bibl_id); end;"),
+                      {{QStringLiteral("bibl_id"), m_biblId}}, true);
+    services->Commit();
+    NaxObjectLockAction1->RefreshLockStatus();
 }
 
 void TBibliographyViewer::CloseCard()
@@ -581,6 +687,7 @@ void TBibliographyViewer::LoadCard()
         ShowFocused();
     else
         m_frames->setCurrentIndex(0);
+    m_shownCard = StoredCard();
     NaxObjectLockAction1->SetObjectID(QString::number(m_biblId));
 }
 

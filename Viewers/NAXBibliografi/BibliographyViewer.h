@@ -103,6 +103,8 @@ public:
 
     explicit TFrameBibliografiFelt(QWidget* parent);
     void Open();
+    // Shows the field without letting its indicators and subfields be changed.
+    void SetReadOnly(bool readOnly);
     void ShowNode(TNaxBasicTreeNodeObject* node) override;
     void DeleteNode(TNaxBasicTreeNodeObject* node) override;
     QWidget* GetFrame() override { return this; }
@@ -131,7 +133,9 @@ private:
 
 // Bibliographic catalogue cards in NORMARC, field by field: a tree of the card beside the
 // frame of the focused node. Edits are posted at once and kept in the viewer's transaction
-// until saved; the card's row can be locked while it is worked on.
+// until saved; the card's row can be locked while it is worked on. A card that another user
+// has locked is shown read-only with the holder's name, and what others save is shown at
+// the next read of the lock.
 class TBibliographyViewer : public TNaxObjectViewerFrame {
     Q_OBJECT
 public:
@@ -148,8 +152,13 @@ public:
     void Commit();
     void Rollback();
     bool HasChanges();
+    // The user who holds the current card's lock when it is another than this viewer's.
+    const QString& LockHolder() const { return m_holder; }
+    // For an administrator: lifts the lock of another user who is gone, after asking.
+    void LiftLock();
 
     QTreeWidget* CardStructure;
+    QLabel* LabelLocked;
     TFrameBibliografiHoved* FrameHoved;
     TFrameBibliografiFelt* FrameFelt;
     TOracleQuery* Query;
@@ -162,6 +171,7 @@ public:
     QAction* ActionNewBook;
     QAction* ActionNewField;
     QAction* ActionDelete;
+    QAction* ActionLiftLock;
 
 protected:
     void InitViewer() override;
@@ -172,10 +182,20 @@ private:
     void LoadCard();
     void ShowFocused();
     void UpdateActions();
+    void EnableActions();
+    void LockRefreshed();
+    // Reads the card again when what is stored differs from what was read, keeping the
+    // focused field.
+    void ReloadWhenChanged();
+    QString StoredCard();
     void CurrentNodeChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
     TNaxObjectTreeItem* AddNode(std::unique_ptr<TNaxBasicTreeNodeObject> object, QTreeWidgetItem* parent);
 
     QStackedWidget* m_frames;
     int m_biblId = -1;
     bool m_reverting = false;
+    bool m_mayLiftLocks = false;
+    QString m_holder;
+    // The card as it was read (StoredCard).
+    QString m_shownCard;
 };

@@ -32,6 +32,8 @@ public:
     explicit Answer(const QString& button)
         : m_previous(SetNaxDialogHook([this, button](QDialog& dialog) {
             asked << dialog.windowTitle();
+            for (const QLabel* label : dialog.findChildren<QLabel*>())
+                texts << label->text();
             for (QPushButton* candidate : dialog.findChildren<QPushButton*>()) {
                 if (candidate->text() == button) {
                     candidate->click();
@@ -44,6 +46,7 @@ public:
     }
     ~Answer() { SetNaxDialogHook(m_previous); }
     QStringList asked;
+    QStringList texts;
 
 private:
     TNaxDialogHook m_previous;
@@ -91,6 +94,24 @@ protected:
         return viewer;
     }
     static QString Stored(const QString& sql) { return Connection(database().asSuperuser()).value(sql); }
+    // The card's fields and subfields as stored.
+    static QString StoredCard(int biblId)
+    {
+        return Stored(QStringLiteral("SELECT string_agg(linjeformat, ' | ' ORDER BY feltkode, lpnr_felt) "
+                                     "FROM nax_felles.v_bibl_litt_linjeformat WHERE bibl_id = %1")
+                          .arg(biblId));
+    }
+    // The message of what the call raises; empty when it raises nothing.
+    template <class Call>
+    static QString Refusal(Call call)
+    {
+        try {
+            call();
+        } catch (const Exception& error) {
+            return error.message();
+        }
+        return {};
+    }
     static QStringList Captions(const QTreeWidget& tree)
     {
         QStringList captions;
@@ -135,14 +156,18 @@ TEST_F(BibliographyViewerTest, ShowsTheCardAsTreeLinesAndFields)
 
 TEST_F(BibliographyViewerTest, NewCardsAndFieldsNumberFromZeroAndAreSavedOrDiscarded)
 {
-    auto viewer = Viewer();
-    // In an emptied view the first card is 0 (the emptying rolled back afterwards).
-    auto services = browser->GetDBServices();
-    services->ExecSQL(QStringLiteral("delete from v_bibliografi"), false);
-    viewer->NewCard();
-    EXPECT_EQ(viewer->CurrentCard(), 0);
-    services->Rollback();
+    // In an emptied view the first card is 0 (the emptying rolled back afterwards). The
+    // administrator empties it, as the holder of the demo's locked card.
+    {
+        auto emptied = Viewer(kAdministrator);
+        auto services = browser->GetDBServices();
+        services->ExecSQL(QStringLiteral("delete from v_bibliografi"), false);
+        emptied->NewCard();
+        EXPECT_EQ(emptied->CurrentCard(), 0);
+        services->Rollback();
+    }
 
+    auto viewer = Viewer();
     viewer->ShowObject(QStringLiteral("1"), nullptr);
     viewer->NewField(500);
     EXPECT_EQ(viewer->CardStructure->currentItem()->text(0), QStringLiteral("[500] Nytt felt"));
@@ -230,6 +255,185 @@ TEST_F(BibliographyViewerTest, LocksAreTheHoldersAndTheGuestWritesNothing)
     EXPECT_EQ(Captions(*guest->CardStructure).first(), QStringLiteral("Haugen, Ingrid: Flettede kurver fra Vest-Afrika"));
     EXPECT_ANY_THROW(guest->NewField(500));
     EXPECT_ANY_THROW(guest->NewCard());
+}
+
+// Card 3 is locked by the administrator in the demo; card 5 gets a lock that is not yet
+// committed. Neither lets the curator write its fields or subfields, and both name the holder.
+TEST_F(BibliographyViewerTest, NobodyButTheHolderWritesALockedCardsFieldsAndSubfields)
+{
+    auto administrator = ViewerServices(kService, kAdministrator, *metaData->FindTableByID(40));
+    administrator->ExecSQL(QStringLiteral("update nax_felles.v_bibliografi set logg#laast = 'J' where bibl_id = 5"), false);
+    auto curator = ViewerServices(kService, kCurator, *metaData->FindTableByID(40));
+    const QString before3 = StoredCard(3);
+    const QString before5 = StoredCard(5);
+    for (const char* card : {"3", "5"}) {
+        const QString writes[] = {
+            QStringLiteral("update nax_felles.v_bibl_litt_delfelt set delfelt_tekst = 'Endret' where bibl_id = %1"),
+            QStringLiteral("delete from nax_felles.v_bibl_litt_delfelt where bibl_id = %1 and feltkode = 650"),
+            QStringLiteral("insert into nax_felles.v_bibl_litt_delfelt (bibl_id, feltkode, lpnr_felt, delfeltkode, "
+                           "grpnr_delfelt, delfelt_tekst) values (%1, 245, 0, 'b', 0, 'Ny')"),
+            QStringLiteral("update nax_felles.v_bibl_litt_felt set ind1 = '0' where bibl_id = %1 and feltkode = 245"),
+            QStringLiteral("delete from nax_felles.v_bibl_litt_felt where bibl_id = %1 and feltkode = 300"),
+            QStringLiteral("insert into nax_felles.v_bibl_litt_felt (bibl_id, feltkode, lpnr_felt, ind1, ind2) "
+                           "values (%1, 500, 0, 'B', 'B')"),
+        };
+        for (const QString& write : writes) {
+            const QString sql = write.arg(QString::fromLatin1(card));
+            EXPECT_EQ(Refusal([&] { curator->ExecSQL(sql, false); }), QStringLiteral("Objektet er låst av NAXADMIN"))
+                << qPrintable(sql);
+        }
+    }
+    EXPECT_EQ(Refusal([&] { curator->ExecSQL(QStringLiteral("delete from nax_felles.v_bibliografi where bibl_id = 3"), false); }),
+              QStringLiteral("Objektet er låst av NAXADMIN"));
+    curator->Commit();
+    EXPECT_EQ(StoredCard(3), before3);
+    EXPECT_EQ(StoredCard(5), before5);
+
+    // The holder writes the card it holds.
+    administrator->ExecSQL(QStringLiteral("update nax_felles.v_bibl_litt_delfelt set delfelt_tekst = 'Endret' "
+                                          "where bibl_id = 5 and feltkode = 650"),
+                           false);
+    administrator->Rollback();
+}
+
+TEST_F(BibliographyViewerTest, ACardAnotherUserHoldsIsReadOnlyAndNamesTheHolder)
+{
+    auto viewer = Viewer();
+    viewer->ShowObject(QStringLiteral("3"), nullptr);
+    EXPECT_EQ(viewer->LabelLocked->text(), QStringLiteral("Objektet er låst av NAXADMIN"));
+    EXPECT_FALSE(viewer->LabelLocked->isHidden());
+    EXPECT_FALSE(viewer->ActionNewField->isEnabled());
+    viewer->CardStructure->setCurrentItem(Node(*viewer->CardStructure, QStringLiteral("[245]")));
+    EXPECT_FALSE(viewer->ActionDelete->isEnabled());
+    EXPECT_FALSE(viewer->FrameFelt->cboInd1->isEnabled());
+    EXPECT_ANY_THROW(viewer->FrameFelt->DataSetDelfelt->Append());
+    viewer->FrameFelt->DataSetDelfelt->Cancel();
+
+    // A card the curator may edit, until the administrator locks it: the lock is seen at the
+    // next read, and the curator's own lock is refused with the holder's name.
+    {
+        Answer discard(QStringLiteral("&Forkast"));
+        viewer->ShowObject(QStringLiteral("6"), nullptr);
+    }
+    EXPECT_TRUE(viewer->LabelLocked->isHidden());
+    EXPECT_TRUE(viewer->ActionNewField->isEnabled());
+    auto administrator = Viewer(kAdministrator);
+    administrator->ShowObject(QStringLiteral("6"), nullptr);
+    administrator->NaxObjectLockAction1->trigger();
+    viewer->NaxObjectLockAction1->RefreshLockStatus();
+    EXPECT_EQ(viewer->LockHolder(), QStringLiteral("NAXADMIN"));
+    EXPECT_EQ(viewer->LabelLocked->text(), QStringLiteral("Objektet er låst av NAXADMIN"));
+    EXPECT_FALSE(viewer->ActionNewField->isEnabled());
+    administrator->NaxObjectLockAction1->trigger();
+    viewer->NaxObjectLockAction1->RefreshLockStatus();
+    EXPECT_TRUE(viewer->LockHolder().isEmpty());
+
+    // A lock not yet committed keeps the curator's lock out, naming who holds it.
+    administrator->GetDBServices()->ExecSQL(
+        QStringLiteral("update nax_felles.v_bibliografi set logg#laast = 'J' where bibl_id = 6"), false);
+    viewer->NaxObjectLockAction1->trigger();
+    EXPECT_EQ(messages.texts.value(0), QStringLiteral("Objektet er låst av NAXADMIN"));
+    administrator->GetDBServices()->Rollback();
+}
+
+// Each field shown, before and after the lock is taken, lists its own subfields.
+TEST_F(BibliographyViewerTest, EveryFieldShowsItsSubfieldsAlsoAfterTheLock)
+{
+    auto viewer = Viewer();
+    viewer->ShowObject(QStringLiteral("7"), nullptr);
+    const auto subfieldsOf = [&](const char* field) {
+        viewer->CardStructure->setCurrentItem(Node(*viewer->CardStructure, QString::fromLatin1(field)));
+        return viewer->FrameFelt->DataSetDelfelt->RowCount();
+    };
+    EXPECT_EQ(subfieldsOf("[245]"), 2);
+    EXPECT_EQ(subfieldsOf("[260]"), 3);
+    viewer->NaxObjectLockAction1->trigger();
+    EXPECT_TRUE(viewer->NaxObjectLockAction1->isChecked());
+    EXPECT_EQ(viewer->FrameFelt->DataSetDelfelt->RowCount(), 3);
+    EXPECT_EQ(subfieldsOf("[245]"), 2);
+    EXPECT_EQ(subfieldsOf("[650]"), 1);
+    viewer->NaxObjectLockAction1->trigger();
+    EXPECT_TRUE(messages.texts.isEmpty()) << qPrintable(messages.texts.join(QLatin1Char('\n')));
+}
+
+TEST_F(BibliographyViewerTest, AnotherUsersSaveShowsAtTheNextReadOfTheLock)
+{
+    auto reader = Viewer(kAdministrator);
+    reader->ShowObject(QStringLiteral("8"), nullptr);
+    reader->CardStructure->setCurrentItem(Node(*reader->CardStructure, QStringLiteral("[650]")));
+    auto writer = Viewer();
+    writer->ShowObject(QStringLiteral("8"), nullptr);
+    writer->NaxObjectLockAction1->trigger();
+    writer->CardStructure->setCurrentItem(Node(*writer->CardStructure, QStringLiteral("[650]")));
+    TOracleDataSet* subfields = writer->FrameFelt->DataSetDelfelt;
+    subfields->Edit();
+    subfields->FieldByName(QStringLiteral("DELFELT_TEKST"))->SetValue(QStringLiteral("arkiver"));
+    subfields->Post();
+    writer->Commit();
+
+    reader->NaxObjectLockAction1->RefreshLockStatus();
+    EXPECT_TRUE(Captions(*reader->CardStructure).contains(QStringLiteral("[650] arkiver")))
+        << qPrintable(Captions(*reader->CardStructure).join(QLatin1Char('|')));
+    EXPECT_EQ(reader->CardStructure->currentItem()->text(0), QStringLiteral("[650] arkiver"));
+    writer->NaxObjectLockAction1->trigger();
+}
+
+// A lock whose holder is gone stays on the card: the administrator lifts it after a question
+// that names the holder; the curator cannot. A holder still at work keeps it.
+TEST_F(BibliographyViewerTest, TheAdministratorLiftsALockWhoseHolderIsGone)
+{
+    auto holder = Viewer();
+    holder->ShowObject(QStringLiteral("10"), nullptr);
+    holder->NaxObjectLockAction1->trigger();
+    {
+        Answer discard(QStringLiteral("&Forkast"));
+        holder->ShowObject(QStringLiteral("9"), nullptr);
+    }
+    holder->NaxObjectLockAction1->trigger();
+    EXPECT_FALSE(holder->ActionLiftLock->isVisible());
+    auto curator = ViewerServices(kService, kCurator, *metaData->FindTableByID(40));
+    EXPECT_FALSE(Refusal([&] { curator->ExecSQL(QStringLiteral("begin nax_felles.bibliografi_lift_lock(9); end;"), false); })
+                     .isEmpty());
+    curator->Rollback();
+    holder.reset();
+
+    auto viewer = Viewer(kAdministrator);
+    viewer->ShowObject(QStringLiteral("9"), nullptr);
+    EXPECT_EQ(viewer->LockHolder(), QStringLiteral("KURATOR"));
+    EXPECT_TRUE(viewer->ActionLiftLock->isEnabled());
+    {
+        Answer cancel(QStringLiteral("&Avbryt"));
+        viewer->ActionLiftLock->trigger();
+        EXPECT_EQ(cancel.asked, QStringList {QStringLiteral("Opphev lås")});
+        EXPECT_TRUE(cancel.texts.join(QLatin1Char(' ')).contains(QStringLiteral("Seddelen er låst av KURATOR siden")))
+            << qPrintable(cancel.texts.join(QLatin1Char(' ')));
+    }
+    EXPECT_EQ(Stored(QStringLiteral("SELECT \"logg#laast\" FROM nax_felles.bibliografi WHERE bibl_id = 9")), QStringLiteral("J"));
+    {
+        Answer lift(QStringLiteral("&Opphev lås"));
+        viewer->ActionLiftLock->trigger();
+    }
+    EXPECT_EQ(Stored(QStringLiteral("SELECT \"logg#laast\" || coalesce(\"logg#bruker\", '-') FROM nax_felles.bibliografi "
+                                    "WHERE bibl_id = 9")),
+              QStringLiteral("N-"));
+    EXPECT_TRUE(viewer->LockHolder().isEmpty());
+    EXPECT_TRUE(viewer->ActionNewField->isEnabled());
+
+    // Card 10's holder is at work on it: its session holds the row.
+    curator->ExecSQL(QStringLiteral("update nax_felles.v_bibl_litt_delfelt set delfelt_tekst = 'Endret' "
+                                    "where bibl_id = 10 and feltkode = 650"),
+                     false);
+    {
+        Answer discard(QStringLiteral("&Forkast"));
+        viewer->ShowObject(QStringLiteral("10"), nullptr);
+    }
+    {
+        Answer lift(QStringLiteral("&Opphev lås"));
+        EXPECT_EQ(Refusal([&] { viewer->LiftLock(); }),
+                  QStringLiteral("KURATOR arbeider med objektet nå, så låsen kan ikke oppheves"));
+    }
+    EXPECT_FALSE(viewer->HasChanges());
+    curator->Rollback();
 }
 
 } // namespace

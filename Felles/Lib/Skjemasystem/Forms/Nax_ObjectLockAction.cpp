@@ -160,6 +160,10 @@ void TNaxObjectLockAction::SetLocked(bool locked)
                                 + where + QStringLiteral(";end;"),
                             {{QStringLiteral("object_id"), m_objectID}}, true);
     } catch (const EOracleError& error) {
+        if (error.ErrorCode() == 54) {
+            setEnabled(false);
+            RaiseHeld(error);
+        }
         if (error.ErrorCode() != 904) {
             setEnabled(false);
             throw;
@@ -168,7 +172,18 @@ void TNaxObjectLockAction::SetLocked(bool locked)
     }
     if (!locked && m_afterUnLock)
         m_afterUnLock();
+    if (locked && isVisible() && m_afterLock)
+        m_afterLock();
     RefreshLockStatus();
+}
+
+// Another session's open transaction holds the row, which its lock columns do not show yet.
+void TNaxObjectLockAction::RaiseHeld(const EOracleError& busy) const
+{
+    const QString holder = m_heldBy ? m_heldBy() : QString();
+    if (holder.isEmpty())
+        throw busy;
+    throw Exception(QStringLiteral("Objektet er låst av %1").arg(holder));
 }
 
 void TNaxObjectLockAction::Toggle()

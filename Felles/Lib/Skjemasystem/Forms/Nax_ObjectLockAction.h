@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class EOracleError;
 class INaxDBServices;
 class TNAX_MetaController;
 class TNaxMetaData_Table;
@@ -16,7 +17,7 @@ class TNaxPlatformImageList;
 // through the columns logg#laast, logg#bruker and logg#dato of its table. The client writes
 // only the flag; the server stamps who locked and when, and lets only that user unlock. The
 // row lock of the NOWAIT select keeps a second session out until the first commits or rolls
-// back: nothing is committed here.
+// back: nothing is committed here. That refusal names the user whose session holds the row.
 //
 // A table without the columns hides the action; an object locked by another user shows
 // checked and disabled, with that user in the hint.
@@ -40,6 +41,10 @@ public:
     void SetOnRefresh(TNotifyEvent handler) { m_onRefresh = std::move(handler); }
     void SetBeforeUnLock(TNotifyEvent handler) { m_beforeUnLock = std::move(handler); }
     void SetAfterUnLock(TNotifyEvent handler) { m_afterUnLock = std::move(handler); }
+    // After a lock has been taken.
+    void SetAfterLock(TNotifyEvent handler) { m_afterLock = std::move(handler); }
+    // Who holds the object's row when the lock finds it busy; empty when it cannot tell.
+    void SetHeldBy(std::function<QString()> heldBy) { m_heldBy = std::move(heldBy); }
 
     // Each of the four re-reads the lock state when it changes.
     std::shared_ptr<INaxDBServices> GetDBServices() const { return m_services; }
@@ -60,7 +65,8 @@ public:
 
     void RefreshLockStatus();
     // Locks or unlocks the object in the session's open transaction. A row that another
-    // session holds raises the server's busy error and disables the action.
+    // session holds disables the action and raises "Objektet er låst av" that session's user
+    // (see SetHeldBy; the server's busy error when nobody can tell who).
     void SetLocked(bool locked);
     // The update of the action while it is shown: false when it is hidden. On the automatic
     // interval it re-reads the lock state first.
@@ -75,6 +81,7 @@ private:
     bool HasObject() const;
     QString ObjectWhere() const;
     void ShowState(bool locked);
+    [[noreturn]] void RaiseHeld(const EOracleError& busy) const;
 
     int m_autoRefreshInterval = -1;
     const TNaxPlatformImageList* m_images = nullptr;
@@ -84,6 +91,8 @@ private:
     TNotifyEvent m_onRefresh;
     TNotifyEvent m_beforeUnLock;
     TNotifyEvent m_afterUnLock;
+    TNotifyEvent m_afterLock;
+    std::function<QString()> m_heldBy;
     std::shared_ptr<INaxDBServices> m_services;
     QPointer<TNAX_MetaController> m_metaController;
     int m_tableID = 0;
