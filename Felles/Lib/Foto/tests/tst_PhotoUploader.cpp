@@ -170,3 +170,25 @@ TEST_F(PhotoUploaderTest, AFailedUploadEndsBeforeTheCommitAndARollbackLeavesNoSt
         EXPECT_EQ(StoreFiles(), storeFiles);
     }
 }
+
+// A picture the server refuses leaves nothing in the session's transaction: the next upload's
+// commit stores that upload alone, with no media file or store file of the refused one.
+TEST_F(PhotoUploaderTest, ARefusedPictureIsNotCommittedWithTheNextUpload)
+{
+    const auto orphans = [] {
+        return Superuser().Value(QStringLiteral(
+            "select (select count(*) from nax_felles.felles__media_fil where media_objekt_id is null) || ' ' || "
+            "(select count(*) from nax_felles.mediearkiv a where not exists (select 1 from nax_felles.felles__media_fil f "
+            "where ((f.bilde).source).srcname = a.navn))"));
+    };
+    const QString before = orphans();
+    QByteArray noPicture("ikke et bilde, bare tekst");
+    QBuffer refused(&noPicture);
+    refused.open(QIODevice::ReadOnly);
+    EXPECT_THROW(uploader->UploadStreamForRow(refused, std::make_shared<TNAXFilename>(QStringLiteral("tekst.jpg")), object,
+                                              kDigital, false),
+                 Exception);
+    uploader->UploadFileForRow(std::make_shared<TNAXFilename>(PictureFile("png")), object, kDigital, true);
+    EXPECT_EQ(Committed(object), QStringLiteral("1 Fotografi bilde"));
+    EXPECT_EQ(orphans(), before);
+}
