@@ -13,6 +13,7 @@
 #include "NAX_SearchDialog.h"
 #include "NaxException.h"
 #include "OracleDataSet.h"
+#include "OracleError.h"
 #include "ZyFiles.h"
 
 #include <QAction>
@@ -35,6 +36,7 @@
 
 namespace {
 
+constexpr int kInsufficientPrivileges = 1031;
 const QString kSetupFilter = QStringLiteral("Bildeopplastingsdata (*.NAX_Settings)");
 const QString kRoles =
     QStringLiteral("select personrolle_id, navn from nax_felles.personrolle  where er_prosess_relatert='1'");
@@ -96,6 +98,13 @@ void CheckSinglePage(const QString& fileName)
     if (pages > 1)
         throw EEnkeltBildeProblem(
             QStringLiteral("Bildet inneholder multiple (%1) tif-sider. Dette støttes ikke av systemet.").arg(pages));
+}
+
+// A refusal of the user's rights: no file of the batch would fare better.
+bool RefusesEveryFile(const Exception& problem)
+{
+    const auto* error = dynamic_cast<const EOracleError*>(&problem);
+    return error && error->ErrorCode() == kInsufficientPrivileges;
 }
 
 // A caption over the files, one a line.
@@ -497,8 +506,9 @@ void TfrmBildeInnlegging::LeggInnBilder()
         } catch (const EAbort&) {
             throw;
         } catch (const Exception& problem) {
-            // The uploader has undone the file's work; a lost connection ends the batch.
-            if (!m_services->CheckConnection())
+            // The uploader has undone the file's work. What would refuse every file alike
+            // ends the batch instead.
+            if (RefusesEveryFile(problem) || !m_services->CheckConnection())
                 throw;
             failed << line;
             ShowMessage(QStringLiteral("Problem med å laste opp filen: ") + line + QStringLiteral("\r\n")

@@ -222,7 +222,7 @@ TEST_F(BildeInnleggingTest, AFailedFileIsSkippedAndOnlyTheGoodOnesAreStored)
         const QString damaged = Picture(QString::fromLatin1(c.name), c.bytes);
         const QString good = Picture(QStringLiteral("god.png"));
         const QStringList before = committed().split(QLatin1Char(' '));
-        handler->newRecords = 0;
+        handler->uploads.clear();
         NaxTest::MessageRecorder messages;
         auto window = Window();
         window->memFilenames->setPlainText(damaged + "\n" + good);
@@ -239,7 +239,7 @@ TEST_F(BildeInnleggingTest, AFailedFileIsSkippedAndOnlyTheGoodOnesAreStored)
                   QStringLiteral("Antall nye kort opprettet: 1\r\nAntall bilder lastet inn på allerede eksisterende kort: 0"
                                  "\r\n\r\nLagret:\r\n")
                       + good + QStringLiteral("\r\n\r\nIkke lagret:\r\n") + damaged);
-        EXPECT_EQ(handler->newRecords, 1);
+        EXPECT_EQ(handler->uploads.size(), 1);
         const QStringList after = committed().split(QLatin1Char(' '));
         EXPECT_EQ(after.value(0).toInt(), before.value(0).toInt() + 1) << "the good file's group alone";
         EXPECT_EQ(after.mid(1), before.mid(1)) << "no media file or store file of the failed one";

@@ -3,6 +3,7 @@
 #include "NAX_CaptureOne.h"
 #include "NAX_DatabaseConnection.h"
 #include "NAX_Dialogs.h"
+#include "NAX_MediaFileUtilities.h"
 #include "NAX_MetaData.h"
 #include "NAX_MetaDataTable.h"
 #include "NAX_PhotoDevelopListener.h"

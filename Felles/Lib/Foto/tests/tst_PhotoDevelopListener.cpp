@@ -234,22 +234,22 @@ TEST_F(PhotoDevelopListenerTest, AFileThatWentIsSkippedAndALeftoverOfAnEndedPass
 // Files of an earlier take-in under the same name stay; the new one gets the first free suffix.
 TEST_F(PhotoDevelopListenerTest, AnEarlierTransferredFileOfTheSameNameIsKept)
 {
-    const QStringList earlier {QStringLiteral("H.tif"), QStringLiteral("H (2).tif")};
+    const QStringList earlier {QStringLiteral("K.tif"), QStringLiteral("K (2).tif")};
     for (const QString& name : earlier) {
         QFile file(QDir(folders.transferred).filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(name.toUtf8());
     }
-    Develop(QStringLiteral("H.tif"), QStringLiteral("H.CR2"));
-    const QByteArray developed = Bytes(Developed("H.tif"));
+    Develop(QStringLiteral("K.tif"), QStringLiteral("K.CR2"));
+    const QByteArray developed = Bytes(Developed("K.tif"));
     const auto listener = Listen(services);
     listener->ProcessDevelopDirectory(object);
     EXPECT_TRUE(reports.isEmpty());
     EXPECT_EQ(Entries(folders.transferred),
-              (QStringList {QStringLiteral("H (2).tif"), QStringLiteral("H (3).tif"), QStringLiteral("H.tif")}));
+              (QStringList {QStringLiteral("K (2).tif"), QStringLiteral("K (3).tif"), QStringLiteral("K.tif")}));
     for (const QString& name : earlier)
         EXPECT_EQ(Bytes(QDir(folders.transferred).filePath(name)), name.toUtf8());
-    EXPECT_EQ(Bytes(QDir(folders.transferred).filePath(QStringLiteral("H (3).tif"))), developed);
+    EXPECT_EQ(Bytes(QDir(folders.transferred).filePath(QStringLiteral("K (3).tif"))), developed);
 }
 
 TEST_F(PhotoDevelopListenerTest, TheWatchTakesFilesInWhileARecordIsShownAndReportsFailuresOnTheStatusLine)
