@@ -247,7 +247,8 @@ BEGIN
     EXECUTE format('SELECT %I FROM %s WHERE %I = $1', lower(deler[1]), v_tabell, lower(deler[4]))
       INTO v_bilde USING deler[5]::numeric;
   ELSIF v_kolonnetype = 'ordsys.ordimage' THEN
-    EXECUTE format('SELECT lo_get(((%I).source).localdata) FROM %s WHERE %I = $1', lower(deler[1]), v_tabell,
+    -- Through the image's file accessor: an upload's bytes lie in the media store, not in the image.
+    EXECUTE format('SELECT lo_get(ordsys.getbfile(%I)) FROM %s WHERE %I = $1', lower(deler[1]), v_tabell,
                    lower(deler[4]))
       INTO v_bilde USING deler[5]::numeric;
   ELSE

@@ -13,6 +13,7 @@
 #include "NAX_SearchDialog.h"
 #include "NaxException.h"
 #include "OracleDataSet.h"
+#include "OracleError.h"
 #include "ZyFiles.h"
 
 #include <QAction>
@@ -35,6 +36,7 @@
 
 namespace {
 
+constexpr int kInsufficientPrivileges = 1031;
 const QString kSetupFilter = QStringLiteral("Bildeopplastingsdata (*.NAX_Settings)");
 const QString kRoles =
     QStringLiteral("select personrolle_id, navn from nax_felles.personrolle  where er_prosess_relatert='1'");
@@ -85,6 +87,31 @@ int TiffPageCount(const QString& fileName)
     if (pages == 1 && !reader.size().isValid())
         return 0;
     return std::max(pages, 0);
+}
+
+// Refuses a TIFF that has not exactly one page: the system stores one picture per file.
+void CheckSinglePage(const QString& fileName)
+{
+    const int pages = TiffPageCount(fileName);
+    if (pages == 0)
+        throw EEnkeltBildeProblem(QStringLiteral("Bildet er en tif-fil uten noen side som kan leses. Filen kan være skadet."));
+    if (pages > 1)
+        throw EEnkeltBildeProblem(
+            QStringLiteral("Bildet inneholder multiple (%1) tif-sider. Dette støttes ikke av systemet.").arg(pages));
+}
+
+// A refusal of the user's rights: no file of the batch would fare better.
+bool RefusesEveryFile(const Exception& problem)
+{
+    const auto* error = dynamic_cast<const EOracleError*>(&problem);
+    return error && error->ErrorCode() == kInsufficientPrivileges;
+}
+
+// A caption over the files, one a line.
+QString FileList(const QString& caption, const QStringList& files)
+{
+    return caption + QStringLiteral("\r\n")
+        + (files.isEmpty() ? QStringLiteral("(ingen)") : files.join(QStringLiteral("\r\n")));
 }
 
 } // namespace
@@ -457,14 +484,12 @@ void TfrmBildeInnlegging::LeggInnBilder()
                              "opprette nye kort) der det er overenstemmelse med filnavnet?"));
     int newRecords = 0;
     int existingRecords = 0;
+    QStringList stored;
+    QStringList failed;
     for (const QString& line : listedFiles()) {
         const auto file = std::make_shared<TNAXFilename>(line);
         try {
-            const int pages = TiffPageCount(line);
-            if (pages >= 0 && pages != 1)
-                throw EEnkeltBildeProblem(QStringLiteral("Bildet inneholder multiple (%1) tif-sider. Dette støttes ikke "
-                                                         "av systemet.")
-                                              .arg(pages));
+            CheckSinglePage(line);
             QString row = m_fixedRowId;
             if (row.isEmpty() && useExisting) {
                 int count = 0;
@@ -477,16 +502,31 @@ void TfrmBildeInnlegging::LeggInnBilder()
                 m_uploader->UploadFile_ToNewPhotoRecord(file, script, m_customData, row);
                 ++newRecords;
             }
-        } catch (const EEnkeltBildeProblem& problem) {
+            stored << line;
+        } catch (const EAbort&) {
+            throw;
+        } catch (const Exception& problem) {
+            // The uploader has undone the file's work. What would refuse every file alike
+            // ends the batch instead.
+            if (RefusesEveryFile(problem) || !m_services->CheckConnection())
+                throw;
+            failed << line;
             ShowMessage(QStringLiteral("Problem med å laste opp filen: ") + line + QStringLiteral("\r\n")
                         + QStringLiteral("Denne hoppes over.") + QStringLiteral("\r\n\r\n") + problem.message());
         }
     }
+    QStringList summary;
     if (m_fixedRowId.isEmpty())
-        ShowMessage(QStringLiteral("Antall nye kort opprettet: %1\r\nAntall bilder lastet inn på allerede eksisterende "
-                                   "kort: %2")
-                        .arg(newRecords)
-                        .arg(existingRecords));
+        summary << QStringLiteral("Antall nye kort opprettet: %1\r\nAntall bilder lastet inn på allerede eksisterende "
+                                  "kort: %2")
+                       .arg(newRecords)
+                       .arg(existingRecords);
+    if (!failed.isEmpty()) {
+        summary << FileList(QStringLiteral("Lagret:"), stored);
+        summary << FileList(QStringLiteral("Ikke lagret:"), failed);
+    }
+    if (!summary.isEmpty())
+        ShowMessage(summary.join(QStringLiteral("\r\n\r\n")));
     accept();
 }
 

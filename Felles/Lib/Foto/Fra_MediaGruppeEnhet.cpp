@@ -835,6 +835,27 @@ void TfraMediaGruppeEnhet_Enkel::RemoveLink()
     m_hostViewer->RefreshObject();
 }
 
+QStringList TfraMediaGruppeEnhet_Enkel::OtherLinkedRecords(qint64 group, const QString& recordId) const
+{
+    const std::unique_ptr<TOracleDataSet> links = m_services->OpenDataSet(
+        QStringLiteral("select tabell_id_beskrivelse, rad_id_beskrivelse from nax_felles.v_mediagruppe_eksterntobjekt "
+                       "where mediagruppe_enhets_id = :gruppe and not (tabell_id_beskrivelse = :tabell and "
+                       "rad_id_beskrivelse = :rad) order by tabell_id_beskrivelse, rad_id_beskrivelse"),
+        {{QStringLiteral("gruppe"), group},
+         {QStringLiteral("tabell"), m_recordTable->GetTableID()},
+         {QStringLiteral("rad"), recordId.toLongLong()}});
+    const std::shared_ptr<INAXMetaData> model = m_recordTable->GetMetaData();
+    QStringList records;
+    for (links->First(); !links->Eof(); links->Next()) {
+        const TNaxMetaData_Table* table =
+            model ? model->FindTableByID(int(links->FieldByName(QStringLiteral("TABELL_ID_BESKRIVELSE"))->AsInteger()))
+                  : nullptr;
+        records << (table ? table->GetDisplayName() : QStringLiteral("Kort i en annen tabell")) + QLatin1Char(' ')
+                + links->FieldByName(QStringLiteral("RAD_ID_BESKRIVELSE"))->AsString();
+    }
+    return records;
+}
+
 void TfraMediaGruppeEnhet_Enkel::DeletePhoto()
 {
     const qint64 group = CurrentMediaGroup();
@@ -843,7 +864,14 @@ void TfraMediaGruppeEnhet_Enkel::DeletePhoto()
     const QString recordId = RecordId();
     if (recordId.isEmpty())
         throw Exception(QStringLiteral("Kan ikke fjerne noe foto, har ikke noe gjeldende kort."));
-    if (!ConfirmYesNoCancel(QStringLiteral("Er du HELT sikker på at du ønsker å slette dette fotografiet fra databasen?")))
+    const QStringList others = OtherLinkedRecords(group, recordId);
+    QString question = QStringLiteral("Er du HELT sikker på at du ønsker å slette dette fotografiet fra databasen?");
+    if (!others.isEmpty())
+        question = QStringLiteral("Fotografiet er også knyttet til:\r\n") + others.join(QStringLiteral("\r\n"))
+            + QStringLiteral("\r\n\r\nDet slettes fra alle disse. Velg «Fjern Kobling» for bare å fjerne det fra "
+                             "dette kortet.\r\n\r\n")
+            + question;
+    if (!ConfirmYesNoCancel(question))
         RaiseOperationAborted();
     {
         const INaxWait wait = NaxWaitManager().CreateWait();

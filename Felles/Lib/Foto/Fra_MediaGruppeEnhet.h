@@ -188,6 +188,9 @@ private:
     // The current media group and the host's record id, for the link commands; raises
     // without a group.
     qint64 LinkedGroup(QString& recordId) const;
+    // The records other than this one that the group is linked to, named as their tables
+    // are, with their ids: "Slett Foto" takes the photograph from them too.
+    QStringList OtherLinkedRecords(qint64 group, const QString& recordId) const;
     void RequireInit() const;
 
     std::shared_ptr<INaxDBServices> m_services;

@@ -50,6 +50,24 @@ bool MoveReplacing(const QString& from, const QString& to)
     return QFile::rename(from, to);
 }
 
+// Moves the file into the folder under the name, or, when the folder holds that name
+// already, under the first free "name (n).ext": an earlier file of the same name stays.
+// Returns where the file went; empty when it could not be moved.
+QString MoveKeepingBoth(const QString& from, const QString& folder, const QString& name)
+{
+    const QFileInfo info(name);
+    const QString extension = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    for (int number = 1;; ++number) {
+        const QString target = QDir(folder).filePath(
+            number == 1 ? name : QStringLiteral("%1 (%2)%3").arg(info.completeBaseName()).arg(number).arg(extension));
+        // A rename never replaces an existing file.
+        if (QFile::rename(from, target))
+            return target;
+        if (!QFileInfo(target).exists() && !QFileInfo(target).isSymLink())
+            return {};
+    }
+}
+
 } // namespace
 
 TNaxPhotoDevelopDirectoryListener::TNaxPhotoDevelopDirectoryListener(
@@ -149,11 +167,11 @@ void TNaxPhotoDevelopDirectoryListener::ProcessDevelopDirectory(const QString& r
         if (!renameWhenStill(file, temporary, triesLeft))
             continue;
         takeIn(file, temporary, raw, recordId);
-        const QString transferred = QDir(m_folders.transferred).filePath(name);
-        if (!MoveReplacing(temporary, transferred)) {
+        if (MoveKeepingBoth(temporary, m_folders.transferred, name).isEmpty()) {
             // Taken in already: out of every pass's way, but not into the transferred folder.
             QFile::rename(temporary, file + QStringLiteral(".overfort"));
-            Report(kProblem + QStringLiteral("%1 er lastet inn, men kunne ikke flyttes til %2").arg(file, transferred));
+            Report(kProblem + QStringLiteral("%1 er lastet inn, men kunne ikke flyttes til %2")
+                                  .arg(file, QDir(m_folders.transferred).filePath(name)));
         }
         m_host->RefreshObject();
     }

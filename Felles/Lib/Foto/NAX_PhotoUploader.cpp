@@ -8,6 +8,7 @@
 #include "NAX_OracleOrdImage.h"
 #include "OracleLob.h"
 #include "OracleQuery.h"
+#include "OracleSession.h"
 
 #include <QFileInfo>
 
@@ -18,6 +19,11 @@ constexpr qint64 kBlock = 1 << 20;
 
 // The only format the client names: raw and uploaded photo files alike.
 constexpr int kPhotoFileFormat = 1;
+
+// One upload's work, and a new record's with it, fail as a whole: the session's transaction
+// keeps what came before, and nothing of a refused file is left for the next commit to store.
+const QString kUploadSavepoint = QStringLiteral("NAX_PHOTO_UPLOAD");
+const QString kNewRecordSavepoint = QStringLiteral("NAX_PHOTO_RECORD");
 
 std::shared_ptr<INAXFilename> FileValue(const QString& name)
 {
@@ -132,11 +138,14 @@ qint64 TNaxPhotoUploader::UploadStreamForRow(QIODevice& stream, const std::share
     if (!isInteger)
         throw Exception(QStringLiteral("Ugyldig rad-id for bildet: ") + rowId);
     const INaxWait wait = NaxWaitManager().CreateWait();
+    NAX_ASSERT(m_package->Session());
+    TOracleSavepointScope upload(*m_package->Session(), kUploadSavepoint);
     qint64 mediaFileId = m_package->NEW_EMPTY_EXTERNAL_MEDIAFILE().toLongLong();
     UploadStreamToServerFile(stream, file, mediaFileId);
     LoadImageOnServer(mediaFileId, m_table->GetSchemaName(), row, m_table->GetTableID(), processScript, file);
     if (m_handler)
         m_handler->MediaFileUploaded(TNaxMediaFileUploadedArgs(m_services, rowId, file, mediaFileId, processScript));
+    upload.Release();
     if (commit)
         m_services->Commit();
     return mediaFileId;
@@ -154,9 +163,12 @@ void TNaxPhotoUploader::UploadStream_ToNewPhotoRecord(QIODevice& stream, const s
 {
     if (!m_handler)
         RaiseInternalError(QStringLiteral("TNaxPhotoUploader.UploadStream_ToNewPhotoRecord krever at fUploadingHandler<>nil"));
+    NAX_ASSERT(m_package->Session());
+    TOracleSavepointScope record(*m_package->Session(), kNewRecordSavepoint);
     m_handler->NewPhotoRecord(m_services, file, customData, rowId);
     NAX_ASSERT(!rowId.isEmpty());
     UploadStreamForRow(stream, file, rowId, processScript, false);
+    record.Release();
     m_services->Commit();
 }
 

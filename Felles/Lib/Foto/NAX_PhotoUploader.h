@@ -114,11 +114,13 @@ public:
     virtual qint64 UploadFileForRow(const std::shared_ptr<INAXFilename>& file, const QString& rowId, const QString& processScript,
                                     bool commit);
     // The whole upload for an existing record; returns the new media file's id. Nothing is
-    // committed unless commit is set; a failure leaves the session's transaction open.
+    // committed unless commit is set. A failure undoes the upload's own work (media file,
+    // store file, group, link) and leaves the rest of the session's transaction as it was.
     virtual qint64 UploadStreamForRow(QIODevice& stream, const std::shared_ptr<INAXFilename>& file, const QString& rowId,
                                       const QString& processScript, bool commit);
 
-    // The handler makes a new record, the photo is uploaded for it and the session commits.
+    // The handler makes a new record, the photo is uploaded for it and the session commits;
+    // a failure undoes the new record with the upload.
     void UploadStream_ToNewPhotoRecord(QIODevice& stream, const std::shared_ptr<INAXFilename>& file, const QString& processScript,
                                        const std::shared_ptr<void>& customData, QString& rowId);
     void UploadFile_ToNewPhotoRecord(const std::shared_ptr<INAXFilename>& file, const QString& processScript,

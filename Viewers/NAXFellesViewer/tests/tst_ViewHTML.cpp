@@ -161,6 +161,57 @@ TEST_F(ViewHTMLTest, ShowsTheObjectPageWithItsCardPictureOnceForAKey)
     EXPECT_TRUE(persons->NaxObjectViewHTML()->Browser()->toPlainText().contains(QStringLiteral("Museumsnr.")));
 }
 
+// An uploaded card picture has its bytes in the media store only, as every upload leaves them.
+TEST_F(ViewHTMLTest, ShowsACardPictureWhoseBytesAreInTheMediaStore)
+{
+    const QString object = Stored(QStringLiteral(
+        "SELECT min(g.gjenstandid) FROM nax_etno_gjenstand_o.gjenstand g WHERE btrim(g.museumsnr) <> '' AND NOT EXISTS "
+        "(SELECT 1 FROM nax_felles.felles__media_objekt o WHERE o.samlingsid = 'etnokort' "
+        "AND o.id_i_samling = btrim(g.museumsnr))"));
+    const QByteArray png = PngBytes();
+    const auto result = Connection(database().asSuperuser()).execute(QStringLiteral(R"sql(
+DO $$
+DECLARE
+  v_innhold oid := lo_from_bytea(0, decode('%1', 'hex'));
+  v_navn text := 'mediearkiv/1/orig/lagret_kort';
+  v_gruppe bigint;
+  v_opptak bigint;
+  v_objekt bigint;
+BEGIN
+  EXECUTE format('GRANT SELECT ON LARGE OBJECT %s TO naxr_samling_les, naxr_etnografisk_rediger', v_innhold);
+  INSERT INTO nax_felles.mediearkiv (navn, format_id, tabell_id, innhold, storrelse, skrevet)
+  VALUES (v_navn, 1, 1, v_innhold, %2, localtimestamp(0));
+  INSERT INTO nax_felles.felles__mediagruppe_enhet (tittel) VALUES ('Lagret kort') RETURNING mediagruppe_enhets_id INTO v_gruppe;
+  INSERT INTO nax_felles.felles__opptak (mediagruppe_enhets_id) VALUES (v_gruppe) RETURNING opptaks_id INTO v_opptak;
+  INSERT INTO nax_felles.felles__media_objekt (opptaks_id, samlingsid, id_i_samling, tittel)
+  SELECT v_opptak, 'etnokort', btrim(museumsnr), 'Lagret kort' FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid = %3
+  RETURNING media_objekt_id INTO v_objekt;
+  INSERT INTO nax_felles.felles__media_fil (media_objekt_id, filnavn, innholdstype, bredde, mediatype, bilde)
+  VALUES (v_objekt, v_navn, 'bilde', 8, 'image/png',
+          ROW(ROW(NULL, 'FILE', 'MEDIEARKIV', v_navn, localtimestamp(0), 0)::ordsys.ordsource, 4, 8, %2, 'PNG', NULL, NULL,
+              'image/png')::ordsys.ordimage);
+END
+$$)sql")
+                                                                         .arg(QString::fromLatin1(png.toHex()))
+                                                                         .arg(png.size())
+                                                                         .arg(object));
+    ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+
+    auto viewer = Viewer();
+    TNaxObjectViewHTML* panel = viewer->NaxObjectViewHTML();
+    panel->SetViewSource(true);
+    viewer->ShowObject(object, nullptr);
+    const QString page = panel->SourceWindow()->Memo()->toPlainText();
+    const qsizetype at = page.indexOf(QStringLiteral("internal://database/images.cgi?"));
+    ASSERT_GT(at, 0);
+    const QString source = page.mid(at, page.indexOf(QLatin1Char('"'), at) - at).replace(QStringLiteral("&amp;"),
+                                                                                          QStringLiteral("&"));
+    const QImage card = panel->Browser()->document()->resource(QTextDocument::ImageResource, QUrl(source)).value<QImage>();
+    ASSERT_FALSE(card.isNull());
+    EXPECT_EQ(card.size(), QSize(8, 4));
+    EXPECT_EQ(card.pixelColor(0, 0), QColor(Qt::red));
+}
+
 TEST_F(ViewHTMLTest, LinksRunNothingButWhatTheCatalogueOffers)
 {
     auto viewer = Viewer();

@@ -210,22 +210,55 @@ TEST_F(BildeInnleggingTest, ThePersonSearchBindsTheTextAndTheMuseum)
               QStringLiteral("1"));
 }
 
-TEST_F(BildeInnleggingTest, TheUploadLoopSkipsMultiPageAndDamagedTiffsAndCounts)
+// A file that fails is skipped with its reason and nothing of it is stored, not even by the
+// next file's commit; the end names the stored and the failed files.
+TEST_F(BildeInnleggingTest, AFailedFileIsSkippedAndOnlyTheGoodOnesAreStored)
 {
-    const QString good = Picture(QStringLiteral("god.png"));
-    const QString damaged = Picture(QStringLiteral("skadet.tif"), QByteArray("II*\0\x08\0\0\0\xff\xff", 10));
-    NaxTest::MessageRecorder messages;
-    auto window = Window();
-    window->memFilenames->setPlainText(good + "\n" + damaged);
-    window->LeggInnBilder();
-    EXPECT_EQ(window->result(), QDialog::Accepted);
-    ASSERT_EQ(messages.texts.size(), 2);
-    EXPECT_EQ(messages.texts[0], QStringLiteral("Problem med å laste opp filen: ") + damaged
-                                     + QStringLiteral("\r\nDenne hoppes over.\r\n\r\nBildet inneholder multiple (0) "
-                                                      "tif-sider. Dette støttes ikke av systemet."));
-    EXPECT_EQ(messages.texts[1],
-              QStringLiteral("Antall nye kort opprettet: 1\r\nAntall bilder lastet inn på allerede eksisterende kort: 0"));
-    EXPECT_EQ(handler->newRecords, 1);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString reason;
+    } cases[] = {
+        {"skadet.tif", QByteArray("II*\0\x08\0\0\0\xff\xff", 10),
+         QStringLiteral("Bildet er en tif-fil uten noen side som kan leses. Filen kan være skadet.")},
+        {"skadet.jpg", QByteArray("\xff\xd8\xff\xe0 ikke noe bilde her", 25), {}},
+    };
+    const auto committed = [this] {
+        return NaxTest::Connection(database().asSuperuser())
+            .value(QStringLiteral("select (select count(*) from nax_felles.felles__mediagruppe_eobjekt where tabell_id = 1 "
+                                  "and rad_id = %1) || ' ' || (select count(*) from nax_felles.felles__media_fil where "
+                                  "media_objekt_id is null) || ' ' || (select count(*) from nax_felles.mediearkiv a where "
+                                  "not exists (select 1 from nax_felles.felles__media_fil f where ((f.bilde).source).srcname "
+                                  "= a.navn))")
+                      .arg(handler->record));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString damaged = Picture(QString::fromLatin1(c.name), c.bytes);
+        const QString good = Picture(QStringLiteral("god.png"));
+        const QStringList before = committed().split(QLatin1Char(' '));
+        handler->uploads.clear();
+        NaxTest::MessageRecorder messages;
+        auto window = Window();
+        window->memFilenames->setPlainText(damaged + "\n" + good);
+        window->LeggInnBilder();
+        EXPECT_EQ(window->result(), QDialog::Accepted);
+        ASSERT_EQ(messages.texts.size(), 2);
+        const QString skipped = QStringLiteral("Problem med å laste opp filen: ") + damaged
+            + QStringLiteral("\r\nDenne hoppes over.\r\n\r\n");
+        if (c.reason.isEmpty())
+            EXPECT_TRUE(messages.texts[0].startsWith(skipped)) << qPrintable(messages.texts[0]);
+        else
+            EXPECT_EQ(messages.texts[0], skipped + c.reason);
+        EXPECT_EQ(messages.texts[1],
+                  QStringLiteral("Antall nye kort opprettet: 1\r\nAntall bilder lastet inn på allerede eksisterende kort: 0"
+                                 "\r\n\r\nLagret:\r\n")
+                      + good + QStringLiteral("\r\n\r\nIkke lagret:\r\n") + damaged);
+        EXPECT_EQ(handler->uploads.size(), 1);
+        const QStringList after = committed().split(QLatin1Char(' '));
+        EXPECT_EQ(after.value(0).toInt(), before.value(0).toInt() + 1) << "the good file's group alone";
+        EXPECT_EQ(after.mid(1), before.mid(1)) << "no media file or store file of the failed one";
+    }
 }
 
 TEST_F(BildeInnleggingTest, AKnownFileAsksWhetherToUseItsRecord)

@@ -3,6 +3,7 @@
 #include "NAX_CaptureOne.h"
 #include "NAX_DatabaseConnection.h"
 #include "NAX_Dialogs.h"
+#include "NAX_MediaFileUtilities.h"
 #include "NAX_MetaData.h"
 #include "NAX_MetaDataTable.h"
 #include "NAX_PhotoDevelopListener.h"
@@ -271,6 +272,39 @@ TEST_F(MediaGruppeEnhetTest, ToolbarCallsStayInTheSessionAndLagreCommits)
               QStringLiteral("Omdøpt"));
     NaxTest::Connection(database().asSuperuser())
         .execute("UPDATE nax_felles.felles__mediagruppe_enhet SET tittel = 'Andre foto' WHERE mediagruppe_enhets_id = " + secondGroup);
+}
+
+// "Slett Foto" takes the photograph from every record it is linked to: the question names
+// the others, and points to "Fjern Kobling".
+TEST_F(MediaGruppeEnhetTest, SlettFotoNamesTheOtherRecordsOfThePhotograph)
+{
+    const QString sheet = Stored("SELECT min(fotoark_id) FROM nax_zorvafotoadm.fotoark");
+    const QString other = Stored("SELECT min(gjenstandid) FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid <> " + objectId);
+    ASSERT_FALSE(sheet.isEmpty());
+    auto frame = Hosted();
+    frame->MediaFilePackage().ADD_MEDIAGRUPPE_TIL_EOBJEKT(50, sheet.toLongLong(), secondGroup.toLongLong());
+    frame->MediaFilePackage().ADD_MEDIAGRUPPE_TIL_EOBJEKT(kObjectTable, other.toLongLong(), secondGroup.toLongLong());
+    const QString question = QStringLiteral("Er du HELT sikker på at du ønsker å slette dette fotografiet fra databasen?");
+    const struct {
+        QString group;
+        QString asked;
+    } cases[] = {
+        {secondGroup, QStringLiteral("Fotografiet er også knyttet til:\r\nGjenstand ") + other + QStringLiteral("\r\nFotoark ")
+                          + sheet
+                          + QStringLiteral("\r\n\r\nDet slettes fra alle disse. Velg «Fjern Kobling» for bare å fjerne det "
+                                           "fra dette kortet.\r\n\r\n")
+                          + question},
+        {firstGroup, question},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.group.toStdString());
+        frame->ShowMediaGroup(objectId);
+        ASSERT_TRUE(frame->Master()->Locate("MEDIAGRUPPE_ENHETS_ID", c.group.toLongLong()));
+        NaxTest::MessageRecorder messages;
+        messages.answers = {mrNo};
+        EXPECT_THROW(frame->DeletePhoto(), EAbort);
+        EXPECT_EQ(messages.texts, QStringList {c.asked});
+    }
 }
 
 TEST_F(MediaGruppeEnhetTest, UnsavedChangesAreSavedDroppedOrKeptByTheAnswer)

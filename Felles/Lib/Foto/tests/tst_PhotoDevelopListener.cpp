@@ -231,6 +231,27 @@ TEST_F(PhotoDevelopListenerTest, AFileThatWentIsSkippedAndALeftoverOfAnEndedPass
     EXPECT_EQ(Entries(folders.transferred), QStringList {QStringLiteral("F.tif")});
 }
 
+// Files of an earlier take-in under the same name stay; the new one gets the first free suffix.
+TEST_F(PhotoDevelopListenerTest, AnEarlierTransferredFileOfTheSameNameIsKept)
+{
+    const QStringList earlier {QStringLiteral("K.tif"), QStringLiteral("K (2).tif")};
+    for (const QString& name : earlier) {
+        QFile file(QDir(folders.transferred).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(name.toUtf8());
+    }
+    Develop(QStringLiteral("K.tif"), QStringLiteral("K.CR2"));
+    const QByteArray developed = Bytes(Developed("K.tif"));
+    const auto listener = Listen(services);
+    listener->ProcessDevelopDirectory(object);
+    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_EQ(Entries(folders.transferred),
+              (QStringList {QStringLiteral("K (2).tif"), QStringLiteral("K (3).tif"), QStringLiteral("K.tif")}));
+    for (const QString& name : earlier)
+        EXPECT_EQ(Bytes(QDir(folders.transferred).filePath(name)), name.toUtf8());
+    EXPECT_EQ(Bytes(QDir(folders.transferred).filePath(QStringLiteral("K (3).tif"))), developed);
+}
+
 TEST_F(PhotoDevelopListenerTest, TheWatchTakesFilesInWhileARecordIsShownAndReportsFailuresOnTheStatusLine)
 {
     const auto listener = Listen(services);

@@ -25,9 +25,11 @@ public:
         uploads << QStringLiteral("%1 %2 %3").arg(args.GetRowID(), args.GetFile() ? args.GetFile()->GetFileName() : QStringLiteral("-"))
                        .arg(args.GetMediaFileID());
     }
-    void NewPhotoRecord(const std::shared_ptr<INaxDBServices>&, const std::shared_ptr<INAXFilename>&, const std::shared_ptr<void>&,
-                        QString& recordId) override
+    void NewPhotoRecord(const std::shared_ptr<INaxDBServices>& services, const std::shared_ptr<INAXFilename>&,
+                        const std::shared_ptr<void>&, QString& recordId) override
     {
+        if (!newRecordSql.isEmpty())
+            services->ExecSQL(newRecordSql, false);
         recordId = newRecord;
     }
     void FindPhotoRecordByFileName(const std::shared_ptr<INaxDBServices>&, const std::shared_ptr<INAXFilename>&, int& count,
@@ -39,6 +41,8 @@ public:
 
     QStringList uploads;
     QString newRecord;
+    // What making the new record writes in the session, when anything.
+    QString newRecordSql;
 };
 
 class PhotoUploaderTest : public FotoDatabaseTest {
@@ -169,4 +173,33 @@ TEST_F(PhotoUploaderTest, AFailedUploadEndsBeforeTheCommitAndARollbackLeavesNoSt
         EXPECT_EQ(Committed(object), QStringLiteral("0 "));
         EXPECT_EQ(StoreFiles(), storeFiles);
     }
+}
+
+// A picture the server refuses leaves nothing in the session's transaction, not even the new
+// record made for it: the next upload's commit stores that upload alone.
+TEST_F(PhotoUploaderTest, ARefusedPictureIsNotCommittedWithTheNextUpload)
+{
+    const auto leftovers = [] {
+        return Superuser().Value(QStringLiteral(
+            "select (select count(*) from nax_felles.felles__media_fil where media_objekt_id is null) || ' ' || "
+            "(select count(*) from nax_felles.mediearkiv a where not exists (select 1 from nax_felles.felles__media_fil f "
+            "where ((f.bilde).source).srcname = a.navn)) || ' ' || "
+            "(select count(*) from nax_zorvafotoadm.fotoark where filmnr = 'avvist')"));
+    };
+    const QString before = leftovers();
+    QByteArray noPicture("ikke et bilde, bare tekst");
+    QBuffer refused(&noPicture);
+    refused.open(QIODevice::ReadOnly);
+    const auto file = std::make_shared<TNAXFilename>(QStringLiteral("tekst.jpg"));
+    EXPECT_THROW(uploader->UploadStreamForRow(refused, file, object, kDigital, false), Exception);
+    handler->newRecord = object;
+    handler->newRecordSql = QStringLiteral("insert into nax_zorvafotoadm.fotoark (filmnr) values ('avvist')");
+    refused.seek(0);
+    QString row;
+    EXPECT_THROW(uploader->UploadStream_ToNewPhotoRecord(refused, file, kDigital, nullptr, row), Exception);
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from nax_zorvafotoadm.fotoark where filmnr = 'avvist'")), QStringLiteral("0"))
+        << "the new record went with the upload";
+    uploader->UploadFileForRow(std::make_shared<TNAXFilename>(PictureFile("png")), object, kDigital, true);
+    EXPECT_EQ(Committed(object), QStringLiteral("1 Fotografi bilde"));
+    EXPECT_EQ(leftovers(), before);
 }
