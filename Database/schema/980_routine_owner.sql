@@ -107,6 +107,8 @@ BEGIN
   END LOOP;
 END
 $$;
+GRANT EXECUTE ON FUNCTION metoder.flytt_listemedlemmer(integer, text[], text), metoder.relasjon(integer)
+  TO nax_rutineeier;
 
 -- An administrator lifts a catalogue card's lock whose holder is gone.
 GRANT UPDATE ("logg#laast") ON nax_felles.bibliografi TO nax_rutineeier;
