@@ -9,6 +9,7 @@
 #include <libpq-fe.h>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace NaxTest {
 namespace {
@@ -111,6 +112,34 @@ TestDatabase& DatabaseTest::database()
     if (!suiteDatabase())
         throw std::runtime_error("no test database: the suite's SetUpTestSuite did not run");
     return *suiteDatabase();
+}
+
+ServerAway::ServerAway(const TestDatabase& database, const QList<int>& backends)
+    : m_database(database.name())
+{
+    execute(clusterParameters(), QStringLiteral("ALTER DATABASE %1 WITH ALLOW_CONNECTIONS false").arg(m_database));
+    QStringList pids;
+    for (const int backend : backends)
+        pids << QString::number(backend);
+    // Each backend has ended when this returns, as after a restart.
+    execute(clusterParameters(),
+            QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE datname = '%1'%2")
+                .arg(m_database, pids.isEmpty() ? QString() : QStringLiteral(" AND pid IN (%1)").arg(pids.join(u','))));
+}
+
+ServerAway::~ServerAway()
+{
+    try {
+        Back();
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << error.what();
+    }
+}
+
+void ServerAway::Back()
+{
+    if (std::exchange(m_away, false))
+        execute(clusterParameters(), QStringLiteral("ALTER DATABASE %1 WITH ALLOW_CONNECTIONS true").arg(m_database));
 }
 
 ServiceFile::ServiceFile(const QString& service, const ConnectionParameters& parameters)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <gtest/gtest.h>
 #include <memory>
@@ -56,6 +57,24 @@ public:
 
 protected:
     static TestDatabase& database();
+};
+
+// The server of a test database as a restart leaves it for a while, for as long as this
+// lives: the backends are ended (all of the database's, or the given ones) and no new logon
+// to the database is taken, so that a reconnect fails as one does while the server is
+// down. Back() (or the end of this) takes logons again, as the server that is up again.
+class ServerAway {
+public:
+    explicit ServerAway(const TestDatabase& database, const QList<int>& backends = {});
+    ~ServerAway();
+    ServerAway(const ServerAway&) = delete;
+    ServerAway& operator=(const ServerAway&) = delete;
+
+    void Back();
+
+private:
+    QString m_database;
+    bool m_away = true;
 };
 
 // A libpq service naming a test database, in a service file of its own that PGSERVICEFILE

@@ -6,8 +6,10 @@
 #include "MessageDlg.h"
 #include "NAX_Dialogs.h"
 #include "NAX_SessionHooks.h"
+#include "NaxApplication.h"
 #include "NaxException.h"
 #include "OracleDataSet.h"
+#include "OracleError.h"
 #include "OracleEvent.h"
 #include "OracleLogon.h"
 #include "OraclePackage.h"
@@ -18,7 +20,9 @@
 #include "Zymisc.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QThread>
+#include <QTimer>
 #include <optional>
 #include <utility>
 
@@ -157,8 +161,9 @@ std::unique_ptr<TOracleQuery> TNAXDOADBServices::ExecuteQuery(const QString& sql
 
 void TNAXDOADBServices::RequireConnected() const
 {
+    // A session without a connection is left to its operation, which tries the reconnect
+    // again when the connection was lost, and otherwise fails with the session's own error.
     NAX_ASSERT(m_session);
-    NAX_ASSERT(m_session->Connected());
 }
 
 bool TNAXDOADBServices::IsOwnDataSet(QObject* component) const
@@ -564,6 +569,9 @@ namespace {
 void CopyOracleLogon(TOracleSession* source, TOracleSession* target, const TNaxSessionState* sourceState)
 {
     CopyOracleLogonSettings(source, target);
+    // A source whose connection is lost comes back first, with every session that the same
+    // loss took, in the one reconnect the user is told of.
+    source->RecoverConnection();
     target->SetConnected(source->Connected());
     while (source->Connected() && !target->Connected()) {
         const int answer = ShowMessageDialogEx(QStringLiteral("Pålogging feilet"), TMsgDlgType::mtError,
@@ -649,6 +657,55 @@ void NaxReconnectWhenLost(TOracleSession* session, std::function<void(TOracleSes
         NoteReconnected(workLost);
     });
     SetOnOracleRecoveryOver(TellReconnectNotice);
+}
+
+namespace {
+
+bool IsLostConnection(const EOracleError& error)
+{
+    return error.ErrorCode() == OracleErrorCode::kLostContact || error.ErrorCode() == OracleErrorCode::kNotConnected;
+}
+
+} // namespace
+
+TNaxDialogWorkWatch::TNaxDialogWorkWatch(QDialog& dialog, TOracleSession& session)
+    : QObject(&dialog)
+    , m_dialog(dialog)
+{
+    connect(&session, &TOracleSession::Reconnected, this, [this](bool lostUncommittedWork) {
+        if (!lostUncommittedWork || std::exchange(m_workLost, true))
+            return;
+        NaxNoteWorkLost(QStringLiteral("Endringene i «%1» var ikke lagret og er tapt. Vinduet er lukket.")
+                            .arg(m_dialog.windowTitle()));
+        m_dialog.reject();
+    });
+}
+
+void TNaxDialogWorkWatch::RunUserAction(const std::function<void()>& action)
+{
+    NaxApplication::RunUserAction([&] {
+        try {
+            action();
+        } catch (const EOracleError& error) {
+            if (m_workLost && IsLostConnection(error))
+                RaiseOperationAborted();
+            throw;
+        }
+    });
+}
+
+void NaxRefreshWhileConnected(QTimer& timer, INaxDBServices* services, const std::function<void()>& refresh)
+{
+    try {
+        refresh();
+    } catch (const EOracleError& error) {
+        auto* oracle = dynamic_cast<INaxOracleDOADBServices*>(services);
+        if (!IsLostConnection(error) || !oracle || !oracle->GetSession())
+            throw;
+        timer.stop();
+        QObject::connect(oracle->GetSession(), &TOracleSession::Reconnected, &timer, qOverload<>(&QTimer::start),
+                         Qt::ConnectionType(Qt::UniqueConnection | Qt::SingleShotConnection));
+    }
 }
 
 bool SetLogonFromCmdLine(TOracleSession* session, const QString& switchName, const QString& switchChars,

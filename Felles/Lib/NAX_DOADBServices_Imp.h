@@ -7,6 +7,9 @@
 
 #include <QPointer>
 
+class QDialog;
+class QTimer;
+
 // The database services over one session of the Oracle layer.
 class TNAXDOADBServices : public INaxOracleDOADBServices {
 public:
@@ -125,6 +128,30 @@ void NaxReconnectWhenLost(TOracleSession* session, std::function<void(TOracleSes
 // A sentence for that notice about a window's work that went with the connection, from a
 // window told of the reconnect (TOracleSession::Reconnected).
 void NaxNoteWorkLost(const QString& sentence);
+
+// Watches a dialog whose rows rest on work that its session has not committed (what an
+// operation wrote before the dialog opened). When a lost connection takes that work, the
+// dialog is rejected once the session is back, and the notice of the reconnect says that its
+// changes are lost: a save there would meet rows that are gone. A child of the dialog.
+class TNaxDialogWorkWatch : public QObject {
+public:
+    TNaxDialogWorkWatch(QDialog& dialog, TOracleSession& session);
+
+    // Runs a user action of the dialog as NaxApplication::RunUserAction does, except that
+    // the error of the lost connection that ended the dialog is not shown after the notice
+    // that has told it.
+    void RunUserAction(const std::function<void()>& action);
+
+private:
+    QDialog& m_dialog;
+    bool m_workLost = false;
+};
+
+// Runs a read that no user asked for (a timer's) on the services' session. One that finds
+// the connection lost stops the timer without a word, and the session's reconnect starts
+// it again: the user hears of the loss once, from the reconnect that the next operation of
+// any session makes, not from every tick while the server is away. Other errors are raised.
+void NaxRefreshWhileConnected(QTimer& timer, INaxDBServices* services, const std::function<void()>& refresh);
 
 // Sets the session's logon from the switch value user/password@database; false, leaving the
 // session as it was, when the switch is missing or the value lacks a "/" before its first "@".

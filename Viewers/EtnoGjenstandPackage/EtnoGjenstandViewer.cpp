@@ -415,6 +415,15 @@ int TEtnoGjenstand::GetGjenstandID()
     return int(Dset_gjenstand->FieldByName(QStringLiteral("GJENSTANDID"))->AsInteger());
 }
 
+QString TEtnoGjenstand::ObjectNameForUser() const
+{
+    if (!Oracledataset->Active() || Oracledataset->IsEmpty())
+        return TNaxCommonBasicObjectViewer::ObjectNameForUser();
+    const QString number = Oracledataset->FieldByName(QStringLiteral("museumsnr"))->AsString();
+    const QString subNumber = Oracledataset->FieldByName(QStringLiteral("unr"))->AsString();
+    return QStringLiteral("objekt %1").arg(subNumber.isEmpty() ? number : number + QLatin1Char('/') + subNumber);
+}
+
 QString TEtnoGjenstand::CreateNewObject()
 {
     ShowMessage(QStringLiteral("Metoden er ikke implementert"));

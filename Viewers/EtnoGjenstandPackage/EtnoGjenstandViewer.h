@@ -158,6 +158,8 @@ public:
 
 protected:
     void InitViewer() override;
+    // The object by its museum number and sub-number.
+    QString ObjectNameForUser() const override;
 
 private:
     void BuildForm();

@@ -4,6 +4,7 @@
 #include "NAX_Dialogs.h"
 #include "NAX_SessionHooks.h"
 #include "NaxException.h"
+#include "NaxMessageRecorder.h"
 #include "NaxTestConnection.h"
 #include "NaxTestDatabase.h"
 #include "NaxTestWait.h"
@@ -317,7 +318,9 @@ TEST_F(DBServicesTest, CurrentSchemaAndConnectionCheck)
     EXPECT_TRUE(services->CheckConnection());
     services->SetConnected(false);
     EXPECT_FALSE(services->CheckConnection());
-    EXPECT_THROW(services->SelectInteger("select 1 from dual", 0), EAssertionFailed);
+    // Not connected is the session's own error, as for a connection that was lost.
+    EXPECT_THAT([&] { services->SelectInteger("select 1 from dual", 0); },
+                NaxTest::Raises<EOracleError>("Ikke tilkoblet databasen (ORA-03114)"));
 }
 
 TEST_F(DBServicesTest, PendingChangesOfTheSessionsDatasetsAndItsTransaction)
@@ -550,6 +553,49 @@ TEST_F(DBServicesTest, AFailedCloneAsksToRetryOrAborts)
     EXPECT_THROW(services->Clone(), EAbort);
     EXPECT_EQ(asked, 2);
     SetNaxDialogHook(previous);
+}
+
+// The server goes away (a restart) while the main session, an operation's clone with work
+// not saved and a report run's kept session are open. The operation's statement fails with
+// the lost connection and its rollback has nothing left to undo, while the server is still
+// away. Once it is back, the next report run brings every session back in one reconnect,
+// told once; the operation's save then works, and no session fails again for the loss.
+TEST_F(DBServicesTest, AfterARestartEverySessionComesBackInTheOneReconnectToldOnce)
+{
+    NaxReconnectWhenLost(services->GetSession(), [](TOracleSession&) {});
+    const auto operation = services->Clone();
+    const auto reportRun = [this] {
+        return services->ReusableClone()->SelectInteger(QStringLiteral("select count(*) from svtest.ting"), -1);
+    };
+    EXPECT_EQ(reportRun(), 3);
+    operation->ExecSQL(QStringLiteral("insert into svtest.ting (id, navn) values (4, 'Osp')"), false);
+    NaxTest::MessageRecorder messages;
+    NaxTest::ServerAway away(database());
+
+    const auto lostCode = [](const std::function<void()>& action) {
+        try {
+            action();
+        } catch (const EOracleError& error) {
+            return error.ErrorCode();
+        }
+        return 0;
+    };
+    EXPECT_THAT(lostCode([&] { operation->ExecSQL(QStringLiteral("update svtest.ting set tall = 1 where id = 4"), false); }),
+                testing::AnyOf(OracleErrorCode::kLostContact, OracleErrorCode::kNotConnected));
+    EXPECT_NO_THROW(operation->Rollback());
+    EXPECT_THAT(lostCode([&] { services->SelectInteger(QStringLiteral("select 1 from dual"), 0); }),
+                testing::AnyOf(OracleErrorCode::kLostContact, OracleErrorCode::kNotConnected));
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
+
+    away.Back();
+    EXPECT_EQ(reportRun(), 3);
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Forbindelsen til databasen ble brutt, og er gjenopprettet. Det som "
+                                                         "ikke var lagret før bruddet, er tapt og må gjøres på nytt.")});
+    operation->ExecSQL(QStringLiteral("insert into svtest.ting (id, navn) values (4, 'Osp')"), false);
+    operation->Commit();
+    EXPECT_EQ(services->SelectInteger(QStringLiteral("select count(*) from svtest.ting"), -1), 4);
+    EXPECT_EQ(reportRun(), 4);
+    EXPECT_EQ(messages.texts.size(), 1) << messages.texts.join('\n').toStdString();
 }
 
 TEST(LogonFromCommandLine, SplitsAtTheFirstSlashAndTheFirstAt)

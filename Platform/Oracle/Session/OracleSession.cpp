@@ -5,6 +5,7 @@
 #include "OracleRecoveryOver.h"
 
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QThread>
@@ -346,8 +347,11 @@ void TOracleSession::Commit()
 void TOracleSession::Rollback()
 {
     // Nothing is left to roll back on a lost connection, also one that the rollback finds
-    // lost: the server has undone the work. The session goes on on a new one.
+    // lost or that no server takes back yet: the server has undone the work. The session
+    // goes on on a new one, once there is one.
     RecoverConnection();
+    if (KnownLost())
+        return;
     TChangeNotice notice(*this);
     try {
         TUse use(*this, &notice);
@@ -483,16 +487,26 @@ void TOracleSession::RecoverEverySession()
 {
     TSessionRegistry& registry = Sessions();
     thread_local quint64 swept = 0;
-    if (registry.losses == swept)
+    // A handler that recovers another session (a clone its source) is inside this sweep.
+    thread_local bool sweeping = false;
+    if (sweeping)
         return;
-    swept = registry.losses;
     std::vector<QPointer<TOracleSession>> sessions;
+    bool awaitingReconnect = false;
     {
         std::lock_guard lock(registry.mutex);
         for (TOracleSession* session : registry.sessions)
-            if (session->thread() == QThread::currentThread() && session->m_onConnectionLost)
+            if (session->thread() == QThread::currentThread() && session->m_onConnectionLost) {
                 sessions.emplace_back(session);
+                awaitingReconnect = awaitingReconnect || session->m_awaitingReconnect;
+            }
     }
+    // Sessions whose reconnect failed while the server was away are tried again with the
+    // first that is, so that they all come back in the one reconnect the user is told of.
+    if (registry.losses == swept && !awaitingReconnect)
+        return;
+    const QScopedValueRollback inSweep(sweeping, true);
+    swept = registry.losses;
     // Asked first, recovered after: a handler that copies from another session (a clone's
     // from its source) finds that one recovered or knowingly lost.
     for (const QPointer<TOracleSession>& session : sessions) {

@@ -170,6 +170,12 @@ protected:
         viewer->dbMemoTilstandskomExit();
     }
     // The comment of the object's condition as stored, and stored anew by another session.
+    // The object as its users know it: museum number and sub-number.
+    static QString MuseumNumber(const QString& objectId)
+    {
+        return Committed("select museumsnr || coalesce('/' || nullif(unr, ''), '') from gjenstand where gjenstandid = "
+                         + objectId);
+    }
     static QString ConditionCommentSql(const QString& objectId)
     {
         return "select coalesce(a.tilstandskommentar, '') from gjenstand g join annen_beskrivelse a "
@@ -510,7 +516,7 @@ TEST_F(EtnoGjenstandTest, AfterItsConnectionWasLostTheEditorSavesAgain)
     EXPECT_THROW(TypeConditionComment("Tapt"), EOracleError);
     QCoreApplication::processEvents();
     EXPECT_EQ(messages.texts, QStringList{"Forbindelsen til databasen ble brutt, og er gjenopprettet.\n\nEndringene i objekt "
-                                          + object + " var ikke lagret og er tapt. Objektet er lest inn på nytt."});
+                                          + MuseumNumber(object) + " var ikke lagret og er tapt. Objektet er lest inn på nytt."});
     EXPECT_NE(viewer->dset_AnnenBeskrHid->FieldByName("tilstandskommentar")->AsString(), "Tapt");
     EXPECT_FALSE(services->HasPendingChanges(viewer.get(), true));
     viewer->ShowObject(object, nullptr);
@@ -551,7 +557,7 @@ TEST_F(EtnoGjenstandTest, TheFirstSaveOrUndoAfterARestartTellsTheChangeLostAndSh
         QString told;
     } cases[] = {
         {"Lagre", &TEtnoGjenstand::ActionCommit,
-         reconnected + "\n\nEndringene i objekt " + object + " var ikke lagret og er tapt. Objektet er lest inn på nytt."},
+         reconnected + "\n\nEndringene i objekt " + MuseumNumber(object) + " var ikke lagret og er tapt. Objektet er lest inn på nytt."},
         {"Angre", &TEtnoGjenstand::ActionRollback,
          reconnected + " Det som ikke var lagret før bruddet, er tapt og må gjøres på nytt."},
     };

@@ -4,6 +4,7 @@
 #include "NAXE_Hendelsesviewer.h"
 #include "NAXE_ViewerKommandoer.h"
 #include "NAX_Basis.h"
+#include "NAX_DOADBServices_Imp.h"
 #include "NAX_DBServices.h"
 #include "NAX_TableObjects.h"
 #include "NaxApplication.h"
@@ -58,8 +59,10 @@ TFrm_redigerMnr::TFrm_redigerMnr(QWidget* owner, const QString& gmlHids, const Q
     m_pakke = std::make_unique<TGyldigrevitapakke>();
     m_pakke->SetSession(session);
 
+    // The form shows the number events the operation wrote before it opened.
+    auto* workWatch = new TNaxDialogWorkWatch(*this, *session);
     auto* tools = new QToolBar(this);
-    tools->addAction(QStringLiteral("Lagre"), this, [this] { NaxApplication::RunUserAction([this] { Lagre(); }); });
+    tools->addAction(QStringLiteral("Lagre"), this, [this, workWatch] { workWatch->RunUserAction([this] { Lagre(); }); });
     tools->addAction(QStringLiteral("Angre"), this, &QDialog::reject);
     tools->addSeparator();
     QAction* tilvekst = tools->addAction(QStringLiteral("Tilvekst"), this, [this] {

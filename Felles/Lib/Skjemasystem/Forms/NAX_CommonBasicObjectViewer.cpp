@@ -250,6 +250,11 @@ void TNaxCommonBasicObjectViewer::InitViewer()
     }
 }
 
+QString TNaxCommonBasicObjectViewer::ObjectNameForUser() const
+{
+    return QStringLiteral("objekt %1").arg(m_currentId);
+}
+
 void TNaxCommonBasicObjectViewer::Reconnected(bool lostUncommittedWork)
 {
     // An undo wanted the changes gone, which they are.
@@ -260,7 +265,7 @@ void TNaxCommonBasicObjectViewer::Reconnected(bool lostUncommittedWork)
         || !(lostUncommittedWork || m_lostChanges || services->HasPendingChanges(PendingChangesRoot(), false)))
         return;
     const QString workLost =
-        QStringLiteral("Endringene i objekt %1 var ikke lagret og er tapt. Objektet er lest inn på nytt.").arg(m_currentId);
+        QStringLiteral("Endringene i %1 var ikke lagret og er tapt. Objektet er lest inn på nytt.").arg(ObjectNameForUser());
     // A save whose work went with the connection reads the object again when it returns.
     if (m_ending == TEnding::Save) {
         m_saveToldLost = true;

@@ -66,6 +66,9 @@ protected:
     // object: the whole viewer, unless a viewer keeps its datasets apart from its many
     // widgets, so that the check need not walk them all.
     virtual QObject* PendingChangesRoot() { return this; }
+    // The current object as its users know it, for messages: "objekt" and its id, unless a
+    // viewer knows a name (an object's museum number).
+    virtual QString ObjectNameForUser() const;
     // Gives every dataset, query, package and listener of the viewer, at any depth, the
     // session of the browser.
     void InitViewer() override;

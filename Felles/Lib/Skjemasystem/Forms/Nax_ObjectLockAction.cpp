@@ -1,6 +1,7 @@
 #include "Nax_ObjectLockAction.h"
 
 #include "NAX_DBServices.h"
+#include "NAX_DOADBServices_Imp.h"
 #include "NAX_MetaController.h"
 #include "NAX_MetaData.h"
 #include "NAX_MetaDataTable.h"
@@ -31,8 +32,10 @@ TNaxObjectLockAction::TNaxObjectLockAction(QObject* parent)
     // A click asks for the opposite of the state shown; the state itself comes from the
     // server, so the check mark Qt toggles is put back by the re-read.
     connect(this, &QAction::triggered, this, [this] { NaxApplication::RunUserAction([this] { Toggle(); }); });
+    m_updateTimer.setObjectName(QStringLiteral("LockRefreshTimer"));
     m_updateTimer.setInterval(kUpdateMilliseconds);
-    connect(&m_updateTimer, &QTimer::timeout, this, [this] { Update(); });
+    connect(&m_updateTimer, &QTimer::timeout, this,
+            [this] { NaxRefreshWhileConnected(m_updateTimer, m_services.get(), [this] { Update(); }); });
 }
 
 TNaxObjectLockAction::~TNaxObjectLockAction() = default;

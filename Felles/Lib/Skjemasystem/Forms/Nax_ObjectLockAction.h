@@ -102,6 +102,7 @@ private:
     QDateTime m_lockingTime;
     qint64 m_lastAutoRefresh = 0;
     std::function<qint64()> m_clock;
-    // Drives the updates of a shown action that re-reads on its own.
-    QTimer m_updateTimer;
+    // Drives the updates of a shown action that re-reads on its own; it waits while the
+    // connection is lost.
+    QTimer m_updateTimer{this};
 };

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QTableView>
+#include <algorithm>
 
 using namespace OracleTest;
 
@@ -184,4 +185,42 @@ TEST_F(RedigerMnrTest, TheGuestIsRefusedAtOnce)
     services = std::make_shared<TNAXDOADBServices>(LogOn(NaxTest::kGuest).release(), true);
     EXPECT_EQ(Run({a}, [](TFrm_redigerMnr&) { FAIL() << "no form for the guest"; }),
               "Du har ikke rettighet til å endre gjenstander.");
+}
+
+// The server restarts while the form is open: the number events that the operation wrote
+// before the form opened went with the connection. "Lagre" then brings the sessions back and
+// the form closes, with one message that says so: no error after it, no "Lagre" that fails on
+// events that are gone, and nothing changed. The next run saves.
+TEST_F(RedigerMnrTest, ARestartWhileTheFormIsOpenClosesItToldOnceAndTheNextRunSaves)
+{
+    NaxReconnectWhenLost(services->GetSession(),
+                         [](TOracleSession& session) { Exec(session, "set role naxr_etnografisk_rediger"); });
+    const QString objects = Objects();
+    const QString closed = Closed();
+    EXPECT_EQ(Run({a}, [&](TFrm_redigerMnr& form) {
+                  Type(form, "TEST-5", "");
+                  NaxTest::ServerAway(database()).Back();
+                  const QList<QAction*> actions = form.findChildren<QAction*>();
+                  const auto lagre = std::ranges::find(actions, QStringLiteral("Lagre"), &QAction::text);
+                  ASSERT_NE(lagre, actions.end());
+                  // A user who is told that the save failed presses it again.
+                  for (int press = 0; press < 2 && form.isVisible(); ++press)
+                      (*lagre)->trigger();
+                  EXPECT_FALSE(form.isVisible());
+                  EXPECT_EQ(form.result(), QDialog::Rejected);
+              }),
+              "");
+    EXPECT_EQ(messages.texts, QStringList{"Forbindelsen til databasen ble brutt, og er gjenopprettet.\n\n"
+                                          "Endringene i «Rediger Museumsnr» var ikke lagret og er tapt. Vinduet er lukket."});
+    EXPECT_EQ(Objects(), objects);
+    EXPECT_EQ(Closed(), closed);
+
+    messages.texts.clear();
+    EXPECT_EQ(Run({a}, [&](TFrm_redigerMnr& form) {
+                  Type(form, "TEST-6", "");
+                  form.Lagre();
+              }),
+              "");
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
+    EXPECT_EQ(Objects().section(',', 0, 0), "TEST-6/");
 }

@@ -1,3 +1,4 @@
+#include "NAX_DOADBServices_Imp.h"
 #include "NAX_DatabaseConnection.h"
 #include "NAX_MetaController.h"
 #include "NaxDemoControllers.h"
@@ -5,6 +6,11 @@
 #include "Nax_ObjectLockAction.h"
 #include "OracleError.h"
 #include "OracleSession.h"
+#include "NaxMessageRecorder.h"
+#include "NaxTestWait.h"
+
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -174,6 +180,36 @@ TEST_F(ObjectLockAction, TheAutomaticReReadComesAtMostOncePerInterval)
     now = 200000;
     EXPECT_FALSE(action->Update());
     EXPECT_EQ(refreshes, 3);
+}
+
+// The server goes away (a restart) while the action re-reads on its own, as it does with a
+// card open in the bibliography: the re-read that finds the connection lost stops the
+// re-reads without a word, instead of a message at every tick. Once the server is back, the
+// user's next action brings the session back, told once, and the re-reads go on.
+TEST_F(ObjectLockAction, AReReadThatFindsTheConnectionLostWaitsForTheOneReconnect)
+{
+    const auto reader = Session(NaxTest::kCurator);
+    NaxReconnectWhenLost(reader->GetSession(), [](TOracleSession&) {});
+    const auto action = Action(reader, kBibliography, QStringLiteral("1"));
+    qint64 now = 0;
+    action->SetClock([&] { return now += 1000; });
+    action->SetAutoRefreshInterval(1000);
+    const auto* timer = action->findChild<QTimer*>(QStringLiteral("LockRefreshTimer"));
+    const auto stopped = [timer] { return timer && !timer->isActive(); };
+    NaxTest::MessageRecorder messages;
+    NaxTest::ServerAway away(database(), {reader->GetSession()->SessionId()});
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stopped() || messages.texts.size() > 1; }, NaxTest::kHungAfterMs));
+    EXPECT_TRUE(stopped());
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
+
+    away.Back();
+    EXPECT_EQ(reader->SelectInteger(QStringLiteral("select 1 from dual"), 0), 1);
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Forbindelsen til databasen ble brutt, og er gjenopprettet.")});
+    refreshes = 0;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return refreshes > 0; }, NaxTest::kHungAfterMs));
+    EXPECT_FALSE(stopped());
+    EXPECT_EQ(messages.texts.size(), 1);
 }
 
 } // namespace
