@@ -10,6 +10,7 @@
 #include "NAXE_HendelsesKontroller.h"
 #include "NAXE_Laghendelser.h"
 #include "NAXE_MuseumPackages.h"
+#include "NAXE_Objektlaas.h"
 #include "NAXE_RedigerMnr.h"
 #include "NAXE_SlaaSammen.h"
 #include "NAXE_Strekkode.h"
@@ -116,6 +117,47 @@ QCheckBox* Avslutt(QWidget* parent, const QString& name, const QString& caption,
             dataSet->Post();
     });
     return box;
+}
+
+const QString kOperasjonSkjema = QStringLiteral("NAX_ETNO_GJENSTAND_O");
+const QString kOperasjonTabell = QStringLiteral("VIEW_ETNO_MAGASINREVISJON");
+
+// An operation of the search rows of the revision view, bound once for the model: it runs
+// with the viewer of the window it runs in, through that viewer's own handler, so that no
+// binding outlives a viewer and each window's operations reach its own viewer.
+class TVinduetsOperasjon final : public TNaxOperationBase {
+public:
+    explicit TVinduetsOperasjon(TNAXEtnografisk::TOperasjon which) : m_which(which) {}
+
+    void Execute(INaxOperationArguments& arguments) override
+    {
+        QWidget* window = arguments.GetWindow();
+        TNAXEtnografisk* viewer = window ? window->findChild<TNAXEtnografisk*>() : nullptr;
+        if (!viewer)
+            throw Exception(QStringLiteral("Operasjonen kan bare utføres fra et søkevindu for magasinrevisjon."));
+        viewer->Operation(m_which).Execute(arguments);
+    }
+
+private:
+    TNAXEtnografisk::TOperasjon m_which;
+};
+
+void RegisterOperations(INaxOperationSystem& system)
+{
+    const struct {
+        const char* name;
+        TNAXEtnografisk::TOperasjon which;
+    } operations[] = {{"etno_o_slaaSammenObjekter", TNAXEtnografisk::TOperasjon::SlaaSammen},
+                      {"etno_o_redigerMnr", TNAXEtnografisk::TOperasjon::RedigerMnr},
+                      {"etno_o_avsluttMagasinrevisjon", TNAXEtnografisk::TOperasjon::AvsluttRevisjon}};
+    for (const auto& operation : operations) {
+        const QString name = QString::fromLatin1(operation.name);
+        const auto bound = system.GetOperations()->FindByNames(kOperasjonSkjema, kOperasjonTabell, name);
+        if (bound && std::dynamic_pointer_cast<TVinduetsOperasjon>(bound->GetHandler()))
+            continue;
+        system.RegisterHandler(kOperasjonSkjema, kOperasjonTabell, name,
+                               std::make_shared<TVinduetsOperasjon>(operation.which));
+    }
 }
 
 } // namespace
@@ -747,36 +789,46 @@ void TNAXEtnografisk::InitViewer()
     m_tree = fraMagasin->CreateTreeview(services, QStringLiteral("nax_museum"));
     RefreshTree();
     m_tree->GetEventTrigger().AddHandler(std::make_shared<TMyLocalTreeEvents>(this));
-    // The operations of the search rows: merging objects, new museum numbers and closing
-    // revisions. The first two refuse users who may not change objects.
-    const std::shared_ptr<INaxOperationSystem> operations = GetTable().GetMetaData()->GetOperationSystem();
-    NAX_ASSERT(operations);
-    const auto oracle = std::dynamic_pointer_cast<INaxOracleDOADBServices>(services);
-    NAX_ASSERT(oracle);
-    operations->RegisterHandler(QStringLiteral("NAX_ETNO_GJENSTAND_O"), QStringLiteral("VIEW_ETNO_MAGASINREVISJON"),
-                                QStringLiteral("etno_o_slaaSammenObjekter"),
-                                std::make_shared<TSlaaSammenOperasjon>(oracle, &GetTable(), [this](const QStringList& ids) {
-                                    SaveToList(ids);
-                                }));
-    operations->RegisterHandler(QStringLiteral("NAX_ETNO_GJENSTAND_O"), QStringLiteral("VIEW_ETNO_MAGASINREVISJON"),
-                                QStringLiteral("etno_o_redigerMnr"), std::make_shared<TRedigerMnrOperasjon>(this, oracle));
-    operations->RegisterHandler(QStringLiteral("NAX_ETNO_GJENSTAND_O"), QStringLiteral("VIEW_ETNO_MAGASINREVISJON"),
-                                QStringLiteral("etno_o_avsluttMagasinrevisjon"),
-                                std::make_shared<TAvsluttMagasinRevisjonOperasjon>(services, [this](const QList<qint64>& closed) {
-                                    // The shown object's revision may be among them: it is shown
-                                    // closed, unless the user has changes of its own there.
-                                    if (!GetCurrentID().isEmpty() && closed.contains(ObjectId()) && !IsModified())
-                                        LoadObject();
-                                }));
+    RegisterOperations(*GetTable().GetMetaData()->GetOperationSystem());
     btnVisITreeview->setVisible(QApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
 
     dset_gjstandbeskr->Open();
     m_kobling = std::make_unique<TNaxEtnoHendelser_DBKobling>(m_laghendelser, m_gjenstandPackage, m_gjenstandPackageAuto);
     m_kontrollere = std::make_unique<TNaxEtnoHendelsesKontrollere>();
+    m_kontrollere->ChangedByAnother = [this] { ReadAgainAfterAnotherUser(); };
     m_kontrollere->Add(new TNaxEtnoHendelsesKontroller_gjenstandBeskrivelse(
         m_kobling.get(), {dset_gjstandbeskr}, acNyGjbeskr, Chb_avsluttgjbeskr, QStringLiteral("gjenstandsbeskrivelse")));
     m_kontrollere->SetEditable(!GetCurrentID().isEmpty() && m_editRight);
     UpdateActions();
+}
+
+INaxOperationHandler& TNAXEtnografisk::Operation(TOperasjon which)
+{
+    std::shared_ptr<INaxOperationHandler>& handler = m_operasjoner[size_t(which)];
+    if (handler)
+        return *handler;
+    const std::shared_ptr<INaxDBServices> services = GetDBServices();
+    const auto oracle = std::dynamic_pointer_cast<INaxOracleDOADBServices>(services);
+    NAX_ASSERT(oracle);
+    // Merging and new museum numbers refuse users who may not change objects.
+    switch (which) {
+    case TOperasjon::SlaaSammen:
+        handler = std::make_shared<TSlaaSammenOperasjon>(oracle, &GetTable(),
+                                                         [this](const QStringList& ids) { SaveToList(ids); });
+        break;
+    case TOperasjon::RedigerMnr:
+        handler = std::make_shared<TRedigerMnrOperasjon>(this, oracle);
+        break;
+    case TOperasjon::AvsluttRevisjon:
+        handler = std::make_shared<TAvsluttMagasinRevisjonOperasjon>(services, [this](const QList<qint64>& closed) {
+            // The shown object's revision may be among them: it is shown closed, unless the
+            // user has changes of their own there.
+            if (!GetCurrentID().isEmpty() && closed.contains(ObjectId()) && !IsModified())
+                LoadObject();
+        });
+        break;
+    }
+    return *handler;
 }
 
 QString TNAXEtnografisk::CreateNewObject()
@@ -954,9 +1006,6 @@ void TNAXEtnografisk::ShowCatalogueCards()
 void TNAXEtnografisk::CommitChanges()
 {
     TNaxCommonBasicObjectViewer::CommitChanges();
-    if (Dset_magasinhendelse->Active() && !Dset_magasinhendelse->IsEmpty()
-        && Number(Dset_magasinhendelse->FieldByName(QStringLiteral("HID"))->Value()) != 0)
-        TNaxCommonBasicObjectViewer::CommitChanges();
     LoadObject();
 }
 
@@ -994,10 +1043,29 @@ qint64 TNAXEtnografisk::OldGroupHID(TOracleDataSet* closing) const
     return Number(closing->FieldByName(QStringLiteral("HID"))->Value());
 }
 
+void TNAXEtnografisk::RequireUnchanged(const QString& current, qint64 shown)
+{
+    try {
+        NaxKrevUendretObjekt(*m_gyldigrevitapakke->Session(), ObjectId(), current, shown);
+    } catch (const Exception& error) {
+        if (NaxEndretAvAnnenBruker(error.message()))
+            ReadAgainAfterAnotherUser();
+        throw;
+    }
+}
+
+void TNAXEtnografisk::ReadAgainAfterAnotherUser()
+{
+    // What the other user made is shown, unless that would throw away work of one's own.
+    if (!IsModified())
+        RefreshObject();
+}
+
 void TNAXEtnografisk::NewRevision()
 {
     if (!m_editRight || GetCurrentID().isEmpty() || !m_storage)
         return;
+    RequireUnchanged(QStringLiteral("gyldigrevitapakke.sisteklassifikasjonhid(g.gjenstandid)"), m_revisionHID);
     const qint64 id = ObjectId();
     // The values come from the last revision, found before it is hidden.
     const qint64 sourceHID = Number(m_gyldigrevitapakke->SISTEKLASSIFIKASJONHID(id));
@@ -1014,6 +1082,7 @@ void TNAXEtnografisk::NewMeasurementVersion()
 {
     if (!m_editRight || !m_storage)
         return;
+    RequireUnchanged(QStringLiteral("gyldigrevitapakke.finnsistemaalhid(g.gjenstandid)"), OldGroupHID(dset_avsluttmaal));
     const qint64 id = ObjectId();
     const qint64 old = OldGroupHID(dset_avsluttmaal);
     CheckAndHide(old, true);
@@ -1030,6 +1099,7 @@ void TNAXEtnografisk::NewConditionVersion()
 {
     if (!m_editRight || !m_storage)
         return;
+    RequireUnchanged(QStringLiteral("gyldigrevitapakke.finnsistetilstandshid(g.gjenstandid)"), OldGroupHID(dset_avsluttilstand));
     const qint64 id = ObjectId();
     CheckAndHide(OldGroupHID(dset_avsluttilstand), true);
     const qint64 hid = Number(m_gyldigrevitapakke->NYTILSTANDSHID());
@@ -1046,6 +1116,7 @@ void TNAXEtnografisk::NewTreatmentVersion()
 {
     if (!m_editRight || !m_storage)
         return;
+    RequireUnchanged(QStringLiteral("gyldigrevitapakke.finnsistekonserveringshid(g.gjenstandid)"), OldGroupHID(dset_avsluttkons));
     const qint64 id = ObjectId();
     // A new treatment joins the earlier ones: nothing is hidden.
     CheckAndHide(OldGroupHID(dset_avsluttkons), false);
@@ -1061,6 +1132,7 @@ void TNAXEtnografisk::NewMaterialVersion()
 {
     if (!m_editRight || !m_storage)
         return;
+    RequireUnchanged(QStringLiteral("gyldigrevitapakke.finnsistematerialehid(g.gjenstandid)"), OldGroupHID(dset_avsluttmatr));
     const qint64 id = ObjectId();
     const qint64 old = OldGroupHID(dset_avsluttmatr);
     CheckAndHide(old, true);

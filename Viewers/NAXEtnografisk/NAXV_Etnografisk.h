@@ -4,10 +4,12 @@
 #include "NAX_CommonBasicObjectViewer.h"
 
 #include <QList>
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
 
+class INaxOperationHandler;
 class INaxPhotoUploading_ExternalObjectViewer;
 class INaxTreeview;
 class INaxTreeNode;
@@ -65,6 +67,11 @@ public:
     std::shared_ptr<INaxTreeview> StorageTree() const { return m_tree; }
     // The shown object's id as a number; 0 when none is shown.
     qint64 ObjectId() const;
+
+    // The search rows' operations, each run by the viewer of the window it runs in with a
+    // handler of its own, made at the first run (it works on a session of its own).
+    enum class TOperasjon { SlaaSammen, RedigerMnr, AvsluttRevisjon };
+    INaxOperationHandler& Operation(TOperasjon which);
 
     // "Ny magasinrevisjon": a new revision event that starts from the last one.
     void NewRevision();
@@ -233,6 +240,11 @@ private:
     // The group's closing dataset's hid, and whether a new version may be made at all.
     qint64 OldGroupHID(TOracleDataSet* closing) const;
     void CheckAndHide(qint64 oldHID, bool hide);
+    // Before a new version: the group's current event on the server (an expression over the
+    // object row "g") must still be the one shown. Another user's lock or version refuses,
+    // and the object is read again unless the user has open changes of their own.
+    void RequireUnchanged(const QString& current, qint64 shown);
+    void ReadAgainAfterAnotherUser();
     // The storage tree's node of a place, found along its path from the root; null when the
     // tree does not show it.
     std::shared_ptr<INaxTreeNode> PlaceNode(qint64 place, bool mustExist);
@@ -256,6 +268,7 @@ private:
     std::unique_ptr<TNaxEtnoHendelser_DBKobling> m_kobling;
     std::unique_ptr<TNaxEtnoHendelsesKontrollere> m_kontrollere;
     std::vector<std::unique_ptr<TReferanse>> m_referanser;
+    std::array<std::shared_ptr<INaxOperationHandler>, 3> m_operasjoner;
     // A pick writes its row: the insert it makes is not another pick.
     bool m_picking = false;
 };

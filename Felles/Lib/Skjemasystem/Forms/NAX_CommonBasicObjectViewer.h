@@ -66,6 +66,9 @@ protected:
     // object: the whole viewer, unless a viewer keeps its datasets apart from its many
     // widgets, so that the check need not walk them all.
     virtual QObject* PendingChangesRoot() { return this; }
+    // Server work that belongs with the posted changes, done by "Lagre" once they are posted
+    // and before the one commit: a failure here saves nothing and is told as a failed save.
+    virtual void BeforeCommit() {}
     // Gives every dataset, query, package and listener of the viewer, at any depth, the
     // session of the browser.
     void InitViewer() override;
