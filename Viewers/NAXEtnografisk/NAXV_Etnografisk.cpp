@@ -65,6 +65,11 @@ namespace {
 
 const QString kRedigeringsrolle = QStringLiteral("naxr_etnografisk_rediger");
 
+// The groups that are versioned, each with events of its own type.
+constexpr TNAXEtnografisk::TGruppe kVersjonsgrupper[] = {
+    TNAXEtnografisk::TGruppe::Klassifisering, TNAXEtnografisk::TGruppe::Maal, TNAXEtnografisk::TGruppe::Tilstand,
+    TNAXEtnografisk::TGruppe::Behandling, TNAXEtnografisk::TGruppe::Materialer};
+
 // -2: not read yet in this process.
 qint64 g_revisionContainerHID = -2;
 
@@ -880,6 +885,7 @@ void TNAXEtnografisk::LoadObject()
         // Every group is read for the shown object, also without a revision: the groups
         // must never show what the previous object had.
         BindDatasets();
+        ReadNewestEvents(*services, id);
         Reopen(Dset_mnr, {{"ID", id}});
         Reopen(Dset_allegjenstander, {{"MUSEUMSNR", MuseumNumber()}});
         // An object without a term has no row here: the first row is another object's, and
@@ -1043,10 +1049,45 @@ qint64 TNAXEtnografisk::OldGroupHID(TOracleDataSet* closing) const
     return Number(closing->FieldByName(QStringLiteral("HID"))->Value());
 }
 
-void TNAXEtnografisk::RequireUnchanged(const QString& current, qint64 shown)
+QString TNAXEtnografisk::NewestEvent(TGruppe gruppe)
+{
+    const auto type = [gruppe] {
+        switch (gruppe) {
+        case TGruppe::Klassifisering: return "klassifikasjon";
+        case TGruppe::Maal: return "maal";
+        case TGruppe::Tilstand: return "annen_beskrivelse";
+        case TGruppe::Behandling: return "konservering";
+        case TGruppe::Materialer: return "materiale";
+        }
+        return "";
+    };
+    return QStringLiteral("(select max(r.hid) from nax_etno_gjenstand_o.gjenstand_hendelse_rolle r "
+                          "join nax_etno_gjenstand_o.hendelse_hendelsestyper ht on ht.hid = r.hid "
+                          "join nax_etno_gjenstand_o.hendelsestyper t on t.hendelsestypeid = ht.hendelsestypeid "
+                          "where r.gjenstandid = g.gjenstandid and t.hendelsestype = '%1')")
+        .arg(QLatin1String(type()));
+}
+
+void TNAXEtnografisk::ReadNewestEvents(INaxDBServices& services, qint64 id)
+{
+    QStringList columns;
+    for (const TGruppe gruppe : kVersjonsgrupper)
+        columns << QStringLiteral("coalesce(%1, 0)").arg(NewestEvent(gruppe));
+    const QVariantList row = services
+                                 .SelectRow(QStringLiteral("select %1 from nax_etno_gjenstand_o.gjenstand g where "
+                                                           "g.gjenstandid = :id")
+                                                .arg(columns.join(QLatin1String(", "))),
+                                            {{QStringLiteral("id"), id}})
+                                 .toList();
+    m_newestEvents.clear();
+    for (qsizetype i = 0; i < row.size(); ++i)
+        m_newestEvents[kVersjonsgrupper[size_t(i)]] = row.at(i).toLongLong();
+}
+
+void TNAXEtnografisk::RequireUnchanged(TGruppe gruppe)
 {
     try {
-        NaxKrevUendretObjekt(*m_gyldigrevitapakke->Session(), ObjectId(), current, shown);
+        NaxKrevUendretObjekt(*m_gyldigrevitapakke->Session(), ObjectId(), NewestEvent(gruppe), m_newestEvents[gruppe]);
     } catch (const Exception& error) {
         if (NaxEndretAvAnnenBruker(error.message()))
             ReadAgainAfterAnotherUser();
@@ -1065,7 +1106,7 @@ void TNAXEtnografisk::NewRevision()
 {
     if (!m_editRight || GetCurrentID().isEmpty() || !m_storage)
         return;
-    RequireUnchanged(QStringLiteral("gyldigrevitapakke.sisteklassifikasjonhid(g.gjenstandid)"), m_revisionHID);
+    RequireUnchanged(TGruppe::Klassifisering);
     const qint64 id = ObjectId();
     // The values come from the last revision, found before it is hidden.
     const qint64 sourceHID = Number(m_gyldigrevitapakke->SISTEKLASSIFIKASJONHID(id));
@@ -1074,6 +1115,7 @@ void TNAXEtnografisk::NewRevision()
     m_gyldigrevitapakke->UPDATEGJENSTAND(id, QStringLiteral("klassifikasjon_hid"), QString::number(m_revisionHID));
     for (const char* type : {"gjenstandsterm", "gjenstandstype", "ocmkode"})
         m_gyldigrevitapakke->KOPIERATTRIBUTTTILNYHID(sourceHID, m_revisionHID, QString::fromLatin1(type), id);
+    m_newestEvents[TGruppe::Klassifisering] = m_revisionHID;
     SetGroupReadOnly(TGruppe::Klassifisering, false);
     BindDatasets();
 }
@@ -1082,7 +1124,7 @@ void TNAXEtnografisk::NewMeasurementVersion()
 {
     if (!m_editRight || !m_storage)
         return;
-    RequireUnchanged(QStringLiteral("gyldigrevitapakke.finnsistemaalhid(g.gjenstandid)"), OldGroupHID(dset_avsluttmaal));
+    RequireUnchanged(TGruppe::Maal);
     const qint64 id = ObjectId();
     const qint64 old = OldGroupHID(dset_avsluttmaal);
     CheckAndHide(old, true);
@@ -1092,6 +1134,7 @@ void TNAXEtnografisk::NewMeasurementVersion()
     m_gyldigrevitapakke->NYGJENSTANDTILHENDELSE(id, hid, 169, QStringLiteral("gjenstandens_maal"));
     Reopen(Dset_lengde, {{"ID", id}, {"HID", hid}});
     Reopen(dset_avsluttmaal, {{"HID", hid}});
+    m_newestEvents[TGruppe::Maal] = hid;
     SetGroupReadOnly(TGruppe::Maal, false);
 }
 
@@ -1099,7 +1142,7 @@ void TNAXEtnografisk::NewConditionVersion()
 {
     if (!m_editRight || !m_storage)
         return;
-    RequireUnchanged(QStringLiteral("gyldigrevitapakke.finnsistetilstandshid(g.gjenstandid)"), OldGroupHID(dset_avsluttilstand));
+    RequireUnchanged(TGruppe::Tilstand);
     const qint64 id = ObjectId();
     CheckAndHide(OldGroupHID(dset_avsluttilstand), true);
     const qint64 hid = Number(m_gyldigrevitapakke->NYTILSTANDSHID());
@@ -1109,6 +1152,7 @@ void TNAXEtnografisk::NewConditionVersion()
     Reopen(dset_tilstandskode, {{"ID", id}, {"HID", hid}});
     Reopen(dset_tilstandbeskr, {{"ID", id}, {"HID", hid}});
     Reopen(dset_avsluttilstand, {{"HID", hid}});
+    m_newestEvents[TGruppe::Tilstand] = hid;
     SetGroupReadOnly(TGruppe::Tilstand, false);
 }
 
@@ -1116,7 +1160,7 @@ void TNAXEtnografisk::NewTreatmentVersion()
 {
     if (!m_editRight || !m_storage)
         return;
-    RequireUnchanged(QStringLiteral("gyldigrevitapakke.finnsistekonserveringshid(g.gjenstandid)"), OldGroupHID(dset_avsluttkons));
+    RequireUnchanged(TGruppe::Behandling);
     const qint64 id = ObjectId();
     // A new treatment joins the earlier ones: nothing is hidden.
     CheckAndHide(OldGroupHID(dset_avsluttkons), false);
@@ -1125,6 +1169,7 @@ void TNAXEtnografisk::NewTreatmentVersion()
     m_gyldigrevitapakke->NYGJENSTANDTILHENDELSE(id, hid, 171, QStringLiteral("gjenstandens_konservering"));
     Reopen(dset_behandling, {{"ID", id}, {"HID", hid}});
     Reopen(dset_avsluttkons, {{"HID", hid}});
+    m_newestEvents[TGruppe::Behandling] = hid;
     SetGroupReadOnly(TGruppe::Behandling, false);
 }
 
@@ -1132,7 +1177,7 @@ void TNAXEtnografisk::NewMaterialVersion()
 {
     if (!m_editRight || !m_storage)
         return;
-    RequireUnchanged(QStringLiteral("gyldigrevitapakke.finnsistematerialehid(g.gjenstandid)"), OldGroupHID(dset_avsluttmatr));
+    RequireUnchanged(TGruppe::Materialer);
     const qint64 id = ObjectId();
     const qint64 old = OldGroupHID(dset_avsluttmatr);
     CheckAndHide(old, true);
@@ -1141,6 +1186,7 @@ void TNAXEtnografisk::NewMaterialVersion()
     m_gyldigrevitapakke->KOPIERATTRIBUTTTILNYHID(OldGroupHID(Dset_visMateriale), hid, QStringLiteral("materiale"), id);
     Reopen(Dset_visMateriale, {{"ID", id}, {"HID", hid}});
     Reopen(dset_avsluttmatr, {{"HID", hid}});
+    m_newestEvents[TGruppe::Materialer] = hid;
     SetGroupReadOnly(TGruppe::Materialer, false);
 }
 

@@ -21,6 +21,7 @@
 #include "NaxException.h"
 #include "NAX_Registry.h"
 #include "OracleDataSet.h"
+#include "OracleTexts.h"
 #include "OracleDataSetModel.h"
 #include "OracleNavigator.h"
 
@@ -356,7 +357,7 @@ TEST_F(EtnoMottaksviewerTest, ASecondUsersNewVersionOfTheSameObjectIsRefused)
     ASSERT_THAT(messages.texts, testing::IsEmpty());
 
     second->acNyttMaal->trigger();
-    EXPECT_EQ(messages.texts, QStringList {"Posten er endret av en annen bruker"});
+    EXPECT_EQ(messages.texts, QStringList {OracleText(TOracleTextRole::RecordChanged)});
     EXPECT_EQ(Stored(pointer), saved);
     EXPECT_EQ(second->dset_maal->FieldByName("hid")->AsString(), saved) << "the object is read again";
     EXPECT_FALSE(second->IsModified());

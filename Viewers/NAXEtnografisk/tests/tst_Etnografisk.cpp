@@ -44,6 +44,7 @@
 #include "NaxTestWait.h"
 #include "NaxRaises.h"
 #include "OracleDataSet.h"
+#include "OracleTexts.h"
 #include "OracleDataSetModel.h"
 #include "OracleNavigator.h"
 #include "OracleQuery.h"
@@ -1314,7 +1315,7 @@ TEST_F(EtnografiskTest, ASecondUsersNewVersionOfTheSameObjectIsRefused)
             ((*second).*c.make)();
             FAIL() << "the second user's version overwrote the first's";
         } catch (const Exception& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("Posten er endret av en annen bruker"));
+            EXPECT_EQ(e.message(), OracleText(TOracleTextRole::RecordChanged));
         }
         EXPECT_EQ(Stored(pointer), saved);
         EXPECT_EQ(c.shown(*second), c.shown(*first)) << "the object is read again";
@@ -1326,7 +1327,7 @@ TEST_F(EtnografiskTest, ASecondUsersNewVersionOfTheSameObjectIsRefused)
             ((*first).*c.make)();
             ADD_FAILURE() << "two versions at once";
         } catch (const Exception& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("Posten er låst av en annen bruker"));
+            EXPECT_EQ(e.message(), OracleText(TOracleTextRole::RecordLocked));
         }
         EXPECT_EQ(QString::number(c.shown(*first)), saved);
         second->Rollback();
