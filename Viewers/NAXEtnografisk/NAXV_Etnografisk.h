@@ -223,7 +223,6 @@ private:
     void WritePick(TReferanse& reference);
     void ApplyReference(const TReferanse& reference, QChar action, bool& applied, QString& newRowId);
 
-
     TOracleDataSet* NyttDatasett(const QString& name, const QStringList& sql);
     void LagDatasett();
     void LagSkjerm();

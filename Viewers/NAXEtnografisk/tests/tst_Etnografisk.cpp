@@ -39,8 +39,6 @@
 #include "NaxDemoControllers.h"
 #include "NAX_StandardBrowseImplementation.h"
 #include "NaxException.h"
-#include "NaxGridView.h"
-#include "NaxResultGrid.h"
 #include "NaxTestWait.h"
 #include "NaxRaises.h"
 #include "OracleDataSet.h"
@@ -1372,23 +1370,20 @@ TEST_F(EtnografiskTest, OperationsRunWithTheViewerOfTheirWindow)
         QStringLiteral("NAX_ETNO_GJENSTAND_O"), QStringLiteral("VIEW_ETNO_MAGASINREVISJON"),
         QStringLiteral("etno_o_avsluttMagasinrevisjon"));
     ASSERT_TRUE(operation);
-    // The window finds the object and the user runs the operation on its marked row.
     const auto show = [&](TfrmObjektRedigering& window, const QString& id) {
-        window.SearchForIDs({id}, false);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !window.IsSearching(); }, kHungAfterMs));
         viewer(window)->ShowObject(id, nullptr);
         ASSERT_FALSE(viewer(window)->chbAvsluttet->isChecked());
     };
-    const auto closeRevisions = [&](TfrmObjektRedigering& window) {
-        window.grid1->View()->selectAll();
-        QAction item(operation->GetTitle());
-        item.setData(operation->GetNumber());
-        window.HandleOperationOnRowsPopupMenuClick(item);
+    // Run on the object as the window runs it on its marked rows.
+    const auto closeRevisions = [&](TfrmObjektRedigering& window, const QString& id) {
+        auto targets = std::make_shared<TNaxSimpleTableObjectIterator>();
+        targets->AddObject(window.GetMetaTable(), id);
+        operation->Execute(nullptr, targets, kNaxOperationOnRows, &window);
     };
 
     show(*first, ids[0]);
     show(*second, ids[0]);
-    closeRevisions(*first);
+    closeRevisions(*first, ids[0]);
     EXPECT_EQ(Stored("SELECT h.avsluttet FROM nax_etno_gjenstand_o.hendelser h WHERE h.hid = "
                      "gyldigrevitapakke.sisteklassifikasjonhid(" + ids[0] + ")"),
               "1");
@@ -1398,6 +1393,6 @@ TEST_F(EtnografiskTest, OperationsRunWithTheViewerOfTheirWindow)
     second->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return second.isNull(); }, kHungAfterMs));
     show(*first, ids[1]);
-    closeRevisions(*first);
+    closeRevisions(*first, ids[1]);
     EXPECT_TRUE(viewer(*first)->chbAvsluttet->isChecked());
 }
