@@ -1342,7 +1342,7 @@ TEST_F(EtnografiskTest, OperationsRunWithTheViewerOfTheirWindow)
     const QStringList ids = Stored("SELECT string_agg(gjenstandid::text, ',' ORDER BY gjenstandid) FROM (SELECT gjenstandid "
                                    "FROM nax_etno_gjenstand_o.gjenstand g WHERE EXISTS (SELECT 1 FROM nax_etno_gjenstand_o."
                                    "hendelser h WHERE h.hid = gyldigrevitapakke.sisteklassifikasjonhid(g.gjenstandid) AND "
-                                   "h.avsluttet = '0') ORDER BY gjenstandid DESC LIMIT 2) x")
+                                   "h.avsluttet = '0') ORDER BY gjenstandid OFFSET 10 LIMIT 2) x")
                                 .split(',');
     ASSERT_EQ(ids.size(), 2);
     QObject owner;
