@@ -39,6 +39,8 @@
 #include "NaxDemoControllers.h"
 #include "NAX_StandardBrowseImplementation.h"
 #include "NaxException.h"
+#include "NaxGridView.h"
+#include "NaxResultGrid.h"
 #include "NaxTestWait.h"
 #include "NaxRaises.h"
 #include "OracleDataSet.h"
@@ -1370,15 +1372,18 @@ TEST_F(EtnografiskTest, OperationsRunWithTheViewerOfTheirWindow)
         QStringLiteral("NAX_ETNO_GJENSTAND_O"), QStringLiteral("VIEW_ETNO_MAGASINREVISJON"),
         QStringLiteral("etno_o_avsluttMagasinrevisjon"));
     ASSERT_TRUE(operation);
+    // The window finds the object and shows it; the user runs the operation on its marked row.
     const auto show = [&](TfrmObjektRedigering& window, const QString& id) {
+        window.SearchForIDs({id}, false);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window.IsSearching(); }, kHungAfterMs));
         viewer(window)->ShowObject(id, nullptr);
         ASSERT_FALSE(viewer(window)->chbAvsluttet->isChecked());
     };
-    // Run on the object as the window runs it on its marked rows.
-    const auto closeRevisions = [&](TfrmObjektRedigering& window, const QString& id) {
-        auto targets = std::make_shared<TNaxSimpleTableObjectIterator>();
-        targets->AddObject(window.GetMetaTable(), id);
-        operation->Execute(nullptr, targets, kNaxOperationOnRows, &window);
+    const auto closeRevisions = [&](TfrmObjektRedigering& window, const QString&) {
+        window.grid1->View()->selectAll();
+        QAction item(operation->GetTitle());
+        item.setData(operation->GetNumber());
+        window.HandleOperationOnRowsPopupMenuClick(item);
     };
 
     show(*first, ids[0]);
