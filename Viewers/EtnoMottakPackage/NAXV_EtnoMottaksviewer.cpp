@@ -344,6 +344,12 @@ void TEtnoMottaksviewer::CreateKontrollere()
     m_kontrollere->Add(new TNaxEtnoHendelsesKontroller_konservering(
         m_kobling.get(), {dset_konserveringshendelse, dset_behandling, dset_konservatoraktor}, acNyKonservering,
         chboxKonservering));
+    // A new version refused because of another user: the object is shown as that user left
+    // it, unless that would throw away work of one's own.
+    m_kontrollere->ChangedByAnother = [this] {
+        if (!IsModified())
+            LoadGjenstand(NaxIdOf(m_hendInfo->GetGjenstandID()));
+    };
 }
 
 QString TEtnoMottaksviewer::CreateNewObject()
@@ -697,14 +703,11 @@ void TEtnoMottaksviewer::LagreGjenstand()
     CommitChanges();
 }
 
-void TEtnoMottaksviewer::CommitChanges()
+void TEtnoMottaksviewer::BeforeCommit()
 {
-    TNaxCommonBasicObjectViewer::CommitChanges();
     const qint64 objekt = NaxIdOf(ObjektId());
-    if (objekt > 0 && m_laghendelser) {
+    if (objekt > 0 && m_laghendelser)
         m_laghendelser->KOPIERAKSESJONTIDOGAKTOR(objekt);
-        TNaxCommonBasicObjectViewer::CommitChanges();
-    }
 }
 
 void TEtnoMottaksviewer::AngreGjenstand()

@@ -53,8 +53,6 @@ public:
 
     // The host's new object: an accession made by the server, shown read-only below.
     QString CreateNewObject() override;
-    // Commits, copies the accession's time and actors to the shown object, commits again.
-    void CommitChanges() override;
     void LoadObject() override;
     void OnViewerBecomesInvisible(bool& allow) override;
 
@@ -241,6 +239,8 @@ public:
 protected:
     void InitViewer() override;
     QObject* PendingChangesRoot() override { return m_datasett; }
+    // The accession's time and actors copied to the shown object, in the save's one commit.
+    void BeforeCommit() override;
 
 private:
     TOracleDataSet* NyttDatasett(const QString& name, const QString& sql, const QString& variable,

@@ -10,6 +10,7 @@
 #include "NAXE_HendelsesKontroller.h"
 #include "NAXE_Laghendelser.h"
 #include "NAXE_MuseumPackages.h"
+#include "NAXE_Objektlaas.h"
 #include "NAXE_RedigerMnr.h"
 #include "NAXE_SlaaSammen.h"
 #include "NAXE_Strekkode.h"
@@ -64,6 +65,11 @@ namespace {
 
 const QString kRedigeringsrolle = QStringLiteral("naxr_etnografisk_rediger");
 
+// The groups that are versioned, each with events of its own type.
+constexpr TNAXEtnografisk::TGruppe kVersjonsgrupper[] = {
+    TNAXEtnografisk::TGruppe::Klassifisering, TNAXEtnografisk::TGruppe::Maal, TNAXEtnografisk::TGruppe::Tilstand,
+    TNAXEtnografisk::TGruppe::Behandling, TNAXEtnografisk::TGruppe::Materialer};
+
 // -2: not read yet in this process.
 qint64 g_revisionContainerHID = -2;
 
@@ -116,6 +122,47 @@ QCheckBox* Avslutt(QWidget* parent, const QString& name, const QString& caption,
             dataSet->Post();
     });
     return box;
+}
+
+const QString kOperasjonSkjema = QStringLiteral("NAX_ETNO_GJENSTAND_O");
+const QString kOperasjonTabell = QStringLiteral("VIEW_ETNO_MAGASINREVISJON");
+
+// An operation of the search rows of the revision view, bound once for the model: it runs
+// with the viewer of the window it runs in, through that viewer's own handler, so that no
+// binding outlives a viewer and each window's operations reach its own viewer.
+class TVinduetsOperasjon final : public TNaxOperationBase {
+public:
+    explicit TVinduetsOperasjon(TNAXEtnografisk::TOperasjon which) : m_which(which) {}
+
+    void Execute(INaxOperationArguments& arguments) override
+    {
+        QWidget* window = arguments.GetWindow();
+        TNAXEtnografisk* viewer = window ? window->findChild<TNAXEtnografisk*>() : nullptr;
+        if (!viewer)
+            throw Exception(QStringLiteral("Operasjonen kan bare utføres fra et søkevindu for magasinrevisjon."));
+        viewer->Operation(m_which).Execute(arguments);
+    }
+
+private:
+    TNAXEtnografisk::TOperasjon m_which;
+};
+
+void RegisterOperations(INaxOperationSystem& system)
+{
+    const struct {
+        const char* name;
+        TNAXEtnografisk::TOperasjon which;
+    } operations[] = {{"etno_o_slaaSammenObjekter", TNAXEtnografisk::TOperasjon::SlaaSammen},
+                      {"etno_o_redigerMnr", TNAXEtnografisk::TOperasjon::RedigerMnr},
+                      {"etno_o_avsluttMagasinrevisjon", TNAXEtnografisk::TOperasjon::AvsluttRevisjon}};
+    for (const auto& operation : operations) {
+        const QString name = QString::fromLatin1(operation.name);
+        const auto bound = system.GetOperations()->FindByNames(kOperasjonSkjema, kOperasjonTabell, name);
+        if (bound && std::dynamic_pointer_cast<TVinduetsOperasjon>(bound->GetHandler()))
+            continue;
+        system.RegisterHandler(kOperasjonSkjema, kOperasjonTabell, name,
+                               std::make_shared<TVinduetsOperasjon>(operation.which));
+    }
 }
 
 } // namespace
@@ -747,36 +794,46 @@ void TNAXEtnografisk::InitViewer()
     m_tree = fraMagasin->CreateTreeview(services, QStringLiteral("nax_museum"));
     RefreshTree();
     m_tree->GetEventTrigger().AddHandler(std::make_shared<TMyLocalTreeEvents>(this));
-    // The operations of the search rows: merging objects, new museum numbers and closing
-    // revisions. The first two refuse users who may not change objects.
-    const std::shared_ptr<INaxOperationSystem> operations = GetTable().GetMetaData()->GetOperationSystem();
-    NAX_ASSERT(operations);
-    const auto oracle = std::dynamic_pointer_cast<INaxOracleDOADBServices>(services);
-    NAX_ASSERT(oracle);
-    operations->RegisterHandler(QStringLiteral("NAX_ETNO_GJENSTAND_O"), QStringLiteral("VIEW_ETNO_MAGASINREVISJON"),
-                                QStringLiteral("etno_o_slaaSammenObjekter"),
-                                std::make_shared<TSlaaSammenOperasjon>(oracle, &GetTable(), [this](const QStringList& ids) {
-                                    SaveToList(ids);
-                                }));
-    operations->RegisterHandler(QStringLiteral("NAX_ETNO_GJENSTAND_O"), QStringLiteral("VIEW_ETNO_MAGASINREVISJON"),
-                                QStringLiteral("etno_o_redigerMnr"), std::make_shared<TRedigerMnrOperasjon>(this, oracle));
-    operations->RegisterHandler(QStringLiteral("NAX_ETNO_GJENSTAND_O"), QStringLiteral("VIEW_ETNO_MAGASINREVISJON"),
-                                QStringLiteral("etno_o_avsluttMagasinrevisjon"),
-                                std::make_shared<TAvsluttMagasinRevisjonOperasjon>(services, [this](const QList<qint64>& closed) {
-                                    // The shown object's revision may be among them: it is shown
-                                    // closed, unless the user has changes of its own there.
-                                    if (!GetCurrentID().isEmpty() && closed.contains(ObjectId()) && !IsModified())
-                                        LoadObject();
-                                }));
+    RegisterOperations(*GetTable().GetMetaData()->GetOperationSystem());
     btnVisITreeview->setVisible(QApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
 
     dset_gjstandbeskr->Open();
     m_kobling = std::make_unique<TNaxEtnoHendelser_DBKobling>(m_laghendelser, m_gjenstandPackage, m_gjenstandPackageAuto);
     m_kontrollere = std::make_unique<TNaxEtnoHendelsesKontrollere>();
+    m_kontrollere->ChangedByAnother = [this] { ReadAgainAfterAnotherUser(); };
     m_kontrollere->Add(new TNaxEtnoHendelsesKontroller_gjenstandBeskrivelse(
         m_kobling.get(), {dset_gjstandbeskr}, acNyGjbeskr, Chb_avsluttgjbeskr, QStringLiteral("gjenstandsbeskrivelse")));
     m_kontrollere->SetEditable(!GetCurrentID().isEmpty() && m_editRight);
     UpdateActions();
+}
+
+INaxOperationHandler& TNAXEtnografisk::Operation(TOperasjon which)
+{
+    std::shared_ptr<INaxOperationHandler>& handler = m_operasjoner[size_t(which)];
+    if (handler)
+        return *handler;
+    const std::shared_ptr<INaxDBServices> services = GetDBServices();
+    const auto oracle = std::dynamic_pointer_cast<INaxOracleDOADBServices>(services);
+    NAX_ASSERT(oracle);
+    // Merging and new museum numbers refuse users who may not change objects.
+    switch (which) {
+    case TOperasjon::SlaaSammen:
+        handler = std::make_shared<TSlaaSammenOperasjon>(oracle, &GetTable(),
+                                                         [this](const QStringList& ids) { SaveToList(ids); });
+        break;
+    case TOperasjon::RedigerMnr:
+        handler = std::make_shared<TRedigerMnrOperasjon>(this, oracle);
+        break;
+    case TOperasjon::AvsluttRevisjon:
+        handler = std::make_shared<TAvsluttMagasinRevisjonOperasjon>(services, [this](const QList<qint64>& closed) {
+            // The shown object's revision may be among them: it is shown closed, unless the
+            // user has changes of their own there.
+            if (!GetCurrentID().isEmpty() && closed.contains(ObjectId()) && !IsModified())
+                LoadObject();
+        });
+        break;
+    }
+    return *handler;
 }
 
 QString TNAXEtnografisk::CreateNewObject()
@@ -828,6 +885,7 @@ void TNAXEtnografisk::LoadObject()
         // Every group is read for the shown object, also without a revision: the groups
         // must never show what the previous object had.
         BindDatasets();
+        ReadNewestEvents(*services, id);
         Reopen(Dset_mnr, {{"ID", id}});
         Reopen(Dset_allegjenstander, {{"MUSEUMSNR", MuseumNumber()}});
         // An object without a term has no row here: the first row is another object's, and
@@ -954,9 +1012,6 @@ void TNAXEtnografisk::ShowCatalogueCards()
 void TNAXEtnografisk::CommitChanges()
 {
     TNaxCommonBasicObjectViewer::CommitChanges();
-    if (Dset_magasinhendelse->Active() && !Dset_magasinhendelse->IsEmpty()
-        && Number(Dset_magasinhendelse->FieldByName(QStringLiteral("HID"))->Value()) != 0)
-        TNaxCommonBasicObjectViewer::CommitChanges();
     LoadObject();
 }
 
@@ -994,10 +1049,64 @@ qint64 TNAXEtnografisk::OldGroupHID(TOracleDataSet* closing) const
     return Number(closing->FieldByName(QStringLiteral("HID"))->Value());
 }
 
+QString TNAXEtnografisk::NewestEvent(TGruppe gruppe)
+{
+    const auto type = [gruppe] {
+        switch (gruppe) {
+        case TGruppe::Klassifisering: return "klassifikasjon";
+        case TGruppe::Maal: return "maal";
+        case TGruppe::Tilstand: return "annen_beskrivelse";
+        case TGruppe::Behandling: return "konservering";
+        case TGruppe::Materialer: return "materiale";
+        }
+        return "";
+    };
+    return QStringLiteral("(select max(r.hid) from nax_etno_gjenstand_o.gjenstand_hendelse_rolle r "
+                          "join nax_etno_gjenstand_o.hendelse_hendelsestyper ht on ht.hid = r.hid "
+                          "join nax_etno_gjenstand_o.hendelsestyper t on t.hendelsestypeid = ht.hendelsestypeid "
+                          "where r.gjenstandid = g.gjenstandid and t.hendelsestype = '%1')")
+        .arg(QLatin1String(type()));
+}
+
+void TNAXEtnografisk::ReadNewestEvents(INaxDBServices& services, qint64 id)
+{
+    QStringList columns;
+    for (const TGruppe gruppe : kVersjonsgrupper)
+        columns << QStringLiteral("coalesce(%1, 0)").arg(NewestEvent(gruppe));
+    const QVariantList row = services
+                                 .SelectRow(QStringLiteral("select %1 from nax_etno_gjenstand_o.gjenstand g where "
+                                                           "g.gjenstandid = :id")
+                                                .arg(columns.join(QLatin1String(", "))),
+                                            {{QStringLiteral("id"), id}})
+                                 .toList();
+    m_newestEvents.clear();
+    for (qsizetype i = 0; i < row.size(); ++i)
+        m_newestEvents[kVersjonsgrupper[size_t(i)]] = row.at(i).toLongLong();
+}
+
+void TNAXEtnografisk::RequireUnchanged(TGruppe gruppe)
+{
+    try {
+        NaxKrevUendretObjekt(*m_gyldigrevitapakke->Session(), ObjectId(), NewestEvent(gruppe), m_newestEvents[gruppe]);
+    } catch (const Exception& error) {
+        if (NaxEndretAvAnnenBruker(error.message()))
+            ReadAgainAfterAnotherUser();
+        throw;
+    }
+}
+
+void TNAXEtnografisk::ReadAgainAfterAnotherUser()
+{
+    // What the other user made is shown, unless that would throw away work of one's own.
+    if (!IsModified())
+        RefreshObject();
+}
+
 void TNAXEtnografisk::NewRevision()
 {
     if (!m_editRight || GetCurrentID().isEmpty() || !m_storage)
         return;
+    RequireUnchanged(TGruppe::Klassifisering);
     const qint64 id = ObjectId();
     // The values come from the last revision, found before it is hidden.
     const qint64 sourceHID = Number(m_gyldigrevitapakke->SISTEKLASSIFIKASJONHID(id));
@@ -1006,6 +1115,7 @@ void TNAXEtnografisk::NewRevision()
     m_gyldigrevitapakke->UPDATEGJENSTAND(id, QStringLiteral("klassifikasjon_hid"), QString::number(m_revisionHID));
     for (const char* type : {"gjenstandsterm", "gjenstandstype", "ocmkode"})
         m_gyldigrevitapakke->KOPIERATTRIBUTTTILNYHID(sourceHID, m_revisionHID, QString::fromLatin1(type), id);
+    m_newestEvents[TGruppe::Klassifisering] = m_revisionHID;
     SetGroupReadOnly(TGruppe::Klassifisering, false);
     BindDatasets();
 }
@@ -1014,6 +1124,7 @@ void TNAXEtnografisk::NewMeasurementVersion()
 {
     if (!m_editRight || !m_storage)
         return;
+    RequireUnchanged(TGruppe::Maal);
     const qint64 id = ObjectId();
     const qint64 old = OldGroupHID(dset_avsluttmaal);
     CheckAndHide(old, true);
@@ -1023,6 +1134,7 @@ void TNAXEtnografisk::NewMeasurementVersion()
     m_gyldigrevitapakke->NYGJENSTANDTILHENDELSE(id, hid, 169, QStringLiteral("gjenstandens_maal"));
     Reopen(Dset_lengde, {{"ID", id}, {"HID", hid}});
     Reopen(dset_avsluttmaal, {{"HID", hid}});
+    m_newestEvents[TGruppe::Maal] = hid;
     SetGroupReadOnly(TGruppe::Maal, false);
 }
 
@@ -1030,6 +1142,7 @@ void TNAXEtnografisk::NewConditionVersion()
 {
     if (!m_editRight || !m_storage)
         return;
+    RequireUnchanged(TGruppe::Tilstand);
     const qint64 id = ObjectId();
     CheckAndHide(OldGroupHID(dset_avsluttilstand), true);
     const qint64 hid = Number(m_gyldigrevitapakke->NYTILSTANDSHID());
@@ -1039,6 +1152,7 @@ void TNAXEtnografisk::NewConditionVersion()
     Reopen(dset_tilstandskode, {{"ID", id}, {"HID", hid}});
     Reopen(dset_tilstandbeskr, {{"ID", id}, {"HID", hid}});
     Reopen(dset_avsluttilstand, {{"HID", hid}});
+    m_newestEvents[TGruppe::Tilstand] = hid;
     SetGroupReadOnly(TGruppe::Tilstand, false);
 }
 
@@ -1046,6 +1160,7 @@ void TNAXEtnografisk::NewTreatmentVersion()
 {
     if (!m_editRight || !m_storage)
         return;
+    RequireUnchanged(TGruppe::Behandling);
     const qint64 id = ObjectId();
     // A new treatment joins the earlier ones: nothing is hidden.
     CheckAndHide(OldGroupHID(dset_avsluttkons), false);
@@ -1054,6 +1169,7 @@ void TNAXEtnografisk::NewTreatmentVersion()
     m_gyldigrevitapakke->NYGJENSTANDTILHENDELSE(id, hid, 171, QStringLiteral("gjenstandens_konservering"));
     Reopen(dset_behandling, {{"ID", id}, {"HID", hid}});
     Reopen(dset_avsluttkons, {{"HID", hid}});
+    m_newestEvents[TGruppe::Behandling] = hid;
     SetGroupReadOnly(TGruppe::Behandling, false);
 }
 
@@ -1061,6 +1177,7 @@ void TNAXEtnografisk::NewMaterialVersion()
 {
     if (!m_editRight || !m_storage)
         return;
+    RequireUnchanged(TGruppe::Materialer);
     const qint64 id = ObjectId();
     const qint64 old = OldGroupHID(dset_avsluttmatr);
     CheckAndHide(old, true);
@@ -1069,6 +1186,7 @@ void TNAXEtnografisk::NewMaterialVersion()
     m_gyldigrevitapakke->KOPIERATTRIBUTTTILNYHID(OldGroupHID(Dset_visMateriale), hid, QStringLiteral("materiale"), id);
     Reopen(Dset_visMateriale, {{"ID", id}, {"HID", hid}});
     Reopen(dset_avsluttmatr, {{"HID", hid}});
+    m_newestEvents[TGruppe::Materialer] = hid;
     SetGroupReadOnly(TGruppe::Materialer, false);
 }
 

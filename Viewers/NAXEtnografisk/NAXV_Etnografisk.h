@@ -4,10 +4,14 @@
 #include "NAX_CommonBasicObjectViewer.h"
 
 #include <QList>
+#include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
+class INaxDBServices;
+class INaxOperationHandler;
 class INaxPhotoUploading_ExternalObjectViewer;
 class INaxTreeview;
 class INaxTreeNode;
@@ -65,6 +69,14 @@ public:
     std::shared_ptr<INaxTreeview> StorageTree() const { return m_tree; }
     // The shown object's id as a number; 0 when none is shown.
     qint64 ObjectId() const;
+
+    // The groups of the page that have versions of their own.
+    enum class TGruppe { Klassifisering, Maal, Tilstand, Behandling, Materialer };
+
+    // The search rows' operations, each run by the viewer of the window it runs in with a
+    // handler of its own, made at the first run (it works on a session of its own).
+    enum class TOperasjon { SlaaSammen, RedigerMnr, AvsluttRevisjon };
+    INaxOperationHandler& Operation(TOperasjon which);
 
     // "Ny magasinrevisjon": a new revision event that starts from the last one.
     void NewRevision();
@@ -211,8 +223,6 @@ private:
     void WritePick(TReferanse& reference);
     void ApplyReference(const TReferanse& reference, QChar action, bool& applied, QString& newRowId);
 
-    enum class TGruppe { Klassifisering, Maal, Tilstand, Behandling, Materialer };
-
     TOracleDataSet* NyttDatasett(const QString& name, const QStringList& sql);
     void LagDatasett();
     void LagSkjerm();
@@ -233,6 +243,16 @@ private:
     // The group's closing dataset's hid, and whether a new version may be made at all.
     qint64 OldGroupHID(TOracleDataSet* closing) const;
     void CheckAndHide(qint64 oldHID, bool hide);
+    // The newest event of the group's type linked to the object row "g", hidden or not: a
+    // version another user makes is always a newer one.
+    static QString NewestEvent(TGruppe gruppe);
+    // Each group's newest event, as the object is read.
+    void ReadNewestEvents(INaxDBServices& services, qint64 id);
+    // Before a new version of the group: no other user may hold the object or have made a
+    // version of the group since it was read (own versions since are counted as read).
+    // Refused, the object is read again unless the user has open changes of their own.
+    void RequireUnchanged(TGruppe gruppe);
+    void ReadAgainAfterAnotherUser();
     // The storage tree's node of a place, found along its path from the root; null when the
     // tree does not show it.
     std::shared_ptr<INaxTreeNode> PlaceNode(qint64 place, bool mustExist);
@@ -256,6 +276,8 @@ private:
     std::unique_ptr<TNaxEtnoHendelser_DBKobling> m_kobling;
     std::unique_ptr<TNaxEtnoHendelsesKontrollere> m_kontrollere;
     std::vector<std::unique_ptr<TReferanse>> m_referanser;
+    std::array<std::shared_ptr<INaxOperationHandler>, 3> m_operasjoner;
+    std::map<TGruppe, qint64> m_newestEvents;
     // A pick writes its row: the insert it makes is not another pick.
     bool m_picking = false;
 };

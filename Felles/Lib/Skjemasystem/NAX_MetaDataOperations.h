@@ -11,6 +11,7 @@ class INAXMetaData;
 class INaxTableObjectIterator;
 class QAction;
 class QMenu;
+class QWidget;
 class TNaxMetaData_Table;
 class TOracleDataSet;
 struct TZySelect;
@@ -39,6 +40,9 @@ public:
     virtual std::shared_ptr<INaxTableObjectIterator> GetSourceObjects() const = 0;
     virtual std::shared_ptr<INaxTableObjectIterator> GetTargetObjects() const = 0;
     virtual TNaxOperationType GetOperationType() const = 0;
+    // The window whose rows the operation runs on, through which a handler reaches what that
+    // window shows; none when it runs elsewhere (a drop in the explorer).
+    virtual QWidget* GetWindow() const = 0;
     // The operation being run or tested.
     virtual std::shared_ptr<INaxOperation> GetOperation() const = 0;
     virtual void SetOperation(const std::shared_ptr<INaxOperation>& operation) = 0;
@@ -91,11 +95,14 @@ public:
     virtual bool Supports(TNaxOperationType type) const = 0;
     // Asks for confirmation (the drastic form for a drastic operation, else the normal one)
     // and runs the operation when confirmed; false when not confirmed or without a handler.
+    // window: the one it runs in, for the handler (see INaxOperationArguments::GetWindow).
     virtual bool ConfirmAndExecute(const std::shared_ptr<INaxTableObjectIterator>& sources,
-                                   const std::shared_ptr<INaxTableObjectIterator>& targets, TNaxOperationType type) = 0;
+                                   const std::shared_ptr<INaxTableObjectIterator>& targets, TNaxOperationType type,
+                                   QWidget* window = nullptr) = 0;
     // Runs the handler; without a handler an error.
     virtual void Execute(const std::shared_ptr<INaxTableObjectIterator>& sources,
-                         const std::shared_ptr<INaxTableObjectIterator>& targets, TNaxOperationType type) = 0;
+                         const std::shared_ptr<INaxTableObjectIterator>& targets, TNaxOperationType type,
+                         QWidget* window = nullptr) = 0;
     // The drastic form, for a drastic operation only.
     virtual bool ConfirmDrastic() const = 0;
 };

@@ -38,8 +38,8 @@ void AddMenuItem(QMenu& menu, const QString& caption, int number, const TNaxOper
 } // namespace
 
 TNaxOperationArguments::TNaxOperationArguments(TNaxOperationType type, std::shared_ptr<INaxTableObjectIterator> sources,
-                                               std::shared_ptr<INaxTableObjectIterator> targets)
-    : m_type(type), m_sources(std::move(sources)), m_targets(std::move(targets))
+                                               std::shared_ptr<INaxTableObjectIterator> targets, QWidget* window)
+    : m_type(type), m_sources(std::move(sources)), m_targets(std::move(targets)), m_window(window)
 {
 }
 
@@ -91,22 +91,24 @@ bool TNaxOperation::Supports(TNaxOperationType type) const
 }
 
 bool TNaxOperation::ConfirmAndExecute(const std::shared_ptr<INaxTableObjectIterator>& sources,
-                                      const std::shared_ptr<INaxTableObjectIterator>& targets, TNaxOperationType type)
+                                      const std::shared_ptr<INaxTableObjectIterator>& targets, TNaxOperationType type,
+                                      QWidget* window)
 {
     if (!m_handler)
         return false;
     const bool confirmed = m_drastic ? ConfirmDrasticOperation(*this) : ConfirmOperation(*this);
     if (confirmed)
-        Execute(sources, targets, type);
+        Execute(sources, targets, type, window);
     return confirmed;
 }
 
 void TNaxOperation::Execute(const std::shared_ptr<INaxTableObjectIterator>& sources,
-                            const std::shared_ptr<INaxTableObjectIterator>& targets, TNaxOperationType type)
+                            const std::shared_ptr<INaxTableObjectIterator>& targets, TNaxOperationType type,
+                            QWidget* window)
 {
     if (!m_handler)
         throw Exception(QStringLiteral("No Operation Handler"));
-    TNaxOperationArguments arguments(type, sources, targets);
+    TNaxOperationArguments arguments(type, sources, targets, window);
     arguments.SetOperation(shared_from_this());
     m_handler->Execute(arguments);
 }

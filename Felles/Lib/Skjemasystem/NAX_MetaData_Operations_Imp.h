@@ -2,6 +2,8 @@
 
 #include "NAX_MetaDataOperations.h"
 
+#include <QPointer>
+#include <QWidget>
 #include <vector>
 
 class TOracleDataSet;
@@ -9,10 +11,11 @@ class TOracleDataSet;
 class TNaxOperationArguments final : public INaxOperationArguments {
 public:
     TNaxOperationArguments(TNaxOperationType type, std::shared_ptr<INaxTableObjectIterator> sources,
-                           std::shared_ptr<INaxTableObjectIterator> targets);
+                           std::shared_ptr<INaxTableObjectIterator> targets, QWidget* window = nullptr);
     std::shared_ptr<INaxTableObjectIterator> GetSourceObjects() const override { return m_sources; }
     std::shared_ptr<INaxTableObjectIterator> GetTargetObjects() const override { return m_targets; }
     TNaxOperationType GetOperationType() const override { return m_type; }
+    QWidget* GetWindow() const override { return m_window; }
     std::shared_ptr<INaxOperation> GetOperation() const override { return m_operation; }
     void SetOperation(const std::shared_ptr<INaxOperation>& operation) override { m_operation = operation; }
 
@@ -20,6 +23,7 @@ private:
     TNaxOperationType m_type;
     std::shared_ptr<INaxTableObjectIterator> m_sources;
     std::shared_ptr<INaxTableObjectIterator> m_targets;
+    QPointer<QWidget> m_window;
     std::shared_ptr<INaxOperation> m_operation;
 };
 
@@ -49,9 +53,11 @@ public:
     bool IsDrastic() const override { return m_drastic; }
     bool Supports(TNaxOperationType type) const override;
     bool ConfirmAndExecute(const std::shared_ptr<INaxTableObjectIterator>& sources,
-                           const std::shared_ptr<INaxTableObjectIterator>& targets, TNaxOperationType type) override;
+                           const std::shared_ptr<INaxTableObjectIterator>& targets, TNaxOperationType type,
+                           QWidget* window = nullptr) override;
     void Execute(const std::shared_ptr<INaxTableObjectIterator>& sources,
-                 const std::shared_ptr<INaxTableObjectIterator>& targets, TNaxOperationType type) override;
+                 const std::shared_ptr<INaxTableObjectIterator>& targets, TNaxOperationType type,
+                 QWidget* window = nullptr) override;
     bool ConfirmDrastic() const override;
 
 private:

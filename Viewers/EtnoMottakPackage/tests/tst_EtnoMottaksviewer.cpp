@@ -21,6 +21,7 @@
 #include "NaxException.h"
 #include "NAX_Registry.h"
 #include "OracleDataSet.h"
+#include "OracleTexts.h"
 #include "OracleDataSetModel.h"
 #include "OracleNavigator.h"
 
@@ -283,6 +284,83 @@ TEST_F(EtnoMottaksviewerTest, NewObjectPerKindSaveAndUndo)
     EXPECT_EQ(Seen("select count(*) from gjenstand where gjenstandid = " + undone), "0");
     EXPECT_EQ(v.memoInnkomst->toPlainText(), note) << "the accession is read again";
     EXPECT_TRUE(Shown().isEmpty()) << "the undone object is gone";
+}
+
+// "Lagre" stores the object and the accession's receiver copied to it in one commit: when
+// the copy fails on the server, the user is told that nothing was saved, and nothing was;
+// the next "Lagre" stores it all.
+TEST_F(EtnoMottaksviewerTest, SavingAnObjectIsOneCommit)
+{
+    Connection server(database().asSuperuser());
+    const auto failing = server.execute(QStringLiteral(R"SQL(
+CREATE TABLE public.mottak_kopi_feiler (feiler boolean NOT NULL);
+INSERT INTO public.mottak_kopi_feiler VALUES (true);
+GRANT SELECT ON public.mottak_kopi_feiler TO PUBLIC;
+CREATE FUNCTION public.mottak_kopi_feiler() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  IF NEW.rolleid = 127 AND (SELECT feiler FROM public.mottak_kopi_feiler) THEN
+    RAISE EXCEPTION 'kopien feilet';
+  END IF;
+  RETURN NEW;
+END $$;
+CREATE TRIGGER mottak_kopi_feiler BEFORE INSERT ON nax_etno_gjenstand_o.hendelse_aktor_rolle
+  FOR EACH ROW EXECUTE FUNCTION public.mottak_kopi_feiler();
+)SQL"));
+    ASSERT_TRUE(failing.error.isEmpty()) << failing.error.toStdString();
+    const auto restore = qScopeGuard([&] {
+        server.execute(QStringLiteral("DROP TRIGGER mottak_kopi_feiler ON nax_etno_gjenstand_o.hendelse_aktor_rolle; "
+                                      "DROP FUNCTION public.mottak_kopi_feiler(); DROP TABLE public.mottak_kopi_feiler;"));
+    });
+
+    TEtnoMottaksviewer& v = Open();
+    Buttons buttons;
+    v.ShowObject(Accession(QStringLiteral("DEMO-mottak-aapen")), nullptr);
+    v.ActionNyGjenstand->trigger();
+    Type(v.edMottaksnr, QStringLiteral("MOT-EN"));
+    const QString object = Shown();
+    ASSERT_FALSE(object.isEmpty());
+    const QString storedSql = "select count(*) from gjenstand where gjenstandid = " + object;
+    v.tb_lagregjenstand->click();
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts.first().startsWith(QStringLiteral("Kan ikke lagre data."))) << messages.texts.first().toStdString();
+    EXPECT_EQ(Stored(storedSql), "0") << "told not saved, and not stored";
+    EXPECT_TRUE(v.IsModified());
+
+    server.execute(QStringLiteral("UPDATE public.mottak_kopi_feiler SET feiler = false"));
+    v.tb_lagregjenstand->click();
+    EXPECT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(Stored(storedSql), "1");
+    EXPECT_EQ(Stored("select count(*) from gjenstand g join hendelse_aktor_rolle r on r.hid = g.mottaksnr_hid and r.rolleid = 127 "
+                     "where g.gjenstandid = " + object),
+              "1");
+    EXPECT_FALSE(v.IsModified());
+}
+
+// Two users start a new measurement version of one object: the second, after the first has
+// saved, is told that another user changed it, overwrites nothing and sees the first one's.
+TEST_F(EtnoMottaksviewerTest, ASecondUsersNewVersionOfTheSameObjectIsRefused)
+{
+    const QString pointer = QStringLiteral("select coalesce(maal_hid, 0) from gjenstand where gjenstandid = 900001");
+    const QString accession = Accession(QStringLiteral("DEMO-mottak-aapen"));
+    TEtnoMottaksviewer& first = Open();
+    const std::unique_ptr<TEtnoMottaksviewer> second = NewViewer();
+    const auto rollback = qScopeGuard([&] { second->GetDBServices()->Rollback(); });
+    for (TEtnoMottaksviewer* v : {&first, second.get()}) {
+        v->ShowObject(accession, nullptr);
+        v->LoadGjenstand(900001);
+        ASSERT_TRUE(v->acNyttMaal->isEnabled());
+    }
+    first.acNyttMaal->trigger();
+    first.CommitChanges();
+    const QString saved = Stored(pointer);
+    ASSERT_NE(saved, "0");
+    ASSERT_THAT(messages.texts, testing::IsEmpty());
+
+    second->acNyttMaal->trigger();
+    EXPECT_EQ(messages.texts, QStringList {OracleText(TOracleTextRole::RecordChanged)});
+    EXPECT_EQ(Stored(pointer), saved);
+    EXPECT_EQ(second->dset_maal->FieldByName("hid")->AsString(), saved) << "the object is read again";
+    EXPECT_FALSE(second->IsModified());
 }
 
 TEST_F(EtnoMottaksviewerTest, ClosingTheAccessionClosesItsPartsOnSave)

@@ -13,6 +13,9 @@
 #include "F_ImageViewer.h"
 #include "Fra_MediaGruppeEnhet.h"
 #include "Fra_MiniBilde.h"
+#include "F_ObjektRedigering.h"
+#include "NAX_GUIController.h"
+#include "NAX_MetaController.h"
 #include "NAX_ImageLoader.h"
 #include "NAX_PhotoUploader.h"
 #include "NaxViewerHost.h"
@@ -36,8 +39,12 @@
 #include "NaxDemoControllers.h"
 #include "NAX_StandardBrowseImplementation.h"
 #include "NaxException.h"
+#include "NaxGridView.h"
+#include "NaxResultGrid.h"
+#include "NaxTestWait.h"
 #include "NaxRaises.h"
 #include "OracleDataSet.h"
+#include "OracleTexts.h"
 #include "OracleDataSetModel.h"
 #include "OracleNavigator.h"
 #include "OracleQuery.h"
@@ -53,6 +60,8 @@
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QDialog>
 #include <QLabel>
@@ -129,6 +138,21 @@ TDialog* Modal()
         other->reject();
     return nullptr;
 }
+
+// A window that holds the viewer while it lives, as the search window docks it: the rows'
+// operations run with the viewer of the window they run in.
+class Window : public QWidget {
+public:
+    explicit Window(QWidget& viewer) : m_viewer(&viewer) { viewer.setParent(this); }
+    ~Window() override
+    {
+        if (m_viewer)
+            m_viewer->setParent(nullptr);
+    }
+
+private:
+    QPointer<QWidget> m_viewer;
+};
 
 // The program's tree views and operations are installed, as it installs them at start.
 class EtnografiskTest : public InstalledServicesSuite {
@@ -527,7 +551,8 @@ TEST_F(EtnografiskTest, ClosingRevisionsIsAllOrNothing)
     auto targets = std::make_shared<TNaxSimpleTableObjectIterator>();
     for (const QString& id : ids)
         targets->AddObject(view, id);
-    TNaxOperationArguments arguments(TNaxOperationType(0), nullptr, targets);
+    Window window(*viewer);
+    TNaxOperationArguments arguments(TNaxOperationType(0), nullptr, targets, &window);
     operation->GetHandler()->Execute(arguments);
     EXPECT_EQ(Stored(closedSql), "10");
     EXPECT_TRUE(viewer->chbAvsluttet->isChecked());
@@ -648,7 +673,8 @@ TEST_F(EtnografiskTest, MergedObjectsGoToTheNamedListWhichOpens)
                                                      "ORDER BY gjenstandid DESC OFFSET %1 LIMIT 1").arg(offset++));
         auto targets = std::make_shared<TNaxSimpleTableObjectIterator>();
         targets->AddObject(&viewer->GetTable(), source);
-        TNaxOperationArguments arguments(TNaxOperationType(0), nullptr, targets);
+        Window window(*viewer);
+        TNaxOperationArguments arguments(TNaxOperationType(0), nullptr, targets, &window);
         QString title, directory;
         QTimer::singleShot(0, viewer.get(), [&] {
             auto* form = Modal<TFrmSlaaSammenGjenstander>();
@@ -725,7 +751,8 @@ TEST_F(EtnografiskTest, ObjectOperationsAreBoundAndRefuseTheGuest)
                 continue;
             auto targets = std::make_shared<TNaxSimpleTableObjectIterator>();
             targets->AddObject(&viewer->GetTable(), object);
-            TNaxOperationArguments arguments(TNaxOperationType(0), nullptr, targets);
+            Window window(*viewer);
+            TNaxOperationArguments arguments(TNaxOperationType(0), nullptr, targets, &window);
             try {
                 operation->GetHandler()->Execute(arguments);
                 ADD_FAILURE() << name;
@@ -1252,4 +1279,125 @@ TEST_F(EtnografiskTest, ThePhotographsPageShowsTheObjectsPhotographs)
     viewer->ShowObject(QStringLiteral("900001"), nullptr);
     EXPECT_EQ(viewer->fraMediaGruppe->Master()->RecordCount(), 0);
     EXPECT_FALSE(viewer->fraMediaGruppe->acSettDefault->isEnabled());
+}
+
+// Two users start a new revision, or a new measurement version, of one object. The second,
+// after the first has saved, is refused, shown the first one's version and overwrites
+// nothing; while the first has not saved, the second is refused at once instead of waiting.
+TEST_F(EtnografiskTest, ASecondUsersNewVersionOfTheSameObjectIsRefused)
+{
+    const QString id = Revised("0");
+    ASSERT_FALSE(id.isEmpty());
+    const struct {
+        const char* group;
+        void (TNAXEtnografisk::*make)();
+        const char* column;
+        qint64 (*shown)(TNAXEtnografisk&);
+    } cases[] = {
+        {"revisjon", &TNAXEtnografisk::NewRevision, "klassifikasjon_hid", [](TNAXEtnografisk& v) { return v.RevisionHID(); }},
+        {"mål", &TNAXEtnografisk::NewMeasurementVersion, "maal_hid",
+         [](TNAXEtnografisk& v) { return Value(v.dset_avsluttmaal, QStringLiteral("HID")).toLongLong(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.group);
+        const QString pointer = QStringLiteral("SELECT %1 FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid = %2")
+                                    .arg(QLatin1String(c.column), id);
+        auto first = Viewer();
+        auto second = Viewer();
+        first->ShowObject(id, nullptr);
+        second->ShowObject(id, nullptr);
+        ((*first).*c.make)();
+        first->CommitChanges();
+        const QString saved = Stored(pointer);
+        ASSERT_EQ(QString::number(c.shown(*first)), saved);
+
+        try {
+            ((*second).*c.make)();
+            FAIL() << "the second user's version overwrote the first's";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.message(), OracleText(TOracleTextRole::RecordChanged));
+        }
+        EXPECT_EQ(Stored(pointer), saved);
+        EXPECT_EQ(c.shown(*second), c.shown(*first)) << "the object is read again";
+        EXPECT_FALSE(second->IsModified());
+
+        // Now the second starts one and has not saved: the first is refused without waiting.
+        ((*second).*c.make)();
+        try {
+            ((*first).*c.make)();
+            ADD_FAILURE() << "two versions at once";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.message(), OracleText(TOracleTextRole::RecordLocked));
+        }
+        EXPECT_EQ(QString::number(c.shown(*first)), saved);
+        second->Rollback();
+        EXPECT_EQ(Stored(pointer), saved);
+    }
+}
+
+// Every search window of the revision view runs the rows' operations with its own viewer:
+// closing revisions shows them closed in the window they ran in, not in another showing the
+// same object; with the other window closed, the first one's operations still reach its
+// viewer.
+TEST_F(EtnografiskTest, OperationsRunWithTheViewerOfTheirWindow)
+{
+    const QStringList ids = Stored("SELECT string_agg(gjenstandid::text, ',' ORDER BY gjenstandid) FROM (SELECT gjenstandid "
+                                   "FROM nax_etno_gjenstand_o.gjenstand g WHERE EXISTS (SELECT 1 FROM nax_etno_gjenstand_o."
+                                   "hendelser h WHERE h.hid = gyldigrevitapakke.sisteklassifikasjonhid(g.gjenstandid) AND "
+                                   "h.avsluttet = '0') ORDER BY gjenstandid OFFSET 10 LIMIT 2) x")
+                                .split(',');
+    ASSERT_EQ(ids.size(), 2);
+    QObject owner;
+    TNAX_DOAMetaController* metaController = NewDemoMetaController(&owner, kService);
+    auto* gui = qobject_cast<TNAXStandardGUIController*>(metaController->GetGUIController());
+    ASSERT_TRUE(gui);
+    gui->SetOnCreateViewer([&](TNaxMetaData_Table& table) -> INAXObjectViewer* {
+        return new TNAXEtnografisk(&owner, metaController, table.GetTableID());
+    });
+    metaController->SetActive(true);
+    const auto open = [&] {
+        auto arguments = std::make_shared<TNaxBrowseTableArguments>(
+            metaController->GetMetaData()->FindTableByID(kRevisionTable), nullptr);
+        return QPointer<TfrmObjektRedigering>(TfrmObjektRedigering::BrowseTable(*metaController, arguments));
+    };
+    QPointer<TfrmObjektRedigering> first = open();
+    QPointer<TfrmObjektRedigering> second = open();
+    const auto close = qScopeGuard([&] {
+        delete first.data();
+        delete second.data();
+    });
+    const auto viewer = [](TfrmObjektRedigering& window) { return dynamic_cast<TNAXEtnografisk*>(window.GetViewer()); };
+    ASSERT_TRUE(viewer(*first) && viewer(*second));
+    const auto operation = metaController->GetMetaData()->GetOperationSystem()->GetOperations()->FindByNames(
+        QStringLiteral("NAX_ETNO_GJENSTAND_O"), QStringLiteral("VIEW_ETNO_MAGASINREVISJON"),
+        QStringLiteral("etno_o_avsluttMagasinrevisjon"));
+    ASSERT_TRUE(operation);
+    // The window finds the object and shows it; the user runs the operation on its marked row.
+    const auto show = [&](TfrmObjektRedigering& window, const QString& id) {
+        window.SearchForIDs({id}, false);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window.IsSearching(); }, kHungAfterMs));
+        viewer(window)->ShowObject(id, nullptr);
+        ASSERT_FALSE(viewer(window)->chbAvsluttet->isChecked());
+    };
+    const auto closeRevisions = [&](TfrmObjektRedigering& window, const QString&) {
+        window.grid1->View()->selectAll();
+        QAction item(operation->GetTitle());
+        item.setData(operation->GetNumber());
+        window.HandleOperationOnRowsPopupMenuClick(item);
+    };
+
+    show(*first, ids[0]);
+    show(*second, ids[0]);
+    closeRevisions(*first, ids[0]);
+    EXPECT_EQ(Stored("SELECT h.avsluttet FROM nax_etno_gjenstand_o.hendelser h WHERE h.hid = "
+                     "gyldigrevitapakke.sisteklassifikasjonhid(" + ids[0] + ")"),
+              "1");
+    EXPECT_TRUE(viewer(*first)->chbAvsluttet->isChecked()) << "the window the operation ran in shows it";
+    EXPECT_FALSE(viewer(*second)->chbAvsluttet->isChecked()) << "the other window is not read again";
+
+    second->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.isNull(); }, kHungAfterMs));
+    show(*first, ids[1]);
+    closeRevisions(*first, ids[1]);
+    EXPECT_TRUE(viewer(*first)->chbAvsluttet->isChecked());
 }

@@ -11,6 +11,8 @@ struct TNaxEtnoGjenstandGruppe {
     QVariant (TGjenstand_Package_Auto::*find)(const QVariant&); // none for a DataAwareHID group
     // The server's name of find, for a select that calls it beside the other groups' selects.
     const char* findName;
+    // The column of the object row that points at the group's current event.
+    const char* pointer;
 };
 
 namespace {
@@ -21,22 +23,22 @@ using P = TGjenstand_Package_Auto;
 #define FINDER(group) &P::group##_GJELDENDEHID, #group "_GJELDENDEHID"
 
 // One row per group, in the object editor's order.
-const TNaxEtnoGjenstandGruppe kFaktiskBruk{"TNaxEtnoHendelsesKontroller_Faktisk_Bruk", &P::FAKTISK_BRUK_NYKOPIERGAMMEL, &P::FAKTISK_BRUK_KNYTTTILGJENSTAND, nullptr, nullptr};
-const TNaxEtnoGjenstandGruppe kTypiskBruk{"TNaxEtnoHendelsesKontroller_Typisk_Bruk", &P::TYPISK_BRUK_NYKOPIERGAMMEL, &P::TYPISK_BRUK_KNYTTTILGJENSTAND, nullptr, nullptr};
-const TNaxEtnoGjenstandGruppe kMaal{"TNaxEtnoHendelsesKontroller_Maal", &P::MAAL_NYKOPIERGAMMEL, &P::MAAL_KNYTTTILGJENSTAND, nullptr, nullptr};
-const TNaxEtnoGjenstandGruppe kGjenstandsbeskrivelse{"TNaxEtnoHendelsesKontroller_Gjenstandsbeskrivelse", &P::GJBESKR_NYKOPIERGAMMEL, &P::GJBESKR_KNYTTTILGJENSTAND, nullptr, nullptr};
-const TNaxEtnoGjenstandGruppe kProduksjon{"TNaxEtnoHendelsesKontroller_Produksjon", &P::PRODUKSJON_NYKOPIERGAMMEL, &P::PRODUKSJON_KNYTTTILGJENSTAND, nullptr, nullptr};
-const TNaxEtnoGjenstandGruppe kGjenstandEmisk{"TNaxEtnoHendelsesKontroller_GjenstandEmisk", &P::GJEMISK_NYEKOPIERGAMLE, &P::GJEMISK_KNYTTTILGJENSTAND, FINDER(GJEMISK)};
-const TNaxEtnoGjenstandGruppe kMaterialeEmisk{"TNaxEtnoHendelsesKontroller_MaterialeEmisk", &P::MATREMISK_NYEKOPIERGAMLE, &P::MATREMISK_KNYTTTILGJENSTAND, FINDER(MATREMISK)};
-const TNaxEtnoGjenstandGruppe kGjenstandstype{"TNaxEtnoHendelsesKontroller_Gjenstandstype", &P::GJTYPE_NYEKOPIERGAMLE, &P::GJTYPE_KNYTTTILGJENSTAND, FINDER(GJTYPE)};
-const TNaxEtnoGjenstandGruppe kGjenstandsterm{"TNaxEtnoHendelsesKontroller_Gjenstandsterm", &P::GJTERM_NYEKOPIERGAMLE, &P::GJTERM_KNYTTTILGJENSTAND, FINDER(GJTERM)};
-const TNaxEtnoGjenstandGruppe kOCM{"TNaxEtnoHendelsesKontroller_OCM", &P::OCM_NYEKOPIERGAMLE, &P::OCM_KNYTTTILGJENSTAND, FINDER(OCM)};
-const TNaxEtnoGjenstandGruppe kEpokestil{"TNaxEtnoHendelsesKontroller_Epokestil", &P::EPOKESTIL_NYEKOPIERGAMLE, &P::EPOKESTIL_KNYTTTILGJENSTAND, FINDER(EPOKESTIL)};
-const TNaxEtnoGjenstandGruppe kMateriale{"TNaxEtnoHendelsesKontroller_Materiale", &P::MATERIALE_NYEKOPIERGAMLE, &P::MATERIALE_KNYTTTILGJENSTAND, FINDER(MATERIALE)};
-const TNaxEtnoGjenstandGruppe kInnskripsjon{"TNaxEtnoHendelsesKontroller_Innskripsjon", &P::INNSKRIPSJON_NYEKOPIERGAMLE, &P::INNSKRIPSJON_KNYTTTILGJENSTAND, FINDER(INNSKRIPSJON)};
-const TNaxEtnoGjenstandGruppe kReligion{"TNaxEtnoHendelsesKontroller_Religion", &P::RELIGION_NYEKOPIERGAMLE, &P::RELIGION_KNYTTTILGJENSTAND, FINDER(RELIGION)};
-const TNaxEtnoGjenstandGruppe kSpraak{"TNaxEtnoHendelsesKontroller_Spraak", &P::SPRAAK_NYEKOPIERGAMLE, &P::SPRAAK_KNYTTTILGJENSTAND, FINDER(SPRAAK)};
-const TNaxEtnoGjenstandGruppe kVariant{"TNaxEtnoHendelsesKontroller_Variant", &P::VARIANT_NYEKOPIERGAMLE, &P::VARIANT_KNYTTTILGJENSTAND, FINDER(VARIANT)};
+const TNaxEtnoGjenstandGruppe kFaktiskBruk{"TNaxEtnoHendelsesKontroller_Faktisk_Bruk", &P::FAKTISK_BRUK_NYKOPIERGAMMEL, &P::FAKTISK_BRUK_KNYTTTILGJENSTAND, nullptr, nullptr, "faktisk_bruk_hid"};
+const TNaxEtnoGjenstandGruppe kTypiskBruk{"TNaxEtnoHendelsesKontroller_Typisk_Bruk", &P::TYPISK_BRUK_NYKOPIERGAMMEL, &P::TYPISK_BRUK_KNYTTTILGJENSTAND, nullptr, nullptr, "typisk_bruk_hid"};
+const TNaxEtnoGjenstandGruppe kMaal{"TNaxEtnoHendelsesKontroller_Maal", &P::MAAL_NYKOPIERGAMMEL, &P::MAAL_KNYTTTILGJENSTAND, nullptr, nullptr, "maal_hid"};
+const TNaxEtnoGjenstandGruppe kGjenstandsbeskrivelse{"TNaxEtnoHendelsesKontroller_Gjenstandsbeskrivelse", &P::GJBESKR_NYKOPIERGAMMEL, &P::GJBESKR_KNYTTTILGJENSTAND, nullptr, nullptr, "gjenstandsbeskrivelse_hid"};
+const TNaxEtnoGjenstandGruppe kProduksjon{"TNaxEtnoHendelsesKontroller_Produksjon", &P::PRODUKSJON_NYKOPIERGAMMEL, &P::PRODUKSJON_KNYTTTILGJENSTAND, nullptr, nullptr, "produksjon_hid"};
+const TNaxEtnoGjenstandGruppe kGjenstandEmisk{"TNaxEtnoHendelsesKontroller_GjenstandEmisk", &P::GJEMISK_NYEKOPIERGAMLE, &P::GJEMISK_KNYTTTILGJENSTAND, FINDER(GJEMISK), "gjemisk_hid"};
+const TNaxEtnoGjenstandGruppe kMaterialeEmisk{"TNaxEtnoHendelsesKontroller_MaterialeEmisk", &P::MATREMISK_NYEKOPIERGAMLE, &P::MATREMISK_KNYTTTILGJENSTAND, FINDER(MATREMISK), "matremisk_hid"};
+const TNaxEtnoGjenstandGruppe kGjenstandstype{"TNaxEtnoHendelsesKontroller_Gjenstandstype", &P::GJTYPE_NYEKOPIERGAMLE, &P::GJTYPE_KNYTTTILGJENSTAND, FINDER(GJTYPE), "gjtype_hid"};
+const TNaxEtnoGjenstandGruppe kGjenstandsterm{"TNaxEtnoHendelsesKontroller_Gjenstandsterm", &P::GJTERM_NYEKOPIERGAMLE, &P::GJTERM_KNYTTTILGJENSTAND, FINDER(GJTERM), "gjterm_hid"};
+const TNaxEtnoGjenstandGruppe kOCM{"TNaxEtnoHendelsesKontroller_OCM", &P::OCM_NYEKOPIERGAMLE, &P::OCM_KNYTTTILGJENSTAND, FINDER(OCM), "ocm_hid"};
+const TNaxEtnoGjenstandGruppe kEpokestil{"TNaxEtnoHendelsesKontroller_Epokestil", &P::EPOKESTIL_NYEKOPIERGAMLE, &P::EPOKESTIL_KNYTTTILGJENSTAND, FINDER(EPOKESTIL), "epokestil_hid"};
+const TNaxEtnoGjenstandGruppe kMateriale{"TNaxEtnoHendelsesKontroller_Materiale", &P::MATERIALE_NYEKOPIERGAMLE, &P::MATERIALE_KNYTTTILGJENSTAND, FINDER(MATERIALE), "materiale_hid"};
+const TNaxEtnoGjenstandGruppe kInnskripsjon{"TNaxEtnoHendelsesKontroller_Innskripsjon", &P::INNSKRIPSJON_NYEKOPIERGAMLE, &P::INNSKRIPSJON_KNYTTTILGJENSTAND, FINDER(INNSKRIPSJON), "innskripsjon_hid"};
+const TNaxEtnoGjenstandGruppe kReligion{"TNaxEtnoHendelsesKontroller_Religion", &P::RELIGION_NYEKOPIERGAMLE, &P::RELIGION_KNYTTTILGJENSTAND, FINDER(RELIGION), "religion_hid"};
+const TNaxEtnoGjenstandGruppe kSpraak{"TNaxEtnoHendelsesKontroller_Spraak", &P::SPRAAK_NYEKOPIERGAMLE, &P::SPRAAK_KNYTTTILGJENSTAND, FINDER(SPRAAK), "spraak_hid"};
+const TNaxEtnoGjenstandGruppe kVariant{"TNaxEtnoHendelsesKontroller_Variant", &P::VARIANT_NYEKOPIERGAMLE, &P::VARIANT_KNYTTTILGJENSTAND, FINDER(VARIANT), "variant_hid"};
 
 #undef FINDER
 
@@ -65,6 +67,11 @@ TNaxEtnoGjenstandGruppeKontroller_DataAwareHID::TNaxEtnoGjenstandGruppeKontrolle
 double TNaxEtnoGjenstandGruppeKontroller_DataAwareHID::NyHendelseKopierGammel(const QVariant& oldHID)
 {
     return CopyAndLink(oldHID, GroupCopy(GetGjenstandPackageAuto(), m_gruppe), GroupLink(GetGjenstandPackageAuto(), m_gruppe));
+}
+
+QString TNaxEtnoGjenstandGruppeKontroller_DataAwareHID::PointerColumn() const
+{
+    return QString::fromLatin1(m_gruppe.pointer);
 }
 
 QString TNaxEtnoGjenstandGruppeKontroller_DataAwareHID::ClassName() const
@@ -96,6 +103,11 @@ double TNaxEtnoGjenstandGruppeKontroller_Egenskap::InternalFindHID(int gjenstand
 QString TNaxEtnoGjenstandGruppeKontroller_Egenskap::CurrentHIDSelect() const
 {
     return QStringLiteral("select gjenstand_package_auto.%1(:gjenstandid) as hid from dual").arg(QLatin1String(m_gruppe.findName));
+}
+
+QString TNaxEtnoGjenstandGruppeKontroller_Egenskap::PointerColumn() const
+{
+    return QString::fromLatin1(m_gruppe.pointer);
 }
 
 QString TNaxEtnoGjenstandGruppeKontroller_Egenskap::ClassName() const

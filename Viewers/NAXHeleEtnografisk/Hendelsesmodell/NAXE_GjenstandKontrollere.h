@@ -16,6 +16,7 @@ public:
                                                    const QList<TOracleDataSet*>& datasets, QAction* nyAction,
                                                    QCheckBox* avsluttBox, const QString& groupName);
     double NyHendelseKopierGammel(const QVariant& oldHID) override;
+    QString PointerColumn() const override;
 
 protected:
     QString ClassName() const override;
@@ -35,6 +36,7 @@ public:
     // The group's current event as the server has it; 0 for none.
     double InternalFindHID(int gjenstandID) override;
     QString CurrentHIDSelect() const override;
+    QString PointerColumn() const override;
 
 protected:
     QString ClassName() const override;

@@ -2,6 +2,7 @@
 
 #include "NAXE_GjenstandPackage.h"
 #include "NAXE_Laghendelser.h"
+#include "NAXE_Objektlaas.h"
 #include "NAX_Basis.h"
 #include "NaxApplication.h"
 #include "NaxException.h"
@@ -179,18 +180,35 @@ void TNaxEtnoHendelsesKontroller::NyExecute()
 {
     const INaxWait wait = NaxWaitManager().CreateWait();
     const double hid = GetCurrentHID();
+    RequireUnchanged(hid);
     const double ny = NyHendelseKopierGammel(hid != 0 ? QVariant(hid) : QVariant());
     UpdateFromHID(false, ny);
+}
+
+void TNaxEtnoHendelsesKontroller::RequireUnchanged(double hid)
+{
+    try {
+        NaxKrevUendretObjekt(*GetLaghendelser()->Session(), qint64(ObjectID()), QStringLiteral("g.") + PointerColumn(),
+                             qint64(hid));
+    } catch (const Exception& error) {
+        if (m_kontrollere && m_kontrollere->ChangedByAnother && NaxEndretAvAnnenBruker(error.message()))
+            m_kontrollere->ChangedByAnother();
+        throw;
+    }
+}
+
+double TNaxEtnoHendelsesKontroller::ObjectID() const
+{
+    TOracleDataSet* master = GetMainDataset()->Master();
+    NAX_ASSERT(master);
+    return master->FieldByName(QStringLiteral("gjenstandid"))->AsFloat();
 }
 
 double TNaxEtnoHendelsesKontroller::CopyAndLink(const QVariant& oldHID, const TCopy& copy, const TLink& link)
 {
     const QVariant ny = copy(oldHID, true);
-    TOracleDataSet* master = GetMainDataset()->Master();
-    NAX_ASSERT(master);
-    const double gjenstandID = master->FieldByName(QStringLiteral("gjenstandid"))->AsFloat();
-    link(gjenstandID, oldHID, ny, GetOverordnetHID());
-    master->Refresh();
+    link(ObjectID(), oldHID, ny, GetOverordnetHID());
+    GetMainDataset()->Master()->Refresh();
     return ny.toDouble();
 }
 
@@ -219,6 +237,11 @@ QString TNaxEtnoHendelsesKontroller_DataAwareHID::GetHIDFieldName() const
     return QStringLiteral("hid");
 }
 
+QString TNaxEtnoHendelsesKontroller_gjenstandBeskrivelse::PointerColumn() const
+{
+    return QStringLiteral("gjenstandsbeskrivelse_hid");
+}
+
 double TNaxEtnoHendelsesKontroller_gjenstandBeskrivelse::NyHendelseKopierGammel(const QVariant& oldHID)
 {
     TGjenstandPackage* copier = GetGjenstandPackage();
@@ -230,6 +253,11 @@ double TNaxEtnoHendelsesKontroller_gjenstandBeskrivelse::NyHendelseKopierGammel(
         });
 }
 
+QString TNaxEtnoHendelsesKontroller_Tilstand::PointerColumn() const
+{
+    return QStringLiteral("tilstandskommentar_hid");
+}
+
 double TNaxEtnoHendelsesKontroller_Tilstand::NyHendelseKopierGammel(const QVariant& oldHID)
 {
     TGjenstandPackage* copier = GetGjenstandPackage();
@@ -239,6 +267,11 @@ double TNaxEtnoHendelsesKontroller_Tilstand::NyHendelseKopierGammel(const QVaria
         [linker](const QVariant& o, const QVariant& p, const QVariant& n, const QVariant& c) {
             linker->KNYTTTILSTANDTILGJENSTAND(o, p, n, c);
         });
+}
+
+QString TNaxEtnoHendelsesKontroller_konservering::PointerColumn() const
+{
+    return QStringLiteral("behandling_hid");
 }
 
 double TNaxEtnoHendelsesKontroller_konservering::NyHendelseKopierGammel(const QVariant& oldHID)

@@ -57,6 +57,8 @@ public:
     // Makes a new version from the old event (null when the group has none) and points the
     // object at it; returns the new HID.
     virtual double NyHendelseKopierGammel(const QVariant& oldHID) = 0;
+    // The column of the object row that points at the group's current event.
+    virtual QString PointerColumn() const = 0;
     virtual void AvsluttHendelse(double hid);
     virtual bool ErAvsluttet(double hid);
     // Shows the state of the event; every HID but 0 counts as an event.
@@ -83,7 +85,9 @@ public:
     const QString& GroupName() const { return m_groupName; }
     int GjenstandID() const { return m_gjenstandID; }
 
-    // What the user's click on "Avslutt" and "Ny" run.
+    // What the user's click on "Avslutt" and "Ny" run. "Ny" is refused when another user
+    // holds the object or has made a version of the group since it was read (see
+    // NaxKrevUendretObjekt).
     void AvsluttClick();
     void NyExecute();
 
@@ -103,6 +107,9 @@ protected:
 private:
     // The box, "Ny" and the datasets as the event's state has them.
     void ShowEvent(double hid, bool closed, bool readAgain);
+    void RequireUnchanged(double hid);
+    // The object of the main dataset's master row.
+    double ObjectID() const;
 
     friend class TNaxEtnoHendelsesKontrollere;
 
@@ -146,6 +153,7 @@ class TNaxEtnoHendelsesKontroller_gjenstandBeskrivelse : public TNaxEtnoHendelse
 public:
     using TNaxEtnoHendelsesKontroller_DataAwareHID::TNaxEtnoHendelsesKontroller_DataAwareHID;
     double NyHendelseKopierGammel(const QVariant& oldHID) override;
+    QString PointerColumn() const override;
 };
 
 class TNaxEtnoHendelsesKontroller_Tilstand : public TNaxEtnoHendelsesKontroller_DataAwareHID {
@@ -153,6 +161,7 @@ class TNaxEtnoHendelsesKontroller_Tilstand : public TNaxEtnoHendelsesKontroller_
 public:
     using TNaxEtnoHendelsesKontroller_DataAwareHID::TNaxEtnoHendelsesKontroller_DataAwareHID;
     double NyHendelseKopierGammel(const QVariant& oldHID) override;
+    QString PointerColumn() const override;
 };
 
 class TNaxEtnoHendelsesKontroller_konservering : public TNaxEtnoHendelsesKontroller_DataAwareHID {
@@ -160,6 +169,7 @@ class TNaxEtnoHendelsesKontroller_konservering : public TNaxEtnoHendelsesKontrol
 public:
     using TNaxEtnoHendelsesKontroller_DataAwareHID::TNaxEtnoHendelsesKontroller_DataAwareHID;
     double NyHendelseKopierGammel(const QVariant& oldHID) override;
+    QString PointerColumn() const override;
 };
 
 // The controllers of one viewer, in the order they were added, and the containing event
@@ -184,6 +194,8 @@ public:
     void SetGjenstandID(int gjenstandID, bool editable);
 
     QVariant OverordnetHID;
+    // Called when "Ny" is refused because of another user: the viewer reads the object again.
+    std::function<void()> ChangedByAnother;
 
 private:
     bool m_owns;

@@ -290,11 +290,11 @@ void TfrmObjektRedigering::HandleOperationOnRowsPopupMenuClick(QAction& item)
         const QSignalBlocker quiet(m_dataSet);
         const auto resume = qScopeGuard([this] { grid1->setUpdatesEnabled(true); });
         operation->Execute(nullptr, std::make_shared<TNaxDatasetTableObjectIterator>(m_dataSet, GetMetaTable()),
-                           kNaxOperationOnRows);
+                           kNaxOperationOnRows, this);
         return;
     }
     operation->Execute(nullptr, NaxExpressGrid_SelectedTableObjects(grid1, GetMetaTable(), m_keyField->FieldName()),
-                       kNaxOperationOnRows);
+                       kNaxOperationOnRows, this);
 }
 
 void TfrmObjektRedigering::HandleOperationPopupMenuClick(QAction& item)
@@ -302,7 +302,7 @@ void TfrmObjektRedigering::HandleOperationPopupMenuClick(QAction& item)
     const std::shared_ptr<INaxOperation> operation = FindOperation(item, QStringLiteral("HandleOperationPopupMenuClick"));
     if (operation->IsDrastic() && !operation->ConfirmDrastic())
         return;
-    operation->Execute(m_dropSources, m_dropTargets, kNaxOperationRowToRow);
+    operation->Execute(m_dropSources, m_dropTargets, kNaxOperationRowToRow, this);
 }
 
 // --- Dragging rows out ---
@@ -404,7 +404,7 @@ void TfrmObjektRedigering::GridDragDrop(TNaxDragControlObject* source)
     const std::shared_ptr<INaxOperations> applicable =
         Operations()->GetApplicableOperations(m_dropSources, m_dropTargets, table, kNaxOperationRowToRow);
     if (applicable && applicable->GetCount() == 1) {
-        applicable->GetItem(0)->ConfirmAndExecute(m_dropSources, m_dropTargets, kNaxOperationRowToRow);
+        applicable->GetItem(0)->ConfirmAndExecute(m_dropSources, m_dropTargets, kNaxOperationRowToRow, this);
         return;
     }
     if (applicable && applicable->GetCount() > 1) {

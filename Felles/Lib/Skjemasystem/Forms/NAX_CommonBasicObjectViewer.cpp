@@ -116,6 +116,7 @@ void TNaxCommonBasicObjectViewer::CommitChanges()
             if (m_lostChanges)
                 throw Exception(QStringLiteral("Endringene gikk tapt da lagringen feilet, og kan ikke lagres."));
             services->PostPendingEdits(PendingChangesRoot());
+            BeforeCommit();
             if (services->HasPendingChanges(PendingChangesRoot(), true))
                 services->Commit();
         },

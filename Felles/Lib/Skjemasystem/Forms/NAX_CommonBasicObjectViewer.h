@@ -69,6 +69,9 @@ protected:
     // The current object as its users know it, for messages: "objekt" and its id, unless a
     // viewer knows a name (an object's museum number).
     virtual QString ObjectNameForUser() const;
+    // Server work that belongs with the posted changes, done by "Lagre" once they are posted
+    // and before the one commit: a failure here saves nothing and is told as a failed save.
+    virtual void BeforeCommit() {}
     // Gives every dataset, query, package and listener of the viewer, at any depth, the
     // session of the browser.
     void InitViewer() override;

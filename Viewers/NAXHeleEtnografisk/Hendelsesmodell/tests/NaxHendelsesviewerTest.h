@@ -109,11 +109,17 @@ protected:
     // The viewer on a session of the user, as the search window docks it.
     Viewer& Open(const QString& user = kCurator)
     {
+        viewer = NewViewer(user);
+        return *viewer;
+    }
+    // Another viewer on a session of its own, as a second window of the user docks it.
+    static std::unique_ptr<Viewer> NewViewer(const QString& user = kCurator)
+    {
         auto services = ViewerServices(s_service, user, *metaData->FindTableByID(s_tableId));
         services->SetCurrentSchema(QStringLiteral("NAX_ETNO_GJENSTAND_O"));
-        viewer = std::make_unique<Viewer>(nullptr, ViewerMetaController(), s_tableId);
-        viewer->SetBrowser(std::make_shared<ServicesBrowser>(services));
-        return *viewer;
+        auto made = std::make_unique<Viewer>(nullptr, ViewerMetaController(), s_tableId);
+        made->SetBrowser(std::make_shared<ServicesBrowser>(services));
+        return made;
     }
 
     // What is committed, as the superuser reads it.

@@ -238,6 +238,7 @@ TEST_F(HendelsesKontrollerTest, TheHidRulesAndTheInternalErrors)
     struct Unfinished : TNaxEtnoHendelsesKontroller_Egenskap {
         using TNaxEtnoHendelsesKontroller_Egenskap::TNaxEtnoHendelsesKontroller_Egenskap;
         double NyHendelseKopierGammel(const QVariant&) override { return 0; }
+        QString PointerColumn() const override { return QStringLiteral("epokestil_hid"); }
         double GetCurrentHID() override { return -5; }
     } unfinished(&kobling, {&hoved}, &ny, &avslutt);
     EXPECT_EQ(InternalErrorOf([&] { unfinished.SetGjenstandID(1); }),

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+class TOracleSession;
+
+// Before a new version of one of an object's groups is made: the object's row is locked
+// without waiting, and the group's current event as the server has it now (current: an SQL
+// expression over the object's row "g", null read as 0) is compared with the one the viewer
+// showed. Another user who holds the row, or who made a version since the viewer read it,
+// is refused with the "locked" or "changed by another user" message, and no lock is kept;
+// otherwise the row stays locked until the transaction ends, so that nobody else makes a
+// version of the object meanwhile.
+void NaxKrevUendretObjekt(TOracleSession& session, qint64 objectId, const QString& current, qint64 shown);
+
+// Whether an error is the refusal above because of another user (locked, changed or
+// deleted): the viewer reads the object again.
+bool NaxEndretAvAnnenBruker(const QString& message);
