@@ -180,9 +180,11 @@ TEST_F(HeleEtnografiskTest, DroppedObjectsAreLinkedInTheChosenRole)
     EXPECT_THROW(v.DropObjects(Drag({object1}).get()), EAbort);
     messages.texts.clear();
     messages.answers = {mrYes};
-    dialogs.answers = {"&Avbryt"}; // the reload's save question: the links stay pending, shown
+    // One question per drop: a "Forkast" of a save question after it would drop the links
+    // just confirmed.
+    dialogs.answers = {"&Forkast"};
     v.DropObjects(Drag({object2, object1, object2}).get());
-    EXPECT_EQ(dialogs.asked, QStringList{"Objekt er endret"});
+    EXPECT_EQ(dialogs.asked, QStringList());
     EXPECT_THAT((QList<qint64>{object1.toLongLong(), object2.toLongLong()}), testing::Contains(v.ValgtGjenstand()))
         << "the event is shown again with its objects";
     EXPECT_EQ(messages.texts.value(0),
@@ -205,7 +207,6 @@ TEST_F(HeleEtnografiskTest, DroppedObjectsAreLinkedInTheChosenRole)
     EXPECT_EQ(dialogs.offered, (QStringList{"analysert gjenstand", "prøve tatt av gjenstand"}));
     messages.answers = {mrYes};
     dialogs.picks = {1};
-    dialogs.answers = {"&Avbryt"};
     v.DropObjects(Drag({object1}).get());
     EXPECT_THAT(Links(analysis).split(','), testing::Contains(object1 + ":25"));
     EXPECT_EQ(Seen("select status from gjenstand where gjenstandid = " + object1), "annet");
@@ -233,7 +234,6 @@ TEST_F(HeleEtnografiskTest, DroppedObjectsAreLinkedInTheChosenRole)
     v.GetDBServices()->ExecSQL("update gjenstand set status = null where gjenstandid = " + object2, false);
     messages.texts.clear();
     messages.answers = {mrYes};
-    dialogs.answers = {"&Avbryt"};
     v.DropObjects(Drag({object1, object2}).get());
     EXPECT_EQ(messages.texts.value(1), "Disse objektene er ikke utlånt: \r\n" + object2 + "\r\n");
     EXPECT_THAT(Links(ret).split(','), testing::Contains(object1 + ":27"));
@@ -403,7 +403,6 @@ TEST_F(HeleEtnografiskTest, ADropSetsTheObjectsStatusAndTheirPlaceOnlyWhenTheEve
         }
         v.GetDBServices()->ExecSQL("update gjenstand set status = 'utlaant' where gjenstandid = " + object, false);
         messages.answers = {mrYes};
-        dialogs.answers = {"&Avbryt"};
         QStringList calls;
         {
             TPgStatementLog log;
