@@ -38,6 +38,7 @@
 #include <QScopeGuard>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <gmock/gmock.h>
@@ -72,6 +73,17 @@ protected:
             time += 2 * TNaxCommonBasicObjectViewer::kModifiedCheckInterval;
             return time;
         });
+        return v;
+    }
+
+    // The viewer on the open reception, shown in the active window, so that the focus moves
+    // as the user moves it.
+    TEtnoMottaksviewer& OpenActive()
+    {
+        TEtnoMottaksviewer& v = Open();
+        v.show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&v));
+        v.ShowObject(Accession("DEMO-mottak-aapen"), nullptr);
         return v;
     }
 
@@ -609,5 +621,22 @@ TEST_F(EtnoMottaksviewerTest, DocumentsArePostedWithTheAccessionAndTheObject)
         EXPECT_EQ(c.dataSet->RecordCount(), rows + 1);
         EXPECT_FALSE(NaxEditing(c.dataSet));
     }
+    EXPECT_THAT(messages.texts, testing::IsEmpty());
+}
+
+TEST_F(EtnoMottaksviewerTest, TheFirstKeyOfANewAccessionsDateIsKept)
+{
+    const NorwegianLocale locale;
+    TEtnoMottaksviewer& v = OpenActive();
+    Buttons buttons;
+    buttons.answers = {QStringLiteral("&Forkast")};
+    v.mnuNy->actions().at(0)->trigger();
+    const QString hid = v.GetCurrentID();
+    ASSERT_EQ(v.dset_time->RecordCount(), 0) << "a new accession has no delivery date yet";
+    v.edInnleveringsdato->setFocus();
+    QTest::keyClicks(v.edInnleveringsdato, QStringLiteral("15.12.2026"));
+    EXPECT_EQ(v.edInnleveringsdato->text(), "15.12.2026");
+    Q_EMIT v.edInnleveringsdato->editingFinished();
+    EXPECT_EQ(Seen("select to_char(t.date_start, 'YYYY-MM-DD') from hendelse_tid_rolle r join tid t using (tidid) where r.hid = " + hid), "2026-12-15");
     EXPECT_THAT(messages.texts, testing::IsEmpty());
 }
