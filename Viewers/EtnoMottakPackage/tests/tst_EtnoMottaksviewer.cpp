@@ -640,3 +640,30 @@ TEST_F(EtnoMottaksviewerTest, TheFirstKeyOfANewAccessionsDateIsKept)
     EXPECT_EQ(Seen("select to_char(t.date_start, 'YYYY-MM-DD') from hendelse_tid_rolle r join tid t using (tidid) where r.hid = " + hid), "2026-12-15");
     EXPECT_THAT(messages.texts, testing::IsEmpty());
 }
+
+TEST_F(EtnoMottaksviewerTest, TheDescriptionLooksWritableOnlyWhenItIs)
+{
+    TEtnoMottaksviewer& v = OpenActive();
+    Buttons buttons;
+    buttons.answers = {QStringLiteral("&Forkast")};
+    v.ActionNyGjenstand->trigger();
+    const QString object = Shown();
+    ASSERT_FALSE(object.isEmpty());
+    const auto looksReadOnly = [&] {
+        return v.memoGjbeskr->palette().color(QPalette::Base) == v.memoGjbeskr->palette().color(QPalette::Button);
+    };
+    // No description yet: the memo says how to begin one.
+    ASSERT_TRUE(v.memoGjbeskr->isReadOnly());
+    EXPECT_TRUE(looksReadOnly());
+    EXPECT_EQ(v.memoGjbeskr->placeholderText(), "Trykk «Ny» for å skrive en ny gjenstandsbeskrivelse.");
+
+    v.acNyGjbeskr->trigger();
+    ASSERT_FALSE(v.memoGjbeskr->isReadOnly());
+    EXPECT_FALSE(looksReadOnly());
+    EXPECT_TRUE(v.memoGjbeskr->placeholderText().isEmpty());
+    v.memoGjbeskr->setFocus();
+    QTest::keyClicks(v.memoGjbeskr, QStringLiteral("kurv"));
+    v.edSaksnr->setFocus();
+    EXPECT_EQ(v.dset_gjbeskr->FieldByName("beskrivelse")->AsString(), "kurv");
+    EXPECT_THAT(messages.texts, testing::IsEmpty());
+}
