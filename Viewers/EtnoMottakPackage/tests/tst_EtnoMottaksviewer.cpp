@@ -637,7 +637,9 @@ TEST_F(EtnoMottaksviewerTest, TheFirstKeyOfANewAccessionsDateIsKept)
     QTest::keyClicks(v.edInnleveringsdato, QStringLiteral("15.12.2026"));
     EXPECT_EQ(v.edInnleveringsdato->text(), "15.12.2026");
     Q_EMIT v.edInnleveringsdato->editingFinished();
-    EXPECT_EQ(Seen("select to_char(t.date_start, 'YYYY-MM-DD') from hendelse_tid_rolle r join tid t using (tidid) where r.hid = " + hid), "2026-12-15");
+    EXPECT_EQ(Seen("select to_char(t.date_start, 'YYYY-MM-DD') from hendelse_tid_rolle r join tid t using (tidid) "
+                   "where r.hid = " + hid),
+              "2026-12-15");
     EXPECT_THAT(messages.texts, testing::IsEmpty());
 }
 
