@@ -25,7 +25,6 @@ QWidget* TOracleGridDelegate::createEditor(QWidget* parent, const QStyleOptionVi
                                            const QModelIndex& index) const
 {
     const TOracleFieldHooks* hooks = m_model->FieldHooks(index.column());
-    const TOracleField* field = m_model->Field(index.column());
     if (hooks && hooks->HasButton()) {
         m_openEditor = CreateLookupEditor(parent, index);
     } else if (IsDateCell(index)) {
