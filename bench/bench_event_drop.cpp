@@ -2,7 +2,6 @@
 #include "NaxMessageRecorder.h"
 #include "NaxViewerHost.h"
 #include "NAX_DatabaseConnection.h"
-#include "NAX_Dialogs.h"
 #include "NAX_GraphicSymbols.h"
 #include "NAX_MetaData.h"
 #include "NAX_TableObjectsDrag.h"
@@ -15,14 +14,13 @@
 #include <QApplication>
 #include <QDrag>
 #include <QDropEvent>
-#include <QPushButton>
 #include <benchmark/benchmark.h>
 
 // 200 objects of a search result dropped on the demo loan without objects in the event viewer,
 // as the user drops them: the drag taken at drag-enter, the drop asked about and answered Yes,
 // the loan's one role taken without asking, each object linked, the objects' loan and status
 // set, their last place set to the loan's place, and the event shown again with its objects
-// (its save question answered "Avbryt", so the links stay pending and are shown). Against bare
+// (the links pending, with no second question). Against bare
 // libpq sending the statements the viewer sent, recorded where it calls libpq. Both sides work
 // in a transaction that is rolled back after each drop, outside the timing.
 
@@ -38,28 +36,6 @@ const char* const kLoan = "select min(hid) from nax_etno_gjenstand_o.hendelser w
 const char* const kObjectIds = "select gjenstandid from nax_etno_gjenstand_o.gjenstand order by gjenstandid limit 200";
 
 std::vector<TReplayStatement> g_statements;
-
-// Answers the save question of the event's reload with "&Avbryt" while it lives.
-class TKeepPendingOnReload {
-public:
-    TKeepPendingOnReload()
-        : m_previous(SetNaxDialogHook([](QDialog& dialog) {
-            for (QPushButton* button : dialog.findChildren<QPushButton*>())
-                if (button->text() == QLatin1String("&Avbryt")) {
-                    button->click();
-                    return;
-                }
-            dialog.reject();
-        }))
-    {
-    }
-    ~TKeepPendingOnReload() { SetNaxDialogHook(m_previous); }
-    TKeepPendingOnReload(const TKeepPendingOnReload&) = delete;
-    TKeepPendingOnReload& operator=(const TKeepPendingOnReload&) = delete;
-
-private:
-    TNaxDialogHook m_previous;
-};
 
 // The drag of the search result's objects, entered and dropped on the event panel; false when
 // the panel refused it at drag-enter.
@@ -108,7 +84,6 @@ void BM_EventViewer_Drop200OnALoan(benchmark::State& state)
     TNaxMetaData_Table* objectTable = model->FindTableByID(kObjectTable);
 
     NaxTest::MessageRecorder messages;
-    TKeepPendingOnReload keepPending;
     const QString links = QStringLiteral("select count(distinct gjenstandid) from nax_etno_gjenstand_o.gjenstand_hendelse_rolle "
                                          "where hid = %1")
                               .arg(loan);

@@ -440,6 +440,22 @@ void TEtnoMottaksviewer::KobleFelter()
     for (const auto signal : {&TOracleDataSet::rowChanged, &TOracleDataSet::currentRowChanged})
         connect(dset_gjenstand, signal, this, [this] { HoldMnrReadOnly(); });
 
+    // The description is written into the object's open description: without one the memo
+    // looks read-only and says how to begin one.
+    const auto beskrivelse = [this] {
+        const bool lukket = memoGjbeskr->isReadOnly();
+        QPalette palette;
+        if (lukket)
+            palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+        memoGjbeskr->setPalette(palette);
+        memoGjbeskr->setPlaceholderText(lukket && acNyGjbeskr->isEnabled()
+                                            ? QStringLiteral("Trykk «Ny» for å skrive en ny gjenstandsbeskrivelse.")
+                                            : QString());
+    };
+    connect(dset_gjbeskr, &TOracleDataSet::stateChanged, this, beskrivelse);
+    connect(dset_gjbeskr, &TOracleDataSet::currentRowChanged, this, beskrivelse);
+    connect(acNyGjbeskr, &QAction::changed, this, beskrivelse);
+
     // What the server keeps on the object row follows the posts of its parts.
     const auto objekt = [this] { return dset_gjenstand->FieldByName(QStringLiteral("gjenstandid"))->Value(); };
     dset_aksesjon->SetEvent(TDataSetEvent::AfterPost, [this, objekt](TOracleDataSet*) { m_laghendelser->UPDATEGJAKSESJONSNR(objekt()); });

@@ -551,12 +551,9 @@ void TNAXV_HeleEtnografisk::DropObjects(TNaxTableObjectsDragObject* source)
         SetSisteSted(dset_utlaantilsted);
     else if (retur)
         SetSisteSted(dset_tilbakeSted);
-    // The save question decides what becomes of the links; left pending, they are shown.
-    try {
-        ShowObject(GetCurrentID(), nullptr);
-    } catch (const EAbort&) {
-        LoadObject();
-    }
+    // The event is read again with the links just confirmed: they stay pending until the
+    // user saves or undoes them, with no second question about them.
+    LoadObject();
 }
 
 void TNAXV_HeleEtnografisk::SetSisteSted(TOracleDataSet* places)

@@ -3,6 +3,7 @@
 #include "NaxException.h"
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QLocale>
 #include <QLineEdit>
@@ -91,17 +92,54 @@ QVariant OracleTypedDate(const QString& text)
     throw Exception(QStringLiteral("«%1» er ingen dato. Skriv datoen som %2.").arg(text, OracleDateFormat()));
 }
 
-void OracleAddLookupButton(QLineEdit* edit, const std::function<void()>& clicked)
+namespace {
+
+// A button at the end of a line edit that shows the glyph.
+QAction* AddGlyphButton(QLineEdit* edit, const QString& glyph)
 {
-    // The look-up button of the grids this replaces showed an ellipsis.
     const int side = edit->fontMetrics().height();
     QPixmap pixmap(side, side);
     pixmap.fill(Qt::transparent);
     {
         QPainter painter(&pixmap);
         painter.setPen(edit->palette().color(QPalette::Text));
-        painter.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("…"));
+        painter.drawText(pixmap.rect(), Qt::AlignCenter, glyph);
     }
-    QAction* action = edit->addAction(QIcon(pixmap), QLineEdit::TrailingPosition);
-    QObject::connect(action, &QAction::triggered, edit, clicked);
+    return edit->addAction(QIcon(pixmap), QLineEdit::TrailingPosition);
+}
+
+} // namespace
+
+void OracleAddLookupButton(QLineEdit* edit, const std::function<void()>& clicked)
+{
+    // The look-up button of the grids this replaces showed an ellipsis.
+    QObject::connect(AddGlyphButton(edit, QStringLiteral("…")), &QAction::triggered, edit, clicked);
+}
+
+void OracleAddCalendarButton(QLineEdit* edit, const std::function<void()>& picked)
+{
+    QAction* action = AddGlyphButton(edit, QStringLiteral("▾"));
+    action->setToolTip(QStringLiteral("Velg dato i kalenderen"));
+    QObject::connect(action, &QAction::triggered, edit, [edit, picked] {
+        // A child of the editor, so that an editor of a grid stays open while it is shown.
+        auto* calendar = new QCalendarWidget(edit);
+        calendar->setObjectName(QStringLiteral("kalender"));
+        calendar->setWindowFlags(Qt::Popup);
+        calendar->setAttribute(Qt::WA_DeleteOnClose);
+        QDate shown;
+        try {
+            shown = OracleTypedDate(edit->text()).toDate();
+        } catch (const Exception&) {
+            // A text that is no date yet: the calendar opens at today.
+        }
+        calendar->setSelectedDate(shown.isValid() ? shown : QDate::currentDate());
+        QObject::connect(calendar, &QCalendarWidget::clicked, edit, [edit, calendar, picked](QDate date) {
+            edit->setText(QLocale().toString(date, OracleDateFormat()));
+            calendar->close();
+            edit->setFocus();
+            picked();
+        });
+        calendar->move(edit->mapToGlobal(QPoint(0, edit->height())));
+        calendar->show();
+    });
 }

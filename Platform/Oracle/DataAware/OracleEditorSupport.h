@@ -13,8 +13,7 @@ class QWidget;
 // leaves nothing.
 bool OracleFocusLeaves(const QWidget* widget, const QWidget* old, const QWidget* now);
 
-// A date editor that can show NULL: its minimum stands for it, shown blank. Shared by the
-// date links and the grid's date cells.
+// A date editor that can show NULL: its minimum stands for it, shown blank.
 void OracleAllowNullDate(QDateTimeEdit* edit);
 void OracleShowDate(QDateTimeEdit* edit, const QVariant& value);
 QVariant OracleEditedDate(const QDateTimeEdit* edit);
@@ -35,3 +34,7 @@ QVariant OracleTypedDate(const QString& text);
 
 // Adds the look-up button to the end of a line edit.
 void OracleAddLookupButton(QLineEdit* edit, const std::function<void()>& clicked);
+// Adds a button to the end of a line edit that holds a date as OracleDateText writes it: it
+// opens a calendar at the typed date, or at today; a date clicked there is written into the
+// edit in the user's format, and then told.
+void OracleAddCalendarButton(QLineEdit* edit, const std::function<void()>& picked);

@@ -60,6 +60,12 @@ void TOracleFieldLink::UpdateState()
 
 void TOracleFieldLink::ShowCurrent()
 {
+    if (m_entering) {
+        // The record the user's first change made: what was typed stays in the editor.
+        m_shownValue = m_field && m_dataSet->CurrentRow() >= 0 ? m_field->Value() : QVariant();
+        UpdateState();
+        return;
+    }
     m_modified = false;
     m_refused = false;
     const TOracleField* shown = m_field && m_dataSet->CurrentRow() >= 0 ? m_field : nullptr;
@@ -90,8 +96,14 @@ void TOracleFieldLink::Changed()
     if (m_dataSet->State() != dsBrowse)
         return;
     // Into edit state at the first change, so that a locked row is told before the user
-    // types more.
-    if (!OracleRunUserAction([this] { m_dataSet->Edit(); }))
+    // types more. An empty dataset gets its first record here, which is shown while the
+    // first key is still in the editor.
+    bool entered = false;
+    {
+        const QScopedValueRollback<bool> entering(m_entering, true);
+        entered = OracleRunUserAction([this] { m_dataSet->Edit(); });
+    }
+    if (!entered)
         ShowCurrent();
 }
 

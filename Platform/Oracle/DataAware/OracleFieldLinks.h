@@ -76,6 +76,8 @@ private:
     QVariant m_shownValue;
     // The editor is being filled from the field, not by the user.
     bool m_showing = false;
+    // The user's first change is putting the dataset into edit state.
+    bool m_entering = false;
 };
 
 // A line edit, with a look-up button when the hooks have one. A date field shows and reads

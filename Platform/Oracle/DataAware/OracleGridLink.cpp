@@ -8,22 +8,10 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QDateTimeEdit>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaProperty>
 #include <QScopedValueRollback>
-
-namespace {
-
-// The value of a cell editor as it is written to the field.
-QVariant EditedValue(const QWidget* editor)
-{
-    if (const auto* date = qobject_cast<const QDateTimeEdit*>(editor))
-        return OracleEditedDate(date);
-    return editor->metaObject()->userProperty().read(editor);
-}
-
-} // namespace
 
 TOracleGridDelegate::TOracleGridDelegate(TOracleDataSetModel* model, QObject* parent)
     : QStyledItemDelegate(parent)
@@ -37,19 +25,24 @@ QWidget* TOracleGridDelegate::createEditor(QWidget* parent, const QStyleOptionVi
                                            const QModelIndex& index) const
 {
     const TOracleFieldHooks* hooks = m_model->FieldHooks(index.column());
-    const TOracleField* field = m_model->Field(index.column());
     if (hooks && hooks->HasButton()) {
         m_openEditor = CreateLookupEditor(parent, index);
-    } else if (field && field->DataType() == ftDate) {
-        auto* edit = new QDateTimeEdit(parent);
-        edit->setCalendarPopup(true);
-        OracleAllowNullDate(edit);
+    } else if (IsDateCell(index)) {
+        // Typed as the user's locale writes dates (or as ISO), or picked in the calendar,
+        // which is written at once.
+        auto* edit = new QLineEdit(parent);
+        edit->setFrame(false);
+        OracleAddCalendarButton(edit, [this, edit] {
+            Q_EMIT const_cast<TOracleGridDelegate*>(this)->commitData(edit);
+            Q_EMIT const_cast<TOracleGridDelegate*>(this)->closeEditor(edit);
+        });
         m_openEditor = edit;
     } else {
         m_openEditor = QStyledItemDelegate::createEditor(parent, option, index);
     }
     m_openIndex = index;
     m_openFilled = false;
+    m_refusedText.reset();
     return m_openEditor;
 }
 
@@ -64,19 +57,64 @@ void TOracleGridDelegate::setEditorData(QWidget* editor, const QModelIndex& inde
         m_openFilled = true;
         m_openValue = value;
     }
-    if (auto* date = qobject_cast<QDateTimeEdit*>(editor)) {
-        // The model gives a date without a time of day as a date.
-        const QLocale locale;
-        date->setDisplayFormat(value.typeId() == QMetaType::QDateTime ? locale.dateTimeFormat(QLocale::ShortFormat)
-                                                                      : locale.dateFormat(QLocale::ShortFormat));
-        OracleShowDate(date, value);
-    } else
+    if (IsDateCell(index))
+        static_cast<QLineEdit*>(editor)->setText(OracleDateText(value));
+    else
         QStyledItemDelegate::setEditorData(editor, index);
 }
 
 void TOracleGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
-    model->setData(index, EditedValue(editor), Qt::EditRole);
+    if (!IsDateCell(index) || IsDate(editor))
+        model->setData(index, EditedValue(editor, index), Qt::EditRole);
+}
+
+bool TOracleGridDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    // Enter, Tab or the focus leaving with a text that is no date tells how to write one and
+    // leaves the editor open with the text.
+    if (object != m_openEditor || !IsDateCell(m_openIndex))
+        return QStyledItemDelegate::eventFilter(object, event);
+    bool leaves = false;
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        leaves = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Backtab;
+    } else if (event->type() == QEvent::FocusOut) {
+        // Not for the editor's own calendar.
+        const QWidget* now = QApplication::focusWidget();
+        leaves = static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason
+            && !(now && (now == m_openEditor || m_openEditor->isAncestorOf(now)));
+    }
+    if (leaves && !IsDate(m_openEditor))
+        return true;
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
+bool TOracleGridDelegate::IsDate(const QWidget* editor) const
+{
+    const QString text = static_cast<const QLineEdit*>(editor)->text();
+    if (editor == m_openEditor && text == m_refusedText)
+        return false;
+    if (OracleRunUserAction([text] { OracleTypedDate(text); }))
+        return true;
+    // Told once: the focus going to the message leaves the editor too.
+    if (editor == m_openEditor)
+        m_refusedText = text;
+    return false;
+}
+
+bool TOracleGridDelegate::IsDateCell(const QModelIndex& index) const
+{
+    const TOracleFieldHooks* hooks = m_model->FieldHooks(index.column());
+    const TOracleField* field = m_model->Field(index.column());
+    return field && field->DataType() == ftDate && !(hooks && hooks->HasButton());
+}
+
+QVariant TOracleGridDelegate::EditedValue(const QWidget* editor, const QModelIndex& index) const
+{
+    if (IsDateCell(index))
+        return OracleTypedDate(static_cast<const QLineEdit*>(editor)->text());
+    return editor->metaObject()->userProperty().read(editor);
 }
 
 void TOracleGridDelegate::CommitOpenEditor()
@@ -85,7 +123,7 @@ void TOracleGridDelegate::CommitOpenEditor()
     const TOracleDataSet* dataSet = m_model->DataSet();
     if (m_openEditor && m_openIndex.isValid() && dataSet
         && m_model->DataSetRow(m_openIndex.row()) == dataSet->CurrentRow())
-        m_model->Write(m_openIndex, EditedValue(m_openEditor));
+        m_model->Write(m_openIndex, EditedValue(m_openEditor, m_openIndex));
 }
 
 QWidget* TOracleGridDelegate::CreateLookupEditor(QWidget* parent, const QModelIndex& index) const

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStyledItemDelegate>
+#include <optional>
 
 class QAbstractItemView;
 
@@ -17,16 +18,27 @@ public:
     TOracleGridDelegate(TOracleDataSetModel* model, QObject* parent = nullptr);
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    // Date cells may hold NULL, which Qt's own date editor cannot show. An open editor is
-    // filled again only when its cell's value changed.
+    // A date cell is edited as text, in the user's format, with a calendar. An open editor
+    // is filled again only when its cell's value changed.
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
     // Writes what was typed into the open cell editor, if any, which stays open; a refused
     // value raises, so that the post that asked stops.
     void CommitOpenEditor();
 
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
+
 private:
     QWidget* CreateLookupEditor(QWidget* parent, const QModelIndex& index) const;
+    // A date field's cell without a look-up button.
+    bool IsDateCell(const QModelIndex& index) const;
+    // Whether the text of a date cell's editor is a date (or empty); a text that is not is
+    // told, the open editor's only once.
+    bool IsDate(const QWidget* editor) const;
+    // The value of a cell editor as it is written to the field; raises for a text that is
+    // no date.
+    QVariant EditedValue(const QWidget* editor, const QModelIndex& index) const;
 
     TOracleDataSetModel* m_model;
     // createEditor is const in Qt's interface; remembering the editor changes no state
@@ -36,6 +48,8 @@ private:
     // The open editor was filled with this value of its cell.
     mutable bool m_openFilled = false;
     mutable QVariant m_openValue;
+    // The text of the open date editor that was told to be no date.
+    mutable std::optional<QString> m_refusedText;
 };
 
 // A cell whose value is a code of a list: shown as "code - name" and chosen from the list

@@ -39,6 +39,7 @@
 #include <QScopeGuard>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <gmock/gmock.h>
@@ -73,6 +74,17 @@ protected:
             time += 2 * TNaxCommonBasicObjectViewer::kModifiedCheckInterval;
             return time;
         });
+        return v;
+    }
+
+    // The viewer on the open reception, shown in the active window, so that the focus moves
+    // as the user moves it.
+    TEtnoMottaksviewer& OpenActive()
+    {
+        TEtnoMottaksviewer& v = Open();
+        v.show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&v));
+        v.ShowObject(Accession("DEMO-mottak-aapen"), nullptr);
         return v;
     }
 
@@ -687,5 +699,51 @@ TEST_F(EtnoMottaksviewerTest, DocumentsArePostedWithTheAccessionAndTheObject)
         EXPECT_EQ(c.dataSet->RecordCount(), rows + 1);
         EXPECT_FALSE(NaxEditing(c.dataSet));
     }
+    EXPECT_THAT(messages.texts, testing::IsEmpty());
+}
+
+TEST_F(EtnoMottaksviewerTest, TheFirstKeyOfANewAccessionsDateIsKept)
+{
+    const NorwegianLocale locale;
+    TEtnoMottaksviewer& v = OpenActive();
+    Buttons buttons;
+    buttons.answers = {QStringLiteral("&Forkast")};
+    v.mnuNy->actions().at(0)->trigger();
+    const QString hid = v.GetCurrentID();
+    ASSERT_EQ(v.dset_time->RecordCount(), 0) << "a new accession has no delivery date yet";
+    v.edInnleveringsdato->setFocus();
+    QTest::keyClicks(v.edInnleveringsdato, QStringLiteral("15.12.2026"));
+    EXPECT_EQ(v.edInnleveringsdato->text(), "15.12.2026");
+    Q_EMIT v.edInnleveringsdato->editingFinished();
+    EXPECT_EQ(Seen("select to_char(t.date_start, 'YYYY-MM-DD') from hendelse_tid_rolle r join tid t using (tidid) "
+                   "where r.hid = " + hid),
+              "2026-12-15");
+    EXPECT_THAT(messages.texts, testing::IsEmpty());
+}
+
+TEST_F(EtnoMottaksviewerTest, TheDescriptionLooksWritableOnlyWhenItIs)
+{
+    TEtnoMottaksviewer& v = OpenActive();
+    Buttons buttons;
+    buttons.answers = {QStringLiteral("&Forkast")};
+    v.ActionNyGjenstand->trigger();
+    const QString object = Shown();
+    ASSERT_FALSE(object.isEmpty());
+    const auto looksReadOnly = [&] {
+        return v.memoGjbeskr->palette().color(QPalette::Base) == v.memoGjbeskr->palette().color(QPalette::Button);
+    };
+    // No description yet: the memo says how to begin one.
+    ASSERT_TRUE(v.memoGjbeskr->isReadOnly());
+    EXPECT_TRUE(looksReadOnly());
+    EXPECT_EQ(v.memoGjbeskr->placeholderText(), "Trykk «Ny» for å skrive en ny gjenstandsbeskrivelse.");
+
+    v.acNyGjbeskr->trigger();
+    ASSERT_FALSE(v.memoGjbeskr->isReadOnly());
+    EXPECT_FALSE(looksReadOnly());
+    EXPECT_TRUE(v.memoGjbeskr->placeholderText().isEmpty());
+    v.memoGjbeskr->setFocus();
+    QTest::keyClicks(v.memoGjbeskr, QStringLiteral("kurv"));
+    v.edSaksnr->setFocus();
+    EXPECT_EQ(v.dset_gjbeskr->FieldByName("beskrivelse")->AsString(), "kurv");
     EXPECT_THAT(messages.texts, testing::IsEmpty());
 }

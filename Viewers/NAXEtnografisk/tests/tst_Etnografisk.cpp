@@ -868,8 +868,9 @@ TEST_F(EtnografiskTest, ThePanelFitsTheViewerAndScrollsWhereItCannot)
     }
 }
 
-// A text typed into a term's cell picks the term it finds alone, quotes and patterns as
-// typed; several hits leave the choice to the dialog, and a cancelled choice keeps the row.
+// A text typed into a term's cell picks the one term that contains it, whatever its case,
+// quotes and patterns as typed; several hits leave the choice to the dialog, and a cancelled
+// choice keeps the row.
 TEST_F(EtnografiskTest, TypedTextPicksTheTermItFinds)
 {
     const QString id = Revised("0", QStringLiteral("EXISTS (SELECT 1 FROM nax_etno_gjenstand_o.gjenstand_gjterm t "
@@ -887,6 +888,7 @@ TEST_F(EtnografiskTest, TypedTextPicksTheTermItFinds)
         const char* typed;
         const char* picked; // empty: the row keeps its term
     } cases[] = {
+        {"AFTKNIV", "900102"},
         {"skaft's ende", "900101"},
         {"SKAFTK%", "900102"},
         {"skaft%", ""},
@@ -910,6 +912,11 @@ TEST_F(EtnografiskTest, TypedTextPicksTheTermItFinds)
             expected = QString::fromLatin1(c.picked);
         EXPECT_EQ(shown, QByteArray(c.typed) == "skaft%");
         EXPECT_EQ(Value(terms, QStringLiteral("GJENSTANDSTERMID")), expected);
+        EXPECT_EQ(model->data(model->index(0, column)).toString(),
+                  viewer->GetDBServices()->SelectString(
+                      QStringLiteral("select gjenstandsterm from gjenstandstermer where gjenstandstermid = :t"),
+                      {{QStringLiteral("t"), expected.toLongLong()}}, QString()))
+            << "the row shows its term at once";
         EXPECT_EQ(terms->State(), dsBrowse);
         EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('|').toStdString();
         // The link rows of the revision follow the row.
@@ -1176,14 +1183,13 @@ TEST_F(EtnografiskTest, SixPicksLinkAndUnlinkTheirReferences)
         ASSERT_TRUE(picked.isValid());
         EXPECT_EQ(dataSet.RecordCount(), update ? rows : 1);
         EXPECT_EQ(dataSet.FieldByName(idColumn)->AsString(), picked.toString());
-        // Materials are not read again after a post.
-        if (&dataSet != viewer->Dset_visMateriale) {
-            EXPECT_EQ(dataSet.FieldByName(QString::fromLatin1(c.shown))->AsString(),
-                      services.SelectString(QStringLiteral("select %1 from %2 where %3 = :r")
-                                                .arg(QString::fromLatin1(c.text), QString::fromLatin1(c.references),
-                                                     idColumn),
-                                            {{QStringLiteral("r"), picked.toLongLong()}}, QString()));
-        }
+        // The grid shows the pick at once, before anything is saved.
+        auto* model = static_cast<TOracleDataSetModel*>(c.grid->model());
+        EXPECT_EQ(model->data(model->index(model->RowOf(dataSet.CurrentRow()), model->ColumnOf(QString::fromLatin1(c.shown))))
+                      .toString(),
+                  services.SelectString(QStringLiteral("select %1 from %2 where %3 = :r")
+                                            .arg(QString::fromLatin1(c.text), QString::fromLatin1(c.references), idColumn),
+                                        {{QStringLiteral("r"), picked.toLongLong()}}, QString()));
         EXPECT_EQ(links(c.objectLinks, picked), 1);
         EXPECT_EQ(links(c.eventLinks, picked), 1);
         // The row is the new link row of this event, not the one the update took away.

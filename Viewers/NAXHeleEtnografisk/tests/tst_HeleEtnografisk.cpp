@@ -16,12 +16,15 @@
 #include "NAX_Treeview.h"
 #include "NaxException.h"
 #include "OracleDataSet.h"
+#include "OracleDataSetModel.h"
 #include "OracleFieldHooks.h"
 #include "OracleNavigator.h"
 #include "PgStatementLog.h"
 #include "rolleVelger.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -29,6 +32,8 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTest>
 #include <QToolButton>
 #include <gmock/gmock.h>
 
@@ -175,9 +180,11 @@ TEST_F(HeleEtnografiskTest, DroppedObjectsAreLinkedInTheChosenRole)
     EXPECT_THROW(v.DropObjects(Drag({object1}).get()), EAbort);
     messages.texts.clear();
     messages.answers = {mrYes};
-    dialogs.answers = {"&Avbryt"}; // the reload's save question: the links stay pending, shown
+    // One question per drop: a "Forkast" of a save question after it would drop the links
+    // just confirmed.
+    dialogs.answers = {"&Forkast"};
     v.DropObjects(Drag({object2, object1, object2}).get());
-    EXPECT_EQ(dialogs.asked, QStringList{"Objekt er endret"});
+    EXPECT_EQ(dialogs.asked, QStringList());
     EXPECT_THAT((QList<qint64>{object1.toLongLong(), object2.toLongLong()}), testing::Contains(v.ValgtGjenstand()))
         << "the event is shown again with its objects";
     EXPECT_EQ(messages.texts.value(0),
@@ -200,7 +207,6 @@ TEST_F(HeleEtnografiskTest, DroppedObjectsAreLinkedInTheChosenRole)
     EXPECT_EQ(dialogs.offered, (QStringList{"analysert gjenstand", "prøve tatt av gjenstand"}));
     messages.answers = {mrYes};
     dialogs.picks = {1};
-    dialogs.answers = {"&Avbryt"};
     v.DropObjects(Drag({object1}).get());
     EXPECT_THAT(Links(analysis).split(','), testing::Contains(object1 + ":25"));
     EXPECT_EQ(Seen("select status from gjenstand where gjenstandid = " + object1), "annet");
@@ -228,7 +234,6 @@ TEST_F(HeleEtnografiskTest, DroppedObjectsAreLinkedInTheChosenRole)
     v.GetDBServices()->ExecSQL("update gjenstand set status = null where gjenstandid = " + object2, false);
     messages.texts.clear();
     messages.answers = {mrYes};
-    dialogs.answers = {"&Avbryt"};
     v.DropObjects(Drag({object1, object2}).get());
     EXPECT_EQ(messages.texts.value(1), "Disse objektene er ikke utlånt: \r\n" + object2 + "\r\n");
     EXPECT_THAT(Links(ret).split(','), testing::Contains(object1 + ":27"));
@@ -398,7 +403,6 @@ TEST_F(HeleEtnografiskTest, ADropSetsTheObjectsStatusAndTheirPlaceOnlyWhenTheEve
         }
         v.GetDBServices()->ExecSQL("update gjenstand set status = 'utlaant' where gjenstandid = " + object, false);
         messages.answers = {mrYes};
-        dialogs.answers = {"&Avbryt"};
         QStringList calls;
         {
             TPgStatementLog log;
@@ -433,4 +437,68 @@ TEST_F(HeleEtnografiskTest, TheTreeStartsWideEnoughToRead)
     QCoreApplication::processEvents();
     EXPECT_GE(v.pnlTreeview->width(), v.width() / 6);
     EXPECT_LE(v.pnlTreeview->width(), v.width() / 3) << "the event keeps the most room";
+}
+
+TEST_F(HeleEtnografiskTest, DatesAreTypedAsTheUserWritesThemAndRefusedWithAMessage)
+{
+    const NorwegianLocale locale;
+    TNAXV_HeleEtnografisk& v = Open();
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+    const QString hid = Event("DEMO-notat-aapen");
+    v.ShowObject(hid, nullptr);
+    const QString before = Seen("select count(*) from hendelse_tid_rolle where hid = " + hid);
+    auto* model = static_cast<TOracleDataSetModel*>(v.dxdbg_tid->model());
+    const int fra = model->ColumnOf(QStringLiteral("date_start"));
+    const auto edit = [&]() -> QLineEdit* {
+        const QModelIndex cell = model->index(model->RowOf(v.dset_time->CurrentRow()), fra);
+        v.dxdbg_tid->setFocus();
+        v.dxdbg_tid->setCurrentIndex(cell);
+        v.dxdbg_tid->edit(cell);
+        return qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    };
+    // The calendar opens at the cell's date, or at today.
+    const auto calendarDate = [](QLineEdit* editor) {
+        editor->actions().last()->trigger();
+        auto* calendar = editor->findChild<QCalendarWidget*>(QStringLiteral("kalender"));
+        const QDate shown = calendar ? calendar->selectedDate() : QDate();
+        if (calendar)
+            calendar->close();
+        // The offscreen platform gives the window its activation back only when asked.
+        editor->window()->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(editor->window()));
+        return shown;
+    };
+
+    v.navTid->Button(TOracleNavigator::nbInsert)->click();
+    QLineEdit* editor = edit();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(calendarDate(editor), QDate::currentDate());
+    // A date that does not exist is refused with a message and stays for correcting.
+    QTest::keyClicks(editor, QStringLiteral("31.02.2026"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(messages.texts, QStringList{"«31.02.2026» er ingen dato. Skriv datoen som dd.MM.yyyy."});
+    ASSERT_EQ(QApplication::focusWidget(), editor);
+    EXPECT_EQ(editor->text(), "31.02.2026");
+
+    // In the user's format (corrected in the open editor), and as ISO.
+    for (const auto& [typed, stored] : {std::pair{"01.12.2026", "2026-12-01"}, {"2026-12-03", "2026-12-03"}}) {
+        SCOPED_TRACE(typed);
+        if (QApplication::focusWidget() != editor)
+            editor = edit();
+        ASSERT_NE(editor, nullptr);
+        editor->clear();
+        QTest::keyClicks(editor, QString::fromLatin1(typed));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Seen("select string_agg(to_char(t.date_start, 'YYYY-MM-DD'), ',') from hendelse_tid_rolle r join tid t using (tidid) "
+                       "where r.hid = " + hid + " and t.date_start::date = '" + stored + "'"),
+                  stored);
+        EXPECT_EQ(model->data(model->index(model->RowOf(v.dset_time->CurrentRow()), fra)).toDate().toString(Qt::ISODate), stored);
+    }
+    EXPECT_EQ(Seen("select count(*) from hendelse_tid_rolle where hid = " + hid), QString::number(before.toInt() + 1));
+    editor = edit();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(calendarDate(editor), QDate(2026, 12, 3));
+    EXPECT_EQ(messages.texts, QStringList{"«31.02.2026» er ingen dato. Skriv datoen som dd.MM.yyyy."});
 }

@@ -314,16 +314,17 @@ TEST_F(OracleFieldLinksTest, GridCellsValidateExitAndLookUpThroughTheirHooks)
     MoveFocus(other);
     EXPECT_EQ(calls, QStringList({"validate krukke", "exit NAVN", "button NAVN", "exit NAVN"}));
 
-    // A date cell: NULL shows blank; a chosen date is written as a date.
+    // A date cell: NULL shows blank; a typed date is written as a date.
     const int levert = model.ColumnOf("levert");
     grid->setFocus();
     for (const int row : {1, 2}) {
         grid->setCurrentIndex(model.index(row, levert));
         grid->edit(model.index(row, levert));
-        auto* date = qobject_cast<QDateTimeEdit*>(QApplication::focusWidget());
+        auto* date = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         ASSERT_NE(date, nullptr);
-        EXPECT_EQ(date->text().trimmed().isEmpty(), row == 1) << date->text().toStdString();
-        date->setDate(QDate(2025, 5, 7));
+        EXPECT_EQ(date->text().isEmpty(), row == 1) << date->text().toStdString();
+        date->clear();
+        QTest::keyClicks(date, "2025-05-07");
         QTest::keyClick(date, Qt::Key_Return);
         QCoreApplication::processEvents();
         EXPECT_EQ(dataSet.FieldByName("levert")->AsDateTime(), QDateTime(QDate(2025, 5, 7), QTime(0, 0)));

@@ -20,6 +20,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <deque>
 #include <memory>
@@ -71,6 +72,16 @@ public:
 
 private:
     TNaxDialogHook m_previous;
+};
+
+// The locale of the museum's users while it lives: dates are typed as they write them.
+class NorwegianLocale {
+public:
+    NorwegianLocale() { QLocale::setDefault(QLocale(QStringLiteral("nb_NO"))); }
+    ~NorwegianLocale() { QLocale::setDefault(m_previous); }
+
+private:
+    QLocale m_previous;
 };
 
 // The suite sets up its model with SetUpViewerModel from its SetUpTestSuite.
