@@ -113,7 +113,6 @@ INSERT INTO felt_tekst VALUES
   (24, 'DOKID', 'Dokument-ID'), (24, 'DOKTYPE', 'Dokumenttype'),
   (31, 'ORGNAVN', 'Organisasjonsnavn'),
   (32, 'FILMNR_NEGATIVNR', 'Filmnr./negativnr.'), (32, 'FREMVISNINGS_MEDIAFIL_ID', 'Visningsfil'),
-  (32, 'SIDENR', 'Sidenr.'),
   (33, 'STORRELSE', 'Størrelse'),
   (34, 'ER_KOPI', 'Kopi'), (34, 'ID_I_SAMLING', 'Nummer i samlingen'), (34, 'MAGASINPLASSID', 'Magasinplass'),
   (34, 'PRODUKTNR', 'Produktnr.'), (34, 'SAMLINGSID', 'Samling'),

@@ -294,7 +294,7 @@ TEST_F(MetadataSchemaTest, EveryTableSelectsItsFieldsAsTheQueryBuilderWritesThem
         "', ' ORDER BY f.sorteringsnr, f.display_navn) || ' FROM ' || t.skjema || '.' || t.navn || ' T1' "
         "FROM nax_metadata.skjema__tabell t JOIN nax_metadata.skjema__felt f USING (tabell_id) GROUP BY t.tabell_id");
     ASSERT_EQ(selects.error, QString());
-    EXPECT_EQ(selects.rows.size(), 40);
+    EXPECT_EQ(selects.rows.size(), 41);
     for (const QStringList& select : selects.rows) {
         SCOPED_TRACE(select[1].toStdString());
         EXPECT_NO_THROW(QueryRows(*session, select[1]));

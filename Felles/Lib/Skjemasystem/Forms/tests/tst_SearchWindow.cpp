@@ -262,7 +262,8 @@ TEST_F(SearchWindowTest, AMuseumNumberSearchFillsTheGridWithTheLayoutsColumnsAnd
 }
 
 // The searches of the events, the accessions, the system cases, the bibliography and the photo
-// sheets open with what a user looks for, captioned in words, and show a kind by its caption.
+// sheets open with what a user looks for, captioned in words; a kind shows its caption and an
+// object's condition code its name.
 TEST_F(SearchWindowTest, TheSearchesOfEventsCasesCardsAndSheetsShowNamedColumnsWithNamesNotCodes)
 {
     struct Case {
@@ -272,6 +273,11 @@ TEST_F(SearchWindowTest, TheSearchesOfEventsCasesCardsAndSheetsShowNamedColumnsW
         const char* cells; // what its first columns show, joined by "|"
     };
     const Case cases[] = {
+        {kObjects, {"Museumsnr.", "Undernr.", "Beskrivelse", "Nåværende plassering", "Tilstand"},
+         "SELECT min(gjenstandid) FROM nax_etno_gjenstand_o.gjenstand WHERE tilstandskode = '1'",
+         "SELECT concat_ws('|', museumsnr, coalesce(unr, ''), coalesce(gjenstandsbeskrivelse, ''), "
+         "coalesce(currentplace, ''), '1 Tilfredsstillende') FROM nax_etno_gjenstand_o.gjenstand "
+         "WHERE gjenstandid = (SELECT min(gjenstandid) FROM nax_etno_gjenstand_o.gjenstand WHERE tilstandskode = '1')"},
         {5, {"Type", "Saksnr.", "Tittel", "Dato", "Til dato"},
          "SELECT hid FROM nax_etno_gjenstand_o.hendelser WHERE saksnr = 'DEMO-utstilling-aapen'",
          "SELECT 'Utstilling|DEMO-utstilling-aapen|Demoutstillingen'"},
