@@ -169,6 +169,12 @@ BEGIN
 END
 $$;
 UPDATE skjema__felt f SET display_navn = v.display_navn FROM felt_tekst v WHERE f.tabell_id = v.tabell_id AND f.navn = v.navn;
+-- An accession's kind is searched by its caption.
+UPDATE skjema__felt
+   SET popup_type = 1,
+       popup_query = 'SELECT DISTINCT INNKOMSTTYPER ID, HENDELSESTYPE_TEKST(INNKOMSTTYPER) TEKST FROM INNKOMSTER '
+                     'WHERE INNKOMSTTYPER IS NOT NULL ORDER BY 2'
+ WHERE tabell_id = 6 AND navn = 'INNKOMSTTYPER';
 
 INSERT INTO skjema__felt_oppsett (navn, tabell_id, vis_alle, sortering, felt_oppsett_innhold)
 SELECT 'Standard', l.tabell_id, '1', l.sortering,
