@@ -41,8 +41,8 @@ TEST_F(MetadataSchemaTest, TheBuildsTextsReturnTheDemoMetadataOfBothApplications
         int largeIcons;
     };
     // The person table, which has only a large icon, is not in the storage application.
-    for (const Application& application : {Application{-1, 38, {"GJENSTAND_UTLAAN"}, 4, 5},
-                                           Application{2, 25, {"GJENSTAND_UTLAAN", "FOTOARK_STED"}, 4, 4}}) {
+    for (const Application& application : {Application{-1, 41, {"GJENSTAND_UTLAAN"}, 4, 5},
+                                           Application{2, 27, {"GJENSTAND_UTLAAN", "FOTOARK_STED"}, 4, 4}}) {
         SCOPED_TRACE(application.id);
         const QString id = QString::number(application.id);
 
@@ -318,7 +318,7 @@ TEST_F(MetadataSchemaTest, ListAndPickListQueriesRunAsTheClientSendsThem)
     }
     const auto pickLists = server.execute("SELECT popup_query, popup_type FROM nax_metadata.skjema__felt WHERE popup_type <> 0");
     ASSERT_EQ(pickLists.error, QString());
-    EXPECT_EQ(pickLists.rows.size(), 7);
+    EXPECT_EQ(pickLists.rows.size(), 8);
     for (const QStringList& pickList : pickLists.rows) {
         SCOPED_TRACE(pickList[0].toStdString());
         const auto rows = QueryRows(*session, pickList[0]);

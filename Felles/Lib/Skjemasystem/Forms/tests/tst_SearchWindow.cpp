@@ -301,7 +301,7 @@ TEST_F(SearchWindowTest, TheSearchesOfEventsCasesCardsAndSheetsShowNamedColumnsW
         SearchIds(*window, {ServerValue(QString::fromUtf8(c.id))});
         ASSERT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('\n')).toStdString();
         QStringList captions;
-        for (int column = 0; column < window->grid1->ColumnCount(); ++column)
+        for (const int column : window->grid1->VisibleColumns())
             captions << window->grid1->Column(column).caption;
         EXPECT_EQ(captions, c.captions);
         const QStringList expected = ServerValue(QString::fromUtf8(c.cells)).split(QLatin1Char('|'));
