@@ -262,8 +262,8 @@ TEST_F(SearchWindowTest, AMuseumNumberSearchFillsTheGridWithTheLayoutsColumnsAnd
 }
 
 // The searches of the events, the accessions, the system cases, the bibliography and the photo
-// sheets open with what a user looks for, captioned in words; a kind shows its caption and an
-// object's condition code its name.
+// sheets open with what a user looks for, captioned in words (the key the search adds last
+// too); a kind shows its caption and an object's condition code its name.
 TEST_F(SearchWindowTest, TheSearchesOfEventsCasesCardsAndSheetsShowNamedColumnsWithNamesNotCodes)
 {
     struct Case {
@@ -273,25 +273,25 @@ TEST_F(SearchWindowTest, TheSearchesOfEventsCasesCardsAndSheetsShowNamedColumnsW
         const char* cells; // what its first columns show, joined by "|"
     };
     const Case cases[] = {
-        {kObjects, {"Museumsnr.", "Undernr.", "Beskrivelse", "Nåværende plassering", "Tilstand"},
+        {kObjects, {"Museumsnr.", "Undernr.", "Beskrivelse", "Nåværende plassering", "Tilstand", "Gjenstands-ID"},
          "SELECT min(gjenstandid) FROM nax_etno_gjenstand_o.gjenstand WHERE tilstandskode = '1'",
          "SELECT concat_ws('|', museumsnr, coalesce(unr, ''), coalesce(gjenstandsbeskrivelse, ''), "
          "coalesce(currentplace, ''), '1 Tilfredsstillende') FROM nax_etno_gjenstand_o.gjenstand "
          "WHERE gjenstandid = (SELECT min(gjenstandid) FROM nax_etno_gjenstand_o.gjenstand WHERE tilstandskode = '1')"},
-        {5, {"Type", "Saksnr.", "Tittel", "Dato", "Til dato"},
+        {5, {"Type", "Saksnr.", "Tittel", "Dato", "Til dato", "Hendelses-ID"},
          "SELECT hid FROM nax_etno_gjenstand_o.hendelser WHERE saksnr = 'DEMO-utstilling-aapen'",
          "SELECT 'Utstilling|DEMO-utstilling-aapen|Demoutstillingen'"},
-        {6, {"Saksnr.", "Type", "Levert av", "Dato"},
+        {6, {"Saksnr.", "Type", "Levert av", "Dato", "Hendelses-ID"},
          "SELECT hid FROM nax_etno_gjenstand_o.innkomster WHERE saksnr = 'DEMO-mottak-aapen'",
          "SELECT 'DEMO-mottak-aapen|Mottak|' || p.navn FROM nax_etno_gjenstand_o.hendelse_aktor_rolle r "
          "JOIN nax_felles.person p ON p.aktorid = r.aktorid JOIN nax_etno_gjenstand_o.innkomster i ON i.hid = r.hid "
          "WHERE i.saksnr = 'DEMO-mottak-aapen' AND r.rolleid = 120"},
         {39, {"Saksnr.", "Beskrivelse", "Innmeldt, dato", "Status"}, "SELECT min(saksnr) FROM nax_felles.systemsak",
          "SELECT saksnr || '|' || beskrivelse FROM nax_felles.systemsak ORDER BY saksnr LIMIT 1"},
-        {40, {"Tittel", "Forfatter"}, "SELECT 1",
+        {40, {"Tittel", "Forfatter", "Katalognr."}, "SELECT 1",
          "SELECT string_agg(delfelt_tekst, '|' ORDER BY feltkode DESC) FROM nax_felles.bibl_litt_delfelt "
          "WHERE bibl_id = 1 AND feltkode IN (100, 245) AND delfeltkode = 'a'"},
-        {50, {"Filmnr.", "Motivbeskrivelse", "Sted"}, "SELECT 1",
+        {50, {"Filmnr.", "Motivbeskrivelse", "Sted", "Fotoark-ID"}, "SELECT 1",
          "SELECT f.filmnr || '|' || f.motivbeskrivelse || '|' || s.stedtekst FROM nax_zorvafotoadm.fotoark f "
          "JOIN nax_etno_gjenstand_o.sted s ON s.stedid = f.sted_id WHERE f.fotoark_id = 1"},
     };
