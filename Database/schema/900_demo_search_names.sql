@@ -153,8 +153,8 @@ INSERT INTO demo_layout_felt VALUES
   (5, 4, 2, 48, 'FRA_DATO', 80), (5, 5, 2, 48, 'TIL_DATO', 80),
   (6, 1, 1, 6, 'SAKSNR', 120), (6, 2, 2, 48, 'HENDELSESTYPE', 100), (6, 3, 2, 48, 'LEVERT_AV', 200),
   (6, 4, 2, 48, 'FRA_DATO', 80),
-  (39, 1, 1, 39, 'SAKSNR', 60), (39, 2, 1, 39, 'BESKRIVELSE', 300), (39, 3, 1, 39, 'INNMELDTDATO', 80),
-  (39, 4, 1, 39, 'STATUS', 80),
+  (39, 1, 1, 39, 'SAKSNR', 60), (39, 2, 1, 39, 'BESKRIVELSE', 300), (39, 3, 1, 39, 'INNMELDTDATO', 110),
+  (39, 4, 1, 39, 'STATUS', 100),
   (40, 1, 2, 49, 'TITTEL', 300), (40, 2, 2, 49, 'FORFATTER', 200),
   (50, 1, 1, 50, 'FILMNR', 90), (50, 2, 1, 50, 'MOTIVBESKRIVELSE', 300), (50, 3, 2, 4, 'STEDTEKST', 200);
 
@@ -187,6 +187,11 @@ SELECT 'Standard', l.tabell_id, '1', l.sortering,
   JOIN skjema__felt f ON f.tabell_id = v.felt_tabell_id AND f.navn = v.felt
  GROUP BY l.tabell_id, l.sortering, l.noder
  ORDER BY l.tabell_id;
+
+-- A column is shown as wide as its field's width: fields without one take their layout's.
+UPDATE skjema__felt f SET default_bredde = v.bredde
+  FROM demo_layout_felt v
+ WHERE f.tabell_id = v.felt_tabell_id AND f.navn = v.felt AND f.default_bredde IS NULL;
 
 UPDATE skjema__tabell t SET default_felt_oppsett_id = o.felt_oppsett_id
   FROM skjema__felt_oppsett o
