@@ -137,10 +137,11 @@ INSERT INTO felt_tekst VALUES
 INSERT INTO felt_tekst SELECT tabell_id, 'HID', 'Hendelses-ID' FROM skjema__felt WHERE navn = 'HID' AND tabell_id <> 48;
 
 
--- The default result layouts, made as 865_demo_field_layouts.sql makes its own.
+-- The default result layouts, made as 865_demo_field_layouts.sql makes its own (the nodes
+-- numbered as the client numbers the tree of the table).
 CREATE TEMP TABLE demo_layout (tabell_id integer, sortering text, noder text);
 INSERT INTO demo_layout VALUES
-  (5, 'Saksnr.', E'   <Node ID="1" TableID="5">\r\n      <Node ID="2" TableID="48">\r\n      </Node>\r\n   </Node>\r\n'),
+  (5, 'Saksnr.', E'   <Node ID="1" TableID="5">\r\n      <Node ID="8" TableID="48">\r\n      </Node>\r\n   </Node>\r\n'),
   (6, 'Saksnr.', E'   <Node ID="1" TableID="6">\r\n      <Node ID="2" TableID="48">\r\n      </Node>\r\n   </Node>\r\n'),
   (39, 'Saksnr.', E'   <Node ID="1" TableID="39">\r\n   </Node>\r\n'),
   (40, '.PK.', E'   <Node ID="1" TableID="40">\r\n      <Node ID="2" TableID="49">\r\n      </Node>\r\n   </Node>\r\n'),
@@ -149,8 +150,8 @@ INSERT INTO demo_layout VALUES
 CREATE TEMP TABLE demo_layout_felt (tabell_id integer, rekkefolge integer, node integer, felt_tabell_id integer,
                                     felt text, bredde integer);
 INSERT INTO demo_layout_felt VALUES
-  (5, 1, 2, 48, 'HENDELSESTYPE', 120), (5, 2, 1, 5, 'SAKSNR', 120), (5, 3, 2, 48, 'TITTEL', 250),
-  (5, 4, 2, 48, 'FRA_DATO', 80), (5, 5, 2, 48, 'TIL_DATO', 80),
+  (5, 1, 8, 48, 'HENDELSESTYPE', 120), (5, 2, 1, 5, 'SAKSNR', 120), (5, 3, 8, 48, 'TITTEL', 250),
+  (5, 4, 8, 48, 'FRA_DATO', 80), (5, 5, 8, 48, 'TIL_DATO', 80),
   (6, 1, 1, 6, 'SAKSNR', 120), (6, 2, 2, 48, 'HENDELSESTYPE', 100), (6, 3, 2, 48, 'LEVERT_AV', 200),
   (6, 4, 2, 48, 'FRA_DATO', 80),
   (39, 1, 1, 39, 'SAKSNR', 60), (39, 2, 1, 39, 'BESKRIVELSE', 300), (39, 3, 1, 39, 'INNMELDTDATO', 110),
