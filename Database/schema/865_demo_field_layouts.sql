@@ -1,8 +1,8 @@
 -- The stored result layouts of the demo's main tables, so that their search windows open
--- with real columns: the objects (a standard layout and one with measures and the
--- photograph), the object overview (number, sub-number and object term), the storage
--- revision (number, sub-number, term and storage place), the persons and the places (with
--- the place each is part of). Each table's standard layout is its default.
+-- with real columns: the objects (a standard layout, its condition by code and name, and
+-- one with measures and the photograph), the object overview (number, sub-number and object
+-- term), the storage revision (number, sub-number, term and storage place), the persons and
+-- the places (with the place each is part of). Each table's standard layout is its default.
 --
 -- The layout XML is the client's own text: the nodes of the query tree that the fields are
 -- reached through (numbered as the client numbers a tree expanded from the table), then
@@ -13,7 +13,7 @@ SET search_path = nax_metadata;
 CREATE TEMP TABLE demo_layout (navn text, tabell_id integer, vis_alle text, sortering text, noder text);
 INSERT INTO demo_layout VALUES
   ('Standard', 1, '1', 'Museumsnr.',
-   E'   <Node ID="1" TableID="1">\r\n   </Node>\r\n'),
+   E'   <Node ID="1" TableID="1">\r\n      <Node ID="25" TableID="51">\r\n      </Node>\r\n   </Node>\r\n'),
   ('Mål og foto', 1, '1', '.PK.',
    E'   <Node ID="1" TableID="1">\r\n'
    || E'      <Node ID="7" TableID="32">\r\n      </Node>\r\n'
@@ -39,7 +39,7 @@ INSERT INTO demo_layout_felt VALUES
   ('Standard', 1, 2, 1, 1, 'UNR', 60),
   ('Standard', 1, 3, 1, 1, 'GJENSTANDSBESKRIVELSE', 250),
   ('Standard', 1, 4, 1, 1, 'CURRENTPLACE', 200),
-  ('Standard', 1, 5, 1, 1, 'TILSTANDSKODE', 50),
+  ('Standard', 1, 5, 25, 51, 'TILSTAND', 120),
   ('Mål og foto', 1, 1, 1, 1, 'MUSEUMSNR', 90),
   ('Mål og foto', 1, 2, 1, 1, 'GJENSTANDSBESKRIVELSE', 250),
   ('Mål og foto', 1, 3, 12, 9, 'LENGDE', 60),

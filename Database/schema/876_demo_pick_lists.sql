@@ -5,10 +5,8 @@ SET search_path = nax_metadata;
 
 UPDATE skjema__felt f SET popup_query = v.popup_query
   FROM (VALUES
-    -- The codes with their meaning, as the table's information page explains them.
-    (1, 'TILSTANDSKODE',
-     'SELECT ''0'' ID, ''0 God'' TEKST FROM DUAL UNION SELECT ''1'', ''1 Tilfredsstillende'' FROM DUAL '
-     'UNION SELECT ''2'', ''2 Dårlig'' FROM DUAL UNION SELECT ''3'', ''3 Kritisk'' FROM DUAL ORDER BY 1'),
+    -- The codes with their meaning (864_demo_condition_names.sql).
+    (1, 'TILSTANDSKODE', 'SELECT TILSTANDSKODE ID, TILSTAND TEKST FROM V_TILSTANDSKODE ORDER BY 1'),
     (1, 'VURDERING', 'SELECT DISTINCT VURDERING TEKST FROM GJENSTAND WHERE VURDERING IS NOT NULL ORDER BY TEKST'),
     (1, 'MEDIAGRUPPE_ENHETS_ID',
      'SELECT MEDIAGRUPPE_ENHETS_ID ID, TITTEL TEKST FROM FELLES__MEDIAGRUPPE_ENHET ORDER BY TITTEL'),

@@ -41,8 +41,8 @@ TEST_F(MetadataSchemaTest, TheBuildsTextsReturnTheDemoMetadataOfBothApplications
         int largeIcons;
     };
     // The person table, which has only a large icon, is not in the storage application.
-    for (const Application& application : {Application{-1, 38, {"GJENSTAND_UTLAAN"}, 4, 5},
-                                           Application{2, 25, {"GJENSTAND_UTLAAN", "FOTOARK_STED"}, 4, 4}}) {
+    for (const Application& application : {Application{-1, 41, {"GJENSTAND_UTLAAN"}, 4, 5},
+                                           Application{2, 27, {"GJENSTAND_UTLAAN", "FOTOARK_STED"}, 4, 4}}) {
         SCOPED_TRACE(application.id);
         const QString id = QString::number(application.id);
 
@@ -266,13 +266,17 @@ INSERT INTO oracle_type VALUES ('character varying', 'VARCHAR2'), ('smallint', '
          "SELECT k.navn FROM nax_metadata.skjema__fremmed_nokkel k "
          "JOIN meta_col fc ON fc.tabell_id = k.fra_tabell_id AND fc.navn = split_part(k.felt_par, '#', 1) "
          "JOIN meta_col tc ON tc.tabell_id = k.til_tabell_id AND tc.navn = split_part(k.felt_par, '#', 2) "
-         "WHERE (SELECT relkind FROM pg_class WHERE oid = fc.rel) = 'r' AND NOT EXISTS (SELECT 1 FROM pg_constraint c "
+         "WHERE (SELECT relkind FROM pg_class WHERE oid = fc.rel) = 'r' AND (SELECT relkind FROM pg_class WHERE oid = tc.rel) = 'r' "
+         "AND NOT EXISTS (SELECT 1 FROM pg_constraint c "
          "WHERE c.contype = 'f' AND c.conrelid = fc.rel AND c.confrelid = tc.rel AND c.conkey = ARRAY[fc.attnum] "
          "AND c.confkey = ARRAY[tc.attnum])"},
         {"foreign keys name fields of their tables",
          "SELECT k.navn FROM nax_metadata.skjema__fremmed_nokkel k WHERE array_length(string_to_array(k.felt_par, '#'), 1) <> 2 "
          "OR NOT EXISTS (SELECT 1 FROM meta_col c WHERE c.tabell_id = k.fra_tabell_id AND c.navn = split_part(k.felt_par, '#', 1)) "
          "OR NOT EXISTS (SELECT 1 FROM meta_col c WHERE c.tabell_id = k.til_tabell_id AND c.navn = split_part(k.felt_par, '#', 2))"},
+        {"shown fields are captioned in words, not by their column's name",
+         "SELECT tabell_id || ' ' || display_navn FROM nax_metadata.skjema__felt WHERE ignorer IS NULL "
+         "AND display_navn ~ '#|_|aa|\\m[Hh]?[Ii]d\\M'"},
         {"image fields hold images", "SELECT c.navn FROM nax_metadata.skjema__bilde_felt b JOIN meta_col c USING (felt_id) "
                                      "WHERE c.data_type <> 'ORDIMAGE'"},
     };
@@ -290,7 +294,7 @@ TEST_F(MetadataSchemaTest, EveryTableSelectsItsFieldsAsTheQueryBuilderWritesThem
         "', ' ORDER BY f.sorteringsnr, f.display_navn) || ' FROM ' || t.skjema || '.' || t.navn || ' T1' "
         "FROM nax_metadata.skjema__tabell t JOIN nax_metadata.skjema__felt f USING (tabell_id) GROUP BY t.tabell_id");
     ASSERT_EQ(selects.error, QString());
-    EXPECT_EQ(selects.rows.size(), 38);
+    EXPECT_EQ(selects.rows.size(), 41);
     for (const QStringList& select : selects.rows) {
         SCOPED_TRACE(select[1].toStdString());
         EXPECT_NO_THROW(QueryRows(*session, select[1]));
@@ -314,7 +318,7 @@ TEST_F(MetadataSchemaTest, ListAndPickListQueriesRunAsTheClientSendsThem)
     }
     const auto pickLists = server.execute("SELECT popup_query, popup_type FROM nax_metadata.skjema__felt WHERE popup_type <> 0");
     ASSERT_EQ(pickLists.error, QString());
-    EXPECT_EQ(pickLists.rows.size(), 7);
+    EXPECT_EQ(pickLists.rows.size(), 8);
     for (const QStringList& pickList : pickLists.rows) {
         SCOPED_TRACE(pickList[0].toStdString());
         const auto rows = QueryRows(*session, pickList[0]);

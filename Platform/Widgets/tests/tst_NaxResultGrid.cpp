@@ -331,6 +331,33 @@ TEST_F(NaxResultGridTest, GroupModeGroupsAllRowsWithCountsAndWalksThemInDisplayO
     EXPECT_FALSE(model.IsGroupRow(model.index(0, 0)));
 }
 
+// Under a Norwegian locale a decimal number shows a decimal comma in the grid, every digit
+// kept; whole numbers and texts are shown as stored, and what goes to a file keeps the point.
+TEST_F(NaxResultGridTest, DecimalsShowTheLocalesDecimalSignOnScreenAndThePointInFiles)
+{
+    const QLocale before;
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    QLocale::setDefault(QLocale(QLocale::NorwegianBokmal, QLocale::Norway));
+    grid.BeginUpdate();
+    grid.AddColumn({.fieldName = "navn", .caption = "Navn"});
+    grid.AddColumn({.fieldName = "antall", .caption = "Antall"});
+    grid.AddColumn({.fieldName = "vekt", .caption = "Vekt"});
+    grid.EndUpdate();
+    const TNaxGridModel& model = *grid.Model();
+    const QString stored = dataSet.RowText(2, *dataSet.FieldByName("vekt"));
+    ASSERT_TRUE(stored.contains(u'.')) << stored.toStdString();
+
+    EXPECT_EQ(model.index(2, 2).data().toString(), QString(stored).replace(u'.', u','));
+    EXPECT_EQ(model.index(2, 2).data(TNaxGridModel::ValueRole).toString().toStdString(), stored.toStdString());
+    EXPECT_EQ(model.index(2, 1).data().toString(), "10");
+    EXPECT_EQ(model.index(1, 2).data().toString(), "");
+    EXPECT_EQ(model.index(0, 0).data().toString(), "Øks");
+
+    const QString text = NaxGridContentAsText(grid.ExportContent(true));
+    EXPECT_TRUE(text.contains(stored)) << text.toStdString();
+    EXPECT_FALSE(text.contains(QString(stored).replace(u'.', u','))) << text.toStdString();
+}
+
 TEST_F(NaxResultGridTest, HtmlExportWritesTheVisibleColumnsOfAllOrTheSelectedRows)
 {
     grid.BeginUpdate();

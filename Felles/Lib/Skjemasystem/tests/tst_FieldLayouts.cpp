@@ -327,7 +327,8 @@ TEST_F(FieldLayoutManagerTest, ATablesDefaultsAreCommittedAtOnceOnAClone)
 TEST_F(FieldLayoutManagerTest, TheDemoLayoutsReadBackWhole)
 {
     const auto demo = Build(-1);
-    for (const char* name : {"GJENSTAND", "PERSON", "STED"}) {
+    for (const char* name : {"GJENSTAND", "PERSON", "STED", "HENDELSER", "INNKOMSTER", "SYSTEMSAK", "V_BIBLIOGRAFI",
+                             "FOTOARK"}) {
         SCOPED_TRACE(name);
         TNaxMetaData_Table* table = demo->TableByName(name, QString());
         QStringList names;

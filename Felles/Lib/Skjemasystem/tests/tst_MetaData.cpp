@@ -152,10 +152,10 @@ protected:
 TEST_F(MetaDataTest, TheDemoApplicationLoadsEveryTableInNameOrder)
 {
     EXPECT_EQ(demo->GetApplicationID(), kDemo);
-    EXPECT_EQ(demo->GetTableCount(), 38);
+    EXPECT_EQ(demo->GetTableCount(), 41);
     QStringList names;
     QList<TNaxMetaData_Table*> tables;
-    EXPECT_EQ(demo->GetTableNames(names, tables), 38);
+    EXPECT_EQ(demo->GetTableNames(names, tables), 41);
     for (int i = 1; i < names.size(); ++i)
         EXPECT_LE(NaxCompareNames(names[i - 1], names[i]), 0) << names[i].toStdString();
     EXPECT_EQ(tables.front(), demo->GetTable(0));
@@ -329,13 +329,14 @@ TEST_F(MetaDataTest, AFailedFieldLoadIsRepeatedOnTheNextUse)
 
 TEST_F(MetaDataTest, ForeignKeysOfTheApplicationWithTheirFieldPairs)
 {
-    // Of the demo's 21 keys one is marked ignored.
-    EXPECT_EQ(demo->GetForeignKeyCount(), 20);
+    // Of the demo's 25 keys one is marked ignored.
+    EXPECT_EQ(demo->GetForeignKeyCount(), 24);
     for (int i = 1; i < demo->GetForeignKeyCount(); ++i)
         EXPECT_LT(NaxCompareNames(demo->GetForeignKey(i - 1)->GetName(), demo->GetForeignKey(i)->GetName()), 0);
-    // The photo sheet is not in the storage application, so its key to places is not read.
+    // The photo sheet and the bibliography are not in the storage application, so their keys
+    // are not read.
     const auto storage = Build(kStorage);
-    EXPECT_EQ(storage->GetForeignKeyCount(), 19);
+    EXPECT_EQ(storage->GetForeignKeyCount(), 22);
 
     const TNaxMetaData_ForeignKey* term = demo->MustFindSingleForeignKeyRelatingTables(21, 11, "");
     EXPECT_EQ(term->GetName(), "GJENSTAND_GJTERM_TERM");
@@ -617,7 +618,7 @@ TEST_F(MetaDataTest, TheBuildLoadsTheServicesOfTheSubsystemsThatAreLinkedIn)
 
     // Each service takes the data sets of its own selects, read with the model's.
     EXPECT_EQ(services->calls,
-              QStringList({"operasjoner -1 38 1", "symboler 4", "trær 2", "rapporter", "tabellrapporter"}));
+              QStringList({"operasjoner -1 41 1", "symboler 4", "trær 2", "rapporter", "tabellrapporter"}));
     EXPECT_EQ(metaData->GetOperationSystem(), operations);
     EXPECT_EQ(metaData->GetTreeViewSystem(), treeViews);
 }

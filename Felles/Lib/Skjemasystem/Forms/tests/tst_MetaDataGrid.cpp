@@ -88,19 +88,20 @@ QByteArray PngOf(const QImage& picture)
 
 } // namespace
 
-// The objects' standard layout has five fields; the select has a sixth, the key, which the
-// search window reads but does not show.
+// The objects' standard layout has five fields, the condition's name through its key; the
+// select has a sixth, the key, which the search window reads but does not show.
 TEST_F(MetaDataGridTest, ColumnsFromALayoutAreBoundToTheFirstFieldsOfTheDataSetWithTheFieldsCaptionsAndWidths)
 {
-    Open("SELECT G.MUSEUMSNR, G.UNR, G.GJENSTANDSBESKRIVELSE, G.CURRENTPLACE, G.TILSTANDSKODE, G.GJENSTANDID "
-         "FROM NAX_ETNO_GJENSTAND_O.GJENSTAND G ORDER BY G.GJENSTANDID");
+    Open("SELECT G.MUSEUMSNR, G.UNR, G.GJENSTANDSBESKRIVELSE, G.CURRENTPLACE, T.TILSTAND, G.GJENSTANDID "
+         "FROM NAX_ETNO_GJENSTAND_O.GJENSTAND G LEFT JOIN NAX_ETNO_GJENSTAND_O.V_TILSTANDSKODE T "
+         "ON T.TILSTANDSKODE = G.TILSTANDSKODE ORDER BY G.GJENSTANDID");
     const auto layout = StoredLayout(kObjects, "Standard");
     ASSERT_EQ(layout->GetFieldsInLayout()->GetCount(), 5);
 
     NaxExpressGrid_CreateColumnsFromLayout(grid.get(), *layout->GetFieldsInLayout());
 
     EXPECT_EQ(Columns(), QStringList({"MUSEUMSNR Museumsnr. 90", "UNR Undernr. 60", "GJENSTANDSBESKRIVELSE Beskrivelse 250",
-                                      "CURRENTPLACE Nåværende plassering 200", "TILSTANDSKODE Tilstand 50"}));
+                                      "CURRENTPLACE Nåværende plassering 200", "TILSTAND Tilstand 120"}));
     for (int column = 0; column < 5; ++column)
         EXPECT_EQ(grid->Model()->Field(column), dataSet->Fields(column));
     EXPECT_EQ(grid->Model()->index(0, 0).data().toString(), dataSet->Fields(0)->AsString());

@@ -261,6 +261,58 @@ TEST_F(SearchWindowTest, AMuseumNumberSearchFillsTheGridWithTheLayoutsColumnsAnd
     EXPECT_TRUE(window->dxInspector1->isEnabled()) << "the controls are given back";
 }
 
+// The searches of the events, the accessions, the system cases, the bibliography and the photo
+// sheets open with what a user looks for, captioned in words (the key the search adds last
+// too); a kind shows its caption and an object's condition code its name.
+TEST_F(SearchWindowTest, TheSearchesOfEventsCasesCardsAndSheetsShowNamedColumnsWithNamesNotCodes)
+{
+    struct Case {
+        int table;
+        QStringList captions;
+        const char* id;    // the row searched for
+        const char* cells; // what its first columns show, joined by "|"
+    };
+    const Case cases[] = {
+        {kObjects, {"Museumsnr.", "Undernr.", "Beskrivelse", "Nåværende plassering", "Tilstand", "Gjenstands-ID"},
+         "SELECT min(gjenstandid) FROM nax_etno_gjenstand_o.gjenstand WHERE tilstandskode = '1'",
+         "SELECT concat_ws('|', museumsnr, coalesce(unr, ''), coalesce(gjenstandsbeskrivelse, ''), "
+         "coalesce(currentplace, ''), '1 Tilfredsstillende') FROM nax_etno_gjenstand_o.gjenstand "
+         "WHERE gjenstandid = (SELECT min(gjenstandid) FROM nax_etno_gjenstand_o.gjenstand WHERE tilstandskode = '1')"},
+        {5, {"Type", "Saksnr.", "Tittel", "Dato", "Til dato", "Hendelses-ID"},
+         "SELECT hid FROM nax_etno_gjenstand_o.hendelser WHERE saksnr = 'DEMO-utstilling-aapen'",
+         "SELECT 'Utstilling|DEMO-utstilling-aapen|Demoutstillingen'"},
+        {6, {"Saksnr.", "Type", "Levert av", "Dato", "Hendelses-ID"},
+         "SELECT hid FROM nax_etno_gjenstand_o.innkomster WHERE saksnr = 'DEMO-mottak-aapen'",
+         "SELECT 'DEMO-mottak-aapen|Mottak|' || p.navn FROM nax_etno_gjenstand_o.hendelse_aktor_rolle r "
+         "JOIN nax_felles.person p ON p.aktorid = r.aktorid JOIN nax_etno_gjenstand_o.innkomster i ON i.hid = r.hid "
+         "WHERE i.saksnr = 'DEMO-mottak-aapen' AND r.rolleid = 120"},
+        {39, {"Saksnr.", "Beskrivelse", "Innmeldt, dato", "Status"}, "SELECT min(saksnr) FROM nax_felles.systemsak",
+         "SELECT saksnr || '|' || beskrivelse FROM nax_felles.systemsak ORDER BY saksnr LIMIT 1"},
+        {40, {"Tittel", "Forfatter", "Katalognr."}, "SELECT 1",
+         "SELECT string_agg(delfelt_tekst, '|' ORDER BY feltkode DESC) FROM nax_felles.bibl_litt_delfelt "
+         "WHERE bibl_id = 1 AND feltkode IN (100, 245) AND delfeltkode = 'a'"},
+        {50, {"Filmnr.", "Motivbeskrivelse", "Sted", "Fotoark-ID"}, "SELECT 1",
+         "SELECT f.filmnr || '|' || f.motivbeskrivelse || '|' || s.stedtekst FROM nax_zorvafotoadm.fotoark f "
+         "JOIN nax_etno_gjenstand_o.sted s ON s.stedid = f.sted_id WHERE f.fotoark_id = 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        TfrmObjektRedigering* window = Open(c.table);
+        SearchIds(*window, {ServerValue(QString::fromUtf8(c.id))});
+        ASSERT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('\n')).toStdString();
+        QStringList captions;
+        for (const int column : window->grid1->VisibleColumns())
+            captions << window->grid1->Column(column).caption;
+        EXPECT_EQ(captions, c.captions);
+        const QStringList expected = ServerValue(QString::fromUtf8(c.cells)).split(QLatin1Char('|'));
+        ASSERT_EQ(window->ResultDataSet()->RecordCount(), 1);
+        QStringList cells;
+        for (int column = 0; column < expected.size(); ++column)
+            cells << window->grid1->Model()->index(0, column).data().toString();
+        EXPECT_EQ(cells, expected);
+    }
+}
+
 // The condition codes in the objects' pick list say what they mean.
 TEST_F(SearchWindowTest, TheConditionCodesPickListSaysWhatEachCodeMeans)
 {

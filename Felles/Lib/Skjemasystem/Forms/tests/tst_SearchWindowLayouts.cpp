@@ -275,7 +275,7 @@ TEST_F(SearchWindowLayoutsTest, ApplySortingGivesTheBuilderTheOrderByOfTheSortCh
         int mode;
         const char* fieldName;
     } cases[] = {{"...ingen...", kNaxSortNone, ""}, {"...primærnøkkel...", kNaxSortPrimaryKey, ""},
-                 {"Sidenr", kNaxSortField, "SIDENR"}, {"Filmnr negativnr", kNaxSortField, "FILMNR_NEGATIVNR"}};
+                 {"Sidenr", kNaxSortField, "SIDENR"}, {"Filmnr./negativnr.", kNaxSortField, "FILMNR_NEGATIVNR"}};
     for (const auto& sorting : cases) {
         builder->SetOrderByFieldName({});
         SortBox().setCurrentIndex(SortBox().findText(sorting.choice));
