@@ -74,18 +74,40 @@ void BM_BareLibjpegDecodeShownSize(benchmark::State& state)
 }
 BENCHMARK(BM_BareLibjpegDecodeShownSize)->Unit(benchmark::kMillisecond);
 
-void BM_PictureViewShowsPhotograph(benchmark::State& state)
+// The photograph loaded fitted into the 800 x 600 window and painted; false when it was not.
+bool ShowFitted(TNaxPictureView& view)
 {
-    const QByteArray& content = Photograph();
+    view.FitToWindow();
+    const bool shown = view.LoadFromMemory(Photograph()) && view.ZoomLevel() == 13;
+    view.viewport()->repaint();
+    return shown;
+}
+
+// The view of the benchmarks, zoomed in to its own size after the fitted load when zoomIn.
+void PictureView(benchmark::State& state, bool zoomIn)
+{
+    Photograph(); // made before the timing
     TNaxPictureView view;
     view.setFrameShape(QFrame::NoFrame);
     view.resize(800, 600);
     view.show();
     for (auto _ : state) {
-        if (!view.LoadFromMemory(content) || view.ZoomLevel() != 13)
+        // Zoomed in, only the zoom to the own size is timed: the fitted load is the other one.
+        if (zoomIn)
+            state.PauseTiming();
+        if (!ShowFitted(view))
             state.SkipWithError("not loaded fitted at 13 percent");
-        view.viewport()->repaint();
+        if (zoomIn) {
+            state.ResumeTiming();
+            view.FullSize();
+            view.viewport()->repaint();
+        }
     }
+}
+
+void BM_PictureViewShowsPhotograph(benchmark::State& state)
+{
+    PictureView(state, false);
 }
 BENCHMARK(BM_PictureViewShowsPhotograph)->Unit(benchmark::kMillisecond);
 
@@ -95,24 +117,9 @@ void BM_BareLibjpegDecodeOwnSize(benchmark::State& state)
 }
 BENCHMARK(BM_BareLibjpegDecodeOwnSize)->Unit(benchmark::kMillisecond);
 
-// Only the zoom to the own size is timed: the fitted load before it is the benchmark above.
 void BM_PictureViewZoomsToOwnSize(benchmark::State& state)
 {
-    const QByteArray& content = Photograph();
-    TNaxPictureView view;
-    view.setFrameShape(QFrame::NoFrame);
-    view.resize(800, 600);
-    view.show();
-    for (auto _ : state) {
-        state.PauseTiming();
-        view.FitToWindow();
-        if (!view.LoadFromMemory(content))
-            state.SkipWithError("not loaded");
-        view.viewport()->repaint();
-        state.ResumeTiming();
-        view.FullSize();
-        view.viewport()->repaint();
-    }
+    PictureView(state, true);
 }
 BENCHMARK(BM_PictureViewZoomsToOwnSize)->Unit(benchmark::kMillisecond);
 
