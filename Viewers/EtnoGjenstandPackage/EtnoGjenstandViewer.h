@@ -160,6 +160,8 @@ protected:
     void InitViewer() override;
 
 private:
+    // "Forrige" and "Neste": offered while the editor has a browser to move in.
+    void UpdateBrowseActions();
     void BuildForm();
     QWidget* BuildHeader();
     QWidget* BuildForvaltning();
