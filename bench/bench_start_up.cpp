@@ -161,8 +161,7 @@ void BM_StartUp_ToMainWindow(benchmark::State& state)
         QApplication::processEvents();
         state.ResumeTiming();
         if (exchanges != kExchanges || logons != kLogons) {
-            static std::string error;
-            error = "the start-up made " + std::to_string(exchanges) + " exchanges and " + std::to_string(logons)
+ const std::string error = "the start-up made " + std::to_string(exchanges) + " exchanges and " + std::to_string(logons)
                 + " logons, not " + std::to_string(kExchanges) + " and " + std::to_string(kLogons);
             state.SkipWithError(error.c_str());
             return;
