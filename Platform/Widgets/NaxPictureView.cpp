@@ -224,8 +224,9 @@ TNaxPictureView::TPageRead TNaxPictureView::ReadImage(int page, TReadSize size) 
     const QSize stored = reader.size();
     const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
     const QSize own = turned ? stored.transposed() : stored;
-    if (size == TReadSize::Shown && own.isValid() && reader.supportsOption(QImageIOHandler::ScaledSize)) {
-        const QSize shown = Scaled(own, m_fitMethod == TFitMethod::FitWindow ? FittedZoom(own) : m_zoom);
+    if (size != TReadSize::Own && own.isValid() && reader.supportsOption(QImageIOHandler::ScaledSize)) {
+        const int zoom = m_fitMethod == TFitMethod::FitWindow ? FittedZoom(own) : m_zoom;
+        const QSize shown = Scaled(own, size == TReadSize::TwiceShown ? 2 * zoom : zoom);
         if (shown.width() < own.width() && shown.height() < own.height())
             reader.setScaledSize(turned ? shown.transposed() : shown);
     }
@@ -236,14 +237,14 @@ TNaxPictureView::TPageRead TNaxPictureView::ReadImage(int page, TReadSize size) 
     return read;
 }
 
-// Fitted, the page is read again as large as the window now shows it; zoomed in beyond what was
-// read, it is read at its own size at once, so that the next steps in read nothing.
+// Fitted, the page is read again at twice the size the window now shows it; zoomed in beyond
+// what was read, it is read at its own size at once, so that the next steps in read nothing.
 void TNaxPictureView::ReadLargeEnough()
 {
     const QSize shown = Scaled(m_pictureSize, m_zoom).boundedTo(m_pictureSize);
     if (!HasPicture() || (m_image.width() >= shown.width() && m_image.height() >= shown.height()))
         return;
-    TPageRead read = ReadImage(m_page, m_fitMethod == TFitMethod::FitWindow ? TReadSize::Shown : TReadSize::Own);
+    TPageRead read = ReadImage(m_page, m_fitMethod == TFitMethod::FitWindow ? TReadSize::TwiceShown : TReadSize::Own);
     if (!read.image.isNull())
         m_image = std::move(read.image);
 }

@@ -110,7 +110,9 @@ private:
         int pageCount = 0;
         QString error;
     };
-    enum class TReadSize { Shown, Own };
+    // Twice the shown size where the window grew beyond what was read: a window dragged larger
+    // reads the page once more, not at every step.
+    enum class TReadSize { Shown, TwiceShown, Own };
 
     bool ReadPage(int page);
     TPageRead ReadImage(int page, TReadSize size) const;

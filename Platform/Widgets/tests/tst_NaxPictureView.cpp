@@ -137,15 +137,21 @@ TEST_F(PictureViewTest, ShowsALargePhotographFittedAndInFullWhenZoomedIn)
 
         ASSERT_TRUE(view.LoadFromMemory(jpeg)) << c.turn;
         EXPECT_EQ(view.PictureSize(), c.shownPage) << c.turn;
-        const double fitted = view.ZoomLevel() / 100.0;
-        const QPoint origin = (QPoint(200, 100) - QPoint(qRound(c.shownPage.width() * fitted), qRound(c.shownPage.height() * fitted))) / 2;
-        QImage screen = view.viewport()->grab().toImage();
-        EXPECT_TRUE(isColour(screen.pixelColor(origin + c.redPoint * fitted), Qt::red)) << c.turn;
-        EXPECT_TRUE(isColour(screen.pixelColor(origin + c.bluePoint * fitted), Qt::blue)) << c.turn;
+        // Fitted, and fitted again into a window made larger than the page was read for.
+        for (const QSize window : {QSize(200, 100), QSize(600, 300)}) {
+            view.resize(window);
+            const double fitted = view.ZoomLevel() / 100.0;
+            const QPoint shown(qRound(c.shownPage.width() * fitted), qRound(c.shownPage.height() * fitted));
+            const QPoint origin = (QPoint(window.width(), window.height()) - shown) / 2;
+            const QImage screen = view.viewport()->grab().toImage();
+            EXPECT_TRUE(isColour(screen.pixelColor(origin + c.redPoint * fitted), Qt::red)) << c.turn << window.width();
+            EXPECT_TRUE(isColour(screen.pixelColor(origin + c.bluePoint * fitted), Qt::blue)) << c.turn << window.width();
+        }
+        view.resize(200, 100);
 
         view.FullSize();
         view.CenterOn(c.stripePoint);
-        screen = view.viewport()->grab().toImage();
+        const QImage screen = view.viewport()->grab().toImage();
         EXPECT_TRUE(isColour(screen.pixelColor(100, 50), Qt::black)) << c.turn << " the stripe in full";
         ASSERT_EQ(view.Picture().size(), c.shownPage) << c.turn;
         EXPECT_TRUE(isColour(view.Picture().pixelColor(c.stripePoint), Qt::black)) << c.turn;
