@@ -37,10 +37,10 @@ const char* const kObject = "select g.gjenstandid from nax_etno_gjenstand_o.gjen
                             "join nax_etno_gjenstand_o.hendelser h on h.hid = g.utlaan_hid "
                             "order by length(h.has_note) desc nulls last, g.gjenstandid limit 1";
 
-QString DemoObject()
+QString DemoObject(benchmark::State& state)
 {
     TBareConnection bare;
-    return QString::fromUtf8(BareValue(bare.connection, kObject, {}));
+    return QString::fromUtf8(DemoRow(state, bare.connection, kObject, "an object on loan"));
 }
 
 int g_metaToken = 0;
@@ -48,7 +48,9 @@ int g_metaToken = 0;
 void BM_Editor_ShowObject(benchmark::State& state)
 {
     DemoModel();
-    const QString object = DemoObject();
+    const QString object = DemoObject(state);
+    if (object.isEmpty())
+        return;
     auto services = std::make_shared<TNAXDOADBServices>(LayerSession().release(), true);
     TEtnoGjenstand editor(nullptr, reinterpret_cast<TNAX_MetaController*>(&g_metaToken), 1);
     EnableRolesForMetaTable(*services, editor.GetTable());
@@ -105,7 +107,7 @@ void BM_Editor_NextThroughTen(benchmark::State& state)
     auto* editor = dynamic_cast<TEtnoGjenstand*>(window->GetViewer());
     TOracleDataSet* result = window->ResultDataSet();
     if (!editor || !result->Active() || result->RecordCount() != 10) {
-        state.SkipWithError("the window found no ten objects for its editor");
+        state.SkipWithError("the demo database lacks ten objects with a condition event, or the window found them not");
         return;
     }
     // The ten in the result's order, as "Neste" goes through them.

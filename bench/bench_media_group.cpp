@@ -3,6 +3,7 @@
 #include "NAX_MetaData.h"
 #include "NAX_MetaDataTable.h"
 #include "NAX_PhotoUploader.h"
+#include "NaxException.h"
 #include "OracleDataSet.h"
 #include "PgStatementLog.h"
 #include "bench_demo_model.h"
@@ -72,11 +73,19 @@ void BM_MediaGroup_ShowObject(benchmark::State& state)
 {
     const std::shared_ptr<TNAXMetaData>& model = DemoModel();
     TBareConnection bare;
-    const QString object = QString::fromUtf8(BareValue(bare.connection, kObject, {}));
+    const QString object = QString::fromUtf8(DemoRow(state, bare.connection, kObject, "an object without photographs"));
+    if (object.isEmpty())
+        return;
     auto services = std::make_shared<TNAXDOADBServices>(LayerSession().release(), true);
     const QStringList photographs = MakePhotographs(object);
-    for (const QString& statement : photographs)
-        services->ExecSQL(statement, false);
+    try {
+        for (const QString& statement : photographs)
+            services->ExecSQL(statement, false);
+    } catch (const Exception& error) {
+        // Rows of another run under the same ids, on a database that other runs use.
+        state.SkipWithError(("the benchmark's 50 photographs could not be made: " + error.message().toStdString()).c_str());
+        return;
+    }
     g_fixture = photographs.join(QStringLiteral(";\n")).toUtf8();
     TNaxMetaData_Table* groups = model->FindFirstTableByName(TfraMediaGruppeEnhet_Enkel::kMediagruppeTable, QString());
     TfraMediaGruppeEnhet_Enkel frame(nullptr, reinterpret_cast<TNAX_MetaController*>(&g_metaToken), groups->GetTableID());

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <deque>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace BenchOracle {
@@ -167,6 +168,14 @@ QByteArray BareValue(PGconn* connection, const char* sql, std::initializer_list<
 {
     const std::vector<QByteArray> column = BareColumn(connection, sql, parameters);
     return column.empty() ? QByteArray() : column.back();
+}
+
+QByteArray DemoRow(benchmark::State& state, PGconn* connection, const char* sql, const char* lacking)
+{
+    const QByteArray value = BareValue(connection, sql, {});
+    if (value.isEmpty())
+        state.SkipWithError((std::string("the demo database lacks ") + lacking).c_str());
+    return value;
 }
 
 double BareFetchMs(TBareConnection& bare, const QByteArray& sql, int columns)

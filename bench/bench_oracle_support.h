@@ -9,6 +9,10 @@
 #include <memory>
 #include <vector>
 
+namespace benchmark {
+class State;
+}
+
 // What the Oracle layer's benchmarks share: the database they measure on is a libpq service
 // (NAX_BENCH_SERVICE, default nax_demo, the local demo database), the login NAX_BENCH_USER
 // (default kurator) with its password in the password file.
@@ -34,6 +38,10 @@ struct TBareConnection {
 // column of its rows as text, and its last value; a failure throws.
 std::vector<QByteArray> BareColumn(PGconn* connection, const char* sql, std::initializer_list<QByteArray> parameters);
 QByteArray BareValue(PGconn* connection, const char* sql, std::initializer_list<QByteArray> parameters);
+// The demo row a benchmark needs (the last value of the select, which takes no parameters), or,
+// when the demo database lacks it, empty with the benchmark skipped saying which row it lacks:
+// a database that other runs have used may lack it, and the benchmark must not stop half way.
+QByteArray DemoRow(benchmark::State& state, PGconn* connection, const char* sql, const char* lacking);
 
 // The large select of both benchmarks: 100 000 rows of an integer, a text and a number.
 inline const char* const kLargeSelect = "select g, 'gjenstand ' || g, g * 1.5 from generate_series(1, 100000) g";

@@ -10,8 +10,10 @@
 #include <vector>
 
 // A 6000 x 4000 photograph (JPEG, quality 90) shown in the picture view, fitted into an
-// 800 x 600 window and painted once, against bare libjpeg decoding the same file into an RGB
-// buffer: the decode is what showing a photograph cannot do without.
+// 800 x 600 window (at 13 percent, 780 x 520) and painted once, against bare libjpeg decoding the
+// same file at the smallest of its eighths that covers the shown size (a quarter, 1500 x 1000):
+// the decode is what showing a photograph cannot do without. Then the view zoomed in to its own
+// size and painted, against bare libjpeg decoding the whole file.
 
 namespace {
 
@@ -38,7 +40,8 @@ const QByteArray& Photograph()
     return content;
 }
 
-void BM_BareLibjpegDecode(benchmark::State& state)
+// The file decoded by bare libjpeg at eighths/8 of its size into a buffer of 32-bit pixels.
+void BareLibjpegDecode(benchmark::State& state, int eighths)
 {
     const QByteArray& content = Photograph();
     std::vector<unsigned char> pixels;
@@ -50,6 +53,8 @@ void BM_BareLibjpegDecode(benchmark::State& state)
         jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(content.constData()), content.size());
         jpeg_read_header(&info, TRUE);
         info.out_color_space = JCS_EXT_BGRX;
+        info.scale_num = eighths;
+        info.scale_denom = 8;
         jpeg_start_decompress(&info);
         const size_t stride = size_t(info.output_width) * 4;
         pixels.resize(stride * info.output_height);
@@ -62,20 +67,60 @@ void BM_BareLibjpegDecode(benchmark::State& state)
         benchmark::DoNotOptimize(pixels.data());
     }
 }
-BENCHMARK(BM_BareLibjpegDecode)->Unit(benchmark::kMillisecond);
 
-void BM_PictureViewShowsPhotograph(benchmark::State& state)
+void BM_BareLibjpegDecodeShownSize(benchmark::State& state)
 {
-    const QByteArray& content = Photograph();
+    BareLibjpegDecode(state, 2);
+}
+BENCHMARK(BM_BareLibjpegDecodeShownSize)->Unit(benchmark::kMillisecond);
+
+// The photograph loaded fitted into the 800 x 600 window and painted; false when it was not.
+bool ShowFitted(TNaxPictureView& view)
+{
+    view.FitToWindow();
+    const bool shown = view.LoadFromMemory(Photograph()) && view.ZoomLevel() == 13;
+    view.viewport()->repaint();
+    return shown;
+}
+
+// The view of the benchmarks, zoomed in to its own size after the fitted load when zoomIn.
+void PictureView(benchmark::State& state, bool zoomIn)
+{
+    Photograph(); // made before the timing
     TNaxPictureView view;
+    view.setFrameShape(QFrame::NoFrame);
     view.resize(800, 600);
     view.show();
     for (auto _ : state) {
-        if (!view.LoadFromMemory(content))
-            state.SkipWithError("not loaded");
-        view.viewport()->repaint();
+        // Zoomed in, only the zoom to the own size is timed: the fitted load is the other one.
+        if (zoomIn)
+            state.PauseTiming();
+        if (!ShowFitted(view))
+            state.SkipWithError("not loaded fitted at 13 percent");
+        if (zoomIn) {
+            state.ResumeTiming();
+            view.FullSize();
+            view.viewport()->repaint();
+        }
     }
 }
+
+void BM_PictureViewShowsPhotograph(benchmark::State& state)
+{
+    PictureView(state, false);
+}
 BENCHMARK(BM_PictureViewShowsPhotograph)->Unit(benchmark::kMillisecond);
+
+void BM_BareLibjpegDecodeOwnSize(benchmark::State& state)
+{
+    BareLibjpegDecode(state, 8);
+}
+BENCHMARK(BM_BareLibjpegDecodeOwnSize)->Unit(benchmark::kMillisecond);
+
+void BM_PictureViewZoomsToOwnSize(benchmark::State& state)
+{
+    PictureView(state, true);
+}
+BENCHMARK(BM_PictureViewZoomsToOwnSize)->Unit(benchmark::kMillisecond);
 
 } // namespace

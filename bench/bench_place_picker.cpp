@@ -9,7 +9,9 @@
 #include <benchmark/benchmark.h>
 
 // The place picker's search over 10 000 places (made for the run, committed, and removed
-// after it): from "Utfør søk" to every row read as text, against bare libpq fetching the same
+// after it), its window shown as the user has it: from "Utfør søk" to every row read as text
+// as the grid shows it (by row, not by moving the current row, which the grid follows one
+// row at a time as a user's "Neste" wants it), against bare libpq fetching the same
 // SQL as the server gets it, every value read as text (the faster of single-row mode and a
 // cursor in chunks). "ratio" divides by the bare fetch, run right after each search so that
 // both see the same load of the machine.
@@ -32,6 +34,7 @@ void BM_PlacePicker_Search10000(benchmark::State& state)
     auto services = std::make_shared<TNAXDOADBServices>(LayerSession().release(), true);
     TfrmStedVelger picker(nullptr, services, [](qint64) {});
     services->AssignConnectionToAll(&picker);
+    picker.show();
     picker.txtNasjon->setText(QStringLiteral("Benchland"));
     const QByteArray sql = TranslateOracleStatement(picker.SokSQL(), nullptr).sql.toUtf8();
     picker.Sok(); // the translator's cache and the server's pages warm
@@ -43,9 +46,11 @@ void BM_PlacePicker_Search10000(benchmark::State& state)
         QElapsedTimer timer;
         timer.start();
         picker.Sok();
-        TOracleDataSet& rows = *picker.dsetSted;
-        rows.First();
-        length = ReadRowsAsText(rows, rows.FieldCount(), [](TOracleDataSet& d, int column) { return d.Fields(column)->AsString(); });
+        const TOracleDataSet& rows = *picker.dsetSted;
+        length = 0;
+        for (int row = 0; row < rows.RecordCount(); ++row)
+            for (int column = 0; column < rows.FieldCount(); ++column)
+                length += rows.RowText(row, *rows.Fields(column)).size();
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         searchMs += ms;
         bareMs += BareFetchMs(bare, sql, 11);

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
+#include <memory>
+#include <string>
 
 // The program's start-up as the run command makes it, on the offscreen platform: the logon
 // from "-u", the main data module's start-up steps, the viewer packages linked in, the main
@@ -21,8 +23,19 @@
 // trip) and the logons (each several round trips of its own), counted where the program
 // calls libpq. The bare baseline is the least any start-up needs: one logon and one select on
 // bare libpq.
+//
+// A start-up logs on three times: the main session; its clone for the lists and the navigator,
+// which works apart from the main session's transaction; and the session monitor's alert
+// listener for the logon database, which must hear a blocking alert or a broadcast while the
+// GUI thread waits in a statement, so it cannot share a session the GUI thread uses. Each run
+// has a monitor of its own, as each start of the program has: one kept from the run before
+// would serve its listener again and hide that logon and its two exchanges (the signal names
+// read, the LISTENs). A run that exchanges or logs on other than kExchanges and kLogons fails.
 
 namespace {
+
+constexpr int kExchanges = 11;
+constexpr int kLogons = 3;
 
 std::atomic<int> g_exchanges = 0;
 std::atomic<int> g_logons = 0;
@@ -120,12 +133,12 @@ void InstallProgramServices()
 void BM_StartUp_ToMainWindow(benchmark::State& state)
 {
     InstallProgramServices();
-    TNaxDoaSessionMonitor sessionMonitor;
     int exchanges = 0;
     int logons = 0;
     for (auto _ : state) {
         const int exchangesBefore = g_exchanges;
         const int logonsBefore = g_logons;
+        auto sessionMonitor = std::make_unique<TNaxDoaSessionMonitor>();
         auto module = std::make_unique<TNAXFdmMain>(CommandLine(),
                                                     std::make_unique<TNaxModuleVersionControl>());
         if (!module->Initialize(-1)) {
@@ -144,8 +157,15 @@ void BM_StartUp_ToMainWindow(benchmark::State& state)
         state.PauseTiming();
         window.reset();
         module.reset();
+        sessionMonitor.reset();
         QApplication::processEvents();
         state.ResumeTiming();
+        if (exchanges != kExchanges || logons != kLogons) {
+ const std::string error = "the start-up made " + std::to_string(exchanges) + " exchanges and " + std::to_string(logons)
+                + " logons, not " + std::to_string(kExchanges) + " and " + std::to_string(kLogons);
+            state.SkipWithError(error.c_str());
+            return;
+        }
     }
     state.counters["exchanges"] = exchanges;
     state.counters["logons"] = logons;

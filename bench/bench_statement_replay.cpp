@@ -111,20 +111,28 @@ void ReplayBenchmark(benchmark::State& state, const std::vector<TReplayStatement
             throw std::runtime_error(error + " in: " + sql);
     };
     int roundTrips = 0;
-    for (auto _ : state) {
-        if (rolledBackFixture) {
-            state.PauseTiming();
-            run("BEGIN");
-            if (!rolledBackFixture->isEmpty())
-                run(rolledBackFixture->constData());
-            state.ResumeTiming();
+    // A statement that fails on this database (rows that other runs changed) ends the benchmark
+    // with the server's reason, not the program.
+    try {
+        for (auto _ : state) {
+            if (rolledBackFixture) {
+                state.PauseTiming();
+                run("BEGIN");
+                if (!rolledBackFixture->isEmpty())
+                    run(rolledBackFixture->constData());
+                state.ResumeTiming();
+            }
+            roundTrips += ReplayOnBare(bare.connection, statements);
+            if (rolledBackFixture) {
+                state.PauseTiming();
+                run("ROLLBACK");
+                state.ResumeTiming();
+            }
         }
-        roundTrips += ReplayOnBare(bare.connection, statements);
-        if (rolledBackFixture) {
-            state.PauseTiming();
-            run("ROLLBACK");
-            state.ResumeTiming();
-        }
+    } catch (const std::exception& error) {
+        PQclear(PQexec(bare.connection, "ROLLBACK"));
+        state.SkipWithError((std::string("the bare side failed: ") + error.what()).c_str());
+        return;
     }
     state.counters["round_trips"] = double(roundTrips) / double(state.iterations());
 }

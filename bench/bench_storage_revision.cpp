@@ -36,6 +36,7 @@ const char* const kLargestRoom
     = "select s.stedid from nax_etno_gjenstand_o.sted s, nax_etno_gjenstand_o.dwh_klassifikasjon_etno d "
       "where s.stedstype = 'MAGASIN' and nax_etno_gjenstand_o.magasin_del(d.mag_plassering, 'MAGASIN') = s.stedtekst "
       "group by s.stedid order by count(*) desc, s.stedid limit 1";
+const char* const kRoomLacking = "a store room (a place of type MAGASIN) that any object's classification names";
 // Its place path from the building down, as "Vis plassering" walks it.
 const char* const kPath = "select gyldigrevitapakke.finnstedsti($1::numeric)";
 // The child query of "Alle gjenstander", as the tree's metadata holds it.
@@ -47,6 +48,8 @@ const char* const kObjects[] = {
     "where h.hid = g.klassifikasjon_hid and h.avsluttet = '0' and g.maal_hid is not null",
     "select min(g.gjenstandid) from nax_etno_gjenstand_o.gjenstand g, nax_etno_gjenstand_o.hendelser h "
     "where h.hid = g.klassifikasjon_hid and h.avsluttet = '1' and g.maal_hid is not null"};
+const char* const kObjectsLacking[] = {"an object with measures whose revision is open",
+                                       "an object with measures whose revision is closed"};
 
 constexpr int kRevisionTable = 3;
 
@@ -88,7 +91,9 @@ void BM_Viewer_AllObjectsOfTheLargestRoom(benchmark::State& state)
 {
     InstallAsAtStart();
     TBareConnection bare;
-    const QByteArray room = BareValue(bare.connection, kLargestRoom, {});
+    const QByteArray room = DemoRow(state, bare.connection, kLargestRoom, kRoomLacking);
+    if (room.isEmpty())
+        return;
     bare.Exec("SET search_path = nax_etno_gjenstand_o, nax_felles, oracle, pg_catalog, public");
     const QString path = QString::fromUtf8(BareValue(bare.connection, kPath, {room}));
     auto viewer = Viewer();
@@ -143,7 +148,9 @@ BENCHMARK(BM_Viewer_AllObjectsOfTheLargestRoom)->Unit(benchmark::kMillisecond);
 void BM_Bare_AllObjectsOfTheLargestRoom(benchmark::State& state)
 {
     TBareConnection bare;
-    const QByteArray room = BareValue(bare.connection, kLargestRoom, {});
+    const QByteArray room = DemoRow(state, bare.connection, kLargestRoom, kRoomLacking);
+    if (room.isEmpty())
+        return;
     QString query = QString::fromUtf8(BareValue(bare.connection, kChildQuery, {}));
     query.replace(QStringLiteral("[%ParentID%]"), QStringLiteral("$1::numeric"));
     query.replace(QStringLiteral("NVL2(D.UNR, '/' || D.UNR, '')"), QStringLiteral("coalesce('/' || D.UNR, '')"));
@@ -174,8 +181,10 @@ void BM_Viewer_NextObject(benchmark::State& state)
 {
     InstallAsAtStart();
     TBareConnection bare;
-    const QString ids[] = {QString::fromUtf8(BareValue(bare.connection, kObjects[0], {})),
-                           QString::fromUtf8(BareValue(bare.connection, kObjects[1], {}))};
+    const QString ids[] = {QString::fromUtf8(DemoRow(state, bare.connection, kObjects[0], kObjectsLacking[0])),
+                           QString::fromUtf8(DemoRow(state, bare.connection, kObjects[1], kObjectsLacking[1]))};
+    if (ids[0].isEmpty() || ids[1].isEmpty())
+        return;
     auto viewer = Viewer();
     // The first showings translate the statements and make the user a person; the next is
     // recorded for the bare side.

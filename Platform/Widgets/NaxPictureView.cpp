@@ -107,8 +107,8 @@ protected:
         const QRectF page = PageRect();
         if (page.isEmpty())
             return;
-        painter.drawImage(page, m_view->Picture());
-        const double scale = page.width() / m_view->Picture().width();
+        painter.drawImage(page, m_view->m_image);
+        const double scale = page.width() / m_view->PictureSize().width();
         const QRectF visible = m_view->VisiblePictureRect();
         painter.setPen(QPen(Qt::red, 1));
         painter.drawRect(QRectF(page.topLeft() + visible.topLeft() * scale, visible.size() * scale));
@@ -123,11 +123,10 @@ protected:
 private:
     QRectF PageRect() const
     {
-        const QImage& picture = m_view->Picture();
-        if (picture.isNull())
+        if (!m_view->HasPicture())
             return {};
         const QRect inside = contentsRect().adjusted(2, 2, -2, -2);
-        const QSizeF size = QSizeF(picture.size()).scaled(QSizeF(inside.size()), Qt::KeepAspectRatio);
+        const QSizeF size = QSizeF(m_view->PictureSize()).scaled(QSizeF(inside.size()), Qt::KeepAspectRatio);
         return QRectF(inside.x() + (inside.width() - size.width()) / 2,
                       inside.y() + (inside.height() - size.height()) / 2, size.width(), size.height());
     }
@@ -136,7 +135,7 @@ private:
         const QRectF page = PageRect();
         if (page.isEmpty())
             return;
-        const double scale = m_view->Picture().width() / page.width();
+        const double scale = m_view->PictureSize().width() / page.width();
         m_view->CenterOn((position - page.topLeft()) * scale);
     }
 };
@@ -192,31 +191,78 @@ bool TNaxPictureView::LoadFromFile(const QString& fileName, bool multiPage)
 
 bool TNaxPictureView::ReadPage(int page)
 {
-    QBuffer buffer(&m_content);
+    TPageRead read = ReadImage(page, TReadSize::Shown);
+    if (read.image.isNull()) {
+        ClearPicture(read.error);
+        return false;
+    }
+    m_image = std::move(read.image);
+    m_pictureSize = read.pictureSize;
+    m_loadError.clear();
+    m_page = page;
+    m_pageCount = read.pageCount;
+    emit PageChanged(m_page, m_pageCount);
+    return true;
+}
+
+// A reader that can decode smaller at once (a JPEG in eighths of its size) reads the page only as
+// large as it is shown: fitted into the window, or at the zoom level. Others read the whole page.
+TNaxPictureView::TPageRead TNaxPictureView::ReadImage(int page, TReadSize size) const
+{
+    TPageRead read;
+    QBuffer buffer;
+    buffer.setData(m_content);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
-    const int pageCount = m_multiPage ? std::max(reader.imageCount(), 1) : 1;
+    read.pageCount = m_multiPage ? std::max(reader.imageCount(), 1) : 1;
     if (page > 1 && !reader.jumpToImage(page - 1)) {
-        ClearPicture(reader.errorString());
-        return false;
+        read.error = reader.errorString();
+        return read;
     }
-    QImage image = reader.read();
-    if (image.isNull()) {
-        ClearPicture(m_content.isEmpty() ? QStringLiteral("Ingen bildedata") : reader.errorString());
-        return false;
+    // The size before the file's own turn, which the reader's scaled size is given in.
+    const QSize stored = reader.size();
+    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    const QSize own = turned ? stored.transposed() : stored;
+    if (size != TReadSize::Own && own.isValid() && reader.supportsOption(QImageIOHandler::ScaledSize)) {
+        const int zoom = m_fitMethod == TFitMethod::FitWindow ? FittedZoom(own) : m_zoom;
+        const QSize shown = Scaled(own, size == TReadSize::TwiceShown ? 2 * zoom : zoom);
+        if (shown.width() < own.width() && shown.height() < own.height())
+            reader.setScaledSize(turned ? shown.transposed() : shown);
     }
-    m_image = std::move(image);
-    m_loadError.clear();
-    m_page = page;
-    m_pageCount = pageCount;
-    emit PageChanged(m_page, m_pageCount);
-    return true;
+    read.image = reader.read();
+    if (read.image.isNull())
+        read.error = m_content.isEmpty() ? QStringLiteral("Ingen bildedata") : reader.errorString();
+    read.pictureSize = reader.scaledSize().isValid() ? own : read.image.size();
+    return read;
+}
+
+// Fitted, the page is read again at twice the size the window now shows it; zoomed in beyond
+// what was read, it is read at its own size at once, so that the next steps in read nothing.
+void TNaxPictureView::ReadLargeEnough()
+{
+    const QSize shown = Scaled(m_pictureSize, m_zoom).boundedTo(m_pictureSize);
+    if (!HasPicture() || (m_image.width() >= shown.width() && m_image.height() >= shown.height()))
+        return;
+    TPageRead read = ReadImage(m_page, m_fitMethod == TFitMethod::FitWindow ? TReadSize::TwiceShown : TReadSize::Own);
+    if (!read.image.isNull())
+        m_image = std::move(read.image);
+}
+
+const QImage& TNaxPictureView::Picture() const
+{
+    if (HasPicture() && m_image.size() != m_pictureSize) {
+        TPageRead read = ReadImage(m_page, TReadSize::Own);
+        if (!read.image.isNull())
+            m_image = std::move(read.image);
+    }
+    return m_image;
 }
 
 void TNaxPictureView::ClearPicture(const QString& error)
 {
     m_image = QImage();
+    m_pictureSize = QSize();
     m_loadError = error;
     m_page = 0;
     m_pageCount = 0;
@@ -260,6 +306,7 @@ void TNaxPictureView::ApplyZoom(int percent)
 {
     const QPointF centre = VisiblePictureRect().center();
     m_zoom = std::clamp(percent, kMinZoom, kMaxZoom);
+    ReadLargeEnough();
     UpdateScrollBars();
     if (HasPicture())
         CenterOn(centre);
@@ -274,10 +321,15 @@ void TNaxPictureView::FitToWindow()
         ContentChanged();
         return;
     }
+    ApplyZoom(FittedZoom(m_pictureSize));
+}
+
+int TNaxPictureView::FittedZoom(const QSize& pictureSize) const
+{
     // The fitted page needs no scroll bars, so it may take the whole area.
     const QSize area = maximumViewportSize();
-    const double scale = std::min(double(area.width()) / m_image.width(), double(area.height()) / m_image.height());
-    ApplyZoom(int(std::floor(scale * 100)));
+    const double scale = std::min(double(area.width()) / pictureSize.width(), double(area.height()) / pictureSize.height());
+    return std::clamp(int(std::floor(scale * 100)), kMinZoom, kMaxZoom);
 }
 
 void TNaxPictureView::SetMagnifier(TMagnifier mode)
@@ -351,7 +403,7 @@ void TNaxPictureView::SaveImage(const QString& fileName) const
     if (!file.open(QIODevice::WriteOnly))
         throw Exception(QStringLiteral("Klarte ikke lagre bildet %1: %2").arg(fileName, file.errorString()));
     QImageWriter writer(&file, format);
-    if (!writer.write(m_image))
+    if (!writer.write(Picture()))
         throw Exception(QStringLiteral("Klarte ikke lagre bildet %1: %2").arg(fileName, writer.errorString()));
     if (!file.FlushAndCommit())
         throw Exception(QStringLiteral("Klarte ikke lagre bildet %1: %2").arg(fileName, file.FailureReason()));
@@ -365,9 +417,9 @@ void TNaxPictureView::PrintImage(QPagedPaintDevice& device) const
     if (!painter.begin(&device))
         throw Exception(QStringLiteral("Klarte ikke starte utskriften"));
     const QRect page = painter.viewport();
-    const QSize size = m_image.size().scaled(page.size(), Qt::KeepAspectRatio);
+    const QSize size = m_pictureSize.scaled(page.size(), Qt::KeepAspectRatio);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRect(QPoint(page.x() + (page.width() - size.width()) / 2, page.y()), size), m_image);
+    painter.drawImage(QRect(QPoint(page.x() + (page.width() - size.width()) / 2, page.y()), size), Picture());
     painter.end();
 }
 
@@ -375,8 +427,13 @@ QSize TNaxPictureView::ShownSize() const
 {
     if (!HasPicture())
         return {};
-    return QSize(std::max(1, int(std::lround(m_image.width() * m_zoom / 100.0))),
-                 std::max(1, int(std::lround(m_image.height() * m_zoom / 100.0))));
+    return Scaled(m_pictureSize, m_zoom);
+}
+
+QSize TNaxPictureView::Scaled(const QSize& pictureSize, int percent)
+{
+    return QSize(std::max(1, int(std::lround(pictureSize.width() * percent / 100.0))),
+                 std::max(1, int(std::lround(pictureSize.height() * percent / 100.0))));
 }
 
 // The page's top left corner in the viewport: centred when it is smaller than the viewport,
@@ -400,7 +457,7 @@ QRectF TNaxPictureView::VisiblePictureRect() const
     if (!HasPicture())
         return {};
     const QRectF visible(ToPicture(QPoint(0, 0)), QSizeF(viewport()->size()) * (100.0 / m_zoom));
-    return visible.intersected(QRectF(m_image.rect()));
+    return visible.intersected(QRectF(QPointF(0, 0), QSizeF(m_pictureSize)));
 }
 
 void TNaxPictureView::CenterOn(const QPointF& picturePoint)
@@ -442,9 +499,13 @@ void TNaxPictureView::paintEvent(QPaintEvent*)
     const QRect target = QRect(PictureOrigin(), ShownSize()).intersected(viewport()->rect());
     if (target.isEmpty())
         return;
-    const double scale = 100.0 / m_zoom;
-    const QRectF source(QPointF(target.topLeft() - PictureOrigin()) * scale, QSizeF(target.size()) * scale);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, m_zoom < 100);
+    // From the shown page to the picture as read, which a fitted page is read at the size of.
+    const QSize shown = ShownSize();
+    const double scaleX = double(m_image.width()) / shown.width();
+    const double scaleY = double(m_image.height()) / shown.height();
+    const QPointF offset(target.topLeft() - PictureOrigin());
+    const QRectF source(offset.x() * scaleX, offset.y() * scaleY, target.width() * scaleX, target.height() * scaleY);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, scaleX > 1);
     painter.drawImage(QRectF(target), m_image, source);
 }
 

@@ -34,8 +34,12 @@ public:
     bool LoadFromFile(const QString& fileName, bool multiPage);
     bool HasPicture() const { return !m_image.isNull(); }
     QString LoadError() const { return m_loadError; }
-    // The picture of the shown page, at its own size.
-    const QImage& Picture() const { return m_image; }
+    // The picture of the shown page, at its own size. A page is first read only as large as
+    // it is shown (a fitted photograph of 24 megapixels needs a fiftieth of them); the whole
+    // picture is read when it is asked for here or zoomed in to.
+    const QImage& Picture() const;
+    // The shown page's own size, whether or not it is read at that size.
+    QSize PictureSize() const { return m_pictureSize; }
 
     // Pages count from 1; a page outside 1 to PageCount is refused.
     int Page() const { return m_page; }
@@ -97,7 +101,24 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    friend class TNaxPicturePanWindow;
+
+    // A page as read, with its own size and the document's page count, or the reader's reason.
+    struct TPageRead {
+        QImage image;
+        QSize pictureSize;
+        int pageCount = 0;
+        QString error;
+    };
+    // Twice the shown size where the window grew beyond what was read: a window dragged larger
+    // reads the page once more, not at every step.
+    enum class TReadSize { Shown, TwiceShown, Own };
+
     bool ReadPage(int page);
+    TPageRead ReadImage(int page, TReadSize size) const;
+    void ReadLargeEnough();
+    int FittedZoom(const QSize& pictureSize) const;
+    static QSize Scaled(const QSize& pictureSize, int percent);
     void ClearPicture(const QString& error);
     QSize ShownSize() const;
     QPoint PictureOrigin() const;
@@ -109,7 +130,9 @@ private:
 
     QByteArray m_content;
     bool m_multiPage = true;
-    QImage m_image;
+    // The page as read: at its own size or smaller, never larger than PictureSize.
+    mutable QImage m_image;
+    QSize m_pictureSize;
     QString m_loadError;
     int m_page = 0;
     int m_pageCount = 0;

@@ -401,6 +401,9 @@ void TEtnoGjenstand::InitViewer()
     m_usable = true;
     SetTilstandReadOnly(true);
     SetObsReadOnly(true);
+    // "Neste" and "Forrige" from the moment there is a result to move in, not from the next
+    // tick of the actions' timer: a click before it would do nothing.
+    UpdateBrowseActions();
 }
 
 std::shared_ptr<INaxOracleDOADBServices> TEtnoGjenstand::GetOracleDBServices()
@@ -603,6 +606,11 @@ void TEtnoGjenstand::UpdateActions()
     ToolButton2->setEnabled(modified);
     ToolButton5->setEnabled(modified);
     ActionDelete->setEnabled(Oracledataset->Active() && !Oracledataset->IsEmpty() && !Oracledataset->ReadOnly());
+    UpdateBrowseActions();
+}
+
+void TEtnoGjenstand::UpdateBrowseActions()
+{
     ActionPrevious->setEnabled(GetBrowser() != nullptr);
     ActionNext->setEnabled(GetBrowser() != nullptr);
 }

@@ -162,6 +162,8 @@ protected:
     QString ObjectNameForUser() const override;
 
 private:
+    // "Forrige" and "Neste": offered while the editor has a browser to move in.
+    void UpdateBrowseActions();
     void BuildForm();
     QWidget* BuildHeader();
     QWidget* BuildForvaltning();

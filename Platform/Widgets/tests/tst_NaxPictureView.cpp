@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -101,6 +102,61 @@ TEST_F(PictureViewTest, LoadsAPictureFittedAndZoomsAtFullSize)
     view.FitToWindow();
     view.resize(100, 100);
     EXPECT_EQ(view.ZoomLevel(), 25) << "a fitted page follows the window's size";
+}
+
+// A photograph larger than the window is read only as large as it is fitted; what is shown,
+// fitted and zoomed in, and what Picture gives must still be the whole page, turned as its
+// file says.
+TEST_F(PictureViewTest, ShowsALargePhotographFittedAndInFullWhenZoomedIn)
+{
+    // Red left, blue right, an 8-pixel black stripe down the middle: a detail only the full
+    // picture shows.
+    QImage picture = Filled({1600, 800}, Qt::red);
+    QPainter(&picture).fillRect(800, 0, 800, 800, Qt::blue);
+    QPainter(&picture).fillRect(796, 0, 8, 800, Qt::black);
+    const auto isColour = [](QColor colour, QColor expected) {
+        return std::abs(colour.red() - expected.red()) < 60 && std::abs(colour.green() - expected.green()) < 60
+            && std::abs(colour.blue() - expected.blue()) < 60;
+    };
+    struct Case {
+        QImageIOHandler::Transformation turn;
+        QSize shownPage;
+        QPoint redPoint, bluePoint, stripePoint; // in the page as shown
+    };
+    const Case cases[] = {
+        {QImageIOHandler::TransformationNone, {1600, 800}, {400, 400}, {1200, 400}, {800, 400}},
+        {QImageIOHandler::TransformationRotate90, {800, 1600}, {400, 400}, {400, 1200}, {400, 800}},
+    };
+    for (const Case& c : cases) {
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setTransformation(c.turn);
+        ASSERT_TRUE(writer.write(picture));
+
+        ASSERT_TRUE(view.LoadFromMemory(jpeg)) << c.turn;
+        EXPECT_EQ(view.PictureSize(), c.shownPage) << c.turn;
+        // Fitted, and fitted again into a window made larger than the page was read for.
+        for (const QSize window : {QSize(200, 100), QSize(600, 300)}) {
+            view.resize(window);
+            const double fitted = view.ZoomLevel() / 100.0;
+            const QPoint shown(qRound(c.shownPage.width() * fitted), qRound(c.shownPage.height() * fitted));
+            const QPoint origin = (QPoint(window.width(), window.height()) - shown) / 2;
+            const QImage screen = view.viewport()->grab().toImage();
+            EXPECT_TRUE(isColour(screen.pixelColor(origin + c.redPoint * fitted), Qt::red)) << c.turn << window.width();
+            EXPECT_TRUE(isColour(screen.pixelColor(origin + c.bluePoint * fitted), Qt::blue)) << c.turn << window.width();
+        }
+        view.resize(200, 100);
+
+        view.FullSize();
+        view.CenterOn(c.stripePoint);
+        const QImage screen = view.viewport()->grab().toImage();
+        EXPECT_TRUE(isColour(screen.pixelColor(100, 50), Qt::black)) << c.turn << " the stripe in full";
+        ASSERT_EQ(view.Picture().size(), c.shownPage) << c.turn;
+        EXPECT_TRUE(isColour(view.Picture().pixelColor(c.stripePoint), Qt::black)) << c.turn;
+        view.FitToWindow();
+    }
 }
 
 TEST_F(PictureViewTest, ShowsEveryPageOfATiffDocument)

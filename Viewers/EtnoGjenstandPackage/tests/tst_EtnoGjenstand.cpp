@@ -277,6 +277,16 @@ TEST_F(EtnoGjenstandTest, LoadingAnObjectSendsEachStatementOnceInAFewRoundTrips)
     EXPECT_EQ(viewer->GetGjenstandID(), object.toInt());
 }
 
+// The editor in a search window moves through the result at once: "Neste" clicked as soon as
+// the first object shows must not find itself disabled until the actions' timer ticks.
+TEST_F(EtnoGjenstandTest, NesteAndForrigeAreOfferedAsSoonAsTheFirstObjectShows)
+{
+    Open(ObjectWhere("true"));
+    ASSERT_TRUE(viewer->Usable());
+    EXPECT_TRUE(viewer->ActionNext->isEnabled());
+    EXPECT_TRUE(viewer->ActionPrevious->isEnabled());
+}
+
 TEST_F(EtnoGjenstandTest, ANewConditionIsMadeLinkedDatedAndSignedAndLagreCommitsIt)
 {
     const QString object = ObjectWhere("g.tilstandskommentar_hid is null");
