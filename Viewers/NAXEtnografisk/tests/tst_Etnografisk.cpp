@@ -23,6 +23,7 @@
 #include "NAX_MetaData.h"
 #include "NAX_MetaDataField.h"
 #include "NAX_MetaDataOperations.h"
+#include "NAX_Properties.h"
 #include "NAX_QueryBuilder.h"
 #include "NAX_QuerySystem.h"
 #include "NAX_SearchDialog.h"

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <gmock/gmock.h>
 
 using namespace OracleTest;
 
