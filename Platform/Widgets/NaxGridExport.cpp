@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QProgressDialog>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QTextStream>
 #include <cerrno>
@@ -130,6 +131,17 @@ QString FileFailureReason(lxw_error error)
     return errno != 0 ? qt_error_string(errno) + QStringLiteral(" (") + library + QLatin1Char(')') : library;
 }
 
+// The sheet bears the name the user gave the file, less what a sheet's name may not hold
+// (some characters, more than 31 of them, an apostrophe first or last); "Ark1" when nothing
+// is left.
+QString SheetName(const QString& path)
+{
+    static const QRegularExpression notInName(QStringLiteral(R"([\[\]:*?/\\])"));
+    static const QRegularExpression apostrophesAtEnds(QStringLiteral("^'+|'+$"));
+    const QString name = QFileInfo(path).completeBaseName().remove(notInName).left(31).remove(apostrophesAtEnds).trimmed();
+    return name.isEmpty() ? QStringLiteral("Ark1") : name;
+}
+
 // A free name beside the target for the workbook while it is written, so that the target
 // stays as it was until the whole workbook is there.
 QString TemporaryPathBeside(const QString& path)
@@ -155,7 +167,7 @@ public:
         m_workbook = workbook_new_opt(QFile::encodeName(m_temporaryPath).constData(), &options);
         if (!m_workbook)
             RaiseNotWritten(path, QStringLiteral("kan ikke opprettes"));
-        m_sheet = workbook_add_worksheet(m_workbook, nullptr);
+        m_sheet = workbook_add_worksheet(m_workbook, SheetName(path).toUtf8().constData());
         m_bold = workbook_add_format(m_workbook);
         format_set_bold(m_bold);
         m_date = workbook_add_format(m_workbook);

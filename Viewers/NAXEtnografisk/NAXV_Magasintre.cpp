@@ -9,6 +9,8 @@
 #include "nax_treeview_dxtreelist.h"
 #include "Gui/MessageDlg.h"
 
+#include <QHash>
+
 namespace {
 
 const QString kMagasinrot = QStringLiteral("nax_etno_gjenstand#Rotnode#Magasin");
@@ -18,6 +20,20 @@ const QString kGjenstandNode = QStringLiteral("nax_etno_gjenstand#Gjenstand");
 bool IsOfType(const INaxTreeNode* node, const QString& type)
 {
     return node && node->GetNodeType() && node->GetNodeType()->GetName().compare(type, Qt::CaseInsensitive) == 0;
+}
+
+// What the user calls a kind of place; a kind the store added later shows as its code
+// written as a word.
+QString PlaceTypeCaption(const QString& type)
+{
+    static const QHash<QString, QString> captions{
+        {QStringLiteral("BYGNING"), QStringLiteral("Bygning")}, {QStringLiteral("OMRAADE"), QStringLiteral("Område")},
+        {QStringLiteral("MAGASIN"), QStringLiteral("Magasin")}, {QStringLiteral("SEKSJON"), QStringLiteral("Seksjon")},
+        {QStringLiteral("REOL"), QStringLiteral("Reol")},       {QStringLiteral("HYLLE"), QStringLiteral("Hylle")},
+        {QStringLiteral("MOTTAK"), QStringLiteral("Mottak")},
+    };
+    const QString code = type.toUpper();
+    return captions.value(code, code.left(1) + code.mid(1).toLower());
 }
 
 // A place id of the tree as a number; the tree's ids are the server's, anything else is a
@@ -62,7 +78,7 @@ void TMyLocalTreeEvents::StartDrag(INaxTreeview* treeview, QObject* sender, INax
         const QString type = node->GetProperties().GetValue(QStringLiteral("Stedstype")).toString();
         if (type.compare(QStringLiteral("BOKS"), Qt::CaseInsensitive) != 0
             && type.compare(QStringLiteral("FLYTTEKONTAINER"), Qt::CaseInsensitive) != 0)
-            throw Exception(QStringLiteral("Kan ikke flytte stedsnoder av type: ") + type);
+            throw Exception(QStringLiteral("Kan ikke flytte stedsnoder av type: ") + PlaceTypeCaption(type));
         auto* dragObject = new TmyDragObject(control);
         args.SetDragObject(dragObject);
         dragObject->DraggedPlaceId = node->GetID();

@@ -226,7 +226,7 @@ TEST_F(FormMainTest, ARegisterThatCannotBeReadLeavesTheViewersAndTheWindowsDefau
     start(NaxTest::kCurator);
     ASSERT_TRUE(NaxTableViewerConnectionList());
     EXPECT_GT(NaxTableViewerConnectionList()->Count(), 0);
-    EXPECT_TRUE(messages.texts.join(QLatin1Char('\n')).contains(QStringLiteral("pk_register")))
+    EXPECT_TRUE(messages.texts.join(QLatin1Char('\n')).contains(QStringLiteral("Du har ikke rettigheter til dette (ORA-01031)")))
         << messages.texts.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(window->statusBar()->isVisible());
     EXPECT_TRUE(window->NavigatorDock->isVisible());

@@ -526,7 +526,7 @@ TEST_F(ModuleVersionControlTest, RegisteringTheProgramTwiceOrAsTheCuratorIsRefus
         control.AddApplicationModule();
         FAIL() << "the curator may not register";
     } catch (const Exception& error) {
-        EXPECT_THAT(error.message().toStdString(), HasSubstr("permission denied"));
+        EXPECT_THAT(error.message().toStdString(), HasSubstr("ORA-01031"));
     }
     TNaxModuleVersionControl unset;
     EXPECT_THROW(unset.AddApplicationModule(), Exception);

@@ -36,7 +36,7 @@ TfrmFotoArk1_PhotoUploaderCustomData::TfrmFotoArk1_PhotoUploaderCustomData(QWidg
     connect(btnIkkeSted, &QPushButton::clicked, this, [this] { SetPlaceID(0); });
     auto* buttons = new QDialogButtonBox(this);
     btnOK = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    btnAvbryt = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    btnAvbryt = buttons->addButton(QStringLiteral("Avbryt"), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

@@ -39,7 +39,9 @@ constexpr TErrorText kErrorTexts[] = {
     {OracleErrorCode::kBroken, "Operasjonen ble avbrutt", "Operasjonen vart avbroten", false},
     {OracleErrorCode::kLogonDenied, "Feil brukernavn eller passord; påloggingen ble avvist",
      "Feil brukarnamn eller passord; påloggingen vart avvist", false},
-    {1031, "Du har ikke rettigheter til dette", "Du har ikkje rettar til dette", true},
+    // The refused schema, table or routine is the server's name for it, which tells the
+    // user nothing; the trace keeps the statement.
+    {1031, "Du har ikke rettigheter til dette", "Du har ikkje rettar til dette", false},
     {OracleErrorCode::kUnknownSavepoint, "Lagringspunktet finnes ikke", "Lagringspunktet finst ikkje", true},
     {1400, "Et felt som må fylles ut, er tomt", "Eit felt som må fyllast ut, er tomt", true},
     {1403, "Fant ingen data", "Fann ingen data", false},

@@ -475,6 +475,36 @@ for row in sheet.iter_rows(min_row=2, max_row=3, values_only=True):
               "Ause|None|None\n");
 }
 
+// The sheet bears the file's name as far as a sheet's name may hold it.
+TEST_F(NaxResultGridTest, ExcelExportNamesTheSheetAfterTheFile)
+{
+    grid.BeginUpdate();
+    grid.AddColumn({.fieldName = "navn", .caption = "NAVN", .width = 80});
+    grid.EndUpdate();
+    QTemporaryDir folder;
+    const struct {
+        const char* file;
+        const char* sheet;
+    } cases[] = {
+        {"Gjenstander i magasin.xlsx", "Gjenstander i magasin"},
+        {"Funn [2025]: øks?.xlsx", "Funn 2025 øks"},
+        {"'sitert'.xlsx", "sitert"},
+        {"Gjenstander fra utgravningen på Åsen i 2025.xlsx", "Gjenstander fra utgravningen på"},
+        {"[]*.xlsx", "Ark1"},
+    };
+    for (const auto& c : cases) {
+        const QString path = folder.filePath(QString::fromUtf8(c.file));
+        ASSERT_TRUE(NaxWriteGridAsExcel(grid.ExportContent(true), path)) << c.file;
+        // Read under a plain name: unzip takes brackets and stars in its argument as patterns.
+        const QString plain = folder.filePath("les.xlsx");
+        ASSERT_TRUE(QFile::rename(path, plain));
+        const QString workbook = ZipEntry(plain, "xl/workbook.xml");
+        EXPECT_TRUE(workbook.contains(QStringLiteral("<sheet name=\"%1\"").arg(QString::fromUtf8(c.sheet))))
+            << workbook.toStdString();
+        QFile::remove(plain);
+    }
+}
+
 // The export asks for the file in the user's documents folder, or in the home folder where
 // there is none, and a cancelled question writes nothing.
 TEST_F(NaxResultGridTest, ExportsAskForTheFileInTheUsersDocuments)

@@ -26,6 +26,7 @@
 #include "NAX_MetaData.h"
 #include "NAX_MetaDataField.h"
 #include "NAX_MetaDataOperations.h"
+#include "NAX_Properties.h"
 #include "NAX_QueryBuilder.h"
 #include "NAX_QuerySystem.h"
 #include "NAX_SearchDialog.h"
@@ -56,6 +57,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSettings>
@@ -435,6 +437,42 @@ TEST_F(EtnografiskTest, TheGuestChangesNothing)
     TNaxTreeview_StartDragEventArgs args;
     EXPECT_THROW(events.StartDrag(viewer->StorageTree().get(), nullptr, args), EAbort);
     EXPECT_EQ(args.GetDragObject(), nullptr);
+}
+
+// Only boxes and moving containers are dragged; any other place on the path to an object
+// is refused by the name of its kind.
+TEST_F(EtnografiskTest, APlaceThatIsNoBoxIsRefusedByItsKindsName)
+{
+    auto viewer = Viewer();
+    viewer->ShowObject(Object("gyldigrevitapakke.sisteflyttehid(g.gjenstandid) > 0 AND EXISTS (SELECT 1 FROM "
+                              "nax_etno_gjenstand_o.view_etno_magasinrevisjon v WHERE v.gjenstandid = g.gjenstandid "
+                              "AND v.mag_reol IS NOT NULL)"),
+                       nullptr);
+    viewer->ShowPlacement();
+    QStringList path;
+    for (const INaxTreeNode* node = viewer->StorageTree()->GetSelectedNode().get(); node; node = node->GetParent())
+        path << node->GetID();
+    const QHash<QString, QString> captions{{"OMRAADE", "Område"}, {"MAGASIN", "Magasin"}, {"SEKSJON", "Seksjon"},
+                                           {"REOL", "Reol"},       {"HYLLE", "Hylle"}};
+    TMyLocalTreeEvents events(viewer.get());
+    QStringList refused;
+    for (INaxTreeNodePtr node = viewer->StorageTree()->GetRootNode(); node;) {
+        INaxTreeNodePtr next;
+        for (int i = 0; i < node->GetChildCount() && !next; ++i) {
+            if (path.contains(node->GetChild(i)->GetID()))
+                next = node->GetChild(i);
+        }
+        node = next;
+        const QString type = node ? node->GetProperties().GetValue(QStringLiteral("Stedstype")).toString() : QString();
+        if (!captions.contains(type))
+            continue;
+        viewer->StorageTree()->SetFocusedNode(node);
+        TNaxTreeview_StartDragEventArgs args;
+        EXPECT_THAT([&] { events.StartDrag(viewer->StorageTree().get(), nullptr, args); },
+                    testing::ThrowsMessage<Exception>(testing::StrEq(("Kan ikke flytte stedsnoder av type: " + captions[type]).toStdString())));
+        refused << type;
+    }
+    EXPECT_TRUE(refused.contains("REOL")) << refused.join(' ').toStdString();
 }
 
 // A search value matches a warehouse text as the whole of it or as one of its "/" parts,

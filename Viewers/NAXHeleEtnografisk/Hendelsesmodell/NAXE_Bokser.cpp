@@ -8,11 +8,15 @@
 #include "ZyStrings.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TNaxBoksDialog::TNaxBoksDialog(const QString& caption, const QString& typeCaption, QWidget* parent)
     : QDialog(parent)
@@ -43,6 +47,12 @@ TNaxBoksDialog::TNaxBoksDialog(const QString& caption, const QString& typeCaptio
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addLayout(buttons);
+    // Wide enough for the frame to show the whole title, in its bold font, beside the
+    // window's icon and its buttons.
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    const int frameControls = 4 * style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    setMinimumWidth(std::max(layout->minimumSize().width(), QFontMetrics(titleFont).horizontalAdvance(caption) + frameControls));
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] {
         if (NaxApplication::RunUserAction([this] { Opprett(); }))

@@ -20,6 +20,11 @@ void SkrivStrekkode(INaxStrekkodeRutiner& rutiner, const QVariant& id, const std
         NAX_ASSERT(strekkodeid.toString() != QStringLiteral("-1"));
     }
     const QVariant objekttype = rutiner.StrekkodeObjekttype(id);
+    // Only objects, boxes and moving containers have a kind of label; in the storage tree
+    // that leaves the boxes and containers.
+    if (objekttype.isNull())
+        throw Exception(QStringLiteral("Bare bokser og flyttekontainere kan få strekkodelapp her. "
+                                       "Velg en boks eller en flyttekontainer i treet."));
     if (strekkodeid.isNull()) {
         strekkodeid = rutiner.FinnLagUnikId(id, QStringLiteral("etnografi zorva"), objekttype);
         commitChanges();

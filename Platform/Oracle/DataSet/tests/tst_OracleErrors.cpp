@@ -93,7 +93,7 @@ TEST_F(OracleErrorTest, ServerErrorsBecomeTheOracleCodes)
         {"select oratest.strict_name(1) from dual", 1422, "Spørringen ga flere rader enn én (ORA-01422)"},
         {"select nax_raise(-20123, 'Objektet er låst') from dual", 20123, "Objektet er låst"},
         {"select nax_raise(20007, 'Sju') from dual", 20007, "Sju"},
-        {"select * from oratest.hemmelig", 1031, "Du har ikke rettigheter til dette (ORA-01031: permission denied for table hemmelig)"},
+        {"select * from oratest.hemmelig", 1031, "Du har ikke rettigheter til dette (ORA-01031)"},
         {"insert into oratest.barn (id, forelder) values (2, 99)", 2291,
          "Raden viser til en rad som ikke finnes (ORA-02291: insert or update on table \"barn\" violates foreign key constraint"},
         {"update oratest.barn set forelder = 99 where id = 1", 2291,
@@ -157,6 +157,11 @@ TEST(OracleErrorMessages, AreNorwegianWithTheCodeAfterTheText)
         {942, "relation \"x\" does not exist", "42P01", nynorsk,
          "Tabellen eller visinga finst ikkje (ORA-00942: relation \"x\" does not exist)"},
         {20123, "Objektet er låst", "NX123", nynorsk, "Objektet er låst"},
+        // A refusal says so in Norwegian alone, whatever the server refused.
+        {1031, "permission denied for schema nax_felles", "42501", bokmal, "Du har ikke rettigheter til dette (ORA-01031)"},
+        {1031, "permission denied for sequence varianter_seq", "42501", nynorsk, "Du har ikkje rettar til dette (ORA-01031)"},
+        {1031, "permission denied for procedure lagre_variant", "42501", bokmal,
+         "Du har ikke rettigheter til dette (ORA-01031)"},
         {0, "cannot insert multiple commands into a prepared statement", "42601", bokmal,
          "SQL-teksten har en syntaksfeil, eller den har mer enn én setning "
          "(SQLSTATE 42601: cannot insert multiple commands into a prepared statement)"},

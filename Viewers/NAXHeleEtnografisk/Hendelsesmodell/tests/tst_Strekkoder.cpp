@@ -15,9 +15,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
+#include <gmock/gmock.h>
 
 using namespace OracleTest;
 
@@ -282,12 +285,14 @@ TEST_F(StrekkodeTest, ANewBarcodeIsCommittedBeforeItsLabelIsPrinted)
               (QStringList{"SJEKKOMSTREKKODEFINNES", "GETSTREKKODEOBJEKTTYPE", "FINNLAGUNIKIDFOROBJEKT", "LAGSTREKKODELAPP"}));
 }
 
-TEST_F(StrekkodeTest, AServerRefusalPrintsNothing)
+TEST_F(StrekkodeTest, ARefusalPrintsNothing)
 {
-    // A building has no kind of barcode.
+    // A building has no kind of barcode: the user reads which places have one.
     const QString building = Value("select min(stedid) from sted where stedstype = 'BYGNING'");
     bool committed = false;
-    EXPECT_EQ(ErrorCodeOf([&] { Skriv(building, [&] { committed = true; }); }), 20116);
+    EXPECT_THAT([&] { Skriv(building, [&] { committed = true; }); },
+                ::testing::ThrowsMessage<Exception>(::testing::StrEq(
+                    "Bare bokser og flyttekontainere kan få strekkodelapp her. Velg en boks eller en flyttekontainer i treet.")));
     EXPECT_FALSE(committed);
     EXPECT_TRUE(Jobs().isEmpty());
 
@@ -311,6 +316,17 @@ TEST_F(BoksDialogTest, OpprettEndsWithOkOnlyOnceTheServerMadeTheBoxes)
     EXPECT_EQ(strekkoder.CBox_type->currentText(), "Boks");
     Tfrm_lagBokser lagBokser(nullptr, services);
     EXPECT_EQ(lagBokser.windowTitle(), "LagBokser");
+    // Shown, each is wide enough for its frame to show the whole bold title beside the
+    // window's icon and buttons.
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&strekkoder, &lagBokser}) {
+        dialog->show();
+        QFont title = dialog->font();
+        title.setBold(true);
+        EXPECT_GE(dialog->width(), QFontMetrics(title).horizontalAdvance(dialog->windowTitle())
+                                       + 3 * dialog->style()->pixelMetric(QStyle::PM_TitleBarHeight))
+            << dialog->windowTitle().toStdString();
+        dialog->hide();
+    }
     const struct {
         TNaxBoksDialog* dialog;
         const char* antall;
