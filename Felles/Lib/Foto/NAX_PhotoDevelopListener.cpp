@@ -6,6 +6,7 @@
 #include "NAX_PhotoUploader.h"
 #include "NaxDirectoryWatch.h"
 #include "NaxException.h"
+#include "OracleError.h"
 #include "ZyStatusReporter.h"
 
 #include <QDateTime>
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QTimer>
 
 namespace {
@@ -66,6 +68,27 @@ QString MoveKeepingBoth(const QString& from, const QString& folder, const QStrin
         if (!QFileInfo(target).exists() && !QFileInfo(target).isSymLink())
             return {};
     }
+}
+
+// The server's refusals of a picture itself (not a picture it opens, too large, damaged):
+// the same file is refused every time, so it goes aside instead of waiting.
+bool IsPictureRefusal(const EOracleError& error)
+{
+    return error.ErrorCode() >= 20451 && error.ErrorCode() <= 20453;
+}
+
+// Why the file is no picture the server takes, read from its bytes, not its name; empty
+// when it may be one.
+QString Unreadable(const QString& file)
+{
+    if (QFileInfo(file).size() == 0)
+        return QStringLiteral("Filen er tom");
+    QImageReader reader(file);
+    reader.setDecideFormatFromContent(true);
+    static const QList<QByteArray> accepted {"jpeg", "jpg", "png", "tiff", "tif", "bmp"};
+    if (!accepted.contains(reader.format().toLower()))
+        return QStringLiteral("Ukjent bildeformat");
+    return {};
 }
 
 } // namespace
@@ -166,7 +189,23 @@ void TNaxPhotoDevelopDirectoryListener::ProcessDevelopDirectory(const QString& r
         const QString temporary = file + kTemporarySuffix;
         if (!renameWhenStill(file, temporary, triesLeft))
             continue;
-        takeIn(file, temporary, raw, recordId);
+        if (const QString reason = Unreadable(temporary); !reason.isEmpty()) {
+            setAside(temporary, name, reason);
+            continue;
+        }
+        try {
+            takeIn(file, temporary, raw, recordId);
+        } catch (const EOracleError& error) {
+            if (!IsPictureRefusal(error)) {
+                QFile::rename(temporary, file);
+                throw;
+            }
+            setAside(temporary, name, error.Message());
+            continue;
+        } catch (...) {
+            QFile::rename(temporary, file);
+            throw;
+        }
         if (MoveKeepingBoth(temporary, m_folders.transferred, name).isEmpty()) {
             // Taken in already: out of every pass's way, but not into the transferred folder.
             QFile::rename(temporary, file + QStringLiteral(".overfort"));
@@ -230,7 +269,24 @@ void TNaxPhotoDevelopDirectoryListener::takeIn(const QString& file, const QStrin
         m_services->Commit();
     } catch (...) {
         m_services->Rollback();
-        QFile::rename(temporary, file);
         throw;
     }
+}
+
+QString TNaxPhotoDevelopDirectoryListener::RefusedFolder() const
+{
+    return QFileInfo(QDir::cleanPath(m_folders.transferred)).dir().filePath(kRefusedFolderName);
+}
+
+void TNaxPhotoDevelopDirectoryListener::setAside(const QString& temporary, const QString& name, const QString& reason)
+{
+    const QString folder = RefusedFolder();
+    const QString target = QDir().mkpath(folder) ? MoveKeepingBoth(temporary, folder, name) : QString();
+    if (target.isEmpty()) {
+        // Out of every pass's way all the same, beside its own name.
+        QFile::rename(temporary, QDir(m_folders.develop).filePath(name + QStringLiteral(".avvist")));
+        Report(QStringLiteral("%1 ble avvist (%2) og kunne ikke flyttes til %3").arg(name, reason, folder));
+        return;
+    }
+    Report(QStringLiteral("%1 ble avvist (%2) og er flyttet til %3").arg(name, reason, target));
 }

@@ -35,13 +35,17 @@ struct TNaxDevelopFolders {
 //
 // The work runs on a session of its own, cloned from the services given, so that the host's
 // unsaved edits are never committed with it. A file under way is renamed "<name>.naxtmp",
-// which no pass reads; a failure rolls the file's work back, renames it back and is told on
-// the main window's status line, and the file waits for the next change.
+// which no pass reads. A file that is no picture the server takes (empty, not a picture, too
+// large, damaged) is moved to the refused folder and named on the main window's status line,
+// and the pass goes on; any other failure rolls the file's work back, renames it back, is
+// told on the status line and ends the pass, and the file waits for the next change.
 class TNaxPhotoDevelopDirectoryListener : public INaxPhotoDevelopDirectoryListener {
 public:
     static constexpr int kTriesPerPass = 20;
     static constexpr int kSettleWaitMs = 1000;
     static inline const QString kTemporarySuffix = QStringLiteral(".naxtmp");
+    // Beside the transferred folder: files the take-in refuses, never deleted.
+    static inline const QString kRefusedFolderName = QStringLiteral("Avvist");
 
     TNaxPhotoDevelopDirectoryListener(std::shared_ptr<INaxPhotoUploading_ExternalObjectViewer> host,
                                       std::shared_ptr<INaxPhotoUploadingHandler> handler,
@@ -67,6 +71,9 @@ private:
     // went meanwhile or another pass has it.
     bool renameWhenStill(const QString& file, const QString& temporary, int& triesLeft);
     void takeIn(const QString& file, const QString& temporary, const QString& raw, const QString& recordId);
+    QString RefusedFolder() const;
+    // Moves a refused file from its temporary name into the refused folder and says so.
+    void setAside(const QString& temporary, const QString& name, const QString& reason);
     void renameLeftoversBack() const;
     QString findRawFile(const QString& developed) const;
 

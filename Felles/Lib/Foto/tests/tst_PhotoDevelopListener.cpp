@@ -5,6 +5,7 @@
 #include "NAX_PhotoUploader.h"
 #include "NaxRaises.h"
 #include "OracleDataSet.h"
+#include "TiffPages.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -250,6 +251,58 @@ TEST_F(PhotoDevelopListenerTest, AnEarlierTransferredFileOfTheSameNameIsKept)
     for (const QString& name : earlier)
         EXPECT_EQ(Bytes(QDir(folders.transferred).filePath(name)), name.toUtf8());
     EXPECT_EQ(Bytes(QDir(folders.transferred).filePath(QStringLiteral("K (3).tif"))), developed);
+}
+
+// A file that is no picture the server takes goes aside, named, and the files after it go on.
+TEST_F(PhotoDevelopListenerTest, ARefusedFileIsSetAsideAndNamedAndTheOthersAreTakenIn)
+{
+    Develop(QStringLiteral("L.tif"), QStringLiteral("L.CR2"));
+    Develop(QStringLiteral("M.tif"), QStringLiteral("M.CR2"));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* reason;
+    } bad[] = {
+        // A TIFF over the server's limit: only the server finds it out.
+        {"stor.tif", TiffPages({QSize(12000, 12000)}, false), "Bildet er for stort: 12000x12000 punkter"},
+        {"tekst.tif", "ikke et bilde", "Ukjent bildeformat"},
+        {"tom.tif", "", "Filen er tom"},
+    };
+    for (const auto& b : bad) {
+        QFile file(Developed(QString::fromLatin1(b.name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(b.bytes);
+        QFile raw(QDir(folders.raw).filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".cr2")));
+        ASSERT_TRUE(raw.open(QIODevice::WriteOnly));
+        raw.write("raw");
+    }
+    // One of the same name refused before stays.
+    const QString refused = QDir(folder.path()).filePath(QStringLiteral("Avvist"));
+    ASSERT_TRUE(QDir().mkpath(refused));
+    QFile earlier(QDir(refused).filePath(QStringLiteral("tom.tif")));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.close();
+    const auto listener = Listen(services);
+    listener->ProcessDevelopDirectory(object);
+
+    EXPECT_EQ(Sheets("L.tif"), QStringLiteral("1"));
+    EXPECT_EQ(Sheets("M.tif"), QStringLiteral("1"));
+    EXPECT_EQ(Entries(folders.transferred), (QStringList {QStringLiteral("L.tif"), QStringLiteral("M.tif")}));
+    EXPECT_EQ(Entries(folders.develop), QStringList());
+    EXPECT_EQ(Entries(refused), (QStringList {QStringLiteral("stor.tif"), QStringLiteral("tekst.tif"),
+                                              QStringLiteral("tom (2).tif"), QStringLiteral("tom.tif")}));
+    QStringList expected;
+    for (const auto& b : bad) {
+        const QString name = QString::fromLatin1(b.name);
+        EXPECT_EQ(Sheets(name), QStringLiteral("0"));
+        expected.prepend(QStringLiteral("%1 ble avvist (%2) og er flyttet til %3")
+                             .arg(name, QString::fromUtf8(b.reason),
+                                  QDir(refused).filePath(name == QStringLiteral("tom.tif") ? QStringLiteral("tom (2).tif") : name)));
+        EXPECT_EQ(Bytes(QDir(refused).filePath(name == QStringLiteral("tom.tif") ? QStringLiteral("tom (2).tif") : name)),
+                  b.bytes);
+    }
+    EXPECT_EQ(reports, expected);
+    EXPECT_EQ(host->refreshed, 2);
 }
 
 TEST_F(PhotoDevelopListenerTest, TheWatchTakesFilesInWhileARecordIsShownAndReportsFailuresOnTheStatusLine)
