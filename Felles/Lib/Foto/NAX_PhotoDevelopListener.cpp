@@ -20,6 +20,9 @@
 namespace {
 
 const QString kProblem = QStringLiteral("Problem under automatisk opplasting av bilde: ");
+// The files of a folder the take-in reads: a name that begins with a dot is a file like any
+// other.
+constexpr QDir::Filters kPlainFiles = QDir::Files | QDir::NoSymLinks | QDir::Hidden;
 // The format of raw photo files and of uploaded photo files alike.
 constexpr int kRawPhotoFormatID = 1;
 
@@ -149,7 +152,7 @@ void TNaxPhotoDevelopDirectoryListener::renameLeftoversBack() const
 {
     const QFileInfoList leftovers =
         QDir(m_folders.develop)
-            .entryInfoList({QStringLiteral("*") + kTemporarySuffix}, QDir::Files | QDir::NoSymLinks);
+            .entryInfoList({QStringLiteral("*") + kTemporarySuffix}, kPlainFiles);
     for (const QFileInfo& leftover : leftovers) {
         const QString file = leftover.absoluteFilePath().chopped(kTemporarySuffix.size());
         if (!FilesUnderRenaming().contains(file) && !QFileInfo::exists(file))
@@ -160,7 +163,7 @@ void TNaxPhotoDevelopDirectoryListener::renameLeftoversBack() const
 QString TNaxPhotoDevelopDirectoryListener::findRawFile(const QString& developed) const
 {
     const QString wanted = QFileInfo(developed).completeBaseName() + QLatin1Char('.') + m_folders.rawExtension;
-    const QFileInfoList candidates = QDir(m_folders.raw).entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name);
+    const QFileInfoList candidates = QDir(m_folders.raw).entryInfoList(kPlainFiles, QDir::Name);
     for (const QFileInfo& candidate : candidates)
         if (candidate.fileName().compare(wanted, Qt::CaseInsensitive) == 0)
             return candidate.absoluteFilePath();
@@ -174,7 +177,7 @@ void TNaxPhotoDevelopDirectoryListener::ProcessDevelopDirectory(const QString& r
     QStringList files;
     for (const QFileInfo& entry : QDir(m_folders.develop)
                                       .entryInfoList({QStringLiteral("*.tif")},
-                                                     QDir::Files | QDir::NoSymLinks | QDir::Hidden, QDir::Name))
+                                                     kPlainFiles, QDir::Name))
         files << entry.absoluteFilePath();
     int triesLeft = kTriesPerPass;
     while (!files.isEmpty()) {

@@ -232,6 +232,23 @@ TEST_F(PhotoDevelopListenerTest, AFileThatWentIsSkippedAndALeftoverOfAnEndedPass
     EXPECT_EQ(Entries(folders.transferred), QStringList {QStringLiteral("F.tif")});
 }
 
+// Names that begin with a dot are files like any other, in all three folders.
+TEST_F(PhotoDevelopListenerTest, FilesWhoseNamesBeginWithADotAreTakenIn)
+{
+    const QStringList names {QStringLiteral("..tif"), QStringLiteral(".skjult.tif"), QStringLiteral("N.tif")};
+    for (const QString& name : names)
+        Develop(name, QFileInfo(name).completeBaseName() + QStringLiteral(".CR2"));
+    // A leftover of a pass that never ended.
+    ASSERT_TRUE(QFile::rename(Developed(".skjult.tif"), Developed(".skjult.tif.naxtmp")));
+    const auto listener = Listen(services);
+    listener->ProcessDevelopDirectory(object);
+    EXPECT_EQ(reports, QStringList());
+    for (const QString& name : names)
+        EXPECT_EQ(Sheets(name), QStringLiteral("1")) << qPrintable(name);
+    EXPECT_EQ(Entries(folders.develop), QStringList());
+    EXPECT_EQ(Entries(folders.transferred), names);
+}
+
 // Files of an earlier take-in under the same name stay; the new one gets the first free suffix.
 TEST_F(PhotoDevelopListenerTest, AnEarlierTransferredFileOfTheSameNameIsKept)
 {
