@@ -23,6 +23,15 @@ const QString kProblem = QStringLiteral("Problem under automatisk opplasting av 
 // The files of a folder the take-in reads: a name that begins with a dot is a file like any
 // other.
 constexpr QDir::Filters kPlainFiles = QDir::Files | QDir::NoSymLinks | QDir::Hidden;
+// The names of the pictures the server takes (JPEG, PNG, TIFF, BMP), and the names this
+// take-in gives files on their way.
+const QSet<QString> kPictureSuffixes {QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("png"),
+                                     QStringLiteral("tif"),  QStringLiteral("tiff"), QStringLiteral("bmp")};
+// A file that could not be moved to its folder stays beside its own name with one of these.
+const QString kTakenInSuffix = QStringLiteral(".overfort");
+const QString kRefusedSuffix = QStringLiteral(".avvist");
+const QSet<QString> kOwnSuffixes {TNaxPhotoDevelopDirectoryListener::kTemporarySuffix.mid(1), kTakenInSuffix.mid(1),
+                                  kRefusedSuffix.mid(1)};
 // The format of raw photo files and of uploaded photo files alike.
 constexpr int kRawPhotoFormatID = 1;
 
@@ -160,6 +169,25 @@ void TNaxPhotoDevelopDirectoryListener::renameLeftoversBack() const
     }
 }
 
+QStringList TNaxPhotoDevelopDirectoryListener::developedFiles()
+{
+    QStringList files;
+    QSet<QString> skipped;
+    for (const QFileInfo& entry : QDir(m_folders.develop).entryInfoList(kPlainFiles, QDir::Name)) {
+        const QString suffix = entry.suffix().toLower();
+        if (kPictureSuffixes.contains(suffix))
+            files << entry.absoluteFilePath();
+        else if (!kOwnSuffixes.contains(suffix))
+            skipped << entry.fileName();
+    }
+    // Each said once while it lies there.
+    for (const QString& name : skipped)
+        if (!m_skipped.contains(name))
+            Report(QStringLiteral("%1 er hoppet over: bare bilder i JPEG, PNG, TIFF og BMP tas inn").arg(name));
+    m_skipped = skipped;
+    return files;
+}
+
 QString TNaxPhotoDevelopDirectoryListener::findRawFile(const QString& developed) const
 {
     const QString wanted = QFileInfo(developed).completeBaseName() + QLatin1Char('.') + m_folders.rawExtension;
@@ -174,11 +202,7 @@ void TNaxPhotoDevelopDirectoryListener::ProcessDevelopDirectory(const QString& r
 {
     NAX_ASSERT(m_photoCardTable);
     renameLeftoversBack();
-    QStringList files;
-    for (const QFileInfo& entry : QDir(m_folders.develop)
-                                      .entryInfoList({QStringLiteral("*.tif")},
-                                                     kPlainFiles, QDir::Name))
-        files << entry.absoluteFilePath();
+    QStringList files = developedFiles();
     int triesLeft = kTriesPerPass;
     while (!files.isEmpty()) {
         const QString file = files.takeLast();
@@ -211,7 +235,7 @@ void TNaxPhotoDevelopDirectoryListener::ProcessDevelopDirectory(const QString& r
         }
         if (MoveKeepingBoth(temporary, m_folders.transferred, name).isEmpty()) {
             // Taken in already: out of every pass's way, but not into the transferred folder.
-            QFile::rename(temporary, file + QStringLiteral(".overfort"));
+            QFile::rename(temporary, file + kTakenInSuffix);
             Report(kProblem + QStringLiteral("%1 er lastet inn, men kunne ikke flyttes til %2")
                                   .arg(file, QDir(m_folders.transferred).filePath(name)));
         }
@@ -287,7 +311,7 @@ void TNaxPhotoDevelopDirectoryListener::setAside(const QString& temporary, const
     const QString target = QDir().mkpath(folder) ? MoveKeepingBoth(temporary, folder, name) : QString();
     if (target.isEmpty()) {
         // Out of every pass's way all the same, beside its own name.
-        QFile::rename(temporary, QDir(m_folders.develop).filePath(name + QStringLiteral(".avvist")));
+        QFile::rename(temporary, QDir(m_folders.develop).filePath(name + kRefusedSuffix));
         Report(QStringLiteral("%1 ble avvist (%2) og kunne ikke flyttes til %3").arg(name, reason, folder));
         return;
     }

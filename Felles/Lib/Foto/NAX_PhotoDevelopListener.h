@@ -27,7 +27,7 @@ struct TNaxDevelopFolders {
     QString rawExtension; // the effective one
 };
 
-// Takes every developed TIFF written into the develop folder in for the record the host
+// Takes every developed picture (JPEG, PNG, TIFF, BMP) written into the develop folder in for the record the host
 // viewer shows: a new photo sheet with the file's name, the file uploaded for it with the
 // upload script, the raw file of the same base name as a further source of that media file,
 // the sheet's media-group links copied to the shown record, one commit, and the developed
@@ -71,6 +71,8 @@ private:
     // went meanwhile or another pass has it.
     bool renameWhenStill(const QString& file, const QString& temporary, int& triesLeft);
     void takeIn(const QString& file, const QString& temporary, const QString& raw, const QString& recordId);
+    // The develop folder's pictures; the other files are named on the status line.
+    QStringList developedFiles();
     QString RefusedFolder() const;
     // Moves a refused file from its temporary name into the refused folder and says so.
     void setAside(const QString& temporary, const QString& name, const QString& reason);
@@ -88,4 +90,6 @@ private:
     std::unique_ptr<TDirectoryWatch> m_watch;
     bool m_processing = false;
     bool m_changedMeanwhile = false;
+    // The develop folder's files that are no pictures, as the last pass found them.
+    QSet<QString> m_skipped;
 };

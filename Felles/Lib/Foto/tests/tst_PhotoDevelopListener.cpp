@@ -65,13 +65,13 @@ protected:
     QString Folder(const char* name) const { return QDir(folder.path()).filePath(QString::fromLatin1(name)); }
     QString Developed(const QString& name) const { return QDir(folders.develop).filePath(name); }
 
-    // A developed TIFF and, unless rawName is empty, its raw file: bytes that no picture
+    // A developed picture in the format of its name and, unless rawName is empty, its raw file: bytes that no picture
     // reader opens, as a camera's raw file.
     void Develop(const QString& name, const QString& rawName)
     {
         QImage picture(48, 32, QImage::Format_RGB32);
         picture.fill(Qt::darkYellow);
-        ASSERT_TRUE(picture.save(Developed(name), "TIFF"));
+        ASSERT_TRUE(picture.save(Developed(name)));
         if (!rawName.isEmpty()) {
             QFile raw(QDir(folders.raw).filePath(rawName));
             ASSERT_TRUE(raw.open(QIODevice::WriteOnly));
@@ -247,6 +247,26 @@ TEST_F(PhotoDevelopListenerTest, FilesWhoseNamesBeginWithADotAreTakenIn)
         EXPECT_EQ(Sheets(name), QStringLiteral("1")) << qPrintable(name);
     EXPECT_EQ(Entries(folders.develop), QStringList());
     EXPECT_EQ(Entries(folders.transferred), names);
+}
+
+// Every picture the server takes is taken in; any other file is named once while it lies there.
+TEST_F(PhotoDevelopListenerTest, JpegPngAndBmpAreTakenInAndOtherFilesAreNamedOnce)
+{
+    const QStringList pictures {QStringLiteral("P.jpg"), QStringLiteral("Q.PNG"), QStringLiteral("R.bmp")};
+    for (const QString& name : pictures)
+        Develop(name, QFileInfo(name).completeBaseName() + QStringLiteral(".CR2"));
+    QFile note(Developed(QStringLiteral("notat.txt")));
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.write("ikke et bilde");
+    note.close();
+    const auto listener = Listen(services);
+    listener->ProcessDevelopDirectory(object);
+    listener->ProcessDevelopDirectory(object);
+    for (const QString& name : pictures)
+        EXPECT_EQ(Sheets(name), QStringLiteral("1")) << qPrintable(name);
+    EXPECT_EQ(Entries(folders.transferred), pictures);
+    EXPECT_EQ(Entries(folders.develop), QStringList {QStringLiteral("notat.txt")});
+    EXPECT_EQ(reports, QStringList {QStringLiteral("notat.txt er hoppet over: bare bilder i JPEG, PNG, TIFF og BMP tas inn")});
 }
 
 // Files of an earlier take-in under the same name stay; the new one gets the first free suffix.
