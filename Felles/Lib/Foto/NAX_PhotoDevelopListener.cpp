@@ -1,12 +1,15 @@
 #include "NAX_PhotoDevelopListener.h"
 
+#include "NAX_Basis.h"
 #include "NAX_DBServices.h"
 #include "NAX_MediaFileUtilities.h"
 #include "NAX_MetaDataTable.h"
 #include "NAX_PhotoUploader.h"
+#include "NAX_ProgressDialog.h"
 #include "NaxDirectoryWatch.h"
 #include "NaxException.h"
 #include "OracleError.h"
+#include "OracleSession.h"
 #include "ZyStatusReporter.h"
 
 #include <QDateTime>
@@ -15,7 +18,12 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QScopeGuard>
+#include <QThread>
 #include <QTimer>
+
+#include <atomic>
+#include <exception>
 
 namespace {
 
@@ -103,6 +111,47 @@ QString Unreadable(const QString& file)
     return {};
 }
 
+// The steps of the progress window's bar over the bytes of a take-in.
+constexpr int kProgressSteps = 1000;
+
+// The thread that runs a take-in's work on the listener's session.
+class TWorker : public QThread {
+public:
+    TWorker(TOracleSession& session, std::function<void()> work) : m_session(session), m_work(std::move(work)) {}
+    std::exception_ptr failure;
+
+protected:
+    void run() override
+    {
+        try {
+            m_work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        m_session.DetachWorker();
+    }
+
+private:
+    TOracleSession& m_session;
+    std::function<void()> m_work;
+};
+
+// Runs the work on a thread of its own, on the session, while the GUI thread waits in the
+// progress window's loop: the windows paint, and Cancel can break the session's statement.
+// Raises what the work raised.
+void RunOffTheGuiThread(TOracleSession& session, TNaxProgressDialog& progress, std::function<void()> work)
+{
+    TWorker worker(session, std::move(work));
+    QEventLoop loop;
+    QObject::connect(&worker, &QThread::finished, &loop, &QEventLoop::quit);
+    session.AttachWorker();
+    worker.start();
+    progress.ExecOwnInputOnly(loop);
+    worker.wait();
+    if (worker.failure)
+        std::rethrow_exception(worker.failure);
+}
+
 } // namespace
 
 TNaxPhotoDevelopDirectoryListener::TNaxPhotoDevelopDirectoryListener(
@@ -118,6 +167,12 @@ TNaxPhotoDevelopDirectoryListener::TNaxPhotoDevelopDirectoryListener(
 {
     NAX_ASSERT(services && m_targetTable && m_photoCardTable && m_host && m_handler);
     m_services = services->Clone();
+    const auto oracle = std::dynamic_pointer_cast<INaxOracleDOADBServices>(m_services);
+    NAX_ASSERT(oracle);
+    // The take-in runs on a thread of its own while the GUI thread waits; the session is the
+    // listener's alone.
+    m_session = oracle->GetSession();
+    m_session->SetThreadSafe(true);
     m_package = std::make_unique<TMediaFileUtilities>();
     m_services->AssignConnectionTo(m_package.get());
     Wait = [](int milliseconds) {
@@ -142,7 +197,6 @@ void TNaxPhotoDevelopDirectoryListener::changed()
         m_changedMeanwhile = true;
         return;
     }
-    m_processing = true;
     do {
         m_changedMeanwhile = false;
         try {
@@ -154,7 +208,6 @@ void TNaxPhotoDevelopDirectoryListener::changed()
             Report(kProblem + error.message());
         }
     } while (m_changedMeanwhile);
-    m_processing = false;
 }
 
 void TNaxPhotoDevelopDirectoryListener::renameLeftoversBack() const
@@ -200,7 +253,9 @@ QString TNaxPhotoDevelopDirectoryListener::findRawFile(const QString& developed)
 
 void TNaxPhotoDevelopDirectoryListener::ProcessDevelopDirectory(const QString& recordId)
 {
-    NAX_ASSERT(m_photoCardTable);
+    NAX_ASSERT(m_photoCardTable && !m_processing);
+    m_processing = true;
+    const auto passEnded = qScopeGuard([this] { m_processing = false; });
     renameLeftoversBack();
     QStringList files = developedFiles();
     int triesLeft = kTriesPerPass;
@@ -273,31 +328,59 @@ bool TNaxPhotoDevelopDirectoryListener::renameWhenStill(const QString& file, con
 void TNaxPhotoDevelopDirectoryListener::takeIn(const QString& file, const QString& temporary, const QString& raw,
                                                const QString& recordId)
 {
+    const QString name = QFileInfo(file).fileName();
+    const std::unique_ptr<TNaxUploadFile> developed = OpenFileForReading(temporary);
+    const std::unique_ptr<TNaxUploadFile> rawFile = OpenFileForReading(raw);
+    const qint64 total = std::max<qint64>(1, developed->size() + rawFile->size());
+    std::atomic<qint64> read = 0;
+    TNaxProgressDialog progress;
+    const auto onRead = [&](qint64 count) {
+        read += count;
+        QMetaObject::invokeMethod(
+            &progress, [&] { progress.SetPosition(int(read * kProgressSteps / total)); }, Qt::QueuedConnection);
+    };
+    developed->OnRead = onRead;
+    rawFile->OnRead = onRead;
+    progress.SetCaption(QStringLiteral("Fremkalte bilder"));
+    progress.SetMessage(QStringLiteral("Tar inn %1").arg(name));
+    progress.SetMax(kProgressSteps);
+    progress.SetCancelCaption(QStringLiteral("&Avbryt"));
+    progress.SetCancelEnabled(true);
+    bool cancelled = false;
+    progress.SetOnCancel([&](TNaxProgressDialog*) {
+        cancelled = true;
+        m_session->BreakExecution();
+    });
+    const INaxWait wait = NaxWaitManager().CreateWait();
+    progress.SetVisible(true);
     try {
-        const qint64 sheetId = m_services->SelectInteger(
-            QStringLiteral("SELECT ") + m_photoCardTable->GetSchemaName() + QStringLiteral(".fotoark_id_seq.nextval from dual"),
-            0);
-        NAX_ASSERT(sheetId >= 1);
-        m_services->ExecSQL(QStringLiteral("declare l_fotoarkid number; begin l_fotoarkid:=:id; INSERT INTO ")
-                                + m_photoCardTable->GetSchemaQualifiedName()
-                                + QStringLiteral(" (FOTOARK_ID, filmnr) VALUES(l_fotoarkid, :filmnr);end;"),
-                            {{QStringLiteral("id"), sheetId}, {QStringLiteral("filmnr"), QFileInfo(file).fileName()}},
-                            false);
-        const qint64 mediaFileId = UploadFileForRow(temporary, m_services, m_photoCardTable, QString::number(sheetId),
-                                                    m_processScript, false, file);
-        const QString serverRaw =
-            m_package->GET_DEST_PATH(kRawPhotoFormatID, m_photoCardTable->GetTableID()).toString();
-        const std::unique_ptr<TNaxUploadFile> rawFile = OpenFileForReading(raw);
-        WriteStreamToServerFile(*m_services, *rawFile, serverRaw);
-        rawFile->CheckUnchanged();
-        m_package->SET_FILE_AS_MEDIASRC(serverRaw, mediaFileId, kRawPhotoFormatID, m_photoCardTable->GetSchemaName());
-        m_package->KOPIERMEDIAGRUPPELINKER(m_photoCardTable->GetTableID(), sheetId, m_targetTable->GetTableID(),
-                                           recordId.toLongLong());
-        m_services->Commit();
+        RunOffTheGuiThread(*m_session, progress, [&] { store(file, *developed, *rawFile, recordId); });
     } catch (...) {
         m_services->Rollback();
+        if (cancelled)
+            throw Exception(QStringLiteral("Innlesingen av %1 ble avbrutt; filen ligger igjen i %2").arg(name, m_folders.develop));
         throw;
     }
+}
+
+void TNaxPhotoDevelopDirectoryListener::store(const QString& file, QIODevice& developed, QIODevice& raw,
+                                              const QString& recordId)
+{
+    const qint64 sheetId = m_services->SelectInteger(
+        QStringLiteral("SELECT ") + m_photoCardTable->GetSchemaName() + QStringLiteral(".fotoark_id_seq.nextval from dual"), 0);
+    NAX_ASSERT(sheetId >= 1);
+    m_services->ExecSQL(QStringLiteral("declare l_fotoarkid number; begin l_fotoarkid:=:id; INSERT INTO ")
+                            + m_photoCardTable->GetSchemaQualifiedName()
+                            + QStringLiteral(" (FOTOARK_ID, filmnr) VALUES(l_fotoarkid, :filmnr);end;"),
+                        {{QStringLiteral("id"), sheetId}, {QStringLiteral("filmnr"), QFileInfo(file).fileName()}}, false);
+    const qint64 mediaFileId = UploadStreamForRow(developed, file, m_services, m_photoCardTable, QString::number(sheetId),
+                                                  m_processScript, false);
+    const QString serverRaw = m_package->GET_DEST_PATH(kRawPhotoFormatID, m_photoCardTable->GetTableID()).toString();
+    WriteStreamToServerFile(*m_services, raw, serverRaw);
+    m_package->SET_FILE_AS_MEDIASRC(serverRaw, mediaFileId, kRawPhotoFormatID, m_photoCardTable->GetSchemaName());
+    m_package->KOPIERMEDIAGRUPPELINKER(m_photoCardTable->GetTableID(), sheetId, m_targetTable->GetTableID(),
+                                       recordId.toLongLong());
+    m_services->Commit();
 }
 
 QString TNaxPhotoDevelopDirectoryListener::RefusedFolder() const

@@ -10,7 +10,9 @@ class INaxDBServices;
 class INaxPhotoUploading_ExternalObjectViewer;
 class INaxPhotoUploadingHandler;
 class TDirectoryWatch;
+class QIODevice;
 class TMediaFileUtilities;
+class TOracleSession;
 class TNaxMetaData_Table;
 
 // Holding it keeps the develop folder watched; releasing the last reference ends the watch.
@@ -70,7 +72,11 @@ private:
     // Renames the file out of every pass's way once it has stopped changing; false when it
     // went meanwhile or another pass has it.
     bool renameWhenStill(const QString& file, const QString& temporary, int& triesLeft);
+    // The file's work, on a thread of its own, while a progress window names the file and
+    // offers to cancel; a failure rolls the work back.
     void takeIn(const QString& file, const QString& temporary, const QString& raw, const QString& recordId);
+    // The file's work itself, committed.
+    void store(const QString& file, QIODevice& developed, QIODevice& raw, const QString& recordId);
     // The develop folder's pictures; the other files are named on the status line.
     QStringList developedFiles();
     QString RefusedFolder() const;
@@ -82,6 +88,7 @@ private:
     std::shared_ptr<INaxPhotoUploading_ExternalObjectViewer> m_host;
     std::shared_ptr<INaxPhotoUploadingHandler> m_handler;
     std::shared_ptr<INaxDBServices> m_services;
+    TOracleSession* m_session = nullptr;
     std::unique_ptr<TMediaFileUtilities> m_package;
     TNaxMetaData_Table* m_targetTable;
     TNaxMetaData_Table* m_photoCardTable;

@@ -8,7 +8,11 @@
 #include "TiffPages.h"
 
 #include <QCryptographicHash>
+#include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 #include <QTest>
 #include <gmock/gmock.h>
 
@@ -340,6 +344,40 @@ TEST_F(PhotoDevelopListenerTest, ARefusedFileIsSetAsideAndNamedAndTheOthersAreTa
     }
     EXPECT_EQ(reports, expected);
     EXPECT_EQ(host->refreshed, 2);
+}
+
+// The take-in runs beside the window: a progress window names the file, and Avbryt stops it
+// while the server keeps it waiting, and leaves the file where it was.
+TEST_F(PhotoDevelopListenerTest, AFileUnderWayIsNamedInAProgressWindowAndCanBeCancelled)
+{
+    Develop(QStringLiteral("S.tif"), QStringLiteral("S.CR2"));
+    OracleTest::PgClient locker = Superuser();
+    locker.Value(QStringLiteral("begin"));
+    locker.Value(QStringLiteral("lock table nax_zorvafotoadm.fotoark in exclusive mode"));
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            const auto* label = window->findChild<QLabel*>();
+            auto* cancel = window->findChild<QPushButton*>();
+            if (window->isVisible() && label && cancel) {
+                shown = label->text() + QLatin1Char('|') + cancel->text();
+                cancel->click();
+            }
+        }
+    });
+    const auto listener = Listen(services);
+    // A take-in that keeps the window from its event loop ends with the server's lock timeout
+    // instead of waiting for ever.
+    listener->Services()->SelectString(QStringLiteral("select set_config('lock_timeout', '60s', false) from dual"), QString());
+    EXPECT_THAT([&] { listener->ProcessDevelopDirectory(object); },
+                Raises(QStringLiteral("Innlesingen av S.tif ble avbrutt; filen ligger igjen i ") + folders.develop));
+    locker.Value(QStringLiteral("commit"));
+    EXPECT_EQ(shown, QStringLiteral("Tar inn S.tif|&Avbryt"));
+    EXPECT_EQ(Sheets("S.tif"), QStringLiteral("0"));
+    EXPECT_EQ(Entries(folders.develop), QStringList {QStringLiteral("S.tif")});
+    EXPECT_EQ(Entries(folders.transferred), QStringList());
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(PhotoDevelopListenerTest, TheWatchTakesFilesInWhileARecordIsShownAndReportsFailuresOnTheStatusLine)
