@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -124,6 +126,15 @@ void TNaxProgressDialog::PollCancel()
         QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
     }
     m_polling = false;
+}
+
+void TNaxProgressDialog::ExecOwnInputOnly(QEventLoop& loop)
+{
+    const TOwnInputOnly ownInputOnly(*m_window);
+    // The loop takes the window's input already: a touch of a property need not poll.
+    const bool polling = std::exchange(m_polling, true);
+    loop.exec();
+    m_polling = polling;
 }
 
 void TNaxProgressDialog::LayoutControls()

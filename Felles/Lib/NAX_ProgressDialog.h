@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+class QEventLoop;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -50,6 +51,10 @@ public:
     void SetOnCancel(TNotifyEvent handler) { m_onCancel = std::move(handler); }
 
     void StepBy(int delta);
+
+    // Runs the loop until it quits, for work on another thread: the window takes its own
+    // input (Cancel among it), the other windows paint but take none.
+    void ExecOwnInputOnly(QEventLoop& loop);
 
     // The window, for placing it and for tests.
     QWidget* Window() const;

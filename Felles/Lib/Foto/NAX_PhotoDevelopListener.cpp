@@ -1,11 +1,15 @@
 #include "NAX_PhotoDevelopListener.h"
 
+#include "NAX_Basis.h"
 #include "NAX_DBServices.h"
 #include "NAX_MediaFileUtilities.h"
 #include "NAX_MetaDataTable.h"
 #include "NAX_PhotoUploader.h"
+#include "NAX_ProgressDialog.h"
 #include "NaxDirectoryWatch.h"
 #include "NaxException.h"
+#include "OracleError.h"
+#include "OracleSession.h"
 #include "ZyStatusReporter.h"
 
 #include <QDateTime>
@@ -13,11 +17,29 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QImageReader>
+#include <QScopeGuard>
+#include <QThread>
 #include <QTimer>
+
+#include <atomic>
+#include <exception>
 
 namespace {
 
 const QString kProblem = QStringLiteral("Problem under automatisk opplasting av bilde: ");
+// The files of a folder the take-in reads: a name that begins with a dot is a file like any
+// other.
+constexpr QDir::Filters kPlainFiles = QDir::Files | QDir::NoSymLinks | QDir::Hidden;
+// The names of the pictures the server takes (JPEG, PNG, TIFF, BMP), and the names this
+// take-in gives files on their way.
+const QSet<QString> kPictureSuffixes {QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("png"),
+                                     QStringLiteral("tif"),  QStringLiteral("tiff"), QStringLiteral("bmp")};
+// A file that could not be moved to its folder stays beside its own name with one of these.
+const QString kTakenInSuffix = QStringLiteral(".overfort");
+const QString kRefusedSuffix = QStringLiteral(".avvist");
+const QSet<QString> kOwnSuffixes {TNaxPhotoDevelopDirectoryListener::kTemporarySuffix.mid(1), kTakenInSuffix.mid(1),
+                                  kRefusedSuffix.mid(1)};
 // The format of raw photo files and of uploaded photo files alike.
 constexpr int kRawPhotoFormatID = 1;
 
@@ -68,6 +90,68 @@ QString MoveKeepingBoth(const QString& from, const QString& folder, const QStrin
     }
 }
 
+// The server's refusals of a picture itself (not a picture it opens, too large, damaged):
+// the same file is refused every time, so it goes aside instead of waiting.
+bool IsPictureRefusal(const EOracleError& error)
+{
+    return error.ErrorCode() >= 20451 && error.ErrorCode() <= 20453;
+}
+
+// Why the file is no picture the server takes, read from its bytes, not its name; empty
+// when it may be one.
+QString Unreadable(const QString& file)
+{
+    if (QFileInfo(file).size() == 0)
+        return QStringLiteral("Filen er tom");
+    QImageReader reader(file);
+    reader.setDecideFormatFromContent(true);
+    static const QList<QByteArray> accepted {"jpeg", "jpg", "png", "tiff", "tif", "bmp"};
+    if (!accepted.contains(reader.format().toLower()))
+        return QStringLiteral("Ukjent bildeformat");
+    return {};
+}
+
+// The steps of the progress window's bar over the bytes of a take-in.
+constexpr int kProgressSteps = 1000;
+
+// The thread that runs a take-in's work on the listener's session.
+class TWorker : public QThread {
+public:
+    TWorker(TOracleSession& session, std::function<void()> work) : m_session(session), m_work(std::move(work)) {}
+    std::exception_ptr failure;
+
+protected:
+    void run() override
+    {
+        try {
+            m_work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        m_session.DetachWorker();
+    }
+
+private:
+    TOracleSession& m_session;
+    std::function<void()> m_work;
+};
+
+// Runs the work on a thread of its own, on the session, while the GUI thread waits in the
+// progress window's loop: the windows paint, and Cancel can break the session's statement.
+// Raises what the work raised.
+void RunOffTheGuiThread(TOracleSession& session, TNaxProgressDialog& progress, std::function<void()> work)
+{
+    TWorker worker(session, std::move(work));
+    QEventLoop loop;
+    QObject::connect(&worker, &QThread::finished, &loop, &QEventLoop::quit);
+    session.AttachWorker();
+    worker.start();
+    progress.ExecOwnInputOnly(loop);
+    worker.wait();
+    if (worker.failure)
+        std::rethrow_exception(worker.failure);
+}
+
 } // namespace
 
 TNaxPhotoDevelopDirectoryListener::TNaxPhotoDevelopDirectoryListener(
@@ -83,6 +167,12 @@ TNaxPhotoDevelopDirectoryListener::TNaxPhotoDevelopDirectoryListener(
 {
     NAX_ASSERT(services && m_targetTable && m_photoCardTable && m_host && m_handler);
     m_services = services->Clone();
+    const auto oracle = std::dynamic_pointer_cast<INaxOracleDOADBServices>(m_services);
+    NAX_ASSERT(oracle);
+    // The take-in runs on a thread of its own while the GUI thread waits; the session is the
+    // listener's alone.
+    m_session = oracle->GetSession();
+    m_session->SetThreadSafe(true);
     m_package = std::make_unique<TMediaFileUtilities>();
     m_services->AssignConnectionTo(m_package.get());
     Wait = [](int milliseconds) {
@@ -107,7 +197,6 @@ void TNaxPhotoDevelopDirectoryListener::changed()
         m_changedMeanwhile = true;
         return;
     }
-    m_processing = true;
     do {
         m_changedMeanwhile = false;
         try {
@@ -119,14 +208,13 @@ void TNaxPhotoDevelopDirectoryListener::changed()
             Report(kProblem + error.message());
         }
     } while (m_changedMeanwhile);
-    m_processing = false;
 }
 
 void TNaxPhotoDevelopDirectoryListener::renameLeftoversBack() const
 {
     const QFileInfoList leftovers =
         QDir(m_folders.develop)
-            .entryInfoList({QStringLiteral("*") + kTemporarySuffix}, QDir::Files | QDir::NoSymLinks);
+            .entryInfoList({QStringLiteral("*") + kTemporarySuffix}, kPlainFiles);
     for (const QFileInfo& leftover : leftovers) {
         const QString file = leftover.absoluteFilePath().chopped(kTemporarySuffix.size());
         if (!FilesUnderRenaming().contains(file) && !QFileInfo::exists(file))
@@ -134,10 +222,29 @@ void TNaxPhotoDevelopDirectoryListener::renameLeftoversBack() const
     }
 }
 
+QStringList TNaxPhotoDevelopDirectoryListener::developedFiles()
+{
+    QStringList files;
+    QSet<QString> skipped;
+    for (const QFileInfo& entry : QDir(m_folders.develop).entryInfoList(kPlainFiles, QDir::Name)) {
+        const QString suffix = entry.suffix().toLower();
+        if (kPictureSuffixes.contains(suffix))
+            files << entry.absoluteFilePath();
+        else if (!kOwnSuffixes.contains(suffix))
+            skipped << entry.fileName();
+    }
+    // Each said once while it lies there.
+    for (const QString& name : skipped)
+        if (!m_skipped.contains(name))
+            Report(QStringLiteral("%1 er hoppet over: bare bilder i JPEG, PNG, TIFF og BMP tas inn").arg(name));
+    m_skipped = skipped;
+    return files;
+}
+
 QString TNaxPhotoDevelopDirectoryListener::findRawFile(const QString& developed) const
 {
     const QString wanted = QFileInfo(developed).completeBaseName() + QLatin1Char('.') + m_folders.rawExtension;
-    const QFileInfoList candidates = QDir(m_folders.raw).entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name);
+    const QFileInfoList candidates = QDir(m_folders.raw).entryInfoList(kPlainFiles, QDir::Name);
     for (const QFileInfo& candidate : candidates)
         if (candidate.fileName().compare(wanted, Qt::CaseInsensitive) == 0)
             return candidate.absoluteFilePath();
@@ -146,13 +253,11 @@ QString TNaxPhotoDevelopDirectoryListener::findRawFile(const QString& developed)
 
 void TNaxPhotoDevelopDirectoryListener::ProcessDevelopDirectory(const QString& recordId)
 {
-    NAX_ASSERT(m_photoCardTable);
+    NAX_ASSERT(m_photoCardTable && !m_processing);
+    m_processing = true;
+    const auto passEnded = qScopeGuard([this] { m_processing = false; });
     renameLeftoversBack();
-    QStringList files;
-    for (const QFileInfo& entry : QDir(m_folders.develop)
-                                      .entryInfoList({QStringLiteral("*.tif")},
-                                                     QDir::Files | QDir::NoSymLinks | QDir::Hidden, QDir::Name))
-        files << entry.absoluteFilePath();
+    QStringList files = developedFiles();
     int triesLeft = kTriesPerPass;
     while (!files.isEmpty()) {
         const QString file = files.takeLast();
@@ -166,10 +271,26 @@ void TNaxPhotoDevelopDirectoryListener::ProcessDevelopDirectory(const QString& r
         const QString temporary = file + kTemporarySuffix;
         if (!renameWhenStill(file, temporary, triesLeft))
             continue;
-        takeIn(file, temporary, raw, recordId);
+        if (const QString reason = Unreadable(temporary); !reason.isEmpty()) {
+            setAside(temporary, name, reason);
+            continue;
+        }
+        try {
+            takeIn(file, temporary, raw, recordId);
+        } catch (const EOracleError& error) {
+            if (!IsPictureRefusal(error)) {
+                QFile::rename(temporary, file);
+                throw;
+            }
+            setAside(temporary, name, error.Message());
+            continue;
+        } catch (...) {
+            QFile::rename(temporary, file);
+            throw;
+        }
         if (MoveKeepingBoth(temporary, m_folders.transferred, name).isEmpty()) {
             // Taken in already: out of every pass's way, but not into the transferred folder.
-            QFile::rename(temporary, file + QStringLiteral(".overfort"));
+            QFile::rename(temporary, file + kTakenInSuffix);
             Report(kProblem + QStringLiteral("%1 er lastet inn, men kunne ikke flyttes til %2")
                                   .arg(file, QDir(m_folders.transferred).filePath(name)));
         }
@@ -207,30 +328,75 @@ bool TNaxPhotoDevelopDirectoryListener::renameWhenStill(const QString& file, con
 void TNaxPhotoDevelopDirectoryListener::takeIn(const QString& file, const QString& temporary, const QString& raw,
                                                const QString& recordId)
 {
+    const QString name = QFileInfo(file).fileName();
+    const std::unique_ptr<TNaxUploadFile> developed = OpenFileForReading(temporary);
+    const std::unique_ptr<TNaxUploadFile> rawFile = OpenFileForReading(raw);
+    const qint64 total = std::max<qint64>(1, developed->size() + rawFile->size());
+    std::atomic<qint64> read = 0;
+    TNaxProgressDialog progress;
+    const auto onRead = [&](qint64 count) {
+        read += count;
+        QMetaObject::invokeMethod(
+            &progress, [&] { progress.SetPosition(int(read * kProgressSteps / total)); }, Qt::QueuedConnection);
+    };
+    developed->OnRead = onRead;
+    rawFile->OnRead = onRead;
+    progress.SetCaption(QStringLiteral("Fremkalte bilder"));
+    progress.SetMessage(QStringLiteral("Tar inn %1").arg(name));
+    progress.SetMax(kProgressSteps);
+    progress.SetCancelCaption(QStringLiteral("&Avbryt"));
+    progress.SetCancelEnabled(true);
+    bool cancelled = false;
+    progress.SetOnCancel([&](TNaxProgressDialog*) {
+        cancelled = true;
+        m_session->BreakExecution();
+    });
+    const INaxWait wait = NaxWaitManager().CreateWait();
+    progress.SetVisible(true);
     try {
-        const qint64 sheetId = m_services->SelectInteger(
-            QStringLiteral("SELECT ") + m_photoCardTable->GetSchemaName() + QStringLiteral(".fotoark_id_seq.nextval from dual"),
-            0);
-        NAX_ASSERT(sheetId >= 1);
-        m_services->ExecSQL(QStringLiteral("declare l_fotoarkid number; begin l_fotoarkid:=:id; INSERT INTO ")
-                                + m_photoCardTable->GetSchemaQualifiedName()
-                                + QStringLiteral(" (FOTOARK_ID, filmnr) VALUES(l_fotoarkid, :filmnr);end;"),
-                            {{QStringLiteral("id"), sheetId}, {QStringLiteral("filmnr"), QFileInfo(file).fileName()}},
-                            false);
-        const qint64 mediaFileId = UploadFileForRow(temporary, m_services, m_photoCardTable, QString::number(sheetId),
-                                                    m_processScript, false, file);
-        const QString serverRaw =
-            m_package->GET_DEST_PATH(kRawPhotoFormatID, m_photoCardTable->GetTableID()).toString();
-        const std::unique_ptr<TNaxUploadFile> rawFile = OpenFileForReading(raw);
-        WriteStreamToServerFile(*m_services, *rawFile, serverRaw);
-        rawFile->CheckUnchanged();
-        m_package->SET_FILE_AS_MEDIASRC(serverRaw, mediaFileId, kRawPhotoFormatID, m_photoCardTable->GetSchemaName());
-        m_package->KOPIERMEDIAGRUPPELINKER(m_photoCardTable->GetTableID(), sheetId, m_targetTable->GetTableID(),
-                                           recordId.toLongLong());
-        m_services->Commit();
+        RunOffTheGuiThread(*m_session, progress, [&] { store(file, *developed, *rawFile, recordId); });
     } catch (...) {
         m_services->Rollback();
-        QFile::rename(temporary, file);
+        if (cancelled)
+            throw Exception(QStringLiteral("Innlesingen av %1 ble avbrutt; filen ligger igjen i %2").arg(name, m_folders.develop));
         throw;
     }
+}
+
+void TNaxPhotoDevelopDirectoryListener::store(const QString& file, QIODevice& developed, QIODevice& raw,
+                                              const QString& recordId)
+{
+    const qint64 sheetId = m_services->SelectInteger(
+        QStringLiteral("SELECT ") + m_photoCardTable->GetSchemaName() + QStringLiteral(".fotoark_id_seq.nextval from dual"), 0);
+    NAX_ASSERT(sheetId >= 1);
+    m_services->ExecSQL(QStringLiteral("declare l_fotoarkid number; begin l_fotoarkid:=:id; INSERT INTO ")
+                            + m_photoCardTable->GetSchemaQualifiedName()
+                            + QStringLiteral(" (FOTOARK_ID, filmnr) VALUES(l_fotoarkid, :filmnr);end;"),
+                        {{QStringLiteral("id"), sheetId}, {QStringLiteral("filmnr"), QFileInfo(file).fileName()}}, false);
+    const qint64 mediaFileId = UploadStreamForRow(developed, file, m_services, m_photoCardTable, QString::number(sheetId),
+                                                  m_processScript, false);
+    const QString serverRaw = m_package->GET_DEST_PATH(kRawPhotoFormatID, m_photoCardTable->GetTableID()).toString();
+    WriteStreamToServerFile(*m_services, raw, serverRaw);
+    m_package->SET_FILE_AS_MEDIASRC(serverRaw, mediaFileId, kRawPhotoFormatID, m_photoCardTable->GetSchemaName());
+    m_package->KOPIERMEDIAGRUPPELINKER(m_photoCardTable->GetTableID(), sheetId, m_targetTable->GetTableID(),
+                                       recordId.toLongLong());
+    m_services->Commit();
+}
+
+QString TNaxPhotoDevelopDirectoryListener::RefusedFolder() const
+{
+    return QFileInfo(QDir::cleanPath(m_folders.transferred)).dir().filePath(kRefusedFolderName);
+}
+
+void TNaxPhotoDevelopDirectoryListener::setAside(const QString& temporary, const QString& name, const QString& reason)
+{
+    const QString folder = RefusedFolder();
+    const QString target = QDir().mkpath(folder) ? MoveKeepingBoth(temporary, folder, name) : QString();
+    if (target.isEmpty()) {
+        // Out of every pass's way all the same, beside its own name.
+        QFile::rename(temporary, QDir(m_folders.develop).filePath(name + kRefusedSuffix));
+        Report(QStringLiteral("%1 ble avvist (%2) og kunne ikke flyttes til %3").arg(name, reason, folder));
+        return;
+    }
+    Report(QStringLiteral("%1 ble avvist (%2) og er flyttet til %3").arg(name, reason, target));
 }

@@ -10,7 +10,9 @@ class INaxDBServices;
 class INaxPhotoUploading_ExternalObjectViewer;
 class INaxPhotoUploadingHandler;
 class TDirectoryWatch;
+class QIODevice;
 class TMediaFileUtilities;
+class TOracleSession;
 class TNaxMetaData_Table;
 
 // Holding it keeps the develop folder watched; releasing the last reference ends the watch.
@@ -27,7 +29,7 @@ struct TNaxDevelopFolders {
     QString rawExtension; // the effective one
 };
 
-// Takes every developed TIFF written into the develop folder in for the record the host
+// Takes every developed picture (JPEG, PNG, TIFF, BMP) written into the develop folder in for the record the host
 // viewer shows: a new photo sheet with the file's name, the file uploaded for it with the
 // upload script, the raw file of the same base name as a further source of that media file,
 // the sheet's media-group links copied to the shown record, one commit, and the developed
@@ -35,13 +37,17 @@ struct TNaxDevelopFolders {
 //
 // The work runs on a session of its own, cloned from the services given, so that the host's
 // unsaved edits are never committed with it. A file under way is renamed "<name>.naxtmp",
-// which no pass reads; a failure rolls the file's work back, renames it back and is told on
-// the main window's status line, and the file waits for the next change.
+// which no pass reads. A file that is no picture the server takes (empty, not a picture, too
+// large, damaged) is moved to the refused folder and named on the main window's status line,
+// and the pass goes on; any other failure rolls the file's work back, renames it back, is
+// told on the status line and ends the pass, and the file waits for the next change.
 class TNaxPhotoDevelopDirectoryListener : public INaxPhotoDevelopDirectoryListener {
 public:
     static constexpr int kTriesPerPass = 20;
     static constexpr int kSettleWaitMs = 1000;
     static inline const QString kTemporarySuffix = QStringLiteral(".naxtmp");
+    // Beside the transferred folder: files the take-in refuses, never deleted.
+    static inline const QString kRefusedFolderName = QStringLiteral("Avvist");
 
     TNaxPhotoDevelopDirectoryListener(std::shared_ptr<INaxPhotoUploading_ExternalObjectViewer> host,
                                       std::shared_ptr<INaxPhotoUploadingHandler> handler,
@@ -66,13 +72,23 @@ private:
     // Renames the file out of every pass's way once it has stopped changing; false when it
     // went meanwhile or another pass has it.
     bool renameWhenStill(const QString& file, const QString& temporary, int& triesLeft);
+    // The file's work, on a thread of its own, while a progress window names the file and
+    // offers to cancel; a failure rolls the work back.
     void takeIn(const QString& file, const QString& temporary, const QString& raw, const QString& recordId);
+    // The file's work itself, committed.
+    void store(const QString& file, QIODevice& developed, QIODevice& raw, const QString& recordId);
+    // The develop folder's pictures; the other files are named on the status line.
+    QStringList developedFiles();
+    QString RefusedFolder() const;
+    // Moves a refused file from its temporary name into the refused folder and says so.
+    void setAside(const QString& temporary, const QString& name, const QString& reason);
     void renameLeftoversBack() const;
     QString findRawFile(const QString& developed) const;
 
     std::shared_ptr<INaxPhotoUploading_ExternalObjectViewer> m_host;
     std::shared_ptr<INaxPhotoUploadingHandler> m_handler;
     std::shared_ptr<INaxDBServices> m_services;
+    TOracleSession* m_session = nullptr;
     std::unique_ptr<TMediaFileUtilities> m_package;
     TNaxMetaData_Table* m_targetTable;
     TNaxMetaData_Table* m_photoCardTable;
@@ -81,4 +97,6 @@ private:
     std::unique_ptr<TDirectoryWatch> m_watch;
     bool m_processing = false;
     bool m_changedMeanwhile = false;
+    // The develop folder's files that are no pictures, as the last pass found them.
+    QSet<QString> m_skipped;
 };

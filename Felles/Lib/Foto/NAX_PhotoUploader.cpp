@@ -10,7 +10,11 @@
 #include "OracleQuery.h"
 #include "OracleSession.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QThread>
+
+#include <optional>
 
 namespace {
 
@@ -59,6 +63,14 @@ void TNaxUploadFile::CheckUnchanged() const
     const QFileInfo info(fileName());
     if (info.size() != m_size || info.lastModified() != m_modified)
         throw Exception(QStringLiteral("Filen ble endret under opplastingen: ") + fileName());
+}
+
+qint64 TNaxUploadFile::readData(char* data, qint64 maxSize)
+{
+    const qint64 count = QFile::readData(data, maxSize);
+    if (count > 0 && OnRead)
+        OnRead(count);
+    return count;
 }
 
 std::unique_ptr<TNaxUploadFile> OpenFileForReading(const QString& fileName)
@@ -137,7 +149,10 @@ qint64 TNaxPhotoUploader::UploadStreamForRow(QIODevice& stream, const std::share
     const qint64 row = rowId.toLongLong(&isInteger);
     if (!isInteger)
         throw Exception(QStringLiteral("Ugyldig rad-id for bildet: ") + rowId);
-    const INaxWait wait = NaxWaitManager().CreateWait();
+    // The hourglass is the GUI thread's: an upload on another thread leaves it to the one who waits.
+    std::optional<INaxWait> wait;
+    if (QThread::currentThread() == QCoreApplication::instance()->thread())
+        wait.emplace(NaxWaitManager().CreateWait());
     NAX_ASSERT(m_package->Session());
     TOracleSavepointScope upload(*m_package->Session(), kUploadSavepoint);
     qint64 mediaFileId = m_package->NEW_EMPTY_EXTERNAL_MEDIAFILE().toLongLong();

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class INAXFilename;
@@ -91,6 +92,12 @@ public:
     explicit TNaxUploadFile(const QString& fileName);
     // Raises "Filen ble endret under opplastingen: <file>" when size or time differ.
     void CheckUnchanged() const;
+
+    // Told the bytes of each read, on the reading thread: the progress of an upload.
+    std::function<void(qint64 count)> OnRead;
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override;
 
 private:
     qint64 m_size = 0;

@@ -5,9 +5,14 @@
 #include "NAX_PhotoUploader.h"
 #include "NaxRaises.h"
 #include "OracleDataSet.h"
+#include "TiffPages.h"
 
 #include <QCryptographicHash>
+#include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 #include <QTest>
 #include <gmock/gmock.h>
 
@@ -64,13 +69,13 @@ protected:
     QString Folder(const char* name) const { return QDir(folder.path()).filePath(QString::fromLatin1(name)); }
     QString Developed(const QString& name) const { return QDir(folders.develop).filePath(name); }
 
-    // A developed TIFF and, unless rawName is empty, its raw file: bytes that no picture
+    // A developed picture in the format of its name and, unless rawName is empty, its raw file: bytes that no picture
     // reader opens, as a camera's raw file.
     void Develop(const QString& name, const QString& rawName)
     {
         QImage picture(48, 32, QImage::Format_RGB32);
         picture.fill(Qt::darkYellow);
-        ASSERT_TRUE(picture.save(Developed(name), "TIFF"));
+        ASSERT_TRUE(picture.save(Developed(name)));
         if (!rawName.isEmpty()) {
             QFile raw(QDir(folders.raw).filePath(rawName));
             ASSERT_TRUE(raw.open(QIODevice::WriteOnly));
@@ -231,6 +236,43 @@ TEST_F(PhotoDevelopListenerTest, AFileThatWentIsSkippedAndALeftoverOfAnEndedPass
     EXPECT_EQ(Entries(folders.transferred), QStringList {QStringLiteral("F.tif")});
 }
 
+// Names that begin with a dot are files like any other, in all three folders.
+TEST_F(PhotoDevelopListenerTest, FilesWhoseNamesBeginWithADotAreTakenIn)
+{
+    const QStringList names {QStringLiteral("..tif"), QStringLiteral(".skjult.tif"), QStringLiteral("N.tif")};
+    for (const QString& name : names)
+        Develop(name, QFileInfo(name).completeBaseName() + QStringLiteral(".CR2"));
+    // A leftover of a pass that never ended.
+    ASSERT_TRUE(QFile::rename(Developed(".skjult.tif"), Developed(".skjult.tif.naxtmp")));
+    const auto listener = Listen(services);
+    listener->ProcessDevelopDirectory(object);
+    EXPECT_EQ(reports, QStringList());
+    for (const QString& name : names)
+        EXPECT_EQ(Sheets(name), QStringLiteral("1")) << qPrintable(name);
+    EXPECT_EQ(Entries(folders.develop), QStringList());
+    EXPECT_EQ(Entries(folders.transferred), names);
+}
+
+// Every picture the server takes is taken in; any other file is named once while it lies there.
+TEST_F(PhotoDevelopListenerTest, JpegPngAndBmpAreTakenInAndOtherFilesAreNamedOnce)
+{
+    const QStringList pictures {QStringLiteral("P.jpg"), QStringLiteral("Q.PNG"), QStringLiteral("R.bmp")};
+    for (const QString& name : pictures)
+        Develop(name, QFileInfo(name).completeBaseName() + QStringLiteral(".CR2"));
+    QFile note(Developed(QStringLiteral("notat.txt")));
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.write("ikke et bilde");
+    note.close();
+    const auto listener = Listen(services);
+    listener->ProcessDevelopDirectory(object);
+    listener->ProcessDevelopDirectory(object);
+    for (const QString& name : pictures)
+        EXPECT_EQ(Sheets(name), QStringLiteral("1")) << qPrintable(name);
+    EXPECT_EQ(Entries(folders.transferred), pictures);
+    EXPECT_EQ(Entries(folders.develop), QStringList {QStringLiteral("notat.txt")});
+    EXPECT_EQ(reports, QStringList {QStringLiteral("notat.txt er hoppet over: bare bilder i JPEG, PNG, TIFF og BMP tas inn")});
+}
+
 // Files of an earlier take-in under the same name stay; the new one gets the first free suffix.
 TEST_F(PhotoDevelopListenerTest, AnEarlierTransferredFileOfTheSameNameIsKept)
 {
@@ -250,6 +292,92 @@ TEST_F(PhotoDevelopListenerTest, AnEarlierTransferredFileOfTheSameNameIsKept)
     for (const QString& name : earlier)
         EXPECT_EQ(Bytes(QDir(folders.transferred).filePath(name)), name.toUtf8());
     EXPECT_EQ(Bytes(QDir(folders.transferred).filePath(QStringLiteral("K (3).tif"))), developed);
+}
+
+// A file that is no picture the server takes goes aside, named, and the files after it go on.
+TEST_F(PhotoDevelopListenerTest, ARefusedFileIsSetAsideAndNamedAndTheOthersAreTakenIn)
+{
+    Develop(QStringLiteral("L.tif"), QStringLiteral("L.CR2"));
+    Develop(QStringLiteral("M.tif"), QStringLiteral("M.CR2"));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* reason;
+    } bad[] = {
+        // A TIFF over the server's limit: only the server finds it out.
+        {"stor.tif", TiffPages({QSize(12000, 12000)}, false), "Bildet er for stort: 12000x12000 punkter"},
+        {"tekst.tif", "ikke et bilde", "Ukjent bildeformat"},
+        {"tom.tif", "", "Filen er tom"},
+    };
+    for (const auto& b : bad) {
+        QFile file(Developed(QString::fromLatin1(b.name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(b.bytes);
+        QFile raw(QDir(folders.raw).filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".cr2")));
+        ASSERT_TRUE(raw.open(QIODevice::WriteOnly));
+        raw.write("raw");
+    }
+    // One of the same name refused before stays.
+    const QString refused = QDir(folder.path()).filePath(QStringLiteral("Avvist"));
+    ASSERT_TRUE(QDir().mkpath(refused));
+    QFile earlier(QDir(refused).filePath(QStringLiteral("tom.tif")));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.close();
+    const auto listener = Listen(services);
+    listener->ProcessDevelopDirectory(object);
+
+    EXPECT_EQ(Sheets("L.tif"), QStringLiteral("1"));
+    EXPECT_EQ(Sheets("M.tif"), QStringLiteral("1"));
+    EXPECT_EQ(Entries(folders.transferred), (QStringList {QStringLiteral("L.tif"), QStringLiteral("M.tif")}));
+    EXPECT_EQ(Entries(folders.develop), QStringList());
+    EXPECT_EQ(Entries(refused), (QStringList {QStringLiteral("stor.tif"), QStringLiteral("tekst.tif"),
+                                              QStringLiteral("tom (2).tif"), QStringLiteral("tom.tif")}));
+    QStringList expected;
+    for (const auto& b : bad) {
+        const QString name = QString::fromLatin1(b.name);
+        EXPECT_EQ(Sheets(name), QStringLiteral("0"));
+        expected.prepend(QStringLiteral("%1 ble avvist (%2) og er flyttet til %3")
+                             .arg(name, QString::fromUtf8(b.reason),
+                                  QDir(refused).filePath(name == QStringLiteral("tom.tif") ? QStringLiteral("tom (2).tif") : name)));
+        EXPECT_EQ(Bytes(QDir(refused).filePath(name == QStringLiteral("tom.tif") ? QStringLiteral("tom (2).tif") : name)),
+                  b.bytes);
+    }
+    EXPECT_EQ(reports, expected);
+    EXPECT_EQ(host->refreshed, 2);
+}
+
+// The take-in runs beside the window: a progress window names the file, and Avbryt stops it
+// while the server keeps it waiting, and leaves the file where it was.
+TEST_F(PhotoDevelopListenerTest, AFileUnderWayIsNamedInAProgressWindowAndCanBeCancelled)
+{
+    Develop(QStringLiteral("S.tif"), QStringLiteral("S.CR2"));
+    OracleTest::PgClient locker = Superuser();
+    locker.Value(QStringLiteral("begin"));
+    locker.Value(QStringLiteral("lock table nax_zorvafotoadm.fotoark in exclusive mode"));
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            const auto* label = window->findChild<QLabel*>();
+            auto* cancel = window->findChild<QPushButton*>();
+            if (window->isVisible() && label && cancel) {
+                shown = label->text() + QLatin1Char('|') + cancel->text();
+                cancel->click();
+            }
+        }
+    });
+    const auto listener = Listen(services);
+    // A take-in that keeps the window from its event loop ends with the server's lock timeout
+    // instead of waiting for ever.
+    listener->Services()->SelectString(QStringLiteral("select set_config('lock_timeout', '60s', false) from dual"), QString());
+    EXPECT_THAT([&] { listener->ProcessDevelopDirectory(object); },
+                Raises(QStringLiteral("Innlesingen av S.tif ble avbrutt; filen ligger igjen i ") + folders.develop));
+    locker.Value(QStringLiteral("commit"));
+    EXPECT_EQ(shown, QStringLiteral("Tar inn S.tif|&Avbryt"));
+    EXPECT_EQ(Sheets("S.tif"), QStringLiteral("0"));
+    EXPECT_EQ(Entries(folders.develop), QStringList {QStringLiteral("S.tif")});
+    EXPECT_EQ(Entries(folders.transferred), QStringList());
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(PhotoDevelopListenerTest, TheWatchTakesFilesInWhileARecordIsShownAndReportsFailuresOnTheStatusLine)

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QSize>
+#include <QtEndian>
+
+// An uncompressed greyscale TIFF of one page per size, written by hand: Qt's writer makes
+// one page only. Without pixels it is the directories alone, which a reader that checks
+// the size before decoding gets no further than.
+inline QByteArray TiffPages(const QList<QSize>& pages, bool pixels = true)
+{
+    QByteArray tiff("II*\0\0\0\0\0", 8);
+    const auto put16 = [&](quint16 v) { tiff.append(reinterpret_cast<const char*>(&v), 2); };
+    const auto put32 = [&](quint32 v) { tiff.append(reinterpret_cast<const char*>(&v), 4); };
+    qsizetype link = 4; // where the offset of the next directory goes
+    for (const QSize& page : pages) {
+        const quint32 strip = quint32(tiff.size());
+        if (pixels)
+            tiff.append(QByteArray(page.width() * page.height(), char(0x80)));
+        if (tiff.size() % 2)
+            tiff.append('\0');
+        qToLittleEndian<quint32>(quint32(tiff.size()), tiff.data() + link);
+        const struct {
+            quint16 tag, type;
+            quint32 value;
+        } entries[] = {{256, 4, quint32(page.width())}, {257, 4, quint32(page.height())}, {258, 3, 8}, {259, 3, 1},
+                       {262, 3, 1}, {273, 4, strip}, {277, 3, 1}, {278, 4, quint32(page.height())},
+                       {279, 4, quint32(page.width() * page.height())}};
+        put16(quint16(std::size(entries)));
+        for (const auto& e : entries) {
+            put16(e.tag);
+            put16(e.type);
+            put32(1);
+            put32(e.value);
+        }
+        link = tiff.size();
+        put32(0);
+    }
+    return tiff;
+}
