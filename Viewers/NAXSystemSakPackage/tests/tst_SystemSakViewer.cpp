@@ -20,6 +20,8 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QToolBar>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -132,6 +134,38 @@ TEST_F(SystemSakViewerTest, ASecondCaseTableIsReadAndWrittenAlone)
     viewer->CommitChanges();
     EXPECT_EQ(Stored(QStringLiteral("SELECT count(*) FROM nax_felles.systemsak2")), QStringLiteral("2"));
     EXPECT_EQ(Stored(QStringLiteral("SELECT count(*) FROM nax_felles.systemsak WHERE saksnr = 8")), QStringLiteral("0"));
+}
+
+// Clicks the tool button of the action, as the user does: the focus stays where it was.
+void ClickToolButton(QWidget* viewer, QAction* action)
+{
+    QCoreApplication::processEvents();
+    for (auto* bar : viewer->findChildren<QToolBar*>()) {
+        if (QWidget* button = bar->widgetForAction(action)) {
+            ASSERT_TRUE(button->isEnabled()) << action->text().toStdString();
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+    }
+    FAIL() << "no tool button for " << action->text().toStdString();
+}
+
+// The user types into a comment and clicks "Lagre" at once, the focus still in the memo.
+TEST_F(SystemSakViewerTest, OneLagreStoresTheCommentBeingTyped)
+{
+    auto viewer = Viewer();
+    viewer->ShowObject(QStringLiteral("2"), nullptr);
+    viewer->show();
+    viewer->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(viewer.get()));
+    auto* comment = viewer->findChild<QPlainTextEdit*>(QStringLiteral("txtKOMMENTAR_BRUKER"));
+    ASSERT_TRUE(comment);
+    comment->setFocus();
+    QTest::keyClicks(comment, "Skjer ved hver utskrift");
+    ClickToolButton(viewer.get(), viewer->Actions()->acLagre);
+    EXPECT_EQ(Stored(QStringLiteral("SELECT kommentar_bruker FROM nax_felles.systemsak WHERE saksnr = 2")),
+              QStringLiteral("Skjer ved hver utskrift"));
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(SystemSakViewerTest, ADeleteWaitsForSaveAndTheGuestWritesNothing)
