@@ -671,6 +671,26 @@ TEST_F(EtnoGjenstandTest, TypingRefusedAfterAnotherUsersSaveReadsTheObjectAgain)
 // shown is no longer the object's: the first keystroke in its comment is refused and told,
 // the object is read again with the new condition, and the comment then typed and saved
 // with "Lagre" (which takes no focus) goes there, the old condition left as it was.
+// "Lagre" is there as soon as the user types, and one click stores what is typed.
+TEST_F(EtnoGjenstandTest, LagreRightAfterTypingStoresTheComment)
+{
+    const QString object = ObjectWhere("t.avsluttet = '0'");
+    ASSERT_FALSE(object.isEmpty());
+    const QString kommentar = ConditionCommentSql(object);
+    const auto restore = qScopeGuard([&, before = Committed(kommentar)] { StoreConditionComment(object, before); });
+    Open(object);
+    ShowForvaltning();
+    viewer->dbMemoTilstandskom->setFocus();
+    QTest::keyClick(viewer->dbMemoTilstandskom, Qt::Key_End);
+    QTest::keyClicks(viewer->dbMemoTilstandskom, " Ny sprekk");
+    const QString typed = viewer->dbMemoTilstandskom->toPlainText();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(viewer->ToolButton2->isEnabled());
+    QTest::mouseClick(viewer->ToolButton2, Qt::LeftButton);
+    EXPECT_EQ(Committed(kommentar), typed);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
+}
+
 TEST_F(EtnoGjenstandTest, ACommentAfterAnotherUsersNewConditionGoesToTheNewOne)
 {
     const QString object = ObjectWhere("t.avsluttet = '0'");
