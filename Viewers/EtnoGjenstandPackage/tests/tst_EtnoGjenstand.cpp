@@ -332,6 +332,41 @@ TEST_F(EtnoGjenstandTest, ANewConditionIsMadeLinkedDatedAndSignedAndLagreCommits
                  "where gjenstandid = " + object);
 }
 
+// "Angre" clicked right after "Ny" on the condition takes the new condition back wholly:
+// nothing is left to save or undo, and leaving the object asks nothing.
+TEST_F(EtnoGjenstandTest, AngreOnAnUnsavedNewConditionLeavesNothingToSave)
+{
+    for (const char* condition : {"g.tilstandskommentar_hid is null", "t.avsluttet = '1'", "t.avsluttet = '0'"}) {
+        SCOPED_TRACE(condition);
+        const QString object = ObjectWhere(QString::fromLatin1(condition));
+        ASSERT_FALSE(object.isEmpty());
+        const QString other = ObjectWhere("g.gjenstandid > " + object);
+        const QString pointer = "select coalesce(tilstandskommentar_hid::text, '-') from gjenstand where gjenstandid = "
+            + object;
+        const QString before = Committed(pointer);
+        Open(object);
+        ShowForvaltning();
+        QTest::mouseClick(viewer->tb_tilstandInsert, Qt::LeftButton);
+        viewer->dbMemoTilstandskom->setFocus();
+        QTest::keyClicks(viewer->dbMemoTilstandskom, "Sprekk");
+        QCoreApplication::processEvents();
+        QTest::mouseClick(viewer->ToolButton5, Qt::LeftButton);
+        viewer->pcObjekt->setFocus();
+        QCoreApplication::processEvents();
+        UpdateActions();
+        EXPECT_FALSE(viewer->ToolButton2->isEnabled());
+        EXPECT_FALSE(viewer->ToolButton5->isEnabled());
+        EXPECT_FALSE(viewer->ActionCommit->isEnabled());
+        EXPECT_FALSE(viewer->ActionRollback->isEnabled());
+        EXPECT_EQ(Value(pointer), before);
+        DialogAnswers dialogs;
+        viewer->ShowObject(other, nullptr);
+        EXPECT_TRUE(dialogs.asked.isEmpty()) << dialogs.asked.join('\n').toStdString();
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
+        EXPECT_EQ(Committed(pointer), before);
+    }
+}
+
 TEST_F(EtnoGjenstandTest, ACodeWithoutAConditionEventMakesTheEventFirst)
 {
     const QString object = ObjectWhere("g.tilstandskommentar_hid is null");
