@@ -84,8 +84,13 @@ TNAXV_SystemSak::TNAXV_SystemSak(QObject* owner, TNAX_MetaController* metaContro
     };
     addRow(lblSaksnr = label(QStringLiteral("lblSaksnr"), QStringLiteral("SaksNr")),
            txtSaksNr = lineEdit(QStringLiteral("txtSaksNr"), QStringLiteral("SAKSNR")));
-    addRow(lblObjekter = label(QStringLiteral("lblObjekter"), QStringLiteral("Objekter")),
-           txtGjenstander = memo(this, QStringLiteral("txtGjenstander"), QStringLiteral("OBJEKTER")), 1);
+    // The objects are stored as a list of their ids, which the user knows by their museum
+    // numbers: they are shown, read from the objects, and the list is left as it is.
+    txtGjenstander = new QPlainTextEdit(this);
+    txtGjenstander->setObjectName(QStringLiteral("txtGjenstander"));
+    txtGjenstander->setReadOnly(true);
+    connect(dsetSak, &TOracleDataSet::currentRowChanged, this, &TNAXV_SystemSak::ShowObjects);
+    addRow(lblObjekter = label(QStringLiteral("lblObjekter"), QStringLiteral("Objekter")), txtGjenstander, 1);
     addRow(lblBeskrivelse = label(QStringLiteral("lblBeskrivelse"), QStringLiteral("Beskrivelse")),
            txtBeskrivelse = memo(this, QStringLiteral("txtBeskrivelse"), QStringLiteral("BESKRIVELSE")), 2);
     addRow(lblForslag = label(QStringLiteral("lblForslag"), QStringLiteral("Forslag")),
@@ -235,6 +240,25 @@ QString TNAXV_SystemSak::CreateNewObject()
     }
     txtGjenstander->setFocus();
     return QString::number(number);
+}
+
+void TNAXV_SystemSak::ShowObjects()
+{
+    const TOracleField* field = dsetSak->Active() && !dsetSak->IsEmpty() ? dsetSak->FindField(QStringLiteral("OBJEKTER"))
+                                                                         : nullptr;
+    const std::shared_ptr<INaxDBServices> services = GetDBServices();
+    if (!field || field->IsNull() || !services) {
+        txtGjenstander->clear();
+        return;
+    }
+    // One object a line, in the list's order; an entry that is no object's id is shown as
+    // it stands.
+    txtGjenstander->setPlainText(services->SelectString(
+        QStringLiteral("SELECT string_agg(coalesce(CASE WHEN g.gjenstandid IS NOT NULL THEN concat(g.museumsnr, "
+                       "CASE WHEN length(g.unr) > 0 THEN '/' || g.unr END) END, o.id), chr(10) ORDER BY o.n) "
+                       "FROM unnest(string_to_array(:OBJEKTER, '#')) WITH ORDINALITY o (id, n) "
+                       "LEFT JOIN nax_etno_gjenstand_o.gjenstand g ON g.gjenstandid::text = o.id WHERE length(o.id) > 0"),
+        {{QStringLiteral("OBJEKTER"), field->AsString()}}, QString()));
 }
 
 bool TNAXV_SystemSak::DeleteEnabled() const

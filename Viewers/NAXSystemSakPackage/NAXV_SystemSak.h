@@ -67,6 +67,8 @@ protected:
 private:
     void SetUpLabelsAndLists();
     void FillList(QComboBox* box, const QString& sql);
+    // The case's objects by their museum numbers in txtGjenstander.
+    void ShowObjects();
 
     TNaxEtnoDatabaseActions* m_actions;
 };

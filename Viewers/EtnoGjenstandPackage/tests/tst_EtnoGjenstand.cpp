@@ -348,6 +348,41 @@ TEST_F(EtnoGjenstandTest, ANewConditionIsMadeLinkedDatedAndSignedAndLagreCommits
                  "where gjenstandid = " + object);
 }
 
+// "Angre" clicked right after "Ny" on the condition takes the new condition back wholly:
+// nothing is left to save or undo, and leaving the object asks nothing.
+TEST_F(EtnoGjenstandTest, AngreOnAnUnsavedNewConditionLeavesNothingToSave)
+{
+    for (const char* condition : {"g.tilstandskommentar_hid is null", "t.avsluttet = '1'", "t.avsluttet = '0'"}) {
+        SCOPED_TRACE(condition);
+        const QString object = ObjectWhere(QString::fromLatin1(condition));
+        ASSERT_FALSE(object.isEmpty());
+        const QString other = ObjectWhere("g.gjenstandid > " + object);
+        const QString pointer = "select coalesce(tilstandskommentar_hid::text, '-') from gjenstand where gjenstandid = "
+            + object;
+        const QString before = Committed(pointer);
+        Open(object);
+        ShowForvaltning();
+        QTest::mouseClick(viewer->tb_tilstandInsert, Qt::LeftButton);
+        viewer->dbMemoTilstandskom->setFocus();
+        QTest::keyClicks(viewer->dbMemoTilstandskom, "Sprekk");
+        QCoreApplication::processEvents();
+        QTest::mouseClick(viewer->ToolButton5, Qt::LeftButton);
+        viewer->pcObjekt->setFocus();
+        QCoreApplication::processEvents();
+        UpdateActions();
+        EXPECT_FALSE(viewer->ToolButton2->isEnabled());
+        EXPECT_FALSE(viewer->ToolButton5->isEnabled());
+        EXPECT_FALSE(viewer->ActionCommit->isEnabled());
+        EXPECT_FALSE(viewer->ActionRollback->isEnabled());
+        EXPECT_EQ(Value(pointer), before);
+        DialogAnswers dialogs;
+        viewer->ShowObject(other, nullptr);
+        EXPECT_TRUE(dialogs.asked.isEmpty()) << dialogs.asked.join('\n').toStdString();
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
+        EXPECT_EQ(Committed(pointer), before);
+    }
+}
+
 TEST_F(EtnoGjenstandTest, ACodeWithoutAConditionEventMakesTheEventFirst)
 {
     const QString object = ObjectWhere("g.tilstandskommentar_hid is null");
@@ -687,6 +722,26 @@ TEST_F(EtnoGjenstandTest, TypingRefusedAfterAnotherUsersSaveReadsTheObjectAgain)
 // shown is no longer the object's: the first keystroke in its comment is refused and told,
 // the object is read again with the new condition, and the comment then typed and saved
 // with "Lagre" (which takes no focus) goes there, the old condition left as it was.
+// "Lagre" is there as soon as the user types, and one click stores what is typed.
+TEST_F(EtnoGjenstandTest, LagreRightAfterTypingStoresTheComment)
+{
+    const QString object = ObjectWhere("t.avsluttet = '0'");
+    ASSERT_FALSE(object.isEmpty());
+    const QString kommentar = ConditionCommentSql(object);
+    const auto restore = qScopeGuard([&, before = Committed(kommentar)] { StoreConditionComment(object, before); });
+    Open(object);
+    ShowForvaltning();
+    viewer->dbMemoTilstandskom->setFocus();
+    QTest::keyClick(viewer->dbMemoTilstandskom, Qt::Key_End);
+    QTest::keyClicks(viewer->dbMemoTilstandskom, " Ny sprekk");
+    const QString typed = viewer->dbMemoTilstandskom->toPlainText();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(viewer->ToolButton2->isEnabled());
+    QTest::mouseClick(viewer->ToolButton2, Qt::LeftButton);
+    EXPECT_EQ(Committed(kommentar), typed);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
+}
+
 TEST_F(EtnoGjenstandTest, ACommentAfterAnotherUsersNewConditionGoesToTheNewOne)
 {
     const QString object = ObjectWhere("t.avsluttet = '0'");

@@ -227,6 +227,27 @@ TEST_F(EtnoGjenstandGrupperTest, BuildsEveryGroupUnderTheEditorsPages)
     EXPECT_TRUE(editor->proveniens->findChild<QAction*>("acNyProduksjon_StedR"));
 }
 
+// The grids of the object's type and term head their English columns as the users know
+// them.
+TEST_F(EtnoGjenstandGrupperTest, TheTypeAndTermGridsHeadTheirColumns)
+{
+    LogOnAs(NaxTest::kCurator);
+    const struct {
+        const char* group;
+        QStringList captions;
+    } cases[] = {{"Gjenstandstype", {"Gjenstandstype", "Object type"}},
+                 {"Gjenstandsterm", {"Gjenstandsterm", "Object name"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.group);
+        const TEtnoGjenstandGruppeWidgets& widgets = Gruppe(c.group);
+        QStringList shown;
+        for (int column = 0; column < widgets.model->columnCount(); ++column)
+            if (!widgets.grid->isColumnHidden(column))
+                shown << widgets.model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        EXPECT_EQ(shown, c.captions);
+    }
+}
+
 // A free-text and a look-up group write their rows by row id through the package, in the
 // group's current event, and leave the object row alone.
 TEST_F(EtnoGjenstandGrupperTest, ValueRowsGoThroughThePackageByRowId)

@@ -37,6 +37,9 @@ TNaxEtnoDatabaseActions::TNaxEtnoDatabaseActions(TNaxCommonBasicObjectViewer* vi
             Update();
     });
     m_timer->start();
+    // Queued: the dataset that changed its state is still at work.
+    connect(m_viewer, &TNaxCommonBasicObjectViewer::pendingEditsChanged, this, &TNaxEtnoDatabaseActions::Update,
+            Qt::QueuedConnection);
     Update();
 }
 

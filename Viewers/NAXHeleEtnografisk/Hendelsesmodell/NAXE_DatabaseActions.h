@@ -16,7 +16,8 @@ class TNaxCommonBasicObjectViewer;
 // (shown as "Angre"), "Slett", "Forrige" and "Neste". "Lagre" and "Forkast" are enabled
 // only while the viewer's session has pending changes (the open transaction counted), "Ny"
 // only while it has none; "Slett" as the viewer says. The states follow a short timer while
-// the viewer is shown, and every action.
+// the viewer is shown, every action, and the viewer's datasets entering or leaving edit
+// state.
 class TNaxEtnoDatabaseActions : public QObject {
     Q_OBJECT
 public:

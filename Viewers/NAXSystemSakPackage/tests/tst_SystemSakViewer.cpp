@@ -20,6 +20,8 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QToolBar>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -132,6 +134,69 @@ TEST_F(SystemSakViewerTest, ASecondCaseTableIsReadAndWrittenAlone)
     viewer->CommitChanges();
     EXPECT_EQ(Stored(QStringLiteral("SELECT count(*) FROM nax_felles.systemsak2")), QStringLiteral("2"));
     EXPECT_EQ(Stored(QStringLiteral("SELECT count(*) FROM nax_felles.systemsak WHERE saksnr = 8")), QStringLiteral("0"));
+}
+
+// Clicks the tool button of the action, as the user does: the focus stays where it was.
+void ClickToolButton(QWidget* viewer, QAction* action)
+{
+    QCoreApplication::processEvents();
+    for (auto* bar : viewer->findChildren<QToolBar*>()) {
+        if (QWidget* button = bar->widgetForAction(action)) {
+            ASSERT_TRUE(button->isEnabled()) << action->text().toStdString();
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+    }
+    FAIL() << "no tool button for " << action->text().toStdString();
+}
+
+// The user types into a comment and clicks "Lagre" at once, the focus still in the memo.
+TEST_F(SystemSakViewerTest, OneLagreStoresTheCommentBeingTyped)
+{
+    auto viewer = Viewer();
+    viewer->ShowObject(QStringLiteral("2"), nullptr);
+    viewer->show();
+    viewer->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(viewer.get()));
+    auto* comment = viewer->findChild<QPlainTextEdit*>(QStringLiteral("txtKOMMENTAR_BRUKER"));
+    ASSERT_TRUE(comment);
+    comment->setFocus();
+    QTest::keyClicks(comment, "Skjer ved hver utskrift");
+    ClickToolButton(viewer.get(), viewer->Actions()->acLagre);
+    EXPECT_EQ(Stored(QStringLiteral("SELECT kommentar_bruker FROM nax_felles.systemsak WHERE saksnr = 2")),
+              QStringLiteral("Skjer ved hver utskrift"));
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('\n')).toStdString();
+}
+
+// The objects are shown by their museum numbers, one a line in the stored order; an entry
+// that is no object's id shows as it stands; the stored list is kept as it is.
+TEST_F(SystemSakViewerTest, ObjekterShowsMuseumNumbersAndKeepsTheStoredList)
+{
+    const QStringList ids = Stored(QStringLiteral("SELECT string_agg(gjenstandid::text, ' ' ORDER BY gjenstandid DESC) "
+                                                  "FROM (SELECT gjenstandid FROM nax_etno_gjenstand_o.gjenstand "
+                                                  "WHERE unr <> '' ORDER BY gjenstandid LIMIT 2) g"))
+                                .split(QLatin1Char(' '));
+    ASSERT_EQ(ids.size(), 2);
+    const QString numbers = Stored(QStringLiteral(
+        "SELECT string_agg(museumsnr || '/' || unr, chr(10) ORDER BY gjenstandid DESC) "
+        "FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid IN (%1)").arg(ids.join(QLatin1Char(','))));
+    const QString stored = ids.join(QLatin1Char('#')) + QStringLiteral("#UEM 1#");
+    Connection(database().asSuperuser())
+        .execute(QStringLiteral("INSERT INTO nax_felles.systemsak (saksnr, objekter) VALUES (501, '%1')").arg(stored));
+    auto viewer = Viewer();
+    viewer->ShowObject(QStringLiteral("501"), nullptr);
+    viewer->show();
+    EXPECT_EQ(viewer->txtGjenstander->toPlainText(), numbers + QStringLiteral("\nUEM 1"));
+    EXPECT_TRUE(viewer->txtGjenstander->isReadOnly());
+
+    viewer->txtForslag->setFocus();
+    QTest::keyClicks(viewer->txtForslag, "Flere objekter");
+    ClickToolButton(viewer.get(), viewer->Actions()->acLagre);
+    EXPECT_EQ(Stored(QStringLiteral("SELECT objekter || ' ' || forslag FROM nax_felles.systemsak WHERE saksnr = 501")),
+              stored + QStringLiteral(" Flere objekter"));
+
+    viewer->ShowObject(QStringLiteral("4"), nullptr);
+    EXPECT_TRUE(viewer->txtGjenstander->toPlainText().isEmpty());
 }
 
 TEST_F(SystemSakViewerTest, ADeleteWaitsForSaveAndTheGuestWritesNothing)

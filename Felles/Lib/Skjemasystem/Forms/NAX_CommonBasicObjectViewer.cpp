@@ -8,6 +8,7 @@
 #include "NAX_Format.h"
 #include "NaxException.h"
 
+#include "OracleDataSet.h"
 #include "OracleSession.h"
 
 #include <QScopeGuard>
@@ -200,7 +201,7 @@ bool TNaxCommonBasicObjectViewer::IsModified()
     if (m_lostChanges)
         return true;
     const auto now = m_clock();
-    if (now - m_lastCheck <= kModifiedCheckInterval)
+    if (!std::exchange(m_checkDue, false) && now - m_lastCheck <= kModifiedCheckInterval)
         return m_modified;
     m_lastCheck = now;
     const std::shared_ptr<INaxDBServices> services = GetDBServices();
@@ -245,6 +246,7 @@ void TNaxCommonBasicObjectViewer::InitViewer()
     if (const std::shared_ptr<INaxDBServices> services = GetDBServices()) {
         services->AssignConnectionToAll(this);
         m_connected = true;
+        WatchPendingEdits();
         if (const auto oracle = std::dynamic_pointer_cast<INaxOracleDOADBServices>(services))
             connect(oracle->GetSession(), &TOracleSession::Reconnected, this, &TNaxCommonBasicObjectViewer::Reconnected,
                     Qt::UniqueConnection);
@@ -254,6 +256,23 @@ void TNaxCommonBasicObjectViewer::InitViewer()
 QString TNaxCommonBasicObjectViewer::ObjectNameForUser() const
 {
     return QStringLiteral("objekt %1").arg(m_currentId);
+}
+
+void TNaxCommonBasicObjectViewer::WatchPendingEdits()
+{
+    QObject* root = PendingChangesRoot();
+    QList<TOracleDataSet*> dataSets = root->findChildren<TOracleDataSet*>();
+    if (auto* own = qobject_cast<TOracleDataSet*>(root))
+        dataSets << own;
+    for (TOracleDataSet* dataSet : std::as_const(dataSets))
+        connect(dataSet, &TOracleDataSet::stateChanged, this, &TNaxCommonBasicObjectViewer::EditStateChanged,
+                Qt::UniqueConnection);
+}
+
+void TNaxCommonBasicObjectViewer::EditStateChanged()
+{
+    m_checkDue = true;
+    Q_EMIT pendingEditsChanged();
 }
 
 void TNaxCommonBasicObjectViewer::Reconnected(bool lostUncommittedWork)

@@ -42,7 +42,9 @@ public:
     virtual void CommitChanges();
     virtual void RollbackChanges();
     // Whether the session has changes; asks the session at most once per interval and
-    // answers from the last question in between, since action updates call it often.
+    // answers from the last question in between, since action updates call it often. A
+    // dataset of the viewer that enters or leaves edit state (the user's first keystroke)
+    // is asked about at the next call, so that "Lagre" is there as soon as the user types.
     virtual bool IsModified();
     // Loads the object of the current id, or none when the id is empty. Base: nothing.
     virtual void LoadObject();
@@ -58,6 +60,11 @@ public:
 
     // The clock of the modified check's interval; the interval starts anew.
     void SetClock(TClock clock);
+
+Q_SIGNALS:
+    // A dataset of the viewer entered or left edit state: what IsModified answers may have
+    // changed.
+    void pendingEditsChanged();
 
 protected:
     // The argument of the ShowObject call in progress, for LoadObject; none otherwise.
@@ -77,6 +84,9 @@ protected:
     void InitViewer() override;
 
 private:
+    // Follows the edit state of the viewer's datasets.
+    void WatchPendingEdits();
+    void EditStateChanged();
     // The session connected anew after a loss: changes of the object that went with the old
     // connection are given up, told, and the object is read again.
     void Reconnected(bool lostUncommittedWork);
@@ -106,6 +116,8 @@ private:
     bool m_saveToldLost = false;
     // The object is to be read again after a reconnect took its changes.
     bool m_readingAgain = false;
+    // A dataset's edit state changed since the last modified check.
+    bool m_checkDue = false;
     // A failing modified check is reported once until a check succeeds again.
     bool m_checkFailureReported = false;
     TClock m_clock = [] { return std::chrono::steady_clock::now(); };
