@@ -905,7 +905,8 @@ void TfraMediaGruppeEnhet_Enkel::StartDevelopProgram()
 void TfraMediaGruppeEnhet_Enkel::EditSettings()
 {
     m_captureOne->ShowSettings();
-    m_listener.reset();
+    // The old listener goes only once the new one is made from what was stored.
+    const std::shared_ptr<INaxPhotoDevelopDirectoryListener> old = std::move(m_listener);
     ConfigureCameraLink();
 }
 
