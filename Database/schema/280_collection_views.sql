@@ -10,7 +10,8 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
 $$;
 
 -- The storage staff's search: an object with its classification and storage place as
--- the warehouse keeps them.
+-- the warehouse keeps them. The searches list live objects only: an object replaced by a
+-- merge or split lives on in the new ones and is no hit of its own.
 CREATE VIEW view_etno_magasinrevisjon AS
   SELECT g.rowid, g.gjenstandid, g.museumsnr, g.unr,
          d.gjenstandsterm, d.materiale_trippel, d.gjenstandstype, d.ocmkode,
@@ -25,15 +26,17 @@ CREATE VIEW view_etno_magasinrevisjon AS
          magasin_del(d.mag_plassering, 'SEKSJON') AS mag_seksjon,
          magasin_del(d.mag_plassering, 'REOL') AS mag_reol,
          magasin_del(d.mag_plassering, 'HYLLE') AS mag_hylle
-    FROM gjenstand g LEFT JOIN dwh_klassifikasjon_etno d ON d.objectid = g.gjenstandid;
+    FROM gjenstand g LEFT JOIN dwh_klassifikasjon_etno d ON d.objectid = g.gjenstandid
+   WHERE g.status IS DISTINCT FROM 'erstattet';
 
--- Objects as the general search shows them.
+-- Live objects as the general search shows them.
 CREATE VIEW vgjenstand_etno AS
   SELECT g.rowid, g.gjenstandid, g.museumsnr, g.unr, g.museumsnr_tall, g.unr_tall,
          d.gjenstandsterm, d.gjenstandstype, d.materiale_trippel, d.ocmkode,
          g.gjenstandsbeskrivelse, g.tilstandskode, g.status, g.currentplace, g.vurdering,
          g.antall, g.strekkodeid, g.mediagruppe_enhets_id
-    FROM gjenstand g LEFT JOIN dwh_klassifikasjon_etno d ON d.objectid = g.gjenstandid;
+    FROM gjenstand g LEFT JOIN dwh_klassifikasjon_etno d ON d.objectid = g.gjenstandid
+   WHERE g.status IS DISTINCT FROM 'erstattet';
 
 -- '1' when the place or actor also has the marking role in the event, else '0'.
 CREATE FUNCTION sted_merke(hid bigint, stedid bigint, rolle text) RETURNS text

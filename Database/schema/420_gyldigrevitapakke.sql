@@ -442,6 +442,64 @@ BEGIN
 END
 $$;
 
+-- The warehouse texts of an object's terms, types and OCM codes follow the rows that link
+-- them, in the transaction that writes those rows (a pick in the storage-revision viewer, a
+-- new revision's copy, the object editor), so that the storage staff's search finds the
+-- object by what it holds now. The texts are the values of the object's latest
+-- classification (all its values where it has none), joined by "/" as the warehouse was
+-- loaded. An object without a warehouse row, or one being deleted, is left alone.
+CREATE PROCEDURE gyldigrevitapakke_intern.oppdater_klassifikasjonstekster(i_gjenstandid bigint)
+LANGUAGE plpgsql SET search_path = nax_etno_gjenstand_o, pg_catalog, pg_temp AS $$
+DECLARE
+  v_hid bigint;
+BEGIN
+  IF NOT EXISTS (SELECT 1 FROM nax_etno_gjenstand_o.dwh_klassifikasjon_etno d
+                   JOIN nax_etno_gjenstand_o.gjenstand g ON g.gjenstandid = d.objectid
+                  WHERE d.objectid = i_gjenstandid) THEN
+    RETURN;
+  END IF;
+  v_hid := gyldigrevitapakke_intern.siste_hendelse(i_gjenstandid, ARRAY['klassifikasjon']);
+  UPDATE nax_etno_gjenstand_o.dwh_klassifikasjon_etno
+     SET gjenstandsterm = (SELECT string_agg(t.gjenstandsterm, '/' ORDER BY t.gjenstandsterm)
+                             FROM nax_etno_gjenstand_o.gjenstand_gjterm x
+                             JOIN nax_etno_gjenstand_o.gjenstandstermer t ON t.gjenstandstermid = x.gjenstandstermid
+                            WHERE x.gjenstandid = i_gjenstandid AND (v_hid = 0 OR x.hid = v_hid)),
+         gjenstandstype = (SELECT string_agg(t.gjtype, '/' ORDER BY t.gjtype)
+                             FROM nax_etno_gjenstand_o.gjenstand_gjenstandstype x
+                             JOIN nax_etno_gjenstand_o.gjenstandstyper t ON t.gjtypeid = x.gjtypeid
+                            WHERE x.gjenstandid = i_gjenstandid AND (v_hid = 0 OR x.hid = v_hid)),
+         ocmkode = (SELECT string_agg(c.ocmkode, '/' ORDER BY c.ocmkode)
+                      FROM nax_etno_gjenstand_o.gjenstand_ocm x
+                      JOIN nax_etno_gjenstand_o.ocm c ON c.ocmid = x.ocmid
+                     WHERE x.gjenstandid = i_gjenstandid AND (v_hid = 0 OR x.hid = v_hid))
+   WHERE objectid = i_gjenstandid;
+END
+$$;
+
+CREATE FUNCTION gyldigrevitapakke_intern.klassifikasjon_endret() RETURNS trigger
+LANGUAGE plpgsql SET search_path = nax_etno_gjenstand_o, pg_catalog, pg_temp AS $$
+BEGIN
+  IF TG_OP <> 'DELETE' THEN
+    CALL gyldigrevitapakke_intern.oppdater_klassifikasjonstekster(NEW.gjenstandid);
+  END IF;
+  IF TG_OP = 'DELETE' OR OLD.gjenstandid IS DISTINCT FROM NEW.gjenstandid THEN
+    CALL gyldigrevitapakke_intern.oppdater_klassifikasjonstekster(OLD.gjenstandid);
+  END IF;
+  RETURN NULL;
+END
+$$;
+
+DO $$
+DECLARE
+  t text;
+BEGIN
+  FOREACH t IN ARRAY ARRAY['gjenstand_gjterm', 'gjenstand_gjenstandstype', 'gjenstand_ocm'] LOOP
+    EXECUTE format('CREATE TRIGGER klassifikasjonstekster AFTER INSERT OR UPDATE OR DELETE ON nax_etno_gjenstand_o.%I '
+                   'FOR EACH ROW EXECUTE FUNCTION gyldigrevitapakke_intern.klassifikasjon_endret()', t);
+  END LOOP;
+END
+$$;
+
 -- Objects, terms and references -----------------------------------------------------------------
 
 CREATE PROCEDURE gyldigrevitapakke.nygjenstandtilhendelse(i_gjenstandid numeric, i_hid numeric, i_rolle numeric,

@@ -283,6 +283,54 @@ TEST_F(GyldigrevitapakkeTest, AttributesAndTheWarehouseText)
     EXPECT_TRUE(closed.startsWith("Revisjonen er avsluttet.")) << closed.toStdString();
 }
 
+// A term changed in a revision, saved as the storage-revision viewer saves it, is what the
+// searches find the object by, in the saving transaction.
+TEST_F(GyldigrevitapakkeTest, ATermChangedInARevisionIsSearchedByTheNewTerm)
+{
+    const qint64 id = Number("select min(g.gjenstandid) from gjenstand g where g.status is distinct from 'erstattet' "
+                             "and exists (select 1 from dwh_klassifikasjon_etno d where d.objectid = g.gjenstandid) "
+                             "and (select count(*) from gjenstand_gjterm t where t.gjenstandid = g.gjenstandid "
+                             "and t.hid = g.klassifikasjon_hid) = 1");
+    const QString gid = QString::number(id);
+    const qint64 oldRevision = Number("select klassifikasjon_hid from gjenstand where gjenstandid = " + gid);
+    const qint64 oldTerm = Number(QStringLiteral("select gjenstandstermid from gjenstand_gjterm where gjenstandid = %1 "
+                                                 "and hid = %2").arg(id).arg(oldRevision));
+    const QString oldText = Value(QStringLiteral("select gjenstandsterm from gjenstandstermer where gjenstandstermid = %1").arg(oldTerm));
+    const qint64 newTerm = Number(QStringLiteral("select min(gjenstandstermid) from gjenstandstermer "
+                                                 "where strpos(gjenstandsterm, '%1') = 0").arg(oldText));
+    const QString newText = Value(QStringLiteral("select gjenstandsterm from gjenstandstermer where gjenstandstermid = %1").arg(newTerm));
+    const auto found = [&](const char* view, const QString& term) {
+        return Number(QStringLiteral("select count(*) from %1 where gjenstandid = %2 and gjenstandsterm ilike '%' || '%3' || '%'")
+                          .arg(view)
+                          .arg(id)
+                          .arg(term));
+    };
+    const char* views[] = {"view_etno_magasinrevisjon", "vgjenstand_etno"};
+    for (const char* view : views)
+        ASSERT_EQ(found(view, oldText), 1) << view;
+    const QString shown = QStringLiteral("select gjenstandsterm from nax_etno_gjenstand_o.view_etno_magasinrevisjon "
+                                         "where gjenstandid = %1").arg(id);
+    const QString before = Value(shown);
+
+    // A new revision that takes over the old terms, and the term replaced in it.
+    pakke.SKJULGJENSTANDHENDELSE(id, oldRevision);
+    const QVariant revision = pakke.NYKLASSIFIKASJON(id);
+    pakke.UPDATEGJENSTAND(id, "klassifikasjon_hid", revision);
+    pakke.KOPIERATTRIBUTTTILNYHID(oldRevision, revision, "gjenstandsterm", id);
+    pakke.FJERNREFERANSEFRAHENDELSEN(oldTerm, revision, "klassifikasjon_gjterm", "gjenstandstermid");
+    pakke.FJERNREFERANSEFRAGJSTAND(id, oldTerm, revision, "gjenstand_gjterm", "gjenstandstermid");
+    pakke.LEGGTILGJSTANDGJTERM(id, newTerm, revision, "gjenstand_gjterm", "gjenstandstermid");
+    pakke.LEGGTILIHENDMANGETABELLENE(newTerm, revision, "klassifikasjon_gjterm", "gjenstandstermid");
+    for (const char* view : views) {
+        EXPECT_EQ(found(view, newText), 1) << view;
+        EXPECT_EQ(found(view, oldText), 0) << view;
+    }
+
+    // Nothing is committed: another session still finds the old term.
+    EXPECT_TRUE(curator->InTransaction());
+    EXPECT_EQ(Superuser().Value(shown), before);
+}
+
 TEST_F(GyldigrevitapakkeTest, ActorsPlacesAndRolesByName)
 {
     const QVariant hid = pakke.NYKLASSIFIKASJON(Number("select min(gjenstandid) from gjenstand"));
@@ -439,6 +487,16 @@ TEST_F(GyldigrevitapakkeTest, MuseumNumbersMergesAndSplits)
     EXPECT_EQ(row(split[0]).section(' ', 0, 1), "99002/1 99002");
     EXPECT_EQ(row(split[1]).section(' ', 0, 1), "99002/2 99002");
     EXPECT_EQ(Number("select count(*) from gjenstand"), objects + 3);
+    // The searches list only the objects that replaced the others.
+    for (const char* view : {"view_etno_magasinrevisjon", "vgjenstand_etno"})
+        EXPECT_EQ(Value(QStringLiteral("select string_agg(gjenstandid::text, '#' order by gjenstandid) || '#' from %1 "
+                                       "where gjenstandid in (%2, %3, %4, %5, %6)")
+                            .arg(view)
+                            .arg(a)
+                            .arg(b)
+                            .arg(merged[0], split[0], split[1])),
+                  made.toString())
+            << view;
 
     // A bad merge makes nothing and leaves the answer unassigned.
     const qint64 other = Number(QStringLiteral("select min(gjenstandid) from gjenstand where gjenstandid > %1 and unr is null").arg(b));
