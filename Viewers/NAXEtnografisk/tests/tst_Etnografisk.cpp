@@ -658,6 +658,12 @@ TEST_F(EtnografiskTest, NewBoxesAreCommittedAndShownInTheirBuilding)
     ASSERT_TRUE(focused);
     EXPECT_EQ(focused->GetID(), building);
     EXPECT_TRUE(focused->GetExpanded());
+    // Each place and object in the building is listed once.
+    QStringList listed;
+    for (int i = 0; i < focused->GetChildCount(); ++i)
+        listed << focused->GetChild(i)->GetNodeType()->GetName() + QLatin1Char(':') + focused->GetChild(i)->GetID();
+    ASSERT_FALSE(listed.isEmpty());
+    EXPECT_EQ(listed.removeDuplicates(), 0) << listed.join(QLatin1Char(' ')).toStdString();
     // The building is reached along its path: no other place of the store was read for it.
     const INaxTreeNodePtr root = viewer->StorageTree()->GetRootNode();
     for (int i = 0; i < root->GetChildCount(); ++i) {
