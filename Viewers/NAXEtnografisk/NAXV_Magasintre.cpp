@@ -1,6 +1,7 @@
 #include "NAXV_Magasintre.h"
 
 #include "NAXE_Gyldigrevitapakke.h"
+#include "NAXE_Magasinsted.h"
 #include "NAXV_Etnografisk.h"
 #include "NAXV_Magasinhaandtering.h"
 #include "NAX_Properties.h"
@@ -148,32 +149,7 @@ void TNAXEtnografisk::ShowPlacement()
     const qint64 place = last.isNull() ? -1 : m_storage->GetToPlaceOfEvent(last.toLongLong());
     if (place <= 0)
         throw Exception(QStringLiteral("Det synes ikke som om denne gjenstanden har noen plassering i magasinet"));
-    // The focused node is marked only while the tree has the keyboard; selected, the user
-    // sees the place wherever the focus is.
-    const INaxTreeNodePtr node = PlaceNode(place, true);
-    m_tree->SetFocusedNode(node);
-    m_tree->SelectNode(node);
-}
-
-// Walking the place's path loads only the nodes on it, not the whole storage.
-INaxTreeNodePtr TNAXEtnografisk::PlaceNode(qint64 place, bool mustExist)
-{
-    const QString path = m_gyldigrevitapakke->FINNSTEDSTI(place).toString();
-    if (path.isEmpty() && !m_gyldigrevitapakke->ERTOPPSTEDNODE(place).toBool()) {
-        if (!mustExist)
-            return nullptr;
-        throw Exception(QStringLiteral("Fant ingen stedsti for dette stedet (forventet derfor at det var en toppnode, "
-                                       "men det var det ikke)"));
-    }
-    QStringList ids = path.split(QLatin1Char('#'), Qt::SkipEmptyParts);
-    ids << QString::number(place);
-    INaxTreeNodePtr node = m_tree->GetRootNode();
-    for (const QString& id : std::as_const(ids)) {
-        node = node->FindChild(id, GetNaxTreeViewSystem()->FindNodeTypeByName(kStedNode, true), 1, mustExist);
-        if (!node)
-            return nullptr;
-    }
-    return node;
+    MarkerMagasinSted(*m_tree, MagasinStedNode(*m_tree, *m_gyldigrevitapakke, place, true), false);
 }
 
 void TNAXEtnografisk::FullExpand()
