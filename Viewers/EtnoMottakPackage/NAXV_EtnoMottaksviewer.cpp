@@ -887,6 +887,8 @@ void TEtnoMottaksviewer::PlasserGjenstand()
         ObjektId().toLongLong(), gammel.isEmpty() ? QVariant() : QVariant(gammel.toLongLong()), sted);
     m_hendInfo->SetCurrentplaceHID(plassering.toString());
     InitMagasinTree();
+    MarkerMagasinSted(*m_magasinTreeview, MagasinStedNode(*m_magasinTreeview, *m_gyldigrevitapakke, sted.toLongLong(), false),
+                      true);
     ShowMessage(QStringLiteral("Gjenstanden er nå knyttet til magasinet"));
 }
 

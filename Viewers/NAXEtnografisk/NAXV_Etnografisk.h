@@ -93,7 +93,8 @@ public:
     void ShowCatalogueCards();
 
     // The storage page's commands.
-    void RefreshTree();
+    // Reads the storage tree anew; given a place (one just acted on), shows it marked and open.
+    void RefreshTree(qint64 shownPlace = 0);
     void ConnectToStorage();
     void ShowPlacement();
     void FullExpand();

@@ -118,14 +118,17 @@ void TMyLocalTreeEvents::DragDrop(INaxTreeview* treeview, QObject*, INaxTreeview
     } else {
         storage->MoveToPlace(IdOf(target), m_viewer->ObjectId(), false);
     }
-    m_viewer->RefreshTree();
+    m_viewer->RefreshTree(IdOf(target));
     m_viewer->LoadObject();
 }
 
-void TNAXEtnografisk::RefreshTree()
+void TNAXEtnografisk::RefreshTree(qint64 shownPlace)
 {
-    if (m_tree)
-        m_tree->SetRootNodeType(GetNaxTreeViewSystem()->FindNodeTypeByName(kMagasinrot, true));
+    if (!m_tree)
+        return;
+    m_tree->SetRootNodeType(GetNaxTreeViewSystem()->FindNodeTypeByName(kMagasinrot, true));
+    if (shownPlace > 0)
+        MarkerMagasinSted(*m_tree, MagasinStedNode(*m_tree, *m_gyldigrevitapakke, shownPlace, false), true);
 }
 
 void TNAXEtnografisk::ConnectToStorage()
@@ -137,7 +140,7 @@ void TNAXEtnografisk::ConnectToStorage()
     if (place.isEmpty())
         throw Exception(QStringLiteral("Ingen stedsnode valgt"));
     m_storage->MoveToPlace(IdOf(place), ObjectId(), false);
-    RefreshTree();
+    RefreshTree(IdOf(place));
     ShowMessage(QStringLiteral("Gjenstanden er nå knyttet til magasinet"));
 }
 

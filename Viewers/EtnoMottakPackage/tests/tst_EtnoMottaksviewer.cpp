@@ -427,6 +427,12 @@ TEST_F(EtnoMottaksviewerTest, PlacingAndFindingTheObjectInStorage)
     v.PlasserGjenstand();
     EXPECT_EQ(messages.texts.value(0), "Gjenstanden er nå knyttet til magasinet");
     EXPECT_EQ(Seen("select laghendelser.finnstedforgjenstand(" + Shown() + ")"), shelf);
+    // The tree, read anew, is left open at the shelf with the object in it.
+    node = v.MagasinTreeview()->GetFocusedNode();
+    ASSERT_TRUE(node);
+    EXPECT_EQ(marked(), shelf);
+    EXPECT_TRUE(node->GetExpanded());
+    EXPECT_TRUE(node->FindChild(Shown(), nullptr, 1, false)) << "the placed object under the shelf";
     v.MagasinTreeview()->ClearSelection();
     v.InitMagasinTree();
     v.VisPlassering();
