@@ -11,6 +11,7 @@
 #include "NAXE_Hendelsesviewer.h"
 #include "NAXE_LagreAlt.h"
 #include "NAXE_Laghendelser.h"
+#include "NAXE_Magasinsted.h"
 #include "NAXE_Strekkode.h"
 #include "NAXE_ViewerHandler.h"
 #include "NAXE_ViewerKommandoer.h"
@@ -886,6 +887,8 @@ void TEtnoMottaksviewer::PlasserGjenstand()
         ObjektId().toLongLong(), gammel.isEmpty() ? QVariant() : QVariant(gammel.toLongLong()), sted);
     m_hendInfo->SetCurrentplaceHID(plassering.toString());
     InitMagasinTree();
+    MarkerMagasinSted(*m_magasinTreeview, MagasinStedNode(*m_magasinTreeview, *m_gyldigrevitapakke, sted.toLongLong(), false),
+                      true);
     ShowMessage(QStringLiteral("Gjenstanden er nå knyttet til magasinet"));
 }
 
@@ -897,47 +900,7 @@ void TEtnoMottaksviewer::VisPlassering()
     const qint64 sted = found.isNull() ? 0 : found.toLongLong();
     if (sted <= 0)
         throw Exception(QStringLiteral("Det synes ikke som om denne gjenstanden har noen plassering i magasinet"));
-    // The ids of the place's parents from the top, each followed by "#": the storage
-    // package's path (the event package's is the place's text).
-    const QString sti = m_gyldigrevitapakke->FINNSTEDSTI(sted).toString();
-    if (sti.isEmpty() && !m_gyldigrevitapakke->ERTOPPSTEDNODE(sted).toBool())
-        throw Exception(QStringLiteral("Fant ingen stedsti for dette stedet (forventet derfor at det var en toppnode, men det "
-                                       "var det ikke)"));
-    QStringList ids;
-    for (const QString& part : sti.split(QLatin1Char('#')))
-        if (!part.trimmed().isEmpty())
-            ids << part.trimmed();
-    ids << QString::number(sted);
-    ExpandMagasinPath(ids);
-}
-
-void TEtnoMottaksviewer::ExpandMagasinPath(const QStringList& ids)
-{
-    INaxTreeNodePtr node = m_magasinTreeview->GetRootNode();
-    NAX_ASSERT(node);
-    for (const QString& id : ids) {
-        node->SetExpanded(true);
-        node = node->FindChild(id, nullptr, 1, true);
-        NAX_ASSERT(node);
-    }
-    m_magasinTreeview->SetFocusedNode(node);
-}
-
-void TEtnoMottaksviewer::ExpandMagasinNode(qint64 stedId)
-{
-    // The place is found along its path: only the nodes on the way are loaded.
-    const QString sti = m_gyldigrevitapakke->FINNSTEDSTI(stedId).toString();
-    INaxTreeNodePtr node = m_magasinTreeview->GetRootNode();
-    QStringList ids = sti.split(QLatin1Char('#'), Qt::SkipEmptyParts);
-    ids << QString::number(stedId);
-    for (const QString& id : std::as_const(ids)) {
-        node = node ? node->FindChild(id.trimmed(), nullptr, 1, false) : nullptr;
-        if (!node)
-            return;
-    }
-    node->ReloadChildren();
-    node->SetExpanded(true);
-    node->Focus();
+    MarkerMagasinSted(*m_magasinTreeview, MagasinStedNode(*m_magasinTreeview, *m_gyldigrevitapakke, sted, true), false);
 }
 
 void TEtnoMottaksviewer::FullEkspandering()
@@ -961,7 +924,7 @@ void TEtnoMottaksviewer::OpprettBokser()
             return services->SelectInteger(QStringLiteral("select stedid from sted where stedtekst = :stedtekst"),
                                            {{QStringLiteral("stedtekst"), kMottaksdesken}}, -1);
         },
-        [this](qint64 sted) { ExpandMagasinNode(sted); });
+        [this](qint64 sted) { LesMagasinStedPaaNytt(*m_magasinTreeview, *m_gyldigrevitapakke, sted); });
 }
 
 void TEtnoMottaksviewer::PrintLabel(const QVariant& id)

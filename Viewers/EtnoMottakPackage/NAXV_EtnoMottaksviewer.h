@@ -118,11 +118,6 @@ public:
     // The dataset "Saksnr:" and "Nr:" show now (none for "Nr:" of a reception).
     TOracleDataSet* SaksnrDataset() const;
     TOracleDataSet* NrDataset() const;
-    // Walks the storage tree from its root along the place ids and focuses the last.
-    void ExpandMagasinPath(const QStringList& ids);
-    // The place's node found along its path and expanded with its children reloaded;
-    // nothing when the tree does not have it.
-    void ExpandMagasinNode(qint64 stedId);
 
     // The datasets, named as in the form.
     TOracleDataSet* OracleDataSet;

@@ -350,13 +350,8 @@ QWidget* TEtnoMottaksviewer::LagGjenstandsside()
         ++plass;
     }
     magasin->addLayout(knapper);
-    pnlMagasinTreeview = new QWidget(page);
-    pnlMagasinTreeview->setObjectName(QStringLiteral("pnlMagasinTreeview"));
-    auto* treLayout = new QVBoxLayout(pnlMagasinTreeview);
-    treLayout->setContentsMargins(0, 0, 0, 0);
-    fraMagasin = TfraMetaTreeview::CreateWithName(pnlMagasinTreeview, QStringLiteral("fraMagasin"));
-    treLayout->addWidget(fraMagasin);
-    magasin->addWidget(pnlMagasinTreeview, 1);
+    // The object's own commands first: a registrar places and labels object after object,
+    // and they stay in sight above the tree however far the page would scroll.
     auto* gjenstandKnapper = new QHBoxLayout;
     btnPlasser = Knapp(page, QStringLiteral("btnPlasser"), QStringLiteral("Plasser gjenstand i magasin"), [this] { PlasserGjenstand(); });
     btnSkrivStrekkodeGjenstand = Knapp(page, QStringLiteral("btnSkrivStrekkodeGjenstand"), QStringLiteral("Skriv strekkode"),
@@ -364,6 +359,13 @@ QWidget* TEtnoMottaksviewer::LagGjenstandsside()
     gjenstandKnapper->addWidget(btnPlasser);
     gjenstandKnapper->addWidget(btnSkrivStrekkodeGjenstand);
     magasin->addLayout(gjenstandKnapper);
+    pnlMagasinTreeview = new QWidget(page);
+    pnlMagasinTreeview->setObjectName(QStringLiteral("pnlMagasinTreeview"));
+    auto* treLayout = new QVBoxLayout(pnlMagasinTreeview);
+    treLayout->setContentsMargins(0, 0, 0, 0);
+    fraMagasin = TfraMetaTreeview::CreateWithName(pnlMagasinTreeview, QStringLiteral("fraMagasin"));
+    treLayout->addWidget(fraMagasin);
+    magasin->addWidget(pnlMagasinTreeview, 1);
     pageLayout->addLayout(magasin, 2);
 
     return pcGjenstand;

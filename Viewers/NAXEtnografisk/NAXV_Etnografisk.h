@@ -93,7 +93,8 @@ public:
     void ShowCatalogueCards();
 
     // The storage page's commands.
-    void RefreshTree();
+    // Reads the storage tree anew; given a place (one just acted on), shows it marked and open.
+    void RefreshTree(qint64 shownPlace = 0);
     void ConnectToStorage();
     void ShowPlacement();
     void FullExpand();
@@ -253,9 +254,6 @@ private:
     // Refused, the object is read again unless the user has open changes of their own.
     void RequireUnchanged(TGruppe gruppe);
     void ReadAgainAfterAnotherUser();
-    // The storage tree's node of a place, found along its path from the root; null when the
-    // tree does not show it.
-    std::shared_ptr<INaxTreeNode> PlaceNode(qint64 place, bool mustExist);
     void PrintLabel(const QVariant& id);
     void SaveToList(const QStringList& ids);
 

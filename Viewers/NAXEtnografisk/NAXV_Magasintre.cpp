@@ -1,6 +1,7 @@
 #include "NAXV_Magasintre.h"
 
 #include "NAXE_Gyldigrevitapakke.h"
+#include "NAXE_Magasinsted.h"
 #include "NAXV_Etnografisk.h"
 #include "NAXV_Magasinhaandtering.h"
 #include "NAX_Properties.h"
@@ -117,14 +118,17 @@ void TMyLocalTreeEvents::DragDrop(INaxTreeview* treeview, QObject*, INaxTreeview
     } else {
         storage->MoveToPlace(IdOf(target), m_viewer->ObjectId(), false);
     }
-    m_viewer->RefreshTree();
+    m_viewer->RefreshTree(IdOf(target));
     m_viewer->LoadObject();
 }
 
-void TNAXEtnografisk::RefreshTree()
+void TNAXEtnografisk::RefreshTree(qint64 shownPlace)
 {
-    if (m_tree)
-        m_tree->SetRootNodeType(GetNaxTreeViewSystem()->FindNodeTypeByName(kMagasinrot, true));
+    if (!m_tree)
+        return;
+    m_tree->SetRootNodeType(GetNaxTreeViewSystem()->FindNodeTypeByName(kMagasinrot, true));
+    if (shownPlace > 0)
+        MarkerMagasinSted(*m_tree, MagasinStedNode(*m_tree, *m_gyldigrevitapakke, shownPlace, false), true);
 }
 
 void TNAXEtnografisk::ConnectToStorage()
@@ -136,7 +140,7 @@ void TNAXEtnografisk::ConnectToStorage()
     if (place.isEmpty())
         throw Exception(QStringLiteral("Ingen stedsnode valgt"));
     m_storage->MoveToPlace(IdOf(place), ObjectId(), false);
-    RefreshTree();
+    RefreshTree(IdOf(place));
     ShowMessage(QStringLiteral("Gjenstanden er nå knyttet til magasinet"));
 }
 
@@ -148,32 +152,7 @@ void TNAXEtnografisk::ShowPlacement()
     const qint64 place = last.isNull() ? -1 : m_storage->GetToPlaceOfEvent(last.toLongLong());
     if (place <= 0)
         throw Exception(QStringLiteral("Det synes ikke som om denne gjenstanden har noen plassering i magasinet"));
-    // The focused node is marked only while the tree has the keyboard; selected, the user
-    // sees the place wherever the focus is.
-    const INaxTreeNodePtr node = PlaceNode(place, true);
-    m_tree->SetFocusedNode(node);
-    m_tree->SelectNode(node);
-}
-
-// Walking the place's path loads only the nodes on it, not the whole storage.
-INaxTreeNodePtr TNAXEtnografisk::PlaceNode(qint64 place, bool mustExist)
-{
-    const QString path = m_gyldigrevitapakke->FINNSTEDSTI(place).toString();
-    if (path.isEmpty() && !m_gyldigrevitapakke->ERTOPPSTEDNODE(place).toBool()) {
-        if (!mustExist)
-            return nullptr;
-        throw Exception(QStringLiteral("Fant ingen stedsti for dette stedet (forventet derfor at det var en toppnode, "
-                                       "men det var det ikke)"));
-    }
-    QStringList ids = path.split(QLatin1Char('#'), Qt::SkipEmptyParts);
-    ids << QString::number(place);
-    INaxTreeNodePtr node = m_tree->GetRootNode();
-    for (const QString& id : std::as_const(ids)) {
-        node = node->FindChild(id, GetNaxTreeViewSystem()->FindNodeTypeByName(kStedNode, true), 1, mustExist);
-        if (!node)
-            return nullptr;
-    }
-    return node;
+    MarkerMagasinSted(*m_tree, MagasinStedNode(*m_tree, *m_gyldigrevitapakke, place, true), false);
 }
 
 void TNAXEtnografisk::FullExpand()

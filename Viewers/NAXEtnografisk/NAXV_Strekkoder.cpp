@@ -1,5 +1,6 @@
 #include "NAXE_Bokser.h"
 #include "NAXE_Gyldigrevitapakke.h"
+#include "NAXE_Magasinsted.h"
 #include "NAXE_Strekkode.h"
 #include "NAXV_Etnografisk.h"
 #include "NAX_DBListDialogs.h"
@@ -52,13 +53,8 @@ void TNAXEtnografisk::CreateBoxes()
     const auto services = std::dynamic_pointer_cast<INaxOracleDOADBServices>(GetDBServices());
     NAX_ASSERT(services);
     OpprettBokser(this, services, [this] { CommitChanges(); }, [this](qint64 place) {
-        if (!m_tree)
-            return;
-        if (const INaxTreeNodePtr node = PlaceNode(place, false)) {
-            node->ReloadChildren();
-            node->SetExpanded(true);
-            node->Focus();
-        }
+        if (m_tree)
+            LesMagasinStedPaaNytt(*m_tree, *m_gyldigrevitapakke, place);
     });
 }
 

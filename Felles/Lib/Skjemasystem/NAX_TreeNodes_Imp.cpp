@@ -307,6 +307,9 @@ void TNaxTreeNodeBase::ReloadChildren()
 {
     InUpdateBracket(GetTreeview(), [&] {
         DeleteChildren();
+        // Emptied, the node would count as not yet loaded, and its first new child would
+        // load every child once more before being added itself.
+        SetHasChildren(false);
         LoadChildren();
     });
 }

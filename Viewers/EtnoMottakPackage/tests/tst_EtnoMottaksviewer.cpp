@@ -406,30 +406,42 @@ TEST_F(EtnoMottaksviewerTest, PlacingAndFindingTheObjectInStorage)
     // At the reception desk: its path goes through the building.
     const QString desk = Stored("select stedid from sted where stedtekst = 'mottaksdesken'");
     const QString building = Stored("select del_av from sted where stedid = " + desk);
+    // The place is marked (selected), not only focused: the tree need not have the keyboard.
+    const auto marked = [&] {
+        const std::shared_ptr<INaxTreeNodeList> selected = v.MagasinTreeview()->GetSelectedNodes();
+        const INaxTreeNodePtr focused = v.MagasinTreeview()->GetFocusedNode();
+        return selected->GetCount() == 1 && focused && focused->GetSelected() ? focused->GetID() : QString();
+    };
     v.VisPlassering();
-    EXPECT_EQ(v.MagasinTreeview()->GetFocusedNode()->GetID(), desk);
+    EXPECT_EQ(marked(), desk);
 
     // Placed at a shelf of the building, or with an object under it focused: the shelf.
     const QString shelf = Stored("select min(stedid) from sted where stedstype = 'HYLLE'");
     const QString path = Stored("select gyldigrevitapakke.finnstedsti(" + shelf + ")");
     QStringList ids = path.split('#', Qt::SkipEmptyParts);
     ids << shelf;
-    v.ExpandMagasinPath(ids);
-    INaxTreeNodePtr node = v.MagasinTreeview()->GetFocusedNode();
-    ASSERT_EQ(node->GetID(), shelf);
+    INaxTreeNodePtr node = root;
+    for (const QString& id : std::as_const(ids))
+        node = node->FindChild(id, nullptr, 1, true);
     v.MagasinTreeview()->SelectNode(node);
     v.PlasserGjenstand();
     EXPECT_EQ(messages.texts.value(0), "Gjenstanden er nå knyttet til magasinet");
     EXPECT_EQ(Seen("select laghendelser.finnstedforgjenstand(" + Shown() + ")"), shelf);
+    // The tree, read anew, is left open at the shelf with the object in it.
+    node = v.MagasinTreeview()->GetFocusedNode();
+    ASSERT_TRUE(node);
+    EXPECT_EQ(marked(), shelf);
+    EXPECT_TRUE(node->GetExpanded());
+    EXPECT_TRUE(node->FindChild(Shown(), nullptr, 1, false)) << "the placed object under the shelf";
     v.MagasinTreeview()->ClearSelection();
     v.InitMagasinTree();
     v.VisPlassering();
-    EXPECT_EQ(v.MagasinTreeview()->GetFocusedNode()->GetID(), shelf) << "a deep place";
+    EXPECT_EQ(marked(), shelf) << "a deep place";
     // The building itself is a top place: found directly under the root.
     v.GetDBServices()->ExecSQL("update hendelse_sted_rolle set stedid = " + building + " where hid = (select currentplace_hid "
                                "from gjenstand where gjenstandid = " + Shown() + ")", false);
     v.VisPlassering();
-    EXPECT_EQ(v.MagasinTreeview()->GetFocusedNode()->GetID(), building) << "a top place";
+    EXPECT_EQ(marked(), building) << "a top place";
 
     // Errors change nothing.
     struct Case {

@@ -386,6 +386,39 @@ TEST_F(EtnografiskTest, ShowingThePlacementMarksThePlaceInTheTree)
     EXPECT_EQ(viewer->StorageTree()->GetFocusedNode(), selected);
 }
 
+// "Knytt gjenstand til magasin." reads the tree anew and leaves it open at the place the
+// object went to, marked, with the object in it.
+TEST_F(EtnografiskTest, APlacementLeavesTheTreeOpenAtThePlace)
+{
+    auto viewer = Viewer();
+    const QString moved = Object("gyldigrevitapakke.sisteflyttehid(g.gjenstandid) > 0");
+    viewer->ShowObject(moved, nullptr);
+    viewer->ShowPlacement();
+    // The place above the object's own: a real move.
+    const INaxTreeNode* place = viewer->StorageTree()->GetSelectedNode().get();
+    ASSERT_TRUE(place && place->GetParent() && place->GetParent()->GetParent());
+    const QString target = place->GetParent()->GetID();
+    const INaxTreeNode* above = place->GetParent()->GetParent();
+    INaxTreeNodePtr targetNode;
+    for (int i = 0; i < above->GetChildCount() && !targetNode; ++i) {
+        if (above->GetChild(i)->GetID() == target)
+            targetNode = above->GetChild(i);
+    }
+    ASSERT_TRUE(targetNode);
+    viewer->StorageTree()->SelectNode(targetNode);
+    const Messages messages;
+    viewer->ConnectToStorage();
+    const INaxTreeNodePtr shown = viewer->StorageTree()->GetSelectedNode();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->GetID(), target);
+    EXPECT_EQ(viewer->StorageTree()->GetFocusedNode(), shown);
+    EXPECT_TRUE(shown->GetExpanded());
+    for (const INaxTreeNode* parent = shown->GetParent(); parent && parent->GetParent(); parent = parent->GetParent())
+        EXPECT_TRUE(parent->GetExpanded()) << parent->GetCaption().toStdString();
+    EXPECT_TRUE(shown->FindChild(moved, nullptr, 1, false)) << "the object in its new place";
+    viewer->Rollback();
+}
+
 // Marking a place or people group wrong and to be printed at once is refused, and the tick
 // stays off; a single mark reaches the server.
 TEST_F(EtnografiskTest, PlaceMarksExcludeEachOther)
@@ -658,6 +691,12 @@ TEST_F(EtnografiskTest, NewBoxesAreCommittedAndShownInTheirBuilding)
     ASSERT_TRUE(focused);
     EXPECT_EQ(focused->GetID(), building);
     EXPECT_TRUE(focused->GetExpanded());
+    // Each place and object in the building is listed once.
+    QStringList listed;
+    for (int i = 0; i < focused->GetChildCount(); ++i)
+        listed << focused->GetChild(i)->GetNodeType()->GetName() + QLatin1Char(':') + focused->GetChild(i)->GetID();
+    ASSERT_FALSE(listed.isEmpty());
+    EXPECT_EQ(listed.removeDuplicates(), 0) << listed.join(QLatin1Char(' ')).toStdString();
     // The building is reached along its path: no other place of the store was read for it.
     const INaxTreeNodePtr root = viewer->StorageTree()->GetRootNode();
     for (int i = 0; i < root->GetChildCount(); ++i) {
