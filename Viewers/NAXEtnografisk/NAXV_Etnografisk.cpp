@@ -15,6 +15,7 @@
 #include "NAXE_SlaaSammen.h"
 #include "NAXE_Strekkode.h"
 #include "NAXE_ViewerKommandoer.h"
+#include "NAXE_EtnoCRMTreeview.h"
 #include "NAXP_InitNAXEtnografisk.h"
 #include "NAXV_AvsluttRevisjon.h"
 #include "NAXV_Magasinhaandtering.h"
@@ -29,6 +30,7 @@
 #include "NAX_SearchDialog.h"
 #include "NAX_TableObjects.h"
 #include "NAX_Treeview.h"
+#include "NaxApplication.h"
 #include "NaxException.h"
 #include "NaxFitColumns.h"
 #include "OracleControlsHold.h"
@@ -390,6 +392,10 @@ void TNAXEtnografisk::LagSkjerm()
     ac_OpprettBokser->setShortcut(QKeySequence(QStringLiteral("Ctrl+L")));
     acVisEtnokort = NyAction(QStringLiteral("acVisEtnokort"), QStringLiteral("Vis etnokort"),
                              QStringLiteral("Vis etnokort for denne gjenstanden"), [this] { ShowCatalogueCards(); });
+    Ac_tilveksten = NyAction(QStringLiteral("Ac_tilveksten"), QStringLiteral("Se i tilveksten"),
+                             QStringLiteral("Åpner tilvekstkatalogen i brukerens default HTML fremviser"),
+                             [this] { ShowAccessionPage(); });
+    Ac_tilveksten->setShortcut(QKeySequence(QStringLiteral("Ctrl+T")));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -399,7 +405,7 @@ void TNAXEtnografisk::LagSkjerm()
     toolBar->addAction(ActionPrevious);
     toolBar->addAction(ActionNext);
     toolBar->addSeparator();
-    // "Se i tilveksten" joins "Vis etnokort" and "Skriv strekkode" here with the shared commands.
+    toolBar->addAction(Ac_tilveksten);
     toolBar->addAction(acVisEtnokort);
     toolBar->addAction(ac_gjstandStrekkode);
     // "Oppfrisk" has no button: a button hidden in a tool bar shows again with the bar. The
@@ -434,6 +440,8 @@ void TNAXEtnografisk::LagSkjerm()
     btnVisITreeview = new QPushButton(QStringLiteral("Vis i treeview"), pnlInnhold);
     btnVisITreeview->setObjectName(QStringLiteral("btnVisITreeview"));
     btnVisITreeview->setVisible(false);
+    connect(btnVisITreeview, &QPushButton::clicked, this,
+            [this] { NaxApplication::RunUserAction([this] { ShowObjectTree(); }); });
     numbers->addWidget(btnVisITreeview);
     head->addLayout(numbers, 1);
     // The stamp of the object's default photograph; a double click shows it larger, and
@@ -464,7 +472,7 @@ void TNAXEtnografisk::LagSkjerm()
     setContextMenuPolicy(Qt::ActionsContextMenu);
     for (QAction* action : actions())
         removeAction(action);
-    for (QAction* action : {ActionCommit, ActionRollback, Ac_nyMagasinHendelse, ac_OpprettBokser})
+    for (QAction* action : {ActionCommit, ActionRollback, Ac_tilveksten, Ac_nyMagasinHendelse, ac_OpprettBokser})
         addAction(action);
     ActionRollback->setText(QStringLiteral("Forkast/Angre"));
 
@@ -1007,6 +1015,16 @@ void TNAXEtnografisk::UpdateActions()
 void TNAXEtnografisk::ShowCatalogueCards()
 {
     VisEtnokort(m_gyldigrevitapakke, MuseumNumber(), GetDBServices(), ShowMediaFileList);
+}
+
+void TNAXEtnografisk::ShowAccessionPage()
+{
+    VisTilvekstSide(MuseumNumber());
+}
+
+void TNAXEtnografisk::ShowObjectTree()
+{
+    VisObjektTreeview(GetDBServices(), edGjenstandid->text());
 }
 
 void TNAXEtnografisk::CommitChanges()

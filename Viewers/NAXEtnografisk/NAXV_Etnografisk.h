@@ -91,6 +91,10 @@ public:
     INaxPhotoUploading_ExternalObjectViewer* PhotoHost() const { return m_photoHost.get(); }
     // "Vis etnokort": the scanned catalogue cards of the shown museum number.
     void ShowCatalogueCards();
+    // "Se i tilveksten": the accession catalogue's web page of the shown museum number.
+    void ShowAccessionPage();
+    // "Vis i treeview": the object tree of the shown object.
+    void ShowObjectTree();
 
     // The storage page's commands.
     void RefreshTree();
@@ -158,6 +162,7 @@ public:
     QAction* ac_LagStedStrekkode;
     QAction* ac_OpprettBokser;
     QAction* acVisEtnokort;
+    QAction* Ac_tilveksten;
 
     // Controls the tests and the layout name.
     QScrollArea* sbInnhold;

@@ -1,4 +1,5 @@
 #include "NAXE_Bokser.h"
+#include "NAXE_EtnoCRMTreeview.h"
 #include "NAXE_DataMaxPrinter.h"
 #include "NAXE_Gyldigrevitapakke.h"
 #include "NAXE_SlaaSammen.h"
@@ -21,6 +22,7 @@
 #include "NaxViewerHost.h"
 #include "NAX_DBListDialogs.h"
 #include "NAX_DBServices.h"
+#include "NAX_ExternalLinks.h"
 #include "NAX_Registry.h"
 #include "NAX_Dialogs.h"
 #include "NAX_MetaData.h"
@@ -65,6 +67,8 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QUrl>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -838,6 +842,57 @@ TEST_F(EtnografiskTest, ShowsTheObjectsStampAndCatalogueCards)
     delete GetImageViewer(false);
 }
 
+// "Se i tilveksten" (tool bar, popup menu, Ctrl+T) opens the accession catalogue's page of the
+// shown number in upper case, or says that no address is set up; "Vis i treeview", shown
+// only when Ctrl is held as the viewer is set up, opens the object tree of the shown id.
+TEST_F(EtnografiskTest, TheAccessionPageAndTheObjectTreeAreReached)
+{
+    QStringList opened;
+    const TExternalLinkOpener previousOpener
+        = SetExternalLinkOpener([&](const QUrl& url) { opened << url.toString(QUrl::FullyEncoded); });
+    const QString key = RegistryKeyToSettingsGroup(kTilvekstKey) + QLatin1Char('/') + kTilvekstServerValue;
+    const auto restore = qScopeGuard([&] {
+        SetExternalLinkOpener(previousOpener);
+        OpenUserRegistry()->remove(key);
+    });
+    auto viewer = Viewer();
+    EXPECT_FALSE(viewer->btnVisITreeview->isVisibleTo(viewer.get()));
+    viewer->ShowObject(QStringLiteral("900001"), nullptr);
+    EXPECT_TRUE(viewer->actions().contains(viewer->Ac_tilveksten));
+    EXPECT_TRUE(viewer->findChild<QToolBar*>(QStringLiteral("tbVerktoy"))->actions().contains(viewer->Ac_tilveksten));
+    EXPECT_EQ(viewer->Ac_tilveksten->shortcut(), QKeySequence(QStringLiteral("Ctrl+T")));
+    EXPECT_EQ(viewer->Ac_tilveksten->toolTip(), QStringLiteral("Åpner tilvekstkatalogen i brukerens default HTML fremviser"));
+
+    EXPECT_THAT([&] { viewer->ShowAccessionPage(); }, Raises("tilvekstens nettsider er ikke satt opp"));
+    EXPECT_TRUE(opened.isEmpty());
+    const QString number = Stored("SELECT museumsnr FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid = 2");
+    viewer->ShowObject(QStringLiteral("2"), nullptr);
+    OpenUserRegistry()->setValue(key, QStringLiteral("https://tilvekst.example.no/"));
+    viewer->Ac_tilveksten->trigger();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened.first().startsWith(QStringLiteral("https://tilvekst.example.no/"))) << opened.first().toStdString();
+    EXPECT_TRUE(opened.first().endsWith(QString::fromUtf8(QUrl::toPercentEncoding(number.toUpper()))))
+        << opened.first().toStdString() << " " << number.toStdString();
+
+    // Ctrl held while the viewer is set up.
+    QWidget focus;
+    focus.show();
+    QTest::keyPress(&focus, Qt::Key_Control, Qt::ControlModifier);
+    auto withCtrl = Viewer();
+    QTest::keyRelease(&focus, Qt::Key_Control);
+    ASSERT_TRUE(withCtrl->btnVisITreeview->isVisibleTo(withCtrl.get()));
+    withCtrl->ShowObject(QStringLiteral("2"), nullptr);
+    int runs = 0;
+    const TNaxDialogHook previous = SetNaxDialogHook([&](QDialog& dialog) {
+        ++runs;
+        dialog.accept();
+    });
+    const auto giveBack = qScopeGuard([&] { SetNaxDialogHook(previous); });
+    withCtrl->btnVisITreeview->click();
+    EXPECT_EQ(runs, 1);
+    ASSERT_TRUE(EtnoCRMTreeview().Treeview());
+    EXPECT_EQ(EtnoCRMTreeview().Treeview()->GetRootNode()->GetID(), QStringLiteral("2"));
+}
 
 // A photograph dropped on the stamp of an object with unsaved changes: linking it writes the
 // object's row (its first photograph becomes the default), which would wait for the viewer's
