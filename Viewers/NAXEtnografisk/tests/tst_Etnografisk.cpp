@@ -121,6 +121,7 @@ public:
         SetMessageDlgHook(m_previousBox);
     }
     QStringList texts;
+    void SetAnswer(TModalResult answer) { m_boxAnswer = answer; }
 
 private:
     TModalResult m_boxAnswer;
@@ -553,10 +554,12 @@ TEST_F(EtnografiskTest, MagasinRevConstraintMatchesWholeTextsAndParts)
                 testing::HasSubstr("A1,BOKS/%"));
 }
 
-// Closing the revisions of the marked rows is all or nothing, and commits on its own session;
-// the viewer showing one of them shows it closed.
+// Closing the revisions of the marked rows asks first, naming the operation and the number of
+// objects; it is all or nothing, and commits on its own session; the viewer showing one of
+// them shows it closed.
 TEST_F(EtnografiskTest, ClosingRevisionsIsAllOrNothing)
 {
+    Messages messages(mrYes);
     const QString openRevisions = "SELECT string_agg(gjenstandid::text, ',' ORDER BY gjenstandid) FROM ("
                                   "SELECT gjenstandid FROM nax_etno_gjenstand_o.gjenstand g WHERE EXISTS (SELECT 1 FROM "
                                   "nax_etno_gjenstand_o.hendelser h WHERE h.hid = gyldigrevitapakke."
@@ -590,12 +593,21 @@ TEST_F(EtnografiskTest, ClosingRevisionsIsAllOrNothing)
         QStringLiteral("NAX_ETNO_GJENSTAND_O"), QStringLiteral("VIEW_ETNO_MAGASINREVISJON"),
         QStringLiteral("etno_o_avsluttMagasinrevisjon"));
     ASSERT_TRUE(operation && operation->GetHandler());
+    // An object on two rows of the view is one object.
     auto targets = std::make_shared<TNaxSimpleTableObjectIterator>();
-    for (const QString& id : ids)
+    for (const QString& id : ids + QStringList{ids.first()})
         targets->AddObject(view, id);
     Window window(*viewer);
     TNaxOperationArguments arguments(TNaxOperationType(0), nullptr, targets, &window);
+    arguments.SetOperation(operation);
+    messages.texts.clear();
+    messages.SetAnswer(mrNo);
     operation->GetHandler()->Execute(arguments);
+    EXPECT_EQ(Stored(closedSql), "0") << "No closes nothing";
+    messages.SetAnswer(mrYes);
+    operation->GetHandler()->Execute(arguments);
+    EXPECT_EQ(messages.texts,
+              QStringList(2, "Er du sikker på at du ønsker å utføre operasjonen «" + operation->GetTitle() + "» på 10 gjenstander?"));
     EXPECT_EQ(Stored(closedSql), "10");
     EXPECT_TRUE(viewer->chbAvsluttet->isChecked());
     EXPECT_FALSE(viewer->navGjenstand->isEnabled());
@@ -1478,6 +1490,7 @@ TEST_F(EtnografiskTest, OperationsRunWithTheViewerOfTheirWindow)
         viewer(window)->ShowObject(id, nullptr);
         ASSERT_FALSE(viewer(window)->chbAvsluttet->isChecked());
     };
+    Messages messages(mrYes);
     const auto closeRevisions = [&](TfrmObjektRedigering& window, const QString&) {
         window.grid1->View()->selectAll();
         QAction item(operation->GetTitle());
