@@ -649,6 +649,40 @@ TEST_F(EtnografiskTest, PrintsTheObjectLabelOnTheConfiguredPrinter)
     }
 }
 
+// A new barcode id is committed with the viewer's other changes: the user is asked first, and
+// "Nei" leaves both unsaved and prints nothing.
+TEST_F(EtnografiskTest, TheLabelAsksBeforeSavingOtherChanges)
+{
+    QTemporaryDir sink;
+    const QString key = RegistryKeyToSettingsGroup(kTilvekstKey) + QLatin1Char('/') + TNaxDataMaxPrinter::kPrinterValue;
+    OpenUserRegistry()->setValue(key, QStringLiteral("file:") + sink.path());
+    const auto restore = qScopeGuard([&] { OpenUserRegistry()->remove(key); });
+    const QString object = Revised("0", QStringLiteral("g.gjenstandid < 900000 AND NOT "
+                                                       "(gyldigrevitapakke.sjekkomstrekkodefinnes(g.gjenstandid)).function_result"));
+    ASSERT_FALSE(object.isEmpty());
+    const QString barcode = "SELECT o_strekkodeid FROM gyldigrevitapakke.sjekkomstrekkodefinnes(" + object + ")";
+    const QString measures = "SELECT maal_hid FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid = " + object;
+    const QString before = Stored(measures);
+    Messages messages(mrNo);
+    auto viewer = Viewer();
+    viewer->ShowObject(object, nullptr);
+    viewer->acNyMaal->trigger();
+    ASSERT_TRUE(viewer->IsModified());
+    viewer->ac_gjstandStrekkode->trigger();
+    EXPECT_EQ(messages.texts, QStringList("Du har endringer som ikke er lagret. De lagres sammen med den nye "
+                                          "strekkodeid-en. Vil du lagre endringene og skrive strekkode?"));
+    EXPECT_EQ(Stored(barcode), QString());
+    EXPECT_EQ(Stored(measures), before);
+    EXPECT_TRUE(viewer->IsModified());
+    EXPECT_TRUE(QDir(sink.path()).entryList(QDir::Files).isEmpty());
+
+    messages.SetAnswer(mrYes);
+    viewer->ac_gjstandStrekkode->trigger();
+    EXPECT_NE(Stored(barcode), QString());
+    EXPECT_NE(Stored(measures), before);
+    EXPECT_EQ(QDir(sink.path()).entryList(QDir::Files).size(), 1);
+}
+
 // New boxes are committed and their building is focused in the storage tree.
 TEST_F(EtnografiskTest, NewBoxesAreCommittedAndShownInTheirBuilding)
 {
