@@ -142,7 +142,7 @@ public:
         TNAXEtnografisk* viewer = window ? window->findChild<TNAXEtnografisk*>() : nullptr;
         if (!viewer)
             throw Exception(QStringLiteral("Operasjonen kan bare utføres fra et søkevindu for magasinrevisjon."));
-        viewer->Operation(m_which).Execute(arguments);
+        viewer->RunOperation(m_which, arguments);
     }
 
 private:
@@ -842,6 +842,15 @@ INaxOperationHandler& TNAXEtnografisk::Operation(TOperasjon which)
         break;
     }
     return *handler;
+}
+
+void TNAXEtnografisk::RunOperation(TOperasjon which, INaxOperationArguments& arguments)
+{
+    Operation(which).Execute(arguments);
+    // The shown object's new museum number is shown at once, unless the user has changes of
+    // their own there.
+    if (which == TOperasjon::RedigerMnr && !GetCurrentID().isEmpty() && !IsModified())
+        LoadObject();
 }
 
 QString TNAXEtnografisk::CreateNewObject()

@@ -11,6 +11,7 @@
 #include <vector>
 
 class INaxDBServices;
+class INaxOperationArguments;
 class INaxOperationHandler;
 class INaxPhotoUploading_ExternalObjectViewer;
 class INaxTreeview;
@@ -77,6 +78,8 @@ public:
     // handler of its own, made at the first run (it works on a session of its own).
     enum class TOperasjon { SlaaSammen, RedigerMnr, AvsluttRevisjon };
     INaxOperationHandler& Operation(TOperasjon which);
+    // Runs the operation with this viewer's handler and shows what it changed here.
+    void RunOperation(TOperasjon which, INaxOperationArguments& arguments);
 
     // "Ny magasinrevisjon": a new revision event that starts from the last one.
     void NewRevision();

@@ -2,6 +2,7 @@
 #include "NAXE_EtnoCRMTreeview.h"
 #include "NAXE_DataMaxPrinter.h"
 #include "NAXE_Gyldigrevitapakke.h"
+#include "NAXE_RedigerMnr.h"
 #include "NAXE_SlaaSammen.h"
 #include "NAXE_Strekkode.h"
 #include "NAXE_ViewerKommandoer.h"
@@ -849,6 +850,37 @@ TEST_F(EtnografiskTest, ObjectOperationsAreBoundAndRefuseTheGuest)
             }
         }
     }
+}
+
+// A new museum number given to the shown object is shown as soon as the form is saved.
+TEST_F(EtnografiskTest, TheNewMuseumNumberIsShownAtOnce)
+{
+    const QString object = Object(QStringLiteral("g.museumsnr_hid IS NOT NULL AND g.gjenstandid < 900000"));
+    ASSERT_FALSE(object.isEmpty());
+    auto viewer = Viewer();
+    viewer->ShowObject(object, nullptr);
+    ASSERT_NE(Value(viewer->Dset_mnr, QStringLiteral("MUSEUMSNR")), QStringLiteral("TEST-N1"));
+    const auto operation = viewer->GetTable().GetMetaData()->GetOperationSystem()->GetOperations()->FindByNames(
+        QStringLiteral("NAX_ETNO_GJENSTAND_O"), QStringLiteral("VIEW_ETNO_MAGASINREVISJON"),
+        QStringLiteral("etno_o_redigerMnr"));
+    ASSERT_TRUE(operation && operation->GetHandler());
+    auto targets = std::make_shared<TNaxSimpleTableObjectIterator>();
+    targets->AddObject(&viewer->GetTable(), object);
+    Window window(*viewer);
+    TNaxOperationArguments arguments(TNaxOperationType(0), nullptr, targets, &window);
+    QTimer::singleShot(0, viewer.get(), [&] {
+        auto* form = Modal<TFrm_redigerMnr>();
+        if (!form)
+            return;
+        form->Dset_Mnr->Edit();
+        form->Dset_Mnr->FieldByName(QStringLiteral("nummer"))->SetAsString(QStringLiteral("TEST-N1"));
+        form->Dset_Mnr->FieldByName(QStringLiteral("unr"))->SetAsString(QString());
+        form->Dset_Mnr->Post();
+        form->Lagre();
+    });
+    operation->GetHandler()->Execute(arguments);
+    ASSERT_EQ(Stored("SELECT museumsnr FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid = " + object), "TEST-N1");
+    EXPECT_EQ(Value(viewer->Dset_mnr, QStringLiteral("MUSEUMSNR")), QStringLiteral("TEST-N1"));
 }
 
 // The head shows the stamp of the shown object's photograph, never the one of the object
