@@ -802,7 +802,9 @@ void TNAXEtnografisk::InitViewer()
     m_tree = fraMagasin->CreateTreeview(services, QStringLiteral("nax_museum"));
     RefreshTree();
     m_tree->GetEventTrigger().AddHandler(std::make_shared<TMyLocalTreeEvents>(this));
-    RegisterOperations(*GetTable().GetMetaData()->GetOperationSystem());
+    // The server refuses these operations to users who may not edit: they are not offered.
+    if (m_editRight)
+        RegisterOperations(*GetTable().GetMetaData()->GetOperationSystem());
     btnVisITreeview->setVisible(QApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
 
     dset_gjstandbeskr->Open();

@@ -883,6 +883,29 @@ TEST_F(EtnografiskTest, TheNewMuseumNumberIsShownAtOnce)
     EXPECT_EQ(Value(viewer->Dset_mnr, QStringLiteral("MUSEUMSNR")), QStringLiteral("TEST-N1"));
 }
 
+// The search rows offer the guest none of the operations that change objects (the server
+// would refuse them after the question); the editor gets them.
+TEST_F(EtnografiskTest, TheGuestIsOfferedNoObjectOperation)
+{
+    QObject owner;
+    TNAX_DOAMetaController* metaController = NewDemoMetaController(&owner, kService);
+    metaController->SetActive(true);
+    const auto offered = [&] {
+        QStringList names;
+        const auto applicable = metaController->GetMetaData()->GetOperationSystem()->GetOperations()->GetApplicableOperations(
+            nullptr, nullptr, metaController->GetMetaData()->FindTableByID(kRevisionTable), kNaxOperationOnRows);
+        for (int i = 0; applicable && i < applicable->GetCount(); ++i)
+            names << applicable->GetItem(i)->GetName();
+        return names;
+    };
+    const QStringList changing{"etno_o_slaaSammenObjekter", "etno_o_redigerMnr", "etno_o_avsluttMagasinrevisjon"};
+    auto guest = Viewer(kGuest, metaController);
+    for (const QString& name : offered())
+        EXPECT_FALSE(changing.contains(name, Qt::CaseInsensitive)) << name.toStdString();
+    auto curator = Viewer(kCurator, metaController);
+    EXPECT_THAT(offered(), testing::IsSupersetOf(changing));
+}
+
 // The head shows the stamp of the shown object's photograph, never the one of the object
 // shown before; "Vis etnokort" pages the cards of the shown museum number.
 TEST_F(EtnografiskTest, ShowsTheObjectsStampAndCatalogueCards)
