@@ -5,6 +5,7 @@
 #include "Fra_MediaGruppeEnhet.h"
 #include "Fra_MiniBilde.h"
 #include "NAXE_Bokser.h"
+#include "NAXE_EtnoCRMTreeview.h"
 #include "NAXE_GjenstandPackage.h"
 #include "NAXE_Gyldigrevitapakke.h"
 #include "NAXE_HendelsesKontroller.h"
@@ -15,7 +16,6 @@
 #include "NAXE_SlaaSammen.h"
 #include "NAXE_Strekkode.h"
 #include "NAXE_ViewerKommandoer.h"
-#include "NAXE_EtnoCRMTreeview.h"
 #include "NAXP_InitNAXEtnografisk.h"
 #include "NAXV_AvsluttRevisjon.h"
 #include "NAXV_Magasinhaandtering.h"
@@ -1020,7 +1020,9 @@ void TNAXEtnografisk::UpdateActions()
     for (QAction* action : {acNyMaal, acNyTilstand, acNyBehandling, acNyMateriale, ac_gjstandStrekkode})
         action->setEnabled(m_editRight && shown);
     ActionDelete->setEnabled(OracleDataSet->Active() && !OracleDataSet->IsEmpty() && !OracleDataSet->ReadOnly());
-    acVisEtnokort->setEnabled(shown);
+    for (QAction* action : {acVisEtnokort, Ac_tilveksten})
+        action->setEnabled(shown);
+    btnVisITreeview->setEnabled(shown);
 }
 
 void TNAXEtnografisk::ShowCatalogueCards()
