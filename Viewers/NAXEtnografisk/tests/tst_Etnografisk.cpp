@@ -855,7 +855,9 @@ TEST_F(EtnografiskTest, ObjectOperationsAreBoundAndRefuseTheGuest)
 // A new museum number given to the shown object is shown as soon as the form is saved.
 TEST_F(EtnografiskTest, TheNewMuseumNumberIsShownAtOnce)
 {
-    const QString object = Object(QStringLiteral("g.museumsnr_hid IS NOT NULL AND g.gjenstandid < 900000"));
+    // Away from the first objects, whose numbers other tests read.
+    const QString object = Stored("SELECT gjenstandid FROM nax_etno_gjenstand_o.gjenstand WHERE museumsnr_hid IS NOT NULL "
+                                  "AND gjenstandid < 900000 ORDER BY gjenstandid DESC OFFSET 50 LIMIT 1");
     ASSERT_FALSE(object.isEmpty());
     auto viewer = Viewer();
     viewer->ShowObject(object, nullptr);
