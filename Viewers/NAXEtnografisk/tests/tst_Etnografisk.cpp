@@ -966,7 +966,8 @@ TEST_F(EtnografiskTest, TheAccessionPageAndTheObjectTreeAreReached)
     EXPECT_EQ(viewer->Ac_tilveksten->shortcut(), QKeySequence(QStringLiteral("Ctrl+T")));
     EXPECT_EQ(viewer->Ac_tilveksten->toolTip(), QStringLiteral("Åpner tilvekstkatalogen i brukerens default HTML fremviser"));
 
-    EXPECT_THAT([&] { viewer->ShowAccessionPage(); }, Raises("tilvekstens nettsider er ikke satt opp"));
+    EXPECT_THAT([&] { viewer->ShowAccessionPage(); },
+                testing::ThrowsMessage<Exception>(testing::HasSubstr("tilvekstens nettsider er ikke satt opp")));
     EXPECT_TRUE(opened.isEmpty());
     const QString number = Stored("SELECT museumsnr FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid = 2");
     viewer->ShowObject(QStringLiteral("2"), nullptr);
