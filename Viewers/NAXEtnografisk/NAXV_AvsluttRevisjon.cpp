@@ -12,6 +12,7 @@
 #include "NaxException.h"
 
 #include <QHash>
+#include <QLocale>
 
 TAvsluttMagasinRevisjonOperasjon::TAvsluttMagasinRevisjonOperasjon(std::shared_ptr<INaxDBServices> services,
                                                                    TClosed closed)
@@ -25,18 +26,30 @@ TAvsluttMagasinRevisjonOperasjon::~TAvsluttMagasinRevisjonOperasjon() = default;
 
 void TAvsluttMagasinRevisjonOperasjon::Execute(INaxOperationArguments& arguments)
 {
+    // An object may stand on several rows of the view: it is counted and closed once.
+    QList<qint64> objects;
+    const std::shared_ptr<INaxTableObjectIterator> targets = arguments.GetTargetObjects();
+    for (bool more = targets && targets->First(); more; more = targets->Next()) {
+        const qint64 id = NaxObjectIDToInteger(targets->GetObjectID(), *targets->GetCurrentTable());
+        if (!objects.contains(id))
+            objects.append(id);
+    }
+    if (objects.isEmpty())
+        return;
+    const std::shared_ptr<INaxOperation> operation = arguments.GetOperation();
+    const QString count = objects.size() == 1 ? QStringLiteral("1 gjenstand")
+                                              : QLocale().toString(objects.size()) + QStringLiteral(" gjenstander");
+    if (!ConfirmYesNoCancel(QStringLiteral("Er du sikker på at du ønsker å utføre operasjonen «%1» på %2?")
+                                .arg(operation ? operation->GetTitle() : QStringLiteral("Avslutt magasinrevisjon"), count)))
+        return;
     if (!m_clone) {
         m_clone = m_services->Clone();
         m_pakke = std::make_unique<TGyldigrevitapakke>();
         m_clone->AssignConnectionTo(m_pakke.get());
     }
-    const std::shared_ptr<INaxTableObjectIterator> objects = arguments.GetTargetObjects();
-    QList<qint64> closed;
     try {
-        for (bool more = objects && objects->First(); more; more = objects->Next()) {
-            closed.append(NaxObjectIDToInteger(objects->GetObjectID(), *objects->GetCurrentTable()));
-            m_pakke->AVSLUTTGJSTANDREVITAHENDELSER(closed.last());
-        }
+        for (const qint64 id : objects)
+            m_pakke->AVSLUTTGJSTANDREVITAHENDELSER(id);
         m_clone->Commit();
     } catch (const std::exception& e) {
         m_clone->Rollback();
@@ -45,7 +58,7 @@ void TAvsluttMagasinRevisjonOperasjon::Execute(INaxOperationArguments& arguments
                         + (error ? error->message() : QString::fromUtf8(e.what())));
     }
     if (m_closed)
-        m_closed(closed);
+        m_closed(objects);
 }
 
 QString TMagasinRevConstraint::GetSQLConstraint() const

@@ -5,6 +5,7 @@
 #include "Fra_MediaGruppeEnhet.h"
 #include "Fra_MiniBilde.h"
 #include "NAXE_Bokser.h"
+#include "NAXE_EtnoCRMTreeview.h"
 #include "NAXE_GjenstandPackage.h"
 #include "NAXE_Gyldigrevitapakke.h"
 #include "NAXE_HendelsesKontroller.h"
@@ -29,6 +30,7 @@
 #include "NAX_SearchDialog.h"
 #include "NAX_TableObjects.h"
 #include "NAX_Treeview.h"
+#include "NaxApplication.h"
 #include "NaxException.h"
 #include "NaxFitColumns.h"
 #include "OracleControlsHold.h"
@@ -140,7 +142,7 @@ public:
         TNAXEtnografisk* viewer = window ? window->findChild<TNAXEtnografisk*>() : nullptr;
         if (!viewer)
             throw Exception(QStringLiteral("Operasjonen kan bare utføres fra et søkevindu for magasinrevisjon."));
-        viewer->Operation(m_which).Execute(arguments);
+        viewer->RunOperation(m_which, arguments);
     }
 
 private:
@@ -390,6 +392,10 @@ void TNAXEtnografisk::LagSkjerm()
     ac_OpprettBokser->setShortcut(QKeySequence(QStringLiteral("Ctrl+L")));
     acVisEtnokort = NyAction(QStringLiteral("acVisEtnokort"), QStringLiteral("Vis etnokort"),
                              QStringLiteral("Vis etnokort for denne gjenstanden"), [this] { ShowCatalogueCards(); });
+    Ac_tilveksten = NyAction(QStringLiteral("Ac_tilveksten"), QStringLiteral("Se i tilveksten"),
+                             QStringLiteral("Åpner tilvekstkatalogen i brukerens default HTML fremviser"),
+                             [this] { ShowAccessionPage(); });
+    Ac_tilveksten->setShortcut(QKeySequence(QStringLiteral("Ctrl+T")));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -399,7 +405,7 @@ void TNAXEtnografisk::LagSkjerm()
     toolBar->addAction(ActionPrevious);
     toolBar->addAction(ActionNext);
     toolBar->addSeparator();
-    // "Se i tilveksten" joins "Vis etnokort" and "Skriv strekkode" here with the shared commands.
+    toolBar->addAction(Ac_tilveksten);
     toolBar->addAction(acVisEtnokort);
     toolBar->addAction(ac_gjstandStrekkode);
     // "Oppfrisk" has no button: a button hidden in a tool bar shows again with the bar. The
@@ -434,6 +440,8 @@ void TNAXEtnografisk::LagSkjerm()
     btnVisITreeview = new QPushButton(QStringLiteral("Vis i treeview"), pnlInnhold);
     btnVisITreeview->setObjectName(QStringLiteral("btnVisITreeview"));
     btnVisITreeview->setVisible(false);
+    connect(btnVisITreeview, &QPushButton::clicked, this,
+            [this] { NaxApplication::RunUserAction([this] { ShowObjectTree(); }); });
     numbers->addWidget(btnVisITreeview);
     head->addLayout(numbers, 1);
     // The stamp of the object's default photograph; a double click shows it larger, and
@@ -464,7 +472,7 @@ void TNAXEtnografisk::LagSkjerm()
     setContextMenuPolicy(Qt::ActionsContextMenu);
     for (QAction* action : actions())
         removeAction(action);
-    for (QAction* action : {ActionCommit, ActionRollback, Ac_nyMagasinHendelse, ac_OpprettBokser})
+    for (QAction* action : {ActionCommit, ActionRollback, Ac_tilveksten, Ac_nyMagasinHendelse, ac_OpprettBokser})
         addAction(action);
     ActionRollback->setText(QStringLiteral("Forkast/Angre"));
 
@@ -794,7 +802,9 @@ void TNAXEtnografisk::InitViewer()
     m_tree = fraMagasin->CreateTreeview(services, QStringLiteral("nax_museum"));
     RefreshTree();
     m_tree->GetEventTrigger().AddHandler(std::make_shared<TMyLocalTreeEvents>(this));
-    RegisterOperations(*GetTable().GetMetaData()->GetOperationSystem());
+    // The server refuses these operations to users who may not edit: they are not offered.
+    if (m_editRight)
+        RegisterOperations(*GetTable().GetMetaData()->GetOperationSystem());
     btnVisITreeview->setVisible(QApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
 
     dset_gjstandbeskr->Open();
@@ -834,6 +844,15 @@ INaxOperationHandler& TNAXEtnografisk::Operation(TOperasjon which)
         break;
     }
     return *handler;
+}
+
+void TNAXEtnografisk::RunOperation(TOperasjon which, INaxOperationArguments& arguments)
+{
+    Operation(which).Execute(arguments);
+    // The shown object's new museum number is shown at once, unless the user has changes of
+    // their own there.
+    if (which == TOperasjon::RedigerMnr && !GetCurrentID().isEmpty() && !IsModified())
+        LoadObject();
 }
 
 QString TNAXEtnografisk::CreateNewObject()
@@ -1001,12 +1020,24 @@ void TNAXEtnografisk::UpdateActions()
     for (QAction* action : {acNyMaal, acNyTilstand, acNyBehandling, acNyMateriale, ac_gjstandStrekkode})
         action->setEnabled(m_editRight && shown);
     ActionDelete->setEnabled(OracleDataSet->Active() && !OracleDataSet->IsEmpty() && !OracleDataSet->ReadOnly());
-    acVisEtnokort->setEnabled(shown);
+    for (QAction* action : {acVisEtnokort, Ac_tilveksten})
+        action->setEnabled(shown);
+    btnVisITreeview->setEnabled(shown);
 }
 
 void TNAXEtnografisk::ShowCatalogueCards()
 {
     VisEtnokort(m_gyldigrevitapakke, MuseumNumber(), GetDBServices(), ShowMediaFileList);
+}
+
+void TNAXEtnografisk::ShowAccessionPage()
+{
+    VisTilvekstSide(MuseumNumber());
+}
+
+void TNAXEtnografisk::ShowObjectTree()
+{
+    VisObjektTreeview(GetDBServices(), edGjenstandid->text());
 }
 
 void TNAXEtnografisk::CommitChanges()

@@ -11,6 +11,7 @@
 #include <vector>
 
 class INaxDBServices;
+class INaxOperationArguments;
 class INaxOperationHandler;
 class INaxPhotoUploading_ExternalObjectViewer;
 class INaxTreeview;
@@ -77,6 +78,8 @@ public:
     // handler of its own, made at the first run (it works on a session of its own).
     enum class TOperasjon { SlaaSammen, RedigerMnr, AvsluttRevisjon };
     INaxOperationHandler& Operation(TOperasjon which);
+    // Runs the operation with this viewer's handler and shows what it changed here.
+    void RunOperation(TOperasjon which, INaxOperationArguments& arguments);
 
     // "Ny magasinrevisjon": a new revision event that starts from the last one.
     void NewRevision();
@@ -91,6 +94,10 @@ public:
     INaxPhotoUploading_ExternalObjectViewer* PhotoHost() const { return m_photoHost.get(); }
     // "Vis etnokort": the scanned catalogue cards of the shown museum number.
     void ShowCatalogueCards();
+    // "Se i tilveksten": the accession catalogue's web page of the shown museum number.
+    void ShowAccessionPage();
+    // "Vis i treeview": the object tree of the shown object.
+    void ShowObjectTree();
 
     // The storage page's commands.
     // Reads the storage tree anew; given a place (one just acted on), shows it marked and open.
@@ -159,6 +166,7 @@ public:
     QAction* ac_LagStedStrekkode;
     QAction* ac_OpprettBokser;
     QAction* acVisEtnokort;
+    QAction* Ac_tilveksten;
 
     // Controls the tests and the layout name.
     QScrollArea* sbInnhold;

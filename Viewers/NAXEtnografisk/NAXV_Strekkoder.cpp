@@ -3,6 +3,7 @@
 #include "NAXE_Magasinsted.h"
 #include "NAXE_Strekkode.h"
 #include "NAXV_Etnografisk.h"
+#include "NAX_Basis.h"
 #include "NAX_DBListDialogs.h"
 #include "NAX_DBSelection.h"
 #include "NAX_DBServices.h"
@@ -20,7 +21,12 @@ void TNAXEtnografisk::PrintLabel(const QVariant& id)
 {
     NAX_ASSERT(m_gyldigrevitapakke);
     TNaxStrekkodeRutiner<TGyldigrevitapakke> rutiner(*m_gyldigrevitapakke);
-    SkrivStrekkode(rutiner, id, [this] { CommitChanges(); }, m_printer, TNaxDataMaxPrinter::ConfiguredPrinter());
+    // The new barcode id is committed with whatever else the user changed: never unasked.
+    SkrivStrekkode(rutiner, id, [this] { CommitChanges(); }, m_printer, TNaxDataMaxPrinter::ConfiguredPrinter(), [this] {
+        return !IsModified()
+            || ConfirmYesNoCancel(QStringLiteral("Du har endringer som ikke er lagret. De lagres sammen med den nye "
+                                                 "strekkodeid-en. Vil du lagre endringene og skrive strekkode?"));
+    });
 }
 
 void TNAXEtnografisk::PrintObjectLabel()

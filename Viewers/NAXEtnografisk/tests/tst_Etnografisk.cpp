@@ -1,6 +1,8 @@
 #include "NAXE_Bokser.h"
+#include "NAXE_EtnoCRMTreeview.h"
 #include "NAXE_DataMaxPrinter.h"
 #include "NAXE_Gyldigrevitapakke.h"
+#include "NAXE_RedigerMnr.h"
 #include "NAXE_SlaaSammen.h"
 #include "NAXE_Strekkode.h"
 #include "NAXE_ViewerKommandoer.h"
@@ -21,6 +23,7 @@
 #include "NaxViewerHost.h"
 #include "NAX_DBListDialogs.h"
 #include "NAX_DBServices.h"
+#include "NAX_ExternalLinks.h"
 #include "NAX_Registry.h"
 #include "NAX_Dialogs.h"
 #include "NAX_MetaData.h"
@@ -65,6 +68,8 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QUrl>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -117,6 +122,7 @@ public:
         SetMessageDlgHook(m_previousBox);
     }
     QStringList texts;
+    void SetAnswer(TModalResult answer) { m_boxAnswer = answer; }
 
 private:
     TModalResult m_boxAnswer;
@@ -582,10 +588,12 @@ TEST_F(EtnografiskTest, MagasinRevConstraintMatchesWholeTextsAndParts)
                 testing::HasSubstr("A1,BOKS/%"));
 }
 
-// Closing the revisions of the marked rows is all or nothing, and commits on its own session;
-// the viewer showing one of them shows it closed.
+// Closing the revisions of the marked rows asks first, naming the operation and the number of
+// objects; it is all or nothing, and commits on its own session; the viewer showing one of
+// them shows it closed.
 TEST_F(EtnografiskTest, ClosingRevisionsIsAllOrNothing)
 {
+    Messages messages(mrYes);
     const QString openRevisions = "SELECT string_agg(gjenstandid::text, ',' ORDER BY gjenstandid) FROM ("
                                   "SELECT gjenstandid FROM nax_etno_gjenstand_o.gjenstand g WHERE EXISTS (SELECT 1 FROM "
                                   "nax_etno_gjenstand_o.hendelser h WHERE h.hid = gyldigrevitapakke."
@@ -619,12 +627,21 @@ TEST_F(EtnografiskTest, ClosingRevisionsIsAllOrNothing)
         QStringLiteral("NAX_ETNO_GJENSTAND_O"), QStringLiteral("VIEW_ETNO_MAGASINREVISJON"),
         QStringLiteral("etno_o_avsluttMagasinrevisjon"));
     ASSERT_TRUE(operation && operation->GetHandler());
+    // An object on two rows of the view is one object.
     auto targets = std::make_shared<TNaxSimpleTableObjectIterator>();
-    for (const QString& id : ids)
+    for (const QString& id : ids + QStringList{ids.first()})
         targets->AddObject(view, id);
     Window window(*viewer);
     TNaxOperationArguments arguments(TNaxOperationType(0), nullptr, targets, &window);
+    arguments.SetOperation(operation);
+    messages.texts.clear();
+    messages.SetAnswer(mrNo);
     operation->GetHandler()->Execute(arguments);
+    EXPECT_EQ(Stored(closedSql), "0") << "No closes nothing";
+    messages.SetAnswer(mrYes);
+    operation->GetHandler()->Execute(arguments);
+    EXPECT_EQ(messages.texts,
+              QStringList(2, "Er du sikker på at du ønsker å utføre operasjonen «" + operation->GetTitle() + "» på 10 gjenstander?"));
     EXPECT_EQ(Stored(closedSql), "10");
     EXPECT_TRUE(viewer->chbAvsluttet->isChecked());
     EXPECT_FALSE(viewer->navGjenstand->isEnabled());
@@ -664,6 +681,40 @@ TEST_F(EtnografiskTest, PrintsTheObjectLabelOnTheConfiguredPrinter)
     } catch (const Exception& e) {
         EXPECT_EQ(e.message(), kIngenStrekkodeNode);
     }
+}
+
+// A new barcode id is committed with the viewer's other changes: the user is asked first, and
+// "Nei" leaves both unsaved and prints nothing.
+TEST_F(EtnografiskTest, TheLabelAsksBeforeSavingOtherChanges)
+{
+    QTemporaryDir sink;
+    const QString key = RegistryKeyToSettingsGroup(kTilvekstKey) + QLatin1Char('/') + TNaxDataMaxPrinter::kPrinterValue;
+    OpenUserRegistry()->setValue(key, QStringLiteral("file:") + sink.path());
+    const auto restore = qScopeGuard([&] { OpenUserRegistry()->remove(key); });
+    const QString object = Revised("0", QStringLiteral("g.gjenstandid < 900000 AND NOT "
+                                                       "(gyldigrevitapakke.sjekkomstrekkodefinnes(g.gjenstandid)).function_result"));
+    ASSERT_FALSE(object.isEmpty());
+    const QString barcode = "SELECT o_strekkodeid FROM gyldigrevitapakke.sjekkomstrekkodefinnes(" + object + ")";
+    const QString measures = "SELECT maal_hid FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid = " + object;
+    const QString before = Stored(measures);
+    Messages messages(mrNo);
+    auto viewer = Viewer();
+    viewer->ShowObject(object, nullptr);
+    viewer->acNyMaal->trigger();
+    ASSERT_TRUE(viewer->IsModified());
+    viewer->ac_gjstandStrekkode->trigger();
+    EXPECT_EQ(messages.texts, QStringList("Du har endringer som ikke er lagret. De lagres sammen med den nye "
+                                          "strekkodeid-en. Vil du lagre endringene og skrive strekkode?"));
+    EXPECT_EQ(Stored(barcode), QString());
+    EXPECT_EQ(Stored(measures), before);
+    EXPECT_TRUE(viewer->IsModified());
+    EXPECT_TRUE(QDir(sink.path()).entryList(QDir::Files).isEmpty());
+
+    messages.SetAnswer(mrYes);
+    viewer->ac_gjstandStrekkode->trigger();
+    EXPECT_NE(Stored(barcode), QString());
+    EXPECT_NE(Stored(measures), before);
+    EXPECT_EQ(QDir(sink.path()).entryList(QDir::Files).size(), 1);
 }
 
 // New boxes are committed and their building is focused in the storage tree.
@@ -840,6 +891,62 @@ TEST_F(EtnografiskTest, ObjectOperationsAreBoundAndRefuseTheGuest)
     }
 }
 
+// A new museum number given to the shown object is shown as soon as the form is saved.
+TEST_F(EtnografiskTest, TheNewMuseumNumberIsShownAtOnce)
+{
+    // Away from the first objects, whose numbers other tests read.
+    const QString object = Stored("SELECT gjenstandid FROM nax_etno_gjenstand_o.gjenstand WHERE museumsnr_hid IS NOT NULL "
+                                  "AND gjenstandid < 900000 ORDER BY gjenstandid DESC OFFSET 50 LIMIT 1");
+    ASSERT_FALSE(object.isEmpty());
+    auto viewer = Viewer();
+    viewer->ShowObject(object, nullptr);
+    ASSERT_NE(Value(viewer->Dset_mnr, QStringLiteral("MUSEUMSNR")), QStringLiteral("TEST-N1"));
+    const auto operation = viewer->GetTable().GetMetaData()->GetOperationSystem()->GetOperations()->FindByNames(
+        QStringLiteral("NAX_ETNO_GJENSTAND_O"), QStringLiteral("VIEW_ETNO_MAGASINREVISJON"),
+        QStringLiteral("etno_o_redigerMnr"));
+    ASSERT_TRUE(operation && operation->GetHandler());
+    auto targets = std::make_shared<TNaxSimpleTableObjectIterator>();
+    targets->AddObject(&viewer->GetTable(), object);
+    Window window(*viewer);
+    TNaxOperationArguments arguments(TNaxOperationType(0), nullptr, targets, &window);
+    QTimer::singleShot(0, viewer.get(), [&] {
+        auto* form = Modal<TFrm_redigerMnr>();
+        if (!form)
+            return;
+        form->Dset_Mnr->Edit();
+        form->Dset_Mnr->FieldByName(QStringLiteral("nummer"))->SetAsString(QStringLiteral("TEST-N1"));
+        form->Dset_Mnr->FieldByName(QStringLiteral("unr"))->SetAsString(QString());
+        form->Dset_Mnr->Post();
+        form->Lagre();
+    });
+    operation->GetHandler()->Execute(arguments);
+    ASSERT_EQ(Stored("SELECT museumsnr FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid = " + object), "TEST-N1");
+    EXPECT_EQ(Value(viewer->Dset_mnr, QStringLiteral("MUSEUMSNR")), QStringLiteral("TEST-N1"));
+}
+
+// The search rows offer the guest none of the operations that change objects (the server
+// would refuse them after the question); the editor gets them.
+TEST_F(EtnografiskTest, TheGuestIsOfferedNoObjectOperation)
+{
+    QObject owner;
+    TNAX_DOAMetaController* metaController = NewDemoMetaController(&owner, kService);
+    metaController->SetActive(true);
+    const auto offered = [&] {
+        QStringList names;
+        const auto applicable = metaController->GetMetaData()->GetOperationSystem()->GetOperations()->GetApplicableOperations(
+            nullptr, nullptr, metaController->GetMetaData()->FindTableByID(kRevisionTable), kNaxOperationOnRows);
+        for (int i = 0; applicable && i < applicable->GetCount(); ++i)
+            names << applicable->GetItem(i)->GetName();
+        return names;
+    };
+    const QStringList changing{"etno_o_slaaSammenObjekter", "etno_o_redigerMnr", "etno_o_avsluttMagasinrevisjon"};
+    auto guest = Viewer(kGuest, metaController);
+    for (const QString& name : offered())
+        EXPECT_FALSE(changing.contains(name, Qt::CaseInsensitive)) << name.toStdString();
+    auto curator = Viewer(kCurator, metaController);
+    EXPECT_THAT(offered(), testing::IsSupersetOf(changing));
+}
+
 // The head shows the stamp of the shown object's photograph, never the one of the object
 // shown before; "Vis etnokort" pages the cards of the shown museum number.
 TEST_F(EtnografiskTest, ShowsTheObjectsStampAndCatalogueCards)
@@ -877,6 +984,58 @@ TEST_F(EtnografiskTest, ShowsTheObjectsStampAndCatalogueCards)
     delete GetImageViewer(false);
 }
 
+// "Se i tilveksten" (tool bar, popup menu, Ctrl+T) opens the accession catalogue's page of the
+// shown number in upper case, or says that no address is set up; "Vis i treeview", shown
+// only when Ctrl is held as the viewer is set up, opens the object tree of the shown id.
+TEST_F(EtnografiskTest, TheAccessionPageAndTheObjectTreeAreReached)
+{
+    QStringList opened;
+    const TExternalLinkOpener previousOpener
+        = SetExternalLinkOpener([&](const QUrl& url) { opened << url.toString(QUrl::FullyEncoded); });
+    const QString key = RegistryKeyToSettingsGroup(kTilvekstKey) + QLatin1Char('/') + kTilvekstServerValue;
+    const auto restore = qScopeGuard([&] {
+        SetExternalLinkOpener(previousOpener);
+        OpenUserRegistry()->remove(key);
+    });
+    auto viewer = Viewer();
+    EXPECT_FALSE(viewer->btnVisITreeview->isVisibleTo(viewer.get()));
+    viewer->ShowObject(QStringLiteral("900001"), nullptr);
+    EXPECT_TRUE(viewer->actions().contains(viewer->Ac_tilveksten));
+    EXPECT_TRUE(viewer->findChild<QToolBar*>(QStringLiteral("tbVerktoy"))->actions().contains(viewer->Ac_tilveksten));
+    EXPECT_EQ(viewer->Ac_tilveksten->shortcut(), QKeySequence(QStringLiteral("Ctrl+T")));
+    EXPECT_EQ(viewer->Ac_tilveksten->toolTip(), QStringLiteral("Åpner tilvekstkatalogen i brukerens default HTML fremviser"));
+
+    EXPECT_THAT([&] { viewer->ShowAccessionPage(); },
+                testing::ThrowsMessage<Exception>(testing::HasSubstr("tilvekstens nettsider er ikke satt opp")));
+    EXPECT_TRUE(opened.isEmpty());
+    const QString number = Stored("SELECT museumsnr FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid = 2");
+    viewer->ShowObject(QStringLiteral("2"), nullptr);
+    OpenUserRegistry()->setValue(key, QStringLiteral("https://tilvekst.example.no/"));
+    viewer->Ac_tilveksten->trigger();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened.first().startsWith(QStringLiteral("https://tilvekst.example.no/"))) << opened.first().toStdString();
+    EXPECT_TRUE(opened.first().endsWith(QString::fromUtf8(QUrl::toPercentEncoding(number.toUpper()))))
+        << opened.first().toStdString() << " " << number.toStdString();
+
+    // Ctrl held while the viewer is set up.
+    QWidget focus;
+    focus.show();
+    QTest::keyPress(&focus, Qt::Key_Control, Qt::ControlModifier);
+    auto withCtrl = Viewer();
+    QTest::keyRelease(&focus, Qt::Key_Control);
+    ASSERT_TRUE(withCtrl->btnVisITreeview->isVisibleTo(withCtrl.get()));
+    withCtrl->ShowObject(QStringLiteral("2"), nullptr);
+    int runs = 0;
+    const TNaxDialogHook previous = SetNaxDialogHook([&](QDialog& dialog) {
+        ++runs;
+        dialog.accept();
+    });
+    const auto giveBack = qScopeGuard([&] { SetNaxDialogHook(previous); });
+    withCtrl->btnVisITreeview->click();
+    EXPECT_EQ(runs, 1);
+    ASSERT_TRUE(EtnoCRMTreeview().Treeview());
+    EXPECT_EQ(EtnoCRMTreeview().Treeview()->GetRootNode()->GetID(), QStringLiteral("2"));
+}
 
 // A photograph dropped on the stamp of an object with unsaved changes: linking it writes the
 // object's row (its first photograph becomes the default), which would wait for the viewer's
@@ -1462,6 +1621,7 @@ TEST_F(EtnografiskTest, OperationsRunWithTheViewerOfTheirWindow)
         viewer(window)->ShowObject(id, nullptr);
         ASSERT_FALSE(viewer(window)->chbAvsluttet->isChecked());
     };
+    Messages messages(mrYes);
     const auto closeRevisions = [&](TfrmObjektRedigering& window, const QString&) {
         window.grid1->View()->selectAll();
         QAction item(operation->GetTitle());

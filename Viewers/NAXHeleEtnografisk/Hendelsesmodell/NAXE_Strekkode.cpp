@@ -8,7 +8,8 @@
 #include <QDir>
 
 void SkrivStrekkode(INaxStrekkodeRutiner& rutiner, const QVariant& id, const std::function<void()>& commitChanges,
-                    const TNaxDataMaxPrinter& printer, const QString& printerName)
+                    const TNaxDataMaxPrinter& printer, const QString& printerName,
+                    const std::function<bool()>& mayCommit)
 {
     NAX_ASSERT(commitChanges);
     QVariant strekkodeid;
@@ -26,6 +27,8 @@ void SkrivStrekkode(INaxStrekkodeRutiner& rutiner, const QVariant& id, const std
         throw Exception(QStringLiteral("Bare bokser og flyttekontainere kan få strekkodelapp her. "
                                        "Velg en boks eller en flyttekontainer i treet."));
     if (strekkodeid.isNull()) {
+        if (mayCommit && !mayCommit())
+            return;
         strekkodeid = rutiner.FinnLagUnikId(id, QStringLiteral("etnografi zorva"), objekttype);
         commitChanges();
     }
