@@ -737,13 +737,15 @@ TEST_F(EtnoMottaksviewerTest, ADeliverersNameOfKnownPersonsOffersThemBeforeMakin
     EXPECT_EQ(v.dset_person->State(), dsInsert) << "what was typed stays";
     v.dset_person->Cancel();
 
-    // One of them picked: linked, no one made.
+    // One of them picked (a double click on the one of "Gate 2"): linked, no one made.
     seen = {};
     {
         const auto answer = answering(seen, [](QDialog&, QAbstractItemView& view) {
-            const QModelIndex second = view.model()->index(1, 0);
-            view.setCurrentIndex(second);
-            Q_EMIT view.doubleClicked(second);
+            QModelIndex row;
+            for (int column = 0; column < view.model()->columnCount() && !row.isValid(); ++column)
+                row = view.model()->match(view.model()->index(0, column), Qt::DisplayRole, "Gate 2").value(0);
+            view.setCurrentIndex(row);
+            Q_EMIT view.doubleClicked(row);
         });
         EXPECT_EQ(type("Ny gate 9"), "");
     }
