@@ -498,6 +498,11 @@ void TNAXV_HeleEtnografisk::DropObjects(TNaxTableObjectsDragObject* source)
 {
     if (!AcceptsDrag(source))
         return;
+    // A closed event takes no links: told before anything is asked.
+    if (m_avsluttet) {
+        ShowMessage(kAvsluttetKobles);
+        return;
+    }
     std::vector<qint64> ids;
     for (const QString& id : source->GetObjectIDs())
         if (const qint64 number = NaxIdOf(id))
@@ -515,10 +520,6 @@ void TNAXV_HeleEtnografisk::DropObjects(TNaxTableObjectsDragObject* source)
         return;
     const INaxWait wait = NaxWaitManager().CreateWait();
     const qint64 rolle = ChooseRole();
-    if (m_avsluttet) {
-        ShowMessage(kAvsluttetKobles);
-        return;
-    }
     const QVariant hid = GetCurrentID().toLongLong();
     const bool retur = ErType("tilbakelevering");
     QString ikkeUtlaant;

@@ -20,6 +20,8 @@ enum class TNaxOppslag {
     Sted,
     TilSted,
     UtlaanTilSted,
+    // The persons of a deliverer's typed name, offered before another of that name is made.
+    Leverte,
 };
 
 struct TNaxOppslagsboks {

@@ -19,6 +19,7 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -29,6 +30,16 @@ TOracleDataSet* DataSet(TOracleSession* session, QObject* parent)
     auto* dataSet = new TOracleDataSet(parent);
     dataSet->SetSession(session);
     return dataSet;
+}
+
+// A number is written as typed but for the blanks around it; a control character (a tab or a
+// line break pasted with it) would make a number no one can type or search for again.
+QString SomNummer(const QString& typed)
+{
+    if (std::ranges::any_of(typed, [](QChar c) { return c.category() == QChar::Other_Control; }))
+        throw Exception(QStringLiteral("Museumsnummer og unr kan ikke inneholde tabulator, linjeskift eller andre "
+                                       "kontrolltegn. Ingenting er endret."));
+    return typed.trimmed();
 }
 
 } // namespace
@@ -157,12 +168,14 @@ void TFrm_redigerMnr::ApplyMnr(QChar action, bool& applied)
     if (action != QLatin1Char('U'))
         return;
     const QVariant gjenstandid = Dset_Mnr->FieldByName(QStringLiteral("gjenstandid"))->Value();
-    const QVariant nummer = Dset_Mnr->FieldByName(QStringLiteral("nummer"))->Value();
-    const QVariant unr = Dset_Mnr->FieldByName(QStringLiteral("unr"))->Value();
+    const QString nummer = SomNummer(Dset_Mnr->FieldByName(QStringLiteral("nummer"))->AsString());
+    const QString unr = SomNummer(Dset_Mnr->FieldByName(QStringLiteral("unr"))->AsString());
+    if (nummer.isEmpty())
+        throw Exception(QStringLiteral("Du må fylle ut nytt museumsnr."));
     const QVariant hid = dset_objekt->FieldByName(QStringLiteral("hid"))->Value();
     // One call: the number and subnumber are checked as the pair they make, and a number that
     // another object has is refused with nothing written.
-    m_pakke->SETTMUSEUMSNR(gjenstandid, hid, nummer, unr);
+    m_pakke->SETTMUSEUMSNR(gjenstandid, hid, nummer, unr.isEmpty() ? QVariant() : QVariant(unr));
     applied = true;
 }
 

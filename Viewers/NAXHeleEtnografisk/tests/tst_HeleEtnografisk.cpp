@@ -211,7 +211,7 @@ TEST_F(HeleEtnografiskTest, DroppedObjectsAreLinkedInTheChosenRole)
     EXPECT_THAT(Links(analysis).split(','), testing::Contains(object1 + ":25"));
     EXPECT_EQ(Seen("select status from gjenstand where gjenstandid = " + object1), "annet");
 
-    // A type without object roles, and a closed event: refused after the role.
+    // A type without object roles: refused after the role.
     v.GetDBServices()->Rollback();
     v.ShowObject(Event("DEMO-befaring"), nullptr);
     messages.answers = {mrYes};
@@ -221,11 +221,17 @@ TEST_F(HeleEtnografiskTest, DroppedObjectsAreLinkedInTheChosenRole)
     const QString closedLoan = Event("DEMO-utlaan-avsluttet");
     v.ShowObject(closedLoan, nullptr);
     const QString closedBefore = Links(closedLoan);
+    // A closed event: refused before any question, and no answer to one links anything.
     messages.texts.clear();
     messages.answers = {mrYes};
+    dialogs.asked.clear();
+    dialogs.picks = {0};
     v.DropObjects(Drag({object1}).get());
-    EXPECT_EQ(messages.texts.value(1), "Hendelsen er avsluttet og kan ikke endres.");
+    EXPECT_EQ(messages.texts, QStringList{"Hendelsen er avsluttet og kan ikke endres."});
+    EXPECT_EQ(dialogs.asked, QStringList());
     EXPECT_EQ(Links(closedLoan), closedBefore);
+    messages.answers.clear();
+    dialogs.picks.clear();
 
     // A return links the objects on loan only and names the others.
     const QString ret = Event("DEMO-tilbakelevering-aapen");

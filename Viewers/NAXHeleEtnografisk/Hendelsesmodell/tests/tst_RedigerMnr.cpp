@@ -224,3 +224,39 @@ TEST_F(RedigerMnrTest, ARestartWhileTheFormIsOpenClosesItToldOnceAndTheNextRunSa
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
     EXPECT_EQ(Objects().section(',', 0, 0), "TEST-6/");
 }
+
+// A typed number keeps what is between its blanks; one with a control character is refused in
+// the form with what was typed kept and nothing written.
+TEST_F(RedigerMnrTest, BlanksAroundTheNumberAreTrimmedAndControlCharactersRefused)
+{
+    const QString objects = Objects();
+    const struct {
+        QString nummer, unr;
+    } refused[] = {{"100021\t'A'", ""}, {"100021 'A'\n", ""}, {"TEST-7", "a\x01"}};
+    for (const auto& typed : refused) {
+        messages.texts.clear();
+        Run({a}, [&](TFrm_redigerMnr& form) {
+            form.Dset_Mnr->Edit();
+            form.Dset_Mnr->FieldByName("nummer")->SetAsString(typed.nummer);
+            form.Dset_Mnr->FieldByName("unr")->SetAsString(typed.unr);
+            const QList<QAction*> actions = form.findChildren<QAction*>();
+            const auto lagre = std::ranges::find(actions, QStringLiteral("Lagre"), &QAction::text);
+            ASSERT_NE(lagre, actions.end());
+            (*lagre)->trigger();
+            EXPECT_EQ(messages.texts, QStringList{"Museumsnummer og unr kan ikke inneholde tabulator, linjeskift eller andre "
+                                                  "kontrolltegn. Ingenting er endret."})
+                << typed.nummer.toStdString();
+            EXPECT_NE(form.result(), QDialog::Accepted) << "the form stays open";
+            EXPECT_EQ(form.Dset_Mnr->FieldByName("nummer")->AsString(), typed.nummer) << "what was typed stays";
+            form.reject();
+        });
+        EXPECT_EQ(Objects(), objects);
+    }
+
+    EXPECT_EQ(Run({a}, [&](TFrm_redigerMnr& form) {
+                  Type(form, "  100021 'A' ", " b ");
+                  form.Lagre();
+              }),
+              "");
+    EXPECT_EQ(Objects().section(',', 0, 0), "100021 'A'/b");
+}
