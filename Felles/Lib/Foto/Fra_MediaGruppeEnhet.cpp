@@ -817,12 +817,15 @@ qint64 TfraMediaGruppeEnhet_Enkel::LinkedGroup(QString& recordId) const
     return group;
 }
 
+// The link commands write in the host's open transaction, for its "Lagre": the frame shows
+// its own rows again, read in that transaction. The host's refresh is no way to do it, as it
+// would ask about the very change just made.
 void TfraMediaGruppeEnhet_Enkel::SetDefaultPhoto()
 {
     QString recordId;
     const qint64 group = LinkedGroup(recordId);
     MediaFilePackage().SET_DEF_MEDIAGRUPPE_EOBJEKT(group, m_recordTable->GetTableID(), recordId.toLongLong());
-    m_hostViewer->RefreshObject();
+    ShowObject(m_shownId);
 }
 
 void TfraMediaGruppeEnhet_Enkel::RemoveLink()
@@ -832,7 +835,7 @@ void TfraMediaGruppeEnhet_Enkel::RemoveLink()
     if (!ConfirmYesNoCancel(QStringLiteral("Er du sikker på at du ønsker å fjerne dette fotografiet fra dette arkivkortet?")))
         return;
     MediaFilePackage().FJERN_MEDIAGRUPPE_FRA_EOBJEKT(group, m_recordTable->GetTableID(), recordId.toLongLong());
-    m_hostViewer->RefreshObject();
+    ShowObject(m_shownId);
 }
 
 QStringList TfraMediaGruppeEnhet_Enkel::OtherLinkedRecords(qint64 group, const QString& recordId) const
@@ -878,7 +881,6 @@ void TfraMediaGruppeEnhet_Enkel::DeletePhoto()
         MediaFilePackage().SLETT_MEDIAGRUPPE(group, m_recordTable->GetTableID(), recordId.toLongLong());
     }
     ShowObject(m_shownId);
-    m_hostViewer->RefreshObject();
 }
 
 void TfraMediaGruppeEnhet_Enkel::ShowCurrentMediaFile()

@@ -236,7 +236,7 @@ TEST_F(MediaGruppeEnhetTest, ToolbarCallsStayInTheSessionAndLagreCommits)
         << "the object's stamp follows";
     EXPECT_EQ(Stored("SELECT mediagruppe_enhets_id FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid = " + objectId), firstGroup)
         << "not committed";
-    EXPECT_EQ(host->refreshes, 1);
+    EXPECT_TRUE(messages.texts.isEmpty()) << "no question";
 
     const QString links = "SELECT count(*) FROM nax_felles.felles__mediagruppe_eobjekt WHERE tabell_id = 1 AND rad_id = " + objectId;
     messages.answers = {mrNo, mrYes};
@@ -245,6 +245,9 @@ TEST_F(MediaGruppeEnhetTest, ToolbarCallsStayInTheSessionAndLagreCommits)
     frame->RemoveLink();
     EXPECT_EQ(Seen(links), "1");
     EXPECT_EQ(Stored(links), "2");
+    EXPECT_EQ(Rows(frame->grdMediagruppeEnheter), 1) << "shown again";
+    EXPECT_EQ(messages.texts, QStringList(2, QStringLiteral("Er du sikker på at du ønsker å fjerne dette fotografiet fra "
+                                                            "dette arkivkortet?")));
     services->Rollback();
 
     frame->ShowMediaGroup(objectId);
@@ -258,6 +261,9 @@ TEST_F(MediaGruppeEnhetTest, ToolbarCallsStayInTheSessionAndLagreCommits)
     EXPECT_EQ(Seen(group), "0");
     EXPECT_EQ(Rows(frame->grdMediagruppeEnheter), 1) << "shown again";
     EXPECT_EQ(Stored(group), "1");
+    EXPECT_EQ(messages.texts.size(), 5) << "one question per click";
+    // The host's refresh would ask about the change just made, which waits for its "Lagre".
+    EXPECT_EQ(host->refreshes, 0);
     services->Rollback();
 
     // "Lagre" posts the title typed into the grid and commits it.
