@@ -253,6 +253,23 @@ void TNaxMediaGroupGrid::startDrag(Qt::DropActions)
     dragObject->CreateDrag()->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
 }
 
+bool TNaxMediaGroupGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    if (!QTableView::edit(index, trigger, event))
+        return false;
+    if (auto* editor = qobject_cast<QLineEdit*>(indexWidget(index)))
+        connect(editor, &QLineEdit::textEdited, this, &TNaxMediaGroupGrid::EditCurrentRecord, Qt::UniqueConnection);
+    return true;
+}
+
+void TNaxMediaGroupGrid::EditCurrentRecord()
+{
+    // The open editor's text is written when the record posts.
+    auto* model = qobject_cast<TOracleDataSetModel*>(this->model());
+    if (model && model->DataSet() && model->DataSet()->State() == dsBrowse)
+        model->DataSet()->Edit();
+}
+
 // ---------------------------------------------------------------------------------------
 
 TfraMediaGruppeEnhet_Enkel::TfraMediaGruppeEnhet_Enkel(QObject* owner, TNAX_MetaController* metaController, int tableId)

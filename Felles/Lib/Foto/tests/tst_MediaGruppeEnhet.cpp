@@ -28,8 +28,11 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gmock/gmock.h>
 
@@ -343,6 +346,51 @@ TEST_F(MediaGruppeEnhetTest, UnsavedChangesAreSavedDroppedOrKeptByTheAnswer)
             .execute("UPDATE nax_felles.felles__mediagruppe_enhet SET tittel = 'Andre foto' WHERE mediagruppe_enhets_id = "
                      + secondGroup);
     }
+}
+
+// A photograph arriving while a film number was left in one row and a title is being typed in
+// another: the host's save, which posts the frame's records, stores both, and the frame then
+// has nothing left to ask about.
+TEST_F(MediaGruppeEnhetTest, TheHostsSaveStoresTheTitleStillBeingTyped)
+{
+    const QString groups = "SELECT string_agg(coalesce(filmnr_negativnr, '-') || ' ' || coalesce(tittel, ''), ', ' ORDER BY "
+                           "mediagruppe_enhets_id) FROM nax_felles.felles__mediagruppe_enhet WHERE mediagruppe_enhets_id IN ("
+        + firstGroup + ", " + secondGroup + ")";
+    const QString firstTitle = Stored("SELECT coalesce(tittel, '') FROM nax_felles.felles__mediagruppe_enhet WHERE mediagruppe_enhets_id = "
+                                      + firstGroup);
+    const QString firstFilm = Stored("SELECT quote_nullable(filmnr_negativnr) FROM nax_felles.felles__mediagruppe_enhet "
+                                     "WHERE mediagruppe_enhets_id = " + firstGroup);
+    const auto restore = qScopeGuard([&] {
+        NaxTest::Connection superuser(database().asSuperuser());
+        superuser.execute("UPDATE nax_felles.felles__mediagruppe_enhet SET filmnr_negativnr = " + firstFilm
+                          + " WHERE mediagruppe_enhets_id = " + firstGroup);
+        superuser.execute("UPDATE nax_felles.felles__mediagruppe_enhet SET tittel = 'Andre foto' WHERE mediagruppe_enhets_id = "
+                          + secondGroup);
+    });
+    auto frame = Hosted();
+    frame->ShowMediaGroup(objectId);
+    TNaxMediaGroupGrid* grid = frame->grdMediagruppeEnheter;
+    auto* model = static_cast<TOracleDataSetModel*>(grid->model());
+    const auto cell = [&](const QString& group, const char* field) {
+        EXPECT_TRUE(frame->Master()->Locate("MEDIAGRUPPE_ENHETS_ID", group.toLongLong()));
+        return model->index(frame->Master()->CurrentRow(), model->ColumnOf(field));
+    };
+    ASSERT_TRUE(model->setData(cell(firstGroup, "FILMNR_NEGATIVNR"), "F-17"));
+    const QModelIndex title = cell(secondGroup, "TITTEL");
+    grid->setCurrentIndex(title);
+    grid->edit(title);
+    auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(title));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Fra studio"));
+
+    // The host's save: it posts the records of its page, the frame's among them, and commits.
+    NaxTest::MessageRecorder messages;
+    services->PostPendingEdits(frame.get());
+    services->Commit();
+    frame->ShowMediaGroup(objectId);
+    EXPECT_EQ(Stored(groups), "F-17 " + firstTitle + ", NEG-1 Fra studio");
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(" | ").toStdString();
 }
 
 TEST_F(MediaGruppeEnhetTest, ShowingAFileNeedsARow)
