@@ -253,6 +253,23 @@ void TNaxMediaGroupGrid::startDrag(Qt::DropActions)
     dragObject->CreateDrag()->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
 }
 
+bool TNaxMediaGroupGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    if (!QTableView::edit(index, trigger, event))
+        return false;
+    if (auto* editor = qobject_cast<QLineEdit*>(indexWidget(index)))
+        connect(editor, &QLineEdit::textEdited, this, &TNaxMediaGroupGrid::EditCurrentRecord, Qt::UniqueConnection);
+    return true;
+}
+
+void TNaxMediaGroupGrid::EditCurrentRecord()
+{
+    // The open editor's text is written when the record posts.
+    auto* model = qobject_cast<TOracleDataSetModel*>(this->model());
+    if (model && model->DataSet() && model->DataSet()->State() == dsBrowse)
+        model->DataSet()->Edit();
+}
+
 // ---------------------------------------------------------------------------------------
 
 TfraMediaGruppeEnhet_Enkel::TfraMediaGruppeEnhet_Enkel(QObject* owner, TNAX_MetaController* metaController, int tableId)
@@ -817,12 +834,15 @@ qint64 TfraMediaGruppeEnhet_Enkel::LinkedGroup(QString& recordId) const
     return group;
 }
 
+// The link commands write in the host's open transaction, for its "Lagre": the frame shows
+// its own rows again, read in that transaction. The host's refresh is no way to do it, as it
+// would ask about the very change just made.
 void TfraMediaGruppeEnhet_Enkel::SetDefaultPhoto()
 {
     QString recordId;
     const qint64 group = LinkedGroup(recordId);
     MediaFilePackage().SET_DEF_MEDIAGRUPPE_EOBJEKT(group, m_recordTable->GetTableID(), recordId.toLongLong());
-    m_hostViewer->RefreshObject();
+    ShowObject(m_shownId);
 }
 
 void TfraMediaGruppeEnhet_Enkel::RemoveLink()
@@ -832,7 +852,7 @@ void TfraMediaGruppeEnhet_Enkel::RemoveLink()
     if (!ConfirmYesNoCancel(QStringLiteral("Er du sikker på at du ønsker å fjerne dette fotografiet fra dette arkivkortet?")))
         return;
     MediaFilePackage().FJERN_MEDIAGRUPPE_FRA_EOBJEKT(group, m_recordTable->GetTableID(), recordId.toLongLong());
-    m_hostViewer->RefreshObject();
+    ShowObject(m_shownId);
 }
 
 QStringList TfraMediaGruppeEnhet_Enkel::OtherLinkedRecords(qint64 group, const QString& recordId) const
@@ -878,7 +898,6 @@ void TfraMediaGruppeEnhet_Enkel::DeletePhoto()
         MediaFilePackage().SLETT_MEDIAGRUPPE(group, m_recordTable->GetTableID(), recordId.toLongLong());
     }
     ShowObject(m_shownId);
-    m_hostViewer->RefreshObject();
 }
 
 void TfraMediaGruppeEnhet_Enkel::ShowCurrentMediaFile()

@@ -63,9 +63,16 @@ public:
     // The drag of the selected rows; none when no row is selected.
     TNaxTableObjectsDragObject* CreateDragObject();
     TNaxMetaData_Table* SourceTable = nullptr;
+    using QTableView::edit;
 
 protected:
     void startDrag(Qt::DropActions supportedActions) override;
+    // A cell editor puts its row into edit at the first key typed, so that a save from
+    // anywhere (the host's question, say) posts what is typed, not only what was left.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+
+private Q_SLOTS:
+    void EditCurrentRecord();
 };
 
 // The photographs of a record: its media groups with their stamp pictures and, for the

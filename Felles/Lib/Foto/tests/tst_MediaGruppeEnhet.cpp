@@ -28,8 +28,11 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gmock/gmock.h>
 
@@ -236,7 +239,7 @@ TEST_F(MediaGruppeEnhetTest, ToolbarCallsStayInTheSessionAndLagreCommits)
         << "the object's stamp follows";
     EXPECT_EQ(Stored("SELECT mediagruppe_enhets_id FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid = " + objectId), firstGroup)
         << "not committed";
-    EXPECT_EQ(host->refreshes, 1);
+    EXPECT_TRUE(messages.texts.isEmpty()) << "no question";
 
     const QString links = "SELECT count(*) FROM nax_felles.felles__mediagruppe_eobjekt WHERE tabell_id = 1 AND rad_id = " + objectId;
     messages.answers = {mrNo, mrYes};
@@ -245,6 +248,9 @@ TEST_F(MediaGruppeEnhetTest, ToolbarCallsStayInTheSessionAndLagreCommits)
     frame->RemoveLink();
     EXPECT_EQ(Seen(links), "1");
     EXPECT_EQ(Stored(links), "2");
+    EXPECT_EQ(Rows(frame->grdMediagruppeEnheter), 1) << "shown again";
+    EXPECT_EQ(messages.texts, QStringList(2, QStringLiteral("Er du sikker på at du ønsker å fjerne dette fotografiet fra "
+                                                            "dette arkivkortet?")));
     services->Rollback();
 
     frame->ShowMediaGroup(objectId);
@@ -258,6 +264,9 @@ TEST_F(MediaGruppeEnhetTest, ToolbarCallsStayInTheSessionAndLagreCommits)
     EXPECT_EQ(Seen(group), "0");
     EXPECT_EQ(Rows(frame->grdMediagruppeEnheter), 1) << "shown again";
     EXPECT_EQ(Stored(group), "1");
+    EXPECT_EQ(messages.texts.size(), 5) << "one question per click";
+    // The host's refresh would ask about the change just made, which waits for its "Lagre".
+    EXPECT_EQ(host->refreshes, 0);
     services->Rollback();
 
     // "Lagre" posts the title typed into the grid and commits it.
@@ -337,6 +346,51 @@ TEST_F(MediaGruppeEnhetTest, UnsavedChangesAreSavedDroppedOrKeptByTheAnswer)
             .execute("UPDATE nax_felles.felles__mediagruppe_enhet SET tittel = 'Andre foto' WHERE mediagruppe_enhets_id = "
                      + secondGroup);
     }
+}
+
+// A photograph arriving while a film number was left in one row and a title is being typed in
+// another: the host's save, which posts the frame's records, stores both, and the frame then
+// has nothing left to ask about.
+TEST_F(MediaGruppeEnhetTest, TheHostsSaveStoresTheTitleStillBeingTyped)
+{
+    const QString groups = "SELECT string_agg(coalesce(filmnr_negativnr, '-') || ' ' || coalesce(tittel, ''), ', ' ORDER BY "
+                           "mediagruppe_enhets_id) FROM nax_felles.felles__mediagruppe_enhet WHERE mediagruppe_enhets_id IN ("
+        + firstGroup + ", " + secondGroup + ")";
+    const QString firstTitle = Stored("SELECT coalesce(tittel, '') FROM nax_felles.felles__mediagruppe_enhet WHERE mediagruppe_enhets_id = "
+                                      + firstGroup);
+    const QString firstFilm = Stored("SELECT quote_nullable(filmnr_negativnr) FROM nax_felles.felles__mediagruppe_enhet "
+                                     "WHERE mediagruppe_enhets_id = " + firstGroup);
+    const auto restore = qScopeGuard([&] {
+        NaxTest::Connection superuser(database().asSuperuser());
+        superuser.execute("UPDATE nax_felles.felles__mediagruppe_enhet SET filmnr_negativnr = " + firstFilm
+                          + " WHERE mediagruppe_enhets_id = " + firstGroup);
+        superuser.execute("UPDATE nax_felles.felles__mediagruppe_enhet SET tittel = 'Andre foto' WHERE mediagruppe_enhets_id = "
+                          + secondGroup);
+    });
+    auto frame = Hosted();
+    frame->ShowMediaGroup(objectId);
+    TNaxMediaGroupGrid* grid = frame->grdMediagruppeEnheter;
+    auto* model = static_cast<TOracleDataSetModel*>(grid->model());
+    const auto cell = [&](const QString& group, const char* field) {
+        EXPECT_TRUE(frame->Master()->Locate("MEDIAGRUPPE_ENHETS_ID", group.toLongLong()));
+        return model->index(frame->Master()->CurrentRow(), model->ColumnOf(field));
+    };
+    ASSERT_TRUE(model->setData(cell(firstGroup, "FILMNR_NEGATIVNR"), "F-17"));
+    const QModelIndex title = cell(secondGroup, "TITTEL");
+    grid->setCurrentIndex(title);
+    grid->edit(title);
+    auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(title));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Fra studio"));
+
+    // The host's save: it posts the records of its page, the frame's among them, and commits.
+    NaxTest::MessageRecorder messages;
+    services->PostPendingEdits(frame.get());
+    services->Commit();
+    frame->ShowMediaGroup(objectId);
+    EXPECT_EQ(Stored(groups), "F-17 " + firstTitle + ", NEG-1 Fra studio");
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(" | ").toStdString();
 }
 
 TEST_F(MediaGruppeEnhetTest, ShowingAFileNeedsARow)
