@@ -238,8 +238,10 @@ TfrmImageViewer* GetImageViewer(bool show)
         CheckImageReaders(QImageReader::supportedImageFormats());
         viewer = new TfrmImageViewer;
     }
-    if (show)
+    if (show) {
+        ZyFitToScreen(viewer);
         ZyShowForm(viewer);
+    }
     return viewer;
 }
 
