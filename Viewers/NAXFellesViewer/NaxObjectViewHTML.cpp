@@ -363,6 +363,7 @@ void TNaxObjectViewHTML::Visit(const QUrl& link, TVisit visit)
         break;
     }
     m_currentUrl = link;
+    m_currentHtml = html;
     m_browser->setHtml(html);
     if (!failure.isEmpty())
         throw Exception(failure);
@@ -526,6 +527,9 @@ QByteArray TNaxObjectViewHTML::HttpImage(const TNaxHTMLViewURL& url)
 
 void TNaxObjectViewHTML::SetViewSource(bool visible)
 {
+    // Pages are copied as they arrive; the one on screen is the first the window shows.
+    if (visible && !m_source->isVisible() && !m_currentHtml.isEmpty())
+        m_source->AddDocument(m_currentHtml);
     m_source->setVisible(visible);
 }
 

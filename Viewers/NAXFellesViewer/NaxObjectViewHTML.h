@@ -156,6 +156,7 @@ private:
     QAction* m_sourceItem;
     QAction* m_backItem;
     QUrl m_currentUrl;
+    QString m_currentHtml;
     QList<QUrl> m_history;
     std::shared_ptr<INaxDBServices> m_services;
     TNAX_MetaController* m_metaController = nullptr;

@@ -175,6 +175,17 @@ TEST_F(ViewHTMLTest, ShowsTheObjectPageWithItsCardPictureOnceForAKey)
     EXPECT_TRUE(persons->NaxObjectViewHTML()->Browser()->toPlainText().contains(QStringLiteral("Museumsnr.")));
 }
 
+TEST_F(ViewHTMLTest, TheSourceWindowOpensWithThePageOnScreen)
+{
+    auto viewer = Viewer();
+    TNaxObjectViewHTML* panel = viewer->NaxObjectViewHTML();
+    viewer->ShowObject(CardObject(), nullptr);
+    panel->SetViewSource(true);
+    const QString source = panel->SourceWindow()->Memo()->toPlainText();
+    EXPECT_TRUE(source.startsWith(QStringLiteral("***********************")));
+    EXPECT_TRUE(source.contains(QStringLiteral("Museumsnr."))) << qPrintable(source);
+}
+
 TEST_F(ViewHTMLTest, BackReturnsFromAFollowedLinkToThePageBefore)
 {
     auto persons = Viewer(30, kGuest);
