@@ -662,4 +662,5 @@ void TNaxObjectViewHTML::PrintDocument()
     if (dialog.printRange() != QAbstractPrintDialog::PageRange)
         printer.setFromTo(1, 9999);
     document->print(&printer);
+    NaxTellPrintedFile(printer);
 }

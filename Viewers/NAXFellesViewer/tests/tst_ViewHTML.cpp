@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QMenu>
 #include <QDialog>
 #include <QFile>
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -377,12 +379,15 @@ TEST_F(ViewHTMLTest, ChosenFontIsKeptForLaterPanelsAndPrintingRefusesASelection)
     EXPECT_THAT([&] { panel->PrintDocument(); }, Raises(QStringLiteral("Kan ikke skrive deler av dokumentet")));
     EXPECT_FALSE(QFile::exists(pdf));
     range = QAbstractPrintDialog::AllPages;
+    QMainWindow main;
+    QStatusBar* statusLine = main.statusBar();
     panel->PrintDocument();
     TNaxObjectViewHTML::SetPrintRun({});
     printer.setOutputFileName(previousFile);
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.read(5).startsWith("%PDF"));
+    EXPECT_EQ(statusLine->currentMessage(), QStringLiteral("Lagret i filen ") + pdf) << "where the print went";
 }
 
 } // namespace
