@@ -319,8 +319,11 @@ void TNaxObjectViewHTML::OnAnchorClicked(const QUrl& link)
 
 void TNaxObjectViewHTML::GoBack()
 {
-    if (CanGoBack())
-        Visit(m_history.last(), TVisit::Back);
+    if (!CanGoBack())
+        return;
+    // A copy: the visit drops the history's last entry.
+    const QUrl previous = m_history.last();
+    Visit(previous, TVisit::Back);
 }
 
 // Internal links are answered here; the web and mail go to the desktop, anything else
