@@ -19,5 +19,6 @@ QStatusBar* NaxStatusLine()
 void NaxTellFileWritten(const QString& path)
 {
     if (QStatusBar* bar = NaxStatusLine())
-        bar->showMessage(QStringLiteral("Lagret i filen %1").arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
+        bar->showMessage(
+            QStringLiteral("Lagret i filen %1").arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
 }
