@@ -548,7 +548,7 @@ TEST_F(NaxResultGridTest, AnExportNamesItsFileOnTheStatusLine)
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
             dialog->selectFile(path);
-            dialog->accept();
+            QMetaObject::invokeMethod(dialog, "accept");
         });
         ASSERT_TRUE(c.save(grid, true)) << c.file;
         ASSERT_TRUE(QFile::exists(path)) << c.file;
