@@ -56,8 +56,7 @@ void ZyFitToScreen(QWidget* window)
         window->move(available.center() - QPoint(outer.width() / 2, outer.height() / 2));
         return;
     }
-    // A window that cannot shrink further keeps its top left corner on the screen.
     const QPoint at = window->frameGeometry().topLeft();
-    window->move(std::max(available.left(), std::min(at.x(), available.left() + available.width() - outer.width())),
-                 std::max(available.top(), std::min(at.y(), available.top() + available.height() - outer.height())));
+    window->move(std::clamp(at.x(), available.left(), available.left() + available.width() - outer.width()),
+                 std::clamp(at.y(), available.top(), available.top() + available.height() - outer.height()));
 }
