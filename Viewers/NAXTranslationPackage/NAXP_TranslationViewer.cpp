@@ -169,15 +169,12 @@ bool TNAXTranslationViewer::DeleteEnabled() const
     return DSetTrans->Active() && !DSetTrans->IsEmpty() && !DSetTrans->ReadOnly();
 }
 
-// The delete is kept or undone with the viewer's changes; until then the string is off the
-// screen, so that nothing offers to change or delete it again ("Angre" reads it back).
+// The string stays shown; the delete is kept or undone with the viewer's changes.
 void TNAXTranslationViewer::DeleteString()
 {
     if (!DeleteEnabled() || !TNaxEtnoDatabaseActions::ConfirmSlett())
         return;
     m_admin->DROP_STRING(DSetTrans->FieldByName(kId)->Value());
-    DSetTranslations->Close();
-    DSetTrans->Close();
 }
 
 void TNAXTranslationViewer::ApplyTranslation(QChar action, bool& applied, QString& newRowId)
