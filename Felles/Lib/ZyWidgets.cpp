@@ -6,8 +6,6 @@
 #include <QScreen>
 #include <QWidget>
 
-#include <algorithm>
-
 bool ZyRectsOverlap(const QRect& a, const QRect& b)
 {
     // Right and bottom edges as the first co-ordinate past the rectangle, so touching
@@ -43,20 +41,4 @@ void ZyCentreOnMainForm(QWidget* window)
     const QWidget* mainForm = ZyMainForm();
     const QRect around = mainForm ? mainForm->frameGeometry() : window->screen()->availableGeometry();
     window->move(around.center() - window->rect().center());
-}
-
-void ZyFitToScreen(QWidget* window)
-{
-    const QRect available = window->screen()->availableGeometry();
-    const bool shown = window->isVisible();
-    const QSize frame = shown ? window->frameGeometry().size() - window->size() : available.size() / 20;
-    window->resize(window->size().boundedTo(available.size() - frame));
-    const QSize outer = window->size() + frame;
-    if (!shown) {
-        window->move(available.center() - QPoint(outer.width() / 2, outer.height() / 2));
-        return;
-    }
-    const QPoint at = window->frameGeometry().topLeft();
-    window->move(std::clamp(at.x(), available.left(), available.left() + available.width() - outer.width()),
-                 std::clamp(at.y(), available.top(), available.top() + available.height() - outer.height()));
 }

@@ -21,7 +21,3 @@ QMainWindow* ZyMainForm();
 
 // Moves the window so that its centre is the main window's, or the screen's without one.
 void ZyCentreOnMainForm(QWidget* window);
-
-// Shrinks the window to the screen's available area and moves it wholly onto it; a window
-// not yet shown is centred there, with room left for the frame the window manager adds.
-void ZyFitToScreen(QWidget* window);

@@ -238,10 +238,8 @@ TfrmImageViewer* GetImageViewer(bool show)
         CheckImageReaders(QImageReader::supportedImageFormats());
         viewer = new TfrmImageViewer;
     }
-    if (show) {
-        ZyFitToScreen(viewer);
+    if (show)
         ZyShowForm(viewer);
-    }
     return viewer;
 }
 

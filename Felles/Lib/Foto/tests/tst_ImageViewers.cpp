@@ -19,7 +19,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPrinter>
-#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -178,18 +177,6 @@ TEST_F(ImageViewersTest, TheViewerPagesThroughAnIdList)
                 Raises("Mystisk intern feil i forbindelse med visning av etnokort"));
     EXPECT_THAT([&] { viewer->ShowMediaFileList(services, "12#x#"); }, RaisesWith("'x'"));
     EXPECT_EQ(viewer->MediaFileIds(), QList<qint64>({files.inStore})) << "a bad list changes nothing";
-}
-
-TEST_F(ImageViewersTest, TheViewerOpensAndStaysWithinTheScreen)
-{
-    TfrmImageViewer* viewer = GetImageViewer(true);
-    const QRect available = viewer->screen()->availableGeometry();
-    EXPECT_TRUE(available.contains(viewer->frameGeometry())) << "opened within the screen";
-
-    // Left hanging over the bottom right corner, it comes back when shown again.
-    viewer->move(available.bottomRight() - QPoint(50, 50));
-    GetImageViewer(true);
-    EXPECT_TRUE(available.contains(viewer->frameGeometry())) << "brought back onto the screen";
 }
 
 TEST_F(ImageViewersTest, TheViewerSavesACopyAndPrints)
