@@ -2,6 +2,7 @@
 
 #include "NaxException.h"
 #include "NaxSaveFile.h"
+#include "NaxStatusLine.h"
 #include "OracleDataSet.h"
 
 #include <QDir>
@@ -339,6 +340,20 @@ QString AskForFile(const TNaxResultGrid& grid, const QString& filter, const QStr
     return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first() : QString();
 }
 
+// Asks for the file, writes it and says on the status line where it went.
+bool SaveGrid(const TNaxResultGrid& grid, bool allRows, const QString& filter, const QString& suffix,
+              bool (*write)(const TNaxGridExportContent&, const QString&, const TNaxExportProgress&))
+{
+    const QString path = AskForFile(grid, filter, suffix);
+    if (path.isEmpty())
+        return false;
+    const TNaxGridExportContent content = grid.ExportContent(allRows);
+    if (!WithProgress(grid, [&](const TNaxExportProgress& progress) { return write(content, path, progress); }))
+        return false;
+    NaxTellFileWritten(path);
+    return true;
+}
+
 } // namespace
 
 bool NaxWriteGridAsHTML(const TNaxGridExportContent& content, const QString& path, const TNaxExportProgress& progress)
@@ -409,18 +424,10 @@ QString NaxGridContentAsText(const TNaxGridExportContent& content)
 
 bool NaxSaveGridAsHTML(const TNaxResultGrid& grid, bool allRows)
 {
-    const QString path = AskForFile(grid, QStringLiteral("HTML (*.htm *.html)"), QStringLiteral("htm"));
-    if (path.isEmpty())
-        return false;
-    const TNaxGridExportContent content = grid.ExportContent(allRows);
-    return WithProgress(grid, [&](const TNaxExportProgress& progress) { return NaxWriteGridAsHTML(content, path, progress); });
+    return SaveGrid(grid, allRows, QStringLiteral("HTML (*.htm *.html)"), QStringLiteral("htm"), NaxWriteGridAsHTML);
 }
 
 bool NaxSaveGridAsExcel(const TNaxResultGrid& grid, bool allRows)
 {
-    const QString path = AskForFile(grid, QStringLiteral("Excel (*.xlsx)"), QStringLiteral("xlsx"));
-    if (path.isEmpty())
-        return false;
-    const TNaxGridExportContent content = grid.ExportContent(allRows);
-    return WithProgress(grid, [&](const TNaxExportProgress& progress) { return NaxWriteGridAsExcel(content, path, progress); });
+    return SaveGrid(grid, allRows, QStringLiteral("Excel (*.xlsx)"), QStringLiteral("xlsx"), NaxWriteGridAsExcel);
 }

@@ -28,6 +28,7 @@ bool NaxWriteGridAsExcel(const TNaxGridExportContent& content, const QString& pa
 QString NaxGridContentAsText(const TNaxGridExportContent& content);
 
 // Ask for the file with the save dialog, then write it while a progress window offers to
-// cancel. False when the dialog or the export was cancelled.
+// cancel; the status line then says where the file went. False when the dialog or the
+// export was cancelled.
 bool NaxSaveGridAsHTML(const TNaxResultGrid& grid, bool allRows);
 bool NaxSaveGridAsExcel(const TNaxResultGrid& grid, bool allRows);

@@ -199,6 +199,11 @@ QVariant TNaxHTMLBrowser::loadResource(int type, const QUrl& name)
     return QTextBrowser::loadResource(type, name);
 }
 
+void TNaxHTMLBrowser::backward()
+{
+    m_panel->GoBack();
+}
+
 TNaxObjectViewHTMLSource::TNaxObjectViewHTMLSource(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
 {
@@ -261,6 +266,9 @@ TNaxObjectViewHTML::TNaxObjectViewHTML(QWidget* parent)
     copy->setEnabled(false);
     m_popup->addAction(QStringLiteral("Velg &alt"), m_browser, &QTextBrowser::selectAll);
     m_popup->addSeparator();
+    m_backItem = m_popup->addAction(QStringLiteral("&Tilbake"), this, &TNaxObjectViewHTML::GoBack);
+    m_backItem->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
+    m_popup->addSeparator();
     m_popup->addAction(QStringLiteral("V&elg skrifttype ..."), this, &TNaxObjectViewHTML::SelectFont);
     m_printItem = m_popup->addAction(QStringLiteral("&Skriv ut..."), this, &TNaxObjectViewHTML::PrintDocument);
     m_popup->addSeparator();
@@ -298,14 +306,29 @@ void TNaxObjectViewHTML::ShowCurrentObject()
 {
     if (m_primaryKey.isEmpty())
         return;
-    OnAnchorClicked(QUrl(QStringLiteral("internal://database/objectviewer.cgi?tabid=%1&primarykey=%2")
-                             .arg(m_tableId)
-                             .arg(QString::fromLatin1(QUrl::toPercentEncoding(m_primaryKey)))));
+    Visit(QUrl(QStringLiteral("internal://database/objectviewer.cgi?tabid=%1&primarykey=%2")
+                   .arg(m_tableId)
+                   .arg(QString::fromLatin1(QUrl::toPercentEncoding(m_primaryKey)))),
+          TVisit::Object);
+}
+
+void TNaxObjectViewHTML::OnAnchorClicked(const QUrl& link)
+{
+    Visit(link, TVisit::Link);
+}
+
+void TNaxObjectViewHTML::GoBack()
+{
+    if (!CanGoBack())
+        return;
+    // A copy: the visit drops the history's last entry.
+    const QUrl previous = m_history.last();
+    Visit(previous, TVisit::Back);
 }
 
 // Internal links are answered here; the web and mail go to the desktop, anything else
 // (a local file, a program) is ignored.
-void TNaxObjectViewHTML::OnAnchorClicked(const QUrl& link)
+void TNaxObjectViewHTML::Visit(const QUrl& link, TVisit visit)
 {
     const QString text = link.toString(QUrl::FullyEncoded);
     const QVariant answer = DocumentRequest(text);
@@ -330,6 +353,20 @@ void TNaxObjectViewHTML::OnAnchorClicked(const QUrl& link)
             document->addResource(QTextDocument::ImageResource, QUrl(source), QImage());
         }
     }
+    switch (visit) {
+    case TVisit::Object:
+        m_history.clear();
+        break;
+    case TVisit::Link:
+        if (!m_currentUrl.isEmpty())
+            m_history.append(m_currentUrl);
+        break;
+    case TVisit::Back:
+        m_history.removeLast();
+        break;
+    }
+    m_currentUrl = link;
+    m_currentHtml = html;
     m_browser->setHtml(html);
     if (!failure.isEmpty())
         throw Exception(failure);
@@ -493,6 +530,9 @@ QByteArray TNaxObjectViewHTML::HttpImage(const TNaxHTMLViewURL& url)
 
 void TNaxObjectViewHTML::SetViewSource(bool visible)
 {
+    // Pages are copied as they arrive; the one on screen is the first the window shows.
+    if (visible && !m_source->isVisible() && !m_currentHtml.isEmpty())
+        m_source->AddDocument(m_currentHtml);
     m_source->setVisible(visible);
 }
 
@@ -504,6 +544,7 @@ bool TNaxObjectViewHTML::ViewSource() const
 void TNaxObjectViewHTML::ShowPopup(const QPoint& position)
 {
     m_sourceItem->setVisible(ViewSourceOnPopup);
+    m_backItem->setEnabled(CanGoBack());
     m_printItem->setEnabled(!m_browser->document()->isEmpty());
     m_popup->popup(m_browser->viewport()->mapToGlobal(position));
 }
@@ -624,4 +665,5 @@ void TNaxObjectViewHTML::PrintDocument()
     if (dialog.printRange() != QAbstractPrintDialog::PageRange)
         printer.setFromTo(1, 9999);
     document->print(&printer);
+    NaxTellPrintedFile(printer);
 }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPair>
 #include <QTextBrowser>
+#include <QUrl>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -46,6 +47,8 @@ class TNaxHTMLBrowser : public QTextBrowser {
 public:
     explicit TNaxHTMLBrowser(TNaxObjectViewHTML* panel);
     QVariant loadResource(int type, const QUrl& name) override;
+    // The browser's own way back (Alt+Left, the mouse's back button) goes to the panel's.
+    void backward() override;
 
 private:
     TNaxObjectViewHTML* m_panel;
@@ -89,6 +92,10 @@ public:
     void SetPrimaryKey(const QString& key);
     const QString& PrimaryKey() const { return m_primaryKey; }
     void ShowCurrentObject();
+
+    // Shows the page before the last followed link; a new object starts a new history.
+    void GoBack();
+    bool CanGoBack() const { return !m_history.isEmpty(); }
 
     void PrintDocument();
     void SelectFont();
@@ -136,6 +143,9 @@ private:
     QByteArray InternalImage(const TNaxHTMLViewURL& url);
     QByteArray HttpImage(const TNaxHTMLViewURL& url);
     void OnAnchorClicked(const QUrl& link);
+    // How a shown page changes the history: a followed link remembers the page it leaves.
+    enum class TVisit { Object, Link, Back };
+    void Visit(const QUrl& link, TVisit visit);
     void ShowPopup(const QPoint& position);
 
     TNaxHTMLBrowser* m_browser;
@@ -144,6 +154,10 @@ private:
     QMenu* m_popup;
     QAction* m_printItem;
     QAction* m_sourceItem;
+    QAction* m_backItem;
+    QUrl m_currentUrl;
+    QString m_currentHtml;
+    QList<QUrl> m_history;
     std::shared_ptr<INaxDBServices> m_services;
     TNAX_MetaController* m_metaController = nullptr;
     int m_tableId = -1;

@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QDir>
 #include <QHeaderView>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -526,6 +528,31 @@ TEST_F(NaxResultGridTest, ExportsAskForTheFileInTheUsersDocuments)
         EXPECT_FALSE(NaxSaveGridAsHTML(grid, true));
         EXPECT_EQ(folder, QDir(withDocuments ? home.filePath(QStringLiteral("Documents")) : home.path()).absolutePath());
         EXPECT_EQ(NaxUserDocumentsFolder(), folder) << "where a report printed to a file goes too";
+    }
+}
+
+// Each export says on the main window's status line which file it wrote.
+TEST_F(NaxResultGridTest, AnExportNamesItsFileOnTheStatusLine)
+{
+    QMainWindow main;
+    QStatusBar* statusLine = main.statusBar();
+    QTemporaryDir folder;
+    const struct {
+        bool (*save)(const TNaxResultGrid&, bool);
+        const char* file;
+    } cases[] = {{NaxSaveGridAsHTML, "funn.htm"}, {NaxSaveGridAsExcel, "funn.xlsx"}};
+    for (const auto& c : cases) {
+        statusLine->clearMessage();
+        const QString path = folder.filePath(QString::fromLatin1(c.file));
+        QTimer::singleShot(0, [&path] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->selectFile(path);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        ASSERT_TRUE(c.save(grid, true)) << c.file;
+        ASSERT_TRUE(QFile::exists(path)) << c.file;
+        EXPECT_EQ(statusLine->currentMessage(), QStringLiteral("Lagret i filen ") + path);
     }
 }
 

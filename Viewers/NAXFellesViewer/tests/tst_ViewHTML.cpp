@@ -11,7 +11,12 @@
 #include "OracleError.h"
 #include "OracleSession.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QBuffer>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenu>
 #include <QDialog>
 #include <QFile>
 #include <QFontComboBox>
@@ -21,6 +26,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -75,6 +81,24 @@ protected:
         return Stored(QStringLiteral(
             "SELECT min(g.gjenstandid) FROM nax_etno_gjenstand_o.gjenstand g JOIN nax_felles.felles__media_objekt o "
             "ON o.samlingsid = 'etnokort' AND o.id_i_samling = g.museumsnr"));
+    }
+
+    // A person with events beyond an accession, whose page links to objects' pages.
+    static QString LinkingPerson()
+    {
+        return Stored(QStringLiteral("SELECT min(aktorid) FROM nax_etno_gjenstand_o.hendelse_aktor_rolle "
+                                     "WHERE aktorid IN (SELECT aktorid FROM nax_felles.person) "
+                                     "AND rolleid NOT IN (120, 127, 177, 184)")); // not only an accession's
+    }
+    // Follows the page's first link to another of the database's pages.
+    static void FollowFirstLink(TNaxObjectViewHTML& panel)
+    {
+        const QString page = panel.Browser()->toHtml();
+        const qsizetype link = page.indexOf(QStringLiteral("internal://database/display.cgi"));
+        ASSERT_GT(link, 0);
+        const QString href =
+            page.mid(link, page.indexOf(QLatin1Char('"'), link) - link).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        emit panel.Browser()->anchorClicked(QUrl(href));
     }
 
     QTemporaryDir m_settings;
@@ -148,17 +172,46 @@ TEST_F(ViewHTMLTest, ShowsTheObjectPageWithItsCardPictureOnceForAKey)
 
     // A person's page, and a link to an object's page followed from it.
     auto persons = Viewer(30, kGuest);
-    const QString person = Stored(QStringLiteral("SELECT min(aktorid) FROM nax_etno_gjenstand_o.hendelse_aktor_rolle "
-                                                 "WHERE aktorid IN (SELECT aktorid FROM nax_felles.person) "
-                                                 "AND rolleid NOT IN (120, 127, 177, 184)")); // not only an accession's
-    persons->ShowObject(person, nullptr);
-    const QString personPage = persons->NaxObjectViewHTML()->Browser()->toHtml();
-    const qsizetype link = personPage.indexOf(QStringLiteral("internal://database/display.cgi"));
-    ASSERT_GT(link, 0);
-    const QString href = personPage.mid(link, personPage.indexOf(QLatin1Char('"'), link) - link)
-                             .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-    emit persons->NaxObjectViewHTML()->Browser()->anchorClicked(QUrl(href));
+    persons->ShowObject(LinkingPerson(), nullptr);
+    FollowFirstLink(*persons->NaxObjectViewHTML());
     EXPECT_TRUE(persons->NaxObjectViewHTML()->Browser()->toPlainText().contains(QStringLiteral("Museumsnr.")));
+}
+
+TEST_F(ViewHTMLTest, TheSourceWindowOpensWithThePageOnScreen)
+{
+    auto viewer = Viewer();
+    TNaxObjectViewHTML* panel = viewer->NaxObjectViewHTML();
+    viewer->ShowObject(CardObject(), nullptr);
+    panel->SetViewSource(true);
+    const QString source = panel->SourceWindow()->Memo()->toPlainText();
+    EXPECT_TRUE(source.startsWith(QStringLiteral("***********************")));
+    EXPECT_TRUE(source.contains(QStringLiteral("Museumsnr."))) << qPrintable(source);
+}
+
+TEST_F(ViewHTMLTest, BackReturnsFromAFollowedLinkToThePageBefore)
+{
+    auto persons = Viewer(30, kGuest);
+    TNaxObjectViewHTML* panel = persons->NaxObjectViewHTML();
+    persons->ShowObject(LinkingPerson(), nullptr);
+    const QString personPage = panel->Browser()->toPlainText();
+    EXPECT_FALSE(panel->CanGoBack()) << "nothing before an object's own page";
+    FollowFirstLink(*panel);
+    ASSERT_NE(panel->Browser()->toPlainText(), personPage);
+    ASSERT_TRUE(panel->CanGoBack());
+
+    QKeyEvent altLeft(QEvent::KeyPress, Qt::Key_Left, Qt::AltModifier);
+    QApplication::sendEvent(panel->Browser(), &altLeft);
+    EXPECT_EQ(panel->Browser()->toPlainText(), personPage) << "Alt+Left";
+    EXPECT_FALSE(panel->CanGoBack());
+
+    FollowFirstLink(*panel);
+    QAction* back = nullptr;
+    for (QAction* item : panel->PopupMenu()->actions())
+        if (item->text() == QStringLiteral("&Tilbake"))
+            back = item;
+    ASSERT_NE(back, nullptr);
+    back->trigger();
+    EXPECT_EQ(panel->Browser()->toPlainText(), personPage) << "the menu's Tilbake";
 }
 
 // An uploaded card picture has its bytes in the media store only, as every upload leaves them.
@@ -326,12 +379,15 @@ TEST_F(ViewHTMLTest, ChosenFontIsKeptForLaterPanelsAndPrintingRefusesASelection)
     EXPECT_THAT([&] { panel->PrintDocument(); }, Raises(QStringLiteral("Kan ikke skrive deler av dokumentet")));
     EXPECT_FALSE(QFile::exists(pdf));
     range = QAbstractPrintDialog::AllPages;
+    QMainWindow main;
+    QStatusBar* statusLine = main.statusBar();
     panel->PrintDocument();
     TNaxObjectViewHTML::SetPrintRun({});
     printer.setOutputFileName(previousFile);
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.read(5).startsWith("%PDF"));
+    EXPECT_EQ(statusLine->currentMessage(), QStringLiteral("Lagret i filen ") + pdf) << "where the print went";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "NaxException.h"
 #include "NaxSaveFile.h"
+#include "NaxStatusLine.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -166,6 +167,12 @@ QPrinter& NaxPrinter()
     return *printer;
 }
 
+void NaxTellPrintedFile(const QPrinter& printer)
+{
+    if (!printer.outputFileName().isEmpty())
+        NaxTellFileWritten(printer.outputFileName());
+}
+
 void PrintHTML(const std::shared_ptr<INaxHTMLPrintArgs>& args)
 {
     NAX_ASSERT(args);
@@ -236,6 +243,9 @@ void TfrmHTMLPrint::PrintPreview(INaxHTMLPrintArgs& args)
         ModalRun()(preview);
     else
         preview.exec();
+    // The preview closes with OK only once it has printed.
+    if (preview.result() == QDialog::Accepted)
+        NaxTellPrintedFile(printer);
 }
 
 void TfrmHTMLPrint::LoadHTML(const QString& html)

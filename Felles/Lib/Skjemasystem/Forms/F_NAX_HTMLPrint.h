@@ -38,6 +38,8 @@ std::shared_ptr<INaxHTMLPrintArgs> CreateHTMLPrintArgs();
 // The program's one printer: the system's default printer where CUPS has one, otherwise a
 // PDF file in the user's documents folder, or the home folder where there is none.
 QPrinter& NaxPrinter();
+// After a print: when it went to a file, the status line says which.
+void NaxTellPrintedFile(const QPrinter& printer);
 
 // Shows the HTML in the print preview of the one host.
 void PrintHTML(const std::shared_ptr<INaxHTMLPrintArgs>& args);

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+class QStatusBar;
+
+// The program's status line: the status bar of its main window (the first top-level main
+// window that has one). Work that ends without a dialog says there what came of it.
+QStatusBar* NaxStatusLine();
+
+// Says on the status line where a file the user asked for was written; without a main
+// window it says nothing.
+void NaxTellFileWritten(const QString& path);
