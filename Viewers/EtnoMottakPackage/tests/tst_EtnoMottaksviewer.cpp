@@ -32,7 +32,6 @@
 #include <QDate>
 #include <QDialog>
 #include <QDir>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -50,9 +49,8 @@ namespace {
 using namespace NaxTest;
 
 // The administrator edits, but is no person of the collection here; an object of the open
-// reception without an accession number; three persons of one name.
+// reception without an accession number.
 const char* const kCaseRows = R"sql(
-SELECT laghendelser.lagaktorutenhidtilkn('Kari Testesen', 'Gate ' || n, NULL, 'person') FROM generate_series(1, 3) n;
 UPDATE nax_felles.person SET username = NULL WHERE username = 'NAXADMIN';
 INSERT INTO nax_etno_gjenstand_o.gjenstand (gjenstandid) VALUES (900001);
 INSERT INTO nax_etno_gjenstand_o.gjenstand_hendelse_rolle (gjenstandid, hid, rolleid)
@@ -681,99 +679,6 @@ TEST_F(EtnoMottaksviewerTest, LookupsAndTheFieldsTheyOpen)
     v.Actions()->acSlett->trigger();
     EXPECT_EQ(buttons.asked, QStringList{"Slett objekt"});
     EXPECT_EQ(Seen("select count(*) from innkomster where hid = " + v.GetCurrentID()), "1");
-}
-
-// A deliverer's name typed that persons already have: the look-up box offers them (even a
-// single one), and a person is made only when the user asks for a new one.
-TEST_F(EtnoMottaksviewerTest, ADeliverersNameOfKnownPersonsOffersThemBeforeMakingOne)
-{
-    TEtnoMottaksviewer& v = Open();
-    v.ShowObject(Accession("DEMO-mottak-aapen"), nullptr);
-    // Rolled back by the viewer's questions at the end.
-    Buttons buttons;
-    buttons.answers = std::deque<QString>(6, QStringLiteral("&Forkast"));
-    const QString persons = "select count(*) from person where navn = 'Kari Testesen'";
-    const QString delivered = "select coalesce(string_agg(p.adresse, ',' order by p.adresse), '') from hendelse_aktor_rolle h "
-                              "join person p using (aktorid) where h.rolleid = 120 and p.navn = 'Kari Testesen' and h.hid = "
-                              + v.GetCurrentID();
-    // Answers the search box once it shows: what it offered, and the answer.
-    struct Box {
-        QString title;
-        int rows = -1;
-    };
-    const auto answering = [](Box& seen, const std::function<void(QDialog&, QAbstractItemView&)>& answer) {
-        auto timer = std::make_unique<QTimer>();
-        QObject::connect(timer.get(), &QTimer::timeout, [&seen, answer] {
-            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            QAbstractItemView* view = nullptr;
-            for (QAbstractItemView* each : box ? box->findChildren<QAbstractItemView*>() : QList<QAbstractItemView*>())
-                if (!qobject_cast<QHeaderView*>(each))
-                    view = view ? view : each;
-            if (!view || seen.rows >= 0)
-                return;
-            seen = {box->windowTitle(), view->model()->rowCount()};
-            answer(*box, *view);
-        });
-        timer->start(20);
-        return timer;
-    };
-    const auto type = [&](const QString& adresse) {
-        v.dset_person->Append();
-        v.dset_person->FieldByName("navn")->SetAsString("Kari Testesen");
-        v.dset_person->FieldByName("adresse")->SetAsString(adresse);
-        try {
-            v.dset_person->Post();
-        } catch (const Exception& e) {
-            return e.message();
-        }
-        return QString();
-    };
-    const auto pressing = [](const QString& caption) {
-        return [caption](QDialog& box, QAbstractItemView&) {
-            for (QPushButton* button : box.findChildren<QPushButton*>())
-                if (button->text() == caption)
-                    button->click();
-        };
-    };
-
-    // Cancelled: nothing made, nothing linked, the row still being typed.
-    Box seen;
-    {
-        const auto answer = answering(seen, pressing("&Avbryt"));
-        EXPECT_EQ(type("Ny gate 9"), "Operasjon avbrutt.");
-    }
-    EXPECT_EQ(seen.title, "Innlevert av");
-    EXPECT_EQ(seen.rows, 3) << "the three persons of the name";
-    EXPECT_EQ(Seen(persons), "3");
-    EXPECT_EQ(Seen(delivered), "");
-    EXPECT_EQ(v.dset_person->State(), dsInsert) << "what was typed stays";
-    v.dset_person->Cancel();
-
-    // One of them picked (a double click on the one of "Gate 2"): linked, no one made.
-    seen = {};
-    {
-        const auto answer = answering(seen, [](QDialog&, QAbstractItemView& view) {
-            QModelIndex row;
-            for (int column = 0; column < view.model()->columnCount() && !row.isValid(); ++column)
-                row = view.model()->match(view.model()->index(0, column), Qt::DisplayRole, "Gate 2").value(0);
-            view.setCurrentIndex(row);
-            Q_EMIT view.doubleClicked(row);
-        });
-        EXPECT_EQ(type("Ny gate 9"), "");
-    }
-    EXPECT_EQ(seen.rows, 3);
-    EXPECT_EQ(Seen(persons), "3");
-    EXPECT_EQ(Seen(delivered), "Gate 2");
-
-    // "legg til ny": the typed person is made and linked.
-    seen = {};
-    {
-        const auto answer = answering(seen, pressing("legg til ny"));
-        EXPECT_EQ(type("Ny gate 9"), "");
-    }
-    EXPECT_EQ(seen.rows, 3);
-    EXPECT_EQ(Seen(persons), "4");
-    EXPECT_EQ(Seen(delivered), "Gate 2,Ny gate 9");
 }
 
 TEST_F(EtnoMottaksviewerTest, DocumentsArePostedWithTheAccessionAndTheObject)

@@ -5,8 +5,6 @@
 #include "NAXE_Laghendelser.h"
 #include "NAXE_Lagrekonstanter.h"
 #include "NAXE_Oppslag.h"
-#include "NAXE_Searchbox.h"
-#include "NAX_Basis.h"
 #include "NaxException.h"
 #include "OracleDataSet.h"
 
@@ -16,8 +14,7 @@ namespace {
 
 // Role, event, person or organisation, address, empty HID without the event, look-up.
 const TNaxAktorlenke kMottaker{kRolleMottaker, &IHendInfo::GetInnkomstHID, true, false, false, TNaxOppslag::Mottaker};
-const TNaxAktorlenke kLeverte{kRolleLevertAv, &IHendInfo::GetInnkomstHID, true, true, false, std::nullopt,
-                              TNaxOppslag::Leverte};
+const TNaxAktorlenke kLeverte{kRolleLevertAv, &IHendInfo::GetInnkomstHID, true, true, false, std::nullopt};
 const TNaxAktorlenke kMagasinforvalter{kRolleMagasinforvalter, &IHendInfo::GetAksesjonsnrHID, true, false, false,
                                        TNaxOppslag::Magasinforvalter};
 const TNaxAktorlenke kKonservator{kRolleKonservator, &IHendInfo::GetBehandlingHID, true, false, true,
@@ -101,8 +98,6 @@ void TAktor::ApplyActor(INaxApplyRecordsArgs& args, const QString& hid, bool per
     case 'I':
         if (person) {
             m_name = FieldText(record, QStringLiteral("navn"));
-            if (m_actorId.isEmpty() && m_kind.Namesakes)
-                m_actorId = PickNamesake(record, *m_kind.Namesakes);
             m_actorId = Laghendelser().NYPERSON(m_name, m_address, m_phone, m_actorId, m_roleId, hid).toString();
         } else {
             m_name = FieldText(record, QStringLiteral("orgnavn"));
@@ -127,33 +122,6 @@ void TAktor::ApplyActor(INaxApplyRecordsArgs& args, const QString& hid, bool per
         args.SetHandled(true);
         break;
     }
-}
-
-QString TAktor::PickNamesake(TOracleDataSet& record, TNaxOppslag lookup) const
-{
-    if (SelectText(QStringLiteral("select count(*) from person where navn = :navn"), {{QStringLiteral("navn"), m_name}})
-            .toLongLong()
-        == 0)
-        return {};
-    const TNaxOppslagsboks& box = NaxOppslagsboks(lookup);
-    TsearchboxHandler searchbox(&record, box.FieldName, box.FieldName.toLower(), box.KeyField, box.KeyField, box.Caption,
-                                box.AllowNew);
-    TNaxSearchDialog& dialog = *searchbox.getsearchbox();
-    dialog.SetSearchText(m_name);
-    // A single namesake is shown too: it may be another person of the same name.
-    dialog.SetAutoReturn(false);
-    dialog.OnQueryRequest = [lookup](QString& searchText, QString& sql) { sql = NaxOppslagSQL(lookup, searchText, {}); };
-    bool newPerson = false;
-    dialog.OnCustomButtonClick = [&newPerson](TNaxSearchDialog*, TNaxSearchDialogCustomButton*,
-                                              TNaxSearchDialogAction& action) {
-        newPerson = true;
-        action = sdaCloseCancel;
-    };
-    if (dialog.Execute())
-        return dialog.GetValue(box.KeyField).toString();
-    if (!newPerson)
-        RaiseOperationAborted();
-    return {};
 }
 
 void TAktor::ButtonClick(INaxPostArgs& args)

@@ -20,9 +20,6 @@ struct TNaxAktorlenke {
     bool SendsAddress;                         // the record's "adresse" and "telefon"
     bool EmptyHidWithoutEvent;                 // sends an empty HID for "-1"
     std::optional<TNaxOppslag> Lookup;
-    // A kind whose rows are typed by name: the look-up offered when an inserted row names no
-    // actor but a name that persons already have. Without it a new person is made as typed.
-    std::optional<TNaxOppslag> Namesakes = std::nullopt;
 };
 
 class TAktor : public TLagreAlt {
@@ -54,9 +51,6 @@ protected:
 
 private:
     QString Hid(TOracleDataSet& record) const;
-    // The id of the person the user picks among those who have the typed name; empty when
-    // none has it or the user chooses "legg til ny". A cancel is the silent abort.
-    QString PickNamesake(TOracleDataSet& record, TNaxOppslag lookup) const;
     int RoleId(TOracleDataSet& record) const;
 
     const TNaxAktorlenke& m_kind;

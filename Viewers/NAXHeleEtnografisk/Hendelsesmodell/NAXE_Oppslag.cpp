@@ -16,7 +16,7 @@ const QString kPerson = QStringLiteral("person");
 const QString kOrganisasjon = QStringLiteral("organisasjon");
 
 // In the order of TNaxOppslag.
-const std::array<TNaxOppslagsboks, 15> kBokser{{
+const std::array<TNaxOppslagsboks, 14> kBokser{{
     {kNavn, kAktorid, QStringLiteral("Mottaker"), true, kPerson},
     {kNavn, kAktorid, QStringLiteral("Magasinforvalter/reg. av"), true, kPerson},
     {kNavn, kAktorid, QStringLiteral("Konservator"), true, kPerson},
@@ -32,7 +32,6 @@ const std::array<TNaxOppslagsboks, 15> kBokser{{
     {kStedtekst, kStedid, QStringLiteral("Sted"), false, {}},
     {kStedtekst, kStedid, QStringLiteral("Sted"), true, QStringLiteral("flyttested")},
     {kStedtekst, kStedid, QStringLiteral("Sted"), true, QStringLiteral("utlaansted")},
-    {kNavn, kAktorid, QStringLiteral("Innlevert av"), true, kPerson},
 }};
 
 } // namespace

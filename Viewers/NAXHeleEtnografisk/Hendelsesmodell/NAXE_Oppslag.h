@@ -20,8 +20,6 @@ enum class TNaxOppslag {
     Sted,
     TilSted,
     UtlaanTilSted,
-    // The persons of a deliverer's typed name, offered before another of that name is made.
-    Leverte,
 };
 
 struct TNaxOppslagsboks {

@@ -132,7 +132,6 @@ const Kind kKinds[] = {
      R"(select stedtekst,stedid from sted where stedtekst like 'it''s \ 50%' and stedstype in('flyttested') order by stedtekst)"},
     {TNaxOppslag::UtlaanTilSted, "UtlaanTilSted", "stedtekst", "stedid", "Sted", true, "utlaansted",
      R"(select stedtekst,stedid from sted where stedtekst like 'it''s \ 50%' and stedstype in('utlaansted') order by stedtekst)"},
-    {TNaxOppslag::Leverte, "Leverte", "Navn", "aktorid", "Innlevert av", true, "person", kPersonSQL},
 };
 
 } // namespace
