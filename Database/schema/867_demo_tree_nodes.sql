@@ -112,11 +112,11 @@ INSERT INTO tre__barn_for_nodetype (forelder_nodetype_id, barn_nodetype_id, sort
        NAX_ETNO_GJENSTAND_O.GJENSTAND_GJTERM T WHERE T.HID = G.KLASSIFIKASJON_HID
        AND T.GJENSTANDSTERMID = [%ParentID%])$q$),
 
-  -- An event: the root (its id is the HID) shows the event, which groups its objects under
-  -- one node. The event node below the root is of the root's type, so it carries the HID
+  -- An event: the root (its id is the HID) shows the event by its kind's caption, which
+  -- groups its objects under one node. The event node below the root is of the root's type, so it carries the HID
   -- negated: expanded, it lists its objects' node and not itself once more.
   (30, 30, 10,
-   $q$SELECT -H.HID NODE_ID, T.HENDELSESTYPE || ' ' || H.HID NODE_CAPTION
+   $q$SELECT -H.HID NODE_ID, NAX_ETNO_GJENSTAND_O.HENDELSESTYPE_TEKST(T.HENDELSESTYPE) || ' ' || H.HID NODE_CAPTION
         FROM NAX_ETNO_GJENSTAND_O.HENDELSER H, NAX_ETNO_GJENSTAND_O.HENDELSE_HENDELSESTYPER HT,
              NAX_ETNO_GJENSTAND_O.HENDELSESTYPER T
        WHERE H.HID = [%ParentID%] AND HT.HID = H.HID AND T.HENDELSESTYPEID = HT.HENDELSESTYPEID

@@ -383,6 +383,7 @@ void TEtnoMottaksviewer::LoadObject()
     const QString id = GetCurrentID();
     if (id.isEmpty()) {
         OracleDataSet->Close();
+        DBEdit1->clear();
         return;
     }
     const QVariant hid = id.toLongLong();
@@ -398,6 +399,8 @@ void TEtnoMottaksviewer::LoadObject()
         m_kontrollere->OverordnetHID = OracleDataSet->GetVariable(QStringLiteral("HID"));
 
         const QString type = Innkomsttype();
+        DBEdit1->setText(GetDBServices()->SelectString(
+            QStringLiteral("select nax_etno_gjenstand_o.hendelsestype_tekst(:type) from dual"), {{QStringLiteral("type"), type}}, type));
         const bool deponering = type == kDeponering;
         const bool laan = type == kLaan;
         dset_org->SetVariable(QStringLiteral("hid"), hid);

@@ -139,7 +139,8 @@ QWidget* TEtnoMottaksviewer::LagInnkomstpanel()
     auto* form = new QFormLayout;
     dbe_hid = LagFelt(form, QStringLiteral("HID:"), QStringLiteral("dbe_hid"), OracleDataSet, QStringLiteral("HID"));
     dbe_hid->setReadOnly(true);
-    DBEdit1 = LagFelt(form, QStringLiteral("Type:"), QStringLiteral("DBEdit1"), OracleDataSet, QStringLiteral("INNKOMSTTYPER"));
+    // The type's caption; the stored type name stays a code.
+    DBEdit1 = LagFelt(form, QStringLiteral("Type:"), QStringLiteral("DBEdit1"));
     DBEdit1->setReadOnly(true);
     edSaksnr = LagFelt(form, QStringLiteral("Saksnr:"), QStringLiteral("edSaksnr"));
     // The note goes through the accession's handler when the memo is left.

@@ -109,6 +109,7 @@ TEST_F(EtnoMottaksviewerTest, EachKindShowsItsRowsTreeAndBindings)
     struct Case {
         QString saksnr;
         const char* type;
+        QString caption; // what the user reads for the type
         const char* saksnrDataset;
         const char* nrDataset; // "" for none
         const char* nr;
@@ -119,15 +120,16 @@ TEST_F(EtnoMottaksviewerTest, EachKindShowsItsRowsTreeAndBindings)
     ASSERT_TRUE(v.SetUp());
     EXPECT_EQ(v.PersonNavn(), "Sigrid Bakken");
     // The deposit before the reception: the reception binds its own case number again.
-    for (const Case& c : {Case{"DEMO-deponering-aapen", "innkomst.deponering", "dset_depp", "dset_depp", "DEP-DEMO-aapen", 3, false},
-                          Case{"DEMO-mottak-aapen", "innkomst.mottak", "OracleDataSet", "", "", 4, false},
-                          Case{"DEMO-laan-avsluttet", "innkomst.laan", "dset_laant", "dset_laant", "LAAN-DEMO-avsluttet", 3, true},
-                          Case{"DEMO-mottak-tom", "innkomst.mottak", "OracleDataSet", "", "", 0, false}}) {
+    for (const Case& c : {Case{"DEMO-deponering-aapen", "innkomst.deponering", "Deponering", "dset_depp", "dset_depp", "DEP-DEMO-aapen", 3, false},
+                          Case{"DEMO-mottak-aapen", "innkomst.mottak", "Mottak", "OracleDataSet", "", "", 4, false},
+                          Case{"DEMO-laan-avsluttet", "innkomst.laan", "Lån", "dset_laant", "dset_laant", "LAAN-DEMO-avsluttet", 3, true},
+                          Case{"DEMO-mottak-tom", "innkomst.mottak", "Mottak", "OracleDataSet", "", "", 0, false}}) {
         SCOPED_TRACE(c.saksnr.toStdString());
         const QString hid = Accession(c.saksnr);
         ASSERT_FALSE(hid.isEmpty());
         v.ShowObject(hid, nullptr);
         EXPECT_EQ(v.Innkomsttype(), c.type);
+        EXPECT_EQ(v.DBEdit1->text(), c.caption) << "the type is shown by its caption, not its name";
         EXPECT_EQ(v.HendInfo().GetInnkomstHID(), hid);
         EXPECT_EQ(v.Kontrollere()->OverordnetHID.toString(), hid);
         EXPECT_EQ(v.SaksnrDataset()->objectName(), c.saksnrDataset);
@@ -146,6 +148,7 @@ TEST_F(EtnoMottaksviewerTest, EachKindShowsItsRowsTreeAndBindings)
         // The tree: the accession, its objects' node, the objects; the first one shown.
         ASSERT_EQ(v.RootNode()->GetChildCount(), 1);
         const INaxTreeNodePtr event = v.RootNode()->GetChild(0);
+        EXPECT_EQ(event->GetCaption(), c.caption + " " + hid);
         EXPECT_EQ(Captions(event), QStringList{"Gjenstander"}) << "the accession's node does not list itself again";
         const INaxTreeNodePtr objects = event->GetChild(0);
         ASSERT_EQ(objects->GetChildCount(), c.objects);
