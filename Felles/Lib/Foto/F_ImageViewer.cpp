@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
 #include <QSpinBox>
 #include <QToolBar>
 #include <QToolButton>
@@ -50,6 +51,8 @@ TfrmImageViewer::TfrmImageViewer(QWidget* parent)
 
     QToolBar* toolBar = addToolBar(QStringLiteral("Verktøy"));
     toolBar->setMovable(false);
+    // Whatever does not fit a narrow window goes to the tool bar's overflow menu.
+    toolBar->setSizePolicy(QSizePolicy::Ignored, toolBar->sizePolicy().verticalPolicy());
     const auto add = [&](const QString& caption, const QString& hint, auto slot) {
         QAction* action = toolBar->addAction(caption, this, slot);
         action->setToolTip(hint.isEmpty() ? caption : hint);
@@ -215,6 +218,22 @@ void TfrmImageViewer::PrintImage()
     PrintImageTo(printer);
 }
 
+void TfrmImageViewer::FitOnScreen()
+{
+    const QRect available = screen()->availableGeometry();
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    const QMargins frameMargins(client.left() - frame.left(), client.top() - frame.top(),
+                                frame.right() - client.right(), frame.bottom() - client.bottom());
+    resize(size().boundedTo(available.size().shrunkBy(frameMargins)));
+    const QRect fitted = frameGeometry();
+    const auto inside = [](int start, int length, int areaStart, int areaLength) {
+        return std::max(areaStart, std::min(start, areaStart + areaLength - length));
+    };
+    move(inside(fitted.x(), fitted.width(), available.x(), available.width()),
+         inside(fitted.y(), fitted.height(), available.y(), available.height()));
+}
+
 void TfrmImageViewer::closeEvent(QCloseEvent* event)
 {
     m_view->SetPanWindowVisible(false);
@@ -238,8 +257,10 @@ TfrmImageViewer* GetImageViewer(bool show)
         CheckImageReaders(QImageReader::supportedImageFormats());
         viewer = new TfrmImageViewer;
     }
-    if (show)
+    if (show) {
         ZyShowForm(viewer);
+        viewer->FitOnScreen();
+    }
     return viewer;
 }
 

@@ -36,6 +36,8 @@ public:
     void PrintImage();
     void SaveCopy();
     void ShowPanWindow();
+    // Shrinks and moves the window, frame included, into the free area of its screen.
+    void FitOnScreen();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

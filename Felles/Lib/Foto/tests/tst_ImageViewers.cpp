@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPrinter>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -177,6 +178,25 @@ TEST_F(ImageViewersTest, TheViewerPagesThroughAnIdList)
                 Raises("Mystisk intern feil i forbindelse med visning av etnokort"));
     EXPECT_THAT([&] { viewer->ShowMediaFileList(services, "12#x#"); }, RaisesWith("'x'"));
     EXPECT_EQ(viewer->MediaFileIds(), QList<qint64>({files.inStore})) << "a bad list changes nothing";
+}
+
+TEST_F(ImageViewersTest, TheViewerOpensWhollyOnTheScreenWhateverThePicture)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    TfrmImageViewer* viewer = GetImageViewer(false);
+    ASSERT_TRUE(viewer->PictureView()->LoadFromMemory(Encoded(available.size() * 2, Qt::green, "png")));
+    viewer->move(available.bottomRight() - QPoint(100, 100));
+
+    GetImageViewer(true);
+    EXPECT_TRUE(available.contains(viewer->frameGeometry())) << "opened over the edge of " << available.width() << "x"
+                                                             << available.height();
+    EXPECT_TRUE(viewer->PictureView()->isVisible());
+
+    // A picture larger than the screen shown in the open window leaves it on the screen.
+    viewer->ShowMediaFile(services, files.inDatabase);
+    ASSERT_TRUE(viewer->PictureView()->LoadFromMemory(Encoded(available.size() * 3, Qt::green, "png")));
+    QApplication::processEvents();
+    EXPECT_TRUE(available.contains(viewer->frameGeometry()));
 }
 
 TEST_F(ImageViewersTest, TheViewerSavesACopyAndPrints)
