@@ -6,7 +6,6 @@
 #include <QColor>
 #include <QFont>
 #include <QHash>
-#include <QLocale>
 #include <algorithm>
 #include <optional>
 
@@ -16,14 +15,6 @@ QString FirstLine(const QString& text)
 {
     const auto end = std::find_if(text.begin(), text.end(), [](QChar c) { return c == u'\n' || c == u'\r'; });
     return text.left(end - text.begin());
-}
-
-// A decimal number as the user's locale writes it on screen: the stored text with the
-// locale's decimal sign, so that no digit is rounded away (files keep the point).
-QString LocaleDecimal(const QString& text)
-{
-    QString shown = text;
-    return shown.replace(u'.', QLocale().decimalPoint());
 }
 
 } // namespace
@@ -418,8 +409,6 @@ QVariant TNaxGridModel::data(const QModelIndex& index, int role) const
     const QVariant value = m_source->data(m_source->index(sourceRow, SourceColumn(index.column())), role);
     if (role == Qt::DisplayRole && kind == TNaxGridColumnKind::Memo)
         return FirstLine(value.toString());
-    if (role == Qt::DisplayRole && field->DataType() == ftFloat)
-        return LocaleDecimal(value.toString());
     return value;
 }
 

@@ -464,6 +464,8 @@ QVariant TOracleDataSetModel::data(const QModelIndex& index, int role) const
             return {};
         if (type == ftDate)
             return OracleDateForView(m_dataSet->RowValue(row, *field));
+        if (type == ftFloat)
+            return OracleDecimalForView(m_dataSet->RowText(row, *field));
         return m_dataSet->RowText(row, *field);
     case Qt::EditRole:
         // Numbers are edited as text: the editors Qt offers for numbers would cut digits

@@ -92,6 +92,12 @@ QVariant OracleTypedDate(const QString& text)
     throw Exception(QStringLiteral("«%1» er ingen dato. Skriv datoen som %2.").arg(text, OracleDateFormat()));
 }
 
+QString OracleDecimalForView(const QString& text)
+{
+    QString shown = text;
+    return shown.replace(u'.', QLocale().decimalPoint());
+}
+
 namespace {
 
 // A button at the end of a line edit that shows the glyph.

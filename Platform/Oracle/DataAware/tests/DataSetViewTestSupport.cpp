@@ -11,7 +11,8 @@ const char* const kSchema = R"SQL(
 CREATE SCHEMA IF NOT EXISTS dvtest;
 GRANT USAGE ON SCHEMA dvtest TO PUBLIC;
 CREATE TABLE IF NOT EXISTS dvtest.gjenstand (id integer PRIMARY KEY, navn varchar(40), antall integer, levert date,
-                                             tilstede varchar(1), kode varchar(1), merknad text);
+                                             tilstede varchar(1), kode varchar(1), merknad text,
+                                             vekt numeric(8,2));
 DO $$ BEGIN
   IF NOT EXISTS (SELECT 1 FROM pg_attribute WHERE attrelid = 'dvtest.gjenstand'::regclass AND attname = 'rowid') THEN
     CALL nax_compat.add_rowid('dvtest.gjenstand');

@@ -6,7 +6,9 @@
 #include <QAbstractItemModelTester>
 #include <QBrush>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QPalette>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <set>
 
@@ -245,6 +247,33 @@ TEST_F(OracleDataSetModelTest, BooleanFieldsAreCheckCells)
     dataSet.Cancel();
     dataSet.SetReadOnly(true);
     EXPECT_FALSE(model.flags(first) & Qt::ItemIsUserCheckable);
+}
+
+// On screen a number has the locale's decimal sign; the editor and the database keep the
+// point, and a number typed with the decimal comma is stored as the same number.
+TEST_F(OracleDataSetModelTest, DecimalsShowTheLocalesDecimalSignAndEditBackToTheNumber)
+{
+    const QLocale before;
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    QLocale::setDefault(QLocale(QLocale::NorwegianBokmal, QLocale::Norway));
+    Superuser().Query("UPDATE dvtest.gjenstand SET vekt = 43.6 WHERE id = 1");
+    dataSet.SetSQL("select rowid, id, antall, vekt from dvtest.gjenstand order by id");
+    dataSet.Open();
+    TOracleDataSetModel model(&dataSet);
+    const QModelIndex vekt = model.index(0, model.ColumnOf("vekt"));
+    EXPECT_EQ(model.data(vekt).toString(), "43,6");
+    EXPECT_EQ(model.data(vekt, Qt::EditRole).toString(), "43.6");
+    EXPECT_EQ(model.data(model.index(0, model.ColumnOf("antall"))).toString(), "2");
+    EXPECT_EQ(model.data(model.index(1, model.ColumnOf("vekt"))).toString(), "");
+
+    ASSERT_TRUE(model.setData(vekt, "12,25"));
+    dataSet.Post();
+    EXPECT_EQ(Seen("select vekt from dvtest.gjenstand where id = 1"), "12.25");
+    EXPECT_EQ(model.data(vekt).toString(), "12,25");
+    ASSERT_TRUE(model.setData(vekt, "43,6"));
+    dataSet.Post();
+    EXPECT_EQ(Seen("select vekt from dvtest.gjenstand where id = 1"), "43.6");
+    EXPECT_EQ(model.data(vekt).toString(), "43,6");
 }
 
 // A read-only column takes no edit, whatever the dataset allows, and looks like it; the
