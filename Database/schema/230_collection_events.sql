@@ -220,4 +220,25 @@ CALL pg_temp.create_event_term_table('annen_beskrivelse_tilstand', 'annen_beskri
 CALL pg_temp.create_event_term_table('annen_beskrivelse_materiale', 'annen_beskrivelse', 'matrid', 'materialer');
 CALL pg_temp.create_event_term_table('konservering_behandling', 'konservering', 'behandlingid', 'behandlinger');
 
+-- The caption of an event type as a user reads it; a type without one shows its name with
+-- blanks for underscores.
+CREATE FUNCTION nax_etno_gjenstand_o.hendelsestype_tekst(p_type text) RETURNS text
+LANGUAGE sql IMMUTABLE AS $f$
+  SELECT coalesce((SELECT v.tekst FROM (VALUES
+    ('innkomst', 'Innkomst'), ('innkomst.mottak', 'Mottak'), ('innkomst.deponering', 'Deponering'),
+    ('innkomst.laan', 'Lån'), ('innkomst.aksesjon', 'Aksesjon'), ('mottak', 'Mottak'),
+    ('identifyassignment', 'Nummertildeling'), ('klassifikasjon', 'Klassifikasjon'), ('maal', 'Mål'),
+    ('gjenstandsbeskrivelse', 'Gjenstandsbeskrivelse'), ('annen_beskrivelse', 'Annen beskrivelse'),
+    ('konservering', 'Konservering'), ('produksjon', 'Produksjon'), ('typisk_bruk', 'Typisk bruk'),
+    ('faktisk_bruk', 'Faktisk bruk'), ('utlaan', 'Utlån'), ('utstilling', 'Utstilling'), ('rapport', 'Rapport'),
+    ('notat', 'Notat'), ('analyse', 'Analyse'), ('flytting', 'Flytting'), ('tilbakelevering', 'Tilbakelevering'),
+    ('revisjon', 'Revisjon'), ('fotografering', 'Fotografering'), ('totalvurdering', 'Totalvurdering'),
+    ('observasjon', 'Observasjon'), ('magasinrevisjon', 'Magasinrevisjon'), ('gjenstandemisk', 'Emisk gjenstandsnavn'),
+    ('epokestil', 'Epoke og stil'), ('ukjent_tilknytning', 'Ukjent tilknytning'), ('innskripsjon', 'Innskripsjon'),
+    ('religion', 'Religion'), ('spraak', 'Språk'), ('materialeemisk', 'Emisk materialnavn'),
+    ('materiale', 'Materiale')) v (type, tekst) WHERE v.type = p_type),
+    upper(left(p_type, 1)) || replace(substr(p_type, 2), '_', ' '))
+$f$;
+GRANT EXECUTE ON FUNCTION nax_etno_gjenstand_o.hendelsestype_tekst(text) TO naxr_samling_les;
+
 RESET search_path;
