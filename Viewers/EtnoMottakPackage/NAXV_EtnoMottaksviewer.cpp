@@ -399,8 +399,7 @@ void TEtnoMottaksviewer::LoadObject()
         m_kontrollere->OverordnetHID = OracleDataSet->GetVariable(QStringLiteral("HID"));
 
         const QString type = Innkomsttype();
-        DBEdit1->setText(GetDBServices()->SelectString(
-            QStringLiteral("select nax_etno_gjenstand_o.hendelsestype_tekst(:type) from dual"), {{QStringLiteral("type"), type}}, type));
+        DBEdit1->setText(Hendelsestypetekst(*GetDBServices(), type));
         const bool deponering = type == kDeponering;
         const bool laan = type == kLaan;
         dset_org->SetVariable(QStringLiteral("hid"), hid);

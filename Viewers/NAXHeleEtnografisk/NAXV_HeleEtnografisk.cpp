@@ -297,6 +297,7 @@ void TNAXV_HeleEtnografisk::LoadObject()
             if (NaxHasRow(dset_hendtype))
                 m_hendelsestype = dset_hendtype->FieldByName(QStringLiteral("HENDELSESTYPE"))->AsString();
         }
+        dbe_hendtype->setText(Hendelsestypetekst(*GetDBServices(), m_hendelsestype));
         ShowEventPage(m_hendelsestype);
     }
 

@@ -169,8 +169,8 @@ QWidget* TNAXV_HeleEtnografisk::LagHendelsespanel()
     auto* form = new QFormLayout;
     dbe_hid = LagFelt(form, QStringLiteral("HID:"), QStringLiteral("dbe_hid"), OracleDataSet, QStringLiteral("HID"));
     dbe_hid->setReadOnly(true);
-    dbe_hendtype = LagFelt(form, QStringLiteral("Hendelsestype:"), QStringLiteral("dbe_hendtype"), dset_hendtype,
-                           QStringLiteral("HENDELSESTYPE"));
+    // The type's caption; the stored type name stays a code.
+    dbe_hendtype = LagFelt(form, QStringLiteral("Hendelsestype:"), QStringLiteral("dbe_hendtype"));
     dbe_hendtype->setReadOnly(true);
     edSaksnr = LagFelt(form, QStringLiteral("Saksnr:"), QStringLiteral("edSaksnr"), nullptr, {});
     memoOpplysninger = Memo(pnlHendelse, QStringLiteral("memoOpplysninger"), nullptr, {});

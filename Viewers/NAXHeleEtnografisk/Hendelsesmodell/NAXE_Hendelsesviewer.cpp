@@ -187,3 +187,11 @@ INaxTreeNodePtr VisHendelsestre(const INaxTreeNodePtr& root, const QString& hid)
     objects->LoadChildrenIfNeeded();
     return objects->GetChildCount() > 0 ? objects->GetChild(0) : INaxTreeNodePtr();
 }
+
+QString Hendelsestypetekst(INaxDBServices& services, const QString& type)
+{
+    if (type.isEmpty())
+        return {};
+    return services.SelectString(QStringLiteral("select nax_etno_gjenstand_o.hendelsestype_tekst(:type) from dual"),
+                                 {{QStringLiteral("type"), type}}, type);
+}

@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 
+class INaxDBServices;
 class INaxTreeNode;
 class INaxTreeview;
 class QFormLayout;
@@ -97,3 +98,7 @@ TNaxHendelsestre LagHendelsestre(TNaxCommonBasicObjectViewer& viewer, TfraMetaTr
 // node, the event's and its objects' nodes loaded on the way; none when the event has no
 // object or the tree no root.
 std::shared_ptr<INaxTreeNode> VisHendelsestre(const std::shared_ptr<INaxTreeNode>& root, const QString& hid);
+
+// The caption of an event type as the user reads it ("Mottak" for "innkomst.mottak"); the
+// type itself when the server has none, and nothing for no type.
+QString Hendelsestypetekst(INaxDBServices& services, const QString& type);

@@ -88,17 +88,18 @@ TEST_F(HeleEtnografiskTest, EachKindShowsItsPageFieldsAndObjects)
         const char* page; // "" for none
         const char* eventDataset;
         bool closed;
+        const char* kind;
     };
     TNAXV_HeleEtnografisk& v = Open();
-    for (const Case& c : {Case{"DEMO-utlaan-aapen", "Utlån", "dset_utlaan", false},
-                          Case{"DEMO-utstilling-avsluttet", "Utstilling", "dset_utstilling", true},
-                          Case{"DEMO-rapport-aapen", "Rapport", "dset_rapport", false},
-                          Case{"DEMO-notat-aapen", "Notat", "dset_notat", false},
-                          Case{"DEMO-analyse-aapen", "", "OracleDataSet", false},
-                          Case{"DEMO-flytting-avsluttet", "Flytting", "dset_flytting", true},
-                          Case{"DEMO-tilbakelevering-aapen", "Tilbakelevering", "dset_tilbakelevering", false},
-                          Case{"DEMO-revisjon-avsluttet", "", "OracleDataSet", true},
-                          Case{"DEMO-befaring", "", nullptr, false}}) {
+    for (const Case& c : {Case{"DEMO-utlaan-aapen", "Utlån", "dset_utlaan", false, "Utlån"},
+                          Case{"DEMO-utstilling-avsluttet", "Utstilling", "dset_utstilling", true, "Utstilling"},
+                          Case{"DEMO-rapport-aapen", "Rapport", "dset_rapport", false, "Rapport"},
+                          Case{"DEMO-notat-aapen", "Notat", "dset_notat", false, "Notat"},
+                          Case{"DEMO-analyse-aapen", "", "OracleDataSet", false, "Analyse"},
+                          Case{"DEMO-flytting-avsluttet", "Flytting", "dset_flytting", true, "Flytting"},
+                          Case{"DEMO-tilbakelevering-aapen", "Tilbakelevering", "dset_tilbakelevering", false, "Tilbakelevering"},
+                          Case{"DEMO-revisjon-avsluttet", "", "OracleDataSet", true, "Revisjon"},
+                          Case{"DEMO-befaring", "", nullptr, false, "Befaring"}}) {
         SCOPED_TRACE(c.saksnr.toStdString());
         const QString hid = Event(c.saksnr);
         ASSERT_FALSE(hid.isEmpty());
@@ -107,6 +108,7 @@ TEST_F(HeleEtnografiskTest, EachKindShowsItsPageFieldsAndObjects)
         EXPECT_EQ(v.OracleDataSet->ReadOnly(), c.closed);
         EXPECT_EQ(v.EventDataset() ? v.EventDataset()->objectName() : QString(), QString::fromLatin1(c.eventDataset));
         EXPECT_EQ(v.edSaksnr->text(), c.eventDataset ? c.saksnr : QString()) << "case number from the kind's row";
+        EXPECT_EQ(v.dbe_hendtype->text(), QString::fromUtf8(c.kind)) << "the kind's caption, not its stored name";
         EXPECT_EQ(v.pcHendelse->isVisibleTo(&v), *c.page != 0);
         if (*c.page) {
             EXPECT_EQ(VisibleTabs(*v.pcHendelse), QStringList{QString::fromUtf8(c.page)});
