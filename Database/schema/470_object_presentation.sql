@@ -81,7 +81,9 @@ BEGIN
   side := side || '<h2>Hendelser</h2><table>' || coalesce((
       SELECT string_agg('<tr><td>' || nax_objectpresentation.html(h.hid::text) || '</td><td>'
                         || nax_objectpresentation.html(to_char(h.start_dato, 'DD.MM.YYYY')) || '</td><td>'
-                        || nax_objectpresentation.html((SELECT string_agg(ht.hendelsestype, ', ')
+                        || nax_objectpresentation.html((SELECT string_agg(nax_etno_gjenstand_o.hendelsestype_tekst(
+                                                                            ht.hendelsestype), ', '
+                                                                          ORDER BY ht.hendelsestypeid)
                                                           FROM nax_etno_gjenstand_o.hendelse_hendelsestyper hh
                                                           JOIN nax_etno_gjenstand_o.hendelsestyper ht
                                                             ON ht.hendelsestypeid = hh.hendelsestypeid

@@ -29,10 +29,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -72,6 +74,23 @@ private:
     std::function<QStringList()> m_items;
 };
 
+// The columns share the grid's width evenly: the grid asks for room for each shown column to
+// hold the widest caption whole, and a vertical scroll bar beside them.
+void VisOverskrifterHele(QTableView* grid)
+{
+    QHeaderView* header = grid->horizontalHeader();
+    int shown = 0;
+    int widest = 0;
+    for (int column = 0; column < header->count(); ++column) {
+        if (header->isSectionHidden(column))
+            continue;
+        ++shown;
+        widest = std::max(widest, header->sectionSizeHint(column));
+    }
+    grid->setMinimumWidth(shown * widest + 2 * grid->frameWidth()
+                          + grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid));
+}
+
 // A grid of the dataset that shows the listed fields only, under their captions.
 QTableView* Rutenett(QWidget* parent, const QString& name, TOracleDataSet* dataSet, const TKolonner& kolonner)
 {
@@ -95,6 +114,7 @@ QTableView* Rutenett(QWidget* parent, const QString& name, TOracleDataSet* dataS
             if (listed != kolonner.end())
                 model->setHeaderData(column, Qt::Horizontal, QString::fromUtf8(listed->second));
         }
+        VisOverskrifterHele(grid);
     };
     QObject::connect(model, &QAbstractItemModel::modelReset, grid, vis);
     QObject::connect(model, &QAbstractItemModel::columnsInserted, grid, vis);

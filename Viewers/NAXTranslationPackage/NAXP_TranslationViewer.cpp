@@ -169,12 +169,14 @@ bool TNAXTranslationViewer::DeleteEnabled() const
     return DSetTrans->Active() && !DSetTrans->IsEmpty() && !DSetTrans->ReadOnly();
 }
 
-// The string stays shown; the delete is kept or undone with the viewer's changes.
+// The deleted string leaves the screen at once, read again as the session now has it; the
+// delete is kept or undone with the viewer's changes, and undone it is read back.
 void TNAXTranslationViewer::DeleteString()
 {
     if (!DeleteEnabled() || !TNaxEtnoDatabaseActions::ConfirmSlett())
         return;
     m_admin->DROP_STRING(DSetTrans->FieldByName(kId)->Value());
+    LoadObject();
 }
 
 void TNAXTranslationViewer::ApplyTranslation(QChar action, bool& applied, QString& newRowId)

@@ -24,6 +24,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -175,6 +176,37 @@ TEST_F(ViewHTMLTest, ShowsTheObjectPageWithItsCardPictureOnceForAKey)
     persons->ShowObject(LinkingPerson(), nullptr);
     FollowFirstLink(*persons->NaxObjectViewHTML());
     EXPECT_TRUE(persons->NaxObjectViewHTML()->Browser()->toPlainText().contains(QStringLiteral("Museumsnr.")));
+}
+
+// The events of an object are listed by their kinds' captions, as the viewers name them, not
+// by the stored type names.
+TEST_F(ViewHTMLTest, EventsAreListedByTheirKindsCaptions)
+{
+    const QString kinds = QStringLiteral(
+        "FROM nax_etno_gjenstand_o.gjenstand_hendelse_rolle ghr "
+        "JOIN nax_etno_gjenstand_o.hendelse_hendelsestyper hh ON hh.hid = ghr.hid "
+        "JOIN nax_etno_gjenstand_o.hendelsestyper ht ON ht.hendelsestypeid = hh.hendelsestypeid "
+        "WHERE ghr.skjule IS NULL "
+        "AND lower(nax_etno_gjenstand_o.hendelsestype_tekst(ht.hendelsestype)) <> ht.hendelsestype");
+    const QString object =
+        Stored("SELECT min(gjenstandid) FROM (SELECT ghr.gjenstandid " + kinds
+               + " GROUP BY ghr.gjenstandid HAVING count(DISTINCT ht.hendelsestype) >= 2) x");
+    ASSERT_FALSE(object.isEmpty());
+    const QStringList shown = Stored("SELECT string_agg(DISTINCT ht.hendelsestype || '=' || "
+                                     "nax_etno_gjenstand_o.hendelsestype_tekst(ht.hendelsestype), '|') "
+                                     + kinds + " AND ghr.gjenstandid = " + object)
+                                  .split(QLatin1Char('|'));
+    ASSERT_GE(shown.size(), 2);
+
+    auto viewer = Viewer();
+    viewer->ShowObject(object, nullptr);
+    const QString page = viewer->NaxObjectViewHTML()->Browser()->toPlainText();
+    for (const QString& kind : shown) {
+        const QString code = kind.section(QLatin1Char('='), 0, 0);
+        EXPECT_TRUE(page.contains(kind.section(QLatin1Char('='), 1))) << qPrintable(kind) << "\n" << qPrintable(page);
+        EXPECT_FALSE(page.contains(QRegularExpression("\\b" + QRegularExpression::escape(code) + "\\b")))
+            << qPrintable(kind) << "\n" << qPrintable(page);
+    }
 }
 
 TEST_F(ViewHTMLTest, TheSourceWindowOpensWithThePageOnScreen)

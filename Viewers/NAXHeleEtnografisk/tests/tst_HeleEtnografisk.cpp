@@ -27,10 +27,12 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -67,6 +69,17 @@ protected:
         auto drag = std::make_unique<TNaxTableObjectsDragObject>(nullptr, metaData->FindTableByID(tableId));
         drag->GetObjectIDs() = ids;
         return drag;
+    }
+
+    // The viewer shown at the size with an open loan, laid out.
+    TNAXV_HeleEtnografisk& OpenShownAt(const QSize& size)
+    {
+        TNAXV_HeleEtnografisk& v = Open();
+        v.resize(size);
+        v.show();
+        v.ShowObject(Event("DEMO-utlaan-aapen"), nullptr);
+        QCoreApplication::processEvents();
+        return v;
     }
 
     static QStringList VisibleTabs(const QTabWidget& tabs)
@@ -438,13 +451,32 @@ TEST_F(HeleEtnografiskTest, ADropSetsTheObjectsStatusAndTheirPlaceOnlyWhenTheEve
 
 TEST_F(HeleEtnografiskTest, TheTreeStartsWideEnoughToRead)
 {
-    TNAXV_HeleEtnografisk& v = Open();
-    v.resize(1000, 700);
-    v.show();
-    v.ShowObject(Event("DEMO-utlaan-aapen"), nullptr);
-    QCoreApplication::processEvents();
+    TNAXV_HeleEtnografisk& v = OpenShownAt(QSize(1000, 700));
     EXPECT_GE(v.pnlTreeview->width(), v.width() / 6);
     EXPECT_LE(v.pnlTreeview->width(), v.width() / 3) << "the event keeps the most room";
+}
+
+// At the size of a new search window, every caption of the event's grids shows whole, the
+// date texts' "Startdato tekst:" and "Startdato slutt:" among them.
+TEST_F(HeleEtnografiskTest, TheGridsShowTheirCaptionsWhole)
+{
+    TNAXV_HeleEtnografisk& v = OpenShownAt(QSize(900, 600));
+    QStringList shown;
+    QStringList cut;
+    for (QTableView* grid : v.pnlHendelse->findChildren<QTableView*>()) {
+        const QHeaderView* header = grid->horizontalHeader();
+        const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        for (int column = 0; column < header->count(); ++column) {
+            if (header->isSectionHidden(column))
+                continue;
+            const QString caption = grid->model()->headerData(column, Qt::Horizontal).toString();
+            shown << caption;
+            if (header->sectionSize(column) < header->fontMetrics().horizontalAdvance(caption) + margins)
+                cut << caption;
+        }
+    }
+    EXPECT_THAT(shown, testing::IsSupersetOf({QStringLiteral("Startdato tekst:"), QStringLiteral("Startdato slutt:")}));
+    EXPECT_THAT(cut, testing::IsEmpty());
 }
 
 TEST_F(HeleEtnografiskTest, DatesAreTypedAsTheUserWritesThemAndRefusedWithAMessage)

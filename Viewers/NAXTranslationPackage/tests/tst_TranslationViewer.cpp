@@ -185,18 +185,30 @@ TEST_F(TranslationViewerTest, TheNewStringDialogStoresWhatWasTypedOrStaysOpen)
               QStringLiteral("0"));
 }
 
-// The delete waits for "Lagre": undone, the string is back.
-TEST_F(TranslationViewerTest, ADeletedStringComesBackOnUndo)
+// A deleted string leaves the screen at once and cannot be deleted twice; the delete waits
+// for "Lagre": undone, the string is back.
+TEST_F(TranslationViewerTest, ADeletedStringLeavesTheScreenAndComesBackOnUndo)
 {
+    const QString id = QStringLiteral("MENY_NY_REVISJON");
     auto viewer = Viewer();
-    viewer->ShowObject(QStringLiteral("MENY_NY_REVISJON"), nullptr);
-    TriggerAnswering(viewer->Actions()->acSlett, QStringLiteral("&Slett"));
-    EXPECT_EQ(viewer->GetDBServices()->SelectInteger(
-                  QStringLiteral("select count(*) from v_nax_trans_strings where id = 'MENY_NY_REVISJON'"), -1),
-              0);
-    viewer->Actions()->acForkast->trigger();
-    EXPECT_EQ(viewer->DSetTrans->RecordCount(), 1);
-    EXPECT_EQ(viewer->DSetTranslations->RecordCount(), 2);
+    viewer->show();
+    viewer->ShowObject(id, nullptr);
+    TNaxEtnoDatabaseActions* actions = viewer->Actions();
+    const auto shown = [&] {
+        return QStringList {viewer->editID->text(), QString::number(viewer->dxDBGrid1->model()->rowCount()),
+                            actions->acSlett->isEnabled() ? QStringLiteral("Slett") : QString(),
+                            actions->acForkast->isEnabled() ? QStringLiteral("Angre") : QString()};
+    };
+    ASSERT_EQ(shown(), (QStringList {id, QStringLiteral("2"), QStringLiteral("Slett"), QString()}));
+
+    TriggerAnswering(actions->acSlett, QStringLiteral("&Slett"));
+    EXPECT_EQ(shown(), (QStringList {QString(), QStringLiteral("0"), QString(), QStringLiteral("Angre")}));
+    EXPECT_EQ(Stored(QStringLiteral("SELECT count(*) FROM nax_felles.nax_trans_strings WHERE id = '%1'").arg(id)),
+              QStringLiteral("1"))
+        << "kept only with Lagre";
+
+    actions->acForkast->trigger();
+    EXPECT_EQ(shown(), (QStringList {id, QStringLiteral("2"), QStringLiteral("Slett"), QString()}));
     EXPECT_FALSE(viewer->IsModified());
 }
 

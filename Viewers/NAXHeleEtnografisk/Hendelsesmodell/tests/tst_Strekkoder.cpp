@@ -6,6 +6,7 @@
 #include "NaxException.h"
 #include "NaxMessageRecorder.h"
 #include "NaxPrivateCups.h"
+#include "NaxProcessConditions.h"
 #include "ObjektOperasjonTest.h"
 #include "OracleTestSupport.h"
 #include "PackageTestSupport.h"
@@ -228,6 +229,40 @@ TEST_F(StrekkodeTest, TheFileSinkWritesThroughNoLinkInItsFolder)
     EXPECT_EQ(FileBytes(written), label.toUtf8());
     EXPECT_EQ(QDir(outside.path()).entryList(QDir::Files), QStringList{"beholdes.txt"});
     EXPECT_EQ(FileBytes(kept.fileName()), "urørt");
+}
+
+// Without a queue a label is a file in the user's documents folder, as the desktop names it,
+// or in the home folder while that folder does not exist.
+TEST(DataMaxPrinterTest, WithoutAQueueLabelsGoToTheDocumentsFolderOrHome)
+{
+    if (!TNaxDataMaxPrinter::ConfiguredPrinter().startsWith("file:"))
+        GTEST_SKIP() << "this workstation has a print queue";
+    const struct {
+        const char* named;   // the documents folder in the desktop's user-dirs.dirs; none: its default
+        const char* made;    // the folder that exists in the home folder
+        const char* labels;  // where the labels go, in the home folder
+    } cases[] = {
+        {nullptr, nullptr, ""},
+        {nullptr, "Documents", "Documents"},
+        {"Dokumenter", "Dokumenter", "Dokumenter"},
+        {"Dokumenter", "Documents", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.named ? c.named : "-") + " " + (c.made ? c.made : "-"));
+        QTemporaryDir home;
+        const QDir folder(home.path());
+        ASSERT_TRUE(folder.mkpath(".config"));
+        if (c.made)
+            ASSERT_TRUE(folder.mkdir(c.made));
+        if (c.named) {
+            QFile dirs(folder.filePath(".config/user-dirs.dirs"));
+            ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+            dirs.write(QByteArray("XDG_DOCUMENTS_DIR=\"$HOME/") + c.named + "\"\n");
+        }
+        const NaxTest::EnvironmentOverride homeFolder("HOME", home.path().toLocal8Bit());
+        const NaxTest::EnvironmentOverride config("XDG_CONFIG_HOME", std::nullopt);
+        EXPECT_EQ(TNaxDataMaxPrinter::ConfiguredPrinter(), "file:" + QDir::cleanPath(folder.filePath(c.labels)));
+    }
 }
 
 TEST_F(StrekkodeTest, TheQueueReceivesTheServersLabelAndFailuresAreReported)
