@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDropEvent>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -74,22 +75,51 @@ private:
     std::function<QStringList()> m_items;
 };
 
-// The columns share the grid's width evenly: the grid asks for room for each shown column to
-// hold the widest caption whole, and a vertical scroll bar beside them.
-void VisOverskrifterHele(QTableView* grid)
-{
-    QHeaderView* header = grid->horizontalHeader();
-    int shown = 0;
-    int widest = 0;
-    for (int column = 0; column < header->count(); ++column) {
-        if (header->isSectionHidden(column))
-            continue;
-        ++shown;
-        widest = std::max(widest, header->sectionSizeHint(column));
+// Shares a grid's width among its shown columns: each gets the room of its caption and an
+// even part of the rest, so that no caption is cut while the grids stand four abreast, and
+// the grid asks its layout for the captions' room and a vertical scroll bar beside them.
+class TKolonnedeling : public QObject {
+public:
+    explicit TKolonnedeling(QTableView* grid)
+        : QObject(grid)
+        , m_grid(grid)
+    {
+        grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+        grid->viewport()->installEventFilter(this);
     }
-    grid->setMinimumWidth(shown * widest + 2 * grid->frameWidth()
-                          + grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid));
-}
+
+    void Del() const
+    {
+        QHeaderView* header = m_grid->horizontalHeader();
+        QList<int> shown;
+        int captions = 0;
+        for (int column = 0; column < header->count(); ++column) {
+            if (!header->isSectionHidden(column)) {
+                shown << column;
+                captions += header->sectionSizeHint(column);
+            }
+        }
+        m_grid->setMinimumWidth(captions + 2 * m_grid->frameWidth()
+                                + m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_grid));
+        if (shown.isEmpty())
+            return;
+        const int rest = std::max(0, m_grid->viewport()->width() - captions);
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            header->resizeSection(shown[i], header->sectionSizeHint(shown[i]) + int(rest / shown.size())
+                                                + (i < rest % shown.size() ? 1 : 0));
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            Del();
+        return false;
+    }
+
+private:
+    QTableView* m_grid;
+};
 
 // A grid of the dataset that shows the listed fields only, under their captions.
 QTableView* Rutenett(QWidget* parent, const QString& name, TOracleDataSet* dataSet, const TKolonner& kolonner)
@@ -101,10 +131,9 @@ QTableView* Rutenett(QWidget* parent, const QString& name, TOracleDataSet* dataS
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->verticalHeader()->hide();
-    // The grids stand four abreast: their columns share the width, none hides behind a scroll bar.
-    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    const auto* deling = new TKolonnedeling(grid);
     new TOracleGridLink(grid, model);
-    const auto vis = [grid, model, kolonner] {
+    const auto vis = [grid, model, kolonner, deling] {
         for (int column = 0; column < model->columnCount(); ++column) {
             const QString field = model->Field(column)->FieldName();
             const auto listed = std::find_if(kolonner.begin(), kolonner.end(), [&](const auto& kolonne) {
@@ -114,7 +143,7 @@ QTableView* Rutenett(QWidget* parent, const QString& name, TOracleDataSet* dataS
             if (listed != kolonner.end())
                 model->setHeaderData(column, Qt::Horizontal, QString::fromUtf8(listed->second));
         }
-        VisOverskrifterHele(grid);
+        deling->Del();
     };
     QObject::connect(model, &QAbstractItemModel::modelReset, grid, vis);
     QObject::connect(model, &QAbstractItemModel::columnsInserted, grid, vis);
