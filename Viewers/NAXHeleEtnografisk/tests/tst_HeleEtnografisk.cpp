@@ -456,14 +456,15 @@ TEST_F(HeleEtnografiskTest, TheTreeStartsWideEnoughToRead)
     EXPECT_LE(v.pnlTreeview->width(), v.width() / 3) << "the event keeps the most room";
 }
 
-// At the size of a new search window, every caption of the event's grids shows whole, the
-// date texts' "Startdato tekst:" and "Startdato slutt:" among them.
+// At the size of a new search window, every grid of the event lies in sight with each
+// caption whole, the date texts' "Startdato tekst:" and "Startdato slutt:" among them.
 TEST_F(HeleEtnografiskTest, TheGridsShowTheirCaptionsWhole)
 {
     TNAXV_HeleEtnografisk& v = OpenShownAt(QSize(900, 600));
     QStringList shown;
     QStringList cut;
     for (QTableView* grid : v.pnlHendelse->findChildren<QTableView*>()) {
+        EXPECT_LE(grid->mapTo(&v, QPoint(grid->width(), 0)).x(), v.width()) << qPrintable(grid->objectName());
         const QHeaderView* header = grid->horizontalHeader();
         const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
         for (int column = 0; column < header->count(); ++column) {
