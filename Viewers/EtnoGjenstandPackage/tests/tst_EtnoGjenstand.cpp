@@ -132,14 +132,14 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(viewer.get()));
     }
 
-    // Another curator's editor on a session of its own, showing the object.
+    // Another editing user's editor on a session of its own, showing the object.
     struct OtherUser {
         std::shared_ptr<TNAXDOADBServices> services;
         std::unique_ptr<TEtnoGjenstand> viewer;
     };
-    static OtherUser OtherUsersEditor(const QString& objectId)
+    static OtherUser OtherUsersEditor(const QString& objectId, const QString& user = NaxTest::kCurator)
     {
-        OtherUser other{LoggedOn(NaxTest::kCurator),
+        OtherUser other{LoggedOn(user),
                         std::make_unique<TEtnoGjenstand>(nullptr, reinterpret_cast<TNAX_MetaController*>(&metaToken),
                                                          kObjectTable)};
         EnableRolesForMetaTable(*other.services, other.viewer->GetTable());
@@ -503,6 +503,28 @@ TEST_F(EtnoGjenstandTest, NyOnAPropertyGroupIsTakenBackByAngreAndCommittedByLagr
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
     NaxTest::Connection(database().asSuperuser())
         .execute("update nax_etno_gjenstand_o.gjenstand set religion_hid = null where gjenstandid = " + object);
+}
+
+// Another login has started a new version of one of the object's groups and not saved it:
+// "Ny" on a group here is refused at once, naming that login, and nothing is made.
+TEST_F(EtnoGjenstandTest, NyRefusedWhileAnotherUserHoldsAnUnsavedVersionNamesThatUser)
+{
+    const QString object = Committed("select min(gjenstandid) from gjenstand where religion_hid is null");
+    ASSERT_FALSE(object.isEmpty());
+    Open(object);
+    const OtherUser other = OtherUsersEditor(object, NaxTest::kAdministrator);
+    const auto restore = qScopeGuard([&] { other.services->Rollback(); });
+    other.viewer->findChild<QAction*>(QStringLiteral("acNyReligionH"))->trigger();
+    ASSERT_NE(other.services->SelectString("select coalesce(religion_hid::text, '-') from nax_etno_gjenstand_o.gjenstand "
+                                           "where gjenstandid = " + object, QString()),
+              "-");
+
+    auto* ny = viewer->findChild<QAction*>(QStringLiteral("acNyReligionH"));
+    ASSERT_TRUE(ny->isEnabled());
+    ny->trigger();
+    EXPECT_EQ(messages.texts, QStringList{"Objektet er låst av NAXADMIN"});
+    EXPECT_EQ(Value("select coalesce(religion_hid::text, '-') from gjenstand where gjenstandid = " + object), "-");
+    EXPECT_FALSE(services->HasPendingChanges(viewer.get(), true)) << "the refusal holds nothing";
 }
 
 TEST_F(EtnoGjenstandTest, LeavingAChangedObjectAsksAndForkastAndAvbrytDoWhatTheySay)

@@ -1,6 +1,6 @@
 #include "NAXE_Objektlaas.h"
 
-#include "NaxException.h"
+#include "Nax_ObjectLockAction.h"
 #include "OracleError.h"
 #include "OracleQuery.h"
 #include "OracleSession.h"
@@ -22,6 +22,15 @@ void Select(TOracleQuery& query, TOracleSession& session, const QString& columns
     query.Execute();
 }
 
+// The login whose session holds the object's row; empty when the server cannot tell.
+QString Holder(TOracleSession& session, qint64 objectId)
+{
+    TOracleQuery holder;
+    Select(holder, session, QStringLiteral("nax_felles.nax_row_held_by(g.tableoid, g.gjenstandid, g.xmax)"), QString(),
+           objectId);
+    return holder.Eof() ? QString() : holder.FieldAsString(0);
+}
+
 } // namespace
 
 void NaxKrevUendretObjekt(TOracleSession& session, qint64 objectId, const QString& current, qint64 shown)
@@ -31,22 +40,22 @@ void NaxKrevUendretObjekt(TOracleSession& session, qint64 objectId, const QStrin
     try {
         Select(lock, session, QStringLiteral("1"), QStringLiteral("for update nowait"), objectId);
     } catch (const EOracleError& error) {
-        if (error.ErrorCode() == 54)
-            throw Exception(OracleText(TOracleTextRole::RecordLocked));
-        throw;
+        if (error.ErrorCode() != 54)
+            throw;
+        const QString holder = Holder(session, objectId);
+        throw ENaxEndretAvAnnenBruker(holder.isEmpty() ? OracleText(TOracleTextRole::RecordLocked)
+                                                       : TNaxObjectLockAction::HeldByText(holder));
     }
     if (lock.Eof())
-        throw Exception(OracleText(TOracleTextRole::RecordDeleted));
+        throw ENaxEndretAvAnnenBruker(OracleText(TOracleTextRole::RecordDeleted));
+    // The lock is taken under a savepoint, which hides this session from the others: the
+    // mark names it to the one refused, until the transaction ends.
+    TOracleQuery mark;
+    Select(mark, session, QStringLiteral("nax_felles.nax_mark_row_held(g.tableoid, g.gjenstandid)"), QString(), objectId);
     // Read after the lock, so that what another user committed before it is seen.
     TOracleQuery now;
     Select(now, session, QStringLiteral("coalesce(%1, 0)").arg(current), QString(), objectId);
     if (now.FieldAsInteger(0) != qMax<qint64>(shown, 0))
-        throw Exception(OracleText(TOracleTextRole::RecordChanged));
+        throw ENaxEndretAvAnnenBruker(OracleText(TOracleTextRole::RecordChanged));
     check.Release();
-}
-
-bool NaxEndretAvAnnenBruker(const QString& message)
-{
-    return message == OracleText(TOracleTextRole::RecordChanged) || message == OracleText(TOracleTextRole::RecordLocked)
-        || message == OracleText(TOracleTextRole::RecordDeleted);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NaxException.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -9,11 +11,14 @@ class TOracleSession;
 // without waiting, and the group's current event as the server has it now (current: an SQL
 // expression over the object's row "g", null read as 0) is compared with the one the viewer
 // showed. Another user who holds the row, or who made a version since the viewer read it,
-// is refused with the "locked" or "changed by another user" message, and no lock is kept;
-// otherwise the row stays locked until the transaction ends, so that nobody else makes a
-// version of the object meanwhile.
+// is refused (ENaxEndretAvAnnenBruker): the "locked" message names the user whose session
+// holds the row where the server can tell; no lock is kept. Otherwise the row stays locked
+// until the transaction ends, so that nobody else makes a version of the object meanwhile.
 void NaxKrevUendretObjekt(TOracleSession& session, qint64 objectId, const QString& current, qint64 shown);
 
-// Whether an error is the refusal above because of another user (locked, changed or
-// deleted): the viewer reads the object again.
-bool NaxEndretAvAnnenBruker(const QString& message);
+// The refusal above because of another user (locked, changed or deleted): the viewer reads
+// the object again.
+class ENaxEndretAvAnnenBruker : public Exception {
+public:
+    using Exception::Exception;
+};
