@@ -603,7 +603,7 @@ void TEtnoGjenstand::dxdbg_historikkChangeNode()
 void TEtnoGjenstand::UpdateActions()
 {
     const bool modified = m_usable && IsModified();
-    ActionNew->setEnabled(m_usable && !modified);
+    ActionNew->setEnabled(m_usable && !modified && MayInsertObjects());
     ActionCommit->setEnabled(modified);
     ActionRollback->setEnabled(modified);
     ToolButton2->setEnabled(modified);

@@ -679,6 +679,20 @@ TEST_F(EtnoGjenstandTest, TheGuestEditsNothingAndTheServerRefusesItsCalls)
     EXPECT_THROW(viewer->GetLaghendelser()->NYANNENBESKRIVELSE(QString(), "annen_beskrivelse"), EOracleError);
 }
 
+// The guest may not make objects on the server, so the editor does not offer "Ny"; nor does
+// it offer "Slett", which it offers nobody (the object's row is only read here).
+TEST_F(EtnoGjenstandTest, NyIsOfferedOnlyToLoginsTheServerLetsWrite)
+{
+    const QString object = ObjectWhere("true");
+    for (const auto& [user, offered] : {std::pair{NaxTest::kCurator, true}, std::pair{NaxTest::kGuest, false}}) {
+        SCOPED_TRACE(user.toStdString());
+        Open(object, user);
+        UpdateActions();
+        EXPECT_EQ(viewer->ActionNew->isEnabled(), offered);
+        EXPECT_FALSE(viewer->ActionDelete->isEnabled());
+    }
+}
+
 TEST_F(EtnoGjenstandTest, AUserWithoutAPersonRowGetsTheMessageAndNoViewer)
 {
     NaxTest::Connection superuser(database().asSuperuser());
