@@ -38,6 +38,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <gmock/gmock.h>
 
 namespace {
@@ -505,26 +506,58 @@ TEST_F(EtnoGjenstandTest, NyOnAPropertyGroupIsTakenBackByAngreAndCommittedByLagr
         .execute("update nax_etno_gjenstand_o.gjenstand set religion_hid = null where gjenstandid = " + object);
 }
 
-// Another login has started a new version of one of the object's groups and not saved it:
-// "Ny" on a group here is refused at once, naming that login, and nothing is made.
+// Another login has started a new version of the object (of a group, or a new condition)
+// and not saved it: "Ny" here, on a group or on the condition, is refused at once, naming
+// that login, and nothing is made.
 TEST_F(EtnoGjenstandTest, NyRefusedWhileAnotherUserHoldsAnUnsavedVersionNamesThatUser)
 {
     const QString object = Committed("select min(gjenstandid) from gjenstand where religion_hid is null");
     ASSERT_FALSE(object.isEmpty());
-    Open(object);
-    const OtherUser other = OtherUsersEditor(object, NaxTest::kAdministrator);
-    const auto restore = qScopeGuard([&] { other.services->Rollback(); });
-    other.viewer->findChild<QAction*>(QStringLiteral("acNyReligionH"))->trigger();
-    ASSERT_NE(other.services->SelectString("select coalesce(religion_hid::text, '-') from nax_etno_gjenstand_o.gjenstand "
-                                           "where gjenstandid = " + object, QString()),
-              "-");
+    const QString religion = "select coalesce(religion_hid::text, '-') from nax_etno_gjenstand_o.gjenstand "
+                             "where gjenstandid = " + object;
+    const QString condition = "select coalesce(tilstandskommentar_hid::text, '-') from nax_etno_gjenstand_o.gjenstand "
+                              "where gjenstandid = " + object;
+    const auto groupNy = [](TEtnoGjenstand& editor) {
+        QAction* ny = editor.findChild<QAction*>(QStringLiteral("acNyReligionH"));
+        ASSERT_TRUE(ny && ny->isEnabled());
+        ny->trigger();
+    };
+    const auto conditionNy = [](TEtnoGjenstand& editor) {
+        ASSERT_TRUE(editor.tb_tilstandInsert->isEnabled());
+        editor.tb_tilstandInsert->click();
+    };
+    const struct {
+        const char* name;
+        std::function<void(TEtnoGjenstand&)> held;
+        std::function<void(TEtnoGjenstand&)> refused;
+    } cases[] = {
+        {"group after group", groupNy, groupNy},
+        {"condition after group", groupNy, conditionNy},
+        {"group after condition", conditionNy, groupNy},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.texts.clear();
+        Open(object);
+        const QString before = Value(religion) + Value(condition);
+        const OtherUser other = OtherUsersEditor(object, NaxTest::kAdministrator);
+        const auto restore = qScopeGuard([&] { other.services->Rollback(); });
+        c.held(*other.viewer);
+        ASSERT_NE(other.services->SelectString(religion, QString()) + other.services->SelectString(condition, QString()),
+                  before);
 
-    auto* ny = viewer->findChild<QAction*>(QStringLiteral("acNyReligionH"));
-    ASSERT_TRUE(ny->isEnabled());
-    ny->trigger();
-    EXPECT_EQ(messages.texts, QStringList{"Objektet er låst av NAXADMIN"});
-    EXPECT_EQ(Value("select coalesce(religion_hid::text, '-') from gjenstand where gjenstandid = " + object), "-");
-    EXPECT_FALSE(services->HasPendingChanges(viewer.get(), true)) << "the refusal holds nothing";
+        // The group's action shows its refusal; the program's event loop shows the button's.
+        QString refusal;
+        try {
+            c.refused(*viewer);
+            refusal = messages.texts.join('\n');
+        } catch (const Exception& error) {
+            refusal = error.message();
+        }
+        EXPECT_EQ(refusal, QStringLiteral("Objektet er låst av NAXADMIN"));
+        EXPECT_EQ(Value(religion) + Value(condition), before);
+        EXPECT_FALSE(services->HasPendingChanges(viewer.get(), true)) << "the refusal holds nothing";
+    }
 }
 
 TEST_F(EtnoGjenstandTest, LeavingAChangedObjectAsksAndForkastAndAvbrytDoWhatTheySay)

@@ -22,16 +22,23 @@ void Select(TOracleQuery& query, TOracleSession& session, const QString& columns
     query.Execute();
 }
 
-// The login whose session holds the object's row; empty when the server cannot tell.
-QString Holder(TOracleSession& session, qint64 objectId)
+} // namespace
+
+void NaxMerkObjektHoldt(TOracleSession& session, qint64 objectId)
+{
+    TOracleQuery mark;
+    Select(mark, session, QStringLiteral("nax_felles.nax_mark_row_held(g.tableoid, g.gjenstandid)"), QString(), objectId);
+}
+
+ENaxEndretAvAnnenBruker NaxObjektHoldtAvAnnen(TOracleSession& session, qint64 objectId)
 {
     TOracleQuery holder;
     Select(holder, session, QStringLiteral("nax_felles.nax_row_held_by(g.tableoid, g.gjenstandid, g.xmax)"), QString(),
            objectId);
-    return holder.Eof() ? QString() : holder.FieldAsString(0);
+    const QString login = holder.Eof() ? QString() : holder.FieldAsString(0);
+    return ENaxEndretAvAnnenBruker(login.isEmpty() ? OracleText(TOracleTextRole::RecordLocked)
+                                                   : TNaxObjectLockAction::HeldByText(login));
 }
-
-} // namespace
 
 void NaxKrevUendretObjekt(TOracleSession& session, qint64 objectId, const QString& current, qint64 shown)
 {
@@ -42,16 +49,11 @@ void NaxKrevUendretObjekt(TOracleSession& session, qint64 objectId, const QStrin
     } catch (const EOracleError& error) {
         if (error.ErrorCode() != 54)
             throw;
-        const QString holder = Holder(session, objectId);
-        throw ENaxEndretAvAnnenBruker(holder.isEmpty() ? OracleText(TOracleTextRole::RecordLocked)
-                                                       : TNaxObjectLockAction::HeldByText(holder));
+        throw NaxObjektHoldtAvAnnen(session, objectId);
     }
     if (lock.Eof())
         throw ENaxEndretAvAnnenBruker(OracleText(TOracleTextRole::RecordDeleted));
-    // The lock is taken under a savepoint, which hides this session from the others: the
-    // mark names it to the one refused, until the transaction ends.
-    TOracleQuery mark;
-    Select(mark, session, QStringLiteral("nax_felles.nax_mark_row_held(g.tableoid, g.gjenstandid)"), QString(), objectId);
+    NaxMerkObjektHoldt(session, objectId);
     // Read after the lock, so that what another user committed before it is seen.
     TOracleQuery now;
     Select(now, session, QStringLiteral("coalesce(%1, 0)").arg(current), QString(), objectId);
