@@ -9,6 +9,8 @@
 #include "ZyDebugWindow.h"
 
 #include <QHash>
+#include <tuple>
+#include <utility>
 
 namespace {
 
