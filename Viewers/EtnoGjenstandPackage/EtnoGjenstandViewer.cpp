@@ -8,6 +8,7 @@
 #include "NAXE_LagreAlt.h"
 #include "NAXE_Lagrekonstanter.h"
 #include "NAXE_Laghendelser.h"
+#include "NAXE_Objektlaas.h"
 #include "NAXE_ViewerHandler.h"
 #include "NAXE_ViewerKommandoer.h"
 #include "NAXP_InitEtnoGjenstandPackage.h"
@@ -603,7 +604,7 @@ void TEtnoGjenstand::dxdbg_historikkChangeNode()
 void TEtnoGjenstand::UpdateActions()
 {
     const bool modified = m_usable && IsModified();
-    ActionNew->setEnabled(m_usable && !modified);
+    ActionNew->setEnabled(m_usable && !modified && MayInsertObjects());
     ActionCommit->setEnabled(modified);
     ActionRollback->setEnabled(modified);
     ToolButton2->setEnabled(modified);
@@ -745,14 +746,18 @@ void TEtnoGjenstand::EditObjectRowWithCondition()
 {
     if (Editing(Dset_gjenstand) || !Dset_gjenstand->Active() || Dset_gjenstand->IsEmpty())
         return;
+    const qint64 objectId = Dset_gjenstand->FieldByName(QStringLiteral("gjenstandid"))->AsInteger();
     try {
         Dset_gjenstand->Edit();
     } catch (const Exception& error) {
+        if (error.message() == OracleText(TOracleTextRole::RecordLocked))
+            throw NaxObjektHoldtAvAnnen(*Dset_gjenstand->Session(), objectId);
         if (error.message() == OracleText(TOracleTextRole::RecordChanged)
             || error.message() == OracleText(TOracleTextRole::RecordDeleted))
             ReadAgainAfterAnotherUsersChange();
         throw;
     }
+    NaxMerkObjektHoldt(*Dset_gjenstand->Session(), objectId);
 }
 
 void TEtnoGjenstand::ReadAgainAfterAnotherUsersChange()

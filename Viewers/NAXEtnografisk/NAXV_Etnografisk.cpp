@@ -1119,9 +1119,8 @@ void TNAXEtnografisk::RequireUnchanged(TGruppe gruppe)
 {
     try {
         NaxKrevUendretObjekt(*m_gyldigrevitapakke->Session(), ObjectId(), NewestEvent(gruppe), m_newestEvents[gruppe]);
-    } catch (const Exception& error) {
-        if (NaxEndretAvAnnenBruker(error.message()))
-            ReadAgainAfterAnotherUser();
+    } catch (const ENaxEndretAvAnnenBruker&) {
+        ReadAgainAfterAnotherUser();
         throw;
     }
 }

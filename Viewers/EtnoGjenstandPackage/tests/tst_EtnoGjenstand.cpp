@@ -38,6 +38,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <gmock/gmock.h>
 
 namespace {
@@ -132,14 +133,14 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(viewer.get()));
     }
 
-    // Another curator's editor on a session of its own, showing the object.
+    // Another editing user's editor on a session of its own, showing the object.
     struct OtherUser {
         std::shared_ptr<TNAXDOADBServices> services;
         std::unique_ptr<TEtnoGjenstand> viewer;
     };
-    static OtherUser OtherUsersEditor(const QString& objectId)
+    static OtherUser OtherUsersEditor(const QString& objectId, const QString& user = NaxTest::kCurator)
     {
-        OtherUser other{LoggedOn(NaxTest::kCurator),
+        OtherUser other{LoggedOn(user),
                         std::make_unique<TEtnoGjenstand>(nullptr, reinterpret_cast<TNAX_MetaController*>(&metaToken),
                                                          kObjectTable)};
         EnableRolesForMetaTable(*other.services, other.viewer->GetTable());
@@ -505,6 +506,60 @@ TEST_F(EtnoGjenstandTest, NyOnAPropertyGroupIsTakenBackByAngreAndCommittedByLagr
         .execute("update nax_etno_gjenstand_o.gjenstand set religion_hid = null where gjenstandid = " + object);
 }
 
+// Another login has started a new version of the object (of a group, or a new condition)
+// and not saved it: "Ny" here, on a group or on the condition, is refused at once, naming
+// that login, and nothing is made.
+TEST_F(EtnoGjenstandTest, NyRefusedWhileAnotherUserHoldsAnUnsavedVersionNamesThatUser)
+{
+    const QString object = Committed("select min(gjenstandid) from gjenstand where religion_hid is null");
+    ASSERT_FALSE(object.isEmpty());
+    const QString religion = "select coalesce(religion_hid::text, '-') from nax_etno_gjenstand_o.gjenstand "
+                             "where gjenstandid = " + object;
+    const QString condition = "select coalesce(tilstandskommentar_hid::text, '-') from nax_etno_gjenstand_o.gjenstand "
+                              "where gjenstandid = " + object;
+    const auto groupNy = [](TEtnoGjenstand& editor) {
+        QAction* ny = editor.findChild<QAction*>(QStringLiteral("acNyReligionH"));
+        ASSERT_TRUE(ny && ny->isEnabled());
+        ny->trigger();
+    };
+    const auto conditionNy = [](TEtnoGjenstand& editor) {
+        ASSERT_TRUE(editor.tb_tilstandInsert->isEnabled());
+        editor.tb_tilstandInsert->click();
+    };
+    const struct {
+        const char* name;
+        std::function<void(TEtnoGjenstand&)> held;
+        std::function<void(TEtnoGjenstand&)> refused;
+    } cases[] = {
+        {"group after group", groupNy, groupNy},
+        {"condition after group", groupNy, conditionNy},
+        {"group after condition", conditionNy, groupNy},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.texts.clear();
+        Open(object);
+        const QString before = Value(religion) + Value(condition);
+        const OtherUser other = OtherUsersEditor(object, NaxTest::kAdministrator);
+        const auto restore = qScopeGuard([&] { other.services->Rollback(); });
+        c.held(*other.viewer);
+        ASSERT_NE(other.services->SelectString(religion, QString()) + other.services->SelectString(condition, QString()),
+                  before);
+
+        // The group's action shows its refusal; the program's event loop shows the button's.
+        QString refusal;
+        try {
+            c.refused(*viewer);
+            refusal = messages.texts.join('\n');
+        } catch (const Exception& error) {
+            refusal = error.message();
+        }
+        EXPECT_EQ(refusal, QStringLiteral("Objektet er låst av NAXADMIN"));
+        EXPECT_EQ(Value(religion) + Value(condition), before);
+        EXPECT_FALSE(services->HasPendingChanges(viewer.get(), true)) << "the refusal holds nothing";
+    }
+}
+
 TEST_F(EtnoGjenstandTest, LeavingAChangedObjectAsksAndForkastAndAvbrytDoWhatTheySay)
 {
     const QString object = ObjectWhere("g.tilstandskommentar_hid is null");
@@ -655,6 +710,20 @@ TEST_F(EtnoGjenstandTest, TheGuestEditsNothingAndTheServerRefusesItsCalls)
     for (int i = 0; i < viewer->Kontrollere()->Count(); ++i)
         EXPECT_FALSE(viewer->Kontrollere()->Items(i)->Editable());
     EXPECT_THROW(viewer->GetLaghendelser()->NYANNENBESKRIVELSE(QString(), "annen_beskrivelse"), EOracleError);
+}
+
+// The guest may not make objects on the server, so the editor does not offer "Ny"; nor does
+// it offer "Slett", which it offers nobody (the object's row is only read here).
+TEST_F(EtnoGjenstandTest, NyIsOfferedOnlyToLoginsTheServerLetsWrite)
+{
+    const QString object = ObjectWhere("true");
+    for (const auto& [user, offered] : {std::pair{NaxTest::kCurator, true}, std::pair{NaxTest::kGuest, false}}) {
+        SCOPED_TRACE(user.toStdString());
+        Open(object, user);
+        UpdateActions();
+        EXPECT_EQ(viewer->ActionNew->isEnabled(), offered);
+        EXPECT_FALSE(viewer->ActionDelete->isEnabled());
+    }
 }
 
 TEST_F(EtnoGjenstandTest, AUserWithoutAPersonRowGetsTheMessageAndNoViewer)

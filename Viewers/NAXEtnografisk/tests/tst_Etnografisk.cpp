@@ -1525,7 +1525,8 @@ TEST_F(EtnografiskTest, ThePhotographsPageShowsTheObjectsPhotographs)
 
 // Two users start a new revision, or a new measurement version, of one object. The second,
 // after the first has saved, is refused, shown the first one's version and overwrites
-// nothing; while the first has not saved, the second is refused at once instead of waiting.
+// nothing; while the first has not saved, the second is refused at once instead of waiting,
+// told who holds the object.
 TEST_F(EtnografiskTest, ASecondUsersNewVersionOfTheSameObjectIsRefused)
 {
     const QString id = Revised("0");
@@ -1569,7 +1570,7 @@ TEST_F(EtnografiskTest, ASecondUsersNewVersionOfTheSameObjectIsRefused)
             ((*first).*c.make)();
             ADD_FAILURE() << "two versions at once";
         } catch (const Exception& e) {
-            EXPECT_EQ(e.message(), OracleText(TOracleTextRole::RecordLocked));
+            EXPECT_EQ(e.message(), QStringLiteral("Objektet er låst av KURATOR")) << "the holder is named";
         }
         EXPECT_EQ(QString::number(c.shown(*first)), saved);
         second->Rollback();

@@ -113,8 +113,8 @@ void TNaxEtnoDatabaseActions::Update()
     const bool modified = m_viewer->IsModified();
     acLagre->setEnabled(modified);
     acForkast->setEnabled(modified);
-    acNy->setEnabled(!modified && (!OnNyEnabled || OnNyEnabled()));
-    acSlett->setEnabled(OnSlettEnabled && OnSlettEnabled());
+    acNy->setEnabled(!modified && m_viewer->MayInsertObjects() && (!OnNyEnabled || OnNyEnabled()));
+    acSlett->setEnabled(m_viewer->MayDeleteObjects() && OnSlettEnabled && OnSlettEnabled());
     const bool browsing = m_viewer->GetBrowser() != nullptr;
     acForrige->setEnabled(browsing);
     acNeste->setEnabled(browsing);

@@ -15,9 +15,10 @@ class TNaxCommonBasicObjectViewer;
 // The six database actions every ethnographic viewer carries: "Ny", "Lagre", "Forkast"
 // (shown as "Angre"), "Slett", "Forrige" and "Neste". "Lagre" and "Forkast" are enabled
 // only while the viewer's session has pending changes (the open transaction counted), "Ny"
-// only while it has none; "Slett" as the viewer says. The states follow a short timer while
-// the viewer is shown, every action, and the viewer's datasets entering or leaving edit
-// state.
+// only while it has none; "Slett" as the viewer says. "Ny" and "Slett" only where the
+// server lets the login make or delete rows of the viewer's table. The states follow a
+// short timer while the viewer is shown, every action, and the viewer's datasets entering
+// or leaving edit state.
 class TNaxEtnoDatabaseActions : public QObject {
     Q_OBJECT
 public:

@@ -190,8 +190,8 @@ void TNaxEtnoHendelsesKontroller::RequireUnchanged(double hid)
     try {
         NaxKrevUendretObjekt(*GetLaghendelser()->Session(), qint64(ObjectID()), QStringLiteral("g.") + PointerColumn(),
                              qint64(hid));
-    } catch (const Exception& error) {
-        if (m_kontrollere && m_kontrollere->ChangedByAnother && NaxEndretAvAnnenBruker(error.message()))
+    } catch (const ENaxEndretAvAnnenBruker&) {
+        if (m_kontrollere && m_kontrollere->ChangedByAnother)
             m_kontrollere->ChangedByAnother();
         throw;
     }

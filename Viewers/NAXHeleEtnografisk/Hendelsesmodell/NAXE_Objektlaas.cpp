@@ -1,6 +1,6 @@
 #include "NAXE_Objektlaas.h"
 
-#include "NaxException.h"
+#include "Nax_ObjectLockAction.h"
 #include "OracleError.h"
 #include "OracleQuery.h"
 #include "OracleSession.h"
@@ -24,6 +24,22 @@ void Select(TOracleQuery& query, TOracleSession& session, const QString& columns
 
 } // namespace
 
+void NaxMerkObjektHoldt(TOracleSession& session, qint64 objectId)
+{
+    TOracleQuery mark;
+    Select(mark, session, QStringLiteral("nax_felles.nax_mark_row_held(g.tableoid, g.gjenstandid)"), QString(), objectId);
+}
+
+ENaxEndretAvAnnenBruker NaxObjektHoldtAvAnnen(TOracleSession& session, qint64 objectId)
+{
+    TOracleQuery holder;
+    Select(holder, session, QStringLiteral("nax_felles.nax_row_held_by(g.tableoid, g.gjenstandid, g.xmax)"), QString(),
+           objectId);
+    const QString login = holder.Eof() ? QString() : holder.FieldAsString(0);
+    return ENaxEndretAvAnnenBruker(login.isEmpty() ? OracleText(TOracleTextRole::RecordLocked)
+                                                   : TNaxObjectLockAction::HeldByText(login));
+}
+
 void NaxKrevUendretObjekt(TOracleSession& session, qint64 objectId, const QString& current, qint64 shown)
 {
     TOracleSavepointScope check(session, kSavepoint);
@@ -31,22 +47,17 @@ void NaxKrevUendretObjekt(TOracleSession& session, qint64 objectId, const QStrin
     try {
         Select(lock, session, QStringLiteral("1"), QStringLiteral("for update nowait"), objectId);
     } catch (const EOracleError& error) {
-        if (error.ErrorCode() == 54)
-            throw Exception(OracleText(TOracleTextRole::RecordLocked));
-        throw;
+        if (error.ErrorCode() != 54)
+            throw;
+        throw NaxObjektHoldtAvAnnen(session, objectId);
     }
     if (lock.Eof())
-        throw Exception(OracleText(TOracleTextRole::RecordDeleted));
+        throw ENaxEndretAvAnnenBruker(OracleText(TOracleTextRole::RecordDeleted));
+    NaxMerkObjektHoldt(session, objectId);
     // Read after the lock, so that what another user committed before it is seen.
     TOracleQuery now;
     Select(now, session, QStringLiteral("coalesce(%1, 0)").arg(current), QString(), objectId);
     if (now.FieldAsInteger(0) != qMax<qint64>(shown, 0))
-        throw Exception(OracleText(TOracleTextRole::RecordChanged));
+        throw ENaxEndretAvAnnenBruker(OracleText(TOracleTextRole::RecordChanged));
     check.Release();
-}
-
-bool NaxEndretAvAnnenBruker(const QString& message)
-{
-    return message == OracleText(TOracleTextRole::RecordChanged) || message == OracleText(TOracleTextRole::RecordLocked)
-        || message == OracleText(TOracleTextRole::RecordDeleted);
 }

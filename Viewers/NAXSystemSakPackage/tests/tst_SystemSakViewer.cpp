@@ -199,6 +199,19 @@ TEST_F(SystemSakViewerTest, ObjekterShowsMuseumNumbersAndKeepsTheStoredList)
     EXPECT_TRUE(viewer->txtGjenstander->toPlainText().isEmpty());
 }
 
+// The guest may neither make nor delete cases on the server, so the viewer offers neither.
+TEST_F(SystemSakViewerTest, NyAndSlettAreOfferedOnlyToLoginsTheServerLetsWrite)
+{
+    for (const auto& [user, offered] : {std::pair{kCurator, true}, std::pair{kGuest, false}}) {
+        SCOPED_TRACE(user.toStdString());
+        auto viewer = Viewer(39, user);
+        viewer->ShowObject(QStringLiteral("1"), nullptr);
+        viewer->Actions()->Update();
+        EXPECT_EQ(viewer->Actions()->acNy->isEnabled(), offered);
+        EXPECT_EQ(viewer->Actions()->acSlett->isEnabled(), offered);
+    }
+}
+
 TEST_F(SystemSakViewerTest, ADeleteWaitsForSaveAndTheGuestWritesNothing)
 {
     Connection(database().asSuperuser())

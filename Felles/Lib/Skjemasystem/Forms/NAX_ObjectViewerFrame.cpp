@@ -1,10 +1,16 @@
 #include "NAX_ObjectViewerFrame.h"
 
 #include "MessageDlg.h"
+#include "NAX_DBServices.h"
 #include "NAX_MetaData.h"
+#include "NAX_MetaDataTable.h"
 #include "NAX_ObjectViewerBrowser.h"
 #include "NaxException.h"
 #include "ZyDebugWindow.h"
+
+#include <QHash>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -19,6 +25,30 @@ TNaxMetaData_Table* TableOfCurrentModel(int tableId)
     TNaxMetaData_Table* table = metaData->FindTableByID(tableId);
     NAX_ASSERT(table);
     return table;
+}
+
+// What a login may do with a table: insert, delete.
+using TRights = std::pair<bool, bool>;
+
+// Grants change seldom and the actions ask often: each login's rights on a table are read
+// once. The key holds the database and the login, since one run may log on anew.
+TRights RightsOn(INaxDBServices& services, const QString& table)
+{
+    static QHash<QString, TRights> known;
+    const QString key = services.GetLogonDatabase() + QLatin1Char('\n') + services.GetLogonUsername().toLower()
+        + QLatin1Char('\n') + table.toLower();
+    const auto found = known.constFind(key);
+    if (found != known.cend())
+        return *found;
+    // A table the server does not know (to_regclass null) may be written by nobody.
+    const QString granted = services.SelectString(
+        QStringLiteral("select case when has_table_privilege(t.r, 'INSERT') then 'J' else 'N' end || "
+                       "case when has_table_privilege(t.r, 'DELETE') then 'J' else 'N' end "
+                       "from (select to_regclass(:table_name) r) t"),
+        {{QStringLiteral("table_name"), table}}, QString());
+    const TRights rights{granted.startsWith(QLatin1Char('J')), granted.endsWith(QLatin1Char('J'))};
+    known.insert(key, rights);
+    return rights;
 }
 
 } // namespace
@@ -64,8 +94,18 @@ void TNaxObjectViewerFrame::CloseViewer(int&) {}
 void TNaxObjectViewerFrame::SetBrowser(std::shared_ptr<INAXObjectViewerBrowser> browser)
 {
     m_browser = std::move(browser);
-    if (m_browser)
-        InitViewer();
+    if (!m_browser)
+        return;
+    InitViewer();
+    ReadRights();
+}
+
+void TNaxObjectViewerFrame::ReadRights()
+{
+    const std::shared_ptr<INaxDBServices> services = GetDBServices();
+    if (!services)
+        return;
+    std::tie(m_mayInsert, m_mayDelete) = RightsOn(*services, m_table->GetSchemaQualifiedName());
 }
 
 bool TNaxObjectViewerFrame::NextObject()

@@ -30,7 +30,8 @@ public:
     void CloseViewer(int& closeAction) override;
     QWidget* GetControl() override { return this; }
     std::shared_ptr<INAXObjectViewerBrowser> GetBrowser() override { return m_browser; }
-    // Keeps the browser; a browser (not none) then gets InitViewer.
+    // Keeps the browser; a browser (not none) then gets InitViewer, and the login's rights
+    // on the table are read.
     void SetBrowser(std::shared_ptr<INAXObjectViewerBrowser> browser) override;
     // The host's next and previous objects, whatever rows they stand on; an assertion
     // failure without a browser.
@@ -46,6 +47,13 @@ public:
 
     TNaxMetaData_Table& GetTable() const { return *m_table; }
 
+    // Whether the login may make or delete rows of the viewer's table, as the server grants
+    // it, so that the viewer offers "Ny" and "Slett" only where the server would not refuse
+    // them. Known once the viewer has a browser (false before); the server is asked once
+    // per login and table in the program's run.
+    bool MayInsertObjects() const { return m_mayInsert; }
+    bool MayDeleteObjects() const { return m_mayDelete; }
+
 protected:
     // For descendants that have a design name of their own: the component name is that
     // name followed by the frame counter.
@@ -57,6 +65,10 @@ protected:
     std::shared_ptr<INaxDBServices> GetBrowserDBServices();
 
 private:
+    void ReadRights();
+
     std::shared_ptr<INAXObjectViewerBrowser> m_browser;
     TNaxMetaData_Table* m_table = nullptr;
+    bool m_mayInsert = false;
+    bool m_mayDelete = false;
 };

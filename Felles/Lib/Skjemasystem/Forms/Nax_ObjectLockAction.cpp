@@ -102,12 +102,16 @@ QString TNaxObjectLockAction::ObjectWhere() const
     return QStringLiteral(" where ") + m_table->PrimaryKeyFieldName() + QStringLiteral(" = :object_id");
 }
 
+QString TNaxObjectLockAction::HeldByText(const QString& holder)
+{
+    return QStringLiteral("Objektet er låst av %1").arg(holder);
+}
+
 void TNaxObjectLockAction::ShowState(bool locked)
 {
     setChecked(locked);
     if (locked)
-        SetHint(*this, QStringLiteral("Objektet er låst av %1").arg(m_lockingUser),
-                QStringLiteral("Objektet er låst av %1").arg(m_lockingUser));
+        SetHint(*this, HeldByText(m_lockingUser), HeldByText(m_lockingUser));
     else
         SetHint(*this, QStringLiteral("Lås"), QStringLiteral("Klikk for å låse objektet"));
     m_imageIndex = locked ? m_lockedImageIndex : m_unlockedImageIndex;
@@ -186,7 +190,7 @@ void TNaxObjectLockAction::RaiseHeld(const EOracleError& busy) const
     const QString holder = m_heldBy ? m_heldBy() : QString();
     if (holder.isEmpty())
         throw busy;
-    throw Exception(QStringLiteral("Objektet er låst av %1").arg(holder));
+    throw Exception(HeldByText(holder));
 }
 
 void TNaxObjectLockAction::Toggle()

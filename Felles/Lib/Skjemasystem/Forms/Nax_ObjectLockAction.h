@@ -63,6 +63,9 @@ public:
     const QDateTime& GetLockingTime() const { return m_lockingTime; }
     int GetImageIndex() const { return m_imageIndex; }
 
+    // What an object held by that user says: its lock's hint and the refusal of a lock.
+    static QString HeldByText(const QString& holder);
+
     void RefreshLockStatus();
     // Locks or unlocks the object in the session's open transaction. A row that another
     // session holds disables the action and raises "Objektet er låst av" that session's user
