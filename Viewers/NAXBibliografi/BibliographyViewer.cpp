@@ -529,7 +529,7 @@ void TBibliographyViewer::EnableActions()
     FieldCodeMenu->setEnabled(ActionNewField->isEnabled());
     ActionDelete->setEnabled(browsing && !held && dynamic_cast<TNaxObjectTreeItem*>(CardStructure->currentItem()));
     FrameFelt->SetReadOnly(held);
-    LabelLocked->setText(held ? QStringLiteral("Objektet er låst av %1").arg(m_holder) : QString());
+    LabelLocked->setText(held ? TNaxObjectLockAction::HeldByText(m_holder) : QString());
     LabelLocked->setVisible(held);
     ActionLiftLock->setEnabled(m_mayLiftLocks && held);
 }
