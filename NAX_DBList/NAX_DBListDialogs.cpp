@@ -3,6 +3,7 @@
 #include "MessageDlg.h"
 #include "NAX_DBList.h"
 #include "NAX_DBListMembers.h"
+#include "NAX_DBSelection.h"
 #include "NAX_ExplorerAssert.h"
 #include "NAX_MetaController.h"
 #include "NAX_MetaData.h"
@@ -27,6 +28,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <utility>
 
 Q_DECLARE_METATYPE(std::shared_ptr<TNaxDBDirectory>)
 
@@ -604,7 +606,10 @@ bool TNaxDBListSaveDialog::ExecuteAndSave(const std::function<void(const std::sh
         RollbackNewList();
         throw;
     }
-    m_newList = false;
+    // Saved and committed: the explorer trees show the new list at once.
+    if (std::exchange(m_newList, false))
+        if (const auto made = std::dynamic_pointer_cast<INaxDBListInternal>(GetList()))
+            NaxDBListMade(made->GetDirectoryId(), made->GetListId());
     return true;
 }
 

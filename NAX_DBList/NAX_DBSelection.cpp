@@ -17,6 +17,7 @@
 #include "OraclePackage.h"
 #include "OracleQuery.h"
 #include "OracleSession.h"
+#include "ZyDebugWindow.h"
 
 namespace {
 
@@ -143,6 +144,32 @@ TNaxDBSelectionObject* MakeLists(TNaxDBSelectionDirectoryObject& directory, TOra
 void NaxRegisterSelectionPropertiesDialog(TNaxSelectionPropertiesDialog dialog)
 {
     PropertiesDialog() = std::move(dialog);
+}
+
+namespace {
+
+// The explorer trees alive, which a list made past their directory objects must reach.
+QList<TNaxDBSelectionRootDirectoryObject*>& LiveSelectionRoots()
+{
+    static QList<TNaxDBSelectionRootDirectoryObject*> roots;
+    return roots;
+}
+
+} // namespace
+
+void NaxDBListMade(int directoryId, int listId)
+{
+    for (TNaxDBSelectionRootDirectoryObject* root : LiveSelectionRoots()) {
+        // The list is saved whatever a tree makes of it: a tree that cannot read it now shows
+        // it after its next load.
+        try {
+            root->TakeListMade(directoryId, listId);
+        } catch (const std::exception& error) {
+            ZyDebugWindow().Warning(QStringLiteral("Kunne ikke vise ny liste %1: %2")
+                                        .arg(listId)
+                                        .arg(QString::fromUtf8(error.what())));
+        }
+    }
 }
 
 // --- Handle ---
@@ -560,6 +587,25 @@ int TNaxDBSelectionDirectoryObject::CreateDirectory()
     }
 }
 
+void TNaxDBSelectionDirectoryObject::TakeListMade(int directoryId, int listId)
+{
+    // Only what is loaded: a directory loaded later reads the list with the others.
+    if (m_row.directoryId == directoryId && m_contentsLoaded) {
+        for (int index = 0; index < GetContentCount(); ++index) {
+            const auto* list = dynamic_cast<const TNaxDBSelectionObject*>(GetContent(index));
+            if (list && list->GetListId() == listId)
+                return;
+        }
+        ReadLists(QStringLiteral("liste_id = ") + QString::number(listId), true);
+        return;
+    }
+    if (!m_subDirectoriesLoaded)
+        return;
+    for (int index = 0; index < GetSubDirectoryCount(); ++index)
+        if (auto* directory = dynamic_cast<TNaxDBSelectionDirectoryObject*>(GetSubDirectory(index)))
+            directory->TakeListMade(directoryId, listId);
+}
+
 TNaxDBSelectionObject* TNaxDBSelectionDirectoryObject::CreateList(int tableId, const QStringList* objectIds)
 {
     return Creating([&](TNaxDBSelectionObject*& made) {
@@ -742,6 +788,12 @@ TNaxDBSelectionRootDirectoryObject::TNaxDBSelectionRootDirectoryObject(TNAX_DOAM
 {
     m_row.name = QStringLiteral("Utvalg");
     SetCaption(m_row.name);
+    LiveSelectionRoots().append(this);
+}
+
+TNaxDBSelectionRootDirectoryObject::~TNaxDBSelectionRootDirectoryObject()
+{
+    LiveSelectionRoots().removeOne(this);
 }
 
 QString TNaxDBSelectionRootDirectoryObject::SubDirectoriesSelect() const

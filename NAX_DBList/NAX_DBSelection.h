@@ -37,6 +37,11 @@ void NaxRegisterSelectionPropertiesDialog(TNaxSelectionPropertiesDialog dialog);
 // it at start).
 int NaxDBNavigatorDirectoryId(TOracleSession* session);
 
+// A list the list dialogs made with the list package, past the directory objects, once it is
+// committed: the directory of every live explorer tree that has loaded its contents takes it,
+// so that the explorer, the navigator and their dialogs show it at once.
+void NaxDBListMade(int directoryId, int listId);
+
 // A directory's id with its path "id#parent#...#0" (lister__pakke's katalog_sti).
 struct TNaxDBDirectoryPath {
     int id = 0;
@@ -115,6 +120,9 @@ public:
     TUserDirectories GetUserDirectories(const QList<int>& otherIds = {});
     // Copies the standard navigator's shortcuts that are new or changed into this directory.
     void RefreshNavigator(bool justCreated);
+    // The list made past the directory objects in the directory of the id, when that is this
+    // one or one loaded below it and its contents are loaded (see NaxDBListMade).
+    void TakeListMade(int directoryId, int listId);
 
     bool LoadSubDirectories() override;
     bool LoadContents() override;
@@ -185,6 +193,7 @@ private:
 class TNaxDBSelectionRootDirectoryObject final : public TNaxDBSelectionDirectoryObject {
 public:
     TNaxDBSelectionRootDirectoryObject(TNAX_DOAMetaController* metaController, TOracleSession* session);
+    ~TNaxDBSelectionRootDirectoryObject() override;
 
     TNAX_DOAMetaController* GetMetaController() const override { return m_metaController; }
     TOracleSession* GetSession() const override { return m_session; }

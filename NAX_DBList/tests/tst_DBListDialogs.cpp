@@ -1,6 +1,8 @@
 #include "NAX_DBList.h"
 #include "NAX_DBListDialogs.h"
 #include "NAX_DBPropertyDialogs.h"
+#include "NAX_DBSelection.h"
+#include "NAX_DBExplorer.h"
 #include "NAX_ListActions.h"
 #include "NaxDBListTest.h"
 #include "NaxException.h"
@@ -52,7 +54,8 @@ QStringList Items(const QTreeWidget& view)
 
 class DBListDialogsTest : public NaxTest::DBListTest {
 public:
-    static void SetUpTestSuite() { SetUpLists(QStringLiteral("nax_dblistdialogs_test"), QString::fromUtf8(kCases)); }
+    static inline const QString kService = QStringLiteral("nax_dblistdialogs_test");
+    static void SetUpTestSuite() { SetUpLists(kService, QString::fromUtf8(kCases)); }
 
 protected:
     template <class Dialog>
@@ -349,6 +352,35 @@ TEST_F(ListActionsTest, AFailedSaveLeavesNeitherTheNewListNorTheMenu)
     QCoreApplication::processEvents();
     EXPECT_FALSE(action.GetDialog()->Window().isVisible());
     EXPECT_EQ(MenuEntries(), QStringList{"Ny liste som lykkes"});
+}
+
+// A list the dialog makes shows at once in the explorer tree of the program's list session,
+// where that tree loaded its directory: once, and only when the save went through.
+TEST_F(ListActionsTest, ANewListShowsAtOnceInTheExplorerTree)
+{
+    TNaxOwnedContentObject<TNaxDBRootDirectoryObject> root(new TNaxDBRootDirectoryObject());
+    root->SetMetaController(metaController);
+    root->SetSession(LogOnAs(kService, kCurator));
+    root->EnsureSubDirectories();
+    auto* selections = dynamic_cast<TNaxDBSelectionRootDirectoryObject*>(root->GetSubDirectory(1));
+    ASSERT_TRUE(selections);
+    TNaxDBSelectionDirectoryObject* directory = selections->FindDirectoryById(24);
+    ASSERT_TRUE(directory);
+    const auto shown = [directory](const QString& name) {
+        int count = 0;
+        for (int index = 0; index < directory->GetContentCount(); ++index)
+            count += directory->GetContent(index)->GetCaption() == name ? 1 : 0;
+        return count;
+    };
+    ASSERT_EQ(shown(QStringLiteral("Masker og trommer")), 1) << "the directory's contents are loaded";
+
+    Save(24, "Vist med en gang");
+    EXPECT_EQ(shown(QStringLiteral("Vist med en gang")), 1);
+    Save(24, "Vist med en gang");
+    EXPECT_EQ(shown(QStringLiteral("Vist med en gang")), 1) << "saved into again, not made again";
+    HandlerFails = true;
+    EXPECT_THROW(Save(24, "Aldri vist"), Exception);
+    EXPECT_EQ(shown(QStringLiteral("Aldri vist")), 0);
 }
 
 TEST(ListAction, ADialogBackedAccessorWithoutDialogAsserts)

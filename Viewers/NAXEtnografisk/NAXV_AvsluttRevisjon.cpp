@@ -36,12 +36,15 @@ void TAvsluttMagasinRevisjonOperasjon::Execute(INaxOperationArguments& arguments
     }
     if (objects.isEmpty())
         return;
-    const std::shared_ptr<INaxOperation> operation = arguments.GetOperation();
-    const QString count = objects.size() == 1 ? QStringLiteral("1 gjenstand")
-                                              : QLocale().toString(objects.size()) + QStringLiteral(" gjenstander");
-    if (!ConfirmYesNoCancel(QStringLiteral("Er du sikker på at du ønsker å utføre operasjonen «%1» på %2?")
-                                .arg(operation ? operation->GetTitle() : QStringLiteral("Avslutt magasinrevisjon"), count)))
-        return;
+    if (!arguments.IsConfirmed()) {
+        const std::shared_ptr<INaxOperation> operation = arguments.GetOperation();
+        const QString count = objects.size() == 1 ? QStringLiteral("1 gjenstand")
+                                                  : QLocale().toString(objects.size()) + QStringLiteral(" gjenstander");
+        if (!ConfirmYesNoCancel(
+                QStringLiteral("Er du sikker på at du ønsker å utføre operasjonen «%1» på %2?")
+                    .arg(operation ? operation->GetTitle() : QStringLiteral("Avslutt magasinrevisjon"), count)))
+            return;
+    }
     if (!m_clone) {
         m_clone = m_services->Clone();
         m_pakke = std::make_unique<TGyldigrevitapakke>();

@@ -13,7 +13,8 @@ class TGyldigrevitapakke;
 
 // Closes the storage revisions of the chosen objects at once and commits, on a session of
 // its own: all or none of them, after the user confirmed the operation and the number of
-// objects. Whoever shows one of the objects is told which were closed.
+// objects (unless the user agreed to it on every row of a result already). Whoever shows
+// one of the objects is told which were closed.
 class TAvsluttMagasinRevisjonOperasjon : public TNaxOperationBase {
 public:
     using TClosed = std::function<void(const QList<qint64>& objects)>;

@@ -46,6 +46,10 @@ public:
     // The operation being run or tested.
     virtual std::shared_ptr<INaxOperation> GetOperation() const = 0;
     virtual void SetOperation(const std::shared_ptr<INaxOperation>& operation) = 0;
+    // The user agreed already to run the operation on these targets (asked before it runs on
+    // every row of a result, with the operation and the number of rows named): a handler that
+    // asks before it changes anything does not ask again.
+    virtual bool IsConfirmed() const = 0;
 };
 
 // A package's code behind an operation. How many hold it (the package's unload check) is
@@ -99,10 +103,11 @@ public:
     virtual bool ConfirmAndExecute(const std::shared_ptr<INaxTableObjectIterator>& sources,
                                    const std::shared_ptr<INaxTableObjectIterator>& targets, TNaxOperationType type,
                                    QWidget* window = nullptr) = 0;
-    // Runs the handler; without a handler an error.
+    // Runs the handler; without a handler an error. confirmed: see
+    // INaxOperationArguments::IsConfirmed.
     virtual void Execute(const std::shared_ptr<INaxTableObjectIterator>& sources,
                          const std::shared_ptr<INaxTableObjectIterator>& targets, TNaxOperationType type,
-                         QWidget* window = nullptr) = 0;
+                         QWidget* window = nullptr, bool confirmed = false) = 0;
     // The drastic form, for a drastic operation only.
     virtual bool ConfirmDrastic() const = 0;
 };

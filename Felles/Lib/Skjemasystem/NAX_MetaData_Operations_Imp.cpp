@@ -38,8 +38,9 @@ void AddMenuItem(QMenu& menu, const QString& caption, int number, const TNaxOper
 } // namespace
 
 TNaxOperationArguments::TNaxOperationArguments(TNaxOperationType type, std::shared_ptr<INaxTableObjectIterator> sources,
-                                               std::shared_ptr<INaxTableObjectIterator> targets, QWidget* window)
-    : m_type(type), m_sources(std::move(sources)), m_targets(std::move(targets)), m_window(window)
+                                               std::shared_ptr<INaxTableObjectIterator> targets, QWidget* window,
+                                               bool confirmed)
+    : m_type(type), m_sources(std::move(sources)), m_targets(std::move(targets)), m_window(window), m_confirmed(confirmed)
 {
 }
 
@@ -104,11 +105,11 @@ bool TNaxOperation::ConfirmAndExecute(const std::shared_ptr<INaxTableObjectItera
 
 void TNaxOperation::Execute(const std::shared_ptr<INaxTableObjectIterator>& sources,
                             const std::shared_ptr<INaxTableObjectIterator>& targets, TNaxOperationType type,
-                            QWidget* window)
+                            QWidget* window, bool confirmed)
 {
     if (!m_handler)
         throw Exception(QStringLiteral("No Operation Handler"));
-    TNaxOperationArguments arguments(type, sources, targets, window);
+    TNaxOperationArguments arguments(type, sources, targets, window, confirmed);
     arguments.SetOperation(shared_from_this());
     m_handler->Execute(arguments);
 }

@@ -11,13 +11,15 @@ class TOracleDataSet;
 class TNaxOperationArguments final : public INaxOperationArguments {
 public:
     TNaxOperationArguments(TNaxOperationType type, std::shared_ptr<INaxTableObjectIterator> sources,
-                           std::shared_ptr<INaxTableObjectIterator> targets, QWidget* window = nullptr);
+                           std::shared_ptr<INaxTableObjectIterator> targets, QWidget* window = nullptr,
+                           bool confirmed = false);
     std::shared_ptr<INaxTableObjectIterator> GetSourceObjects() const override { return m_sources; }
     std::shared_ptr<INaxTableObjectIterator> GetTargetObjects() const override { return m_targets; }
     TNaxOperationType GetOperationType() const override { return m_type; }
     QWidget* GetWindow() const override { return m_window; }
     std::shared_ptr<INaxOperation> GetOperation() const override { return m_operation; }
     void SetOperation(const std::shared_ptr<INaxOperation>& operation) override { m_operation = operation; }
+    bool IsConfirmed() const override { return m_confirmed; }
 
 private:
     TNaxOperationType m_type;
@@ -25,6 +27,7 @@ private:
     std::shared_ptr<INaxTableObjectIterator> m_targets;
     QPointer<QWidget> m_window;
     std::shared_ptr<INaxOperation> m_operation;
+    bool m_confirmed;
 };
 
 class TNaxOperation final : public INaxOperation, public std::enable_shared_from_this<TNaxOperation> {
@@ -57,7 +60,7 @@ public:
                            QWidget* window = nullptr) override;
     void Execute(const std::shared_ptr<INaxTableObjectIterator>& sources,
                  const std::shared_ptr<INaxTableObjectIterator>& targets, TNaxOperationType type,
-                 QWidget* window = nullptr) override;
+                 QWidget* window = nullptr, bool confirmed = false) override;
     bool ConfirmDrastic() const override;
 
 private:

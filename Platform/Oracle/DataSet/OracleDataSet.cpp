@@ -1092,6 +1092,20 @@ void TOracleDataSet::RefreshRecord()
     ReopenDetails();
 }
 
+void TOracleDataSet::RefreshRow(int row, const std::vector<QVariant>& fieldValues)
+{
+    RequireActive();
+    CheckBrowseMode();
+    NAX_ASSERT(fieldValues.size() == m_fields.size());
+    const int record = RecordOfRow(row);
+    NAX_ASSERT(record >= 0);
+    std::vector<QVariant> values = m_store.Values(record);
+    for (size_t field = 0; field < m_fields.size(); ++field)
+        values[size_t(m_fields[field]->Column())] = fieldValues[field];
+    m_store.Modify(record, std::move(values), false);
+    Q_EMIT rowChanged(row);
+}
+
 TUpdateStatus TOracleDataSet::UpdateStatus() const
 {
     const int record = Active() ? CurrentRecord() : -1;

@@ -231,6 +231,10 @@ public:
     // Reads the current record again from the database; a row that is gone leaves the
     // dataset.
     void RefreshRecord();
+    // Gives the row values read again through another select than the dataset's own (one
+    // value per field, in field order), as a refresh gives it those of its own select:
+    // nothing is written, the row counts as unchanged, and the current row stays.
+    void RefreshRow(int row, const std::vector<QVariant>& fieldValues);
 
     TUpdateStatus UpdateStatus() const;
     bool UpdatesPending() const { return m_store.UpdatesPending(); }

@@ -45,6 +45,7 @@
 #include "NaxException.h"
 #include "NaxGridView.h"
 #include "NaxResultGrid.h"
+#include "NaxSearchWindowTesting.h"
 #include "NaxTestWait.h"
 #include "NaxRaises.h"
 #include "OracleDataSet.h"
@@ -222,6 +223,75 @@ protected:
     {
         return dataSet->IsEmpty() ? QString() : dataSet->FieldByName(field)->AsString();
     }
+    // Objects whose latest revision is open, from the offset on, in id order.
+    static QStringList OpenRevisions(int offset, int count)
+    {
+        return Stored(QStringLiteral("SELECT string_agg(gjenstandid::text, ',' ORDER BY gjenstandid) FROM (SELECT "
+                                     "gjenstandid FROM nax_etno_gjenstand_o.gjenstand g WHERE g.gjenstandid < 900000 AND "
+                                     "EXISTS (SELECT 1 FROM nax_etno_gjenstand_o.hendelser h WHERE h.hid = "
+                                     "gyldigrevitapakke.sisteklassifikasjonhid(g.gjenstandid) AND h.avsluttet = '0') "
+                                     "ORDER BY gjenstandid OFFSET %1 LIMIT %2) x")
+                          .arg(offset)
+                          .arg(count))
+            .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    }
+
+    // Search windows of the revision view, each with the storage-revision viewer, on a meta
+    // controller of their own, as the program opens them; closed with the test.
+    class RevisionWindows {
+    public:
+        RevisionWindows()
+        {
+            metaController = NewDemoMetaController(&m_owner, kService);
+            auto* gui = qobject_cast<TNAXStandardGUIController*>(metaController->GetGUIController());
+            NAX_ASSERT(gui);
+            gui->SetOnCreateViewer([this](TNaxMetaData_Table& table) -> INAXObjectViewer* {
+                return new TNAXEtnografisk(&m_owner, metaController, table.GetTableID());
+            });
+            metaController->SetActive(true);
+        }
+        ~RevisionWindows()
+        {
+            for (const QPointer<TfrmObjektRedigering>& window : m_windows)
+                delete window.data();
+        }
+        // A new window that found the objects.
+        QPointer<TfrmObjektRedigering> Open(const QStringList& ids)
+        {
+            auto arguments = std::make_shared<TNaxBrowseTableArguments>(
+                metaController->GetMetaData()->FindTableByID(kRevisionTable), nullptr);
+            QPointer<TfrmObjektRedigering> window = TfrmObjektRedigering::BrowseTable(*metaController, arguments);
+            m_windows << window;
+            window->SearchForIDs(ids, false);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !window->IsSearching(); }, kHungAfterMs));
+            return window;
+        }
+        std::shared_ptr<INaxOperation> Operation(const QString& name) const
+        {
+            return metaController->GetMetaData()->GetOperationSystem()->GetOperations()->FindByNames(
+                QStringLiteral("NAX_ETNO_GJENSTAND_O"), QStringLiteral("VIEW_ETNO_MAGASINREVISJON"), name);
+        }
+        // The item of the window's popup menu so captioned.
+        static QAction& MenuItem(TfrmObjektRedigering& window, const QString& caption)
+        {
+            for (QAction* item : window.popmOperationsOnRows->actions())
+                if (item->text() == caption)
+                    return *item;
+            throw Exception(QStringLiteral("Ingen menyvalg ") + caption);
+        }
+        static TNAXEtnografisk* Viewer(TfrmObjektRedigering& window)
+        {
+            return dynamic_cast<TNAXEtnografisk*>(window.GetViewer());
+        }
+
+    private:
+        // Owns the meta controller and the viewers, which outlive the windows.
+        QObject m_owner;
+        QList<QPointer<TfrmObjektRedigering>> m_windows;
+
+    public:
+        TNAX_DOAMetaController* metaController = nullptr;
+    };
 };
 
 } // namespace
@@ -1584,36 +1654,14 @@ TEST_F(EtnografiskTest, ASecondUsersNewVersionOfTheSameObjectIsRefused)
 // viewer.
 TEST_F(EtnografiskTest, OperationsRunWithTheViewerOfTheirWindow)
 {
-    const QStringList ids = Stored("SELECT string_agg(gjenstandid::text, ',' ORDER BY gjenstandid) FROM (SELECT gjenstandid "
-                                   "FROM nax_etno_gjenstand_o.gjenstand g WHERE EXISTS (SELECT 1 FROM nax_etno_gjenstand_o."
-                                   "hendelser h WHERE h.hid = gyldigrevitapakke.sisteklassifikasjonhid(g.gjenstandid) AND "
-                                   "h.avsluttet = '0') ORDER BY gjenstandid OFFSET 10 LIMIT 2) x")
-                                .split(',');
+    const QStringList ids = OpenRevisions(10, 2);
     ASSERT_EQ(ids.size(), 2);
-    QObject owner;
-    TNAX_DOAMetaController* metaController = NewDemoMetaController(&owner, kService);
-    auto* gui = qobject_cast<TNAXStandardGUIController*>(metaController->GetGUIController());
-    ASSERT_TRUE(gui);
-    gui->SetOnCreateViewer([&](TNaxMetaData_Table& table) -> INAXObjectViewer* {
-        return new TNAXEtnografisk(&owner, metaController, table.GetTableID());
-    });
-    metaController->SetActive(true);
-    const auto open = [&] {
-        auto arguments = std::make_shared<TNaxBrowseTableArguments>(
-            metaController->GetMetaData()->FindTableByID(kRevisionTable), nullptr);
-        return QPointer<TfrmObjektRedigering>(TfrmObjektRedigering::BrowseTable(*metaController, arguments));
-    };
-    QPointer<TfrmObjektRedigering> first = open();
-    QPointer<TfrmObjektRedigering> second = open();
-    const auto close = qScopeGuard([&] {
-        delete first.data();
-        delete second.data();
-    });
-    const auto viewer = [](TfrmObjektRedigering& window) { return dynamic_cast<TNAXEtnografisk*>(window.GetViewer()); };
+    RevisionWindows windows;
+    QPointer<TfrmObjektRedigering> first = windows.Open({});
+    QPointer<TfrmObjektRedigering> second = windows.Open({});
+    const auto viewer = &RevisionWindows::Viewer;
     ASSERT_TRUE(viewer(*first) && viewer(*second));
-    const auto operation = metaController->GetMetaData()->GetOperationSystem()->GetOperations()->FindByNames(
-        QStringLiteral("NAX_ETNO_GJENSTAND_O"), QStringLiteral("VIEW_ETNO_MAGASINREVISJON"),
-        QStringLiteral("etno_o_avsluttMagasinrevisjon"));
+    const auto operation = windows.Operation(QStringLiteral("etno_o_avsluttMagasinrevisjon"));
     ASSERT_TRUE(operation);
     // The window finds the object and shows it; the user runs the operation on its marked row.
     const auto show = [&](TfrmObjektRedigering& window, const QString& id) {
@@ -1644,4 +1692,100 @@ TEST_F(EtnografiskTest, OperationsRunWithTheViewerOfTheirWindow)
     show(*first, ids[1]);
     closeRevisions(*first, ids[1]);
     EXPECT_TRUE(viewer(*first)->chbAvsluttet->isChecked());
+}
+
+// Closing revisions asks once: on the marked rows with the number of objects; on every row of
+// the result with the operation and the number of rows before the words every such question
+// has, and the operation asks no more.
+TEST_F(EtnografiskTest, ClosingRevisionsAsksOnceNamingTheOperationAndTheCount)
+{
+    const QStringList ids = OpenRevisions(20, 3);
+    ASSERT_EQ(ids.size(), 3);
+    RevisionWindows windows;
+    QPointer<TfrmObjektRedigering> window = windows.Open(ids);
+    const int rows = window->ResultDataSet()->RecordCount();
+    ASSERT_GE(rows, 3);
+    const QString closed = "SELECT count(*) FROM nax_etno_gjenstand_o.gjenstand g JOIN nax_etno_gjenstand_o.hendelser h "
+                           "ON h.hid = gyldigrevitapakke.sisteklassifikasjonhid(g.gjenstandid) WHERE h.avsluttet = '1' "
+                           "AND g.gjenstandid IN (" + ids.join(',') + ")";
+    const struct {
+        const char* item;
+        QStringList marked;
+        QString question;
+        const char* closed;
+    } cases[] = {
+        {"Avslutt magasinrevisjon  (Markerte rader)", {ids[0]},
+         "Er du sikker på at du ønsker å utføre operasjonen «Avslutt magasinrevisjon» på 1 gjenstand?", "1"},
+        {"Avslutt magasinrevisjon  (Alle rader)", {},
+         "Operasjon: Avslutt magasinrevisjon\nAntall rader: " + QString::number(rows)
+             + "\n\nUtføre operasjonen på alle radene i resultatsettet? (Det kan ta *LANG* tid, om det er mange rader)",
+         "3"},
+    };
+    Messages messages(mrYes);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        messages.texts.clear();
+        MarkRows(*window, c.marked);
+        window->HandleOperationOnRowsPopupMenuClick(RevisionWindows::MenuItem(*window, QString::fromUtf8(c.item)));
+        EXPECT_EQ(messages.texts, QStringList{c.question});
+        EXPECT_EQ(Stored(closed), c.closed);
+    }
+}
+
+// New museum numbers show in the search's rows as soon as the form is saved; the marked rows,
+// the current row and the scroll position stay.
+TEST_F(EtnografiskTest, NewMuseumNumbersShowInTheSearchRowsAtOnce)
+{
+    // Away from the last objects, whose numbers other tests change.
+    const QStringList ids = Stored("SELECT string_agg(gjenstandid::text, ',' ORDER BY gjenstandid) FROM (SELECT gjenstandid "
+                                   "FROM nax_etno_gjenstand_o.gjenstand WHERE museumsnr_hid IS NOT NULL AND gjenstandid < "
+                                   "900000 ORDER BY gjenstandid DESC OFFSET 100 LIMIT 60) x")
+                                .split(',');
+    ASSERT_EQ(ids.size(), 60);
+    RevisionWindows windows;
+    QPointer<TfrmObjektRedigering> window = windows.Open(ids);
+    window->resize(900, 500);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
+    TOracleDataSet* result = window->ResultDataSet();
+    const TOracleField* number = result->FindField(QStringLiteral("MUSEUMSNR"));
+    ASSERT_TRUE(number) << "the revision search shows the museum number";
+    QScrollBar* scroll = window->grid1->View()->verticalScrollBar();
+    scroll->setValue(scroll->maximum());
+    ASSERT_GT(scroll->value(), 0) << "the result is longer than the grid";
+    const QStringList renumbered{ids[57], ids[58]};
+    MarkRows(*window, renumbered);
+    const int current = result->CurrentRow();
+    const QModelIndexList marked = window->grid1->View()->selectionModel()->selectedRows();
+    const int scrolled = scroll->value();
+    const auto numberOf = [&](const QString& id) {
+        for (int row = 0; row < result->RowCount(); ++row)
+            if (result->RowText(row, *window->GetKeyField()) == id)
+                return result->RowText(row, *number);
+        return QString();
+    };
+    const QString untouched = numberOf(ids[56]);
+
+    QTimer::singleShot(0, window.data(), [&] {
+        auto* form = Modal<TFrm_redigerMnr>();
+        if (!form)
+            return;
+        for (form->dset_objekt->First(); !form->dset_objekt->Eof(); form->dset_objekt->Next()) {
+            form->Dset_Mnr->Edit();
+            form->Dset_Mnr->FieldByName(QStringLiteral("nummer"))->SetAsString(
+                QStringLiteral("RAD-") + form->dset_objekt->FieldByName(QStringLiteral("gjenstandid"))->AsString());
+            form->Dset_Mnr->FieldByName(QStringLiteral("unr"))->SetAsString(QString());
+            form->Dset_Mnr->Post();
+        }
+        form->Lagre();
+    });
+    window->HandleOperationOnRowsPopupMenuClick(RevisionWindows::MenuItem(*window, QStringLiteral("Rediger museumsnummer")));
+    for (const QString& id : renumbered) {
+        ASSERT_EQ(Stored("SELECT museumsnr FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid = " + id), "RAD-" + id);
+        EXPECT_EQ(numberOf(id), "RAD-" + id);
+    }
+    EXPECT_EQ(numberOf(ids[56]), untouched);
+    EXPECT_EQ(window->grid1->View()->selectionModel()->selectedRows(), marked);
+    EXPECT_EQ(result->CurrentRow(), current);
+    EXPECT_EQ(scroll->value(), scrolled);
 }

@@ -42,6 +42,7 @@
 #include "ZySearchThread.h"
 
 #include <QCloseEvent>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
@@ -838,7 +839,7 @@ void TfrmObjektRedigering::FillNewRow(const QString& objectId)
     try {
         TOracleDataSet row;
         m_services->AssignConnectionTo(&row);
-        row.SetSQL(ObjectRowSQL(objectId));
+        row.SetSQL(ObjectRowsSQL({objectId}));
         row.Open();
         if (row.IsEmpty() || row.FieldCount() != m_dataSet->FieldCount())
             return;
@@ -854,7 +855,37 @@ void TfrmObjektRedigering::FillNewRow(const QString& objectId)
     }
 }
 
-QString TfrmObjektRedigering::ObjectRowSQL(const QString& objectId)
+void TfrmObjektRedigering::ReadObjectsAgain(const QStringList& ids)
+{
+    if (!m_keyField || ids.isEmpty() || IsSearching())
+        return;
+    // Through the objects' own select, as FillNewRow reads: a row that a change took out of
+    // the search's reach (a new museum number) stays and shows what it became.
+    TOracleDataSet fresh;
+    m_services->AssignConnectionTo(&fresh);
+    fresh.SetSQL(ObjectRowsSQL(ids));
+    fresh.Open();
+    if (fresh.FieldCount() != m_dataSet->FieldCount())
+        return;
+    int key = 0;
+    while (m_dataSet->Fields(key) != m_keyField)
+        ++key;
+    const TOracleField& freshKey = *fresh.Fields(key);
+    QHash<QString, int> freshRows;
+    for (int row = 0; row < fresh.RowCount(); ++row)
+        freshRows.insert(fresh.RowText(row, freshKey), row);
+    std::vector<QVariant> values(size_t(fresh.FieldCount()));
+    for (int row = 0; row < m_dataSet->RowCount(); ++row) {
+        const auto found = freshRows.constFind(m_dataSet->RowText(row, *m_keyField));
+        if (found == freshRows.constEnd())
+            continue;
+        for (int field = 0; field < fresh.FieldCount(); ++field)
+            values[size_t(field)] = fresh.RowValue(*found, *fresh.Fields(field));
+        m_dataSet->RefreshRow(row, values);
+    }
+}
+
+QString TfrmObjektRedigering::ObjectRowsSQL(const QStringList& objectIds)
 {
     const std::shared_ptr<INaxQueryConstraints> constraints = m_builder->GetConstraints();
     std::vector<std::shared_ptr<INaxQueryConstraint>> searched;
@@ -871,7 +902,7 @@ QString TfrmObjektRedigering::ObjectRowSQL(const QString& objectId)
             constraints->Add(constraint);
     });
     restart();
-    ConstrainKeyTo(SubQueryOfIds({objectId}));
+    ConstrainKeyTo(SubQueryOfIds(objectIds));
     return m_builder->GetSQL();
 }
 

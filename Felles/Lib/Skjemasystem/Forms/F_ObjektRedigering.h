@@ -170,6 +170,9 @@ public:
     // Fills the new row of the result with the object: its key, and what the search's select
     // reads of it from the database (when that read fails, the key alone).
     void FillNewRow(const QString& objectId);
+    // The rows of the objects show what the objects are now, also where they no longer meet
+    // the search; the marked rows, the current row and the scroll position stay.
+    void ReadObjectsAgain(const QStringList& ids);
 
     // The components.
     QTabWidget* PageControl2 = nullptr;
@@ -278,8 +281,9 @@ private:
     void SwitchViews();
     void ApplyRecord(QChar action, bool& applied, QString& newRowId);
     void StopRunningSearch();
-    // The search's select narrowed to one object; the search's own constraints stay.
-    QString ObjectRowSQL(const QString& objectId);
+    // The search's select narrowed to the objects, without the search's constraints, which
+    // the builder keeps.
+    QString ObjectRowsSQL(const QStringList& objectIds);
     TNaxMetaData_Field& KeyOfTable() const;
     // The result holds only the objects whose key the sub-query gives.
     void ConstrainKeyTo(const QString& subQuery);

@@ -36,6 +36,7 @@
 #include <QDrag>
 #include <QDropEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScopeGuard>
@@ -275,8 +276,12 @@ void TfrmObjektRedigering::HandleOperationOnRowsPopupMenuClick(QAction& item)
     if (!m_keyField)
         throw Exception(QStringLiteral("Du må først utføre et søk."));
     if (operation->AllRowsInResultSet() && item.text().endsWith(kAllRowsSuffix, Qt::CaseInsensitive)) {
-        switch (MessageDlg(QStringLiteral("Utføre operasjonen på alle radene i resultatsettet? (Det kan ta *LANG* tid, om "
-                                          "det er mange rader)"),
+        // The one question before the operation changes every row: it names the operation
+        // and the number of rows, so the operation need not ask again.
+        switch (MessageDlg(QStringLiteral("Operasjon: %1\nAntall rader: %2\n\n")
+                               .arg(operation->GetTitle(), QLocale().toString(m_dataSet->RecordCount()))
+                               + QStringLiteral("Utføre operasjonen på alle radene i resultatsettet? (Det kan ta *LANG* "
+                                                "tid, om det er mange rader)"),
                            TMsgDlgType::mtConfirmation, TMsgDlgBtn::mbYes | TMsgDlgBtn::mbNo | TMsgDlgBtn::mbCancel)) {
         case mrYes:
             break;
@@ -290,11 +295,17 @@ void TfrmObjektRedigering::HandleOperationOnRowsPopupMenuClick(QAction& item)
         const QSignalBlocker quiet(m_dataSet);
         const auto resume = qScopeGuard([this] { grid1->setUpdatesEnabled(true); });
         operation->Execute(nullptr, std::make_shared<TNaxDatasetTableObjectIterator>(m_dataSet, GetMetaTable()),
-                           kNaxOperationOnRows, this);
+                           kNaxOperationOnRows, this, true);
         return;
     }
-    operation->Execute(nullptr, NaxExpressGrid_SelectedTableObjects(grid1, GetMetaTable(), m_keyField->FieldName()),
-                       kNaxOperationOnRows, this);
+    const std::shared_ptr<INaxTableObjectIterator> marked =
+        NaxExpressGrid_SelectedTableObjects(grid1, GetMetaTable(), m_keyField->FieldName());
+    operation->Execute(nullptr, marked, kNaxOperationOnRows, this);
+    // What the operation changed in its objects (a new museum number) shows at once.
+    QStringList ids;
+    for (bool more = marked->First(); more; more = marked->Next())
+        ids << marked->GetObjectID();
+    ReadObjectsAgain(ids);
 }
 
 void TfrmObjektRedigering::HandleOperationPopupMenuClick(QAction& item)

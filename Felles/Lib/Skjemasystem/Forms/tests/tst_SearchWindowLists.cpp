@@ -18,6 +18,7 @@
 #include "NaxGridView.h"
 #include "NaxMessageRecorder.h"
 #include "NaxResultGrid.h"
+#include "NaxSearchWindowTesting.h"
 #include "NaxTestConnection.h"
 #include "NaxTestDatabase.h"
 #include "NaxTestWait.h"
@@ -57,6 +58,7 @@ public:
         ++runs;
         sources = Ids(arguments.GetSourceObjects());
         targets = Ids(arguments.GetTargetObjects());
+        confirmed = arguments.IsConfirmed();
     }
     static QStringList Ids(const std::shared_ptr<INaxTableObjectIterator>& objects)
     {
@@ -69,6 +71,7 @@ public:
     int runs = 0;
     QStringList sources;
     QStringList targets;
+    bool confirmed = false;
 };
 
 class SearchWindowListTest : public NaxTest::DatabaseTest {
@@ -186,16 +189,6 @@ protected:
             ids << result->RowText(row, *window.GetKeyField());
         std::sort(ids.begin(), ids.end(), [](const QString& a, const QString& b) { return a.toLongLong() < b.toLongLong(); });
         return ids;
-    }
-    static void SelectRows(TfrmObjektRedigering& window, const QStringList& ids)
-    {
-        QItemSelectionModel* selection = window.grid1->View()->selectionModel();
-        selection->clearSelection();
-        TOracleDataSet* result = window.ResultDataSet();
-        for (int row = 0; row < result->RowCount(); ++row)
-            if (ids.contains(result->RowText(row, *window.GetKeyField())))
-                selection->select(window.grid1->View()->model()->index(row, 0),
-                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     static void TypeMuseumNumber(TfrmObjektRedigering& window, const QString& pattern)
     {
@@ -350,7 +343,7 @@ TEST_F(SearchWindowListTest, AListOfATableTheMetadataLacksOpensNothing)
 TEST_F(SearchWindowListTest, DroppedRowsAreShownByAPlainWindowAndJoinAListOnce)
 {
     TfrmObjektRedigering* source = OpenTable(kObjects, {"1", "2", "3", "4", "5"});
-    SelectRows(*source, {"2", "4"});
+    NaxTest::MarkRows(*source, {"2", "4"});
     TfrmObjektRedigering* plain = OpenTable(kObjects, {"7", "8"});
     TNaxDragControlObject* dropped = Dropped(*source->CreateRowDragObject());
     ASSERT_NE(dropped, nullptr);
@@ -386,7 +379,7 @@ TEST_F(SearchWindowListTest, AShiftMoveEmptiesTheSourceOnlyWhenTheTargetTookTheR
     TfrmObjektRedigering* readOnly = OpenList(Loaded(kReadOnlyList));
     const QStringList readOnlyMembers = Members(*readOnly->GetList());
 
-    SelectRows(*source, {"1", "2"});
+    NaxTest::MarkRows(*source, {"1", "2"});
     TNaxDragControlObject* dragged = Dropped(*source->CreateRowDragObject());
     EXPECT_TRUE(dragged->AllowKeyModes);
     EXPECT_FALSE(readOnly->GridAcceptsDrag(dragged, false));
@@ -409,7 +402,7 @@ TEST_F(SearchWindowListTest, AShiftMoveEmptiesTheSourceOnlyWhenTheTargetTookTheR
     EXPECT_EQ(ResultIds(*source), (QStringList{"3"}));
 
     // Without Shift the rows stay where they were.
-    SelectRows(*target, {"5"});
+    NaxTest::MarkRows(*target, {"5"});
     dragged = Dropped(*target->CreateRowDragObject());
     source->GridDragDrop(dragged);
     target->EndRowDrag(dragged->DropFailed, 1);
@@ -422,10 +415,10 @@ TEST_F(SearchWindowListTest, AShiftMoveEmptiesTheSourceOnlyWhenTheTargetTookTheR
 TEST_F(SearchWindowListTest, ADropRunsItsOneOperationOrOffersAMenuOfTwo)
 {
     TfrmObjektRedigering* objects = OpenTable(kObjects, {"1", "2", "3"});
-    SelectRows(*objects, {"1", "3"});
+    NaxTest::MarkRows(*objects, {"1", "3"});
     const QString place = Server(QStringLiteral("SELECT min(stedid) FROM nax_etno_gjenstand_o.sted"));
     TfrmObjektRedigering* places = OpenTable(kPlaces, {place});
-    SelectRows(*places, {place});
+    NaxTest::MarkRows(*places, {place});
     ConfirmForms();
     CountingHandler& placeHere = Handler(QStringLiteral("etno_o_plasserGjenstander"));
     CountingHandler& mark = Handler(QStringLiteral("tst_merkGjenstander"));
@@ -455,8 +448,9 @@ TEST_F(SearchWindowListTest, ADropRunsItsOneOperationOrOffersAMenuOfTwo)
     EXPECT_EQ(placeHere.sources, (QStringList{"1", "3"}));
 }
 
-// An operation that may run on every row is offered twice; "Alle rader" asks first, and No
-// runs nothing.
+// An operation that may run on every row is offered twice; "Alle rader" asks first, naming the
+// operation and the number of rows, No runs nothing, and Yes runs it as confirmed, so that it
+// asks no more; the marked rows are not asked for.
 TEST_F(SearchWindowListTest, TheAllRowsItemAsksBeforeRunningOnEveryRow)
 {
     const QStringList revisions = Server(QStringLiteral("SELECT string_agg(gjenstandid::text, ',') FROM (SELECT DISTINCT "
@@ -488,7 +482,10 @@ TEST_F(SearchWindowListTest, TheAllRowsItemAsksBeforeRunningOnEveryRow)
     window->HandleOperationOnRowsPopupMenuClick(*allRows);
     EXPECT_EQ(close.runs, before);
     ASSERT_EQ(messages.texts.size(), 1);
-    EXPECT_THAT(messages.texts.at(0).toStdString(), testing::HasSubstr("alle radene i resultatsettet"));
+    EXPECT_EQ(messages.texts.at(0), QStringLiteral("Operasjon: Avslutt magasinrevisjon\nAntall rader: %1\n\nUtføre "
+                                                   "operasjonen på alle radene i resultatsettet? (Det kan ta *LANG* tid, "
+                                                   "om det er mange rader)")
+                                        .arg(window->ResultDataSet()->RecordCount()));
 
     messages.answers = {mrYes};
     window->HandleOperationOnRowsPopupMenuClick(*allRows);
@@ -500,10 +497,12 @@ TEST_F(SearchWindowListTest, TheAllRowsItemAsksBeforeRunningOnEveryRow)
         return ids;
     };
     EXPECT_EQ(distinct(close.targets), distinct(revisions));
+    EXPECT_TRUE(close.confirmed);
 
-    SelectRows(*window, {revisions.at(0)});
+    NaxTest::MarkRows(*window, {revisions.at(0)});
     window->HandleOperationOnRowsPopupMenuClick(*marked);
     EXPECT_EQ(distinct(close.targets), QStringList{revisions.at(0)}) << "the marked rows only, without asking";
+    EXPECT_FALSE(close.confirmed) << "the operation asks for itself";
     EXPECT_EQ(messages.texts.size(), 2);
 }
 
@@ -530,7 +529,7 @@ TEST_F(SearchWindowListTest, TheHandlersTakeTheSaveActionsAndSaveRowsOrTheSearch
     FindActionHandler(grid)->UpdateAction(&pick, grid);
     EXPECT_FALSE(pick.isEnabled()) << "no rows marked";
     EXPECT_EQ(pick.GetTableId(), kObjects);
-    SelectRows(*plain, {"3"});
+    NaxTest::MarkRows(*plain, {"3"});
     FindActionHandler(grid)->UpdateAction(&pick, grid);
     EXPECT_TRUE(pick.isEnabled());
     FindActionHandler(plain)->UpdateAction(&search, plain);
@@ -559,7 +558,7 @@ TEST_F(SearchWindowListTest, DeletingMarkedRowsOfAListRemovesExactlyThose)
 {
     auto list = NewPickList({"1", "2", "3", "4"});
     TfrmObjektRedigering* window = OpenList(list);
-    SelectRows(*window, {"2", "3"});
+    NaxTest::MarkRows(*window, {"2", "3"});
     window->DeleteSelection();
     ASSERT_TRUE(WaitForSearch(*window));
     EXPECT_EQ(ResultIds(*window), (QStringList{"1", "4"}));
@@ -579,7 +578,7 @@ namespace {
 TEST_F(SearchWindowListTest, PastedIdsJoinTheListOnceAndCopiesKeepTheText)
 {
     TfrmObjektRedigering* plain = OpenTable(kObjects, {"1", "2", "3"});
-    SelectRows(*plain, {"1", "3"});
+    NaxTest::MarkRows(*plain, {"1", "3"});
     plain->CopySelectedToClipboard();
     TNaxTableObjectsClipboardObject copied;
     copied.ReadFromClipboard();
@@ -627,10 +626,10 @@ TEST_F(SearchWindowListTest, TheGridsEditActionsFollowTheMarkedRowsAndTheList)
         for (const auto& [action, plainEnabled, listEnabled] : cases) {
             SCOPED_TRACE(action->metaObject()->className());
             EXPECT_TRUE(handler->HandlesAction(action, grid));
-            SelectRows(*window, {});
+            NaxTest::MarkRows(*window, {});
             handler->UpdateAction(action, grid);
             EXPECT_EQ(action->isEnabled(), action == &selectAll) << "nothing marked";
-            SelectRows(*window, {"1"});
+            NaxTest::MarkRows(*window, {"1"});
             handler->UpdateAction(action, grid);
             EXPECT_EQ(action->isEnabled(), window == plain ? plainEnabled : listEnabled);
         }
