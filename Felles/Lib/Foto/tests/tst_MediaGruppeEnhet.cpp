@@ -34,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gmock/gmock.h>
 
 using NaxTest::Raises;
@@ -453,6 +454,63 @@ TEST_F(MediaGruppeEnhetTest, APickedPersonGoesIntoTheLinkRowAndANewOneToo)
               QStringLiteral("Åse O'Brien"));
 }
 
+TEST_F(MediaGruppeEnhetTest, APersonIsAddedOnlyOnceChosenAndACancelLeavesNothing)
+{
+    auto frame = Hosted();
+    frame->ShowMediaGroup(objectId);
+    // The second photograph's recording and version have no persons.
+    ASSERT_TRUE(frame->Master()->Locate("MEDIAGRUPPE_ENHETS_ID", secondGroup.toLongLong()));
+    const QString person = Stored("SELECT max(person_id) FROM nax_felles.felles__person WHERE museums_id = 1 OR museums_id IS NULL");
+    const QString name = Stored("SELECT navn FROM nax_felles.felles__person WHERE person_id = " + person);
+    const auto linked = [&](const char* table, const char* key, TOracleDataSet* parent) {
+        return Seen(QStringLiteral("SELECT string_agg(p.navn || '/' || r.navn, ',') FROM nax_felles.%1 op JOIN "
+                                   "nax_felles.felles__person p USING (person_id) JOIN nax_felles.felles__personrolle r "
+                                   "USING (personrolle_id) WHERE op.%2 = %3")
+                        .arg(QLatin1StringView(table), QLatin1StringView(key), parent->FieldByName(key)->AsString()));
+    };
+    NaxTest::MessageRecorder messages;
+    const auto add = [&](QToolButton* button, TNaxSearchDialog* search, const std::function<void()>& inSearch) {
+        QTimer::singleShot(0, [search, inSearch] {
+            EXPECT_TRUE(search->Window()->isVisible());
+            inSearch();
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    TNaxSearchDialog* search = frame->OpptakPersonSearchDialog;
+    const auto choose = [&] {
+        EXPECT_TRUE(search->DataSet()->Locate("PERSON_ID", person.toLongLong()));
+        search->Window()->accept();
+    };
+
+    add(frame->btnNyOpptakPerson, search, [&] { search->Window()->reject(); });
+    EXPECT_EQ(Rows(frame->grdOpptakPersoner), 0);
+    EXPECT_EQ(frame->dsetOpptakPerson->State(), dsBrowse);
+    EXPECT_FALSE(frame->acLagre->isEnabled()) << "a cancelled choice leaves nothing to save";
+    EXPECT_EQ(messages.texts, QStringList());
+
+    // The person chosen is stored in the first role of the recording process.
+    add(frame->btnNyOpptakPerson, search, choose);
+    EXPECT_EQ(messages.texts, QStringList());
+    EXPECT_EQ(linked("felles__opptak_person", "OPPTAKS_ID", frame->dsetOpptak_Mediaobjekt), name + "/fotograf");
+    EXPECT_EQ(frame->dsetOpptakPerson->State(), dsBrowse);
+    EXPECT_TRUE(frame->acLagre->isEnabled());
+    add(frame->btnNyOpptakPerson, search, choose);
+    EXPECT_EQ(messages.texts, QStringList {name + " er allerede med i denne rollen."});
+    EXPECT_EQ(Rows(frame->grdOpptakPersoner), 1);
+
+    // A person registered in the search of a version's persons, in the first role that is not the process's.
+    const auto previous = SetNaxDialogHook([](QDialog& dialog) {
+        auto& input = dynamic_cast<QInputDialog&>(dialog);
+        input.setTextValue(QStringLiteral("Åse O'Brien"));
+        input.accept();
+    });
+    TNaxSearchDialog* versionSearch = frame->MediaObjektPersonSearchDialog;
+    add(frame->btnNyMediaObjektPerson, versionSearch, [&] { versionSearch->CustomButtons().front()->Button()->click(); });
+    SetNaxDialogHook(previous);
+    EXPECT_EQ(linked("felles__objekt_person", "MEDIA_OBJEKT_ID", frame->dsetMediaObjekt), QStringLiteral("Åse O'Brien/motiv"));
+    EXPECT_EQ(messages.texts.size(), 1);
+}
+
 TEST_F(MediaGruppeEnhetTest, SelectedGroupsAreDraggedOntoAStamp)
 {
     auto frame = Hosted();
@@ -549,6 +607,8 @@ TEST_F(MediaGruppeEnhetTest, TheGuestReadsOnlyAndTheServerRefusesTheCalls)
     EXPECT_EQ(Rows(frame->grdMediagruppeEnheter), 2);
     for (QAction* action : {frame->acSettDefault, frame->acFjernKobling, frame->acSlettFoto, frame->acNyttFoto, frame->acLagre})
         EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+    EXPECT_FALSE(frame->btnNyOpptakPerson->isEnabled());
+    EXPECT_FALSE(frame->btnNyMediaObjektPerson->isEnabled());
     EXPECT_TRUE(frame->Master()->ReadOnly());
     EXPECT_EQ(frame->grdMediagruppeEnheter->editTriggers(), QAbstractItemView::NoEditTriggers);
 
