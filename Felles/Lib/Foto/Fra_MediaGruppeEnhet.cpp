@@ -110,11 +110,23 @@ TOracleDataSetModel* ModelOf(const QTableView* view)
     return static_cast<TOracleDataSetModel*>(view->model());
 }
 
+// Rows that a view may drag: a view starts a drag only from cells whose flags allow it, and
+// extends its selection instead. What is dragged is the view's to say.
+class TDraggableRowsModel final : public TOracleDataSetModel {
+public:
+    using TOracleDataSetModel::TOracleDataSetModel;
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        const Qt::ItemFlags flags = TOracleDataSetModel::flags(index);
+        return flags == Qt::NoItemFlags ? flags : flags | Qt::ItemIsDragEnabled;
+    }
+};
+
 // The grid over the dataset showing the columns in the order given, under their captions;
 // the others hidden.
-void BindGrid(QTableView* view, TOracleDataSet* dataSet, const QList<TColumn>& columns)
+void BindGrid(QTableView* view, TOracleDataSet* dataSet, const QList<TColumn>& columns, bool draggableRows = false)
 {
-    auto* model = new TOracleDataSetModel(dataSet, view);
+    auto* model = draggableRows ? new TDraggableRowsModel(dataSet, view) : new TOracleDataSetModel(dataSet, view);
     model->SetKeepColumnsOnReopen(true);
     view->setModel(model);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -682,7 +694,8 @@ void TfraMediaGruppeEnhet_Enkel::Init(std::shared_ptr<INaxDBServices> services, 
               {"TITTEL", QStringLiteral("Tittel"), false},
               {"KILDETYPE", QStringLiteral("KildeType")},
               {"BEREGNET_TITTEL", QStringLiteral("Beregnet tittel")},
-              {"SIDENR", QStringLiteral("Sidenr"), false}});
+              {"SIDENR", QStringLiteral("Sidenr"), false}},
+             true);
     m_groupModel = ModelOf(grdMediagruppeEnheter);
     auto* stamps = new TStampDelegate(m_groupModel, grdMediagruppeEnheter);
     const auto setStampDelegate = [this, stamps] {

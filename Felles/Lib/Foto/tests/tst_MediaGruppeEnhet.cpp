@@ -25,6 +25,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -511,23 +513,62 @@ TEST_F(MediaGruppeEnhetTest, APersonIsAddedOnlyOnceChosenAndACancelLeavesNothing
     EXPECT_EQ(messages.texts.size(), 1);
 }
 
-TEST_F(MediaGruppeEnhetTest, SelectedGroupsAreDraggedOntoAStamp)
+TEST_F(MediaGruppeEnhetTest, TheGridDragsItsSelectedGroupsOntoAStampThatLinksThem)
 {
     auto frame = Hosted();
     frame->ShowMediaGroup(objectId);
-    // Showing selects the current row; without a selection there is nothing to drag.
-    frame->grdMediagruppeEnheter->clearSelection();
-    EXPECT_EQ(frame->grdMediagruppeEnheter->CreateDragObject(), nullptr) << "nothing selected";
-    frame->grdMediagruppeEnheter->selectAll();
-    std::unique_ptr<TNaxTableObjectsDragObject> dragObject(frame->grdMediagruppeEnheter->CreateDragObject());
+    TNaxMediaGroupGrid* grid = frame->grdMediagruppeEnheter;
+    const auto* model = static_cast<TOracleDataSetModel*>(grid->model());
+    const int title = model->ColumnOf("TITTEL");
+    // The photographs' rows offer themselves to a drag; the other grids' rows do not.
+    EXPECT_TRUE(model->flags(model->index(0, title)) & Qt::ItemIsDragEnabled);
+    EXPECT_FALSE(frame->grdMediafiler->model()->flags(frame->grdMediafiler->model()->index(0, 0)) & Qt::ItemIsDragEnabled);
+
+    // Pressing the selected photograph and moving onto the next drags it: the selection stays as it was.
+    grid->selectRow(0);
+    QWidget* viewport = grid->viewport();
+    const QPoint from = grid->visualRect(model->index(0, title)).center();
+    const QPoint onto = grid->visualRect(model->index(1, title)).center();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    for (const QPoint to : {onto, onto + QPoint(0, 2)}) {
+        QMouseEvent move(QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &move);
+    }
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, onto);
+    EXPECT_EQ(grid->selectionModel()->selectedRows().size(), 1) << "the drag extended the selection";
+
+    // Without a selection there is nothing to drag.
+    grid->clearSelection();
+    EXPECT_EQ(grid->CreateDragObject(), nullptr) << "nothing selected";
+    grid->selectAll();
+    std::unique_ptr<TNaxTableObjectsDragObject> dragObject(grid->CreateDragObject());
     ASSERT_TRUE(dragObject);
     EXPECT_THAT(dragObject->GetObjectIDs(), ::testing::UnorderedElementsAre(firstGroup, secondGroup));
 
+    // Dropped on the stamp of a record without photographs, both are linked to it after the question.
+    THostViewer other;
+    other.objectId = Stored("SELECT min(g.gjenstandid) FROM nax_etno_gjenstand_o.gjenstand g WHERE NOT EXISTS (SELECT 1 FROM "
+                            "nax_felles.felles__mediagruppe_eobjekt e WHERE e.tabell_id = 1 AND e.rad_id = g.gjenstandid)");
+    const auto unlink = qScopeGuard([&] {
+        Stored("WITH d AS (DELETE FROM nax_felles.felles__mediagruppe_eobjekt WHERE tabell_id = 1 AND rad_id = " + other.objectId
+               + " RETURNING 1), u AS (UPDATE nax_etno_gjenstand_o.gjenstand SET mediagruppe_enhets_id = NULL WHERE gjenstandid = "
+               + other.objectId + " RETURNING 1) SELECT count(*) FROM d");
+    });
     TfraMiniBilde stamp;
-    stamp.Init(services, metaData->FindTableByID(kObjectTable), host.get());
-    QDragEnterEvent event(QPoint(5, 5), Qt::CopyAction, dragObject->CreateDrag()->mimeData(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&stamp, &event);
-    EXPECT_TRUE(event.isAccepted());
+    stamp.Init(services, metaData->FindTableByID(kObjectTable), &other);
+    const QMimeData* dragged = dragObject->CreateDrag()->mimeData();
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, dragged, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&stamp, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    NaxTest::MessageRecorder messages;
+    messages.answers = {mrYes};
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, dragged, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&stamp, &drop);
+    EXPECT_EQ(messages.texts, QStringList {"Er du sikker på at du ønsker å koble de 2 fotografiene til dette kortet?"});
+    EXPECT_EQ(Stored("SELECT string_agg(mediagruppe_enhets_id::text, ',' ORDER BY mediagruppe_enhets_id) FROM "
+                     "nax_felles.felles__mediagruppe_eobjekt WHERE tabell_id = 1 AND rad_id = " + other.objectId),
+              firstGroup + "," + secondGroup);
+    EXPECT_EQ(other.refreshes, 1);
 }
 
 TEST_F(MediaGruppeEnhetTest, TheTakeInRunsOnlyWithAScriptAFolderAndOnItsOwnSession)
