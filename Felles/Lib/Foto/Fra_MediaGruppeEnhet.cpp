@@ -22,6 +22,7 @@
 #include "OracleGridLink.h"
 #include "OracleLob.h"
 #include "OracleNavigator.h"
+#include "OracleUserAction.h"
 #include "ZyDBMisc.h"
 
 #include <QCheckBox>
@@ -40,10 +41,13 @@
 #include <QSet>
 #include <QSplitter>
 #include <QStyledItemDelegate>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -106,11 +110,23 @@ TOracleDataSetModel* ModelOf(const QTableView* view)
     return static_cast<TOracleDataSetModel*>(view->model());
 }
 
+// Rows that a view may drag: a view starts a drag only from cells whose flags allow it, and
+// extends its selection instead. What is dragged is the view's to say.
+class TDraggableRowsModel final : public TOracleDataSetModel {
+public:
+    using TOracleDataSetModel::TOracleDataSetModel;
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        const Qt::ItemFlags flags = TOracleDataSetModel::flags(index);
+        return flags == Qt::NoItemFlags ? flags : flags | Qt::ItemIsDragEnabled;
+    }
+};
+
 // The grid over the dataset showing the columns in the order given, under their captions;
 // the others hidden.
-void BindGrid(QTableView* view, TOracleDataSet* dataSet, const QList<TColumn>& columns)
+void BindGrid(QTableView* view, TOracleDataSet* dataSet, const QList<TColumn>& columns, bool draggableRows = false)
 {
-    auto* model = new TOracleDataSetModel(dataSet, view);
+    auto* model = draggableRows ? new TDraggableRowsModel(dataSet, view) : new TOracleDataSetModel(dataSet, view);
     model->SetKeepColumnsOnReopen(true);
     view->setModel(model);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -174,7 +190,7 @@ void ReportCameraProblemOnce(const QString& message)
 
 TNaxPersonGridDatasetAndSearchDialogController::TNaxPersonGridDatasetAndSearchDialogController(
     std::shared_ptr<INaxDBServices> services, TNaxSearchDialog* dialog, QTableView* grid, TOracleDataSet* dataSet,
-    QString idField, QString nameField, int museumId, QString column)
+    QString idField, QString nameField, int museumId, QString column, bool processRoles)
     : m_services(std::move(services)),
       m_dialog(dialog),
       m_grid(grid),
@@ -182,7 +198,8 @@ TNaxPersonGridDatasetAndSearchDialogController::TNaxPersonGridDatasetAndSearchDi
       m_idField(std::move(idField)),
       m_nameField(std::move(nameField)),
       m_museumId(museumId),
-      m_column(std::move(column))
+      m_column(std::move(column)),
+      m_processRoles(processRoles)
 {
     NAX_ASSERT(m_services && m_dialog && m_grid && m_dataSet && !m_idField.isEmpty() && !m_nameField.isEmpty());
     TOracleDataSetModel* model = Model();
@@ -196,7 +213,8 @@ TNaxPersonGridDatasetAndSearchDialogController::TNaxPersonGridDatasetAndSearchDi
         PickPerson(validation.value.toString());
     });
     model->SetFieldHooks(m_column, hooks);
-    NaxSetUpPersonSearch(*m_dialog, m_services, m_museumId, [this](qint64 id, const QString& name) { SetPerson(id, name); });
+    NaxSetUpPersonSearch(*m_dialog, m_services, m_museumId,
+                         [this](qint64 id, const QString& name) { m_registered = TPerson {id, name}; });
     m_grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
     m_grid->setTabKeyNavigation(true);
 }
@@ -213,20 +231,62 @@ TOracleDataSetModel* TNaxPersonGridDatasetAndSearchDialogController::Model() con
     return qobject_cast<TOracleDataSetModel*>(m_grid->model());
 }
 
-void TNaxPersonGridDatasetAndSearchDialogController::PickPerson(const QString& searchText)
+std::optional<TNaxPersonGridDatasetAndSearchDialogController::TPerson>
+TNaxPersonGridDatasetAndSearchDialogController::Search(const QString& searchText)
 {
+    m_registered.reset();
     m_dialog->SetSearchText(searchText);
-    if (!m_dialog->Execute())
-        return;
-    SetPerson(m_dialog->GetValue(QStringLiteral("PERSON_ID")).toLongLong(), m_dialog->GetValue(QStringLiteral("NAVN")).toString());
+    if (m_dialog->Execute())
+        return TPerson {m_dialog->GetValue(QStringLiteral("PERSON_ID")).toLongLong(),
+                        m_dialog->GetValue(QStringLiteral("NAVN")).toString()};
+    return std::exchange(m_registered, std::nullopt);
 }
 
-void TNaxPersonGridDatasetAndSearchDialogController::SetPerson(qint64 id, const QString& name)
+void TNaxPersonGridDatasetAndSearchDialogController::PickPerson(const QString& searchText)
+{
+    if (const std::optional<TPerson> person = Search(searchText))
+        SetPerson(*person);
+}
+
+void TNaxPersonGridDatasetAndSearchDialogController::AddPerson()
+{
+    const std::optional<TPerson> person = Search(QString());
+    if (!person)
+        return;
+    const qint64 role = DefaultRole();
+    const TOracleField& id = *m_dataSet->FieldByName(m_idField);
+    const TOracleField& roleField = *m_dataSet->FieldByName(kRoleField);
+    for (int row = 0; row < m_dataSet->RowCount(); ++row)
+        if (m_dataSet->RowValue(row, id).toLongLong() == person->id && m_dataSet->RowValue(row, roleField).toLongLong() == role)
+            throw Exception(QStringLiteral("%1 er allerede med i denne rollen.").arg(person->name));
+    m_dataSet->Insert();
+    try {
+        SetPerson(*person);
+        m_dataSet->FieldByName(kRoleField)->SetValue(role);
+        m_dataSet->Post();
+    } catch (...) {
+        m_dataSet->Cancel();
+        throw;
+    }
+}
+
+qint64 TNaxPersonGridDatasetAndSearchDialogController::DefaultRole() const
+{
+    const qint64 role = m_services->SelectInteger(
+        QStringLiteral("SELECT PERSONROLLE_ID FROM FELLES__PERSONROLLE ORDER BY CASE WHEN ER_PROSESS_RELATERT = :kind "
+                       "THEN 0 ELSE 1 END, PERSONROLLE_ID"),
+        {{QStringLiteral("kind"), m_processRoles ? QStringLiteral("1") : QStringLiteral("0")}}, 0);
+    if (role == 0)
+        throw Exception(QStringLiteral("Det finnes ingen personroller å gi personen."));
+    return role;
+}
+
+void TNaxPersonGridDatasetAndSearchDialogController::SetPerson(const TPerson& person)
 {
     if (m_dataSet->State() == dsBrowse)
         m_dataSet->Edit();
-    m_dataSet->FieldByName(m_idField)->SetValue(id);
-    m_dataSet->FieldByName(m_nameField)->SetValue(name);
+    m_dataSet->FieldByName(m_idField)->SetValue(person.id);
+    m_dataSet->FieldByName(m_nameField)->SetValue(person.name);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -458,8 +518,19 @@ void TfraMediaGruppeEnhet_Enkel::CreateScreen()
         auto* navigator = new TOracleNavigator(box);
         navigator->setObjectName(QStringLiteral("nav") + QString::fromLatin1(name).mid(3));
         navigator->SetDataSet(dataSet);
-        navigator->SetVisibleButtons({TOracleNavigator::nbInsert, TOracleNavigator::nbDelete});
-        boxLayout->addWidget(navigator);
+        navigator->SetVisibleButtons({TOracleNavigator::nbDelete});
+        // An empty row would wait for a person the server requires; "Ny" chooses one first.
+        auto* add = new QToolButton(box);
+        add->setObjectName(QStringLiteral("btnNy") + QString::fromLatin1(name).mid(3));
+        add->setText(QStringLiteral("Ny"));
+        add->setToolTip(QStringLiteral("Legg til en person"));
+        add->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
+        add->setAutoRaise(true);
+        auto* buttons = new QHBoxLayout;
+        buttons->setSpacing(1);
+        buttons->addWidget(add);
+        buttons->addWidget(navigator, 1);
+        boxLayout->addLayout(buttons);
         auto* grid = new QTableView(box);
         grid->setObjectName(QString::fromLatin1(name));
         BindGrid(grid, dataSet,
@@ -477,7 +548,7 @@ void TfraMediaGruppeEnhet_Enkel::CreateScreen()
         };
         connect(grid->model(), &QAbstractItemModel::modelReset, grid, setRoleDelegate);
         boxLayout->addWidget(grid);
-        return std::pair {box, grid};
+        return std::tuple {box, grid, add};
     };
 
     // A page of one dataset's fields above the grid of its persons.
@@ -492,16 +563,16 @@ void TfraMediaGruppeEnhet_Enkel::CreateScreen()
         for (const auto& [fieldCaption, field] : fields)
             LinkedEdit(form, QString::fromUtf8(fieldCaption), dataSet, field);
         pageLayout->addLayout(form);
-        auto [box, grid] = personGrid(page, gridName, persons, personsCaption);
+        auto [box, grid, add] = personGrid(page, gridName, persons, personsCaption);
         pageLayout->addWidget(box, 1);
         pcSider->addTab(page, caption);
-        return grid;
+        return std::pair {grid, add};
     };
-    grdOpptakPersoner = dataPage(tsOpptaksdata, "tsOpptaksdata", QStringLiteral("Opptaksdata"), dsetOpptak,
+    std::tie(grdOpptakPersoner, btnNyOpptakPerson) = dataPage(tsOpptaksdata, "tsOpptaksdata", QStringLiteral("Opptaksdata"), dsetOpptak,
                                  {{"Opptaksdato", "OPPTAKSDATO"}, {"Opptaksenhet", "OPPTAKSENHET"},
                                   {"Enhetsinnstillinger", "ENHETSINNSTILLINGER"}, {"Programvare", "PROGRAMVARE"}},
                                  "grdOpptakPersoner", dsetOpptakPerson, QStringLiteral("Personer relatert til opptaksprosessen"));
-    grdMediaObjektPersoner = dataPage(
+    std::tie(grdMediaObjektPersoner, btnNyMediaObjektPerson) = dataPage(
         tsMediaobjektdata, "tsMediaobjektdata", QStringLiteral("Mediaobjektdata"), dsetMediaObjekt,
         {{"Klausul", "KLAUSUL"}, {"Tilstand", "TILSTAND"}, {"ID i samling", "ID_I_SAMLING"}, {"SamlingsID", "SAMLINGSID"},
          {"MagasinplassID", "MAGASINPLASSID"}, {"Format", "FORMAT"}, {"Original Kildehenvisning", "ORIGINAL_KILDEHENVISNING"},
@@ -598,10 +669,13 @@ void TfraMediaGruppeEnhet_Enkel::Init(std::shared_ptr<INaxDBServices> services, 
     const int museumId = m_recordTable->GetPhotoBaseID();
     m_opptakPersoner = std::make_unique<TNaxPersonGridDatasetAndSearchDialogController>(
         m_services, OpptakPersonSearchDialog, grdOpptakPersoner, dsetOpptakPerson, kLinkPersonId, QStringLiteral("NAVN"),
-        museumId, QStringLiteral("NAVN"));
+        museumId, QStringLiteral("NAVN"), true);
     m_mediaObjektPersoner = std::make_unique<TNaxPersonGridDatasetAndSearchDialogController>(
         m_services, MediaObjektPersonSearchDialog, grdMediaObjektPersoner, dsetMediaObjektPerson, kLinkPersonId,
-        QStringLiteral("NAVN"), museumId, QStringLiteral("NAVN"));
+        QStringLiteral("NAVN"), museumId, QStringLiteral("NAVN"), false);
+    for (const auto& [button, persons] : {std::pair {btnNyOpptakPerson, m_opptakPersoner.get()},
+                                          std::pair {btnNyMediaObjektPerson, m_mediaObjektPersoner.get()}})
+        connect(button, &QToolButton::clicked, this, [persons] { OracleRunUserAction([persons] { persons->AddPerson(); }); });
 
     m_mediagruppeTable = m_recordTable->GetMetaData()->FindFirstTableByName(kMediagruppeTable, QString());
     if (!m_mediagruppeTable)
@@ -620,7 +694,8 @@ void TfraMediaGruppeEnhet_Enkel::Init(std::shared_ptr<INaxDBServices> services, 
               {"TITTEL", QStringLiteral("Tittel"), false},
               {"KILDETYPE", QStringLiteral("KildeType")},
               {"BEREGNET_TITTEL", QStringLiteral("Beregnet tittel")},
-              {"SIDENR", QStringLiteral("Sidenr"), false}});
+              {"SIDENR", QStringLiteral("Sidenr"), false}},
+             true);
     m_groupModel = ModelOf(grdMediagruppeEnheter);
     auto* stamps = new TStampDelegate(m_groupModel, grdMediagruppeEnheter);
     const auto setStampDelegate = [this, stamps] {
@@ -782,13 +857,18 @@ void TfraMediaGruppeEnhet_Enkel::Save()
 void TfraMediaGruppeEnhet_Enkel::UpdateActions()
 {
     const bool initialised = m_initialised && m_services;
-    const bool hasRows = initialised && m_master && m_master->Active() && !m_master->IsEmpty();
+    const auto hasRows = [initialised](const TOracleDataSet* dataSet) {
+        return initialised && dataSet && dataSet->Active() && !dataSet->IsEmpty();
+    };
     const bool write = initialised && m_editRight;
+    // A person belongs to a recording, or a version, that is there.
+    btnNyOpptakPerson->setEnabled(write && hasRows(dsetOpptak_Mediaobjekt));
+    btnNyMediaObjektPerson->setEnabled(write && hasRows(dsetMediaObjekt));
     acLagre->setEnabled(write && m_services->HasPendingChanges(this, true));
     acNyttFoto->setEnabled(write && m_hostViewer && m_handler && m_hostViewer->HasObject());
-    acSettDefault->setEnabled(write && hasRows);
-    acFjernKobling->setEnabled(write && hasRows);
-    acSlettFoto->setEnabled(write && hasRows);
+    acSettDefault->setEnabled(write && hasRows(m_master));
+    acFjernKobling->setEnabled(write && hasRows(m_master));
+    acSlettFoto->setEnabled(write && hasRows(m_master));
 }
 
 void TfraMediaGruppeEnhet_Enkel::UpdateAnalogPage()

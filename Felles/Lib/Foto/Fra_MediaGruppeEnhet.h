@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTableView>
 #include <memory>
+#include <optional>
 
 class INaxCaptureOne;
 class INaxDBServices;
@@ -17,6 +18,7 @@ class QComboBox;
 class QLineEdit;
 class QTabWidget;
 class QToolBar;
+class QToolButton;
 class TMediaFileUtilities;
 class TNaxMetaData_Table;
 class TNaxSearchDialog;
@@ -30,18 +32,33 @@ class TOracleDataSetModel;
 // Person" registers a person of the museum and puts it into the row the same way.
 class TNaxPersonGridDatasetAndSearchDialogController {
 public:
+    // processRoles: the grid's persons take part in the recording process (the photographer,
+    // say), not in what the picture is of; a new row's role is the first of its kind.
     TNaxPersonGridDatasetAndSearchDialogController(std::shared_ptr<INaxDBServices> services, TNaxSearchDialog* dialog,
                                                    QTableView* grid, TOracleDataSet* dataSet, QString idField,
-                                                   QString nameField, int museumId, QString column);
+                                                   QString nameField, int museumId, QString column, bool processRoles);
     ~TNaxPersonGridDatasetAndSearchDialogController();
     TNaxPersonGridDatasetAndSearchDialogController(const TNaxPersonGridDatasetAndSearchDialogController&) = delete;
     TNaxPersonGridDatasetAndSearchDialogController& operator=(const TNaxPersonGridDatasetAndSearchDialogController&) = delete;
 
     // Searches with the text, and on OK writes the chosen person into the current row.
     void PickPerson(const QString& searchText);
+    // Searches, and only for a person chosen (or registered) adds a row with the default role,
+    // posted at once; a cancelled search leaves no row. A person already there in that role
+    // is refused.
+    void AddPerson();
+
+    static inline const QString kRoleField = QStringLiteral("PERSONROLLE_ID");
 
 private:
-    void SetPerson(qint64 id, const QString& name);
+    struct TPerson {
+        qint64 id;
+        QString name;
+    };
+    // The person chosen, or registered with "Ny Person"; none when the search was cancelled.
+    std::optional<TPerson> Search(const QString& searchText);
+    void SetPerson(const TPerson& person);
+    qint64 DefaultRole() const;
     TOracleDataSetModel* Model() const;
 
     std::shared_ptr<INaxDBServices> m_services;
@@ -52,6 +69,8 @@ private:
     QString m_nameField;
     int m_museumId;
     QString m_column;
+    bool m_processRoles;
+    std::optional<TPerson> m_registered;
 };
 
 // The grid of media groups, which drags the selected groups as objects of the media-group
@@ -164,6 +183,9 @@ public:
     QTableView* grdMediafiler;
     QTableView* grdOpptakPersoner;
     QTableView* grdMediaObjektPersoner;
+    // "Ny" beside each person grid: a person is added by choosing one.
+    QToolButton* btnNyOpptakPerson;
+    QToolButton* btnNyMediaObjektPerson;
     QTabWidget* pcSider;
     QWidget* tsOpptaksdata;
     QWidget* tsMediaobjektdata;

@@ -7,6 +7,7 @@
 #include "NaxException.h"
 
 #include <QDate>
+#include <QDomDocument>
 #include <QDomElement>
 #include <QRegularExpression>
 
@@ -145,6 +146,18 @@ QString NaxBuildProcessScript(TFotoOppsettDataObjekt& digital, TFotoOppsettDataO
     TNaxManualXMLWriter writer;
     NaxWriteProcessScript(writer, digital, analog);
     return writer.GetText();
+}
+
+QString NaxProcessScriptWithRecordingDate(const QString& script, const QDateTime& date)
+{
+    QDomDocument document;
+    if (!date.isValid() || !document.setContent(script) || document.documentElement().tagName() != kImage)
+        return script;
+    QDomElement recording = XDomFindChildElement(document.documentElement(), kImage);
+    if (recording.isNull())
+        recording = document.documentElement();
+    recording.setAttribute(QStringLiteral("dato"), date.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    return document.toString(-1);
 }
 
 void NaxLoadProcessScript(const QString& text, TFotoOppsettDataObjekt& digital, TFotoOppsettDataObjekt& analog)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QLocale>
 #include <QString>
 
@@ -66,6 +67,12 @@ QString NaxProcessScriptDate(const QString& typed, const QLocale& locale);
 void NaxWriteProcessScript(INaxManualXMLWriter& writer, TFotoOppsettDataObjekt& digital,
                            TFotoOppsettDataObjekt& analog);
 QString NaxBuildProcessScript(TFotoOppsettDataObjekt& digital, TFotoOppsettDataObjekt& analog);
+
+// The script with the recording date (to the second) on the element the recording is made
+// from: the nested digital copy when there is one, else the one element. A date the script
+// carried is replaced: one script serves a whole studio's photographs. A text that is no
+// script, or an invalid date, gives the script unchanged, for the server to judge.
+QString NaxProcessScriptWithRecordingDate(const QString& script, const QDateTime& date);
 
 // Reads a script (or a setup file's text) into the two setups, each keeping its kind. A text
 // that cannot be read leaves both setups cleared and raises, saying what is wrong.

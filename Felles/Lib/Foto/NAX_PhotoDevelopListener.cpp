@@ -2,10 +2,12 @@
 
 #include "NAX_Basis.h"
 #include "NAX_DBServices.h"
+#include "NAX_FotoOppsett.h"
 #include "NAX_MediaFileUtilities.h"
 #include "NAX_MetaDataTable.h"
 #include "NAX_PhotoUploader.h"
 #include "NAX_ProgressDialog.h"
+#include "NAX_RecordingDate.h"
 #include "NaxDirectoryWatch.h"
 #include "NaxException.h"
 #include "OracleError.h"
@@ -351,10 +353,11 @@ void TNaxPhotoDevelopDirectoryListener::takeIn(const QString& file, const QStrin
         cancelled = true;
         m_session->BreakExecution();
     });
+    const QString script = NaxProcessScriptWithRecordingDate(m_processScript, NaxRecordingDate(temporary));
     const INaxWait wait = NaxWaitManager().CreateWait();
     progress.SetVisible(true);
     try {
-        RunOffTheGuiThread(*m_session, progress, [&] { store(file, *developed, *rawFile, recordId); });
+        RunOffTheGuiThread(*m_session, progress, [&] { store(file, *developed, *rawFile, recordId, script); });
     } catch (...) {
         m_services->Rollback();
         if (cancelled)
@@ -364,7 +367,7 @@ void TNaxPhotoDevelopDirectoryListener::takeIn(const QString& file, const QStrin
 }
 
 void TNaxPhotoDevelopDirectoryListener::store(const QString& file, QIODevice& developed, QIODevice& raw,
-                                              const QString& recordId)
+                                              const QString& recordId, const QString& script)
 {
     const qint64 sheetId = m_services->SelectInteger(
         QStringLiteral("SELECT ") + m_photoCardTable->GetSchemaName() + QStringLiteral(".fotoark_id_seq.nextval from dual"), 0);
@@ -374,7 +377,7 @@ void TNaxPhotoDevelopDirectoryListener::store(const QString& file, QIODevice& de
                             + QStringLiteral(" (FOTOARK_ID, filmnr) VALUES(l_fotoarkid, :filmnr);end;"),
                         {{QStringLiteral("id"), sheetId}, {QStringLiteral("filmnr"), QFileInfo(file).fileName()}}, false);
     const qint64 mediaFileId = UploadStreamForRow(developed, file, m_services, m_photoCardTable, QString::number(sheetId),
-                                                  m_processScript, false);
+                                                  script, false);
     const QString serverRaw = m_package->GET_DEST_PATH(kRawPhotoFormatID, m_photoCardTable->GetTableID()).toString();
     WriteStreamToServerFile(*m_services, raw, serverRaw);
     m_package->SET_FILE_AS_MEDIASRC(serverRaw, mediaFileId, kRawPhotoFormatID, m_photoCardTable->GetSchemaName());

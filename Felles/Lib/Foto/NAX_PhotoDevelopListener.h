@@ -31,7 +31,8 @@ struct TNaxDevelopFolders {
 
 // Takes every developed picture (JPEG, PNG, TIFF, BMP) written into the develop folder in for the record the host
 // viewer shows: a new photo sheet with the file's name, the file uploaded for it with the
-// upload script, the raw file of the same base name as a further source of that media file,
+// upload script, its recording dated as the picture's own data say (else by the file's
+// time), the raw file of the same base name as a further source of that media file,
 // the sheet's media-group links copied to the shown record, one commit, and the developed
 // file moved to the transferred folder. The raw file stays where it is.
 //
@@ -75,8 +76,9 @@ private:
     // The file's work, on a thread of its own, while a progress window names the file and
     // offers to cancel; a failure rolls the work back.
     void takeIn(const QString& file, const QString& temporary, const QString& raw, const QString& recordId);
-    // The file's work itself, committed.
-    void store(const QString& file, QIODevice& developed, QIODevice& raw, const QString& recordId);
+    // The file's work itself, with the script that goes with it, committed.
+    void store(const QString& file, QIODevice& developed, QIODevice& raw, const QString& recordId,
+               const QString& script);
     // The develop folder's pictures; the other files are named on the status line.
     QStringList developedFiles();
     QString RefusedFolder() const;

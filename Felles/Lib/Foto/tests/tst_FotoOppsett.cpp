@@ -7,6 +7,7 @@
 #include "NaxTestConnection.h"
 #include "NaxTestDatabase.h"
 
+#include <QDomDocument>
 #include <gmock/gmock.h>
 
 namespace {
@@ -156,6 +157,40 @@ TEST_F(FotoOppsettTest, AnUnreadableDateStopsTheScript)
     digital.Date = QStringLiteral("1.2.65");
     EXPECT_THAT([&] { NaxBuildProcessScript(digital, analog); },
                 Raises(QStringLiteral("Opptaksdato er ikke en gyldig dato: 1.2.65")));
+}
+
+TEST(FotoOppsettScript, TheRecordingDateGoesOnTheElementTheRecordingIsMadeFrom)
+{
+    const QDateTime date(QDate(2019, 6, 14), QTime(10, 31, 5));
+    const QString digital = QStringLiteral("<IMAGE type=\"Digital_Foto\" person_id=\"4\" dato=\"2001-01-01\">\r\n</IMAGE>");
+    const QString analog = QStringLiteral("<IMAGE type=\"Analog_Foto\" dato=\"1961-03-05\">\r\n <IMAGE "
+                                          "type=\"Digital_Kopi\">\r\n </IMAGE>\r\n</IMAGE>");
+    // The outer element's and the nested one's dates, and a person to show nothing else changed.
+    const auto read = [](const QString& script) {
+        QDomDocument document;
+        if (!document.setContent(script))
+            return QStringList {script};
+        const QDomElement outer = document.documentElement();
+        const QDomElement nested = outer.firstChildElement(QStringLiteral("IMAGE"));
+        return QStringList {outer.attribute(QStringLiteral("dato"), QStringLiteral("-")),
+                            nested.attribute(QStringLiteral("dato"), QStringLiteral("-")),
+                            outer.attribute(QStringLiteral("person_id"), QStringLiteral("-"))};
+    };
+    const struct {
+        const char* name;
+        QString script;
+        QDateTime date;
+        QStringList expected;
+    } cases[] = {
+        {"a digital original: its own date replaced", digital, date, {"2019-06-14 10:31:05", "-", "4"}},
+        {"an analog original: its digital copy's", analog, date, {"1961-03-05", "2019-06-14 10:31:05", "-"}},
+        {"no date: unchanged", digital, QDateTime(), read(digital)},
+        {"no script: unchanged", QStringLiteral("<IMAGE"), date, {QStringLiteral("<IMAGE")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(read(NaxProcessScriptWithRecordingDate(c.script, c.date)), c.expected);
+    }
 }
 
 TEST_F(FotoOppsettTest, ASavedSetupLoadsAgainWithoutItsDate)

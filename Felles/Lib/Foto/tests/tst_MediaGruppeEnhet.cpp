@@ -25,6 +25,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -34,6 +36,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gmock/gmock.h>
 
 using NaxTest::Raises;
@@ -453,23 +456,119 @@ TEST_F(MediaGruppeEnhetTest, APickedPersonGoesIntoTheLinkRowAndANewOneToo)
               QStringLiteral("Åse O'Brien"));
 }
 
-TEST_F(MediaGruppeEnhetTest, SelectedGroupsAreDraggedOntoAStamp)
+TEST_F(MediaGruppeEnhetTest, APersonIsAddedOnlyOnceChosenAndACancelLeavesNothing)
 {
     auto frame = Hosted();
     frame->ShowMediaGroup(objectId);
-    // Showing selects the current row; without a selection there is nothing to drag.
-    frame->grdMediagruppeEnheter->clearSelection();
-    EXPECT_EQ(frame->grdMediagruppeEnheter->CreateDragObject(), nullptr) << "nothing selected";
-    frame->grdMediagruppeEnheter->selectAll();
-    std::unique_ptr<TNaxTableObjectsDragObject> dragObject(frame->grdMediagruppeEnheter->CreateDragObject());
+    // The second photograph's recording and version have no persons.
+    ASSERT_TRUE(frame->Master()->Locate("MEDIAGRUPPE_ENHETS_ID", secondGroup.toLongLong()));
+    const QString person = Stored("SELECT max(person_id) FROM nax_felles.felles__person WHERE museums_id = 1 OR museums_id IS NULL");
+    const QString name = Stored("SELECT navn FROM nax_felles.felles__person WHERE person_id = " + person);
+    const auto linked = [&](const char* table, const char* key, TOracleDataSet* parent) {
+        return Seen(QStringLiteral("SELECT string_agg(p.navn || '/' || r.navn, ',') FROM nax_felles.%1 op JOIN "
+                                   "nax_felles.felles__person p USING (person_id) JOIN nax_felles.felles__personrolle r "
+                                   "USING (personrolle_id) WHERE op.%2 = %3")
+                        .arg(QLatin1StringView(table), QLatin1StringView(key), parent->FieldByName(key)->AsString()));
+    };
+    NaxTest::MessageRecorder messages;
+    const auto add = [&](QToolButton* button, TNaxSearchDialog* search, const std::function<void()>& inSearch) {
+        QTimer::singleShot(0, [search, inSearch] {
+            EXPECT_TRUE(search->Window()->isVisible());
+            inSearch();
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    TNaxSearchDialog* search = frame->OpptakPersonSearchDialog;
+    const auto choose = [&] {
+        EXPECT_TRUE(search->DataSet()->Locate("PERSON_ID", person.toLongLong()));
+        search->Window()->accept();
+    };
+
+    add(frame->btnNyOpptakPerson, search, [&] { search->Window()->reject(); });
+    EXPECT_EQ(Rows(frame->grdOpptakPersoner), 0);
+    EXPECT_EQ(frame->dsetOpptakPerson->State(), dsBrowse);
+    EXPECT_FALSE(frame->acLagre->isEnabled()) << "a cancelled choice leaves nothing to save";
+    EXPECT_EQ(messages.texts, QStringList());
+
+    // The person chosen is stored in the first role of the recording process.
+    add(frame->btnNyOpptakPerson, search, choose);
+    EXPECT_EQ(messages.texts, QStringList());
+    EXPECT_EQ(linked("felles__opptak_person", "OPPTAKS_ID", frame->dsetOpptak_Mediaobjekt), name + "/fotograf");
+    EXPECT_EQ(frame->dsetOpptakPerson->State(), dsBrowse);
+    EXPECT_TRUE(frame->acLagre->isEnabled());
+    add(frame->btnNyOpptakPerson, search, choose);
+    EXPECT_EQ(messages.texts, QStringList {name + " er allerede med i denne rollen."});
+    EXPECT_EQ(Rows(frame->grdOpptakPersoner), 1);
+
+    // A person registered in the search of a version's persons, in the first role that is not the process's.
+    const auto previous = SetNaxDialogHook([](QDialog& dialog) {
+        auto& input = dynamic_cast<QInputDialog&>(dialog);
+        input.setTextValue(QStringLiteral("Åse O'Brien"));
+        input.accept();
+    });
+    TNaxSearchDialog* versionSearch = frame->MediaObjektPersonSearchDialog;
+    add(frame->btnNyMediaObjektPerson, versionSearch, [&] { versionSearch->CustomButtons().front()->Button()->click(); });
+    SetNaxDialogHook(previous);
+    EXPECT_EQ(linked("felles__objekt_person", "MEDIA_OBJEKT_ID", frame->dsetMediaObjekt), QStringLiteral("Åse O'Brien/motiv"));
+    EXPECT_EQ(messages.texts.size(), 1);
+}
+
+TEST_F(MediaGruppeEnhetTest, TheGridDragsItsSelectedGroupsOntoAStampThatLinksThem)
+{
+    auto frame = Hosted();
+    frame->ShowMediaGroup(objectId);
+    TNaxMediaGroupGrid* grid = frame->grdMediagruppeEnheter;
+    const auto* model = static_cast<TOracleDataSetModel*>(grid->model());
+    const int title = model->ColumnOf("TITTEL");
+    // The photographs' rows offer themselves to a drag; the other grids' rows do not.
+    EXPECT_TRUE(model->flags(model->index(0, title)) & Qt::ItemIsDragEnabled);
+    EXPECT_FALSE(frame->grdMediafiler->model()->flags(frame->grdMediafiler->model()->index(0, 0)) & Qt::ItemIsDragEnabled);
+
+    // Pressing the selected photograph and moving onto the next drags it: the selection stays as it was.
+    grid->selectRow(0);
+    QWidget* viewport = grid->viewport();
+    const QPoint from = grid->visualRect(model->index(0, title)).center();
+    const QPoint onto = grid->visualRect(model->index(1, title)).center();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    for (const QPoint to : {onto, onto + QPoint(0, 2)}) {
+        QMouseEvent move(QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &move);
+    }
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, onto);
+    EXPECT_EQ(grid->selectionModel()->selectedRows().size(), 1) << "the drag extended the selection";
+
+    // Without a selection there is nothing to drag.
+    grid->clearSelection();
+    EXPECT_EQ(grid->CreateDragObject(), nullptr) << "nothing selected";
+    grid->selectAll();
+    std::unique_ptr<TNaxTableObjectsDragObject> dragObject(grid->CreateDragObject());
     ASSERT_TRUE(dragObject);
     EXPECT_THAT(dragObject->GetObjectIDs(), ::testing::UnorderedElementsAre(firstGroup, secondGroup));
 
+    // Dropped on the stamp of a record without photographs, both are linked to it after the question.
+    THostViewer other;
+    other.objectId = Stored("SELECT min(g.gjenstandid) FROM nax_etno_gjenstand_o.gjenstand g WHERE NOT EXISTS (SELECT 1 FROM "
+                            "nax_felles.felles__mediagruppe_eobjekt e WHERE e.tabell_id = 1 AND e.rad_id = g.gjenstandid)");
+    const auto unlink = qScopeGuard([&] {
+        Stored("WITH d AS (DELETE FROM nax_felles.felles__mediagruppe_eobjekt WHERE tabell_id = 1 AND rad_id = " + other.objectId
+               + " RETURNING 1), u AS (UPDATE nax_etno_gjenstand_o.gjenstand SET mediagruppe_enhets_id = NULL WHERE gjenstandid = "
+               + other.objectId + " RETURNING 1) SELECT count(*) FROM d");
+    });
     TfraMiniBilde stamp;
-    stamp.Init(services, metaData->FindTableByID(kObjectTable), host.get());
-    QDragEnterEvent event(QPoint(5, 5), Qt::CopyAction, dragObject->CreateDrag()->mimeData(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&stamp, &event);
-    EXPECT_TRUE(event.isAccepted());
+    stamp.Init(services, metaData->FindTableByID(kObjectTable), &other);
+    const QMimeData* dragged = dragObject->CreateDrag()->mimeData();
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, dragged, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&stamp, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    NaxTest::MessageRecorder messages;
+    messages.answers = {mrYes};
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, dragged, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&stamp, &drop);
+    EXPECT_EQ(messages.texts, QStringList {"Er du sikker på at du ønsker å koble de 2 fotografiene til dette kortet?"});
+    EXPECT_EQ(Stored("SELECT string_agg(mediagruppe_enhets_id::text, ',' ORDER BY mediagruppe_enhets_id) FROM "
+                     "nax_felles.felles__mediagruppe_eobjekt WHERE tabell_id = 1 AND rad_id = " + other.objectId),
+              firstGroup + "," + secondGroup);
+    EXPECT_EQ(other.refreshes, 1);
 }
 
 TEST_F(MediaGruppeEnhetTest, TheTakeInRunsOnlyWithAScriptAFolderAndOnItsOwnSession)
@@ -549,6 +648,8 @@ TEST_F(MediaGruppeEnhetTest, TheGuestReadsOnlyAndTheServerRefusesTheCalls)
     EXPECT_EQ(Rows(frame->grdMediagruppeEnheter), 2);
     for (QAction* action : {frame->acSettDefault, frame->acFjernKobling, frame->acSlettFoto, frame->acNyttFoto, frame->acLagre})
         EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+    EXPECT_FALSE(frame->btnNyOpptakPerson->isEnabled());
+    EXPECT_FALSE(frame->btnNyMediaObjektPerson->isEnabled());
     EXPECT_TRUE(frame->Master()->ReadOnly());
     EXPECT_EQ(frame->grdMediagruppeEnheter->editTriggers(), QAbstractItemView::NoEditTriggers);
 

@@ -1,3 +1,4 @@
+#include "ExifPictures.h"
 #include "FotoDatabaseTest.h"
 #include "NAX_CaptureOne.h"
 #include "NAX_MetaDataTable.h"
@@ -69,13 +70,19 @@ protected:
     QString Folder(const char* name) const { return QDir(folder.path()).filePath(QString::fromLatin1(name)); }
     QString Developed(const QString& name) const { return QDir(folders.develop).filePath(name); }
 
-    // A developed picture in the format of its name and, unless rawName is empty, its raw file: bytes that no picture
-    // reader opens, as a camera's raw file.
-    void Develop(const QString& name, const QString& rawName)
+    // A developed picture in the format of its name (or these bytes) and, unless rawName is empty, its raw file: bytes
+    // that no picture reader opens, as a camera's raw file.
+    void Develop(const QString& name, const QString& rawName, const QByteArray& bytes = {})
     {
         QImage picture(48, 32, QImage::Format_RGB32);
         picture.fill(Qt::darkYellow);
-        ASSERT_TRUE(picture.save(Developed(name)));
+        if (bytes.isEmpty()) {
+            ASSERT_TRUE(picture.save(Developed(name)));
+        } else {
+            QFile file(Developed(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
         if (!rawName.isEmpty()) {
             QFile raw(QDir(folders.raw).filePath(rawName));
             ASSERT_TRUE(raw.open(QIODevice::WriteOnly));
@@ -158,6 +165,32 @@ TEST_F(PhotoDevelopListenerTest, ADevelopedFileIsTakenInWithItsRawFileOnASession
     EXPECT_EQ(Value(QStringLiteral("select tilstandskommentar from gjenstand where gjenstandid = ") + object),
               QStringLiteral("ulagret"));
     services->Rollback();
+}
+
+TEST_F(PhotoDevelopListenerTest, ATakenInPhotographIsDatedByItsPictureDataElseByTheFileTime)
+{
+    // The camera's clock in the one; the other, without, was written at another time.
+    const QDateTime fileTime(QDate(2021, 3, 2), QTime(8, 15));
+    const std::pair<QString, QByteArray> pictures[] = {
+        {QStringLiteral("Med dato.jpg"), JpegPicture(ExifData(false, "2020:01:02 03:04:05", "2019:06:14 10:31:05"))},
+        {QStringLiteral("Uten dato.jpg"), JpegPicture()}};
+    for (const auto& [name, bytes] : pictures) {
+        Develop(name, QFileInfo(name).completeBaseName() + QStringLiteral(".CR2"), bytes);
+        QFile file(Developed(name));
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        ASSERT_TRUE(file.setFileTime(fileTime, QFileDevice::FileModificationTime));
+    }
+    Listen(services)->ProcessDevelopDirectory(object);
+
+    EXPECT_TRUE(reports.isEmpty()) << reports.join('\n').toStdString();
+    const auto recorded = [](const QString& filmnr) {
+        return Committed(QStringLiteral("select to_char(o.opptaksdato, 'YYYY-MM-DD HH24:MI:SS') from "
+                                        "nax_felles.felles__opptak o join nax_felles.felles__mediagruppe_enhet g "
+                                        "using (mediagruppe_enhets_id) where g.filmnr_negativnr = '%1'")
+                             .arg(filmnr));
+    };
+    EXPECT_EQ(recorded(QStringLiteral("Med dato")), QStringLiteral("2019-06-14 10:31:05"));
+    EXPECT_EQ(recorded(QStringLiteral("Uten dato")), QStringLiteral("2021-03-02 08:15:00"));
 }
 
 TEST_F(PhotoDevelopListenerTest, AFailedPassLeavesEveryFileUnderItsOwnNameAndNothingStored)
