@@ -247,7 +247,17 @@ TEST_F(RestartWithEveryWindowTest, EveryWindowComesBackFromOneNoticeAndTheLostEd
          },
          [](QWidget& viewer) { return FirstCardField(viewer) ? FirstCardField(viewer)->text(0) : QString(); }},
         {"systemsak", 39, {"1"}, true, "sak 1", Typing("dsetSak", "BESKRIVELSE"), TextOf("txtBeskrivelse")},
-        {"oversettelse", 41, {"FEIL_ATTRIBUTT_FINNES"}, true, {}, {}, {}},
+        // A translation is kept when its row is left: the edit is one being typed.
+        {"oversettelse", 41, {"FEIL_ATTRIBUTT_FINNES"}, true, "teksten «FEIL_ATTRIBUTT_FINNES»",
+         [](QWidget& viewer) {
+             auto* rows = viewer.findChild<TOracleDataSet*>(QStringLiteral("DSetTranslations"));
+             ASSERT_TRUE(rows && !rows->IsEmpty());
+             rows->Edit();
+             rows->FieldByName(QStringLiteral("STRING"))->SetAsString(kLost);
+         },
+         [](QWidget& viewer) {
+             return viewer.findChild<TOracleDataSet*>(QStringLiteral("DSetTranslations"))->FieldByName(QStringLiteral("STRING"))->AsString();
+         }},
     };
 
     QList<TfrmObjektRedigering*> searches;
