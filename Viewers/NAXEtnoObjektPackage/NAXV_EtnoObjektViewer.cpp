@@ -452,13 +452,13 @@ QString TNAXEtnoObjektViewer::CreateNewObject()
     return {};
 }
 
-// Each detail is opened once its master is, so that every select runs once, with the
-// master's row; the order of the kinds stays that of the viewer's pages.
 QString TNAXEtnoObjektViewer::ObjectNameForUser() const
 {
     return MuseumObjectName(*dset_identify, QStringLiteral("NUMMER"));
 }
 
+// Each detail is opened once its master is, so that every select runs once, with the
+// master's row; the order of the kinds stays that of the viewer's pages.
 void TNAXEtnoObjektViewer::LoadObject()
 {
     // Every grid and field hears of the new object once, when all its datasets are open:

@@ -209,6 +209,15 @@ TEST_F(RestartWithEveryWindowTest, EveryWindowComesBackFromOneNoticeAndTheLostEd
         dialog.reject();
     });
     const auto restoreHook = qScopeGuard([&] { SetNaxDialogHook(previous); });
+    // A modal window that no hook sees would wait for ever: it is closed and counted too.
+    QTimer modalWatch;
+    QObject::connect(&modalWatch, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            messages.texts << QStringLiteral("[modal] ") + modal->windowTitle();
+            modal->close();
+        }
+    });
+    modalWatch.start(100);
     Start(NaxTest::kAdministrator);
     ASSERT_FALSE(HasFatalFailure());
     const QString object = Stored("select min(gjenstandid) from nax_etno_gjenstand_o.gjenstand where unr = '1'");
