@@ -44,7 +44,8 @@ struct TWindowCase {
     const char* what;
     int tableId;
     QStringList ids;
-    bool showViewer;
+    // The kind of viewer that shows the first row; none: the grid alone.
+    const char* viewer;
     // How the user knows the edited object, as the notice names it when the edit is lost;
     // none where nothing is edited.
     QString named;
@@ -154,7 +155,7 @@ protected:
         if (!search)
             return nullptr;
         Search(*search, c.ids);
-        if (c.showViewer)
+        if (c.viewer)
             ShowFirstRow(*search);
         return search;
     }
@@ -172,7 +173,10 @@ protected:
         // The row is shown once more when its change settles, before the user edits it.
         EXPECT_TRUE(QTest::qWaitFor([&] { return !search.ChangeNodeTimer->isActive(); }, NaxTest::kHungAfterMs));
     }
-    static QWidget* Viewer(TfrmObjektRedigering& search) { return search.GetViewer() ? search.GetViewer()->GetControl() : nullptr; }
+    static QWidget* Viewer(TfrmObjektRedigering& search)
+    {
+        return search.GetViewer() ? search.GetViewer()->GetControl() : nullptr;
+    }
     // Runs the ticks of the windows' timers that are waiting, as their time would run them.
     void RunTimers()
     {
@@ -238,16 +242,19 @@ TEST_F(RestartWithEveryWindowTest, EveryWindowComesBackFromOneNoticeAndTheLostEd
     };
     const QString card = Stored("select min(bibl_id) from nax_felles.v_bibliografi");
     const QString cardCaption = Stored("select forfattar_tittel from nax_felles.v_bibliografi where bibl_id = " + card);
-    const QString untouched = QStringLiteral("update nax_etno_gjenstand_o.gjenstand set antall = antall where gjenstandid = ");
+    const QString untouched
+        = QStringLiteral("update nax_etno_gjenstand_o.gjenstand set antall = antall where gjenstandid = ");
     const QList<TWindowCase> cases{
-        {"søk", 2, {object, revised}, false, {}, {}, {}},
-        {"gjenstand", 1, {object}, true, "objekt " + museumNumber(object), Writing(untouched + object), {}},
-        {"magasinrevisjon", 3, {revised}, true, "objekt " + museumNumber(revised), Writing(untouched + revised), {}},
-        {"hendelse", 5, {event}, true, "hendelse " + event + " (" + typeCaption("utlaan") + ")",
+        {"søk", 2, {object, revised}, nullptr, {}, {}, {}},
+        {"gjenstand", 1, {object}, "TEtnoGjenstand", "objekt " + museumNumber(object), Writing(untouched + object), {}},
+        {"magasinrevisjon", 3, {revised}, "TNAXEtnografisk", "objekt " + museumNumber(revised),
+         Writing(untouched + revised), {}},
+        {"hendelse", 5, {event}, "TNAXV_HeleEtnografisk", "hendelse " + event + " (" + typeCaption("utlaan") + ")",
          TypingInto("edSaksnr"), TextOf("edSaksnr")},
-        {"innkomst", 6, {accession}, true, "innkomst " + accession + " (" + typeCaption("innkomst.mottak") + ")",
+        {"innkomst", 6, {accession}, "TEtnoMottaksviewer",
+         "innkomst " + accession + " (" + typeCaption("innkomst.mottak") + ")",
          TypingInto("edSaksnr"), TextOf("edSaksnr")},
-        {"bibliografi", 40, {card}, true, "seddelen «" + cardCaption + "»",
+        {"bibliografi", 40, {card}, "TBibliographyViewer", "seddelen «" + cardCaption + "»",
          [](QWidget& viewer) {
              QTreeWidgetItem* field = FirstCardField(viewer);
              ASSERT_TRUE(field);
@@ -255,9 +262,10 @@ TEST_F(RestartWithEveryWindowTest, EveryWindowComesBackFromOneNoticeAndTheLostEd
              Typing("DataSetDelfelt", "DELFELT_TEKST")(viewer);
          },
          [](QWidget& viewer) { return FirstCardField(viewer) ? FirstCardField(viewer)->text(0) : QString(); }},
-        {"systemsak", 39, {"1"}, true, "sak 1", Typing("dsetSak", "BESKRIVELSE"), TextOf("txtBeskrivelse")},
+        {"systemsak", 39, {"1"}, "TNAXV_SystemSak", "sak 1", Typing("dsetSak", "BESKRIVELSE"),
+         TextOf("txtBeskrivelse")},
         // A translation is kept when its row is left: the edit is one being typed.
-        {"oversettelse", 41, {"FEIL_ATTRIBUTT_FINNES"}, true, "teksten «FEIL_ATTRIBUTT_FINNES»",
+        {"oversettelse", 41, {"FEIL_ATTRIBUTT_FINNES"}, "TNAXTranslationViewer", "teksten «FEIL_ATTRIBUTT_FINNES»",
          [](QWidget& viewer) {
              auto* rows = viewer.findChild<TOracleDataSet*>(QStringLiteral("DSetTranslations"));
              ASSERT_TRUE(rows && !rows->IsEmpty());
@@ -265,7 +273,8 @@ TEST_F(RestartWithEveryWindowTest, EveryWindowComesBackFromOneNoticeAndTheLostEd
              rows->FieldByName(QStringLiteral("STRING"))->SetAsString(kLost);
          },
          [](QWidget& viewer) {
-             return viewer.findChild<TOracleDataSet*>(QStringLiteral("DSetTranslations"))->FieldByName(QStringLiteral("STRING"))->AsString();
+             auto* rows = viewer.findChild<TOracleDataSet*>(QStringLiteral("DSetTranslations"));
+             return rows->FieldByName(QStringLiteral("STRING"))->AsString();
          }},
     };
 
@@ -277,7 +286,10 @@ TEST_F(RestartWithEveryWindowTest, EveryWindowComesBackFromOneNoticeAndTheLostEd
         ASSERT_TRUE(search);
         searches << search;
         QWidget* viewer = Viewer(*search);
-        ASSERT_TRUE(viewer || !c.showViewer);
+        if (c.viewer) {
+            ASSERT_TRUE(viewer);
+            ASSERT_STREQ(viewer->metaObject()->className(), c.viewer);
+        }
         if (c.shown)
             stored[c.what] = c.shown(*viewer);
         if (c.edit)
@@ -305,7 +317,8 @@ TEST_F(RestartWithEveryWindowTest, EveryWindowComesBackFromOneNoticeAndTheLostEd
     QStringList expected;
     for (const TWindowCase& c : cases)
         if (!c.named.isEmpty())
-            expected << QStringLiteral("Endringene i %1 var ikke lagret og er tapt. Objektet er lest inn på nytt.").arg(c.named);
+            expected << QStringLiteral("Endringene i %1 var ikke lagret og er tapt. Objektet er lest inn på nytt.")
+                            .arg(c.named);
     EXPECT_THAT(sentences, ::testing::UnorderedElementsAreArray(expected));
     for (int index = 0; index < cases.size(); ++index) {
         const TWindowCase& c = cases[index];
@@ -318,7 +331,7 @@ TEST_F(RestartWithEveryWindowTest, EveryWindowComesBackFromOneNoticeAndTheLostEd
         const TWindowCase& c = cases[index];
         SCOPED_TRACE(c.what);
         Search(*searches[index], c.ids);
-        if (c.showViewer)
+        if (c.viewer)
             ShowFirstRow(*searches[index]);
         if (c.shown)
             EXPECT_EQ(c.shown(*Viewer(*searches[index])), stored[c.what]);

@@ -266,7 +266,8 @@ QString TNaxCommonBasicObjectViewer::MuseumObjectName(const TOracleDataSet& data
         return TNaxCommonBasicObjectViewer::ObjectNameForUser();
     const TOracleField* subNumber = dataSet.FindField(subNumberField);
     const QString sub = subNumber ? subNumber->AsString() : QString();
-    return QStringLiteral("objekt %1").arg(sub.isEmpty() ? number->AsString() : number->AsString() + QLatin1Char('/') + sub);
+    return QStringLiteral("objekt %1").arg(sub.isEmpty() ? number->AsString()
+                                                         : number->AsString() + QLatin1Char('/') + sub);
 }
 
 void TNaxCommonBasicObjectViewer::WatchPendingEdits()
