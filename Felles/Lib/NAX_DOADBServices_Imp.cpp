@@ -645,6 +645,12 @@ void NaxNoteWorkLost(const QString& sentence)
     ReconnectNotice().windowsWorkLost.append(sentence);
 }
 
+void NaxNoteObjectWorkLost(const QString& objectName)
+{
+    NaxNoteWorkLost(
+        QStringLiteral("Endringene i %1 var ikke lagret og er tapt. Objektet er lest inn på nytt.").arg(objectName));
+}
+
 void NaxReconnectWhenLost(TOracleSession* session, std::function<void(TOracleSession&)> restore)
 {
     NAX_ASSERT(session);

@@ -128,6 +128,9 @@ void NaxReconnectWhenLost(TOracleSession* session, std::function<void(TOracleSes
 // A sentence for that notice about a window's work that went with the connection, from a
 // window told of the reconnect (TOracleSession::Reconnected).
 void NaxNoteWorkLost(const QString& sentence);
+// That sentence for a viewer whose object's changes went with the connection and which reads
+// the object again; objectName is the object as the user knows it ("objekt 1007/2").
+void NaxNoteObjectWorkLost(const QString& objectName);
 
 // Watches a dialog whose rows rest on work that its session has not committed (what an
 // operation wrote before the dialog opened). When a lost connection takes that work, the

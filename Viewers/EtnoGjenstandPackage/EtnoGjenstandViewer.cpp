@@ -424,11 +424,7 @@ int TEtnoGjenstand::GetGjenstandID()
 
 QString TEtnoGjenstand::ObjectNameForUser() const
 {
-    if (!Oracledataset->Active() || Oracledataset->IsEmpty())
-        return TNaxCommonBasicObjectViewer::ObjectNameForUser();
-    const QString number = Oracledataset->FieldByName(QStringLiteral("museumsnr"))->AsString();
-    const QString subNumber = Oracledataset->FieldByName(QStringLiteral("unr"))->AsString();
-    return QStringLiteral("objekt %1").arg(subNumber.isEmpty() ? number : number + QLatin1Char('/') + subNumber);
+    return MuseumObjectName(*Oracledataset);
 }
 
 QString TEtnoGjenstand::CreateNewObject()

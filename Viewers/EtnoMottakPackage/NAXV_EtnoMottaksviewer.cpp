@@ -376,6 +376,11 @@ QString TEtnoMottaksviewer::ObjektId() const
     return Gjenstandsfelt(QStringLiteral("gjenstandid"));
 }
 
+QString TEtnoMottaksviewer::ObjectNameForUser() const
+{
+    return HendelseForBruker(QStringLiteral("innkomst"), GetCurrentID(), DBEdit1->text());
+}
+
 void TEtnoMottaksviewer::LoadObject()
 {
     if (!m_setUp)

@@ -234,6 +234,7 @@ public:
 protected:
     void InitViewer() override;
     QObject* PendingChangesRoot() override { return m_datasett; }
+    QString ObjectNameForUser() const override;
     // The accession's time and actors copied to the shown object, in the save's one commit.
     void BeforeCommit() override;
 

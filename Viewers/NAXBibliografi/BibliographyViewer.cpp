@@ -1,6 +1,7 @@
 #include "BibliographyViewer.h"
 
 #include "NAX_DBServices.h"
+#include "NAX_DOADBServices_Imp.h"
 #include "NAX_Dialogs.h"
 #include "NAX_ExternalLinks.h"
 #include "NAX_ObjectViewerBrowser.h"
@@ -12,6 +13,7 @@
 #include "OracleGridLink.h"
 #include "OracleNavigator.h"
 #include "OracleQuery.h"
+#include "OracleSession.h"
 #include "U_BibliografiInit.h"
 
 #include <QAction>
@@ -31,6 +33,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -485,6 +488,9 @@ void TBibliographyViewer::InitViewer()
                      == QLatin1String("J");
     ActionLiftLock->setVisible(m_mayLiftLocks);
     NaxObjectLockAction1->SetDBServices(services);
+    if (const auto oracle = std::dynamic_pointer_cast<INaxOracleDOADBServices>(services))
+        connect(oracle->GetSession(), &TOracleSession::Reconnected, this, &TBibliographyViewer::Reconnected,
+                Qt::UniqueConnection);
     FieldCodeMenu->clear();
     Query->DeleteVariables();
     Query->SetSQL(QStringLiteral("select feltkode, feltnamn from v_bibl_normarc_feltkode order by sortering"));
@@ -543,6 +549,22 @@ void TBibliographyViewer::LockRefreshed()
     m_holder = heldByOther ? user : QString();
     EnableActions();
     ReloadWhenChanged();
+}
+
+void TBibliographyViewer::Reconnected(bool lostUncommittedWork)
+{
+    const std::shared_ptr<INaxDBServices> services = GetDBServices();
+    if (m_biblId < 0 || !services || !(lostUncommittedWork || services->HasPendingChanges(this, false)))
+        return;
+    const QTreeWidgetItem* card = CardStructure->topLevelItemCount() > 0 ? CardStructure->topLevelItem(0) : nullptr;
+    NaxNoteObjectWorkLost(card ? QStringLiteral("seddelen «%1»").arg(card->text(0)) : QStringLiteral("seddelen"));
+    QTimer::singleShot(0, this, [this] {
+        if (m_biblId < 0)
+            return;
+        GetDBServices()->CancelPendingEdits(this);
+        LoadCard();
+        UpdateActions();
+    });
 }
 
 // The formatted lines of the card as the session reads them now.

@@ -184,6 +184,10 @@ private:
     void UpdateActions();
     void EnableActions();
     void LockRefreshed();
+    // The session connected anew after a loss: changes of the card that went with the old
+    // connection are told and the card is read again, before the user acts on rows that are
+    // gone.
+    void Reconnected(bool lostUncommittedWork);
     // Reads the card again when what is stored differs from what was read, keeping the
     // focused field.
     void ReloadWhenChanged();

@@ -452,6 +452,11 @@ QString TNAXEtnoObjektViewer::CreateNewObject()
     return {};
 }
 
+QString TNAXEtnoObjektViewer::ObjectNameForUser() const
+{
+    return MuseumObjectName(*dset_identify, QStringLiteral("NUMMER"));
+}
+
 // Each detail is opened once its master is, so that every select runs once, with the
 // master's row; the order of the kinds stays that of the viewer's pages.
 void TNAXEtnoObjektViewer::LoadObject()

@@ -70,6 +70,7 @@ public:
 protected:
     void InitViewer() override;
     QObject* PendingChangesRoot() override { return m_datasett; }
+    QString ObjectNameForUser() const override;
 
 private:
     using TKolonner = QList<QPair<QString, QString>>;

@@ -873,6 +873,11 @@ QString TNAXEtnografisk::MuseumNumber() const
     return field ? field->AsString() : QString();
 }
 
+QString TNAXEtnografisk::ObjectNameForUser() const
+{
+    return MuseumObjectName(*Dset_mnr);
+}
+
 void TNAXEtnografisk::Reopen(TOracleDataSet* dataSet, std::initializer_list<std::pair<const char*, QVariant>> variables)
 {
     const TOracleControlsHold hold({dataSet});

@@ -205,6 +205,7 @@ public:
 protected:
     void InitViewer() override;
     QObject* PendingChangesRoot() override { return m_datasett; }
+    QString ObjectNameForUser() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -263,6 +263,11 @@ QString TNAXV_HeleEtnografisk::CreateNewObject()
     throw EAssertionFailed(QStringLiteral("Nye hendelser lages fra menyen \"Ny\"."), __FILE__, __LINE__);
 }
 
+QString TNAXV_HeleEtnografisk::ObjectNameForUser() const
+{
+    return HendelseForBruker(QStringLiteral("hendelse"), GetCurrentID(), dbe_hendtype->text());
+}
+
 void TNAXV_HeleEtnografisk::LoadObject()
 {
     const QList<TOracleDataSet*> all = m_datasett->findChildren<TOracleDataSet*>(Qt::FindDirectChildrenOnly);

@@ -209,6 +209,11 @@ void TNAXV_SystemSak::FillList(QComboBox* box, const QString& sql)
     box->setCurrentText(text);
 }
 
+QString TNAXV_SystemSak::ObjectNameForUser() const
+{
+    return QStringLiteral("sak ") + GetCurrentID();
+}
+
 void TNAXV_SystemSak::LoadObject()
 {
     dsetSak->Close();

@@ -63,6 +63,7 @@ public:
 
 protected:
     void InitViewer() override;
+    QString ObjectNameForUser() const override;
 
 private:
     void SetUpLabelsAndLists();

@@ -147,6 +147,11 @@ void TNAXTranslationViewer::InitViewer()
     m_actions->Update();
 }
 
+QString TNAXTranslationViewer::ObjectNameForUser() const
+{
+    return QStringLiteral("teksten «%1»").arg(GetCurrentID());
+}
+
 void TNAXTranslationViewer::LoadObject()
 {
     DSetTrans->Close();

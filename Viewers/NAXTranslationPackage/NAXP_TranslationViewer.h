@@ -44,6 +44,7 @@ public:
 
 protected:
     void InitViewer() override;
+    QString ObjectNameForUser() const override;
 
 private:
     // Writes one translation of the grid through the package (see TOracleDataSet's apply

@@ -195,3 +195,9 @@ QString Hendelsestypetekst(INaxDBServices& services, const QString& type)
     return services.SelectString(QStringLiteral("select nax_etno_gjenstand_o.hendelsestype_tekst(:type) from dual"),
                                  {{QStringLiteral("type"), type}}, type);
 }
+
+QString HendelseForBruker(const QString& slag, const QString& hid, const QString& typetekst)
+{
+    const QString navn = slag + QLatin1Char(' ') + hid;
+    return typetekst.isEmpty() ? navn : QStringLiteral("%1 (%2)").arg(navn, typetekst);
+}

@@ -102,3 +102,7 @@ std::shared_ptr<INaxTreeNode> VisHendelsestre(const std::shared_ptr<INaxTreeNode
 // The caption of an event type as the user reads it ("Mottak" for "innkomst.mottak"); the
 // type itself when the server has none, and nothing for no type.
 QString Hendelsestypetekst(INaxDBServices& services, const QString& type);
+// An event as the user knows it from the viewer's head, for messages: the kind of record
+// ("hendelse", "innkomst"), its number and its type's caption when it has one ("innkomst 12
+// (Mottak)"). Nothing the user may have typed: a message about lost changes would name them.
+QString HendelseForBruker(const QString& slag, const QString& hid, const QString& typetekst);

@@ -258,6 +258,18 @@ QString TNaxCommonBasicObjectViewer::ObjectNameForUser() const
     return QStringLiteral("objekt %1").arg(m_currentId);
 }
 
+QString TNaxCommonBasicObjectViewer::MuseumObjectName(const TOracleDataSet& dataSet, const QString& numberField,
+                                                      const QString& subNumberField) const
+{
+    const TOracleField* number = dataSet.Active() && !dataSet.IsEmpty() ? dataSet.FindField(numberField) : nullptr;
+    if (!number || number->AsString().isEmpty())
+        return TNaxCommonBasicObjectViewer::ObjectNameForUser();
+    const TOracleField* subNumber = dataSet.FindField(subNumberField);
+    const QString sub = subNumber ? subNumber->AsString() : QString();
+    return QStringLiteral("objekt %1").arg(sub.isEmpty() ? number->AsString()
+                                                         : number->AsString() + QLatin1Char('/') + sub);
+}
+
 void TNaxCommonBasicObjectViewer::WatchPendingEdits()
 {
     QObject* root = PendingChangesRoot();
@@ -284,12 +296,10 @@ void TNaxCommonBasicObjectViewer::Reconnected(bool lostUncommittedWork)
     if (!services
         || !(lostUncommittedWork || m_lostChanges || services->HasPendingChanges(PendingChangesRoot(), false)))
         return;
-    const QString workLost =
-        QStringLiteral("Endringene i %1 var ikke lagret og er tapt. Objektet er lest inn på nytt.").arg(ObjectNameForUser());
     // A save whose work went with the connection reads the object again when it returns.
     if (m_ending == TEnding::Save) {
         m_saveToldLost = true;
-        NaxNoteWorkLost(workLost);
+        NaxNoteObjectWorkLost(ObjectNameForUser());
         return;
     }
     // The rows shown hold what went with the connection; an edit of them now would take the
@@ -305,5 +315,5 @@ void TNaxCommonBasicObjectViewer::Reconnected(bool lostUncommittedWork)
         m_lostChanges = false;
         m_unsavedObjectId.clear();
     });
-    NaxNoteWorkLost(workLost);
+    NaxNoteObjectWorkLost(ObjectNameForUser());
 }

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <functional>
 
+class TOracleDataSet;
+
 // The base of the viewers that edit objects. Before it leaves an object (another object is
 // shown, the viewer is cleared, the host closes) it posts the pending edits of its datasets
 // and, when its session has changes or an open transaction, lets the user save (commit),
@@ -73,9 +75,14 @@ protected:
     // object: the whole viewer, unless a viewer keeps its datasets apart from its many
     // widgets, so that the check need not walk them all.
     virtual QObject* PendingChangesRoot() { return this; }
-    // The current object as its users know it, for messages: "objekt" and its id, unless a
-    // viewer knows a name (an object's museum number).
+    // The current object as its users know it, for messages such as the one after a reconnect
+    // that took its changes: what the viewer shows of it (an object's museum number, a case's
+    // number, a string's key). Base: "objekt" and its id, for viewers that show nothing else.
     virtual QString ObjectNameForUser() const;
+    // "objekt" and the museum number of the data set's current row, the sub-number after a
+    // slash when there is one; the base's name when the data set has no such row.
+    QString MuseumObjectName(const TOracleDataSet& dataSet, const QString& numberField = QStringLiteral("MUSEUMSNR"),
+                             const QString& subNumberField = QStringLiteral("UNR")) const;
     // Server work that belongs with the posted changes, done by "Lagre" once they are posted
     // and before the one commit: a failure here saves nothing and is told as a failed save.
     virtual void BeforeCommit() {}
