@@ -438,6 +438,10 @@ void TEtnoMottaksviewer::KobleFelter()
             m_laghendelser->AVSLUTTALLEDELAVHENDELSER(m_hendInfo->GetInnkomstHID().toLongLong());
     });
 
+    // A deliverer is typed, not looked up: a name that persons have already is offered
+    // among them before another person of it is made.
+    dset_person->SetEvent(TDataSetEvent::BeforePost, [this](TOracleDataSet*) { PickKnownDeliverer(); });
+
     for (const auto signal : {&TOracleDataSet::stateChanged, &TOracleDataSet::reset})
         connect(dset_gjenstand, signal, this, [this] { HoldMnrReadOnly(); });
     for (const auto signal : {&TOracleDataSet::rowChanged, &TOracleDataSet::currentRowChanged})
