@@ -39,6 +39,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScopeGuard>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -826,6 +827,33 @@ TEST_F(EtnoMottaksviewerTest, ASavedNewObjectIsListedInTheTreeAtOnce)
         EXPECT_FALSE(v.IsModified());
     }
     EXPECT_THAT(messages.texts, testing::IsEmpty());
+}
+
+// In the main window's first width, 1100 pixels, of which the search window's tab leaves the
+// viewer about 940 beside the navigator, and in a laptop's 1366, every storage command shows
+// its whole caption inside the viewer.
+TEST_F(EtnoMottaksviewerTest, TheStorageCommandsAreWholeInTheFirstWindowWidth)
+{
+    TEtnoMottaksviewer& v = Open();
+    v.ShowObject(Accession("DEMO-mottak-aapen"), nullptr);
+    v.show();
+    for (const int width : {940, 1206}) {
+        SCOPED_TRACE(width);
+        v.resize(width, 600);
+        QApplication::processEvents();
+        for (QPushButton* button : {v.btnVisPlassering, v.btnRefresh, v.btnFullEkspandering, v.btnOpprettBokser,
+                                    v.btnSkrivStrekkodeSted, v.btnPlasser, v.btnSkrivStrekkodeGjenstand}) {
+            SCOPED_TRACE(button->text().toStdString());
+            EXPECT_GE(button->width(), button->sizeHint().width());
+            // The object page scrolls: the button is within what its window shows.
+            QWidget* shown = &v;
+            for (QWidget* parent = button->parentWidget(); parent && shown == &v; parent = parent->parentWidget())
+                if (auto* scroller = qobject_cast<QScrollArea*>(parent))
+                    shown = scroller->viewport();
+            EXPECT_LE(button->mapTo(shown, QPoint(button->width(), 0)).x(), shown->width()) << "not cut at the right";
+            EXPECT_LE(shown->mapTo(&v, QPoint(shown->width(), 0)).x(), v.width());
+        }
+    }
 }
 
 TEST_F(EtnoMottaksviewerTest, DocumentsArePostedWithTheAccessionAndTheObject)
