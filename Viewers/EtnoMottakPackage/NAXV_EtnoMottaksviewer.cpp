@@ -12,6 +12,7 @@
 #include "NAXE_LagreAlt.h"
 #include "NAXE_Laghendelser.h"
 #include "NAXE_Magasinsted.h"
+#include "NAXE_Searchbox.h"
 #include "NAXE_Strekkode.h"
 #include "NAXE_ViewerHandler.h"
 #include "NAXE_ViewerKommandoer.h"
@@ -20,6 +21,8 @@
 #include "NAX_Basis.h"
 #include "NAX_DBServices.h"
 #include "NAX_MetaDataTable.h"
+#include "NAX_QueryValues.h"
+#include "NAX_SearchDialog.h"
 #include "NAX_Treeview.h"
 #include "NaxException.h"
 #include "OracleControlsHold.h"
@@ -431,6 +434,25 @@ void TEtnoMottaksviewer::LoadObject()
     m_actions->Update();
 }
 
+void TEtnoMottaksviewer::CommitChanges()
+{
+    TNaxCommonBasicObjectViewer::CommitChanges();
+    if (!IsModified())
+        ShowObjectInTree();
+}
+
+void TEtnoMottaksviewer::ShowObjectInTree()
+{
+    if (!m_setUp || GetCurrentID().isEmpty())
+        return;
+    const QScopedValueRollback<bool> loading(m_loadingTree, true);
+    const INaxTreeNodePtr first = VisHendelsestre(m_rootNode, GetCurrentID());
+    const QString object = ObjektId();
+    if (const INaxTreeNodePtr node = first && !object.isEmpty() ? first->GetParent()->FindChild(object, nullptr, 1, false)
+                                                                : INaxTreeNodePtr())
+        node->Focus();
+}
+
 void TEtnoMottaksviewer::ShowObjectTree()
 {
     // The accession's node, its objects' node, and the first object.
@@ -806,6 +828,42 @@ void TEtnoMottaksviewer::InnkomstaktorLookup(TOracleDataSet* dataSet, const QStr
     dataSet->Refresh();
     if (!aktor.isNull())
         (void)dataSet->Locate(QStringLiteral("aktorid"), aktor);
+}
+
+void TEtnoMottaksviewer::PickKnownDeliverer()
+{
+    if (dset_person->State() != dsInsert)
+        return;
+    TOracleField* aktor = dset_person->FieldByName(QStringLiteral("aktorid"));
+    const QString navn = dset_person->FieldByName(QStringLiteral("navn"))->AsString();
+    if (!aktor->IsNull() || navn.trimmed().isEmpty()
+        || GetDBServices()->SelectInteger(QStringLiteral("select count(*) from person where navn = :navn"),
+                                          {{QStringLiteral("navn"), navn}}, 0)
+               == 0)
+        return;
+    // The persons of the name with their addresses, told apart by the user; the id stays hidden.
+    TsearchboxHandler box(dset_person, QStringLiteral("Navn"), QStringLiteral("navn"), QStringLiteral("aktorid"),
+                          QStringLiteral("aktorid"), QStringLiteral("Innlevert av"), true);
+    box.addHeaderFields(QStringLiteral("Adresse"), QStringLiteral("adresse"));
+    box.addHeaderFields(QStringLiteral("Telefon"), QStringLiteral("telefon"));
+    box.Button()->SetHint(QStringLiteral("Registrer en ny person med navnet slik det er skrevet"));
+    TNaxSearchDialog& dialog = *box.getsearchbox();
+    dialog.SetSearchText(navn);
+    // A single namesake is asked about too: the deliverer may be another person of the name.
+    dialog.SetAutoReturn(false);
+    dialog.OnQueryRequest = [](QString& searchText, QString& sql) {
+        sql = QStringLiteral("select navn,adresse,telefon,aktorid from person where navn like ") + NaxTextLiteral(searchText)
+            + QStringLiteral(" order by navn,adresse");
+    };
+    bool nyPerson = false;
+    dialog.OnCustomButtonClick = [&nyPerson](TNaxSearchDialog*, TNaxSearchDialogCustomButton*, TNaxSearchDialogAction& action) {
+        nyPerson = true;
+        action = sdaCloseCancel;
+    };
+    if (dialog.Execute())
+        aktor->SetValue(dialog.GetValue(QStringLiteral("aktorid")));
+    else if (!nyPerson)
+        RaiseOperationAborted();
 }
 
 void TEtnoMottaksviewer::MottakerLookup(const QString& text)

@@ -54,6 +54,8 @@ public:
     // The host's new object: an accession made by the server, shown read-only below.
     QString CreateNewObject() override;
     void LoadObject() override;
+    // Saves, then lists a newly saved object of the accession in its tree.
+    void CommitChanges() override;
     void OnViewerBecomesInvisible(bool& allow) override;
 
     void LoadGjenstand(qint64 gjenstandId);
@@ -265,6 +267,12 @@ private:
     // The HID of a group's event row ("-1" without one), kept in the event info by the setter.
     QString GruppeHID(const TOracleDataSet* hendelse, void (IHendInfo::*setHid)(const QString&));
     void ShowObjectTree();
+    // The accession's tree read again, with the shown object focused; the object itself is
+    // not loaded again.
+    void ShowObjectInTree();
+    // A deliverer typed by a name that persons already have: the user picks one of them or
+    // chooses a new person; a cancel is the silent abort with the row still being typed.
+    void PickKnownDeliverer();
     void HoldMnrReadOnly();
     QString ObjektId() const;
     void PrintLabel(const QVariant& id);

@@ -86,6 +86,15 @@ QPlainTextEdit* Memo(QWidget* parent, const QString& name, TOracleDataSet* dataS
     return memo;
 }
 
+// A form of the object page: in a narrow window its long labels stand above their fields,
+// so that the storage commands beside it keep their room.
+QFormLayout* Sideskjema(QWidget* parent = nullptr)
+{
+    auto* form = new QFormLayout(parent);
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
+    return form;
+}
+
 QComboBox* Valg(const QString& name, const QStringList& items, TOracleDataSet* dataSet, const QString& field,
                 const TOracleFieldHooks& hooks = {})
 {
@@ -211,7 +220,7 @@ QWidget* TEtnoMottaksviewer::LagGjenstandsside()
     venstre->addWidget(bar);
 
     auto* felter = new QHBoxLayout;
-    auto* form = new QFormLayout;
+    auto* form = Sideskjema();
     edGjenstandid = LagFelt(form, QStringLiteral("Gjenstandid:"), QStringLiteral("edGjenstandid"), dset_gjenstand,
                             QStringLiteral("GJENSTANDID"));
     edGjenstandid->setReadOnly(true);
@@ -256,7 +265,7 @@ QWidget* TEtnoMottaksviewer::LagGjenstandsside()
                            }());
     form->addRow(QStringLiteral("Videre skjebne:"), cbVidereSkjebne);
     auto* tilvekst = new QGroupBox(QStringLiteral("Hvis tilvekst:"), page);
-    auto* tilvekstForm = new QFormLayout(tilvekst);
+    auto* tilvekstForm = Sideskjema(tilvekst);
     TOracleFieldHooks mnr;
     mnr.SetOnValidate([this](TOracleFieldValidation& validation) {
         if (!MnrApen())
@@ -288,7 +297,7 @@ QWidget* TEtnoMottaksviewer::LagGjenstandsside()
     nyttMaal->setDefaultAction(acNyttMaal);
     tilstand->addWidget(Gruppe(page, QStringLiteral("Mål:"), {grdMaal, chkAvsluttMaalHendelse, nyttMaal}));
 
-    auto* tilstandForm = new QFormLayout;
+    auto* tilstandForm = Sideskjema();
     cbTilstandskode = Valg(QStringLiteral("cbTilstandskode"), {QString(), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
                                                                QStringLiteral("3")},
                            dset_tilstandskodeKomm, QStringLiteral("TILSTANDSKODE"));
@@ -437,6 +446,10 @@ void TEtnoMottaksviewer::KobleFelter()
         if (dataSet->FieldByName(QStringLiteral("avsluttet"))->AsString() == QLatin1String("1"))
             m_laghendelser->AVSLUTTALLEDELAVHENDELSER(m_hendInfo->GetInnkomstHID().toLongLong());
     });
+
+    // A deliverer is typed, not looked up: a name that persons have already is offered
+    // among them before another person of it is made.
+    dset_person->SetEvent(TDataSetEvent::BeforePost, [this](TOracleDataSet*) { PickKnownDeliverer(); });
 
     for (const auto signal : {&TOracleDataSet::stateChanged, &TOracleDataSet::reset})
         connect(dset_gjenstand, signal, this, [this] { HoldMnrReadOnly(); });

@@ -20,6 +20,9 @@
 #include "NAX_Treeview.h"
 #include "NaxException.h"
 #include "NAX_Registry.h"
+#include "NAX_SearchDialog.h"
+#include "NaxGridView.h"
+#include "NaxResultGrid.h"
 #include "OracleDataSet.h"
 #include "OracleTexts.h"
 #include "OracleDataSetModel.h"
@@ -36,6 +39,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScopeGuard>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -49,8 +53,9 @@ namespace {
 using namespace NaxTest;
 
 // The administrator edits, but is no person of the collection here; an object of the open
-// reception without an accession number.
+// reception without an accession number; three persons of one name.
 const char* const kCaseRows = R"sql(
+SELECT laghendelser.lagaktorutenhidtilkn('Kari Testesen', 'Gate ' || n, NULL, 'person') FROM generate_series(1, 3) n;
 UPDATE nax_felles.person SET username = NULL WHERE username = 'NAXADMIN';
 INSERT INTO nax_etno_gjenstand_o.gjenstand (gjenstandid) VALUES (900001);
 INSERT INTO nax_etno_gjenstand_o.gjenstand_hendelse_rolle (gjenstandid, hid, rolleid)
@@ -60,6 +65,48 @@ constexpr int kAccessionTable = 6;
 
 // The accession viewer asks in button dialogs only.
 using Buttons = Dialogs;
+
+// Answers the next look-up box, which runs its own modal loop, while it lives: notes the box's
+// title and the addresses it offers, then answers. A box the answer left open is cancelled
+// and noted, so that a wrong answer fails the test instead of blocking it.
+class LookupBoxAnswer {
+public:
+    using Answer = std::function<void(QDialog& box, TNaxResultGrid& grid)>;
+    explicit LookupBoxAnswer(Answer answer)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, answer = std::move(answer)] {
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            if (!title.isEmpty()) {
+                leftOpen = true;
+                box->reject();
+                return;
+            }
+            title = box->windowTitle();
+            auto* grid = box->findChild<TNaxResultGrid*>();
+            if (!grid) {
+                leftOpen = true;
+                box->reject();
+                return;
+            }
+            TOracleDataSet* rows = grid->DataSet();
+            for (int row = 0; rows->Active() && row < rows->RecordCount(); ++row) {
+                rows->MoveToRow(row);
+                offered << rows->FieldByName("adresse")->AsString();
+            }
+            answer(*box, *grid);
+        });
+        m_timer.start(10);
+    }
+
+    QString title;
+    QStringList offered;
+    bool leftOpen = false;
+
+private:
+    QTimer m_timer;
+};
 
 class EtnoMottaksviewerTest : public HendelsesviewerTest<TEtnoMottaksviewer> {
 public:
@@ -682,6 +729,131 @@ TEST_F(EtnoMottaksviewerTest, LookupsAndTheFieldsTheyOpen)
     v.Actions()->acSlett->trigger();
     EXPECT_EQ(buttons.asked, QStringList{"Slett objekt"});
     EXPECT_EQ(Seen("select count(*) from innkomster where hid = " + v.GetCurrentID()), "1");
+}
+
+// A deliverer's name typed that persons have already: they are offered (with their addresses)
+// before another is made, and a new person is made only when the user asks for one.
+TEST_F(EtnoMottaksviewerTest, ADeliverersNameOfKnownPersonsOffersThemBeforeMakingOne)
+{
+    TEtnoMottaksviewer& v = Open();
+    v.ShowObject(Accession("DEMO-mottak-aapen"), nullptr);
+    const QString persons = "select count(*) from person where navn like 'Kari Testesen%'";
+    const QString delivered = "select coalesce(string_agg(p.navn || '/' || p.adresse, ',' order by p.aktorid), '') "
+                              "from hendelse_aktor_rolle h join person p using (aktorid) where h.rolleid = 120 "
+                              "and p.navn like 'Kari Testesen%' and h.hid = " + v.GetCurrentID();
+    const auto pressing = [](const QString& caption) {
+        return [caption](QDialog& box, TNaxResultGrid&) {
+            for (QPushButton* button : box.findChildren<QPushButton*>())
+                if (button->text() == caption)
+                    button->click();
+        };
+    };
+    const auto picking = [](const QString& adresse) {
+        return [adresse](QDialog&, TNaxResultGrid& grid) {
+            ASSERT_TRUE(grid.DataSet()->Locate("adresse", adresse));
+            Q_EMIT grid.View()->doubleClicked(grid.View()->currentIndex());
+        };
+    };
+    struct Case {
+        const char* what;
+        QString navn;
+        LookupBoxAnswer::Answer answer;
+        bool offered; // the box shows the three persons of the name
+        bool posted;
+        QString persons;
+        QString delivered;
+    };
+    const Case cases[] = {
+        {"cancelled", "Kari Testesen", pressing("&Avbryt"), true, false, "3", ""},
+        {"one of them picked", "Kari Testesen", picking("Gate 2"), true, true, "3", "Kari Testesen/Gate 2"},
+        {"a new one asked for", "Kari Testesen", pressing("legg til ny"), true, true, "4",
+         "Kari Testesen/Gate 2,Kari Testesen/Ny gate 9"},
+        {"a name no one has", "Kari Testesen-Lie", pressing("&Avbryt"), false, true, "5",
+         "Kari Testesen/Gate 2,Kari Testesen/Ny gate 9,Kari Testesen-Lie/Ny gate 9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LookupBoxAnswer box(c.answer);
+        v.dset_person->Append();
+        v.dset_person->FieldByName("navn")->SetAsString(c.navn);
+        v.dset_person->FieldByName("adresse")->SetAsString("Ny gate 9");
+        bool aborted = false;
+        try {
+            v.dset_person->Post();
+        } catch (const EAbort&) {
+            aborted = true;
+        }
+        EXPECT_FALSE(box.leftOpen);
+        EXPECT_EQ(box.title, c.offered ? "Innlevert av" : "");
+        EXPECT_EQ(box.offered, c.offered ? QStringList({"Gate 1", "Gate 2", "Gate 3"}) : QStringList());
+        EXPECT_EQ(aborted, !c.posted);
+        EXPECT_EQ(Seen(persons), c.persons);
+        EXPECT_EQ(Seen(delivered), c.delivered);
+        if (!c.posted) {
+            EXPECT_EQ(v.dset_person->State(), dsInsert) << "what was typed stays";
+            EXPECT_EQ(v.dset_person->FieldByName("navn")->AsString(), c.navn);
+            v.dset_person->Cancel();
+        }
+    }
+    EXPECT_THAT(messages.texts, testing::IsEmpty());
+}
+
+// An object made in the accession is listed in its tree, and focused there, as soon as it is
+// saved, by the page's save button or by the viewer's "Lagre".
+TEST_F(EtnoMottaksviewerTest, ASavedNewObjectIsListedInTheTreeAtOnce)
+{
+    TEtnoMottaksviewer& v = Open();
+    Buttons buttons;
+    // Committed: the open loan's objects are no other test's count.
+    v.ShowObject(Accession("DEMO-laan-aapen"), nullptr);
+    const std::function<void()> saves[] = {[&] { v.tb_lagregjenstand->click(); },
+                                           [&] {
+                                               v.Actions()->Update();
+                                               ASSERT_TRUE(v.Actions()->acLagre->isEnabled());
+                                               v.Actions()->acLagre->trigger();
+                                           }};
+    for (const auto& save : saves) {
+        v.ActionNyGjenstand->trigger();
+        const QString object = Shown();
+        ASSERT_FALSE(object.isEmpty());
+        Type(v.edMottaksnr, "MOT-TRE-" + object);
+        save();
+        ASSERT_EQ(Stored("select count(*) from gjenstand where gjenstandid = " + object), "1");
+        const INaxTreeNodePtr objects = v.RootNode()->GetChild(0)->GetChild(0);
+        EXPECT_TRUE(objects->FindChild(object, nullptr, 1, false)) << "listed";
+        const INaxTreeNodePtr focused = v.Treeview()->GetFocusedNode();
+        EXPECT_EQ(focused ? focused->GetID() : QString(), object);
+        EXPECT_EQ(Shown(), object) << "still shown";
+        EXPECT_FALSE(v.IsModified());
+    }
+    EXPECT_THAT(messages.texts, testing::IsEmpty());
+}
+
+// In the main window's first width, 1100 pixels, of which the search window's tab leaves the
+// viewer about 940 beside the navigator, and in a laptop's 1366, every storage command shows
+// its whole caption inside the viewer.
+TEST_F(EtnoMottaksviewerTest, TheStorageCommandsAreWholeInTheFirstWindowWidth)
+{
+    TEtnoMottaksviewer& v = Open();
+    v.ShowObject(Accession("DEMO-mottak-aapen"), nullptr);
+    v.show();
+    for (const int width : {940, 1206}) {
+        SCOPED_TRACE(width);
+        v.resize(width, 600);
+        QApplication::processEvents();
+        for (QPushButton* button : {v.btnVisPlassering, v.btnRefresh, v.btnFullEkspandering, v.btnOpprettBokser,
+                                    v.btnSkrivStrekkodeSted, v.btnPlasser, v.btnSkrivStrekkodeGjenstand}) {
+            SCOPED_TRACE(button->text().toStdString());
+            EXPECT_GE(button->width(), button->sizeHint().width());
+            // The object page scrolls: the button is within what its window shows.
+            QWidget* shown = &v;
+            for (QWidget* parent = button->parentWidget(); parent && shown == &v; parent = parent->parentWidget())
+                if (auto* scroller = qobject_cast<QScrollArea*>(parent))
+                    shown = scroller->viewport();
+            EXPECT_LE(button->mapTo(shown, QPoint(button->width(), 0)).x(), shown->width()) << "not cut at the right";
+            EXPECT_LE(shown->mapTo(&v, QPoint(shown->width(), 0)).x(), v.width());
+        }
+    }
 }
 
 TEST_F(EtnoMottaksviewerTest, DocumentsArePostedWithTheAccessionAndTheObject)
