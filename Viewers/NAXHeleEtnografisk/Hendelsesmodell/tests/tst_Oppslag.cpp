@@ -264,9 +264,10 @@ TEST_F(OppslagTest, TheBoxIsSetUpForTheFieldAndACancelLeavesTheRecordAsItWas)
         EXPECT_TRUE(dialog.FieldAutoWidth && dialog.AutoSearch && dialog.AutoReturn());
         EXPECT_FALSE(dialog.MultiSelect());
         EXPECT_EQ(dialog.KeyField(), "aktorid");
-        ASSERT_EQ(dialog.Headers.size(), 2);
-        EXPECT_EQ(dialog.Headers[0].FieldName, "navn"); // the picked field first
-        EXPECT_EQ(dialog.Headers[0].Header, "Navn");
+        // Checked without ASSERT: the box must still be closed below.
+        EXPECT_EQ(dialog.Headers.size(), 2);
+        EXPECT_EQ(dialog.Headers.value(0).FieldName, "navn"); // the picked field first
+        EXPECT_EQ(dialog.Headers.value(0).Header, "Navn");
         EXPECT_EQ(dialog.HiddenFields, QStringList{"aktorid"});
         ASSERT_EQ(dialog.CustomButtons().size(), 1u);
         EXPECT_EQ(dialog.CustomButtons()[0]->Caption(), "legg til ny");
