@@ -302,11 +302,11 @@ void TEtnoGjenstandsViewer_Auto::CreateControllers(TNaxEtnoHendelsesKontrollere*
     }
 }
 
-QAction* TEtnoGjenstandsViewer_Auto::NyActionOf(TNaxEtnoHendelsesKontroller* kontroller) const
+const TEtnoGjenstandGruppeWidgets* TEtnoGjenstandsViewer_Auto::GruppeOf(TNaxEtnoHendelsesKontroller* kontroller) const
 {
     for (size_t index = 0; index < m_kontrollere.size(); ++index) {
         if (m_kontrollere[index] == kontroller)
-            return m_pages->Grupper()[index].ny;
+            return &m_pages->Grupper()[index];
     }
     return nullptr;
 }
@@ -315,8 +315,11 @@ void TEtnoGjenstandsViewer_Auto::HandleInsertViaKeyboard(TNaxEtnoHendelsesKontro
 {
     NAX_ASSERT(kontroller);
     NAX_ASSERT(radAction);
-    QAction* ny = NyActionOf(kontroller);
-    NAX_ASSERT(ny);
+    const TEtnoGjenstandGruppeWidgets* gruppe = GruppeOf(kontroller);
+    NAX_ASSERT(gruppe && gruppe->ny);
+    QAction* ny = gruppe->ny;
+    // The user reads the group's caption ("Språk"), not its internal name.
+    const QString type = Tekst(gruppe->innstilling->caption);
     if (radAction->isEnabled()) {
         radAction->trigger();
         return;
@@ -326,9 +329,9 @@ void TEtnoGjenstandsViewer_Auto::HandleInsertViaKeyboard(TNaxEtnoHendelsesKontro
     // read-only and goes on to the disabled "Ny" below.
     NAX_ASSERT(!kontroller->Editable() || !kontroller->HarAapenHendelse());
     if (!ny->isEnabled())
-        RaiseInternalError(QStringLiteral("Kan ikke opprette ny hendelse av type: ") + kontroller->GroupName(),
+        RaiseInternalError(QStringLiteral("Kan ikke opprette ny hendelse av type: ") + type,
                            QStringLiteral("TEtnoGjenstandsViewer_Auto.HandleInsertViaKeyboard"));
-    if (!ConfirmYesNoCancel(QStringLiteral("Opprett ny hendelse av type: ") + kontroller->GroupName() +
+    if (!ConfirmYesNoCancel(QStringLiteral("Opprett ny hendelse av type: ") + type +
                             QStringLiteral(" for å kunne legge til rad?")))
         return;
     ny->trigger();

@@ -10,6 +10,7 @@ class QObject;
 class QWidget;
 class INaxEtnoGjenstandEditor;
 class TEtnoGjenstandGroupPages;
+struct TEtnoGjenstandGruppeWidgets;
 class TGjenstand_Package_Auto;
 class TLaghendelser;
 class TNaxEtnoHendelser_DBKobling;
@@ -62,7 +63,7 @@ private:
     void BeskrivelseAfterPost();
     // Opens every group's datasets that are closed (the object row opened again).
     void AapneGrupper();
-    QAction* NyActionOf(TNaxEtnoHendelsesKontroller* kontroller) const;
+    const TEtnoGjenstandGruppeWidgets* GruppeOf(TNaxEtnoHendelsesKontroller* kontroller) const;
 
     INaxEtnoGjenstandEditor* m_editor;
     // The receiver of the wiring's connections: they end with it.

@@ -53,6 +53,8 @@ void TNAXEtnografisk::LagReferanser()
         dialog.SetMultiSelect(false);
         dialog.SetAutoReturn(dataSet != Dset_visMateriale);
         dialog.Headers = headers;
+        // The id is what the pick writes, never what the user chooses by.
+        dialog.HiddenFields = {reference->idColumn};
         // The typed text is bound, so that quotes and patterns in it are only what it says.
         const QString query = sql.join(QString());
         dialog.OnQueryRequest = [&dialog, query](QString& searchString, QString& queryString) {

@@ -517,11 +517,12 @@ void TNAXV_HeleEtnografisk::DropObjects(TNaxTableObjectsDragObject* source)
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     if (ids.empty())
         return;
+    const QString kind = Hendelsestypetekst(*GetDBServices(), m_hendelsestype);
     const QString question = ids.size() == 1
-        ? QStringLiteral("Er du sikker på at du ønsker å koble denne gjenstanden til denne hendelsen (%1)?").arg(m_hendelsestype)
+        ? QStringLiteral("Er du sikker på at du ønsker å koble denne gjenstanden til denne hendelsen (%1)?").arg(kind)
         : QStringLiteral("Er du sikker på at du ønsker å koble de %1 gjenstandene til denne hendelsen (%2)?")
               .arg(ids.size())
-              .arg(m_hendelsestype);
+              .arg(kind);
     if (!ConfirmYesNoCancel(question))
         return;
     const INaxWait wait = NaxWaitManager().CreateWait();

@@ -374,55 +374,55 @@ TEST_F(EtnoGjenstandGrupperTest, ARelationListPickShowsItsRow)
 }
 
 // The Insert key: with an enabled row action it runs it; without an open event it offers a
-// new version first (Yes: the version and an empty row, No: nothing, Cancel: silent); with
-// "Ny" disabled it is an internal error.
+// new version first, naming the group by its caption (Yes: the version and an empty row, No:
+// nothing, Cancel: silent); with "Ny" disabled it is an internal error.
 TEST_F(EtnoGjenstandGrupperTest, InsertKeyRunsTheRowActionOrOffersANewVersion)
 {
     LogOnAs(NaxTest::kCurator);
-    const qint64 id = ObjectWithout("religion_hid");
+    const qint64 id = ObjectWithout("spraak_hid");
     Show(id);
-    TEtnoGjenstandGruppeWidgets& religion = Gruppe("Religion");
-    ASSERT_FALSE(religion.radAction->isEnabled());
-    const QString sporsmal = "Opprett ny hendelse av type: Religion for å kunne legge til rad?";
-    const QString peker = "select coalesce(religion_hid, 0) from gjenstand where gjenstandid = " + QString::number(id);
+    TEtnoGjenstandGruppeWidgets& spraak = Gruppe("Spraak");
+    ASSERT_FALSE(spraak.radAction->isEnabled());
+    const QString sporsmal = "Opprett ny hendelse av type: Språk for å kunne legge til rad?"; // the caption
+    const QString peker = "select coalesce(spraak_hid, 0) from gjenstand where gjenstandid = " + QString::number(id);
     {
         NaxTest::MessageRecorder boxes;
         boxes.answers = {mrNo};
-        QTest::keyClick(religion.grid, Qt::Key_Insert);
+        QTest::keyClick(spraak.grid, Qt::Key_Insert);
         EXPECT_EQ(boxes.texts, QStringList{sporsmal});
         EXPECT_EQ(Number(peker), 0);
-        EXPECT_EQ(religion.dataset->State(), dsBrowse);
+        EXPECT_EQ(spraak.dataset->State(), dsBrowse);
     }
     {
         NaxTest::MessageRecorder boxes;
         boxes.answers = {mrCancel};
-        QTest::keyClick(religion.grid, Qt::Key_Insert);
+        QTest::keyClick(spraak.grid, Qt::Key_Insert);
         EXPECT_EQ(boxes.texts, QStringList{sporsmal}); // the abort shows nothing
         EXPECT_EQ(Number(peker), 0);
     }
     {
         NaxTest::MessageRecorder boxes;
         boxes.answers = {mrYes};
-        QTest::keyClick(religion.grid, Qt::Key_Insert);
+        QTest::keyClick(spraak.grid, Qt::Key_Insert);
         EXPECT_EQ(boxes.texts, QStringList{sporsmal});
         EXPECT_GT(Number(peker), 0);
-        EXPECT_TRUE(Kontroller("Religion")->HarAapenHendelse());
-        EXPECT_EQ(religion.dataset->State(), dsInsert);
-        EXPECT_TRUE(religion.dataset->FieldByName("religion")->IsNull());
-        religion.dataset->Cancel();
+        EXPECT_TRUE(Kontroller("Spraak")->HarAapenHendelse());
+        EXPECT_EQ(spraak.dataset->State(), dsInsert);
+        EXPECT_TRUE(spraak.dataset->FieldByName("spraak")->IsNull());
+        spraak.dataset->Cancel();
     }
     {
         // Now the row action is enabled, and the key runs it without a question.
         NaxTest::MessageRecorder boxes;
-        QTest::keyClick(religion.grid, Qt::Key_Insert);
+        QTest::keyClick(spraak.grid, Qt::Key_Insert);
         EXPECT_TRUE(boxes.texts.isEmpty());
-        EXPECT_EQ(religion.dataset->State(), dsInsert);
-        religion.dataset->Cancel();
+        EXPECT_EQ(spraak.dataset->State(), dsInsert);
+        spraak.dataset->Cancel();
     }
     {
         kontrollere->SetEditable(false);
         NaxTest::MessageRecorder boxes;
-        QTest::keyClick(religion.grid, Qt::Key_Insert);
+        QTest::keyClick(spraak.grid, Qt::Key_Insert);
         ASSERT_EQ(boxes.texts.size(), 1);
         EXPECT_TRUE(boxes.texts[0].contains("HandleInsertViaKeyboard")) << boxes.texts[0].toStdString();
     }

@@ -45,6 +45,7 @@
 #include "NaxException.h"
 #include "NaxGridView.h"
 #include "NaxResultGrid.h"
+#include "NaxSearchDialogShown.h"
 #include "NaxSearchWindowTesting.h"
 #include "NaxTestWait.h"
 #include "NaxRaises.h"
@@ -1410,9 +1411,10 @@ TEST_F(EtnografiskTest, TheRevisionsSavedSearchesFindTheirObjects)
     }
 }
 
-// Each of the six references is picked in its dialog onto the shown row (a new row when the
-// grid is empty), linked to the object and the event in the group's event; the row shows the
-// link row of that event; a deleted row takes both links away.
+// Each of the six references is picked in its dialog, which shows the columns the user
+// chooses by and no id, onto the shown row (a new row when the grid is empty), linked to the
+// object and the event in the group's event; the row shows the link row of that event; a
+// deleted row takes both links away.
 TEST_F(EtnografiskTest, SixPicksLinkAndUnlinkTheirReferences)
 {
     const QString id = Revised("0");
@@ -1430,19 +1432,22 @@ TEST_F(EtnografiskTest, SixPicksLinkAndUnlinkTheirReferences)
         const char* objectLinks;
         const char* eventLinks;
         const char* shownInDialog;
+        QStringList captions; // of the dialog's columns
     } cases[] = {
         {viewer->grdGjenstand, viewer->OracleDataSet, "gjenstandstermer", "gjenstandsterm", "gjenstandstermid",
-         "GJENSTANDSTERM", "gjenstand_gjterm", "klassifikasjon_gjterm", "true"},
+         "GJENSTANDSTERM", "gjenstand_gjterm", "klassifikasjon_gjterm", "true", {"Gjenstandsterm"}},
         {viewer->grdGjenstandstype, viewer->dset_gjtype, "gjenstandstyper", "gjtype", "gjtypeid", "GJTYPE",
-         "gjenstand_gjenstandstype", "klassifikasjon_gjenstandstype", "true"},
-        {viewer->grdOcm, viewer->dset_ocmkode, "ocm", "ocmkode", "ocmid", "OCMKODE", "gjenstand_ocm", "klassifikasjon_ocm", "true"},
+         "gjenstand_gjenstandstype", "klassifikasjon_gjenstandstype", "true", {"Gjenstandstype"}},
+        {viewer->grdOcm, viewer->dset_ocmkode, "ocm", "ocmkode", "ocmid", "OCMKODE", "gjenstand_ocm", "klassifikasjon_ocm",
+         "true", {"ocm-kode", "ocm-tekst"}},
         {viewer->grdTilstandbeskr, viewer->dset_tilstandbeskr, "tilstandsbeskrivelser", "tilstandsbeskrivelse",
          "tilstandsbeskrid", "TILSTANDSBESKRIVELSE", "gjenstand_tilstand", "annen_beskrivelse_tilstand",
-         "skjule is null"},
+         "skjule is null", {"tilstandsbeskrivelse"}},
         {viewer->grdBehandling, viewer->dset_behandling, "behandlinger", "behandling", "behandlingid", "BEHANDLING",
-         "gjenstand_behandling", "konservering_behandling", "true"},
+         "gjenstand_behandling", "konservering_behandling", "true", {"Behandling"}},
         {viewer->grdMateriale, viewer->Dset_visMateriale, "materialer", "materiale", "matrid", "MATERIALE",
-         "gjenstand_materiale", "annen_beskrivelse_materiale", "coalesce(skjule, 0) = 0"},
+         "gjenstand_materiale", "annen_beskrivelse_materiale", "coalesce(skjule, 0) = 0",
+         {"Materiale", "Materialtype", "Materialeelement"}},
     };
     INaxDBServices& services = *viewer->GetDBServices();
     for (const auto& c : cases) {
@@ -1478,15 +1483,18 @@ TEST_F(EtnografiskTest, SixPicksLinkAndUnlinkTheirReferences)
         auto* dialog = viewer->findChild<TNaxSearchDialog*>(QStringLiteral("sd_") + dataSet.objectName());
         ASSERT_TRUE(dialog);
         QVariant picked;
+        QStringList captions;
         QTimer::singleShot(0, [&] {
             dialog->SearchEdit()->setText(text);
             dialog->Action()->trigger();
+            captions = ShownCaptions(*dialog);
             if (dialog->DataSet()->RecordCount() > 0)
                 picked = dialog->GetValue(idColumn);
             dialog->Window()->done(mrOk);
         });
         Q_EMIT c.grid->doubleClicked(c.grid->model()->index(0, 0));
         ASSERT_TRUE(picked.isValid());
+        EXPECT_EQ(captions, c.captions);
         EXPECT_EQ(dataSet.RecordCount(), update ? rows : 1);
         EXPECT_EQ(dataSet.FieldByName(idColumn)->AsString(), picked.toString());
         // The grid shows the pick at once, before anything is saved.

@@ -117,18 +117,19 @@ QString TLagreAlt::OldFieldText(TOracleDataSet& dataset, const QString& field)
     return dataset.FieldByName(field)->OldValue().toString();
 }
 
-void TLagreAlt::ShowSearchBox(INaxPostArgs& args, const QString& fieldName, const QString& keyField,
-                              const QString& caption, bool allowNew)
+void TLagreAlt::ShowSearchBox(INaxPostArgs& args, const TNaxOppslagsboks& box)
 {
     TOracleDataSet* dataset = args.GetDataset();
     NAX_ASSERT(dataset);
-    const QString headerField = fieldName.toLower();
-    m_searchbox = std::make_shared<TsearchboxHandler>(dataset, fieldName, headerField, keyField, keyField, caption,
-                                                      allowNew);
+    const QString headerField = box.FieldName.toLower();
+    m_searchbox = std::make_shared<TsearchboxHandler>(dataset, box.Header, headerField, box.KeyField, box.KeyField,
+                                                      box.Caption, box.AllowNew);
+    for (const TNaxSearchDialogHeader& column : box.OtherColumns)
+        m_searchbox->addHeaderFields(column.Header, column.FieldName);
     TNaxSearchDialog* dialog = m_searchbox->getsearchbox();
     dialog->SetSearchText(dataset->FieldByName(headerField)->AsString());
     dialog->OnQueryRequest = [this](QString& searchText, QString& sql) { QueryRequest(searchText, sql); };
-    if (allowNew)
+    if (box.AllowNew)
         dialog->OnCustomButtonClick = [this](TNaxSearchDialog* sender, TNaxSearchDialogCustomButton* button,
                                              TNaxSearchDialogAction& action) {
             CustomButtonClick(sender, button, action);
@@ -139,8 +140,7 @@ void TLagreAlt::ShowSearchBox(INaxPostArgs& args, const QString& fieldName, cons
 
 void TLagreAlt::ShowSearchBox(INaxPostArgs& args, TNaxOppslag kind)
 {
-    const TNaxOppslagsboks& box = NaxOppslagsboks(kind);
-    ShowSearchBox(args, box.FieldName, box.KeyField, box.Caption, box.AllowNew);
+    ShowSearchBox(args, NaxOppslagsboks(kind));
 }
 
 void TLagreAlt::QueryRequest(QString&, QString&)

@@ -14,6 +14,7 @@ class INaxPostArgs;
 class ISearchboxHandler;
 class TOracleDataSet;
 enum class TNaxOppslag;
+struct TNaxOppslagsboks;
 
 // A save handler: what a viewer's dataset of one kind of data does when the user edits it,
 // as calls of the event package in the viewer's open transaction. Nothing here commits or
@@ -53,10 +54,9 @@ public:
     void ButtonClick(INaxPostArgs& args) override;
     void ApplyRecord(INaxApplyRecordsArgs& args) override;
     void SetValue(const QString& value) override;
-    // Opens the look-up box for the field (its lower-case form is the dataset's field and
-    // the result's column), preset with the field's text, and posts once a pick is written.
-    virtual void ShowSearchBox(INaxPostArgs& args, const QString& fieldName, const QString& keyField,
-                               const QString& caption, bool allowNew);
+    // Opens the look-up box for the box's field (its lower-case form is the dataset's field
+    // and the result's column), preset with the field's text, and posts once a pick is written.
+    virtual void ShowSearchBox(INaxPostArgs& args, const TNaxOppslagsboks& box);
     // Turns the typed text into the search select; the look-up kinds build it.
     virtual void QueryRequest(QString& searchText, QString& sql);
     // "legg til ny" of the box; the actor and place kinds register a new entry.
@@ -76,7 +76,7 @@ protected:
     TLaghendelser& Laghendelser() const { return *m_laghendelser; }
     IHendInfo& HendInfo() const { return *m_hendInfo; }
 
-    // The look-up of one of the save layer's kinds, with its field, key, caption and
+    // The look-up of one of the save layer's kinds, with its field, key, captions and
     // "legg til ny" (TNaxOppslag).
     void ShowSearchBox(INaxPostArgs& args, TNaxOppslag kind);
     // Registers an actor of the type, or finds or registers a place of the type, through

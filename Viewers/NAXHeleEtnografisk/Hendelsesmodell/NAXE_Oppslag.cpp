@@ -14,24 +14,44 @@ const QString kStedtekst = QStringLiteral("stedtekst");
 const QString kStedid = QStringLiteral("stedid");
 const QString kPerson = QStringLiteral("person");
 const QString kOrganisasjon = QStringLiteral("organisasjon");
+const QString kOrganisasjonCaption = QStringLiteral("Organisasjon");
+const QString kSted = QStringLiteral("Sted");
+// Persons of the same name are told apart by their address.
+const QList<TNaxSearchDialogHeader> kAdresse{{QStringLiteral("adresse"), QStringLiteral("Adresse")}};
+
+TNaxOppslagsboks Person(const QString& caption)
+{
+    return {kNavn, kAktorid, caption, true, kPerson, kNavn, kAdresse};
+}
+
+TNaxOppslagsboks Organisasjon()
+{
+    return {kOrgnavn, kAktorid, kOrganisasjonCaption, true, kOrganisasjon, kOrganisasjonCaption, {}};
+}
+
+TNaxOppslagsboks Sted(bool allowNew, const QString& placeType)
+{
+    return {kStedtekst, kStedid, kSted, allowNew, placeType, kSted, {}};
+}
 
 // In the order of TNaxOppslag.
 const std::array<TNaxOppslagsboks, 14> kBokser{{
-    {kNavn, kAktorid, QStringLiteral("Mottaker"), true, kPerson},
-    {kNavn, kAktorid, QStringLiteral("Magasinforvalter/reg. av"), true, kPerson},
-    {kNavn, kAktorid, QStringLiteral("Konservator"), true, kPerson},
-    {kNavn, kAktorid, QStringLiteral("Samlingsansvarlig"), true, kPerson},
-    {kNavn, kAktorid, QStringLiteral("Aktør"), true, kPerson},
-    {kNavn, kAktorid, QStringLiteral("Hvem som observerte"), true, kPerson},
-    {kNavn, kAktorid, QStringLiteral("Aktør"), true, kPerson},
-    {kOrgnavn, kAktorid, QStringLiteral("Organisasjon"), true, kOrganisasjon},
-    {kOrgnavn, kAktorid, QStringLiteral("Organisasjon"), true, kOrganisasjon},
-    {QStringLiteral("Behandling"), QStringLiteral("behandlingid"), QStringLiteral("Behandling"), false, {}},
+    Person(QStringLiteral("Mottaker")),
+    Person(QStringLiteral("Magasinforvalter/reg. av")),
+    Person(QStringLiteral("Konservator")),
+    Person(QStringLiteral("Samlingsansvarlig")),
+    Person(QStringLiteral("Aktør")),
+    Person(QStringLiteral("Hvem som observerte")),
+    Person(QStringLiteral("Aktør")),
+    Organisasjon(),
+    Organisasjon(),
+    {QStringLiteral("Behandling"), QStringLiteral("behandlingid"), QStringLiteral("Behandling"), false, {},
+     QStringLiteral("Behandling"), {}},
     {QStringLiteral("Tilstandsbeskrivelse"), QStringLiteral("tilstandsbeskrID"), QStringLiteral("Tilstandsbeskrivelse"),
-     false, {}},
-    {kStedtekst, kStedid, QStringLiteral("Sted"), false, {}},
-    {kStedtekst, kStedid, QStringLiteral("Sted"), true, QStringLiteral("flyttested")},
-    {kStedtekst, kStedid, QStringLiteral("Sted"), true, QStringLiteral("utlaansted")},
+     false, {}, QStringLiteral("Tilstandsbeskrivelse"), {}},
+    Sted(false, {}),
+    Sted(true, QStringLiteral("flyttested")),
+    Sted(true, QStringLiteral("utlaansted")),
 }};
 
 } // namespace

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "NAX_SearchDialog.h"
+
+#include <QList>
 #include <QString>
 
 // The look-ups of the save layer's kinds: which field of the edited record a pick fills,
-// which key goes with it, how the search box is captioned, whether it offers "legg til ny",
-// and the select that a typed text becomes.
+// which key goes with it, how the search box and its columns are captioned, whether it
+// offers "legg til ny", and the select that a typed text becomes.
 enum class TNaxOppslag {
     Mottaker,
     Magasinforvalter,
@@ -32,6 +35,10 @@ struct TNaxOppslagsboks {
     // The actor type or place type that the kind's handler holds: what "legg til ny"
     // registers and, for places, what the search is limited to. Empty when none.
     QString PresetType;
+    // The caption of the picked field's column, and the other columns that the search
+    // shows, by field name: the user chooses by these, while the key's column stays hidden.
+    QString Header;
+    QList<TNaxSearchDialogHeader> OtherColumns;
 };
 
 const TNaxOppslagsboks& NaxOppslagsboks(TNaxOppslag kind);

@@ -203,7 +203,8 @@ TEST_F(HeleEtnografiskTest, DroppedObjectsAreLinkedInTheChosenRole)
     EXPECT_THAT((QList<qint64>{object1.toLongLong(), object2.toLongLong()}), testing::Contains(v.ValgtGjenstand()))
         << "the event is shown again with its objects";
     EXPECT_EQ(messages.texts.value(0),
-              "Er du sikker på at du ønsker å koble de 2 gjenstandene til denne hendelsen (utlaan)?");
+              "Er du sikker på at du ønsker å koble de 2 gjenstandene til denne hendelsen (Utlån)?")
+        << "the kind's caption, not its code";
     EXPECT_EQ(Links(loan), object1 + ":15," + object2 + ":15");
     EXPECT_EQ(Seen(QStringLiteral("select string_agg(status || '/' || utlaan_hid || '/' || currentplace, ',') from gjenstand "
                                   "where gjenstandid in (%1, %2)").arg(object1, object2)),
@@ -220,9 +221,12 @@ TEST_F(HeleEtnografiskTest, DroppedObjectsAreLinkedInTheChosenRole)
     EXPECT_THROW(v.DropObjects(Drag({object1}).get()), EAbort);
     EXPECT_EQ(Links(analysis), before);
     EXPECT_EQ(dialogs.offered, (QStringList{"analysert gjenstand", "prøve tatt av gjenstand"}));
+    messages.texts.clear();
     messages.answers = {mrYes};
     dialogs.picks = {1};
     v.DropObjects(Drag({object1}).get());
+    EXPECT_EQ(messages.texts.value(0),
+              "Er du sikker på at du ønsker å koble denne gjenstanden til denne hendelsen (Analyse)?");
     EXPECT_THAT(Links(analysis).split(','), testing::Contains(object1 + ":25"));
     EXPECT_EQ(Seen("select status from gjenstand where gjenstandid = " + object1), "annet");
 

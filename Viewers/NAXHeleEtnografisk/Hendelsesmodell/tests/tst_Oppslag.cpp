@@ -6,6 +6,7 @@
 #include "NAX_DOADBServices_Imp.h"
 #include "NaxLagreTestSupport.h"
 #include "NaxMessageRecorder.h"
+#include "NaxSearchDialogShown.h"
 #include "OracleTestSupport.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QTimer>
 
 using namespace OracleTest;
+using NaxTest::ShownCaptions;
 
 namespace {
 
@@ -102,36 +104,48 @@ struct Kind {
     QString presetType;
     // The select for the text "it's \ 50%".
     QString sql;
+    // The captions of the columns the box shows: no key, no column name.
+    QStringList shown;
 };
 
 const QString kPersonSQL = R"(select navn,adresse,aktorid from person where navn like 'it''s \ 50%' order by navn)";
 
+const QStringList kPersonShown{"Navn", "Adresse"};
+
 const Kind kKinds[] = {
-    {TNaxOppslag::Mottaker, "Mottaker", "Navn", "aktorid", "Mottaker", true, "person", kPersonSQL},
+    {TNaxOppslag::Mottaker, "Mottaker", "Navn", "aktorid", "Mottaker", true, "person", kPersonSQL, kPersonShown},
     {TNaxOppslag::Magasinforvalter, "Magasinforvalter", "Navn", "aktorid", "Magasinforvalter/reg. av", true, "person",
-     kPersonSQL},
-    {TNaxOppslag::Konservator, "Konservator", "Navn", "aktorid", "Konservator", true, "person", kPersonSQL},
-    {TNaxOppslag::Samlingsans, "Samlingsans", "Navn", "aktorid", "Samlingsansvarlig", true, "person", kPersonSQL},
-    {TNaxOppslag::Tilstandsaktor, "Tilstandsaktor", "Navn", "aktorid", "Aktør", true, "person", kPersonSQL},
+     kPersonSQL, kPersonShown},
+    {TNaxOppslag::Konservator, "Konservator", "Navn", "aktorid", "Konservator", true, "person", kPersonSQL, kPersonShown},
+    {TNaxOppslag::Samlingsans, "Samlingsans", "Navn", "aktorid", "Samlingsansvarlig", true, "person", kPersonSQL,
+     kPersonShown},
+    {TNaxOppslag::Tilstandsaktor, "Tilstandsaktor", "Navn", "aktorid", "Aktør", true, "person", kPersonSQL, kPersonShown},
     {TNaxOppslag::Observasjonssaktor, "Observasjonssaktor", "Navn", "aktorid", "Hvem som observerte", true, "person",
-     kPersonSQL},
+     kPersonSQL, kPersonShown},
     {TNaxOppslag::Hendelsepersonsaktor, "Hendelsepersonsaktor", "Navn", "aktorid", "Aktør", true, "person",
-     kPersonSQL},
+     kPersonSQL, kPersonShown},
     {TNaxOppslag::Hendelseorgsaktor, "Hendelseorgsaktor", "orgnavn", "aktorid", "Organisasjon", true, "organisasjon",
-     R"(select orgnavn ,aktorid from organisasjoner where orgnavn like 'it''s \ 50%' order by orgnavn)"},
+     R"(select orgnavn ,aktorid from organisasjoner where orgnavn like 'it''s \ 50%' order by orgnavn)",
+     {"Organisasjon"}},
     {TNaxOppslag::DepfraOrg, "DepfraOrg", "orgnavn", "aktorid", "Organisasjon", true, "organisasjon",
-     R"(select orgnavn,aktorid from organisasjoner where orgnavn like 'it''s \ 50%' order by orgnavn)"},
+     R"(select orgnavn,aktorid from organisasjoner where orgnavn like 'it''s \ 50%' order by orgnavn)",
+     {"Organisasjon"}},
     {TNaxOppslag::Konservering, "Konservering", "Behandling", "behandlingid", "Behandling", false, "",
-     R"(select behandling,behandlingid from behandlinger where behandling like 'it''s \ 50%' order by behandling)"},
+     R"(select behandling,behandlingid from behandlinger where behandling like 'it''s \ 50%' order by behandling)",
+     {"Behandling"}},
     {TNaxOppslag::Tilstandsbeskr, "Tilstandsbeskr", "Tilstandsbeskrivelse", "tilstandsbeskrID", "Tilstandsbeskrivelse",
      false, "",
-     R"(select tilstandsbeskrivelse,tilstandsbeskrid from tilstandsbeskrivelser where tilstandsbeskrivelse like 'it''s \ 50%' and skjule is null order by tilstandsbeskrivelse)"},
+     R"(select tilstandsbeskrivelse,tilstandsbeskrid from tilstandsbeskrivelser where tilstandsbeskrivelse like 'it''s \ 50%' and skjule is null order by tilstandsbeskrivelse)",
+     {"Tilstandsbeskrivelse"}},
     {TNaxOppslag::Sted, "Sted", "stedtekst", "stedid", "Sted", false, "",
-     R"(select stedtekst,stedid from sted where stedtekst like 'it''s \ 50%' and stedstype in('') order by stedtekst)"},
+     R"(select stedtekst,stedid from sted where stedtekst like 'it''s \ 50%' and stedstype in('') order by stedtekst)",
+     {"Sted"}},
     {TNaxOppslag::TilSted, "TilSted", "stedtekst", "stedid", "Sted", true, "flyttested",
-     R"(select stedtekst,stedid from sted where stedtekst like 'it''s \ 50%' and stedstype in('flyttested') order by stedtekst)"},
+     R"(select stedtekst,stedid from sted where stedtekst like 'it''s \ 50%' and stedstype in('flyttested') order by stedtekst)",
+     {"Sted"}},
     {TNaxOppslag::UtlaanTilSted, "UtlaanTilSted", "stedtekst", "stedid", "Sted", true, "utlaansted",
-     R"(select stedtekst,stedid from sted where stedtekst like 'it''s \ 50%' and stedstype in('utlaansted') order by stedtekst)"},
+     R"(select stedtekst,stedid from sted where stedtekst like 'it''s \ 50%' and stedstype in('utlaansted') order by stedtekst)",
+     {"Sted"}},
 };
 
 } // namespace
@@ -160,6 +174,26 @@ TEST_F(OppslagTest, EachKindHasItsBoxAndItsSearchSelectWhichTypedQuotesCannotBre
         search.SetSQL(NaxOppslagSQL(k.kind, QStringLiteral("%"), box.PresetType));
         search.Open();
         EXPECT_EQ(search.IsEmpty(), k.kind == TNaxOppslag::Sted) << k.name;
+    }
+}
+
+TEST_F(OppslagTest, TheBoxShowsCaptionsToChooseByAndNeitherTheKeyNorAColumnName)
+{
+    for (const Kind& k : kKinds) {
+        auto handler = Handler(k.kind);
+        dataset->First();
+        dataset->Edit();
+        // A text that finds nothing: the box shows its columns rather than picking at once.
+        Field(k.field.toLower()).SetAsString(QStringLiteral("Ingen slik oppføring%"));
+        QStringList shown;
+        WhenShown([&](QDialog& window) {
+            shown = ShownCaptions(*dynamic_cast<TsearchboxHandler*>(handler->Searchbox())->getsearchbox());
+            window.reject();
+        });
+        EXPECT_EQ(Raised([&] { TViewerHandler::ButtonClick(*handler, dataset.get()); }), "abort: Operasjon avbrutt.")
+            << k.name;
+        EXPECT_EQ(shown, k.shown) << k.name;
+        dataset->Cancel();
     }
 }
 
@@ -230,9 +264,10 @@ TEST_F(OppslagTest, TheBoxIsSetUpForTheFieldAndACancelLeavesTheRecordAsItWas)
         EXPECT_TRUE(dialog.FieldAutoWidth && dialog.AutoSearch && dialog.AutoReturn());
         EXPECT_FALSE(dialog.MultiSelect());
         EXPECT_EQ(dialog.KeyField(), "aktorid");
-        ASSERT_EQ(dialog.Headers.size(), 1);
-        EXPECT_EQ(dialog.Headers[0].FieldName, "navn");
-        EXPECT_EQ(dialog.Headers[0].Header, "Navn");
+        // Checked without ASSERT: the box must still be closed below.
+        EXPECT_EQ(dialog.Headers.size(), 2);
+        EXPECT_EQ(dialog.Headers.value(0).FieldName, "navn"); // the picked field first
+        EXPECT_EQ(dialog.Headers.value(0).Header, "Navn");
         EXPECT_EQ(dialog.HiddenFields, QStringList{"aktorid"});
         ASSERT_EQ(dialog.CustomButtons().size(), 1u);
         EXPECT_EQ(dialog.CustomButtons()[0]->Caption(), "legg til ny");
