@@ -215,6 +215,12 @@ TOraclePgConnection::TLongWaitHandler& LongWaitHandler()
 
 } // namespace
 
+void TPgRowSink::AddRows(const PGresult* rows)
+{
+    for (int row = 0, count = PQntuples(rows); row < count; ++row)
+        AddRow(rows, row);
+}
+
 bool PgStaleStatementState(QByteArrayView sqlState)
 {
     // The plan's result type changed (0A000), or the routine is not found for the types (or
@@ -273,14 +279,48 @@ void TOraclePgConnection::Close()
     m_connection = nullptr;
     m_breakable = false;
     m_syncsLeftUnread = 0;
-    m_preparedNames.clear();
+    ForgetAllPrepared();
 }
 
 void TOraclePgConnection::DiscardSessionState()
 {
     const TPgCommand discard[] = {{"DISCARD ALL"}};
     Run(discard);
+    ForgetAllPrepared();
+}
+
+const QByteArray* TOraclePgConnection::PreparedName(const QByteArray& sql)
+{
+    // Bytes that a text shares with one kept here are that text: they cannot change while
+    // shared. A text on bytes it does not own (fromRawData, which has no capacity) is looked
+    // up by its content.
+    const bool ownsBytes = sql.capacity() > 0;
+    if (ownsBytes) {
+        for (const TRecentPrepared& recent : m_recentPrepared) {
+            if (recent.sql.constData() == sql.constData() && recent.sql.size() == sql.size())
+                return &recent.name;
+        }
+    }
+    const auto found = m_preparedNames.constFind(sql);
+    if (found == m_preparedNames.cend())
+        return nullptr;
+    if (!ownsBytes)
+        return &*found;
+    TRecentPrepared& recent = m_recentPrepared[m_nextRecent++ % m_recentPrepared.size()];
+    recent = {sql, *found};
+    return &recent.name;
+}
+
+void TOraclePgConnection::ForgetPrepared(const QByteArray& sql)
+{
+    m_preparedNames.remove(sql);
+    m_recentPrepared = {};
+}
+
+void TOraclePgConnection::ForgetAllPrepared()
+{
     m_preparedNames.clear();
+    m_recentPrepared = {};
 }
 
 bool TOraclePgConnection::IsBroken() const
@@ -438,12 +478,10 @@ void TOraclePgConnection::ReadAnswer(const TPgCommand& command, TPgCommandResult
             if (streamed && !described)
                 sink->Describe(raw);
             described = true;
-            for (int row = 0; row < PQntuples(raw); ++row) {
-                if (streamed)
-                    sink->AddRow(raw, row);
-                else
-                    answer.rows.push_back(RowValues(raw, row));
-            }
+            if (streamed)
+                sink->AddRows(raw);
+            for (int row = 0; !streamed && row < PQntuples(raw); ++row)
+                answer.rows.push_back(RowValues(raw, row));
             break;
         case PGRES_COMMAND_OK:
             answer.executed = true;
@@ -456,7 +494,7 @@ void TOraclePgConnection::ReadAnswer(const TPgCommand& command, TPgCommandResult
             // parameter and result types were fixed by its first parse; the next run of the
             // text parses it again.
             if (command.prepared && PgStaleStatementState(PQresultErrorField(raw, PG_DIAG_SQLSTATE)))
-                m_preparedNames.remove(command.sql);
+                ForgetPrepared(command.sql);
             RecordFailure(raw, command.sql, exchange);
             break;
         }
@@ -486,14 +524,14 @@ bool TOraclePgConnection::Send(const TPgCommand& command)
     // The prepared statements stay few (one per routine and call shape); a client that made
     // ever new texts (or a routine that kept changing) would get unnamed ones beyond this.
     constexpr quint64 kMostPrepared = 1000;
-    auto name = command.prepared ? m_preparedNames.constFind(command.sql) : m_preparedNames.cend();
-    const bool parse = command.prepared && name == m_preparedNames.cend() && m_preparedCount < kMostPrepared;
+    const QByteArray* name = command.prepared ? PreparedName(command.sql) : nullptr;
+    const bool parse = command.prepared && !name && m_preparedCount < kMostPrepared;
     if (parse) {
-        name = m_preparedNames.insert(command.sql, "nax_p" + QByteArray::number(++m_preparedCount));
+        name = &*m_preparedNames.insert(command.sql, "nax_p" + QByteArray::number(++m_preparedCount));
         if (!PQsendPrepare(m_connection, name->constData(), command.sql.constData(), int(command.parameters.size()), nullptr))
             RaiseLost(command.sql);
     }
-    if (name == m_preparedNames.cend()) {
+    if (!name) {
         SendCommand(command.sql, command.parameters, command.binaryResult, command.binaryParameters);
         return false;
     }
@@ -517,7 +555,7 @@ void TOraclePgConnection::ReadParse(const TPgCommand& command, TPgExchange& exch
     // A statement that failed to parse, or was skipped after an earlier failure, is parsed
     // again by the next run of its text.
     if (!parsed)
-        m_preparedNames.remove(command.sql);
+        ForgetPrepared(command.sql);
 }
 
 void TOraclePgConnection::SendFetch(int rows)
@@ -593,8 +631,7 @@ bool TOraclePgConnection::ReadChunks(const TPgCommand& command, TPgCommandResult
                     RaiseLost(command.sql);
                 Flush(command.sql);
             }
-            for (int row = 0; row < received; ++row)
-                sink->AddRow(chunk, row);
+            sink->AddRows(chunk);
         });
         answer.rowsProcessed += received;
     }

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <array>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -61,6 +62,9 @@ public:
     virtual void Describe(const PGresult* description) = 0;
     // One row of a result: of a single-row one, or of a chunk of a cursor's rows.
     virtual void AddRow(const PGresult* rows, int row) = 0;
+    // Every row of a result of several (a chunk), in order; one by one unless the sink
+    // takes them at once.
+    virtual void AddRows(const PGresult* rows);
     // Whether the rows are best fetched in chunks (TPgCommand::inChunks): a cursor costs a
     // few commands more, which only a large result pays back.
     virtual bool PrefersChunks() const { return false; }
@@ -199,7 +203,22 @@ private:
     bool m_breakPending = false;
     bool m_breakable = false;
     int m_syncsLeftUnread = 0;
+    // The name of a prepared statement's text (none: not prepared).
+    const QByteArray* PreparedName(const QByteArray& sql);
+    void ForgetPrepared(const QByteArray& sql);
+    void ForgetAllPrepared();
+
     // The statements prepared on this connection (or on their way), by their text.
     QHash<QByteArray, QByteArray> m_preparedNames;
     quint64 m_preparedCount = 0; // names are never used twice on a connection
+    // The texts found last, known again by the address of their bytes: a package call
+    // sends the same few texts again and again (its own and the savepoints around it),
+    // which are then found without a hash of the text. Each holds its text, so that the
+    // bytes stay its own until it is replaced.
+    struct TRecentPrepared {
+        QByteArray sql;
+        QByteArray name;
+    };
+    std::array<TRecentPrepared, 4> m_recentPrepared;
+    size_t m_nextRecent = 0;
 };

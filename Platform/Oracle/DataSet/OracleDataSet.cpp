@@ -468,16 +468,45 @@ void TOracleDataSet::ReopenDetails()
     }
 }
 
-TOracleField* TOracleDataSet::FindField(const QString& name) const
+namespace {
+
+// A row is read field by field by name, so a look-up is made for every value: a name
+// written as the field is named (upper case, as the server's columns) is found by the
+// plain comparison, which costs far less than the comparison that ignores case.
+template <typename TName>
+TOracleField* FieldNamed(const std::vector<std::unique_ptr<TOracleField>>& fields, TName name)
 {
-    for (const auto& field : m_fields) {
+    for (const auto& field : fields) {
+        if (field->FieldName() == name)
+            return field.get();
+    }
+    for (const auto& field : fields) {
         if (field->FieldName().compare(name, Qt::CaseInsensitive) == 0)
             return field.get();
     }
     return nullptr;
 }
 
+} // namespace
+
+TOracleField* TOracleDataSet::FindField(const QString& name) const
+{
+    return FieldNamed(m_fields, QStringView(name));
+}
+
+TOracleField* TOracleDataSet::FindField(QLatin1StringView name) const
+{
+    return FieldNamed(m_fields, name);
+}
+
 TOracleField* TOracleDataSet::FieldByName(const QString& name) const
+{
+    if (TOracleField* field = FindField(name))
+        return field;
+    throw Exception(QStringLiteral("%1: Field '%2' not found").arg(objectName(), name));
+}
+
+TOracleField* TOracleDataSet::FieldByName(QLatin1StringView name) const
 {
     if (TOracleField* field = FindField(name))
         return field;

@@ -161,9 +161,12 @@ public:
 
     int FieldCount() const { return int(m_fields.size()); }
     TOracleField* Fields(int index) const { return m_fields.at(size_t(index)).get(); }
-    // Case-insensitive; nullptr, or for FieldByName an error, when there is none.
+    // Case-insensitive; nullptr, or for FieldByName an error, when there is none. A name
+    // of plain characters (QLatin1StringView) is compared as it is, without a copy.
     TOracleField* FindField(const QString& name) const;
+    TOracleField* FindField(QLatin1StringView name) const;
     TOracleField* FieldByName(const QString& name) const;
+    TOracleField* FieldByName(QLatin1StringView name) const;
     // The current record's row id as text; empty when it has none.
     QString RowId() const;
     // Hidden fields stay in the dataset but are not shown as columns; the choice is kept

@@ -121,10 +121,11 @@ void TOracleQuery::TakeOutValues(const TTranslatedStatement& statement)
             m_variables.SetFromServer(statement.intoBindNames[column], m_rows.ColumnType(column), m_rows.TextOrNull(0, column));
         return;
     }
-    // Each column's variable is looked up once: a column name is lower case, and a look-up
-    // by it makes a key anew.
+    // The columns' variables are looked up once for the columns' names, which a call run
+    // again shares with its last run.
+    const std::vector<int>& variables = m_variables.IndexesOf(m_rows.ColumnNames());
     for (int column = 0; m_rows.RowCount() > 0 && column < m_rows.ColumnCount(); ++column) {
-        const int variable = m_variables.IndexOf(m_rows.ColumnName(column));
+        const int variable = variables[size_t(column)];
         if (variable < 0)
             continue;
         // A value of Qt's types is converted from the text where it lies in the row; a

@@ -33,7 +33,7 @@ QVariant IntegerArrayFromText(QByteArrayView text)
 
 // Most values (and the ends of a row of a few columns) are a few bytes: copied in fixed-size
 // pieces, which the compiler does inline, they cost less than a call of memcpy each.
-void CopyValue(char* to, const char* from, qsizetype length)
+inline void CopyValue(char* to, const char* from, qsizetype length)
 {
     const auto copyEnds = [&](auto piece) {
         constexpr size_t size = sizeof(piece);
@@ -117,6 +117,7 @@ void TOracleRowSet::Describe(const PGresult* description)
     Reset();
     m_columns = PQnfields(description);
     m_rowEnds.resize(m_columns);
+    m_rowValues.resize(m_columns);
     // A statement run again (a package call in a loop) has the same columns: their names
     // are taken from the last description rather than converted again.
     bool sameNames = m_describedNames.size() == qsizetype(m_columns);
@@ -137,11 +138,10 @@ void TOracleRowSet::Describe(const PGresult* description)
     }
 }
 
-char* TOracleRowSet::Allocate(qsizetype size)
+char* TOracleRowSet::AllocateInNextBlock(qsizetype size)
 {
     constexpr qsizetype kFirstBlock = 4096;
     constexpr qsizetype kLargestBlock = 1 << 20;
-    size = (size + qsizetype(alignof(TEnd)) - 1) & ~(qsizetype(alignof(TEnd)) - 1);
     while (m_block < m_blocks.size() && m_used + size > m_blocks[m_block].size) {
         ++m_block;
         m_used = 0;
@@ -158,33 +158,48 @@ char* TOracleRowSet::Allocate(qsizetype size)
     return at;
 }
 
-void TOracleRowSet::AddRow(const PGresult* rows, int row)
+inline void TOracleRowSet::CopyRow(const PGresult* rows, int row)
 {
-    // The ends first, so that the row's size is known before its memory is taken.
+    // The ends first, so that the row's size is known before its memory is taken; where
+    // each value is, is taken with its length.
+    TEnd* const ends = m_rowEnds.data();
+    const char** const values = m_rowValues.data();
     TEnd end = 0;
     for (size_t column = 0; column < m_columns; ++column) {
         const int length = PQgetlength(rows, row, int(column));
         NAX_ASSERT(length <= std::numeric_limits<TEnd>::max() - end);
         // Only an empty value can be NULL.
         if (length == 0 && PQgetisnull(rows, row, int(column))) {
-            m_rowEnds[column] = -end - 1;
+            ends[column] = -end - 1;
             continue;
         }
+        values[column] = PQgetvalue(rows, row, int(column));
         end += length;
-        m_rowEnds[column] = end;
+        ends[column] = end;
     }
     const size_t header = m_columns * sizeof(TEnd);
     char* start = Allocate(qsizetype(header) + end);
-    CopyValue(start, reinterpret_cast<const char*>(m_rowEnds.data()), qsizetype(header));
-    char* values = start + header;
+    CopyValue(start, reinterpret_cast<const char*>(ends), qsizetype(header));
+    char* data = start + header;
     TEnd previous = 0;
     for (size_t column = 0; column < m_columns; ++column) {
-        if (m_rowEnds[column] < 0)
+        if (ends[column] < 0)
             continue;
-        CopyValue(values + previous, PQgetvalue(rows, row, int(column)), m_rowEnds[column] - previous);
-        previous = m_rowEnds[column];
+        CopyValue(data + previous, values[column], ends[column] - previous);
+        previous = ends[column];
     }
     m_rows.push_back(start);
+}
+
+void TOracleRowSet::AddRow(const PGresult* rows, int row)
+{
+    CopyRow(rows, row);
+}
+
+void TOracleRowSet::AddRows(const PGresult* rows)
+{
+    for (int row = 0, count = PQntuples(rows); row < count; ++row)
+        CopyRow(rows, row);
 }
 
 int TOracleRowSet::ColumnIndex(const QString& name) const

@@ -19,6 +19,7 @@ public:
 
     void Describe(const PGresult* description) override;
     void AddRow(const PGresult* rows, int row) override;
+    void AddRows(const PGresult* rows) override;
     // When the result it holds or the last one was large: a query that is run again mostly
     // returns as many rows.
     bool PrefersChunks() const override { return m_lastResultLarge || (m_columns && m_rows.size() > kLargeResult); }
@@ -32,6 +33,8 @@ public:
     int RowCount() const { return int(m_rows.size()); }
     // Upper case, as Oracle reports unquoted names.
     const QString& ColumnName(int column) const { return m_names.at(column); }
+    // The same for every column; a statement run again shares the list of its last run.
+    const QStringList& ColumnNames() const { return m_names; }
     // -1 when there is no such column; the name is compared without regard to case.
     int ColumnIndex(const QString& name) const;
 
@@ -75,8 +78,20 @@ private:
     }
     // Room for a row in the blocks. A full block is never grown but followed by a new one,
     // so that no row moves, and growing costs neither a copy nor more than one block of
-    // slack; Reset fills the same blocks again.
-    char* Allocate(qsizetype size);
+    // slack; Reset fills the same blocks again. Inline while the block has room, as every
+    // row of a large result takes it.
+    char* Allocate(qsizetype size)
+    {
+        size = (size + qsizetype(alignof(TEnd)) - 1) & ~(qsizetype(alignof(TEnd)) - 1);
+        if (m_block >= m_blocks.size() || m_used + size > m_blocks[m_block].size)
+            return AllocateInNextBlock(size);
+        char* at = m_blocks[m_block].memory.get() + m_used;
+        m_used += size;
+        return at;
+    }
+    char* AllocateInNextBlock(qsizetype size);
+    // Copies the row into the blocks.
+    void CopyRow(const PGresult* rows, int row);
 
     QStringList m_names;
     // The names of the last description as the server sent them, and as m_names holds them.
@@ -91,6 +106,7 @@ private:
     std::vector<TOrigin> m_origins;
     size_t m_columns = 0;
     std::vector<TEnd> m_rowEnds; // of the row being added
+    std::vector<const char*> m_rowValues; // and where its values are in the result
     std::vector<const char*> m_rows;
     struct TBlock {
         std::unique_ptr<char[]> memory;

@@ -167,6 +167,11 @@ public:
         m_touched = true;
         m_sink->AddRow(rows, row);
     }
+    void AddRows(const PGresult* rows) override
+    {
+        m_touched = true;
+        m_sink->AddRows(rows);
+    }
     bool PrefersChunks() const override { return m_sink->PrefersChunks(); }
     bool ReadsBinary() const override { return m_sink->ReadsBinary(); }
 
@@ -491,20 +496,28 @@ void TOracleSession::RecoverEverySession()
     thread_local bool sweeping = false;
     if (sweeping)
         return;
+    QThread* const thread = QThread::currentThread();
+    const auto ours = [thread](const TOracleSession* session) {
+        return session->thread() == thread && session->m_onConnectionLost;
+    };
+    {
+        // Sessions whose reconnect failed while the server was away are tried again with the
+        // first that is, so that they all come back in the one reconnect the user is told of.
+        // Mostly there is nothing to do, which every operation asks: it is found without
+        // making the list below.
+        std::lock_guard lock(registry.mutex);
+        if (registry.losses == swept && std::ranges::none_of(registry.sessions, [&](const TOracleSession* session) {
+                return ours(session) && session->m_awaitingReconnect;
+            }))
+            return;
+    }
     std::vector<QPointer<TOracleSession>> sessions;
-    bool awaitingReconnect = false;
     {
         std::lock_guard lock(registry.mutex);
         for (TOracleSession* session : registry.sessions)
-            if (session->thread() == QThread::currentThread() && session->m_onConnectionLost) {
+            if (ours(session))
                 sessions.emplace_back(session);
-                awaitingReconnect = awaitingReconnect || session->m_awaitingReconnect;
-            }
     }
-    // Sessions whose reconnect failed while the server was away are tried again with the
-    // first that is, so that they all come back in the one reconnect the user is told of.
-    if (registry.losses == swept && !awaitingReconnect)
-        return;
     const QScopedValueRollback inSweep(sweeping, true);
     swept = registry.losses;
     // Asked first, recovered after: a handler that copies from another session (a clone's
@@ -929,6 +942,11 @@ public:
     {
         if (m_current)
             m_current->AddRow(rows, row);
+    }
+    void AddRows(const PGresult* rows) override
+    {
+        if (m_current)
+            m_current->AddRows(rows);
     }
     bool ReadsBinary() const override { return false; }
 

@@ -152,6 +152,7 @@ void TOracleVariables::Declare(const QString& name, TOracleVariableType type)
         return;
     }
     m_variables.push_back({Key(name), type, 0, {}});
+    ForgetIndexes();
 }
 
 void TOracleVariables::DimPLSQLTable(const QString& name, int tableSize)
@@ -165,6 +166,27 @@ void TOracleVariables::Delete(const QString& name)
 {
     const QString key = Key(name);
     std::erase_if(m_variables, [&](const TVariable& variable) { return variable.name == key; });
+    ForgetIndexes();
+}
+
+const std::vector<int>& TOracleVariables::IndexesOf(const QStringList& names) const
+{
+    for (const TIndexes& known : m_indexes) {
+        if (known.names.constData() == names.constData() && known.names.size() == names.size())
+            return known.positions;
+    }
+    TIndexes& known = m_indexes[m_nextIndexes++ % m_indexes.size()];
+    known.positions.clear();
+    // The binds of a call mostly come in the order their variables were declared: the one
+    // after the last found is tried first.
+    size_t next = 0;
+    for (const QString& name : names) {
+        const TVariable* variable = next < m_variables.size() && m_variables[next].name == name ? &m_variables[next] : Find(name);
+        known.positions.push_back(variable ? int(variable - m_variables.data()) : -1);
+        next = variable ? size_t(variable - m_variables.data()) + 1 : next;
+    }
+    known.names = names;
+    return known.positions;
 }
 
 int TOracleVariables::IndexOf(const QString& name) const
@@ -234,18 +256,14 @@ TPgValue TOracleVariables::ToParameter(const TVariable& variable)
 
 std::vector<TPgValue> TOracleVariables::Parameters(const QStringList& bindNames, const QString& statement) const
 {
+    const std::vector<int>& positions = IndexesOf(bindNames);
     std::vector<TPgValue> parameters;
-    parameters.reserve(bindNames.size());
-    // The binds of a call mostly come in the order their variables were declared: the one
-    // after the last found is tried first.
-    size_t next = 0;
-    for (const QString& name : bindNames) {
-        const TVariable* variable = next < m_variables.size() && m_variables[next].name == name ? &m_variables[next] : Find(name);
-        if (!variable)
-            throw EOracleError(OracleErrorCode::kNotAllBound, QStringLiteral("not all variables bound (%1)").arg(name), {},
-                               statement);
-        next = size_t(variable - m_variables.data()) + 1;
-        parameters.push_back(ToParameter(*variable));
+    parameters.reserve(positions.size());
+    for (size_t i = 0; i < positions.size(); ++i) {
+        if (positions[i] < 0)
+            throw EOracleError(OracleErrorCode::kNotAllBound, QStringLiteral("not all variables bound (%1)").arg(bindNames[qsizetype(i)]),
+                               {}, statement);
+        parameters.push_back(ToParameter(m_variables[size_t(positions[i])]));
     }
     return parameters;
 }

@@ -3,7 +3,9 @@
 #include "OraclePgConnection.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <array>
 #include <vector>
 
 // The types a bind variable is declared with, as the pack names them.
@@ -17,7 +19,11 @@ public:
     // Makes a declared integer variable an array (a PL/SQL table) of up to tableSize values.
     void DimPLSQLTable(const QString& name, int tableSize);
     void Delete(const QString& name);
-    void DeleteAll() { m_variables.clear(); }
+    void DeleteAll()
+    {
+        m_variables.clear();
+        ForgetIndexes();
+    }
     int Count() const { return int(m_variables.size()); }
     bool Contains(const QString& name) const { return Find(name) != nullptr; }
 
@@ -30,6 +36,11 @@ public:
     void SetAt(int index, const QVariant& value) { m_variables.at(size_t(index)).value = value; }
     const QVariant& At(int index) const { return m_variables.at(size_t(index)).value; }
     TOracleVariableType Type(const QString& name) const { return const_cast<TOracleVariables*>(this)->Require(name).type; }
+
+    // The positions of the named variables (-1 for a name not declared; see IndexOf), for a
+    // list that a caller hands in again and again (a statement's bind names, the columns of
+    // a call's OUT values): a list known again by its shared data is not looked up again.
+    const std::vector<int>& IndexesOf(const QStringList& names) const;
 
     // The parameters for the statement's bind names; an undeclared one is ORA-01008.
     std::vector<TPgValue> Parameters(const QStringList& bindNames, const QString& statement) const;
@@ -55,5 +66,14 @@ private:
     TVariable& Require(const QString& name);
     static TPgValue ToParameter(const TVariable& variable);
 
+    void ForgetIndexes() { m_indexes = {}; }
+
     std::vector<TVariable> m_variables;
+    // The lists looked up last, each held, so that its data stays its own while kept here.
+    struct TIndexes {
+        QStringList names;
+        std::vector<int> positions;
+    };
+    mutable std::array<TIndexes, 2> m_indexes;
+    mutable size_t m_nextIndexes = 0;
 };

@@ -209,6 +209,42 @@ TEST_F(OracleQueryTest, OutBindsAndIntegerArraysRoundTrip)
     EXPECT_EQ(query.FieldAsInteger(0), 1);
 }
 
+// The same text run again finds its variables where they were; a variable deleted and
+// declared again moves to the end, and both its IN value and the OUT values must follow the
+// names, not the places they had at the last run.
+TEST_F(OracleQueryTest, VariablesDeclaredAnewBetweenRunsOfTheSameTextKeepTheirNames)
+{
+    query.SetSQL("select :a as a, :b as b from dual");
+    query.DeclareVariable("a", otInteger);
+    query.DeclareVariable("b", otInteger);
+    query.SetVariable("a", 1);
+    query.SetVariable("b", 2);
+    query.Execute();
+    query.DeleteVariable("a");
+    query.DeclareVariable("a", otInteger);
+    query.SetVariable("a", 3);
+    query.Execute();
+    EXPECT_EQ(query.FieldAsInteger("a"), 3);
+    EXPECT_EQ(query.FieldAsInteger("b"), 2);
+
+    Superuser().Query("INSERT INTO oratest.t VALUES (7, 'sju', NULL)");
+    query.SetSQL("call oratest.out_values(:id, :o_navn, :o_doubled)");
+    query.DeleteVariables();
+    query.DeclareVariable("id", otInteger);
+    query.DeclareVariable("o_navn", otString);
+    query.DeclareVariable("o_doubled", otInteger);
+    query.DimPLSQLTable("o_doubled", 1);
+    query.SetVariable("id", 7);
+    query.SetVariable("o_doubled", QVariantList{5});
+    query.Execute();
+    query.DeleteVariable("o_navn");
+    query.DeclareVariable("o_navn", otString);
+    query.SetVariable("o_doubled", QVariantList{6});
+    query.Execute();
+    EXPECT_EQ(query.GetVariable("o_navn"), QVariant("sju"));
+    EXPECT_EQ(query.GetVariable("o_doubled"), QVariant(QVariantList{12LL}));
+}
+
 TEST_F(OracleQueryTest, SelectIntoSetsVariablesFromItsOneRow)
 {
     Superuser().Query("INSERT INTO oratest.t VALUES (1, 'en', NULL), (2, 'to', NULL)");
