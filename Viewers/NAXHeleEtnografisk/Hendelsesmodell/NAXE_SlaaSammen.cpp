@@ -8,8 +8,6 @@
 #include "NaxApplication.h"
 #include "NaxException.h"
 #include "OracleDataSet.h"
-#include "OracleDataSetModel.h"
-#include "OracleGridLink.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -59,12 +57,9 @@ TFrmSlaaSammenGjenstander::TFrmSlaaSammenGjenstander(const QStringList& ids, int
     Dset_gmlMnr = new TOracleDataSet(this);
     Dset_gmlMnr->SetSession(m_services->GetSession());
     Dset_gmlMnr->SetReadOnly(true);
-    grid_gmlMnr = new QTableView(this);
-    auto* model = new TOracleDataSetModel(Dset_gmlMnr, grid_gmlMnr);
-    grid_gmlMnr->setModel(model);
-    grid_gmlMnr->verticalHeader()->hide();
-    grid_gmlMnr->setSelectionBehavior(QAbstractItemView::SelectRows);
-    new TOracleGridLink(grid_gmlMnr, model);
+    grid_gmlMnr = NaxFieldGrid(this, Dset_gmlMnr,
+                               {{QStringLiteral("museumsnr"), QStringLiteral("Museumsnr:")},
+                                {QStringLiteral("unr"), QStringLiteral("Unr:")}});
 
     grid_nyeMnr = new QTableWidget(0, 2, this);
     grid_nyeMnr->setObjectName(QStringLiteral("grid_nyeMnr"));

@@ -7,6 +7,7 @@
 #include "OracleDataSet.h"
 
 #include <QLabel>
+#include <QTableView>
 #include <QTableWidget>
 
 using namespace OracleTest;
@@ -62,6 +63,12 @@ TEST_F(SlaaSammenTest, TheListsAndTheirCopies)
     for (int row = 0; row < form.Dset_gmlMnr->RowCount(); ++row)
         shown << form.Dset_gmlMnr->RowText(row, *form.Dset_gmlMnr->FieldByName("gjenstandid"));
     EXPECT_EQ(shown.join(','), order) << "in the order of their numbers, not of the selection";
+    QStringList headers;
+    for (int column = 0; column < form.grid_gmlMnr->model()->columnCount(); ++column) {
+        if (!form.grid_gmlMnr->isColumnHidden(column))
+            headers << form.grid_gmlMnr->model()->headerData(column, Qt::Horizontal).toString();
+    }
+    EXPECT_EQ(headers, QStringList({"Museumsnr:", "Unr:"})) << "the ids stay hidden";
 
     form.KopierAlle();
     EXPECT_EQ(form.grid_nyeMnr->rowCount(), 4);
