@@ -89,7 +89,9 @@ QVariant OracleTypedDate(const QString& text)
         return dateTime;
     if (date = QDate::fromString(trimmed, Qt::ISODate); date.isValid())
         return date.startOfDay();
-    throw Exception(QStringLiteral("«%1» er ingen dato. Skriv datoen som %2.").arg(text, OracleDateFormat()));
+    // The pattern as users write it by hand: "dd.mm.åååå", not the formatter's "dd.MM.yyyy".
+    const QString pattern = OracleDateFormat().toLower().replace(u'y', QStringLiteral("å"));
+    throw Exception(QStringLiteral("«%1» er ingen dato. Skriv datoen som %2.").arg(text, pattern));
 }
 
 QString OracleDecimalForView(const QString& text)

@@ -1,5 +1,6 @@
 #include "OracleGridLink.h"
 
+#include "NaxException.h"
 #include "OracleDataSet.h"
 #include "OracleDataSetModel.h"
 #include "OracleEditorSupport.h"
@@ -95,11 +96,16 @@ bool TOracleGridDelegate::IsDate(const QWidget* editor) const
     const QString text = static_cast<const QLineEdit*>(editor)->text();
     if (editor == m_openEditor && text == m_refusedText)
         return false;
-    if (OracleRunUserAction([text] { OracleTypedDate(text); }))
+    try {
+        OracleTypedDate(text);
         return true;
-    // Told once: the focus going to the message leaves the editor too.
+    } catch (const Exception&) {
+    }
+    // Told once: the message takes the focus, which leaves the editor too, so the text is
+    // marked as told before the message shows.
     if (editor == m_openEditor)
         m_refusedText = text;
+    OracleRunUserAction([text] { OracleTypedDate(text); });
     return false;
 }
 

@@ -32,6 +32,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
@@ -484,6 +485,44 @@ TEST_F(HeleEtnografiskTest, TheGridsShowTheirCaptionsWhole)
     EXPECT_THAT(cut, testing::IsEmpty());
 }
 
+// The message box takes the focus from the cell's editor while it shows: that leaving must
+// not tell the same wrong date a second time.
+TEST_F(HeleEtnografiskTest, AWrongDateIsToldOnceThoughTheMessageTakesTheFocus)
+{
+    const NorwegianLocale locale;
+    TNAXV_HeleEtnografisk& v = Open();
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+    v.ShowObject(Event("DEMO-notat-aapen"), nullptr);
+    QLineEdit messageBox(&v);
+    messageBox.show();
+    QStringList told;
+    const TMessageDlgHook previous = SetMessageDlgHook([&](const TMessageDlgRequest& request) {
+        told << request.text;
+        QWidget* had = QApplication::focusWidget();
+        messageBox.setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+        if (had)
+            had->setFocus(Qt::OtherFocusReason);
+        return mrOk;
+    });
+    const auto restore = qScopeGuard([&] { SetMessageDlgHook(previous); });
+
+    auto* model = static_cast<TOracleDataSetModel*>(v.dxdbg_tid->model());
+    v.navTid->Button(TOracleNavigator::nbInsert)->click();
+    const QModelIndex cell = model->index(model->RowOf(v.dset_time->CurrentRow()), model->ColumnOf(QStringLiteral("date_start")));
+    v.dxdbg_tid->setFocus();
+    v.dxdbg_tid->setCurrentIndex(cell);
+    v.dxdbg_tid->edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("32.13.2026"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(told, QStringList{"«32.13.2026» er ingen dato. Skriv datoen som dd.mm.åååå."});
+    EXPECT_EQ(QApplication::focusWidget(), editor);
+    EXPECT_EQ(editor->text(), "32.13.2026") << "kept for correcting";
+}
+
 TEST_F(HeleEtnografiskTest, DatesAreTypedAsTheUserWritesThemAndRefusedWithAMessage)
 {
     const NorwegianLocale locale;
@@ -522,7 +561,7 @@ TEST_F(HeleEtnografiskTest, DatesAreTypedAsTheUserWritesThemAndRefusedWithAMessa
     // A date that does not exist is refused with a message and stays for correcting.
     QTest::keyClicks(editor, QStringLiteral("31.02.2026"));
     QTest::keyClick(editor, Qt::Key_Return);
-    EXPECT_EQ(messages.texts, QStringList{"«31.02.2026» er ingen dato. Skriv datoen som dd.MM.yyyy."});
+    EXPECT_EQ(messages.texts, QStringList{"«31.02.2026» er ingen dato. Skriv datoen som dd.mm.åååå."});
     ASSERT_EQ(QApplication::focusWidget(), editor);
     EXPECT_EQ(editor->text(), "31.02.2026");
 
@@ -545,5 +584,5 @@ TEST_F(HeleEtnografiskTest, DatesAreTypedAsTheUserWritesThemAndRefusedWithAMessa
     editor = edit();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(calendarDate(editor), QDate(2026, 12, 3));
-    EXPECT_EQ(messages.texts, QStringList{"«31.02.2026» er ingen dato. Skriv datoen som dd.MM.yyyy."});
+    EXPECT_EQ(messages.texts, QStringList{"«31.02.2026» er ingen dato. Skriv datoen som dd.mm.åååå."});
 }

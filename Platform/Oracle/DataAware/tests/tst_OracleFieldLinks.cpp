@@ -514,7 +514,7 @@ TEST_F(OracleFieldLinksTest, ALineEditShowsAndReadsADateAsTheGridDoes)
     } edits[] = {
         {"03.01.2026", QDate(2026, 1, 3).startOfDay(), "03.01.2026", {}},
         {"2026-01-04", fourth, "04.01.2026", {}},
-        {"31.31.2026", fourth, "31.31.2026", {"«31.31.2026» er ingen dato. Skriv datoen som dd.MM.yyyy."}},
+        {"31.31.2026", fourth, "31.31.2026", {"«31.31.2026» er ingen dato. Skriv datoen som dd.mm.åååå."}},
         {"", QVariant(), "", {}},
     };
     for (const auto& edit : edits) {
