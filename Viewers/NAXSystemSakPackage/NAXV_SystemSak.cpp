@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -41,8 +42,18 @@ TNAXV_SystemSak::TNAXV_SystemSak(QObject* owner, TNAX_MetaController* metaContro
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_actions->CreateToolBar(this));
+    // Seven text boxes need more height than a small window gives: the case scrolls rather
+    // than cutting its last row (the comments' dates) off at the window's edge.
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* page = new QWidget(scroll);
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    scroll->setWidget(page);
+    layout->addWidget(scroll, 1);
     auto* grid = new QGridLayout;
-    layout->addLayout(grid, 1);
+    pageLayout->addLayout(grid, 1);
     int row = 0;
     const auto label = [&](const QString& name, const QString& caption) {
         auto* l = new QLabel(caption, this);
@@ -139,7 +150,7 @@ TNAXV_SystemSak::TNAXV_SystemSak(QObject* owner, TNAX_MetaController* metaContro
                        1, 1);
         comments->addWidget(*group, 0, column++);
     }
-    layout->addLayout(comments, 1);
+    pageLayout->addLayout(comments, 1);
 }
 
 QString TNAXV_SystemSak::TableName() const

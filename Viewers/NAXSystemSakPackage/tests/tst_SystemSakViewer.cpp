@@ -20,6 +20,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -148,6 +149,33 @@ void ClickToolButton(QWidget* viewer, QAction* action)
         }
     }
     FAIL() << "no tool button for " << action->text().toStdString();
+}
+
+// In a window lower than the case, the comments' dates are cut at its edge no more: the
+// case scrolls to each of them.
+TEST_F(SystemSakViewerTest, EveryCommentsDateCanBeBroughtIntoSightInALowWindow)
+{
+    auto viewer = Viewer();
+    viewer->ShowObject(QStringLiteral("1"), nullptr);
+    viewer->resize(900, 480);
+    viewer->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer.get()));
+    // Inside the program's window the viewer cannot grow past the screen, as a window of its
+    // own would.
+    EXPECT_LE(viewer->minimumSizeHint().height(), 480);
+    for (const char* name : {"txtKOMMENTAR_BRUKER_DATO", "txtKOMMENTAR_FAGLIG_DATO", "txtKOMMENTAR_UTVIKLER_DATO"}) {
+        SCOPED_TRACE(name);
+        auto* date = viewer->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_TRUE(date);
+        for (QWidget* above = date->parentWidget(); above; above = above->parentWidget()) {
+            if (auto* area = qobject_cast<QScrollArea*>(above)) {
+                area->ensureWidgetVisible(date);
+                break;
+            }
+        }
+        EXPECT_LE(date->mapTo(viewer.get(), QPoint(0, date->height())).y(), viewer->height());
+        EXPECT_GE(date->height(), date->minimumSizeHint().height());
+    }
 }
 
 // The user types into a comment and clicks "Lagre" at once, the focus still in the memo.
