@@ -752,7 +752,8 @@ void TfraMediaGruppeEnhet_Enkel::ConfigureCameraLink()
     const bool configured = m_captureOne->IsConfigured();
     acFremkalling->setVisible(configured);
     acInstillinger->setVisible(configured);
-    if (m_listener || !m_captureOne->IsReady())
+    // The server refuses every photograph taken in to a login without the editing role.
+    if (m_listener || !m_editRight || !m_captureOne->IsReady())
         return;
     QString script;
     try {

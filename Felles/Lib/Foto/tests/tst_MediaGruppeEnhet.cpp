@@ -643,6 +643,16 @@ TEST_F(MediaGruppeEnhetTest, TheGuestReadsOnlyAndTheServerRefusesTheCalls)
     auto guest = std::make_shared<TNAXDatabaseConnection>(session, true);
     session->LogOn();
     EnableRolesForMetaTable(*guest, *metaData->FindTableByID(kObjectTable));
+    {
+        // A ready studio takes nothing in for a login the server would refuse every photograph.
+        QTemporaryDir studio;
+        link = Studio(studio, QStringLiteral("<IMAGE type=\"Digital_Foto\" rec_process=\"1\" subpath=\"orig\"/>"), true);
+        TfraMediaGruppeEnhet_Enkel taker(nullptr, Controller(), kGroupTable);
+        taker.SetCaptureOne(link);
+        taker.SetPhotoPackage(metaData->FindTableByName("FOTOARK", "NAX_ZORVAFOTOADM"), std::make_shared<TSheets>());
+        taker.Init(guest, metaData->FindTableByID(kObjectTable), true, nullptr, host);
+        EXPECT_FALSE(taker.HasListener());
+    }
     auto frame = Hosted(guest);
     frame->ShowMediaGroup(objectId);
     EXPECT_EQ(Rows(frame->grdMediagruppeEnheter), 2);
