@@ -14,12 +14,14 @@
 #include "OracleSession.h"
 #include "ZyStatusReporter.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLockFile>
 #include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
@@ -253,9 +255,23 @@ QString TNaxPhotoDevelopDirectoryListener::findRawFile(const QString& developed)
     return {};
 }
 
+QString TNaxPhotoDevelopDirectoryListener::PassLockPath(const QString& developFolder)
+{
+    const QByteArray folder = QFileInfo(developFolder).absoluteFilePath().toUtf8();
+    return QDir::temp().filePath(QStringLiteral("nax-fremkalling-%1.lock")
+                                     .arg(QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha1)
+                                                                  .toHex()
+                                                                  .left(16))));
+}
+
 void TNaxPhotoDevelopDirectoryListener::ProcessDevelopDirectory(const QString& recordId)
 {
     NAX_ASSERT(m_photoCardTable && !m_processing);
+    QLockFile folderLock(PassLockPath(m_folders.develop));
+    // Only a holder that is gone leaves a stale lock: a long upload keeps it as long as it takes.
+    folderLock.setStaleLockTime(0);
+    if (!folderLock.tryLock(0))
+        return;
     m_processing = true;
     const auto passEnded = qScopeGuard([this] { m_processing = false; });
     renameLeftoversBack();

@@ -57,8 +57,11 @@ public:
                                       TNaxDevelopFolders folders);
     ~TNaxPhotoDevelopDirectoryListener() override;
 
-    // One pass over the develop folder for the shown record; raises what ends the pass.
+    // One pass over the develop folder for the shown record; raises what ends the pass. A
+    // pass holds the folder's lock file: while another page or program on this machine takes
+    // files in from the same folder, they are left to it, files under way included.
     void ProcessDevelopDirectory(const QString& recordId);
+    static QString PassLockPath(const QString& developFolder);
 
     // Waits between the looks at a file that must be still before it is renamed; runs the
     // event loop without user input. Tests shorten it.

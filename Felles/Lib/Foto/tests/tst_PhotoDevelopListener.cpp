@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLockFile>
 #include <QPushButton>
 #include <QTimer>
 #include <QTest>
@@ -267,6 +268,29 @@ TEST_F(PhotoDevelopListenerTest, AFileThatWentIsSkippedAndALeftoverOfAnEndedPass
     EXPECT_EQ(Sheets("F.tif"), QStringLiteral("1"));
     EXPECT_EQ(Entries(folders.develop), QStringList());
     EXPECT_EQ(Entries(folders.transferred), QStringList {QStringLiteral("F.tif")});
+}
+
+// Two clients on one workstation watch the same develop folder: while one takes in, the
+// other neither takes its files nor renames the one under way back.
+TEST_F(PhotoDevelopListenerTest, WhileAnotherClientTakesInFromTheFolderItsFilesAreLeftToIt)
+{
+    Develop(QStringLiteral("T.tif"), QStringLiteral("T.CR2"));
+    Develop(QStringLiteral("U.tif"), QStringLiteral("U.CR2"));
+    ASSERT_TRUE(QFile::rename(Developed("T.tif"), Developed("T.tif.naxtmp")));
+    QLockFile otherClient(TNaxPhotoDevelopDirectoryListener::PassLockPath(folders.develop));
+    ASSERT_TRUE(otherClient.tryLock(0));
+    const auto listener = Listen(services);
+    listener->ProcessDevelopDirectory(object);
+    EXPECT_EQ(Entries(folders.develop), QStringList({QStringLiteral("T.tif.naxtmp"), QStringLiteral("U.tif")}));
+    EXPECT_EQ(Sheets("U.tif"), QStringLiteral("0"));
+
+    // The other client has taken T in and ends its pass.
+    ASSERT_TRUE(QFile::remove(Developed("T.tif.naxtmp")));
+    otherClient.unlock();
+    listener->ProcessDevelopDirectory(object);
+    EXPECT_EQ(Sheets("U.tif"), QStringLiteral("1"));
+    EXPECT_EQ(Entries(folders.develop), QStringList());
+    EXPECT_TRUE(reports.isEmpty()) << reports.join('\n').toStdString();
 }
 
 // Names that begin with a dot are files like any other, in all three folders.
