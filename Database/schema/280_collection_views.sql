@@ -91,8 +91,13 @@ CREATE VIEW lister__rotkatalogar AS
               AND k.gruppe_id IN (SELECT bg.gruppe_id FROM lister__brukar_gruppe bg
                                    WHERE bg.usr = upper(session_user))));
 
+-- lang_name: the language's name as the program's users read it (its bokmål translation),
+-- its string id where it has none.
 CREATE VIEW v_nax_trans_languages AS
-  SELECT rowid, lang_code, lang_name_id, display FROM nax_trans_languages;
+  SELECT l.rowid, l.lang_code, l.lang_name_id, l.display,
+         coalesce((SELECT t.string FROM nax_trans_translations t
+                    WHERE t.id = l.lang_name_id AND t.lang_code = 'nob'), l.lang_name_id) AS lang_name
+    FROM nax_trans_languages l;
 CREATE VIEW v_nax_trans_string_categories AS
   SELECT rowid, category FROM nax_trans_string_categories;
 CREATE VIEW v_nax_trans_strings AS

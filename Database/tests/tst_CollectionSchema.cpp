@@ -208,7 +208,7 @@ const Relation kRelations[] = {
     {"felles__person", "person_id navn adresse museums_id"},
     {"v_nax_trans_strings", "rowid id default_lang_code category owner exception_number creator"},
     {"v_nax_trans_translations", "rowid id lang_code string creator"},
-    {"v_nax_trans_languages", "lang_code lang_name_id display"},
+    {"v_nax_trans_languages", "lang_code lang_name_id display lang_name"},
     {"v_nax_trans_string_categories", "category"},
     {"v_bibliografi", "rowid bibl_id forfattar_tittel logg#laast logg#bruker logg#dato"},
     {"v_bibl_litt_felt", "rowid bibl_id feltkode lpnr_felt ind1 ind2 feltnamn"},

@@ -125,7 +125,7 @@ void TNAXTranslationViewer::ShowColumns()
         header->setSectionResizeMode(column, name == kString ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
         if (name == kLangCode && !qobject_cast<TOracleLookupDelegate*>(dxDBGrid1->itemDelegateForColumn(column)))
             dxDBGrid1->setItemDelegateForColumn(
-                column, new TOracleLookupDelegate(DSetLanguages, kLangCode, QStringLiteral("LANG_NAME_ID"), dxDBGrid1));
+                column, new TOracleLookupDelegate(DSetLanguages, kLangCode, QStringLiteral("LANG_NAME"), dxDBGrid1));
     }
     for (qsizetype place = 0; place < order.size(); ++place) {
         for (int column = 0; column < model->columnCount(); ++column) {

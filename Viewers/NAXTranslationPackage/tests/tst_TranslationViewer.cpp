@@ -8,12 +8,14 @@
 #include "NaxRaises.h"
 #include "NaxViewerHost.h"
 #include "OracleDataSet.h"
+#include "OracleDataSetModel.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -91,6 +93,12 @@ TEST_F(TranslationViewerTest, TranslationsAreWrittenThroughThePackage)
     TOracleDataSet* rows = viewer->DSetTranslations;
     ASSERT_EQ(rows->RecordCount(), 2);
     EXPECT_EQ(viewer->DSetTrans->FieldByName(QStringLiteral("DEFAULT_LANG_CODE"))->AsString(), QStringLiteral("nob"));
+    // A language shows by its name, not by the id of the string that names it.
+    const auto* model = static_cast<TOracleDataSetModel*>(viewer->dxDBGrid1->model());
+    const auto* languages =
+        qobject_cast<QStyledItemDelegate*>(viewer->dxDBGrid1->itemDelegateForColumn(model->ColumnOf(QStringLiteral("LANG_CODE"))));
+    ASSERT_TRUE(languages);
+    EXPECT_EQ(languages->displayText(QStringLiteral("nob"), QLocale()), QStringLiteral("nob - Norsk bokmål"));
 
     rows->Insert();
     SetField(rows, "LANG_CODE", QStringLiteral("nno"));
