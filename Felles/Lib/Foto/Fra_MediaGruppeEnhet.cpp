@@ -537,7 +537,8 @@ void TfraMediaGruppeEnhet_Enkel::CreateScreen()
                  {{"NAVN", QStringLiteral("Navn"), false}, {"PERSONROLLE_ID", QStringLiteral("Rolle"), false},
                   {"DATO", QStringLiteral("Dato"), false}, {"PERIODE", QStringLiteral("Periode"), false},
                   {"KOMMENTAR", QStringLiteral("Kommentar"), false}});
-        auto* roles = new TOracleLookupDelegate(dsetPersonRolle, QStringLiteral("PERSONROLLE_ID"), QStringLiteral("NAVN"), grid);
+        auto* roles = new TOracleLookupDelegate(dsetPersonRolle, QStringLiteral("PERSONROLLE_ID"), QStringLiteral("NAVN"), grid,
+                                                TOracleLookupDelegate::TShown::Name);
         const auto setRoleDelegate = [grid, roles] {
             const int column = ModelOf(grid)->ColumnOf(QStringLiteral("PERSONROLLE_ID"));
             if (column >= 0) {

@@ -205,19 +205,25 @@ void TOracleGridLink::FocusChanged(QWidget* old, QWidget* now)
 }
 
 TOracleLookupDelegate::TOracleLookupDelegate(TOracleDataSet* list, const QString& codeField, const QString& nameField,
-                                             QObject* parent)
+                                             QObject* parent, TShown shown)
     : QStyledItemDelegate(parent)
     , m_list(list)
     , m_codeField(codeField)
     , m_nameField(nameField)
+    , m_shown(shown)
 {
+}
+
+QString TOracleLookupDelegate::Caption(const QString& code, const QString& name) const
+{
+    return m_shown == TShown::Name ? name : code + QStringLiteral(" - ") + name;
 }
 
 QString TOracleLookupDelegate::displayText(const QVariant& value, const QLocale& locale) const
 {
     const QString code = value.toString();
     const QString name = Name(code);
-    return name.isEmpty() ? QStyledItemDelegate::displayText(value, locale) : code + QStringLiteral(" - ") + name;
+    return name.isEmpty() ? QStyledItemDelegate::displayText(value, locale) : Caption(code, name);
 }
 
 QWidget* TOracleLookupDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const
@@ -225,7 +231,7 @@ QWidget* TOracleLookupDelegate::createEditor(QWidget* parent, const QStyleOption
     auto* box = new QComboBox(parent);
     for (int row = 0; m_list && m_list->Active() && row < m_list->RowCount(); ++row) {
         const QString code = m_list->RowText(row, *m_list->FieldByName(m_codeField));
-        box->addItem(code + QStringLiteral(" - ") + m_list->RowText(row, *m_list->FieldByName(m_nameField)), code);
+        box->addItem(Caption(code, m_list->RowText(row, *m_list->FieldByName(m_nameField))), code);
     }
     connect(box, &QComboBox::activated, this,
             [this, box] { emit const_cast<TOracleLookupDelegate*>(this)->commitData(box); });

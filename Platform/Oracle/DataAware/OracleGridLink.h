@@ -53,12 +53,14 @@ private:
 };
 
 // A cell whose value is a code of a list: shown as "code - name" and chosen from the list
-// (an open dataset of codes and their names) in a combo box.
+// (an open dataset of codes and their names) in a combo box. A code that is only the list's
+// own number means nothing to the user and is shown by its name alone.
 class TOracleLookupDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
+    enum class TShown { CodeAndName, Name };
     TOracleLookupDelegate(TOracleDataSet* list, const QString& codeField, const QString& nameField,
-                          QObject* parent = nullptr);
+                          QObject* parent = nullptr, TShown shown = TShown::CodeAndName);
 
     QString displayText(const QVariant& value, const QLocale& locale) const override;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -68,10 +70,12 @@ public:
 private:
     // The code's name in the list; empty when the list does not hold it.
     QString Name(const QString& code) const;
+    QString Caption(const QString& code, const QString& name) const;
 
     QPointer<TOracleDataSet> m_list;
     QString m_codeField;
     QString m_nameField;
+    TShown m_shown;
 };
 
 // Binds a view to a dataset's model: the view's current row is the dataset's current

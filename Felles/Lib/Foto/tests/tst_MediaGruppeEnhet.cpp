@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -494,6 +495,15 @@ TEST_F(MediaGruppeEnhetTest, APersonIsAddedOnlyOnceChosenAndACancelLeavesNothing
     add(frame->btnNyOpptakPerson, search, choose);
     EXPECT_EQ(messages.texts, QStringList());
     EXPECT_EQ(linked("felles__opptak_person", "OPPTAKS_ID", frame->dsetOpptak_Mediaobjekt), name + "/fotograf");
+    {
+        // The role shows by its name alone: its number is the register's, not the user's.
+        const auto* model = static_cast<TOracleDataSetModel*>(frame->grdOpptakPersoner->model());
+        const int column = model->ColumnOf(QStringLiteral("PERSONROLLE_ID"));
+        const QModelIndex cell = model->index(0, column);
+        const auto* roles = qobject_cast<const QStyledItemDelegate*>(frame->grdOpptakPersoner->itemDelegateForIndex(cell));
+        ASSERT_TRUE(roles);
+        EXPECT_EQ(roles->displayText(cell.data(Qt::EditRole), QLocale()), QStringLiteral("fotograf"));
+    }
     EXPECT_EQ(frame->dsetOpptakPerson->State(), dsBrowse);
     EXPECT_TRUE(frame->acLagre->isEnabled());
     add(frame->btnNyOpptakPerson, search, choose);
