@@ -598,12 +598,12 @@ QString TOracleDataSet::RowText(int row, const TOracleField& field) const
 {
     const std::optional<QByteArrayView> text = RowFetchedText(row, field);
     if (text && OracleShownAsFetched(field.DataType()))
-        return QString::fromUtf8(*text);
+        return OracleString(*text);
     // The server writes a decimal number exactly, with the zeros of its scale, which Oracle
     // does not show; converting it through a double would cost more and could lose digits.
     if (text && field.DataType() == ftFloat) {
         if (const std::optional<QByteArrayView> digits = WithoutTrailingZeros(*text))
-            return QString::fromUtf8(*digits);
+            return OracleString(*digits);
     }
     return ValueText(ColumnValue(row, field.Column()));
 }

@@ -158,11 +158,6 @@ bool TOracleQuery::FieldIsNull(int index) const
     return m_rows.IsNull(m_row, index);
 }
 
-QString TOracleQuery::FieldAsString(int index) const
-{
-    return QString::fromUtf8(m_rows.TextView(m_row, index));
-}
-
 void TOracleQuery::Next()
 {
     if (!Eof())

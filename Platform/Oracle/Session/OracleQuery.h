@@ -66,7 +66,7 @@ public:
     QVariant Field(const QString& name) const { return Field(RequireField(name)); }
     bool FieldIsNull(int index) const;
     bool FieldIsNull(const QString& name) const { return FieldIsNull(RequireField(name)); }
-    QString FieldAsString(int index) const;
+    QString FieldAsString(int index) const { return m_rows.String(m_row, index); }
     QString FieldAsString(const QString& name) const { return FieldAsString(RequireField(name)); }
     qint64 FieldAsInteger(int index) const { return Field(index).toLongLong(); }
     qint64 FieldAsInteger(const QString& name) const { return Field(name).toLongLong(); }

@@ -86,7 +86,7 @@ QVariant OracleValueFromText(unsigned type, QByteArrayView text)
     case kInt8Array:
         return IntegerArrayFromText(text);
     default:
-        return QString::fromUtf8(text);
+        return OracleString(text);
     }
 }
 
@@ -158,27 +158,32 @@ char* TOracleRowSet::AllocateInNextBlock(qsizetype size)
     return at;
 }
 
-inline void TOracleRowSet::CopyRow(const PGresult* rows, int row)
+Q_ALWAYS_INLINE void TOracleRowSet::CopyRow(const PGresult* rows, int row)
 {
     // The ends first, so that the row's size is known before its memory is taken; where
     // each value is, is taken with its length.
     TEnd* const ends = m_rowEnds.data();
     const char** const values = m_rowValues.data();
-    TEnd end = 0;
+    qint64 end = 0;
     for (size_t column = 0; column < m_columns; ++column) {
         const int length = PQgetlength(rows, row, int(column));
-        NAX_ASSERT(length <= std::numeric_limits<TEnd>::max() - end);
         // Only an empty value can be NULL.
         if (length == 0 && PQgetisnull(rows, row, int(column))) {
-            ends[column] = -end - 1;
+            ends[column] = TEnd(-end - 1);
             continue;
         }
         values[column] = PQgetvalue(rows, row, int(column));
         end += length;
-        ends[column] = end;
+        ends[column] = TEnd(end);
     }
+    // Checked once for the row: the ends are only read once it has passed.
+    NAX_ASSERT(end <= std::numeric_limits<TEnd>::max());
     const size_t header = m_columns * sizeof(TEnd);
     char* start = Allocate(qsizetype(header) + end);
+    // A large result's rows outgrow the cache, so the memory they go to has mostly left it
+    // since the last result; asking for it a few rows ahead keeps the copy from waiting for
+    // every line it writes. Past a block's end the request is harmless.
+    __builtin_prefetch(start + 2048, 1, 3);
     CopyValue(start, reinterpret_cast<const char*>(ends), qsizetype(header));
     char* data = start + header;
     TEnd previous = 0;

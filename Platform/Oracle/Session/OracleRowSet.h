@@ -5,8 +5,37 @@
 #include <QByteArrayList>
 #include <QStringList>
 #include <QVariant>
+#include <cstring>
 #include <memory>
 #include <vector>
+
+// The server's text (UTF-8) as a QString. Most values are plain ASCII (numbers, codes, dates,
+// names without accents), which widening converts at a fraction of what decoding UTF-8 costs;
+// telling them apart takes a few word-wide ORs. Null stays null, empty stays empty.
+inline QString OracleString(QByteArrayView text)
+{
+    const char* const bytes = text.data();
+    const qsizetype size = text.size();
+    quint64 bits = 0;
+    if (size >= 8) {
+        for (qsizetype at = 0; at + 8 <= size; at += 8) {
+            quint64 word;
+            std::memcpy(&word, bytes + at, 8);
+            bits |= word;
+        }
+        quint64 last;
+        std::memcpy(&last, bytes + size - 8, 8);
+        bits |= last;
+    } else if (size >= 4) {
+        quint32 first, last;
+        std::memcpy(&first, bytes, 4);
+        std::memcpy(&last, bytes + size - 4, 4);
+        bits = first | last;
+    } else if (size > 0) {
+        bits = quint8(bytes[0]) | quint8(bytes[size / 2]) | quint8(bytes[size - 1]);
+    }
+    return bits & 0x8080808080808080ull ? QString::fromUtf8(text) : QString::fromLatin1(text);
+}
 
 // The rows of one result, fetched whole: every value is copied once, as the server's text,
 // and converted when it is read.
@@ -47,6 +76,8 @@ public:
 
     bool IsNull(int row, int column) const { return Ends(row, column)[column] < 0; }
     QByteArray Text(int row, int column) const { return TextView(row, column).toByteArray(); }
+    // The text as a QString (null for NULL).
+    QString String(int row, int column) const { return OracleString(TextView(row, column)); }
     // Valid until the row set changes. Inline, as reading a large result calls it for every
     // value.
     QByteArrayView TextView(int row, int column) const
@@ -73,7 +104,7 @@ private:
     using TEnd = qint32;
     const TEnd* Ends(int row, int column) const
     {
-        NAX_ASSERT(row >= 0 && row < RowCount() && column >= 0 && column < int(m_columns));
+        NAX_ASSERT(size_t(row) < m_rows.size() && size_t(column) < m_columns);
         return reinterpret_cast<const TEnd*>(m_rows[size_t(row)]);
     }
     // Room for a row in the blocks. A full block is never grown but followed by a new one,

@@ -84,6 +84,28 @@ TEST_F(OracleQueryTest, ValuesOfEverySizeWhenTheQueryRunsAgain)
     EXPECT_EQ(query.FieldAsString("etter"), "etter");
 }
 
+// Plain ASCII texts take a quicker conversion than the rest: a letter outside ASCII at any
+// place in a text of any length must still be decoded.
+TEST_F(OracleQueryTest, TextsAreDecodedWholeWhereverALetterOutsideAsciiFalls)
+{
+    query.SetSQL("select lengde, plass, case when plass < 0 then repeat('a', lengde) "
+                 "else repeat('a', plass) || 'ø' || repeat('a', lengde - plass - 1) end as tekst "
+                 "from (select g / 41 + 1 as lengde, mod(g, 41) - 1 as plass from generate_series(0, 1639) g) x "
+                 "where plass < lengde order by 1, 2");
+    query.Execute();
+    int rows = 0;
+    for (; !query.Eof(); query.Next(), ++rows) {
+        const int length = int(query.FieldAsInteger(0));
+        const int place = int(query.FieldAsInteger(1));
+        QString expected(length, QLatin1Char('a'));
+        if (place >= 0)
+            expected[place] = QChar(0xf8);
+        ASSERT_EQ(query.FieldAsString(2), expected) << length << " " << place;
+        ASSERT_EQ(query.Field(2).toString(), expected);
+    }
+    EXPECT_EQ(rows, 40 * 41 / 2 + 40);
+}
+
 TEST_F(OracleQueryTest, BindsOfEveryType)
 {
     query.SetSQL("select :s as s, :s || 'x' as s2, :i + 1 as i, :f * 2.0 as f, :d as d, length(:c) as c, "
