@@ -261,6 +261,26 @@ TEST_F(SearchWindowTest, AMuseumNumberSearchFillsTheGridWithTheLayoutsColumnsAnd
     EXPECT_TRUE(window->dxInspector1->isEnabled()) << "the controls are given back";
 }
 
+// Rows that share a museum number come in the order of their keys, whatever order the server
+// keeps them in, so that the same search shows the same order each time.
+TEST_F(SearchWindowTest, RowsOfOneMuseumNumberComeInTheOrderOfTheirKeys)
+{
+    // Stored, and numbered within the number, against the order of their keys.
+    ASSERT_TRUE(Server(QStringLiteral(
+                           "INSERT INTO nax_etno_gjenstand_o.gjenstand (gjenstandid, museumsnr, unr) VALUES "
+                           "(980003, 'SORTERT-1', '1'), (980001, 'SORTERT-1', '3'), (980002, 'SORTERT-1', '2')"))
+                    .error.isEmpty());
+    const auto removeObjects = qScopeGuard([] {
+        Server(QStringLiteral("DELETE FROM nax_etno_gjenstand_o.gjenstand WHERE museumsnr = 'SORTERT-1'"));
+    });
+    TfrmObjektRedigering* window = Open();
+    SearchMuseumNumber(*window, QStringLiteral("SORTERT-1"));
+    ASSERT_TRUE(WaitForSearch(*window));
+    ASSERT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(ResultIds(*window), QStringList({"980001", "980002", "980003"}))
+        << window->ResultDataSet()->SQL().toStdString();
+}
+
 // The searches of the events, the accessions, the system cases, the bibliography and the photo
 // sheets open with what a user looks for, captioned in words (the key the search adds last
 // too); a kind shows its caption and an object's condition code its name.
