@@ -281,10 +281,11 @@ TEST_F(SearchWindowTest, RowsOfOneMuseumNumberComeInTheOrderOfTheirKeys)
         << window->ResultDataSet()->SQL().toStdString();
 }
 
-// The searches of the events, the accessions, the system cases, the bibliography and the photo
-// sheets open with what a user looks for, captioned in words (the key the search adds last
-// too); a kind shows its caption and an object's condition code its name.
-TEST_F(SearchWindowTest, TheSearchesOfEventsCasesCardsAndSheetsShowNamedColumnsWithNamesNotCodes)
+// The searches of the events, the accessions, the system cases, the bibliography, the photo
+// sheets and the places open with what a user looks for, captioned in words (the key the search
+// adds last too), each column under a caption of its own; a kind shows its caption and an
+// object's condition code its name.
+TEST_F(SearchWindowTest, TheSearchesOfEventsCasesCardsSheetsAndPlacesShowNamedColumnsWithNamesNotCodes)
 {
     struct Case {
         int table;
@@ -314,6 +315,12 @@ TEST_F(SearchWindowTest, TheSearchesOfEventsCasesCardsAndSheetsShowNamedColumnsW
         {50, {"Filmnr.", "Motivbeskrivelse", "Sted", "Fotoark-ID"}, "SELECT 1",
          "SELECT f.filmnr || '|' || f.motivbeskrivelse || '|' || s.stedtekst FROM nax_zorvafotoadm.fotoark f "
          "JOIN nax_etno_gjenstand_o.sted s ON s.stedid = f.sted_id WHERE f.fotoark_id = 1"},
+        // A place and the place it is part of.
+        {4, {"Sted", "Stedstype", "Del av: Sted", "Steds-ID"},
+         "SELECT min(stedid) FROM nax_etno_gjenstand_o.sted WHERE del_av IS NOT NULL AND stedstype IS NOT NULL",
+         "SELECT concat_ws('|', s.stedtekst, s.stedstype, d.stedtekst) FROM nax_etno_gjenstand_o.sted s "
+         "JOIN nax_etno_gjenstand_o.sted d ON d.stedid = s.del_av WHERE s.stedid = (SELECT min(stedid) FROM "
+         "nax_etno_gjenstand_o.sted WHERE del_av IS NOT NULL AND stedstype IS NOT NULL)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table);
