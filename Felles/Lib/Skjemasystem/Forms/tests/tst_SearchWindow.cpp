@@ -281,6 +281,28 @@ TEST_F(SearchWindowTest, RowsOfOneMuseumNumberComeInTheOrderOfTheirKeys)
         << window->ResultDataSet()->SQL().toStdString();
 }
 
+// Museum numbers are read as numbers: the search sorted by them lists 9 before 10 and 1001
+// before 10000.
+TEST_F(SearchWindowTest, MuseumNumbersComeInTheOrderOfTheirNumbers)
+{
+    ASSERT_TRUE(Server(QStringLiteral("INSERT INTO nax_etno_gjenstand_o.gjenstand (museumsnr) SELECT 'NATURLIG-' || n "
+                                      "FROM unnest(ARRAY[10000, 1001, 1000, 100, 10, 9]) n"))
+                    .error.isEmpty());
+    const auto removeObjects = qScopeGuard([] {
+        Server(QStringLiteral("DELETE FROM nax_etno_gjenstand_o.gjenstand WHERE museumsnr LIKE 'NATURLIG-%'"));
+    });
+    TfrmObjektRedigering* window = Open();
+    SearchMuseumNumber(*window, QStringLiteral("NATURLIG-%"));
+    ASSERT_TRUE(WaitForSearch(*window));
+    ASSERT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('\n')).toStdString();
+    const TOracleDataSet* result = window->ResultDataSet();
+    QStringList numbers;
+    for (int row = 0; row < result->RowCount(); ++row)
+        numbers << result->RowText(row, *result->FieldByName(QStringLiteral("MUSEUMSNR")));
+    EXPECT_EQ(numbers, QStringList({"NATURLIG-9", "NATURLIG-10", "NATURLIG-100", "NATURLIG-1000", "NATURLIG-1001",
+                                    "NATURLIG-10000"}));
+}
+
 // The searches of the events, the accessions, the system cases, the bibliography, the photo
 // sheets and the places open with what a user looks for, captioned in words (the key the search
 // adds last too), each column under a caption of its own; a kind shows its caption and an
