@@ -127,6 +127,8 @@ protected:
     {
         for (const QPointer<TfrmObjektRedigering>& window : windows)
             delete window.data();
+        if (objectsAdded)
+            Server(QStringLiteral("DELETE FROM nax_etno_gjenstand_o.gjenstand WHERE museumsnr LIKE 'SORTERT-%'"));
     }
 
     static NaxTest::Connection::Result Server(const QString& sql)
@@ -173,6 +175,24 @@ protected:
         TNaxMetaData_Field* number = builder.GetRootTable()->MustFindFieldByName(QStringLiteral("MUSEUMSNR"));
         window.QueryInspector().FindRowEx(*builder.GetRootTableNode(), *number, true)->SetSearchText(pattern);
         window.acExecuteSearch->trigger();
+    }
+    // The objects' search, sorted by museum number, over the objects that the statement adds
+    // with numbers that begin with "SORTERT-" (they go again when the test ends): the field's
+    // values in the result's order.
+    QStringList SearchAddedObjects(const QString& insert, const QString& fieldName)
+    {
+        objectsAdded = true;
+        const NaxTest::Connection::Result added = Server(insert);
+        EXPECT_TRUE(added.error.isEmpty()) << added.error.toStdString();
+        TfrmObjektRedigering* window = Open();
+        SearchMuseumNumber(*window, QStringLiteral("SORTERT-%"));
+        EXPECT_TRUE(WaitForSearch(*window));
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('\n')).toStdString();
+        const TOracleDataSet* result = window->ResultDataSet();
+        QStringList values;
+        for (int row = 0; row < result->RowCount(); ++row)
+            values << result->RowText(row, *result->FieldByName(fieldName));
+        return values;
     }
     static void SearchIds(TfrmObjektRedigering& window, const QStringList& ids)
     {
@@ -225,6 +245,7 @@ protected:
 
     QList<QPointer<TfrmObjektRedigering>> windows;
     NaxTest::MessageRecorder messages;
+    bool objectsAdded = false;
 };
 
 TEST_F(SearchWindowTest, AMuseumNumberSearchFillsTheGridWithTheLayoutsColumnsAndTheKeyField)
@@ -266,41 +287,21 @@ TEST_F(SearchWindowTest, AMuseumNumberSearchFillsTheGridWithTheLayoutsColumnsAnd
 TEST_F(SearchWindowTest, RowsOfOneMuseumNumberComeInTheOrderOfTheirKeys)
 {
     // Stored, and numbered within the number, against the order of their keys.
-    ASSERT_TRUE(Server(QStringLiteral(
-                           "INSERT INTO nax_etno_gjenstand_o.gjenstand (gjenstandid, museumsnr, unr) VALUES "
-                           "(980003, 'SORTERT-1', '1'), (980001, 'SORTERT-1', '3'), (980002, 'SORTERT-1', '2')"))
-                    .error.isEmpty());
-    const auto removeObjects = qScopeGuard([] {
-        Server(QStringLiteral("DELETE FROM nax_etno_gjenstand_o.gjenstand WHERE museumsnr = 'SORTERT-1'"));
-    });
-    TfrmObjektRedigering* window = Open();
-    SearchMuseumNumber(*window, QStringLiteral("SORTERT-1"));
-    ASSERT_TRUE(WaitForSearch(*window));
-    ASSERT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(ResultIds(*window), QStringList({"980001", "980002", "980003"}))
-        << window->ResultDataSet()->SQL().toStdString();
+    EXPECT_EQ(SearchAddedObjects(QStringLiteral("INSERT INTO nax_etno_gjenstand_o.gjenstand (gjenstandid, museumsnr, unr) "
+                                                "VALUES (980003, 'SORTERT-1', '1'), (980001, 'SORTERT-1', '3'), "
+                                                "(980002, 'SORTERT-1', '2')"),
+                                 QStringLiteral("GJENSTANDID")),
+              QStringList({"980001", "980002", "980003"}));
 }
 
 // Museum numbers are read as numbers: the search sorted by them lists 9 before 10 and 1001
 // before 10000.
 TEST_F(SearchWindowTest, MuseumNumbersComeInTheOrderOfTheirNumbers)
 {
-    ASSERT_TRUE(Server(QStringLiteral("INSERT INTO nax_etno_gjenstand_o.gjenstand (museumsnr) SELECT 'NATURLIG-' || n "
-                                      "FROM unnest(ARRAY[10000, 1001, 1000, 100, 10, 9]) n"))
-                    .error.isEmpty());
-    const auto removeObjects = qScopeGuard([] {
-        Server(QStringLiteral("DELETE FROM nax_etno_gjenstand_o.gjenstand WHERE museumsnr LIKE 'NATURLIG-%'"));
-    });
-    TfrmObjektRedigering* window = Open();
-    SearchMuseumNumber(*window, QStringLiteral("NATURLIG-%"));
-    ASSERT_TRUE(WaitForSearch(*window));
-    ASSERT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('\n')).toStdString();
-    const TOracleDataSet* result = window->ResultDataSet();
-    QStringList numbers;
-    for (int row = 0; row < result->RowCount(); ++row)
-        numbers << result->RowText(row, *result->FieldByName(QStringLiteral("MUSEUMSNR")));
-    EXPECT_EQ(numbers, QStringList({"NATURLIG-9", "NATURLIG-10", "NATURLIG-100", "NATURLIG-1000", "NATURLIG-1001",
-                                    "NATURLIG-10000"}));
+    EXPECT_EQ(SearchAddedObjects(QStringLiteral("INSERT INTO nax_etno_gjenstand_o.gjenstand (museumsnr) SELECT "
+                                                "'SORTERT-' || n FROM unnest(ARRAY[10000, 1001, 1000, 100, 10, 9]) n"),
+                                 QStringLiteral("MUSEUMSNR")),
+              QStringList({"SORTERT-9", "SORTERT-10", "SORTERT-100", "SORTERT-1000", "SORTERT-1001", "SORTERT-10000"}));
 }
 
 // The searches of the events, the accessions, the system cases, the bibliography, the photo
