@@ -5,10 +5,14 @@ SET search_path = nax_etno_gjenstand_o;
 
 CREATE SEQUENCE object_seq;
 
+-- Museum numbers and sub-numbers are texts ("1001", "C.12") that users read as numbers: they
+-- sort by the value of their runs of digits (9, 10, 1000, 1001, 10000), not by character.
+CREATE COLLATION nummer_naturlig (provider = icu, locale = 'und-u-kn-true');
+
 CREATE TABLE gjenstand (
   gjenstandid bigint PRIMARY KEY DEFAULT nextval('object_seq'),
-  museumsnr varchar(50),
-  unr varchar(20),
+  museumsnr varchar(50) COLLATE nummer_naturlig,
+  unr varchar(20) COLLATE nummer_naturlig,
   museumsnr_tall numeric,
   unr_tall numeric,
   museumsnr_hid bigint REFERENCES identifyassignment,

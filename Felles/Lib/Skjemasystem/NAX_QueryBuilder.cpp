@@ -280,23 +280,38 @@ QString TNaxQueryBuilder::GetSQLClause_Where() const
     return where;
 }
 
+QStringList TNaxQueryBuilder::PrimaryKeyOrder() const
+{
+    NAX_ASSERT(m_rootNode && m_rootNode->GetTable());
+    const TNaxMetaData_Key& key = m_rootNode->GetTable()->GetKey();
+    QStringList items;
+    for (int i = 0; i < key.GetFieldCount(); ++i)
+        items.append(m_rootNode->GetAlias() + QLatin1Char('.') + key.GetFieldName(i));
+    return items;
+}
+
 QString TNaxQueryBuilder::GetSQLClause_OrderBy() const
 {
     switch (m_orderByMode) {
     case kNaxSortNone:
         return {};
     case kNaxSortPrimaryKey: {
-        NAX_ASSERT(m_rootNode && m_rootNode->GetTable());
-        const TNaxMetaData_Key& key = m_rootNode->GetTable()->GetKey();
-        NAX_ASSERT(key.GetFieldCount() > 0);
-        QStringList items;
-        for (int i = 0; i < key.GetFieldCount(); ++i)
-            items.append(m_rootNode->GetAlias() + QLatin1Char('.') + key.GetFieldName(i));
+        const QStringList key = PrimaryKeyOrder();
+        NAX_ASSERT(!key.isEmpty());
+        return key.join(QStringLiteral(", "));
+    }
+    case kNaxSortField: {
+        NAX_ASSERT(m_rootNode);
+        if (m_orderByFieldName.isEmpty())
+            return {};
+        // Rows that share the field's value would come in whatever order the server happens
+        // to read them, so the key follows: the same search shows its rows in the same order.
+        QStringList items{m_rootNode->GetAlias() + QLatin1Char('.') + m_orderByFieldName};
+        for (const QString& keyItem : PrimaryKeyOrder())
+            if (!items.contains(keyItem, Qt::CaseInsensitive))
+                items.append(keyItem);
         return items.join(QStringLiteral(", "));
     }
-    case kNaxSortField:
-        NAX_ASSERT(m_rootNode);
-        return m_orderByFieldName.isEmpty() ? QString() : m_rootNode->GetAlias() + QLatin1Char('.') + m_orderByFieldName;
     default:
         NAX_ASSERT(!"a known order-by mode");
     }

@@ -54,6 +54,8 @@ private:
     QString GetSQLClause_From() const;
     QString GetSQLClause_Where() const;
     QString GetSQLClause_OrderBy() const;
+    // The root's key fields, each with the root's alias; empty for a table without a key.
+    QStringList PrimaryKeyOrder() const;
 
     std::shared_ptr<INAXMetaData> m_metaData;
     std::shared_ptr<INaxTableNode> m_rootNode;

@@ -5,6 +5,7 @@
 #include "NAX_Graphics.h"
 #include "NAX_MetaDataField.h"
 #include "NAX_MetaDataTable.h"
+#include "NAX_TableNodes.h"
 #include "NAX_TableObjects.h"
 #include "NaxException.h"
 #include "NaxGridModel.h"
@@ -50,6 +51,23 @@ TNaxPictureLoader CellPictureLoader(const TNaxResultGrid* grid, TNaxGraphicClass
         }
         return QImage();
     };
+}
+
+// The field's display name; a field that the layout shows through more than one node (a place
+// and the place it is part of) would give two columns one caption, so such a column reached
+// through keys is named by the way there too: "Del av: Sted".
+QString ColumnCaption(const INaxMetaData_FieldsInLayout& fields, int index)
+{
+    const std::shared_ptr<INaxMetaData_FieldInLayout> item = fields.GetItem(index);
+    const QString name = item->GetField()->GetDisplayName();
+    int shown = 0;
+    for (int other = 0; other < fields.GetCount(); ++other)
+        shown += fields.GetItem(other)->GetField()->GetDisplayName() == name ? 1 : 0;
+    QStringList caption{name};
+    if (shown > 1)
+        for (std::shared_ptr<INaxTableNode> node = item->GetNode(); node && node->GetParent(); node = node->GetParent())
+            caption.prepend(node->GetDisplayName());
+    return caption.join(QStringLiteral(": "));
 }
 
 } // namespace
@@ -112,7 +130,7 @@ void NaxExpressGrid_CreateColumnsFromLayout(TNaxResultGrid* grid, const INaxMeta
         TNaxMetaData_Field* field = fields.GetItem(index)->GetField();
         NAX_ASSERT(field);
         const int column = NaxExpressGrid_CreateColumnForField(grid, field, dataSet->Fields(index)->FieldName(), graphicClass);
-        grid->SetColumnCaption(column, field->GetDisplayName());
+        grid->SetColumnCaption(column, ColumnCaption(fields, index));
         if (field->GetDefaultWidth() != 0)
             grid->SetColumnWidth(column, field->GetDefaultWidth());
     }

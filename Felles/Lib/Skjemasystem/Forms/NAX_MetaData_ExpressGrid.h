@@ -50,7 +50,9 @@ int NaxExpressGrid_CreateColumnForField(TNaxResultGrid* grid, TNaxMetaData_Field
 // Replaces the grid's columns by one per field of the layout, in layout order: the column
 // of layout position i shows the dataset field at index i (the query builder's select list
 // follows the layout), under the field's display name and at its default width; picture
-// columns get graphicClass. The dataset must have at least as many fields as the layout.
+// columns get graphicClass. A display name that the layout shows more than once is put after
+// the display names of the nodes that lead to its field, joined by ": ". The dataset must have
+// at least as many fields as the layout.
 void NaxExpressGrid_CreateColumnsFromLayout(TNaxResultGrid* grid, const INaxMetaData_FieldsInLayout& fields,
                                             const TNaxGraphicClassEvent& graphicClass = {});
 

@@ -134,7 +134,9 @@ TEST_F(QueryBuilderTest, TheOrderByIsLeftOutWhereThereIsNothingToSortBy)
     };
     const Case cases[] = {
         {kNaxSortField, "", "FROM TST.TA TA"},
-        {kNaxSortField, "NAVN", "FROM TST.TA TA ORDER BY TA.NAVN"},
+        // Rows of one name come in the order of their keys.
+        {kNaxSortField, "NAVN", "FROM TST.TA TA ORDER BY TA.NAVN, TA.ID"},
+        {kNaxSortField, "id", "FROM TST.TA TA ORDER BY TA.id"},
         {7, "", "FROM TST.TA TA"},
     };
     for (const Case& c : cases) {
@@ -148,6 +150,9 @@ TEST_F(QueryBuilderTest, TheOrderByIsLeftOutWhereThereIsNothingToSortBy)
     SetLayout(*builder, {{1, "NAVN"}});
     builder->SetOrderByMode(kNaxSortPrimaryKey);
     EXPECT_EQ(builder->GetSQL(), "SELECT TF.NAVN FROM TST.TF TF");
+    builder->SetOrderByMode(kNaxSortField);
+    builder->SetOrderByFieldName(QStringLiteral("NAVN"));
+    EXPECT_EQ(builder->GetSQL(), "SELECT TF.NAVN FROM TST.TF TF ORDER BY TF.NAVN");
 }
 
 TEST_F(QueryBuilderTest, WithoutAOneFieldKeyAndWithoutALayoutThereIsNoSelectList)

@@ -127,6 +127,8 @@ protected:
     {
         for (const QPointer<TfrmObjektRedigering>& window : windows)
             delete window.data();
+        if (objectsAdded)
+            Server(QStringLiteral("DELETE FROM nax_etno_gjenstand_o.gjenstand WHERE museumsnr LIKE 'SORTERT-%'"));
     }
 
     static NaxTest::Connection::Result Server(const QString& sql)
@@ -173,6 +175,24 @@ protected:
         TNaxMetaData_Field* number = builder.GetRootTable()->MustFindFieldByName(QStringLiteral("MUSEUMSNR"));
         window.QueryInspector().FindRowEx(*builder.GetRootTableNode(), *number, true)->SetSearchText(pattern);
         window.acExecuteSearch->trigger();
+    }
+    // The objects' search, sorted by museum number, over the objects that the statement adds
+    // with numbers that begin with "SORTERT-" (they go again when the test ends): the field's
+    // values in the result's order.
+    QStringList SearchAddedObjects(const QString& insert, const QString& fieldName)
+    {
+        objectsAdded = true;
+        const NaxTest::Connection::Result added = Server(insert);
+        EXPECT_TRUE(added.error.isEmpty()) << added.error.toStdString();
+        TfrmObjektRedigering* window = Open();
+        SearchMuseumNumber(*window, QStringLiteral("SORTERT-%"));
+        EXPECT_TRUE(WaitForSearch(*window));
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('\n')).toStdString();
+        const TOracleDataSet* result = window->ResultDataSet();
+        QStringList values;
+        for (int row = 0; row < result->RowCount(); ++row)
+            values << result->RowText(row, *result->FieldByName(fieldName));
+        return values;
     }
     static void SearchIds(TfrmObjektRedigering& window, const QStringList& ids)
     {
@@ -225,6 +245,7 @@ protected:
 
     QList<QPointer<TfrmObjektRedigering>> windows;
     NaxTest::MessageRecorder messages;
+    bool objectsAdded = false;
 };
 
 TEST_F(SearchWindowTest, AMuseumNumberSearchFillsTheGridWithTheLayoutsColumnsAndTheKeyField)
@@ -261,10 +282,33 @@ TEST_F(SearchWindowTest, AMuseumNumberSearchFillsTheGridWithTheLayoutsColumnsAnd
     EXPECT_TRUE(window->dxInspector1->isEnabled()) << "the controls are given back";
 }
 
-// The searches of the events, the accessions, the system cases, the bibliography and the photo
-// sheets open with what a user looks for, captioned in words (the key the search adds last
-// too); a kind shows its caption and an object's condition code its name.
-TEST_F(SearchWindowTest, TheSearchesOfEventsCasesCardsAndSheetsShowNamedColumnsWithNamesNotCodes)
+// Rows that share a museum number come in the order of their keys, whatever order the server
+// keeps them in, so that the same search shows the same order each time.
+TEST_F(SearchWindowTest, RowsOfOneMuseumNumberComeInTheOrderOfTheirKeys)
+{
+    // Stored, and numbered within the number, against the order of their keys.
+    EXPECT_EQ(SearchAddedObjects(QStringLiteral("INSERT INTO nax_etno_gjenstand_o.gjenstand (gjenstandid, museumsnr, unr) "
+                                                "VALUES (980003, 'SORTERT-1', '1'), (980001, 'SORTERT-1', '3'), "
+                                                "(980002, 'SORTERT-1', '2')"),
+                                 QStringLiteral("GJENSTANDID")),
+              QStringList({"980001", "980002", "980003"}));
+}
+
+// Museum numbers are read as numbers: the search sorted by them lists 9 before 10 and 1001
+// before 10000.
+TEST_F(SearchWindowTest, MuseumNumbersComeInTheOrderOfTheirNumbers)
+{
+    EXPECT_EQ(SearchAddedObjects(QStringLiteral("INSERT INTO nax_etno_gjenstand_o.gjenstand (museumsnr) SELECT "
+                                                "'SORTERT-' || n FROM unnest(ARRAY[10000, 1001, 1000, 100, 10, 9]) n"),
+                                 QStringLiteral("MUSEUMSNR")),
+              QStringList({"SORTERT-9", "SORTERT-10", "SORTERT-100", "SORTERT-1000", "SORTERT-1001", "SORTERT-10000"}));
+}
+
+// The searches of the events, the accessions, the system cases, the bibliography, the photo
+// sheets and the places open with what a user looks for, captioned in words (the key the search
+// adds last too), each column under a caption of its own; a kind shows its caption and an
+// object's condition code its name.
+TEST_F(SearchWindowTest, TheSearchesOfEventsCasesCardsSheetsAndPlacesShowNamedColumnsWithNamesNotCodes)
 {
     struct Case {
         int table;
@@ -294,6 +338,12 @@ TEST_F(SearchWindowTest, TheSearchesOfEventsCasesCardsAndSheetsShowNamedColumnsW
         {50, {"Filmnr.", "Motivbeskrivelse", "Sted", "Fotoark-ID"}, "SELECT 1",
          "SELECT f.filmnr || '|' || f.motivbeskrivelse || '|' || s.stedtekst FROM nax_zorvafotoadm.fotoark f "
          "JOIN nax_etno_gjenstand_o.sted s ON s.stedid = f.sted_id WHERE f.fotoark_id = 1"},
+        // A place and the place it is part of.
+        {4, {"Sted", "Stedstype", "Del av: Sted", "Steds-ID"},
+         "SELECT min(stedid) FROM nax_etno_gjenstand_o.sted WHERE del_av IS NOT NULL AND stedstype IS NOT NULL",
+         "SELECT concat_ws('|', s.stedtekst, s.stedstype, d.stedtekst) FROM nax_etno_gjenstand_o.sted s "
+         "JOIN nax_etno_gjenstand_o.sted d ON d.stedid = s.del_av WHERE s.stedid = (SELECT min(stedid) FROM "
+         "nax_etno_gjenstand_o.sted WHERE del_av IS NOT NULL AND stedstype IS NOT NULL)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table);
