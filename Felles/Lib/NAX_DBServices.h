@@ -100,6 +100,12 @@ public:
 // and that must not take the session's open edits along.
 void NaxExecSQLCommittedOnClone(INaxDBServices& services, const QString& sql, const TZyBindValues& binds);
 
+// The one value that a select about the login's own rights gives (empty when it gives no
+// row), read once per database and login: rights change seldom, and the commands that
+// depend on them ask at every update. The key holds the database and the login, since one
+// run may log on anew.
+QString NaxSelectStringOncePerLogon(INaxDBServices& services, const QString& sql, const TZyBindValues& binds);
+
 class INaxOracleDBServices : public virtual INaxDBServices {
 public:
     // Schema and sequence names are written as Oracle writes them and checked against the

@@ -64,6 +64,15 @@ std::shared_ptr<INaxDBList> ListOf(const std::shared_ptr<INaxDirectoryContentObj
     return std::dynamic_pointer_cast<INaxDBList>(handle);
 }
 
+// Whether the server lets the login change lists at all: a login it refuses is not offered
+// saving into one.
+bool MayWriteLists(INaxDBServices& services)
+{
+    return NaxSelectStringOncePerLogon(
+               services, QStringLiteral("select case when lister__pakke.kan_redigere() then 'J' else 'N' end from dual"), {})
+        == QLatin1String("J");
+}
+
 } // namespace
 
 TfrmObjektRedigering* TfrmObjektRedigering::BrowseList(TNAX_MetaController& metaController,
@@ -137,6 +146,8 @@ QStringList TfrmObjektRedigering::SelectedIds(const QString& keyMissing) const
 void TfrmObjektRedigering::SaveSelectedInPickList(INaxDBList& list)
 {
     const QStringList ids = SelectedIds(kNoKeyForClipboard);
+    if (ids.isEmpty())
+        throw Exception(QStringLiteral("Ingen rader er merket. Marker radene som skal lagres i lista."));
     // A list of several tables files each object under its own table: this window's.
     QStringList added;
     list.AddObjects(m_tableId, ids, added);
@@ -595,7 +606,7 @@ void TfrmObjektRedigering::ActionUpdate(TNaxAction* action, QObject*)
                 dialog->GetFilter(index)->SetTableId(m_tableId);
             dialog->RefreshView();
         }
-        save->setEnabled(m_dataSet->Active());
+        save->setEnabled(m_dataSet->Active() && MayWriteLists(*m_services));
         return;
     }
     if (auto* saveIn = dynamic_cast<TNaxDirectoryContentObjectSaveInObjectAction*>(action)) {
@@ -640,8 +651,10 @@ void TfrmObjektRedigering::ActionExecute(TNaxAction* action, QObject*)
         return;
     }
     if (auto* save = dynamic_cast<TNaxDirectoryContentObjectSaveAction*>(action)) {
-        if (const std::shared_ptr<INaxDBList> list = ListOf(save->GetSelectedObject()))
-            SaveInChosenList(*list);
+        const std::shared_ptr<INaxDBList> list = ListOf(save->GetSelectedObject());
+        if (!list)
+            throw Exception(QStringLiteral("Ingen liste er valgt. Velg en liste, eller skriv navnet på en ny liste."));
+        SaveInChosenList(*list);
         return;
     }
     if (auto* saveIn = dynamic_cast<TNaxDirectoryContentObjectSaveInObjectAction*>(action)) {

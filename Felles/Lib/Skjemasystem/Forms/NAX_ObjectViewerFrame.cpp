@@ -8,7 +8,6 @@
 #include "NaxException.h"
 #include "ZyDebugWindow.h"
 
-#include <QHash>
 #include <tuple>
 #include <utility>
 
@@ -30,25 +29,16 @@ TNaxMetaData_Table* TableOfCurrentModel(int tableId)
 // What a login may do with a table: insert, delete.
 using TRights = std::pair<bool, bool>;
 
-// Grants change seldom and the actions ask often: each login's rights on a table are read
-// once. The key holds the database and the login, since one run may log on anew.
 TRights RightsOn(INaxDBServices& services, const QString& table)
 {
-    static QHash<QString, TRights> known;
-    const QString key = services.GetLogonDatabase() + QLatin1Char('\n') + services.GetLogonUsername().toLower()
-        + QLatin1Char('\n') + table.toLower();
-    const auto found = known.constFind(key);
-    if (found != known.cend())
-        return *found;
     // A table the server does not know (to_regclass null) may be written by nobody.
-    const QString granted = services.SelectString(
+    const QString granted = NaxSelectStringOncePerLogon(
+        services,
         QStringLiteral("select case when has_table_privilege(t.r, 'INSERT') then 'J' else 'N' end || "
                        "case when has_table_privilege(t.r, 'DELETE') then 'J' else 'N' end "
                        "from (select to_regclass(:table_name) r) t"),
-        {{QStringLiteral("table_name"), table}}, QString());
-    const TRights rights{granted.startsWith(QLatin1Char('J')), granted.endsWith(QLatin1Char('J'))};
-    known.insert(key, rights);
-    return rights;
+        {{QStringLiteral("table_name"), table}});
+    return {granted.startsWith(QLatin1Char('J')), granted.endsWith(QLatin1Char('J'))};
 }
 
 } // namespace

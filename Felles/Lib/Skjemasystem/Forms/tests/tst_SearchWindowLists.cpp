@@ -2,6 +2,7 @@
 #include "NAX_DBList.h"
 #include "NAX_DBListView.h"
 #include "NAX_Dialogs.h"
+#include "NAX_ExplorerDialogs.h"
 #include "NAX_GUIController.h"
 #include "NAX_ListActions.h"
 #include "NAX_MetaController.h"
@@ -88,7 +89,9 @@ INSERT INTO nax_metadata.skjema__operasjon (tabell_id, navn, tittel, rad_mot_rad
         ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
         serviceFile = std::make_unique<NaxTest::ServiceFile>(kService, database().as(NaxTest::kCurator));
         controllers = new QObject;
-        // The administrator's comes first, so that the curator's is the one the program's
+        guestController = NaxTest::NewDemoMetaController(controllers, kService, NaxTest::kGuest);
+        guestController->SetActive(true);
+        // The guest's and the administrator's come first, so that the curator's is the one the program's
         // process-wide services were last given, as in the other tests.
         administratorController = NaxTest::NewDemoMetaController(controllers, kService, NaxTest::kAdministrator);
         administratorController->SetActive(true);
@@ -166,11 +169,11 @@ protected:
         EXPECT_TRUE(WaitForSearch(*window));
         return window;
     }
-    TfrmObjektRedigering* OpenTable(int tableId, const QStringList& ids)
+    TfrmObjektRedigering* OpenTable(int tableId, const QStringList& ids, TNAX_MetaController& controller = *metaController)
     {
         auto arguments =
-            std::make_shared<TNaxBrowseTableArguments>(metaController->GetMetaData()->FindTableByID(tableId), nullptr);
-        TfrmObjektRedigering* window = Track(TfrmObjektRedigering::BrowseTable(*metaController, arguments));
+            std::make_shared<TNaxBrowseTableArguments>(controller.GetMetaData()->FindTableByID(tableId), nullptr);
+        TfrmObjektRedigering* window = Track(TfrmObjektRedigering::BrowseTable(controller, arguments));
         if (!ids.isEmpty()) {
             window->SearchForIDs(ids, false);
             EXPECT_TRUE(WaitForSearch(*window));
@@ -218,6 +221,7 @@ protected:
     static inline TOracleSession* session = nullptr;
     static inline TNAX_DOAMetaController* metaController = nullptr;
     static inline TNAX_DOAMetaController* administratorController = nullptr;
+    static inline TNAX_DOAMetaController* guestController = nullptr;
 
     QList<QPointer<TfrmObjektRedigering>> windows;
     NaxTest::MessageRecorder messages;
@@ -551,6 +555,40 @@ TEST_F(SearchWindowListTest, TheHandlersTakeTheSaveActionsAndSaveRowsOrTheSearch
     EXPECT_THAT(searchList->GetQuery().toStdString(), testing::HasSubstr("10%"));
     TfrmObjektRedigering* reopened = OpenList(searchList);
     EXPECT_EQ(ResultIds(*reopened), ServerIds(QStringLiteral("museumsnr LIKE '10%'")));
+}
+
+// "Lagre i liste" is offered only to logins the server lets change lists; a save that finds
+// no list, or no marked rows, to save says so instead of doing nothing.
+TEST_F(SearchWindowListTest, SavingInAListIsOfferedOnlyToLoginsTheServerLetsWriteListsAndSaysWhatIsMissing)
+{
+    QWidget owner;
+    TNaxDirectorySaveDialog dialog(&owner);
+    TNaxDirectoryContentObjectSaveAction save;
+    save.SetDialog(&dialog);
+    for (const auto& [controller, offered] : {std::pair{metaController, true}, std::pair{guestController, false}}) {
+        TfrmObjektRedigering* window = OpenTable(kObjects, {"3", "4"}, *controller);
+        QWidget* grid = window->grid1->View();
+        FindActionHandler(grid)->UpdateAction(&save, grid);
+        EXPECT_EQ(save.isEnabled(), offered) << controller->GetDBServices()->GetLogonUsername().toStdString();
+    }
+
+    TfrmObjektRedigering* window = OpenTable(kObjects, {"3", "4"});
+    QWidget* grid = window->grid1->View();
+    try {
+        FindActionHandler(grid)->ExecuteAction(&save, grid);
+        ADD_FAILURE() << "no list was chosen";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Ingen liste er valgt. Velg en liste, eller skriv navnet på en ny liste."));
+    }
+    auto list = NewPickList({});
+    window->grid1->View()->clearSelection();
+    try {
+        window->SaveInChosenList(*list);
+        ADD_FAILURE() << "no rows were marked";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Ingen rader er merket. Marker radene som skal lagres i lista."));
+    }
+    EXPECT_TRUE(Members(*list).isEmpty());
 }
 
 // Deleting marked rows of a list removes exactly those from the list and the result.
