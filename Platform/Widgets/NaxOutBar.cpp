@@ -2,6 +2,7 @@
 
 #include "NaxException.h"
 
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -38,6 +39,13 @@ void TNaxOutBarListView::SetViewStyle(TViewStyle style)
     setMovement(QListView::Static);
     setIconSize(QSize(large ? kLargeIconSize : kSmallIconSize, large ? kLargeIconSize : kSmallIconSize));
     setSpacing(large ? 8 : 2);
+}
+
+int TNaxOutBarListView::WidthForCaptions() const
+{
+    // An item is as wide as its caption's widest word (it wraps between words), and the view
+    // cuts an item that does not fit beside its spacing.
+    return sizeHintForColumn(0) + 2 * spacing() + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
 }
 
 TNaxOutBar::TNaxOutBar(QWidget* parent) : QWidget(parent), m_layout(new QVBoxLayout(this))
@@ -115,6 +123,22 @@ void TNaxOutBar::SetActiveGroup(int index)
     for (int i = 0; i < GetGroupCount(); ++i)
         m_groups.at(i).Content->setVisible(i == index);
     emit ActiveGroupChanged(index);
+}
+
+int TNaxOutBar::WidthForCaptions() const
+{
+    int width = 0;
+    for (const TGroup& group : m_groups)
+        width = std::max(width, group.Header->sizeHint().width());
+    if (m_activeGroup >= 0) {
+        QWidget* content = m_groups.at(m_activeGroup).Content;
+        auto* view = qobject_cast<TNaxOutBarListView*>(content);
+        if (!view)
+            view = content->findChild<TNaxOutBarListView*>();
+        if (view)
+            width = std::max(width, view->WidthForCaptions());
+    }
+    return width;
 }
 
 QWidget* TNaxOutBar::CreateGroupContent()

@@ -17,6 +17,8 @@ public:
 
     TViewStyle GetViewStyle() const { return m_viewStyle; }
     void SetViewStyle(TViewStyle style);
+    // The width at which no item's caption is cut, room for the scroll bar included.
+    int WidthForCaptions() const;
 
 private:
     TViewStyle m_viewStyle = vsLargeIcons;
@@ -42,6 +44,8 @@ public:
     QWidget* GetGroupContent(int index) const;
     int GetActiveGroup() const { return m_activeGroup; }
     void SetActiveGroup(int index);
+    // The width at which neither a header nor a caption of the open group is cut.
+    int WidthForCaptions() const;
 
 signals:
     void ActiveGroupChanged(int index);

@@ -1,6 +1,7 @@
 #include "EtnoGjenstandGroupPages.h"
 
 #include "NaxException.h"
+#include "NaxFitColumns.h"
 #include "OracleDataSet.h"
 #include "OracleDataSetModel.h"
 #include "OracleFieldLinks.h"
@@ -269,7 +270,12 @@ void TEtnoGjenstandGroupPages::OrdneKolonner(const TEtnoGjenstandGrid& grid, con
             continue;
         grid.model->setHeaderData(logisk, Qt::Horizontal, Tekst(kolonne.caption));
         header->moveSection(header->visualIndex(logisk), visuell++);
-        if (kolonne.width > 0)
+    }
+    // The set width is the least a column gets: a caption or value in a larger font widens it.
+    NaxFitColumns(grid.grid);
+    for (const TEtnoGjenstandKolonne& kolonne : columns) {
+        const int logisk = grid.model->ColumnOf(Tekst(kolonne.field));
+        if (logisk >= 0 && kolonne.width > header->sectionSize(logisk))
             header->resizeSection(logisk, kolonne.width);
     }
 }

@@ -55,9 +55,10 @@ public:
     QTabWidget* ProveniensTabs() const { return m_proveniensTabs; }
     QLineEdit* EmiskEdit() const { return m_emisk; }
 
-    // After a grid's dataset opened: only the configured columns show, with their captions
-    // and widths and in their order; look-up and relation-list columns are read-only. The
-    // columns are the settings' own, which outlive the grid.
+    // After a grid's dataset opened: only the configured columns show, with their captions,
+    // as wide as their captions and values but at least their set widths, and in their order;
+    // look-up and relation-list columns are read-only. The columns are the settings' own,
+    // which outlive the grid.
     static void VisKolonner(TEtnoGjenstandGrid& grid, const std::vector<TEtnoGjenstandKolonne>& columns, bool readOnly);
 
 private:

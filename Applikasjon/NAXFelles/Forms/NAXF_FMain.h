@@ -185,6 +185,9 @@ private:
     void OutBarPopupMenuPopup();
     void ActionViewNavigatorExecute();
     void ShowNavigator(bool visible);
+    // The usual width, or as much more as the open group's captions need, within a quarter of
+    // the screen.
+    int NavigatorWidth() const;
 
     void ActionReloadViewersExecute();
     void ActionResetMessagesExecute();

@@ -20,6 +20,9 @@
 
 #include <QDockWidget>
 #include <QMenu>
+#include <QScreen>
+
+#include <algorithm>
 
 using namespace NaxFormMain;
 
@@ -105,6 +108,7 @@ void TFormMain::InitializeNavigator(const QHash<QString, QString>& settings)
     }
     if (NaxDirectoryDCOutBar->GetGroupCount() > 0)
         NaxDirectoryDCOutBar->SetActiveGroup(0);
+    resizeDocks({NavigatorDock}, {NavigatorWidth()}, Qt::Horizontal);
 }
 
 void TFormMain::AddNavigatorGroup(int index, TNaxDirectoryObject* directory, bool hideDirectories)
@@ -140,8 +144,14 @@ void TFormMain::ShowNavigator(bool visible)
 {
     NavigatorDock->setVisible(visible);
     if (visible)
-        resizeDocks({NavigatorDock}, {kNavigatorWidth}, Qt::Horizontal);
+        resizeDocks({NavigatorDock}, {NavigatorWidth()}, Qt::Horizontal);
     ActionViewNavigator->setChecked(visible);
+}
+
+int TFormMain::NavigatorWidth() const
+{
+    const int room = std::max(kNavigatorWidth, screen()->availableGeometry().width() / 4);
+    return std::clamp(NaxDirectoryDCOutBar->WidthForCaptions(), kNavigatorWidth, room);
 }
 
 void TFormMain::ActionViewNavigatorExecute()

@@ -29,11 +29,13 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -184,6 +186,23 @@ TEST_F(FormMainTest, TheNavigatorShowsTheUsersDirectoriesRecentObjectsAndTools)
     ASSERT_TRUE(window->SelectionRoot && window->UserRootDirectory);
     EXPECT_EQ(window->GroupDirectory(1), window->RecentDirectory);
     EXPECT_TRUE(window->NaxDirectoryDCOutBar->GetGroupView(0).GetHideDirectories());
+}
+
+// The navigator opens wide enough that no caption of its open group is cut, the scroll bar of
+// a long group beside them: the view paints an item in its width less the spacing.
+TEST_F(FormMainTest, TheNavigatorShowsItsCaptionsWhole)
+{
+    start(NaxTest::kCurator);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->resize(window->width(), 400);
+    const auto& view = dynamic_cast<const QListView&>(window->NaxDirectoryDCOutBar->GetGroupView(0).GetItemView());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.verticalScrollBar()->isVisible(); }));
+    const int room = view.viewport()->width() - 2 * view.spacing();
+    ASSERT_GT(view.model()->rowCount(view.rootIndex()), 0);
+    for (int row = 0; row < view.model()->rowCount(view.rootIndex()); ++row) {
+        const QModelIndex item = view.model()->index(row, 0, view.rootIndex());
+        EXPECT_LE(view.sizeHintForIndex(item).width(), room) << qPrintable(item.data().toString());
+    }
 }
 
 TEST_F(FormMainTest, TheRegisterKeepsTheWindowStateForTheNextSession)

@@ -44,6 +44,9 @@ const QString kTakenInSuffix = QStringLiteral(".overfort");
 const QString kRefusedSuffix = QStringLiteral(".avvist");
 const QSet<QString> kOwnSuffixes {TNaxPhotoDevelopDirectoryListener::kTemporarySuffix.mid(1), kTakenInSuffix.mid(1),
                                   kRefusedSuffix.mid(1)};
+// A program that copies a file in writes it under a temporary name with this suffix and
+// renames it when done: such a file is not taken in yet, and it is no file the user put there.
+const QString kBeingWrittenSuffix = QStringLiteral("part");
 // The format of raw photo files and of uploaded photo files alike.
 constexpr int kRawPhotoFormatID = 1;
 
@@ -234,7 +237,7 @@ QStringList TNaxPhotoDevelopDirectoryListener::developedFiles()
         const QString suffix = entry.suffix().toLower();
         if (kPictureSuffixes.contains(suffix))
             files << entry.absoluteFilePath();
-        else if (!kOwnSuffixes.contains(suffix))
+        else if (!kOwnSuffixes.contains(suffix) && suffix != kBeingWrittenSuffix)
             skipped << entry.fileName();
     }
     // Each said once while it lies there.

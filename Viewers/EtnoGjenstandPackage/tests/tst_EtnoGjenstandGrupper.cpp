@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSet>
@@ -245,6 +246,28 @@ TEST_F(EtnoGjenstandGrupperTest, TheTypeAndTermGridsHeadTheirColumns)
             if (!widgets.grid->isColumnHidden(column))
                 shown << widgets.model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
         EXPECT_EQ(shown, c.captions);
+    }
+}
+
+// No caption of a group's grid is cut, the guest's read-only grids included; the last column
+// takes the room that is left.
+TEST_F(EtnoGjenstandGrupperTest, EveryColumnIsAsWideAsItsCaption)
+{
+    LogOnAs(NaxTest::kGuest);
+    Show(Number("select min(gjenstandid) from gjenstand_gjenstandstype"));
+    for (const TEtnoGjenstandGruppeWidgets& gruppe : wiring->GetPages()->Grupper()) {
+        if (!gruppe.grid)
+            continue;
+        const QHeaderView* header = gruppe.grid->horizontalHeader();
+        QList<int> shown;
+        for (int visual = 0; visual < header->count(); ++visual)
+            if (!header->isSectionHidden(header->logicalIndex(visual)))
+                shown << header->logicalIndex(visual);
+        for (const int column : shown.mid(0, shown.size() - 1)) {
+            EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column))
+                << qPrintable(gruppe.innstilling->name) << ": "
+                << qPrintable(gruppe.model->headerData(column, Qt::Horizontal).toString());
+        }
     }
 }
 

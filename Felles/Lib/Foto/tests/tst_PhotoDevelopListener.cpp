@@ -310,23 +310,25 @@ TEST_F(PhotoDevelopListenerTest, FilesWhoseNamesBeginWithADotAreTakenIn)
     EXPECT_EQ(Entries(folders.transferred), names);
 }
 
-// Every picture the server takes is taken in; any other file is named once while it lies there.
+// Every picture the server takes is taken in; any other file is named once while it lies there,
+// but for one that a copying program is still writing under its temporary name.
 TEST_F(PhotoDevelopListenerTest, JpegPngAndBmpAreTakenInAndOtherFilesAreNamedOnce)
 {
     const QStringList pictures {QStringLiteral("P.jpg"), QStringLiteral("Q.PNG"), QStringLiteral("R.bmp")};
     for (const QString& name : pictures)
         Develop(name, QFileInfo(name).completeBaseName() + QStringLiteral(".CR2"));
-    QFile note(Developed(QStringLiteral("notat.txt")));
-    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
-    note.write("ikke et bilde");
-    note.close();
+    for (const char* other : {"notat.txt", "S.jpg.part"}) {
+        QFile file(Developed(QString::fromLatin1(other)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("ikke et bilde");
+    }
     const auto listener = Listen(services);
     listener->ProcessDevelopDirectory(object);
     listener->ProcessDevelopDirectory(object);
     for (const QString& name : pictures)
         EXPECT_EQ(Sheets(name), QStringLiteral("1")) << qPrintable(name);
     EXPECT_EQ(Entries(folders.transferred), pictures);
-    EXPECT_EQ(Entries(folders.develop), QStringList {QStringLiteral("notat.txt")});
+    EXPECT_EQ(Entries(folders.develop), (QStringList {QStringLiteral("S.jpg.part"), QStringLiteral("notat.txt")}));
     EXPECT_EQ(reports, QStringList {QStringLiteral("notat.txt er hoppet over: bare bilder i JPEG, PNG, TIFF og BMP tas inn")});
 }
 
