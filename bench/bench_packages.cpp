@@ -174,6 +174,43 @@ void BM_Bare_SelectFunction(benchmark::State& state)
 }
 BENCHMARK(BM_Bare_SelectFunction);
 
+// What a call in an open transaction must do at the least to keep the user's earlier
+// uncommitted work when it fails: the same select under a savepoint of its own, released
+// after it, the three sent as one pipeline of prepared statements, as the layer sends them.
+void BM_Bare_SelectFunctionUnderSavepoint(benchmark::State& state)
+{
+    TBenchSchema schema;
+    TBareConnection bare;
+    const QByteArray sql = QStringLiteral("SELECT * FROM %1.beregn_f($1, $2, $3)").arg(schema.Name()).toUtf8();
+    const QByteArray date = kDate.toString(Qt::ISODate).toUtf8();
+    const char* values[] = {"21", "år ", date.constData()};
+    bare.Exec("BEGIN");
+    for (const auto& [name, statement] : {std::pair{"s", QByteArray("SAVEPOINT nax_bench")}, std::pair{"c", sql},
+                                          std::pair{"r", QByteArray("RELEASE SAVEPOINT nax_bench")}})
+        PQclear(PQprepare(bare.connection, name, statement.constData(), 0, nullptr));
+    PQenterPipelineMode(bare.connection);
+    for (auto _ : state) {
+        PQsendQueryPrepared(bare.connection, "s", 0, nullptr, nullptr, nullptr, 0);
+        PQsendQueryPrepared(bare.connection, "c", 3, values, nullptr, nullptr, 0);
+        PQsendQueryPrepared(bare.connection, "r", 0, nullptr, nullptr, nullptr, 0);
+        PQpipelineSync(bare.connection);
+        for (int command = 0; command < 3; ++command) {
+            while (PGresult* result = PQgetResult(bare.connection)) {
+                const ExecStatusType status = PQresultStatus(result);
+                if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+                    state.SkipWithError(PQresultErrorMessage(result));
+                for (int column = 0; PQntuples(result) && column < PQnfields(result); ++column)
+                    benchmark::DoNotOptimize(QVariant(QString::fromUtf8(PQgetvalue(result, 0, column))));
+                PQclear(result);
+            }
+        }
+        PQclear(PQgetResult(bare.connection)); // the sync
+    }
+    PQexitPipelineMode(bare.connection);
+    bare.Exec("ROLLBACK");
+}
+BENCHMARK(BM_Bare_SelectFunctionUnderSavepoint);
+
 void BM_Bare_SelectStableFunction(benchmark::State& state)
 {
     BareSelect(state, "SELECT %1.les($1, $2, $3)");
