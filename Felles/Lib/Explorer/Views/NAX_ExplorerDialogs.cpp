@@ -124,10 +124,14 @@ void TNaxDirectoryContentObjectSaveAction::ExecuteTarget(QObject* target)
         TNaxAction::ExecuteTarget(target);
     } catch (...) {
         // An object made for a save that failed would stand empty in every view: it is
-        // deleted again, and the failure goes on to the user.
+        // deleted again, and the failure goes on to the user. The save's failure is the one
+        // to tell, also when the deletion fails too.
         if (made) {
             NAX_ASSERT(GetDirectoryController());
-            GetDirectoryController()->DeleteObject(made->GetContentObject());
+            try {
+                GetDirectoryController()->DeleteObject(made->GetContentObject());
+            } catch (...) {
+            }
         }
         throw;
     }
