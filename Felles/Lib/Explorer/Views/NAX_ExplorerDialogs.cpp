@@ -86,6 +86,11 @@ TNaxDirectoryContentObjectAction::TNaxDirectoryContentObjectAction(QObject* pare
 void TNaxDirectoryContentObjectAction::ExecuteTarget(QObject* target)
 {
     TNaxAction::ExecuteTarget(target);
+    Opened();
+}
+
+void TNaxDirectoryContentObjectAction::Opened()
+{
     if (m_onOpen)
         m_onOpen(this);
 }
@@ -110,9 +115,27 @@ void TNaxDirectoryContentObjectSaveAction::ExecuteTarget(QObject* target)
 {
     if (!m_dialog || !m_dialog->Execute())
         return;
-    if (!m_dialog->GetSelectedObject() && !m_dialog->GetFileName().isEmpty() && m_dialog->GetDirectory() && m_onNew)
+    std::shared_ptr<INaxDirectoryContentObject> made;
+    if (!m_dialog->GetSelectedObject() && !m_dialog->GetFileName().isEmpty() && m_dialog->GetDirectory() && m_onNew) {
         m_onNew(this);
-    TNaxDirectoryContentObjectAction::ExecuteTarget(target);
+        made = GetSelectedObject();
+    }
+    try {
+        TNaxAction::ExecuteTarget(target);
+    } catch (...) {
+        // An object made for a save that failed would stand empty in every view: it is
+        // deleted again, and the failure goes on to the user. The save's failure is the one
+        // to tell, also when the deletion fails too.
+        if (made) {
+            NAX_ASSERT(GetDirectoryController());
+            try {
+                GetDirectoryController()->DeleteObject(made->GetContentObject());
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+    Opened();
 }
 
 TNaxDirectoryContentObjectSaveInObjectAction::TNaxDirectoryContentObjectSaveInObjectAction(QObject* parent)

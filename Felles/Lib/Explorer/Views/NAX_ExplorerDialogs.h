@@ -76,13 +76,18 @@ public:
     virtual void SetDirectoryController(TNaxDirectoryController* controller) = 0;
     void ExecuteTarget(QObject* target) override;
 
+protected:
+    // Runs OnOpen, once the target's handler has done its part.
+    void Opened();
+
 private:
     TNaxDirectoryContentObjectActionEvent m_onOpen;
 };
 
 // Asks for the object to save into in its save dialog. A typed name that no object has asks
 // the host (OnNew) to make the object in the shown directory and select it; then the target's
-// handler saves and OnOpen runs. A cancelled dialog raises no event.
+// handler saves and OnOpen runs. When the handler fails, the object made for it is deleted
+// again and OnOpen does not run. A cancelled dialog raises no event.
 class TNaxDirectoryContentObjectSaveAction final : public TNaxDirectoryContentObjectAction {
     Q_OBJECT
 public:

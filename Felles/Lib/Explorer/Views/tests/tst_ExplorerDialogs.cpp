@@ -117,6 +117,7 @@ protected:
             log.append("new " + save.GetFileName());
             // The host makes the object and selects it.
             auto* made = new TTestObject(save.GetFileName().trimmed(), &log);
+            made->AgreesToDelete = true;
             made->SetParent(root);
             save.RefreshView();
             save.SelectObject(made);
@@ -159,6 +160,20 @@ TEST_F(SaveAction, ANewNameIsMadeBeforeTheHandlerSavesAndOnOpenRuns)
     Run(a, "Annen", false);
     EXPECT_TRUE(log.isEmpty());
     EXPECT_EQ(action.GetDirectoryController(), &controller);
+}
+
+// A save that fails leaves no object made for it behind, in the tree or in the dialog, and
+// runs no OnOpen; an object that was chosen stays.
+TEST_F(SaveAction, AFailedSaveDeletesTheObjectMadeForItOnly)
+{
+    save.SetDirectory(root);
+    a->AgreesToDelete = true;
+    handler.SetOnExecute([](TNaxAction*, QObject*) { throw Exception("Lagret ikke"); });
+    EXPECT_THAT([&] { Run(a, "Ny liste", true); }, RaisesWith("Lagret ikke"));
+    EXPECT_EQ(log, QStringList({"new Ny liste"}));
+    EXPECT_THAT([&] { Run(a, "A", true); }, RaisesWith("Lagret ikke"));
+    EXPECT_TRUE(log.isEmpty());
+    EXPECT_EQ(Captions(save.GetExplorer().GetViewer()), QStringList({"Utvalg", "A", "B", "T"}));
 }
 
 namespace {

@@ -1,7 +1,10 @@
 #include "F_ObjektRedigering.h"
+#include "NAX_DBExplorer.h"
 #include "NAX_DBList.h"
+#include "NAX_DBSelection.h"
 #include "NAX_DBListView.h"
 #include "NAX_Dialogs.h"
+#include "NAX_ExplorerControllers.h"
 #include "NAX_ExplorerDialogs.h"
 #include "NAX_GUIController.h"
 #include "NAX_ListActions.h"
@@ -15,6 +18,7 @@
 #include "NAX_TableObjectsDrag.h"
 #include "NaxDemoControllers.h"
 #include "NaxDragTesting.h"
+#include "NaxApplication.h"
 #include "NaxException.h"
 #include "NaxGridView.h"
 #include "NaxMessageRecorder.h"
@@ -36,10 +40,12 @@
 #include <QDialog>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 #include <gmock/gmock.h>
 
 namespace {
@@ -50,6 +56,7 @@ constexpr int kPlaces = 4;
 // The curator's search list of the objects in condition 3, and a list everybody only reads.
 constexpr int kSearchList = 20;
 constexpr int kReadOnlyList = 24;
+const QString kNoRowsMarked = QStringLiteral("Ingen rader er merket. Marker radene som skal lagres i lista.");
 
 // Counts the runs of an operation and the objects it was given.
 class CountingHandler : public TNaxOperationBase {
@@ -586,9 +593,81 @@ TEST_F(SearchWindowListTest, SavingInAListIsOfferedOnlyToLoginsTheServerLetsWrit
         window->SaveInChosenList(*list);
         ADD_FAILURE() << "no rows were marked";
     } catch (const Exception& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Ingen rader er merket. Marker radene som skal lagres i lista."));
+        EXPECT_EQ(e.message(), kNoRowsMarked);
     }
     EXPECT_TRUE(Members(*list).isEmpty());
+}
+
+// A name typed in "Lagre i liste" that no list has makes a new pick list with the marked rows;
+// with no rows marked the save says so and leaves no new list behind, on the server or in the
+// directory, while a list that was chosen stays as it was.
+TEST_F(SearchWindowListTest, SavingInANewListLeavesNoListBehindWhenNoRowsAreMarked)
+{
+    TNaxDirectoryController controller;
+    auto* root = new TNaxDBRootDirectoryObject;
+    root->SetMetaController(metaController);
+    root->SetSession(session);
+    controller.SetRootDirectory(root);
+    root->EnsureSubDirectories();
+    TNaxDBSelectionDirectoryObject* home = nullptr;
+    for (int index = 0; index < root->GetSubDirectoryCount() && !home; ++index)
+        if (auto* selections = dynamic_cast<TNaxDBSelectionRootDirectoryObject*>(root->GetSubDirectory(index)))
+            home = selections->FindUserRootDirectory();
+    ASSERT_TRUE(home);
+    const auto listed = [home] {
+        QStringList captions;
+        for (int index = 0; index < home->GetContentCount(); ++index)
+            captions << home->GetContent(index)->GetCaption();
+        return captions;
+    };
+    QWidget owner;
+    TNaxDirectorySaveDialog dialog(&owner);
+    dialog.SetDirectoryController(&controller);
+    dialog.SetDirectory(home);
+    TNaxDirectoryContentObjectSaveAction save;
+    save.SetDialog(&dialog);
+    // The host makes a list of the window's table where the dialog shows, as the main window does.
+    save.SetOnNew([&](TNaxDirectoryContentObjectAction*) {
+        TNaxDBSelectionObject* made = home->CreateList(kObjects, nullptr);
+        made->Rename(dialog.GetFileName());
+        dialog.RefreshView();
+        dialog.SelectObject(made);
+    });
+    TfrmObjektRedigering* window = OpenTable(kObjects, {"3", "4"});
+    QWidget* grid = window->grid1->View();
+
+    // members: those of the one list of the name afterwards; none when no list has it.
+    const struct {
+        QString name;
+        bool chosen;
+        QStringList marked;
+        QStringList shown;
+        QStringList members;
+    } cases[] = {{QStringLiteral("Ny tom liste"), false, {}, {kNoRowsMarked}, {}},
+                 {QStringLiteral("Ny liste"), false, {"4"}, {}, {"4"}},
+                 {QStringLiteral("Ny liste"), true, {}, {kNoRowsMarked}, {"4"}}};
+    for (const auto& [name, chosen, marked, shown, members] : cases) {
+        SCOPED_TRACE(name.toStdString() + (chosen ? " chosen" : " typed"));
+        NaxTest::MarkRows(*window, marked);
+        messages.texts.clear();
+        QTimer::singleShot(0, qApp, [&, name = name, chosen = chosen] {
+            if (chosen)
+                dialog.SelectObject(home->GetContent(listed().indexOf(name)));
+            dialog.GetExplorer().GetNameField().setText(name);
+            dialog.GetExplorer().accept();
+        });
+        NaxApplication::RunUserAction([&] { save.ExecuteTarget(grid); });
+        EXPECT_EQ(messages.texts, shown);
+        const QStringList made =
+            Server(QStringLiteral("SELECT string_agg(liste_id::text, ',') FROM nax_felles.lister__liste WHERE namn = '%1'")
+                       .arg(name))
+                .split(QLatin1Char(','), Qt::SkipEmptyParts);
+        ASSERT_EQ(made.size(), members.isEmpty() ? 0 : 1);
+        if (!made.isEmpty()) {
+            EXPECT_EQ(Members(*Loaded(made.first().toInt())), members);
+        }
+        EXPECT_EQ(listed().count(name), made.size()) << listed().join(QLatin1Char(',')).toStdString();
+    }
 }
 
 // Deleting marked rows of a list removes exactly those from the list and the result.
