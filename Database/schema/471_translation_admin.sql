@@ -89,6 +89,9 @@ BEGIN
   IF EXISTS (SELECT 1 FROM nax_felles.nax_trans_strings s WHERE s.id = add_string.id) THEN
     PERFORM nax_compat.nax_raise(-20726, format('Strengen "%s" finnes allerede', id));
   END IF;
+  IF coalesce(category, '') = '' THEN
+    PERFORM nax_compat.nax_raise(-20728, 'Velg en kategori for strengen');
+  END IF;
   IF NOT EXISTS (SELECT 1 FROM nax_felles.nax_trans_string_categories c WHERE c.category = add_string.category) THEN
     PERFORM nax_compat.nax_raise(-20727, format('Kategorien "%s" finnes ikke', category));
   END IF;

@@ -1,7 +1,6 @@
 -- The shared viewers of the demo tables: the bibliography viewer for the cards, the
 -- translation viewer for the translatable strings (a table of their own in the
--- administration's category), and the HTML view for persons as well as objects. The
--- new-string dialog offers the language "NOR" first, so the demo knows it.
+-- administration's category), and the HTML view for persons as well as objects.
 SET search_path = nax_metadata;
 
 INSERT INTO skjema__tabell (tabell_id, skjema, navn, display_navn, tabell_type, kategori_id, sorteringsnr,
@@ -28,5 +27,3 @@ INSERT INTO nax_app.app__viewer_tabell (viewer_id, tabell_id) VALUES
 INSERT INTO nax_app.app__viewer_pakke (viewer_id, pakke_id) VALUES
   ('TBibliographyViewer', 'NAXBIBLIOGRAFI.BPL'),
   ('TNAXTranslationViewer', 'NAXTRANSLATIONPACKAGE.BPL');
-
-INSERT INTO nax_felles.nax_trans_languages (lang_code, lang_name_id, display) VALUES ('NOR', 'SPRAAK_NORSK', 'Y');

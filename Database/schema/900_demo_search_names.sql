@@ -1,9 +1,9 @@
 -- Names instead of codes in the demo's search windows: the captions of the fields that kept
 -- the name made from their column, and default result layouts for the events, the
--- accessions, the bibliography, the system cases and the photo sheets. What an event or an
--- accession is known by (its kind's caption, its title, its dates and who delivered it) lives
--- in other tables; two overview views gather it, one row per event and per card, and the
--- layouts reach them through keys from the searched tables.
+-- accessions, the bibliography, the system cases, the translatable strings and the photo
+-- sheets. What an event or an accession is known by (its kind's caption, its title, its dates
+-- and who delivered it) lives in other tables; two overview views gather it, one row per event
+-- and per card, and the layouts reach them through keys from the searched tables.
 
 -- One row per event: its kinds' captions, its title (an exhibition's name, else the first line
 -- of its note), its time (from its dates in the role "tidspunkt", else its start date) and who
@@ -124,6 +124,7 @@ INSERT INTO demo_layout VALUES
   (6, 'Saksnr.', E'   <Node ID="1" TableID="6">\r\n      <Node ID="2" TableID="48">\r\n      </Node>\r\n   </Node>\r\n'),
   (39, 'Saksnr.', E'   <Node ID="1" TableID="39">\r\n   </Node>\r\n'),
   (40, '.PK.', E'   <Node ID="1" TableID="40">\r\n      <Node ID="2" TableID="49">\r\n      </Node>\r\n   </Node>\r\n'),
+  (41, '.PK.', E'   <Node ID="1" TableID="41">\r\n   </Node>\r\n'),
   (50, 'Filmnr.', E'   <Node ID="1" TableID="50">\r\n      <Node ID="2" TableID="4">\r\n      </Node>\r\n   </Node>\r\n');
 
 CREATE TEMP TABLE demo_layout_felt (tabell_id integer, rekkefolge integer, node integer, felt_tabell_id integer,
@@ -136,6 +137,8 @@ INSERT INTO demo_layout_felt VALUES
   (39, 1, 1, 39, 'SAKSNR', 60), (39, 2, 1, 39, 'BESKRIVELSE', 300), (39, 3, 1, 39, 'INNMELDTDATO', 110),
   (39, 4, 1, 39, 'STATUS', 100),
   (40, 1, 2, 49, 'TITTEL', 300), (40, 2, 2, 49, 'FORFATTER', 200),
+  (41, 1, 1, 41, 'ID', 250), (41, 2, 1, 41, 'CATEGORY', 100), (41, 3, 1, 41, 'DEFAULT_LANG_CODE', 100),
+  (41, 4, 1, 41, 'EXCEPTION_NUMBER', 90),
   (50, 1, 1, 50, 'FILMNR', 90), (50, 2, 1, 50, 'MOTIVBESKRIVELSE', 300), (50, 3, 2, 4, 'STEDTEKST', 200);
 
 DO $$
@@ -175,7 +178,7 @@ UPDATE skjema__felt f SET default_bredde = v.bredde
 
 UPDATE skjema__tabell t SET default_felt_oppsett_id = o.felt_oppsett_id
   FROM skjema__felt_oppsett o
- WHERE o.tabell_id = t.tabell_id AND o.navn = 'Standard' AND t.tabell_id IN (5, 6, 39, 40, 50);
+ WHERE o.tabell_id = t.tabell_id AND o.navn = 'Standard' AND t.tabell_id IN (5, 6, 39, 40, 41, 50);
 
 DROP TABLE felt_tekst, demo_layout, demo_layout_felt;
 RESET search_path;

@@ -84,7 +84,7 @@ TNAXTranslationViewer::TNAXTranslationViewer(QObject* owner, TNAX_MetaController
     editDefaultLangCode->setObjectName(QStringLiteral("editDefaultLangCode"));
     new TOracleLineEditLink(editDefaultLangCode, DSetTrans, QStringLiteral("DEFAULT_LANG_CODE"));
     form->addRow(QStringLiteral("ID"), editID);
-    form->addRow(QStringLiteral("DEFAULT_LANG_CODE"), editDefaultLangCode);
+    form->addRow(QStringLiteral("Standardspråk"), editDefaultLangCode);
     layout->addLayout(form);
 
     OracleNavigator1 = new TOracleNavigator(this);
@@ -111,16 +111,19 @@ TNAXTranslationViewer::TNAXTranslationViewer(QObject* owner, TNAX_MetaController
 }
 
 // The translation's text first, then its language (chosen among the languages by code and
-// name) and who made it; the string's id is the shown string's.
+// name) and who made it, each under its caption; the string's id is the shown string's.
 void TNAXTranslationViewer::ShowColumns()
 {
     auto* model = static_cast<TOracleDataSetModel*>(dxDBGrid1->model());
     QHeaderView* header = dxDBGrid1->horizontalHeader();
     const QStringList order = {kString, kLangCode, QStringLiteral("CREATOR")};
+    const QStringList captions = {QStringLiteral("Tekst"), QStringLiteral("LANG_CODE"), QStringLiteral("Opprettet av")};
     for (int column = 0; column < model->columnCount(); ++column) {
         const TOracleField* field = model->Field(column);
         const QString name = field ? field->FieldName().toUpper() : QString();
         dxDBGrid1->setColumnHidden(column, !order.contains(name));
+        if (order.contains(name))
+            model->setHeaderData(column, Qt::Horizontal, captions[order.indexOf(name)]);
         // The text takes the room; language and creator are short.
         header->setSectionResizeMode(column, name == kString ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
         if (name == kLangCode && !qobject_cast<TOracleLookupDelegate*>(dxDBGrid1->itemDelegateForColumn(column)))
@@ -230,7 +233,6 @@ TfrmNewStringDialog::TfrmNewStringDialog(QWidget* parent)
     cboSprak = new QComboBox(this);
     cboSprak->setObjectName(QStringLiteral("cboSprak"));
     cboSprak->setEditable(true);
-    cboSprak->setCurrentText(QStringLiteral("NOR"));
     grid->addWidget(new QLabel(QStringLiteral("Tekst"), this), 0, 0);
     grid->addWidget(memoText, 1, 0, 5, 1);
     grid->addWidget(new QLabel(QStringLiteral("ID"), this), 0, 1);
@@ -263,6 +265,12 @@ void TfrmNewStringDialog::Setup(std::shared_ptr<INaxDBServices> services)
     };
     fill(cboSprak, QStringLiteral("select lang_code from v_nax_trans_languages order by 1"));
     fill(cboKategori, QStringLiteral("select category from v_nax_trans_string_categories order by 1"));
+    // A new string starts in the language the strings are kept in, whatever codes the
+    // database gives its languages.
+    cboSprak->setCurrentText(m_services->SelectString(
+        QStringLiteral("select default_lang_code from v_nax_trans_strings group by default_lang_code "
+                       "order by count(*) desc, default_lang_code"),
+        QString()));
 }
 
 // The typed values travel as values, so that no quote in them can change the call.

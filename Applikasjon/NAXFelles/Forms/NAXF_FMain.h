@@ -194,8 +194,9 @@ private:
     void ActionAdminModulesExecute();
     void ActionAdminSendBroadcastMessageExecute();
     void ActionVersionInfoExecute();
-    // The question of the reload and module actions; true on "&Lukk vindu".
-    static bool AskCloseAllWindows();
+    // The question of the reload and module actions, asked while a window is open; true on
+    // "&Lukk vindu" or when there is none.
+    bool AskCloseAllWindows() const;
 
     // Brings the sub-window forward, restored when it was minimised.
     void ShowSubWindow(QWidget* child);

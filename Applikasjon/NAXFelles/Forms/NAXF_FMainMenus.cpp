@@ -403,9 +403,11 @@ void TFormMain::CreateToolBars()
     taskBarRow->addWidget(TaskBar);
 }
 
-bool TFormMain::AskCloseAllWindows()
+bool TFormMain::AskCloseAllWindows() const
 {
-    return ShowMessageDialogEx(QStringLiteral("Initialiser fremviserer"), TMsgDlgType::mtConfirmation,
+    // Without a window there is nothing to close, so nothing to ask.
+    return MdiArea->subWindowList().isEmpty()
+        || ShowMessageDialogEx(QStringLiteral("Initialiser fremviserer"), TMsgDlgType::mtConfirmation,
                                QStringLiteral("Denne operasjonen vil lukke alle vindu."), {},
                                {QStringLiteral("&Avbryt"), QStringLiteral("&Lukk vindu")}, 0, 0, QString())
         == 1;

@@ -460,6 +460,18 @@ TEST_F(FormMainTest, ExploreAndTheToolsOpenSubWindows)
     EXPECT_EQ(window->TaskBar->ButtonCount(), 1);
 }
 
+// With no window open, the module administration and the reload of the viewers ask nothing:
+// the one opens its window at once.
+TEST_F(FormMainTest, ModulesAndReloadingViewersAskNothingWithoutAWindow)
+{
+    start(NaxTest::kAdministrator);
+    QuestionAnswer escape(-1);
+    window->ActionReloadViewers->trigger();
+    window->ActionAdminModules->trigger();
+    EXPECT_EQ(escape.titles, QStringList{"Applikasjonsvedlikahald"});
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
+}
+
 TEST_F(FormMainTest, ReloadingViewersAsksAndARefusingChildKeepsTheWindowsOpen)
 {
     start(NaxTest::kCurator);

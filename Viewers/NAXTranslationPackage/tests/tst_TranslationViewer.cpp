@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -99,6 +100,19 @@ TEST_F(TranslationViewerTest, TranslationsAreWrittenThroughThePackage)
         qobject_cast<QStyledItemDelegate*>(viewer->dxDBGrid1->itemDelegateForColumn(model->ColumnOf(QStringLiteral("LANG_CODE"))));
     ASSERT_TRUE(languages);
     EXPECT_EQ(languages->displayText(QStringLiteral("nob"), QLocale()), QStringLiteral("nob - Norsk bokmål"));
+    EXPECT_EQ(Stored(QStringLiteral("SELECT coalesce(string_agg(lang_code, ','), '') FROM nax_felles.v_nax_trans_languages "
+                                    "WHERE lang_name = lang_name_id")),
+              QString())
+        << "every language has a name";
+    // Words, not column names, but for the language's caption, which is kept as it was.
+    QStringList captions;
+    for (QLabel* label : viewer->findChildren<QLabel*>())
+        captions << label->text();
+    for (int column = 0; column < model->columnCount(); ++column)
+        if (!viewer->dxDBGrid1->isColumnHidden(column))
+            captions << model->headerData(column, Qt::Horizontal).toString();
+    captions.sort();
+    EXPECT_EQ(captions, QStringList({"ID", "LANG_CODE", "Opprettet av", "Standardspråk", "Tekst"}));
 
     rows->Insert();
     SetField(rows, "LANG_CODE", QStringLiteral("nno"));
@@ -129,35 +143,40 @@ TEST_F(TranslationViewerTest, TranslationsAreWrittenThroughThePackage)
     EXPECT_FALSE(viewer->IsModified());
 }
 
-// The dialog's values reach the server as typed; what the server refuses is shown and the
-// dialog stays open with it, and cancelling then leaves the viewer without a string.
+// The dialog starts in the language the strings are kept in; its values reach the server as
+// typed; what the server refuses is shown and the dialog stays open with it, and cancelling
+// then leaves the viewer without a string.
 TEST_F(TranslationViewerTest, TheNewStringDialogStoresWhatWasTypedOrStaysOpen)
 {
     auto viewer = Viewer();
     const struct {
         const char* id;
-        const char* language;
+        const char* category;
+        const char* language; // null: the preset
         const char* message;
     } entries[] = {
-        {"", "nob", "Strengen må ha en ID"},
-        {"NY_STRENG", "NOR", nullptr}, // the preset, which the demo knows
-        {"NY_STRENG2", "xyz", "Språket \"xyz\" finnes ikke"},
+        {"", "Meny", "nob", "Strengen må ha en ID"},
+        {"NY_STRENG", "Meny", nullptr, nullptr},
+        {"NY_STRENG2", "Meny", "xyz", "Språket \"xyz\" finnes ikke"},
+        {"NY_STRENG3", "", nullptr, "Velg en kategori for strengen"},
     };
     for (const auto& r : entries) {
         messages.texts.clear();
         bool stayedOpen = false;
         SetNaxDialogHook([&](QDialog& dialog) {
             auto& d = static_cast<TfrmNewStringDialog&>(dialog);
-            EXPECT_EQ(d.cboSprak->currentText(), QStringLiteral("NOR"));
-            EXPECT_TRUE(d.cboSprak->findText(QStringLiteral("nob")) >= 0);
+            EXPECT_EQ(d.cboSprak->currentText(), QStringLiteral("nob"));
+            EXPECT_EQ(d.cboKategori->currentText(), QString());
             d.StringID->setText(QString::fromUtf8(r.id));
-            d.cboKategori->setCurrentText(QStringLiteral("Meny"));
-            d.cboSprak->setCurrentText(QString::fromUtf8(r.language));
+            d.cboKategori->setCurrentText(QString::fromUtf8(r.category));
+            if (r.language)
+                d.cboSprak->setCurrentText(QString::fromUtf8(r.language));
             d.memoText->setPlainText(QStringLiteral("Tekst"));
             d.BitBtn1->click();
             stayedOpen = d.result() != QDialog::Accepted;
             if (stayedOpen) {
-                EXPECT_EQ(d.memoText->toPlainText(), QStringLiteral("Tekst"));
+                EXPECT_EQ(QStringList({d.StringID->text(), d.cboKategori->currentText(), d.memoText->toPlainText()}),
+                          QStringList({QString::fromUtf8(r.id), QString::fromUtf8(r.category), QStringLiteral("Tekst")}));
                 d.BitBtn2->click();
             }
         });

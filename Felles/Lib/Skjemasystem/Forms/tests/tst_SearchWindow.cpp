@@ -304,10 +304,10 @@ TEST_F(SearchWindowTest, MuseumNumbersComeInTheOrderOfTheirNumbers)
               QStringList({"SORTERT-9", "SORTERT-10", "SORTERT-100", "SORTERT-1000", "SORTERT-1001", "SORTERT-10000"}));
 }
 
-// The searches of the events, the accessions, the system cases, the bibliography, the photo
-// sheets and the places open with what a user looks for, captioned in words (the key the search
-// adds last too), each column under a caption of its own; a kind shows its caption and an
-// object's condition code its name.
+// The searches of the events, the accessions, the system cases, the bibliography, the
+// translatable strings, the photo sheets and the places open with what a user looks for,
+// captioned in words (the key the search adds last too), each column under a caption of its
+// own; a kind shows its caption and an object's condition code its name.
 TEST_F(SearchWindowTest, TheSearchesOfEventsCasesCardsSheetsAndPlacesShowNamedColumnsWithNamesNotCodes)
 {
     struct Case {
@@ -335,6 +335,8 @@ TEST_F(SearchWindowTest, TheSearchesOfEventsCasesCardsSheetsAndPlacesShowNamedCo
         {40, {"Tittel", "Forfatter", "Katalognr."}, "SELECT 1",
          "SELECT string_agg(delfelt_tekst, '|' ORDER BY feltkode DESC) FROM nax_felles.bibl_litt_delfelt "
          "WHERE bibl_id = 1 AND feltkode IN (100, 245) AND delfeltkode = 'a'"},
+        {41, {"Streng-ID", "Kategori", "Standardspråk", "Feilnummer"}, "SELECT 'FEIL_ATTRIBUTT_FINNES'",
+         "SELECT 'FEIL_ATTRIBUTT_FINNES|Melding|nob|20004'"},
         {50, {"Filmnr.", "Motivbeskrivelse", "Sted", "Fotoark-ID"}, "SELECT 1",
          "SELECT f.filmnr || '|' || f.motivbeskrivelse || '|' || s.stedtekst FROM nax_zorvafotoadm.fotoark f "
          "JOIN nax_etno_gjenstand_o.sted s ON s.stedid = f.sted_id WHERE f.fotoark_id = 1"},
