@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QWidget>
 
 namespace {
@@ -21,9 +22,10 @@ public:
 
     bool run()
     {
+        m_window->grabMouse();
         qApp->installEventFilter(this);
         m_loop.exec();
-        qApp->removeEventFilter(this);
+        stopWatching();
         return m_dragged;
     }
 
@@ -55,10 +57,22 @@ private:
     void finish(bool dragged)
     {
         m_dragged = dragged;
+        // The event that ends the detection goes on to its receiver before the loop returns,
+        // and a release opens the popup menu there, perhaps a modal dialog from the menu: the
+        // mouse is theirs from now on, not the window's.
+        stopWatching();
         m_loop.quit();
     }
 
-    QWidget* m_window;
+    void stopWatching()
+    {
+        qApp->removeEventFilter(this);
+        // What the ending event started may have closed the window.
+        if (m_window)
+            m_window->releaseMouse();
+    }
+
+    QPointer<QWidget> m_window;
     QRect m_area;
     QEventLoop m_loop;
     bool m_dragged = false;
@@ -72,11 +86,9 @@ bool DragDetectPlus(QWidget* window, const QPoint& clientPoint)
     const int distance = QApplication::startDragDistance();
     const QPoint center = window->mapToGlobal(clientPoint);
     const QRect area(center - QPoint(distance, distance), center + QPoint(distance, distance));
-    window->grabMouse();
     ZyDebugWindow().Print(QStringLiteral("DragDetectPlus start"));
     DragWatcher watcher(window, area);
     const bool dragged = watcher.run();
-    window->releaseMouse();
     ZyDebugWindow().Print(QStringLiteral("DragDetectPlus end"));
     return dragged;
 }

@@ -6,14 +6,22 @@
 #include "NAX_DBSearchSystem.h"
 #include "NAX_DBSelection.h"
 #include "NAX_ExplorerOperations.h"
+#include "NAX_ExplorerViewer.h"
+#include "NAX_PopupMenu.h"
 #include "NAX_MetaData.h"
 #include "NAX_MetaDataTable.h"
 #include "NAX_TableObjectsDrag.h"
 #include "NaxDBDirectoryTest.h"
 #include "NaxException.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTest>
+#include <QTimer>
 #include <gmock/gmock.h>
 #include <QLineEdit>
 
@@ -387,6 +395,68 @@ TEST_F(DBExplorerObjectsTest, ARefusedDirectoryValueRollsBackTheWholeChange)
     EXPECT_EQ(Committed("SELECT namn || ':' || modus || ':' || coalesce(katalogtype, '-') FROM nax_felles.lister__katalog "
                         "WHERE katalog_id = 24"),
               QStringLiteral("Utstillingen 2027:3:-"));
+}
+
+// "Egenskaper" chosen in the popup menu of a right click on a list in the explorer: the
+// dialog takes the click on its Ok as any dialog does.
+TEST_F(DBExplorerObjectsTest, ThePropertiesOfARightClickedListTakeAClickOnOk)
+{
+    NaxRegisterSelectionPropertiesDialog(NaxShowSelectionProperties);
+    const auto unregister = qScopeGuard([] { NaxRegisterSelectionPropertiesDialog({}); });
+    auto* root = new TNaxDBRootDirectoryObject();
+    root->SetMetaController(metaController);
+    root->SetSession(session);
+    root->EnsureSubDirectories();
+    TNaxDirectoryController controller;
+    controller.SetRootDirectory(root);
+    TNaxDirectoryContentListViewer viewer;
+    viewer.resize(400, 300);
+    viewer.show();
+    viewer.SetDirectoryController(&controller);
+    // A host that leaves the commands to the objects.
+    viewer.SetOnObjectOperation([](QObject*, TNaxDirectoryContentObject*, TNaxDirectoryOperation&, bool&) {});
+    TNaxDBSelectionDirectoryObject* exhibition = Selections(*root).FindDirectoryById(24);
+    ASSERT_TRUE(exhibition);
+    viewer.SetDirectory(exhibition);
+    auto* list = Content<TNaxDBSelectionObject>(*exhibition, QStringLiteral("Masker og trommer"));
+    ASSERT_TRUE(list);
+
+    bool closedByTheClick = false;
+    const auto clickOk = [&] {
+        auto* dialog = qobject_cast<TNaxDBPropertiesDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        dialog->NameEdit().setText(QStringLiteral("Masker og trommer 2"));
+        QPushButton* ok = nullptr;
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            ok = button->text() == QLatin1String("Ok") ? button : ok;
+        ASSERT_TRUE(ok);
+        // Through the window, as the display hands a click over.
+        QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, {}, ok->mapTo(dialog, ok->rect().center()));
+        closedByTheClick = !dialog->isVisible();
+        if (!closedByTheClick)
+            dialog->reject();
+    };
+    const TNaxPopupMenuHook previous = SetNaxPopupMenuHook([&](QMenu& menu, const QPoint&) {
+        for (QAction* item : menu.actions()) {
+            if (item->text() == QLatin1String("Egenskaper")) {
+                QTimer::singleShot(0, &viewer, clickOk);
+                item->trigger();
+            }
+        }
+    });
+    // A right click: the press waits to see whether a drag begins, and the release ends the wait.
+    QAbstractItemView& view = viewer.GetItemView();
+    const QPoint at = view.visualRect(viewer.GetModel().index(viewer.GetModel().RowOf(list), 0)).center();
+    QTimer::singleShot(0, &view, [&] { QTest::mouseRelease(view.viewport(), Qt::RightButton, {}, at); });
+    QTest::mousePress(view.viewport(), Qt::RightButton, {}, at);
+    SetNaxPopupMenuHook(previous);
+
+    EXPECT_TRUE(closedByTheClick);
+    EXPECT_EQ(Committed("SELECT namn FROM nax_felles.lister__liste WHERE liste_id = " + QString::number(list->GetRow().listId)),
+              QStringLiteral("Masker og trommer 2"));
+    // Under its name again for the suite's other tests.
+    Connection(database().asSuperuser())
+        .execute("UPDATE nax_felles.lister__liste SET namn = 'Masker og trommer' WHERE namn = 'Masker og trommer 2'");
 }
 
 } // namespace

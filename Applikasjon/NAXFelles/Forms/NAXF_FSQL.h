@@ -21,7 +21,8 @@ class TOracleSession;
 // users whose row in nax_metadata.v_sql_vindu_tilgang has kan_oppdatere = 1. That check only
 // spares the user a statement the server would refuse: the user's grants decide what a
 // statement may change. Changes stay in the window's transaction until "Lagre endringer" or
-// "Forkast endringer"; closing the window rolls them back.
+// "Forkast endringer"; closing the window rolls them back. A window whose logon was cancelled
+// offers it again on "Utfør".
 //
 // A query's rows are fetched whole on a worker thread, so that a large table leaves the
 // window and the program responsive; meanwhile the window runs nothing else.

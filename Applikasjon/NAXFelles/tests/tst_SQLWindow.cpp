@@ -2,16 +2,20 @@
 #include "NaxMessageRecorder.h"
 #include "NaxResultGrid.h"
 #include "OracleDataSet.h"
+#include "OracleLogonDialogs.h"
 #include "OracleTestSupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUuid>
 
 namespace {
@@ -213,4 +217,47 @@ TEST_F(SQLWindowTest, TheGuestIsRefusedByTheWindowAndByTheServer)
     EXPECT_TRUE(window->StatusPanelText(2).contains("(ORA-01031")) << window->StatusPanelText(2).toStdString();
     EXPECT_EQ(messages.texts, QStringList{kQueriesOnly});
     EXPECT_EQ(Names(), "a,b,c");
+}
+
+// The user cancels the window's logon: "Utfør" offers it again, says in words that the window
+// is not logged on while it is cancelled again, and runs the text once the user logs on.
+TEST_F(SQLWindowTest, AfterACancelledLogonRunOffersItAgain)
+{
+    NaxTest::MessageRecorder messages;
+    TNAXFormSQL window;
+    int logons = 0;
+    // The logon dialog that comes up next: cancelled, or answered as the user.
+    const auto answerLogon = [&](const QString& user) {
+        QTimer::singleShot(0, [&logons, user] {
+            auto* dialog = qobject_cast<TOracleLogonDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            ++logons;
+            if (user.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            dialog->SetUsername(user);
+            dialog->SetDatabase(kService);
+            dialog->findChild<QPushButton*>("OK")->click();
+        });
+    };
+    answerLogon({});
+    EXPECT_FALSE(window.LogOn());
+
+    const QString notLoggedOn = "SQL-vinduet er ikke logget på databasen. Velg «Utfør» for å logge på.";
+    for (const char* text : {"select id from sqltest.t", "update sqltest.t set navn = 'x'"}) {
+        answerLogon({});
+        Run(window, text);
+        EXPECT_EQ(window.StatusPanelText(2), notLoggedOn) << text;
+    }
+    EXPECT_EQ(logons, 3);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('|').toStdString();
+
+    answerLogon(NaxTest::kGuest);
+    Run(window, "select id from sqltest.t");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.StatusPanelText(0).isEmpty(); }, NaxTest::kHungAfterMs));
+    EXPECT_EQ(window.StatusPanelText(0), "Spørring utført");
+    EXPECT_EQ(window.StatusPanelText(2), QString());
+    EXPECT_EQ(logons, 4);
 }

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QScopeGuard>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -367,6 +368,9 @@ TNaxDirectoryContentListViewer::TNaxDirectoryContentListViewer(QWidget* parent)
     connect(m_treeView->header(), &QHeaderView::sectionClicked, this, &TNaxDirectoryContentListViewer::ColumnClicked);
     AdoptItemView(*m_listView);
     AdoptItemView(*m_treeView);
+    connect(&m_model, &QAbstractItemModel::modelReset, this, &TNaxDirectoryContentListViewer::FitIconGrid);
+    connect(&m_model, &QAbstractItemModel::rowsInserted, this, &TNaxDirectoryContentListViewer::FitIconGrid);
+    connect(&m_model, &QAbstractItemModel::dataChanged, this, &TNaxDirectoryContentListViewer::FitIconGrid);
     SetMultiSelect(true);
     SetViewStyle(vsIcon);
 }
@@ -389,8 +393,32 @@ void TNaxDirectoryContentListViewer::SetViewStyle(TViewStyle style)
     m_listView->setFlow(style == vsList ? QListView::TopToBottom : QListView::LeftToRight);
     m_listView->setWrapping(true);
     m_listView->setResizeMode(QListView::Adjust);
-    m_listView->setGridSize(style == vsIcon ? QSize(80, 64) : QSize());
+    // Large icons wrap a long name onto a second line rather than cut it at the first.
+    m_listView->setWordWrap(style == vsIcon);
+    m_listView->setGridSize(QSize());
+    FitIconGrid();
     SetAutoArrange(m_autoArrange);
+}
+
+void TNaxDirectoryContentListViewer::FitIconGrid()
+{
+    if (m_viewStyle != vsIcon)
+        return;
+    // Every name shows whole: the cells are as wide as the longest name, from 80 pixels up to
+    // twice that, and as tall as the item whose name takes the most lines at that width.
+    const int spacing = 8;
+    const int textMargins = 2 * (m_listView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_listView) + 1);
+    const QFontMetrics metrics(m_listView->font());
+    int widest = 0;
+    for (int row = 0; row < m_model.rowCount(); ++row)
+        widest = std::max(widest, metrics.horizontalAdvance(m_model.index(row, 0).data().toString()));
+    // The items wrap their names at the width of the cells.
+    const int width = std::clamp(widest + textMargins + spacing, 80, 160);
+    m_listView->setGridSize(QSize(width, m_listView->gridSize().height()));
+    int tallest = m_listView->iconSize().height() + metrics.lineSpacing();
+    for (int row = 0; row < m_model.rowCount(); ++row)
+        tallest = std::max(tallest, m_listView->sizeHintForIndex(m_model.index(row, 0)).height());
+    m_listView->setGridSize(QSize(width, tallest + spacing));
 }
 
 void TNaxDirectoryContentListViewer::SetMultiSelect(bool value)

@@ -167,6 +167,8 @@ private:
     void ExecuteDirectoryOperation(const QString& name);
     bool IconStyle() const { return m_viewStyle == vsIcon || m_viewStyle == vsSmallIcon; }
     void ApplyColumns();
+    // Sizes the cells of the large icons to the names shown.
+    void FitIconGrid();
 
     QStackedWidget* m_pages;
     QListView* m_listView;

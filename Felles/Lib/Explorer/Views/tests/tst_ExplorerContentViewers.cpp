@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QToolTip>
+#include <QListView>
 #include <QTreeView>
 
 using namespace NaxTest;
@@ -60,6 +61,19 @@ protected:
     TTestObject* c = new TTestObject("c", &log);
     TNaxDirectoryContentListViewer viewer;
     PopupRecorder popups;
+
+    // The tip the object's item shows in the view: its name where the view cuts it short.
+    QString TipOf(TTestObject* object)
+    {
+        // A tip goes a moment after it is hidden.
+        QToolTip::hideText();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+        QAbstractItemView& view = viewer.GetItemView();
+        const QPoint point = PointOf(view, viewer.GetModel().RowOf(object));
+        QHelpEvent help(QEvent::ToolTip, point, view.viewport()->mapToGlobal(point));
+        QApplication::sendEvent(view.viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    }
 };
 
 } // namespace
@@ -125,28 +139,42 @@ TEST_F(ContentViewer, TheViewMenuOffersStylesArrangementAndTheDirectorysOperatio
                                         "Ordne[etter Navn, etter Type, -, Automatisk(off)*], -, Rydd opp(off), -, Ny[]");
 }
 
-// A name the view cuts short shows in full as its tip, in the icons and in the details; a
-// name that fits shows none.
+// A name the details cut short shows in full as its tip; a name that fits shows none.
 TEST_F(ContentViewer, ANameCutShortShowsInFullAsItsTip)
 {
     auto* longName = new TTestObject("Gjenstander fra innsamlingsreisen til Finnmark 1898");
     longName->SetParent(root);
     root->GetContentController()->GetColumns() = {{.Caption = "Navn", .Width = 80}, {.Caption = "Nr", .Width = 80}};
-    const auto tipOf = [&](TTestObject* object) {
-        // A tip goes a moment after it is hidden.
-        QToolTip::hideText();
-        QTest::qWaitFor([] { return !QToolTip::isVisible(); });
-        QAbstractItemView& view = viewer.GetItemView();
-        const QPoint point = PointOf(view, viewer.GetModel().RowOf(object));
-        QHelpEvent help(QEvent::ToolTip, point, view.viewport()->mapToGlobal(point));
-        QApplication::sendEvent(view.viewport(), &help);
-        return QToolTip::isVisible() ? QToolTip::text() : QString();
-    };
-    for (const auto style : {TNaxDirectoryContentListViewer::vsIcon, TNaxDirectoryContentListViewer::vsReport}) {
-        viewer.SetViewStyle(style);
-        viewer.Refresh();
-        EXPECT_EQ(tipOf(longName), longName->GetCaption()) << style;
-        EXPECT_EQ(tipOf(a), QString()) << style;
+    viewer.SetViewStyle(TNaxDirectoryContentListViewer::vsReport);
+    viewer.Refresh();
+    EXPECT_EQ(TipOf(longName), longName->GetCaption());
+    EXPECT_EQ(TipOf(a), QString());
+}
+
+// Large icons show every name whole within its cell: the cells are as wide as the longest
+// name, up to twice the least width, and a longer name takes more lines. So does a name
+// added or changed while the directory is shown.
+TEST_F(ContentViewer, LargeIconsShowTheirNamesWhole)
+{
+    QList<TTestObject*> named;
+    for (const char* name : {"Etnografisk samling", "Administrasjon", "Utstillingen 2026", "Termer og koder",
+                             "Vitrine med masker fra Ambunti"}) {
+        named.append(new TTestObject(name));
+        named.last()->SetParent(root);
+    }
+    viewer.Refresh();
+    for (const char* name : {"Til utstillingskatalogen", "Gjenstander fra innsamlingsreisen til Finnmark 1898"}) {
+        named.append(new TTestObject(name));
+        named.last()->SetParent(root);
+    }
+    named.first()->SetCaption("Etnografisk samling 2026");
+    viewer.ObjectChanged(named.first());
+    auto& icons = dynamic_cast<QListView&>(viewer.GetItemView());
+    for (TTestObject* object : named) {
+        EXPECT_EQ(TipOf(object), QString()) << object->GetCaption().toStdString();
+        const QRect item = icons.visualRect(viewer.GetModel().index(viewer.GetModel().RowOf(object), 0));
+        EXPECT_LE(item.width(), icons.gridSize().width()) << object->GetCaption().toStdString();
+        EXPECT_LE(item.height(), icons.gridSize().height()) << object->GetCaption().toStdString();
     }
 }
 
