@@ -26,6 +26,9 @@ public:
     TOracleRowSet rows;
     // The columns of the shown values, the caption's first.
     std::vector<int> shown;
+    // For each further column of the window, the shown value under it; -1 where this
+    // statement has none.
+    std::vector<int> underHeader;
     int ownerColumn = -1;
     std::vector<TNaxDBListObject> objects;
 };

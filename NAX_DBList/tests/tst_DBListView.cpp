@@ -1,6 +1,7 @@
 #include "NAX_DBList.h"
 #include "NAX_DBListView.h"
 #include "NAX_MetaData.h"
+#include "NAX_MetaDataField.h"
 #include "NAX_MetaDataTable.h"
 #include "NAX_MultiObjectViewer.h"
 #include "NAX_QueryValues.h"
@@ -98,11 +99,11 @@ TEST_F(DBListViewTest, TheContentStatementOfEachKindJoinsTheListAndRuns)
         QString expected; // empty: only run
     } cases[] = {
         {kPersons, 0, {},
-         "SELECT PERSON.AKTORID, PERSON.NAVN, PERSON.ADRESSE" + kPickListColumns
+         "SELECT PERSON.NAVN, PERSON.ADRESSE" + kPickListColumns
              + " FROM lister__listedata, PERSON WHERE PERSON.AKTORID = lister__listedata.objekt_id and "
                "lister__listedata.tabell_id = 30 and lister__listedata.liste_id = 21"},
         {kPersons, 1, "select p.* from person p where p.aktorid < 100",
-         "SELECT PERSON.AKTORID, PERSON.NAVN, PERSON.ADRESSE" + kOtherListColumns
+         "SELECT PERSON.NAVN, PERSON.ADRESSE" + kOtherListColumns
              + " FROM lister__liste, PERSON WHERE PERSON.AKTORID in (select p.AKTORID from person p where p.aktorid < 100)"
                " and lister__liste.liste_id = 21"},
         {kPhotographs, 0, {}, {}},
@@ -156,18 +157,46 @@ TEST_F(DBListViewTest, AListOfThreeTablesShowsThemTogetherEachWithItsOwnColumns)
     EXPECT_EQ(perTable[kPersons], 3);
     EXPECT_GE(perTable[kPhotographs], 5);
     const QAbstractItemModel* model = form->IconView()->model();
+    const auto header = [model](int column) { return model->headerData(column, Qt::Horizontal).toString(); };
+    const auto columnOf = [&](const QString& caption) {
+        for (int column = TNaxDBListViewForm::kSortColumn + 1; column < model->columnCount(); ++column)
+            if (header(column) == caption)
+                return column;
+        return -1;
+    };
+    // What the server holds for the objects and persons: each is named by its number or
+    // name, and its other values stand under the captions of its own table's fields.
+    const auto serverValue = [](const QString& sql, qint64 id) { return Committed(sql.arg(id)); };
+    const QString museumNumber = "SELECT museumsnr || coalesce('/' || unr, '') FROM nax_etno_gjenstand_o.gjenstand "
+                                 "WHERE gjenstandid = %1";
+    const QString personName = "SELECT navn FROM nax_felles.person WHERE aktorid = %1";
+    const QString address = "SELECT coalesce(adresse, '') FROM nax_felles.person WHERE aktorid = %1";
+    const int addressColumn = columnOf(Table(kPersons)->MustFindFieldByName("ADRESSE")->GetDisplayName());
+    EXPECT_GT(addressColumn, 0);
     for (int row = 0; row < form->ItemCount(); ++row) {
         const TNaxDBListObject* item = form->ItemAt(row);
-        EXPECT_EQ(model->index(row, TNaxDBListViewForm::kTypeColumn).data().toString(), Table(item->TableId)->GetDisplayName());
+        TNaxMetaData_Table* table = Table(item->TableId);
+        EXPECT_EQ(model->index(row, TNaxDBListViewForm::kTypeColumn).data().toString(), table->GetDisplayName());
         EXPECT_EQ(item->ListId, kMixedList);
         EXPECT_EQ(item->GetX(), -1) << "never arranged";
         EXPECT_FALSE(item->IsChanged());
-        if (item->TableId == kPersons) { // the list query: id, name, address
-            EXPECT_EQ(model->index(row, 0).data().toString(), QString::number(item->ObjectId));
+        const QString name = model->index(row, TNaxDBListViewForm::kNameColumn).data().toString();
+        if (item->TableId == kObjects) {
+            EXPECT_EQ(name, serverValue(museumNumber, item->ObjectId));
+        }
+        if (item->TableId == kPersons) {
+            EXPECT_EQ(name, serverValue(personName, item->ObjectId));
+            EXPECT_EQ(model->index(row, addressColumn).data().toString(), serverValue(address, item->ObjectId));
+        }
+        for (int column = TNaxDBListViewForm::kSortColumn + 1; column < model->columnCount(); ++column) {
+            const QString value = model->index(row, column).data().toString();
+            bool ownCaption = false;
+            for (int field = 0; field < table->GetFieldCount(); ++field)
+                ownCaption = ownCaption || table->GetField(field)->GetDisplayName() == header(column);
+            EXPECT_TRUE(value.isEmpty() || ownCaption) << table->GetDisplayName().toStdString() << " shows "
+                                                       << value.toStdString() << " under " << header(column).toStdString();
         }
     }
-    // The objects table brings more columns than the list query of the persons.
-    EXPECT_GT(model->columnCount(), 5);
 
     // A table the metadata lacks is skipped; the others still load.
     const auto lost = Window(Loaded(kListOfLostTable));
