@@ -115,9 +115,6 @@ TNaxDBListViewForm::TNaxDBListViewForm(TNAX_MetaController* metaController, TOra
         view->setDragEnabled(true);
         view->setDragDropMode(QAbstractItemView::DragDrop);
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        view->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(view, &QWidget::customContextMenuRequested, this,
-                [this, view](const QPoint& at) { ShowPopup(view->viewport()->mapToGlobal(at)); });
         connect(view, &QAbstractItemView::doubleClicked, this,
                 [this](const QModelIndex& index) { ShowInPreview(ObjectOf(index)); });
     }

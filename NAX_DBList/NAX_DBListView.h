@@ -239,6 +239,8 @@ public:
     QAction* SaveAction() const { return m_saveAction; }
     // The popup of the view as it would open now.
     QMenu* BuildPopupMenu(QWidget* parent);
+    // Opens that popup at the screen point.
+    void ShowPopup(const QPoint& at);
     QListView* IconView() const;
     QTreeView* DetailsView() const;
 
@@ -260,7 +262,8 @@ private:
     // their places across it.
     void ChangeArrangement(const std::function<void()>& change);
     void StartDrag(QWidget* control);
-    void ShowPopup(const QPoint& at);
+    // The view styles, offered with and without a selection.
+    void AddViewMenu(QMenu& menu);
     void OpenList();
     void SaveList();
     void ListChanged() { m_iconOrder.clear(); }

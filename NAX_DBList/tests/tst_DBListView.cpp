@@ -10,6 +10,7 @@
 #include "NaxException.h"
 #include "OracleQuery.h"
 
+#include <QApplication>
 #include <QListView>
 #include <QMenu>
 #include <QTest>
@@ -395,14 +396,41 @@ TEST_F(DBListViewTest, SaveGivesTheObjectsToTheChosenListAndDeleteTouchesOnlyWri
     readOnly->DeleteSelected();
     EXPECT_EQ(readOnly->ItemCount(), 8);
     const std::unique_ptr<QMenu> menu(readOnly->BuildPopupMenu(nullptr));
-    ASSERT_EQ(menu->actions().size(), 1);
-    EXPECT_FALSE(menu->actions().front()->isEnabled());
+    ASSERT_EQ(menu->actions().back()->text(), "&Slett");
+    EXPECT_FALSE(menu->actions().back()->isEnabled());
 
     const auto writable = Window(all);
     writable->SelectItems({writable->ItemAt(0), writable->ItemAt(1)});
     writable->DeleteSelected();
     EXPECT_EQ(writable->ItemCount(), mixed->ItemCount() - 2);
     EXPECT_EQ(Window(all)->ItemCount(), mixed->ItemCount() - 2);
+}
+
+// A pane full of rows has no empty space to click: the items' popup offers the view styles
+// besides deleting, and Shift+F10 opens it at the current item in either view.
+TEST_F(DBListViewTest, TheItemsPopupOffersTheViewStylesAndTheKeyboardOpensIt)
+{
+    const auto form = Window(Loaded(kMixedList));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const auto chooseFromKeyboardPopup = [](QAbstractItemView* view, const QString& style) {
+        QTest::keyClick(view, Qt::Key_F10, Qt::ShiftModifier);
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!popup)
+            return QStringList();
+        QStringList captions;
+        for (const QAction* item : popup->actions())
+            captions << item->text();
+        for (QAction* item : popup->actions().front()->menu()->actions())
+            if (item->text() == style)
+                item->trigger();
+        popup->close();
+        return captions;
+    };
+    form->FocusItem(form->ItemAt(1));
+    EXPECT_EQ(chooseFromKeyboardPopup(form->DetailsView(), "S&tore ikon/Miniatyrer"), QStringList({"&Vis", "", "&Slett"}));
+    EXPECT_EQ(form->GetViewStyle(), TNaxDBListViewForm::TViewStyle::LargeIcons);
+    EXPECT_EQ(chooseFromKeyboardPopup(form->IconView(), "&Detaljer"), QStringList({"&Vis", "", "&Slett"}));
+    EXPECT_EQ(form->GetViewStyle(), TNaxDBListViewForm::TViewStyle::Details);
 }
 
 // The preview below the views has half the window's height from the start, before it
