@@ -433,6 +433,43 @@ TEST_F(DBListViewTest, TheItemsPopupOffersTheViewStylesAndTheKeyboardOpensIt)
     EXPECT_EQ(form->GetViewStyle(), TNaxDBListViewForm::TViewStyle::Details);
 }
 
+// A caption wider than its icon goes on to a second line under the icon instead of being
+// cut short on one.
+TEST_F(DBListViewTest, ALongCaptionOfALargeIconWrapsOntoASecondLine)
+{
+    const auto form = Window(Loaded(kMixedList));
+    form->SetViewStyle(TNaxDBListViewForm::TViewStyle::LargeIcons);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QListView* icons = form->IconView();
+    icons->selectionModel()->clear();
+    const auto linesOfText = [icons](int row) {
+        const QRect place = icons->visualRect(icons->model()->index(row, 0));
+        const QImage shot = icons->viewport()->grab(place).toImage();
+        // The rows of dark pixels below the icon, counted by the runs they make.
+        int lines = 0;
+        bool inLine = false;
+        for (int y = icons->iconSize().height() + 4; y < shot.height(); ++y) {
+            bool ink = false;
+            for (int x = 0; x < shot.width() && !ink; ++x)
+                ink = qGray(shot.pixel(x, y)) < 128;
+            lines += ink && !inLine;
+            inLine = ink;
+        }
+        return lines;
+    };
+    const QFontMetrics metrics(icons->font());
+    int wide = 0;
+    for (int row = 0; row < form->ItemCount(); ++row) {
+        if (!icons->viewport()->rect().contains(icons->visualRect(icons->model()->index(row, 0))))
+            continue;
+        const QString caption = form->Caption(form->ItemAt(row));
+        const bool fits = metrics.horizontalAdvance(caption) < icons->gridSize().width() - 2 * icons->spacing() - 8;
+        wide += !fits;
+        EXPECT_EQ(linesOfText(row), fits ? 1 : 2) << caption.toStdString();
+    }
+    EXPECT_GT(wide, 0) << "the demo list shows captions wider than an icon";
+}
+
 // The preview below the views has half the window's height from the start, before it
 // shows anything.
 TEST_F(DBListViewTest, ThePreviewSharesTheHeightEvenlyWithTheViews)
