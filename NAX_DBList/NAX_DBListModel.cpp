@@ -19,6 +19,13 @@ QString TNaxDBListObject::Column(int index) const
     return QString::fromUtf8(m_rows->rows.TextView(m_row, m_rows->shown[size_t(index)]));
 }
 
+QString TNaxDBListObject::ValueUnder(int header) const
+{
+    if (!m_rows || header < 0 || header >= int(m_rows->underHeader.size()))
+        return {};
+    return Column(m_rows->underHeader[size_t(header)]);
+}
+
 QString TNaxDBListObject::GetOwner() const
 {
     return m_rows && m_rows->ownerColumn >= 0 ? QString::fromUtf8(m_rows->rows.TextView(m_row, m_rows->ownerColumn))
@@ -72,7 +79,7 @@ QString TNaxDBListModel::TextOf(const TNaxDBListObject& object, int column)
     case TNaxDBListViewForm::kSortColumn:
         return QString::number(object.GetSortOrder());
     default:
-        return object.Column(column - 2);
+        return object.ValueUnder(column - 3);
     }
 }
 

@@ -115,9 +115,6 @@ TNaxDBListViewForm::TNaxDBListViewForm(TNAX_MetaController* metaController, TOra
         view->setDragEnabled(true);
         view->setDragDropMode(QAbstractItemView::DragDrop);
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        view->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(view, &QWidget::customContextMenuRequested, this,
-                [this, view](const QPoint& at) { ShowPopup(view->viewport()->mapToGlobal(at)); });
         connect(view, &QAbstractItemView::doubleClicked, this,
                 [this](const QModelIndex& index) { ShowInPreview(ObjectOf(index)); });
     }
@@ -216,10 +213,7 @@ void TNaxDBListViewForm::Load(TNAX_MetaController* metaController, TOracleSessio
         try {
             const QString ids =
                 kind == 0 ? QString() : NaxListObjectIdSQL(metaData, m_list->GetListId(), tableId, m_list->GetQuery());
-            const QStringList headers = RunStatement(tableId, NaxDBListContentSQL(*table, kind, m_list->GetListId(), ids));
-            // A later table with more columns names those it adds.
-            for (qsizetype column = extraHeaders.size(); column < headers.size(); ++column)
-                extraHeaders << headers[column];
+            RunStatement(tableId, NaxDBListContentSQL(*table, kind, m_list->GetListId(), ids), extraHeaders);
         } catch (const EOracleError& error) {
             ShowMessage(error.Message());
         } catch (const ENaxQueryInputError& error) {
@@ -245,7 +239,7 @@ void TNaxDBListViewForm::Load(TNAX_MetaController* metaController, TOracleSessio
     show();
 }
 
-QStringList TNaxDBListViewForm::RunStatement(int tableId, const QString& sql)
+void TNaxDBListViewForm::RunStatement(int tableId, const QString& sql, QStringList& headers)
 {
     auto fetched = std::make_unique<TNaxDBListRows>();
     TOracleRowSet& rows = fetched->rows;
@@ -259,7 +253,18 @@ QStringList TNaxDBListViewForm::RunStatement(int tableId, const QString& sql)
     enum : int { kListId, kObjectId, kTableId, kOwner, kGroupId, kModeId, kSortOrder, kX, kY };
     std::array<int, 9> listColumn;
     listColumn.fill(-1);
-    QStringList headers;
+    // Tables of the list share a column only where their captions are the same: each row
+    // shows its own values under its own table's captions.
+    const auto putUnder = [&headers, &underHeader = fetched->underHeader](const QString& caption, int shown) {
+        qsizetype header = 0;
+        while (header < headers.size()
+               && (headers[header] != caption || (size_t(header) < underHeader.size() && underHeader[size_t(header)] >= 0)))
+            ++header;
+        if (header == headers.size())
+            headers << caption;
+        underHeader.resize(std::max(underHeader.size(), size_t(header) + 1), -1);
+        underHeader[size_t(header)] = shown;
+    };
     for (int column = 0; column < rows.ColumnCount(); ++column) {
         const QString& name = rows.ColumnName(column);
         const int role = int(kListColumns.indexOf(name));
@@ -272,7 +277,7 @@ QStringList TNaxDBListViewForm::RunStatement(int tableId, const QString& sql)
             continue;
         // The first shown column is the caption, under "Navn"; the others get columns.
         if (!fetched->shown.empty())
-            headers << (field ? field->GetDisplayName() : name);
+            putUnder(field ? field->GetDisplayName() : name, int(fetched->shown.size()));
         fetched->shown.push_back(column);
     }
     fetched->ownerColumn = listColumn[kOwner];
@@ -303,7 +308,6 @@ QStringList TNaxDBListViewForm::RunStatement(int tableId, const QString& sql)
         m_objects.push_back(&object);
     }
     m_rowSets.push_back(std::move(fetched));
-    return headers;
 }
 
 void TNaxDBListViewForm::Attach(TNaxDBListObject* object, TNaxMetaData_Table* table)

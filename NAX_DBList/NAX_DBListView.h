@@ -40,6 +40,8 @@ public:
     // first; read from the rows the window fetched only when asked for.
     int ColumnCount() const;
     QString Column(int index) const;
+    // The value under the window's further column; empty where the object's table has none.
+    QString ValueUnder(int header) const;
     QString GetOwner() const;
     // The fetched rows and the object's row in them.
     void SetRow(const TNaxDBListRows* rows, int row)
@@ -237,13 +239,16 @@ public:
     QAction* SaveAction() const { return m_saveAction; }
     // The popup of the view as it would open now.
     QMenu* BuildPopupMenu(QWidget* parent);
+    // Opens that popup at the screen point.
+    void ShowPopup(const QPoint& at);
     QListView* IconView() const;
     QTreeView* DetailsView() const;
 
 private:
     void Clear();
-    // Reads the statement's objects; answers the names of its further columns.
-    QStringList RunStatement(int tableId, const QString& sql);
+    // Reads the statement's objects and puts each further column under the window's column of
+    // its caption, adding the captions the window lacks.
+    void RunStatement(int tableId, const QString& sql, QStringList& headers);
     void Attach(TNaxDBListObject* object, TNaxMetaData_Table* table);
     QModelIndex IndexOf(const TNaxDBListObject* object) const;
     TNaxDBListObject* ObjectOf(const QModelIndex& index) const;
@@ -257,7 +262,8 @@ private:
     // their places across it.
     void ChangeArrangement(const std::function<void()>& change);
     void StartDrag(QWidget* control);
-    void ShowPopup(const QPoint& at);
+    // The view styles, offered with and without a selection.
+    void AddViewMenu(QMenu& menu);
     void OpenList();
     void SaveList();
     void ListChanged() { m_iconOrder.clear(); }

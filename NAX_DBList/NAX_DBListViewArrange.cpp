@@ -51,7 +51,10 @@ void TNaxDBListViewForm::ApplyViewStyle()
         m_iconView->setResizeMode(m_autoArrange ? QListView::Adjust : QListView::Fixed);
         m_iconView->setMovement(m_autoArrange ? QListView::Static : QListView::Free);
         m_iconView->setIconSize(large ? QSize(m_thumbs.GetMaxWidth(), m_thumbs.GetMaxHeight()) : QSize(16, 16));
-        m_iconView->setGridSize(large ? QSize(m_thumbs.GetMaxWidth() + 40, m_thumbs.GetMaxHeight() + 36) : QSize(120, 36));
+        // A large icon's caption has room for two lines below the picture.
+        const int captionHeight = 2 * m_iconView->fontMetrics().lineSpacing() + 16;
+        m_iconView->setGridSize(large ? QSize(m_thumbs.GetMaxWidth() + 40, m_thumbs.GetMaxHeight() + captionHeight)
+                                      : QSize(120, 36));
         m_iconView->setSpacing(large ? 4 : 2);
     }
     m_iconView->setDragEnabled(true);

@@ -6,7 +6,9 @@
 #include "NAX_DBListView.h"
 #include "OracleRowSet.h"
 
+#include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QListView>
 #include <QTreeView>
 #include <functional>
@@ -26,6 +28,9 @@ public:
     TOracleRowSet rows;
     // The columns of the shown values, the caption's first.
     std::vector<int> shown;
+    // For each further column of the window, the shown value under it; -1 where this
+    // statement has none.
+    std::vector<int> underHeader;
     int ownerColumn = -1;
     std::vector<TNaxDBListObject> objects;
 };
@@ -48,6 +53,21 @@ protected:
     {
         const QPoint point = event->position().toPoint() + ScrollOrigin();
         m_form->Drop(*event, point, event->modifiers().testFlag(Qt::ShiftModifier));
+    }
+    // The mouse opens the popup where it was clicked; the menu key and Shift+F10 at the
+    // current item.
+    void contextMenuEvent(QContextMenuEvent* event) override
+    {
+        const QPoint at = event->reason() == QContextMenuEvent::Mouse ? event->pos()
+                                                                       : this->visualRect(this->currentIndex()).center();
+        m_form->ShowPopup(this->viewport()->mapToGlobal(at));
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() != Qt::Key_F10 || event->modifiers() != Qt::ShiftModifier)
+            return View::keyPressEvent(event);
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, {});
+        contextMenuEvent(&menu);
     }
 
 private:

@@ -48,8 +48,10 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        if (Large())
-            option->decorationSize = QSize(m_form->ThumbProperties().GetMaxWidth(), m_form->ThumbProperties().GetMaxHeight());
+        if (!Large())
+            return;
+        option->decorationSize = QSize(m_form->ThumbProperties().GetMaxWidth(), m_form->ThumbProperties().GetMaxHeight());
+        option->features |= QStyleOptionViewItem::WrapText;
     }
 
 private:

@@ -20,12 +20,13 @@ INSERT INTO ma_skjema__tabell_kategori (kategori_id, navn, super_kategori_id) VA
 
 -- Tables without a category are only reached through foreign keys (link tables and the
 -- event kinds that an object points at).
+-- The first column of a list query names the object in the list window.
 INSERT INTO skjema__tabell (tabell_id, skjema, navn, display_navn, tabell_type, kategori_id, sorteringsnr,
                             primaer_nokkel_felt, sekvens, primaer_soeke_felt, objektviser_flapp_tittel,
                             beskrivelse_kort, liste_query) VALUES
   (1, 'NAX_ETNO_GJENSTAND_O', 'GJENSTAND', 'Gjenstand', 1, 2, 10, 'GJENSTANDID', 'NAX_ETNO_GJENSTAND_O.OBJECT_SEQ',
    'MUSEUMSNR', 'Gjenstand', 'Gjenstandene i den etnografiske samlingen',
-   'SELECT GJENSTAND.GJENSTANDID, GJENSTAND.MUSEUMSNR || NVL2(GJENSTAND.UNR, ''/'' || GJENSTAND.UNR, '''') MUSEUMSNR, '
+   'SELECT GJENSTAND.MUSEUMSNR || NVL2(GJENSTAND.UNR, ''/'' || GJENSTAND.UNR, '''') MUSEUMSNR, '
    'GJENSTAND.GJENSTANDSBESKRIVELSE, GJENSTAND.CURRENTPLACE FROM GJENSTAND WHERE GJENSTAND.GJENSTANDID = :liste_objekt'),
   (2, 'NAX_ETNO_GJENSTAND_O', 'VGJENSTAND_ETNO', 'Gjenstandsoversikt', 1, 2, 20, 'GJENSTANDID', NULL,
    'MUSEUMSNR', 'Gjenstand', 'Gjenstandene med klassifikasjonen slik varehuset har den', NULL),
@@ -64,7 +65,7 @@ INSERT INTO skjema__tabell (tabell_id, skjema, navn, display_navn, tabell_type, 
   (24, 'NAX_ETNO_GJENSTAND_O', 'DOKUMENTER', 'Dokument', 1, 3, 50, 'DOKID', 'NAX_ETNO_GJENSTAND_O.DOKUMENT_SEQ',
    'TITTEL', 'Dokument', NULL, NULL),
   (30, 'NAX_FELLES', 'PERSON', 'Person', 1, 7, 10, 'AKTORID', NULL, 'NAVN', 'Person', NULL,
-   'SELECT PERSON.AKTORID, PERSON.NAVN, PERSON.ADRESSE FROM PERSON WHERE PERSON.AKTORID = :liste_objekt'),
+   'SELECT PERSON.NAVN, PERSON.ADRESSE FROM PERSON WHERE PERSON.AKTORID = :liste_objekt'),
   (31, 'NAX_FELLES', 'ORGANISASJONER', 'Organisasjon', 1, 7, 20, 'AKTORID', NULL, 'ORGNAVN', 'Organisasjon', NULL, NULL),
   (32, 'NAX_FELLES', 'FELLES__MEDIAGRUPPE_ENHET', 'Fotografi', 1, 8, 10, 'MEDIAGRUPPE_ENHETS_ID',
    'NAX_FELLES.MEDIAGRUPPE_ENHET_SEQ', 'TITTEL', 'Fotografi', 'Fotografiene med opptak, versjoner og filer', NULL),

@@ -312,9 +312,9 @@ TEST_F(MetadataSchemaTest, ListAndPickListQueriesRunAsTheClientSendsThem)
     for (const QStringList& list : lists.rows) {
         SCOPED_TRACE(list[1].toStdString());
         const qint64 key = server.value(QStringLiteral("SELECT min(%1) FROM %2").arg(list[3], list[2])).toLongLong();
-        const auto rows = QueryRows(*session, list[1], {{"liste_objekt", key}});
-        ASSERT_EQ(rows.size(), 1);
-        EXPECT_EQ(rows[0].value(list[3].toUpper()), QVariant(key));
+        // The object's own row, the name first; the key itself need not show.
+        EXPECT_EQ(QueryRows(*session, list[1], {{"liste_objekt", key}}).size(), 1);
+        EXPECT_TRUE(QueryRows(*session, list[1], {{"liste_objekt", -1}}).isEmpty());
     }
     const auto pickLists = server.execute("SELECT popup_query, popup_type FROM nax_metadata.skjema__felt WHERE popup_type <> 0");
     ASSERT_EQ(pickLists.error, QString());

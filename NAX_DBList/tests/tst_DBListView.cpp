@@ -1,6 +1,7 @@
 #include "NAX_DBList.h"
 #include "NAX_DBListView.h"
 #include "NAX_MetaData.h"
+#include "NAX_MetaDataField.h"
 #include "NAX_MetaDataTable.h"
 #include "NAX_MultiObjectViewer.h"
 #include "NAX_QueryValues.h"
@@ -9,6 +10,7 @@
 #include "NaxException.h"
 #include "OracleQuery.h"
 
+#include <QApplication>
 #include <QListView>
 #include <QMenu>
 #include <QTest>
@@ -98,11 +100,11 @@ TEST_F(DBListViewTest, TheContentStatementOfEachKindJoinsTheListAndRuns)
         QString expected; // empty: only run
     } cases[] = {
         {kPersons, 0, {},
-         "SELECT PERSON.AKTORID, PERSON.NAVN, PERSON.ADRESSE" + kPickListColumns
+         "SELECT PERSON.NAVN, PERSON.ADRESSE" + kPickListColumns
              + " FROM lister__listedata, PERSON WHERE PERSON.AKTORID = lister__listedata.objekt_id and "
                "lister__listedata.tabell_id = 30 and lister__listedata.liste_id = 21"},
         {kPersons, 1, "select p.* from person p where p.aktorid < 100",
-         "SELECT PERSON.AKTORID, PERSON.NAVN, PERSON.ADRESSE" + kOtherListColumns
+         "SELECT PERSON.NAVN, PERSON.ADRESSE" + kOtherListColumns
              + " FROM lister__liste, PERSON WHERE PERSON.AKTORID in (select p.AKTORID from person p where p.aktorid < 100)"
                " and lister__liste.liste_id = 21"},
         {kPhotographs, 0, {}, {}},
@@ -156,18 +158,46 @@ TEST_F(DBListViewTest, AListOfThreeTablesShowsThemTogetherEachWithItsOwnColumns)
     EXPECT_EQ(perTable[kPersons], 3);
     EXPECT_GE(perTable[kPhotographs], 5);
     const QAbstractItemModel* model = form->IconView()->model();
+    const auto header = [model](int column) { return model->headerData(column, Qt::Horizontal).toString(); };
+    const auto columnOf = [&](const QString& caption) {
+        for (int column = TNaxDBListViewForm::kSortColumn + 1; column < model->columnCount(); ++column)
+            if (header(column) == caption)
+                return column;
+        return -1;
+    };
+    // What the server holds for the objects and persons: each is named by its number or
+    // name, and its other values stand under the captions of its own table's fields.
+    const auto serverValue = [](const QString& sql, qint64 id) { return Committed(sql.arg(id)); };
+    const QString museumNumber = "SELECT museumsnr || coalesce('/' || unr, '') FROM nax_etno_gjenstand_o.gjenstand "
+                                 "WHERE gjenstandid = %1";
+    const QString personName = "SELECT navn FROM nax_felles.person WHERE aktorid = %1";
+    const QString address = "SELECT coalesce(adresse, '') FROM nax_felles.person WHERE aktorid = %1";
+    const int addressColumn = columnOf(Table(kPersons)->MustFindFieldByName("ADRESSE")->GetDisplayName());
+    EXPECT_GT(addressColumn, 0);
     for (int row = 0; row < form->ItemCount(); ++row) {
         const TNaxDBListObject* item = form->ItemAt(row);
-        EXPECT_EQ(model->index(row, TNaxDBListViewForm::kTypeColumn).data().toString(), Table(item->TableId)->GetDisplayName());
+        TNaxMetaData_Table* table = Table(item->TableId);
+        EXPECT_EQ(model->index(row, TNaxDBListViewForm::kTypeColumn).data().toString(), table->GetDisplayName());
         EXPECT_EQ(item->ListId, kMixedList);
         EXPECT_EQ(item->GetX(), -1) << "never arranged";
         EXPECT_FALSE(item->IsChanged());
-        if (item->TableId == kPersons) { // the list query: id, name, address
-            EXPECT_EQ(model->index(row, 0).data().toString(), QString::number(item->ObjectId));
+        const QString name = model->index(row, TNaxDBListViewForm::kNameColumn).data().toString();
+        if (item->TableId == kObjects) {
+            EXPECT_EQ(name, serverValue(museumNumber, item->ObjectId));
+        }
+        if (item->TableId == kPersons) {
+            EXPECT_EQ(name, serverValue(personName, item->ObjectId));
+            EXPECT_EQ(model->index(row, addressColumn).data().toString(), serverValue(address, item->ObjectId));
+        }
+        for (int column = TNaxDBListViewForm::kSortColumn + 1; column < model->columnCount(); ++column) {
+            const QString value = model->index(row, column).data().toString();
+            bool ownCaption = false;
+            for (int field = 0; field < table->GetFieldCount(); ++field)
+                ownCaption = ownCaption || table->GetField(field)->GetDisplayName() == header(column);
+            EXPECT_TRUE(value.isEmpty() || ownCaption) << table->GetDisplayName().toStdString() << " shows "
+                                                       << value.toStdString() << " under " << header(column).toStdString();
         }
     }
-    // The objects table brings more columns than the list query of the persons.
-    EXPECT_GT(model->columnCount(), 5);
 
     // A table the metadata lacks is skipped; the others still load.
     const auto lost = Window(Loaded(kListOfLostTable));
@@ -366,14 +396,78 @@ TEST_F(DBListViewTest, SaveGivesTheObjectsToTheChosenListAndDeleteTouchesOnlyWri
     readOnly->DeleteSelected();
     EXPECT_EQ(readOnly->ItemCount(), 8);
     const std::unique_ptr<QMenu> menu(readOnly->BuildPopupMenu(nullptr));
-    ASSERT_EQ(menu->actions().size(), 1);
-    EXPECT_FALSE(menu->actions().front()->isEnabled());
+    ASSERT_EQ(menu->actions().back()->text(), "&Slett");
+    EXPECT_FALSE(menu->actions().back()->isEnabled());
 
     const auto writable = Window(all);
     writable->SelectItems({writable->ItemAt(0), writable->ItemAt(1)});
     writable->DeleteSelected();
     EXPECT_EQ(writable->ItemCount(), mixed->ItemCount() - 2);
     EXPECT_EQ(Window(all)->ItemCount(), mixed->ItemCount() - 2);
+}
+
+// A pane full of rows has no empty space to click: the items' popup offers the view styles
+// besides deleting, and Shift+F10 opens it at the current item in either view.
+TEST_F(DBListViewTest, TheItemsPopupOffersTheViewStylesAndTheKeyboardOpensIt)
+{
+    const auto form = Window(Loaded(kMixedList));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const auto chooseFromKeyboardPopup = [](QAbstractItemView* view, const QString& style) {
+        QTest::keyClick(view, Qt::Key_F10, Qt::ShiftModifier);
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!popup)
+            return QStringList();
+        QStringList captions;
+        for (const QAction* item : popup->actions())
+            captions << item->text();
+        for (QAction* item : popup->actions().front()->menu()->actions())
+            if (item->text() == style)
+                item->trigger();
+        popup->close();
+        return captions;
+    };
+    form->FocusItem(form->ItemAt(1));
+    EXPECT_EQ(chooseFromKeyboardPopup(form->DetailsView(), "S&tore ikon/Miniatyrer"), QStringList({"&Vis", "", "&Slett"}));
+    EXPECT_EQ(form->GetViewStyle(), TNaxDBListViewForm::TViewStyle::LargeIcons);
+    EXPECT_EQ(chooseFromKeyboardPopup(form->IconView(), "&Detaljer"), QStringList({"&Vis", "", "&Slett"}));
+    EXPECT_EQ(form->GetViewStyle(), TNaxDBListViewForm::TViewStyle::Details);
+}
+
+// A caption wider than its icon goes on to a second line under the icon instead of being
+// cut short on one.
+TEST_F(DBListViewTest, ALongCaptionOfALargeIconWrapsOntoASecondLine)
+{
+    const auto form = Window(Loaded(kMixedList));
+    form->SetViewStyle(TNaxDBListViewForm::TViewStyle::LargeIcons);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QListView* icons = form->IconView();
+    icons->selectionModel()->clear();
+    const auto linesOfText = [icons](int row) {
+        const QRect place = icons->visualRect(icons->model()->index(row, 0));
+        const QImage shot = icons->viewport()->grab(place).toImage();
+        // The rows of dark pixels below the icon, counted by the runs they make.
+        int lines = 0;
+        bool inLine = false;
+        for (int y = icons->iconSize().height() + 4; y < shot.height(); ++y) {
+            bool ink = false;
+            for (int x = 0; x < shot.width() && !ink; ++x)
+                ink = qGray(shot.pixel(x, y)) < 128;
+            lines += ink && !inLine;
+            inLine = ink;
+        }
+        return lines;
+    };
+    const QFontMetrics metrics(icons->font());
+    int wide = 0;
+    for (int row = 0; row < form->ItemCount(); ++row) {
+        if (!icons->viewport()->rect().contains(icons->visualRect(icons->model()->index(row, 0))))
+            continue;
+        const QString caption = form->Caption(form->ItemAt(row));
+        const bool fits = metrics.horizontalAdvance(caption) < icons->gridSize().width() - 2 * icons->spacing() - 8;
+        wide += !fits;
+        EXPECT_EQ(linesOfText(row), fits ? 1 : 2) << caption.toStdString();
+    }
+    EXPECT_GT(wide, 0) << "the demo list shows captions wider than an icon";
 }
 
 // The preview below the views has half the window's height from the start, before it
