@@ -10,10 +10,28 @@
 #include <QDateTimeEdit>
 #include <QEvent>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QSpinBox>
 #include <utility>
+
+namespace {
+
+// An editor that takes no typing shows the button face, as read-only grid cells do, so that
+// nobody types into it in vain; one that takes typing shows the base of its kind.
+void ShowReadOnly(QWidget& editor, bool readOnly)
+{
+    QPalette palette = editor.palette();
+    const QColor base
+        = readOnly ? palette.color(QPalette::Button) : QApplication::palette(&editor).color(QPalette::Base);
+    if (palette.color(QPalette::Base) == base)
+        return;
+    palette.setColor(QPalette::Base, base);
+    editor.setPalette(palette);
+}
+
+} // namespace
 
 TOracleFieldLink::TOracleFieldLink(QWidget* editor, TOracleDataSet* dataSet, const QString& fieldName,
                                    const TOracleFieldHooks& hooks)
@@ -190,6 +208,7 @@ QVariant TOracleLineEditLink::Value() const
 void TOracleLineEditLink::SetReadOnly(bool readOnly)
 {
     m_edit->setReadOnly(readOnly);
+    ShowReadOnly(*m_edit, readOnly);
 }
 
 TOracleMemoLink::TOracleMemoLink(QPlainTextEdit* edit, TOracleDataSet* dataSet, const QString& fieldName,
@@ -240,6 +259,7 @@ void TOracleMemoLink::SetReadOnly(bool readOnly)
     // Not free for a memo even when it stays as it is.
     if (m_edit->isReadOnly() != readOnly)
         m_edit->setReadOnly(readOnly);
+    ShowReadOnly(*m_edit, readOnly);
 }
 
 TOracleCheckBoxLink::TOracleCheckBoxLink(QCheckBox* box, TOracleDataSet* dataSet, const QString& fieldName,
