@@ -31,6 +31,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -487,6 +488,16 @@ TEST_F(EtnoGjenstandTest, TheHistoryNamesTheKindOfEachEvent)
                         "join hendelsestyper h on h.hendelsestypeid = he.hendelsestypeid where g.gjenstandid = " + object));
     EXPECT_THAT(shown, ::testing::Contains("Faktisk bruk"));
     EXPECT_THAT(shown, ::testing::Not(::testing::Contains("faktisk_bruk")));
+    // Neither a caption nor a kind is cut.
+    const QAbstractItemView& view = *grid;
+    for (int shownColumn = 0; shownColumn < model->columnCount(); ++shownColumn) {
+        if (grid->isColumnHidden(shownColumn))
+            continue;
+        const int wanted
+            = std::max(grid->horizontalHeader()->sectionSizeHint(shownColumn), view.sizeHintForColumn(shownColumn));
+        EXPECT_GE(grid->columnWidth(shownColumn), wanted)
+            << model->headerData(shownColumn, Qt::Horizontal).toString().toStdString();
+    }
 }
 
 // The fields of the object row take no typing, and look it.
