@@ -16,23 +16,6 @@
 #include <QSpinBox>
 #include <utility>
 
-namespace {
-
-// An editor that takes no typing shows the button face, as read-only grid cells do, so that
-// nobody types into it in vain; one that takes typing shows the base of its kind.
-void ShowReadOnly(QWidget& editor, bool readOnly)
-{
-    QPalette palette = editor.palette();
-    const QColor base
-        = readOnly ? palette.color(QPalette::Button) : QApplication::palette(&editor).color(QPalette::Base);
-    if (palette.color(QPalette::Base) == base)
-        return;
-    palette.setColor(QPalette::Base, base);
-    editor.setPalette(palette);
-}
-
-} // namespace
-
 TOracleFieldLink::TOracleFieldLink(QWidget* editor, TOracleDataSet* dataSet, const QString& fieldName,
                                    const TOracleFieldHooks& hooks)
     : QObject(editor)
@@ -74,6 +57,23 @@ void TOracleFieldLink::UpdateState()
         return;
     m_editor->setEnabled(m_field != nullptr);
     SetReadOnly(!m_field || m_dataSet->ReadOnly());
+}
+
+void TOracleFieldLink::ShowReadOnlyLook(bool readOnly)
+{
+    // Only a change of the state changes the look: a form may grey a field that the dataset
+    // lets it write, and the dataset's moves and edits must not make it white again.
+    // An editor first linked writable keeps the look its form gave it.
+    if (m_readOnlyLook == readOnly || !m_editor)
+        return;
+    const bool first = !m_readOnlyLook;
+    m_readOnlyLook = readOnly;
+    if (first && !readOnly)
+        return;
+    QPalette palette = m_editor->palette();
+    palette.setColor(QPalette::Base, readOnly ? palette.color(QPalette::Button)
+                                              : QApplication::palette(m_editor).color(QPalette::Base));
+    m_editor->setPalette(palette);
 }
 
 void TOracleFieldLink::ShowCurrent()
@@ -208,7 +208,7 @@ QVariant TOracleLineEditLink::Value() const
 void TOracleLineEditLink::SetReadOnly(bool readOnly)
 {
     m_edit->setReadOnly(readOnly);
-    ShowReadOnly(*m_edit, readOnly);
+    ShowReadOnlyLook(readOnly);
 }
 
 TOracleMemoLink::TOracleMemoLink(QPlainTextEdit* edit, TOracleDataSet* dataSet, const QString& fieldName,
@@ -259,7 +259,7 @@ void TOracleMemoLink::SetReadOnly(bool readOnly)
     // Not free for a memo even when it stays as it is.
     if (m_edit->isReadOnly() != readOnly)
         m_edit->setReadOnly(readOnly);
-    ShowReadOnly(*m_edit, readOnly);
+    ShowReadOnlyLook(readOnly);
 }
 
 TOracleCheckBoxLink::TOracleCheckBoxLink(QCheckBox* box, TOracleDataSet* dataSet, const QString& fieldName,

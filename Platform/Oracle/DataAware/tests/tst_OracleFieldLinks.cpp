@@ -501,6 +501,15 @@ TEST_F(OracleFieldLinksTest, ReadOnlyEditorsLookReadOnly)
             EXPECT_EQ(looksReadOnly(editor), readOnly) << editor->metaObject()->className() << " read-only " << readOnly;
     }
     EXPECT_TRUE(edit->isReadOnly());
+
+    // A field its form greys while the dataset may write it stays grey through the dataset's edits.
+    dataSet.SetReadOnly(false);
+    QPalette grey = edit->palette();
+    grey.setColor(QPalette::Base, grey.color(QPalette::Button));
+    edit->setPalette(grey);
+    dataSet.Edit();
+    dataSet.Cancel();
+    EXPECT_TRUE(looksReadOnly(edit));
 }
 
 TEST_F(OracleFieldLinksTest, ALineEditShowsAndReadsADateAsTheGridDoes)
