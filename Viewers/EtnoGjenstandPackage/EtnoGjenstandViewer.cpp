@@ -165,8 +165,10 @@ void TEtnoGjenstand::CreateDatasets()
                                                 "where he.hid=:hID\nand he.rolleid = rolle.rolleid\n"
                                                 "and rolle.rolle = 'til sted'\nand he.stedid = sted.stedid"),
                                  true, {hid}, dset_utlaan, hidField);
+    // The kind of each event as the user reads it, not its type's code.
     dset_historikk = NewDataSet(QStringLiteral("dset_historikk"),
-                                QStringLiteral("select h.hendelsestype, he.hid,hd.start_dato, h.hendelsestypeid\n"
+                                QStringLiteral("select nax_etno_gjenstand_o.hendelsestype_tekst(h.hendelsestype) "
+                                               "hendelsestype, he.hid,hd.start_dato, h.hendelsestypeid\n"
                                                "from gjenstand_hendelse_rolle g, hendelser hd,hendelse_hendelsestyper he,"
                                                "hendelsestyper h\nwhere gjenstandid=:gjenstandid\nand g.hid= hd.hid\n"
                                                "and hd.hid=he.hid\nand he.hendelsestypeid=h.hendelsestypeid\norder by hid desc"),

@@ -3,6 +3,7 @@
 
 #include "EtnoGjenstandViewer.h"
 
+#include "NaxFitColumns.h"
 #include "OracleDataSet.h"
 #include "OracleDataSetModel.h"
 #include "OracleGridLink.h"
@@ -36,7 +37,7 @@ struct TKolonne {
 };
 
 // A grid of the dataset that shows only the listed fields, captioned, whatever the select
-// gives besides (row ids, keys, master fields).
+// gives besides (row ids, keys, master fields), each as wide as its caption and values.
 QTableView* Grid(QWidget* parent, const QString& name, TOracleDataSet* dataSet, std::initializer_list<TKolonne> columns)
 {
     auto* grid = new QTableView(parent);
@@ -45,7 +46,7 @@ QTableView* Grid(QWidget* parent, const QString& name, TOracleDataSet* dataSet, 
     std::vector<std::pair<QString, QString>> shown;
     for (const TKolonne& column : columns)
         shown.emplace_back(QString::fromUtf8(column.field).toUpper(), QString::fromUtf8(column.caption));
-    const auto configure = [dataSet, model, shown] {
+    const auto configure = [grid, dataSet, model, shown] {
         for (int i = 0; i < dataSet->FieldCount(); ++i) {
             TOracleField& field = *dataSet->Fields(i);
             const bool listed = std::any_of(shown.begin(), shown.end(),
@@ -56,6 +57,7 @@ QTableView* Grid(QWidget* parent, const QString& name, TOracleDataSet* dataSet, 
         for (const auto& [field, caption] : shown)
             if (const int column = model->ColumnOf(field); column >= 0)
                 model->setHeaderData(column, Qt::Horizontal, caption);
+        NaxFitColumns(grid);
     };
     QObject::connect(dataSet, &TOracleDataSet::reset, grid, configure);
     grid->setModel(model);

@@ -90,9 +90,10 @@ TOracleDataSet* TNAXEtnoObjektViewer::NyttDatasett(const QString& name, const QS
 }
 
 // Two forms of the same select: the accession, measures and other description read the
-// event through aliases "a" and "ga", the other kinds through "i" and "gi".
+// event through aliases "a" and "ga", the other kinds through "i" and "gi". More columns
+// are added to the select as they are given.
 TOracleDataSet* TNAXEtnoObjektViewer::Hendelse(const QString& name, const QString& eventTable, const QString& linkTable,
-                                               bool summaryForm)
+                                               bool summaryForm, const QString& moreColumns)
 {
     QString select;
     if (summaryForm)
@@ -101,6 +102,8 @@ TOracleDataSet* TNAXEtnoObjektViewer::Hendelse(const QString& name, const QStrin
         select = QStringLiteral("select i.rowid,i.hid,i.has_note,gi.gjenstandid");
     else
         select = QStringLiteral("select i.rowid,i.*,gi.gjenstandid");
+    if (!moreColumns.isEmpty())
+        select += QLatin1Char(',') + moreColumns;
     const QString event = summaryForm ? QStringLiteral("a") : QStringLiteral("i");
     const QString link = summaryForm ? QStringLiteral("ga") : QStringLiteral("gi");
     const QString sql
@@ -121,8 +124,10 @@ void TNAXEtnoObjektViewer::LagDatasett()
     OracleDataset->SetReadOnly(false);
     OracleDataset->DeclareVariable(QStringLiteral("ID"), otInteger);
 
+    // The kind of accession as the user reads it beside its type's code.
     dset_innkomst = Hendelse(QStringLiteral("dset_innkomst"), QStringLiteral("innkomster"),
-                             QStringLiteral("gjenstandens_innkomst"), true);
+                             QStringLiteral("gjenstandens_innkomst"), true,
+                             QStringLiteral("nax_etno_gjenstand_o.hendelsestype_tekst(a.innkomsttyper) innkomsttypetekst"));
     dset_klasshid = Hendelse(QStringLiteral("dset_klasshid"), QStringLiteral("klassifikasjon"),
                              QStringLiteral("gjenstandens_klassifikasjon"), false);
     dset_maal
@@ -293,7 +298,7 @@ void TNAXEtnoObjektViewer::LagSkjerm()
         auto* pageLayout = new QVBoxLayout(page);
         auto* form = new QFormLayout;
         Felt(form, QStringLiteral("HID"), dset_innkomst, QStringLiteral("HID"));
-        Felt(form, QStringLiteral("Innkomsttype"), dset_innkomst, QStringLiteral("INNKOMSTTYPER"));
+        Felt(form, QStringLiteral("Innkomsttype"), dset_innkomst, QStringLiteral("INNKOMSTTYPETEKST"));
         pageLayout->addLayout(form);
         pageLayout->addWidget(new QLabel(QStringLiteral("Proveniens"), page));
         pageLayout->addWidget(Memo(page, dset_innkomst, QStringLiteral("PROVENIENCE")));

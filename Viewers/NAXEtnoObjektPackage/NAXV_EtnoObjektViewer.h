@@ -78,7 +78,7 @@ private:
     TOracleDataSet* NyttDatasett(const QString& name, const QString& sql, TOracleDataSet* master,
                                  const QString& masterField, const QString& detailVariable);
     TOracleDataSet* Hendelse(const QString& name, const QString& eventTable, const QString& linkTable,
-                             bool summaryForm);
+                             bool summaryForm, const QString& moreColumns = {});
     void LagDatasett();
     void LagSkjerm();
     QWidget* Side(const QString& caption);

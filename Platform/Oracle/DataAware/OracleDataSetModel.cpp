@@ -469,9 +469,12 @@ QVariant TOracleDataSetModel::data(const QModelIndex& index, int role) const
         return m_dataSet->RowText(row, *field);
     case Qt::EditRole:
         // Numbers are edited as text: the editors Qt offers for numbers would cut digits
-        // and refuse the decimal comma that the field accepts.
+        // and refuse the decimal comma that the field accepts. The text is the one the cell
+        // shows, so the editor opens on the user's decimal sign.
         if (type == ftDate)
             return OracleDateForView(m_dataSet->RowValue(row, *field));
+        if (type == ftFloat)
+            return OracleDecimalForView(m_dataSet->RowText(row, *field));
         if (type == ftBoolean)
             return m_dataSet->RowValue(row, *field);
         return m_dataSet->RowText(row, *field);

@@ -10,6 +10,7 @@
 #include <QDateTimeEdit>
 #include <QEvent>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QSpinBox>
@@ -56,6 +57,23 @@ void TOracleFieldLink::UpdateState()
         return;
     m_editor->setEnabled(m_field != nullptr);
     SetReadOnly(!m_field || m_dataSet->ReadOnly());
+}
+
+void TOracleFieldLink::ShowReadOnlyLook(bool readOnly)
+{
+    // Only a change of the state changes the look: a form may grey a field that the dataset
+    // lets it write, and the dataset's moves and edits must not make it white again.
+    // An editor first linked writable keeps the look its form gave it.
+    if (m_readOnlyLook == readOnly || !m_editor)
+        return;
+    const bool first = !m_readOnlyLook;
+    m_readOnlyLook = readOnly;
+    if (first && !readOnly)
+        return;
+    QPalette palette = m_editor->palette();
+    palette.setColor(QPalette::Base, readOnly ? palette.color(QPalette::Button)
+                                              : QApplication::palette(m_editor).color(QPalette::Base));
+    m_editor->setPalette(palette);
 }
 
 void TOracleFieldLink::ShowCurrent()
@@ -190,6 +208,7 @@ QVariant TOracleLineEditLink::Value() const
 void TOracleLineEditLink::SetReadOnly(bool readOnly)
 {
     m_edit->setReadOnly(readOnly);
+    ShowReadOnlyLook(readOnly);
 }
 
 TOracleMemoLink::TOracleMemoLink(QPlainTextEdit* edit, TOracleDataSet* dataSet, const QString& fieldName,
@@ -240,6 +259,7 @@ void TOracleMemoLink::SetReadOnly(bool readOnly)
     // Not free for a memo even when it stays as it is.
     if (m_edit->isReadOnly() != readOnly)
         m_edit->setReadOnly(readOnly);
+    ShowReadOnlyLook(readOnly);
 }
 
 TOracleCheckBoxLink::TOracleCheckBoxLink(QCheckBox* box, TOracleDataSet* dataSet, const QString& fieldName,

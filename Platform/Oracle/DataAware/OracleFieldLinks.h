@@ -52,6 +52,9 @@ protected:
     void ShowCurrent();
     // Fills the editor with what Show left for later: the change is not the user's.
     void FillLater(const std::function<void()>& fill);
+    // An editor that takes no typing shows the button face, as read-only grid cells do, so
+    // that nobody types into it in vain; one that takes typing shows the base of its kind.
+    void ShowReadOnlyLook(bool readOnly);
 
 private:
     void FocusChanged(QWidget* old, QWidget* now);
@@ -78,6 +81,8 @@ private:
     bool m_showing = false;
     // The user's first change is putting the dataset into edit state.
     bool m_entering = false;
+    // The read-only state the editor was last made to look, none before the first.
+    std::optional<bool> m_readOnlyLook;
 };
 
 // A line edit, with a look-up button when the hooks have one. A date field shows and reads

@@ -18,6 +18,7 @@
 #include "NaxMessageRecorder.h"
 #include "NaxTestConnection.h"
 #include "OracleDataSet.h"
+#include "OracleDataSetModel.h"
 #include "OracleError.h"
 #include "OracleFieldHooks.h"
 #include "OracleTexts.h"
@@ -30,10 +31,13 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QPalette>
 #include <QScopeGuard>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
@@ -459,6 +463,53 @@ TEST_F(EtnoGjenstandTest, TheHistoryRowShowsItsCaseNumberAndNote)
                                                             "where gjenstandid = " + object + " and hid <> " + loan)
                                                           .toLongLong()));
     EXPECT_LT(viewer->memoOpplysninger->toPlainText().size(), 32768);
+}
+
+// The history names the kind of each of the object's events as the user reads it.
+TEST_F(EtnoGjenstandTest, TheHistoryNamesTheKindOfEachEvent)
+{
+    const QString object = Committed("select min(gjenstandid) from gjenstandens_faktisk_bruk");
+    ASSERT_FALSE(object.isEmpty()) << "the demo's object with actual use";
+    Open(object);
+    const auto* grid = viewer->findChild<QTableView*>(QStringLiteral("dxdbg_historikk"));
+    ASSERT_TRUE(grid);
+    const auto* model = qobject_cast<const TOracleDataSetModel*>(grid->model());
+    ASSERT_TRUE(model);
+    const int column = model->ColumnOf(QStringLiteral("HENDELSESTYPE"));
+    ASSERT_GE(column, 0);
+    QStringList shown;
+    for (int row = 0; row < model->rowCount(); ++row)
+        shown << model->index(row, column).data().toString();
+    shown.sort();
+    EXPECT_EQ(shown.join('|'),
+              Committed("select string_agg(hendelsestype_tekst(h.hendelsestype), '|' order by "
+                        "hendelsestype_tekst(h.hendelsestype) collate \"C\") from gjenstand_hendelse_rolle g "
+                        "join hendelser hd on hd.hid = g.hid join hendelse_hendelsestyper he on he.hid = hd.hid "
+                        "join hendelsestyper h on h.hendelsestypeid = he.hendelsestypeid where g.gjenstandid = " + object));
+    EXPECT_THAT(shown, ::testing::Contains("Faktisk bruk"));
+    EXPECT_THAT(shown, ::testing::Not(::testing::Contains("faktisk_bruk")));
+    // Neither a caption nor a kind is cut.
+    const QAbstractItemView& view = *grid;
+    for (int shownColumn = 0; shownColumn < model->columnCount(); ++shownColumn) {
+        if (grid->isColumnHidden(shownColumn))
+            continue;
+        const int wanted
+            = std::max(grid->horizontalHeader()->sectionSizeHint(shownColumn), view.sizeHintForColumn(shownColumn));
+        EXPECT_GE(grid->columnWidth(shownColumn), wanted)
+            << model->headerData(shownColumn, Qt::Horizontal).toString().toStdString();
+    }
+}
+
+// The fields of the object row take no typing, and look it.
+TEST_F(EtnoGjenstandTest, TheObjectRowsFieldsLookReadOnly)
+{
+    Open(Committed("select min(gjenstandid) from gjenstand"));
+    for (const char* name : {"edtEmisk", "edMUSEUMSNR", "edSTATUS", "edCURRENTPLACE"}) {
+        const auto* edit = viewer->findChild<QLineEdit*>(QString::fromLatin1(name));
+        ASSERT_TRUE(edit) << name;
+        EXPECT_TRUE(edit->isReadOnly()) << name;
+        EXPECT_EQ(edit->palette().color(QPalette::Base), edit->palette().color(QPalette::Button)) << name;
+    }
 }
 
 // "Ny" on a property group makes the object's new version of it through the group package,

@@ -201,6 +201,23 @@ TEST_F(EtnoObjektViewerTest, ShowsTheCurrentEventsOfAnObjectWithTheirDetails)
                 ::testing::ThrowsMessage<Exception>(::testing::HasSubstr("Objekt-ID 'Ab-007' er ikke et heltall")));
 }
 
+// The accession page names the kind of accession as the user knows it, not by its code.
+TEST_F(EtnoObjektViewerTest, TheAccessionShowsTheCaptionOfItsKind)
+{
+    const QString id = Object(QStringLiteral("gjenstandens_innkomst g JOIN nax_etno_gjenstand_o.innkomster i USING (hid) "
+                                             "WHERE g.skjule IS NULL AND i.innkomsttyper = 'innkomst.mottak'"));
+    ASSERT_FALSE(id.isEmpty()) << "the demo has received objects";
+    const auto viewer = Viewer();
+    viewer->ShowObject(id, nullptr);
+    const QLineEdit* kind = nullptr;
+    for (const QLabel* label : viewer->findChildren<QLabel*>()) {
+        if (label->text() == QLatin1String("Innkomsttype"))
+            kind = qobject_cast<const QLineEdit*>(label->buddy());
+    }
+    ASSERT_TRUE(kind);
+    EXPECT_EQ(kind->text(), "Mottak");
+}
+
 TEST_F(EtnoObjektViewerTest, AnObjectWhoseLinksAreAllHiddenShowsEmptyPages)
 {
     const QString id = Object(QStringLiteral("gjenstand WHERE museumsnr = '99999'"));

@@ -262,7 +262,8 @@ TEST_F(OracleDataSetModelTest, DecimalsShowTheLocalesDecimalSignAndEditBackToThe
     TOracleDataSetModel model(&dataSet);
     const QModelIndex vekt = model.index(0, model.ColumnOf("vekt"));
     EXPECT_EQ(model.data(vekt).toString(), "43,6");
-    EXPECT_EQ(model.data(vekt, Qt::EditRole).toString(), "43.6");
+    // The cell editor opens on what the cell shows.
+    EXPECT_EQ(model.data(vekt, Qt::EditRole).toString(), "43,6");
     EXPECT_EQ(model.data(model.index(0, model.ColumnOf("antall"))).toString(), "2");
     EXPECT_EQ(model.data(model.index(1, model.ColumnOf("vekt"))).toString(), "");
 

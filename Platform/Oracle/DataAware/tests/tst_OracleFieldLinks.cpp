@@ -478,6 +478,40 @@ TEST_F(OracleFieldLinksTest, EachEditorShowsAndWritesItsField)
     EXPECT_EQ(cases[0].shown(editors[0]), "");
 }
 
+// An editor that takes no typing looks it, with the button face of read-only grid cells, and
+// looks writable again when its dataset is.
+TEST_F(OracleFieldLinksTest, ReadOnlyEditorsLookReadOnly)
+{
+    auto* edit = Add<QLineEdit>();
+    new TOracleLineEditLink(edit, &dataSet, "navn");
+    auto* memo = Add<QPlainTextEdit>();
+    new TOracleMemoLink(memo, &dataSet, "merknad");
+    // Made read-only before it was linked, as a form's display fields are.
+    auto* display = Add<QLineEdit>();
+    display->setReadOnly(true);
+    new TOracleLineEditLink(display, &dataSet, "kode");
+    Show();
+    const auto looksReadOnly = [](const QWidget* editor) {
+        return editor->palette().color(QPalette::Base) == editor->palette().color(QPalette::Button);
+    };
+    const std::vector<QWidget*> editors{edit, memo, display};
+    for (const bool readOnly : {true, false, true}) {
+        dataSet.SetReadOnly(readOnly);
+        for (const QWidget* editor : editors)
+            EXPECT_EQ(looksReadOnly(editor), readOnly) << editor->metaObject()->className() << " read-only " << readOnly;
+    }
+    EXPECT_TRUE(edit->isReadOnly());
+
+    // A field its form greys while the dataset may write it stays grey through the dataset's edits.
+    dataSet.SetReadOnly(false);
+    QPalette grey = edit->palette();
+    grey.setColor(QPalette::Base, grey.color(QPalette::Button));
+    edit->setPalette(grey);
+    dataSet.Edit();
+    dataSet.Cancel();
+    EXPECT_TRUE(looksReadOnly(edit));
+}
+
 TEST_F(OracleFieldLinksTest, ALineEditShowsAndReadsADateAsTheGridDoes)
 {
     const QLocale before;
