@@ -25,6 +25,7 @@
 #include <QHeaderView>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTreeView>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -33,6 +34,15 @@
 #include <set>
 
 namespace {
+
+// The columns keep their set widths as their least, and each is at least as wide as its
+// caption, so that no caption is cut ("Sortering" in 40 pixels).
+void WidenColumnsToTheirCaptions(QTreeView& view)
+{
+    QHeaderView* header = view.header();
+    for (int column = 0; column < header->count(); ++column)
+        view.setColumnWidth(column, std::max(view.columnWidth(column), header->sectionSizeHint(column)));
+}
 
 const QStringList kListColumns = {QStringLiteral("LISTE#LISTE_ID"), QStringLiteral("LISTE#OBJEKT_ID"),
                                   QStringLiteral("LISTE#TABELL_ID"), QStringLiteral("LISTE#USR"),
@@ -233,6 +243,7 @@ void TNaxDBListViewForm::Load(TNAX_MetaController* metaController, TOracleSessio
             m_positions[object] = QPoint(object->GetX(), object->GetY());
     }
     m_model->Reset(m_objects, extraHeaders);
+    WidenColumnsToTheirCaptions(*m_detailsView);
     if (m_sortColumn >= 0)
         m_model->SortBy(m_sortColumn, m_sortAscending);
     RestorePositions();

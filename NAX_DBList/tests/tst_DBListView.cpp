@@ -11,6 +11,7 @@
 #include "OracleQuery.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QListView>
 #include <QMenu>
 #include <QTest>
@@ -203,6 +204,19 @@ TEST_F(DBListViewTest, AListOfThreeTablesShowsThemTogetherEachWithItsOwnColumns)
     const auto lost = Window(Loaded(kListOfLostTable));
     EXPECT_EQ(lost->ItemCount(), 8);
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
+}
+
+// The details keep their set widths as the least, and no caption is cut ("Sortering" in 40
+// pixels, a field's caption in the default width).
+TEST_F(DBListViewTest, EveryCaptionOfTheDetailsShowsWhole)
+{
+    const auto form = Window(Loaded(kMixedList));
+    const QHeaderView* header = form->DetailsView()->header();
+    ASSERT_GT(header->count(), TNaxDBListViewForm::kSortColumn + 1);
+    for (int column = 0; column < header->count(); ++column)
+        EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column))
+            << header->model()->headerData(column, Qt::Horizontal).toString().toStdString();
+    EXPECT_GE(header->sectionSize(TNaxDBListViewForm::kNameColumn), 150);
 }
 
 TEST_F(DBListViewTest, ThumbnailsAreOnlyShrunkToTheBoxLessTheFrame)
