@@ -164,6 +164,31 @@ TEST_F(RedigerMnrTest, ANumberOfAnotherObjectIsRefusedInTheFormAndNothingIsChang
     EXPECT_EQ(Objects(), "TEST-5/" + takenB.section('/', 1, 1) + "," + takenB);
 }
 
+// Two curators give two objects one number at the same moment: the second's save waits for
+// the first's and is then refused with the words of a number that is taken already.
+TEST_F(RedigerMnrTest, TheLoserOfTwoRenumberingsToOneNumberAtOnceIsToldTheNumberIsTaken)
+{
+    const QString objects = Objects();
+    OracleTest::PgClient first = OtherCurator();
+    first.Query("CALL gyldigrevitapakke.settmuseumsnr(" + b + ", gyldigrevitapakke.lagidentifierassigmhendelse(" + b
+                + "), 'TEST-R1', 'c')");
+    Run({a}, [&](TFrm_redigerMnr& form) {
+        form.Dset_Mnr->Edit();
+        form.Dset_Mnr->FieldByName("nummer")->SetAsString("TEST-R1");
+        form.Dset_Mnr->FieldByName("unr")->SetAsString("c");
+        const QList<QAction*> actions = form.findChildren<QAction*>();
+        const auto lagre = std::ranges::find(actions, QStringLiteral("Lagre"), &QAction::text);
+        ASSERT_NE(lagre, actions.end());
+        auto commit = CommitWhenWaitedFor(first);
+        (*lagre)->trigger();
+        commit.get();
+        EXPECT_EQ(messages.texts, QStringList{"Museumsnummeret TEST-R1/c brukes av en annen gjenstand."});
+        EXPECT_NE(form.result(), QDialog::Accepted) << "the form stays open";
+        form.reject();
+    });
+    EXPECT_EQ(Objects(), objects.section(',', 0, 0) + ",TEST-R1/c");
+}
+
 TEST_F(RedigerMnrTest, ObjectsWithoutAnOldNumberOrATermShowNone)
 {
     // Both objects lose their number events and the second its classification.
