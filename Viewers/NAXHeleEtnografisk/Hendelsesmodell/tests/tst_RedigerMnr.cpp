@@ -1,4 +1,5 @@
 #include "NAXE_RedigerMnr.h"
+#include "NAXE_SlaaSammen.h"
 #include "NAX_MetaDataTable.h"
 #include "NAX_MetaData_Operations_Imp.h"
 #include "NAX_TableObjects.h"
@@ -203,6 +204,25 @@ TEST_F(RedigerMnrTest, ObjectsWithoutAnOldNumberOrATermShowNone)
         EXPECT_FALSE(form.dset_gjterm->Active() && !form.dset_gjterm->IsEmpty()) << "no term of the previous object";
         form.reject();
     });
+}
+
+// Renumbering, merging or splitting with no object marked (an empty result offers them too)
+// says so, and opens no form.
+TEST_F(RedigerMnrTest, TheObjectOperationsWithNoObjectMarkedSaySo)
+{
+    TSlaaSammenOperasjon slaaSammen(services, &table, [](const QStringList&) { ADD_FAILURE() << "no list"; });
+    TRedigerMnrOperasjon redigerMnr(&viewer, services);
+    for (INaxOperationHandler* operasjon : std::initializer_list<INaxOperationHandler*>{&slaaSammen, &redigerMnr}) {
+        TNaxOperationArguments arguments(TNaxOperationType(0), nullptr, std::make_shared<TNaxSimpleTableObjectIterator>());
+        const ModalAnswer<QDialog> noForm([](QDialog&) { ADD_FAILURE() << "no form"; });
+        QString message;
+        try {
+            operasjon->Execute(arguments);
+        } catch (const Exception& e) {
+            message = e.message();
+        }
+        EXPECT_EQ(message, "Ingen gjenstander er markert. Marker gjenstandene i søkeresultatet først.");
+    }
 }
 
 TEST_F(RedigerMnrTest, TheGuestIsRefusedAtOnce)
