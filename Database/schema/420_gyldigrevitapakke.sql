@@ -100,6 +100,16 @@ $$;
 CREATE UNIQUE INDEX gjenstand_museumsnr_unik ON nax_etno_gjenstand_o.gjenstand (museumsnr, coalesce(unr, ''))
   WHERE status IS DISTINCT FROM 'erstattet';
 
+-- The refusal of a museum number and subnumber that another live object has, whether the
+-- check below finds it or the index stops a writer that came at the same moment.
+CREATE FUNCTION gyldigrevitapakke_intern.museumsnr_opptatt(i_mnr text, i_unr text) RETURNS void
+LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM nax_compat.nax_raise(20318, format('Museumsnummeret %s brukes av en annen gjenstand.',
+                                             concat_ws('/', i_mnr, nullif(i_unr, ''))));
+END
+$$;
+
 -- Refuses a museum number and subnumber that a live object other than those named has.
 CREATE FUNCTION gyldigrevitapakke_intern.krev_ledig_museumsnr(i_mnr text, i_unr text, i_unntatt bigint[]) RETURNS void
 LANGUAGE plpgsql STABLE SET search_path = nax_etno_gjenstand_o, pg_catalog, pg_temp AS $$
@@ -107,8 +117,7 @@ BEGIN
   IF EXISTS (SELECT 1 FROM gjenstand g
               WHERE g.museumsnr = i_mnr AND coalesce(g.unr, '') = coalesce(i_unr, '')
                 AND g.gjenstandid <> ALL (i_unntatt) AND g.status IS DISTINCT FROM 'erstattet') THEN
-    PERFORM nax_compat.nax_raise(20318, format('Museumsnummeret %s brukes av en annen gjenstand.',
-                                               concat_ws('/', i_mnr, nullif(i_unr, ''))));
+    PERFORM gyldigrevitapakke_intern.museumsnr_opptatt(i_mnr, i_unr);
   END IF;
 END
 $$;
@@ -120,11 +129,22 @@ LANGUAGE plpgsql SET search_path = nax_etno_gjenstand_o, pg_catalog, pg_temp AS 
 DECLARE
   v_mnr text := nullif(btrim(i_mnr), '');
   v_unr text := nullif(btrim(i_unr), '');
+  v_indeks text;
 BEGIN
   PERFORM gyldigrevitapakke_intern.krev_ledig_museumsnr(v_mnr, v_unr, ARRAY[i_gjenstandid::bigint]);
-  UPDATE gjenstand SET museumsnr = v_mnr, unr = v_unr, museumsnr_tall = gyldigrevitapakke_intern.tall(v_mnr),
-                       unr_tall = gyldigrevitapakke_intern.tall(v_unr)
-   WHERE gjenstandid = i_gjenstandid;
+  BEGIN
+    UPDATE gjenstand SET museumsnr = v_mnr, unr = v_unr, museumsnr_tall = gyldigrevitapakke_intern.tall(v_mnr),
+                         unr_tall = gyldigrevitapakke_intern.tall(v_unr)
+     WHERE gjenstandid = i_gjenstandid;
+  EXCEPTION WHEN unique_violation THEN
+    -- Another session gave the number away after the check above, and committed while this
+    -- write waited for it.
+    GET STACKED DIAGNOSTICS v_indeks = CONSTRAINT_NAME;
+    IF v_indeks IS DISTINCT FROM 'gjenstand_museumsnr_unik' THEN
+      RAISE;
+    END IF;
+    PERFORM gyldigrevitapakke_intern.museumsnr_opptatt(v_mnr, v_unr);
+  END;
   UPDATE dwh_klassifikasjon_etno SET museumsnr = v_mnr, unr = v_unr WHERE objectid = i_gjenstandid;
 END
 $$;
@@ -835,8 +855,9 @@ $$;
 -- warehouse row; the first source's default photograph stays the default. The sources'
 -- loan, borrowing, deposit and status go over when the sources agree on them (a move alone
 -- is no disagreement), and the merge is refused when they do not. The sources are marked
--- replaced and kept, with their barcodes. Everything is checked before anything is made.
--- The caller's session makes the merge permanent.
+-- replaced and kept, with their barcodes. Everything is checked before anything is made, and
+-- the sources are checked only once they are locked. The caller's session makes the merge
+-- permanent.
 CREATE PROCEDURE gyldigrevitapakke.slaa_sammen_objekter(i_kilder text, i_skallage text, OUT o_harlaget text)
 LANGUAGE plpgsql SET search_path = nax_etno_gjenstand_o, pg_catalog, pg_temp AS $$
 DECLARE
@@ -850,6 +871,8 @@ DECLARE
   v_ny bigint;
   v_mnrhid bigint;
   v_tabell record;
+  v_mangler text;
+  v_erstattet text;
   i integer;
 BEGIN
   IF cardinality(v_deler) = 0 OR EXISTS (SELECT 1 FROM unnest(v_deler) d WHERE d !~ '^[0-9]{1,18}$') THEN
@@ -858,12 +881,22 @@ BEGIN
   END IF;
   v_kilder := ARRAY(SELECT DISTINCT d::bigint FROM unnest(v_deler) d ORDER BY 1);
   v_forste := v_deler[1]::bigint;
-  IF EXISTS (SELECT 1 FROM unnest(v_kilder) k
-              WHERE NOT EXISTS (SELECT 1 FROM gjenstand g WHERE g.gjenstandid = k AND g.status IS DISTINCT FROM 'erstattet')) THEN
-    PERFORM nax_compat.nax_raise(20316, format('En av gjenstandene %s finnes ikke eller er allerede erstattet.',
-                                               array_to_string(v_kilder, ', ')));
+  -- The sources are locked before they are looked at, always in the order of their ids: a
+  -- merge of the same objects by another user at the same moment is waited for and then seen,
+  -- and two merges of overlapping objects cannot deadlock.
+  PERFORM 1 FROM gjenstand WHERE gjenstandid = ANY (v_kilder) ORDER BY gjenstandid FOR UPDATE;
+  v_mangler := (SELECT string_agg(k::text, ', ' ORDER BY k) FROM unnest(v_kilder) k
+                 WHERE NOT EXISTS (SELECT 1 FROM gjenstand g WHERE g.gjenstandid = k));
+  IF v_mangler IS NOT NULL THEN
+    PERFORM nax_compat.nax_raise(20316, format('Finner ingen gjenstand med id %s.', v_mangler));
   END IF;
-  PERFORM 1 FROM gjenstand WHERE gjenstandid = ANY (v_kilder) FOR UPDATE;
+  -- Named by their numbers, which the user sees.
+  v_erstattet := (SELECT string_agg(concat_ws('/', museumsnr, unr), ', ' ORDER BY museumsnr_tall, museumsnr, unr_tall, unr)
+                    FROM gjenstand WHERE gjenstandid = ANY (v_kilder) AND status = 'erstattet');
+  IF v_erstattet IS NOT NULL THEN
+    PERFORM nax_compat.nax_raise(20316, format('Museumsnummer %s er allerede slått sammen eller splittet til nye gjenstander.',
+                                               v_erstattet));
+  END IF;
   IF (SELECT count(*) FROM (SELECT DISTINCT utlaan_hid, laane_hid, deponerings_hid, nullif(status, 'flyttet')
                               FROM gjenstand WHERE gjenstandid = ANY (v_kilder)) t) > 1 THEN
     PERFORM nax_compat.nax_raise(20319, format('Gjenstandene %s kan ikke slås sammen: de har ulikt utlån, innlån, '

@@ -50,6 +50,12 @@ void KrevRettTilAaEndreGjenstander(INaxOracleDOADBServices& services)
         throw Exception(QStringLiteral("Du har ikke rettighet til å endre gjenstander."));
 }
 
+void KrevMarkerteGjenstander(INaxTableObjectIterator& objekter)
+{
+    if (!objekter.First())
+        throw Exception(QStringLiteral("Ingen gjenstander er markert. Marker gjenstandene i søkeresultatet først."));
+}
+
 TFrm_redigerMnr::TFrm_redigerMnr(QWidget* owner, const QString& gmlHids, const QString& nyeHids, const QString& ids,
                                  const std::shared_ptr<INaxOracleDOADBServices>& services)
     : QDialog(owner)
@@ -208,9 +214,10 @@ TRedigerMnrOperasjon::~TRedigerMnrOperasjon() = default;
 void TRedigerMnrOperasjon::Execute(INaxOperationArguments& arguments)
 {
     KrevRettTilAaEndreGjenstander(*m_services);
+    const std::shared_ptr<INaxTableObjectIterator> objekter = arguments.GetTargetObjects();
+    KrevMarkerteGjenstander(*objekter);
     try {
         QStringList gml, nye, ids;
-        const std::shared_ptr<INaxTableObjectIterator> objekter = arguments.GetTargetObjects();
         for (bool more = objekter->First(); more; more = objekter->Next()) {
             const qint64 id = NaxObjectIDToInteger(objekter->GetObjectID(), *objekter->GetCurrentTable());
             const qint64 gammel = m_pakke->SISTEIDENTIFYMNRHID(id).toLongLong();

@@ -7,6 +7,7 @@
 #include <memory>
 
 class INaxOracleDOADBServices;
+class INaxTableObjectIterator;
 class QLineEdit;
 class QTableView;
 class TGyldigrevitapakke;
@@ -15,6 +16,9 @@ class TOracleDataSet;
 // Raises the refusal of the object operations when the services' user may not change objects
 // (without the editing role they stop at once).
 void KrevRettTilAaEndreGjenstander(INaxOracleDOADBServices& services);
+// Raises the refusal of the object operations when no object is marked: an empty search result
+// offers them too, and they would have nothing to show.
+void KrevMarkerteGjenstander(INaxTableObjectIterator& objekter);
 
 // "Rediger Museumsnr": the objects whose number events were made, each with its old number,
 // its object term and the new number and subnumber to type. A post of the new number writes

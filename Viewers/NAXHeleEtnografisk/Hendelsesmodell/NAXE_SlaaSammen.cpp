@@ -221,8 +221,9 @@ TSlaaSammenOperasjon::TSlaaSammenOperasjon(const std::shared_ptr<INaxOracleDOADB
 void TSlaaSammenOperasjon::Execute(INaxOperationArguments& arguments)
 {
     KrevRettTilAaEndreGjenstander(*m_services);
-    QStringList ids;
     const std::shared_ptr<INaxTableObjectIterator> objekter = arguments.GetTargetObjects();
+    KrevMarkerteGjenstander(*objekter);
+    QStringList ids;
     for (bool more = objekter->First(); more; more = objekter->Next())
         ids << QString::number(NaxObjectIDToInteger(objekter->GetObjectID(), *objekter->GetCurrentTable()));
     TFrmSlaaSammenGjenstander skjema(ids, 1, m_services);

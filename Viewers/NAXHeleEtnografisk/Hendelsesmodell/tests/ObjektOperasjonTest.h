@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
+#include <future>
 
 // The object operations on the curator's services, with the editing role enabled as the
 // program's logon enables it, their messages answered.
@@ -22,6 +23,25 @@ protected:
     }
     // A value as another session sees it, so only what was committed.
     QString Committed(const QString& sql) { return Superuser().Value(sql); }
+    // Another curator's transaction, begun: what it writes stays its own until it commits.
+    static OracleTest::PgClient OtherCurator()
+    {
+        OracleTest::PgClient other = Curator();
+        other.Query("BEGIN");
+        return other;
+    }
+    // Commits the other curator's transaction, from a thread of its own, once a session waits
+    // for one of its locks: the test's statement meets the other's work at the same moment,
+    // and goes on when it is committed.
+    static std::future<void> CommitWhenWaitedFor(OracleTest::PgClient& other)
+    {
+        const QString backend = other.Value("SELECT pg_backend_pid()");
+        return std::async(std::launch::async, [&other, backend] {
+            EXPECT_TRUE(Superuser().WaitForValue(
+                "SELECT count(*) > 0 FROM pg_stat_activity WHERE " + backend + " = ANY (pg_blocking_pids(pid))", "t"));
+            other.Query("COMMIT");
+        });
+    }
 
     std::shared_ptr<TNAXDOADBServices> services;
     NaxTest::MessageRecorder messages;

@@ -1,4 +1,5 @@
 #include "NAXE_RedigerMnr.h"
+#include "NAXE_SlaaSammen.h"
 #include "NAX_MetaDataTable.h"
 #include "NAX_MetaData_Operations_Imp.h"
 #include "NAX_TableObjects.h"
@@ -164,6 +165,31 @@ TEST_F(RedigerMnrTest, ANumberOfAnotherObjectIsRefusedInTheFormAndNothingIsChang
     EXPECT_EQ(Objects(), "TEST-5/" + takenB.section('/', 1, 1) + "," + takenB);
 }
 
+// Two curators give two objects one number at the same moment: the second's save waits for
+// the first's and is then refused with the words of a number that is taken already.
+TEST_F(RedigerMnrTest, TheLoserOfTwoRenumberingsToOneNumberAtOnceIsToldTheNumberIsTaken)
+{
+    const QString objects = Objects();
+    OracleTest::PgClient first = OtherCurator();
+    first.Query("CALL gyldigrevitapakke.settmuseumsnr(" + b + ", gyldigrevitapakke.lagidentifierassigmhendelse(" + b
+                + "), 'TEST-R1', 'c')");
+    Run({a}, [&](TFrm_redigerMnr& form) {
+        form.Dset_Mnr->Edit();
+        form.Dset_Mnr->FieldByName("nummer")->SetAsString("TEST-R1");
+        form.Dset_Mnr->FieldByName("unr")->SetAsString("c");
+        const QList<QAction*> actions = form.findChildren<QAction*>();
+        const auto lagre = std::ranges::find(actions, QStringLiteral("Lagre"), &QAction::text);
+        ASSERT_NE(lagre, actions.end());
+        auto commit = CommitWhenWaitedFor(first);
+        (*lagre)->trigger();
+        commit.get();
+        EXPECT_EQ(messages.texts, QStringList{"Museumsnummeret TEST-R1/c brukes av en annen gjenstand."});
+        EXPECT_NE(form.result(), QDialog::Accepted) << "the form stays open";
+        form.reject();
+    });
+    EXPECT_EQ(Objects(), objects.section(',', 0, 0) + ",TEST-R1/c");
+}
+
 TEST_F(RedigerMnrTest, ObjectsWithoutAnOldNumberOrATermShowNone)
 {
     // Both objects lose their number events and the second its classification.
@@ -178,6 +204,25 @@ TEST_F(RedigerMnrTest, ObjectsWithoutAnOldNumberOrATermShowNone)
         EXPECT_FALSE(form.dset_gjterm->Active() && !form.dset_gjterm->IsEmpty()) << "no term of the previous object";
         form.reject();
     });
+}
+
+// Renumbering, merging or splitting with no object marked (an empty result offers them too)
+// says so, and opens no form.
+TEST_F(RedigerMnrTest, TheObjectOperationsWithNoObjectMarkedSaySo)
+{
+    TSlaaSammenOperasjon slaaSammen(services, &table, [](const QStringList&) { ADD_FAILURE() << "no list"; });
+    TRedigerMnrOperasjon redigerMnr(&viewer, services);
+    for (INaxOperationHandler* operasjon : std::initializer_list<INaxOperationHandler*>{&slaaSammen, &redigerMnr}) {
+        TNaxOperationArguments arguments(TNaxOperationType(0), nullptr, std::make_shared<TNaxSimpleTableObjectIterator>());
+        const ModalAnswer<QDialog> noForm([](QDialog&) { ADD_FAILURE() << "no form"; });
+        QString message;
+        try {
+            operasjon->Execute(arguments);
+        } catch (const Exception& e) {
+            message = e.message();
+        }
+        EXPECT_EQ(message, "Ingen gjenstander er markert. Marker gjenstandene i søkeresultatet først.");
+    }
 }
 
 TEST_F(RedigerMnrTest, TheGuestIsRefusedAtOnce)

@@ -199,6 +199,73 @@ TEST_F(SlaaSammenTest, AMergeOfLentObjectsWithPhotographsKeepsBothOrIsRefused)
     EXPECT_EQ(Made("TEST-U2"), "");
 }
 
+// Two curators merge, or split, the same objects at once, each into numbers of their own: the
+// second waits for the first and is then told that the objects are replaced already. Nothing
+// of the second is made: no object, no barcode, no copy of the sources' photographs.
+TEST_F(SlaaSammenTest, TheSecondOfTwoMergesOfTheSameObjectsAtOnceIsRefusedAndMakesNothing)
+{
+    const struct {
+        int sources;
+        QString first, second;
+    } cases[] = {
+        {2, "TEST-K1##", "TEST-K2"},
+        {1, "TEST-K3#1#TEST-K3#2#", "TEST-K4"},
+    };
+    for (const auto& c : cases) {
+        // Sources that agree on loan and status, so that nothing but the race refuses the merge.
+        const QString agreeing = QStringLiteral(
+            "select string_agg(gjenstandid::text, ',' order by gjenstandid) from (select g.gjenstandid from "
+            "nax_etno_gjenstand_o.gjenstand g where g.status is null and g.utlaan_hid is null and g.laane_hid is null "
+            "and g.deponerings_hid is null and g.museumsnr not like 'TEST%' order by g.gjenstandid limit %1) o");
+        const QStringList ids = Committed(agreeing.arg(c.sources)).split(',');
+        ASSERT_EQ(ids.size(), c.sources);
+        // Each source shows a photograph, which a merge copies to what it makes.
+        Committed("insert into nax_felles.felles__mediagruppe_eobjekt (mediagruppe_enhets_id, tabell_id, rad_id, kildetype, "
+                  "er_default) select p.mediagruppe_enhets_id, 1, g.id, p.kildetype, '1' from unnest(array[" + ids.join(',')
+                  + "]::bigint[]) g (id), (select mediagruppe_enhets_id, kildetype from nax_felles.felles__mediagruppe_eobjekt "
+                    "where tabell_id = 1 limit 1) p where not exists (select 1 from nax_felles.felles__mediagruppe_eobjekt e "
+                    "where e.tabell_id = 1 and e.rad_id = g.id)");
+        const QString numbers = Committed("select string_agg(concat_ws('/', museumsnr, unr), ', ' order by museumsnr_tall, "
+                                          "museumsnr, unr_tall, unr) from nax_etno_gjenstand_o.gjenstand where gjenstandid in ("
+                                          + ids.join(',') + ")");
+        const QString before = Committed("select max(gjenstandid) from nax_etno_gjenstand_o.gjenstand");
+
+        OracleTest::PgClient first = OtherCurator();
+        const QString firstMade = first.Value("CALL gyldigrevitapakke.slaa_sammen_objekter('" + ids.join('#') + "#', '"
+                                              + c.first + "', NULL)");
+        ASSERT_FALSE(firstMade.isEmpty());
+        TFrmSlaaSammenGjenstander form(ids, 0, services);
+        Type(form, 0, c.second, "1");
+        Type(form, 1, c.second, "2");
+        auto commit = CommitWhenWaitedFor(first);
+        QString message;
+        try {
+            form.Lagre();
+        } catch (const Exception& e) {
+            message = e.message();
+        }
+        commit.get();
+        EXPECT_EQ(message, "Problem under sammenslåing/splitting, ikke utført: Museumsnummer " + numbers
+                               + " er allerede slått sammen eller splittet til nye gjenstander.");
+        EXPECT_NE(form.result(), QDialog::Accepted);
+        EXPECT_FALSE(services->GetSession()->InTransaction());
+        const QString firsts = firstMade.chopped(1).replace('#', ',');
+        EXPECT_EQ(Committed(QStringLiteral(
+                      "select (select count(*) from nax_etno_gjenstand_o.gjenstand where gjenstandid > %1 and gjenstandid "
+                      "not in (%2)) || ' ' || (select count(*) from nax_etno_gjenstand_o.strekkoder where gjenstandid > %1 "
+                      "and gjenstandid not in (%2)) || ' ' || (select count(*) from nax_felles.felles__mediagruppe_eobjekt "
+                      "where tabell_id = 1 and rad_id > %1 and rad_id not in (%2))")
+                      .arg(before, firsts)),
+                  "0 0 0")
+            << "no object, barcode or photograph of the second";
+        EXPECT_EQ(Made(c.second + "%"), "");
+        EXPECT_EQ(Committed("select count(*) from nax_etno_gjenstand_o.gjenstand where status is null and gjenstandid in ("
+                            + firsts + ")"),
+                  QString::number(c.first.count('#') / 2))
+            << "the first's objects live on";
+    }
+}
+
 TEST_F(SlaaSammenTest, TheOperationHandsTheMadeObjectsToTheListOnlyAfterOk)
 {
     TNaxMetaData_Table table(nullptr, "VIEW_ETNO_MAGASINREVISJON");
