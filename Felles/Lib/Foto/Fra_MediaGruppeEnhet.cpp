@@ -753,6 +753,9 @@ void TfraMediaGruppeEnhet_Enkel::ConfigureCameraLink()
     const bool configured = m_captureOne->IsConfigured();
     acFremkalling->setVisible(configured);
     acInstillinger->setVisible(configured);
+    // Both serve the take-in, which the server refuses a login without the editing role.
+    acFremkalling->setEnabled(m_editRight);
+    acInstillinger->setEnabled(m_editRight);
     // The server refuses every photograph taken in to a login without the editing role.
     if (m_listener || !m_editRight || !m_captureOne->IsReady())
         return;
@@ -844,16 +847,25 @@ void TfraMediaGruppeEnhet_Enkel::SaveChangesQuery()
     if (!m_services || !m_services->HasPendingChanges(this, !m_hostViewer))
         return;
     if (ConfirmYesNoCancel(kUnsavedQuestion))
-        Save();
+        Commit();
     else
         m_services->CancelPendingEdits(this);
 }
 
-void TfraMediaGruppeEnhet_Enkel::Save()
+void TfraMediaGruppeEnhet_Enkel::Commit()
 {
     RequireInit();
     m_services->PostPendingEdits(this);
     m_services->Commit();
+}
+
+void TfraMediaGruppeEnhet_Enkel::Save()
+{
+    Commit();
+    // The toolbar's calls saved here change what the record shows beside this page (its
+    // stamp is its default photograph): with nothing left open, the host shows it again.
+    if (m_hostViewer)
+        m_hostViewer->RefreshObject();
 }
 
 void TfraMediaGruppeEnhet_Enkel::UpdateActions()
