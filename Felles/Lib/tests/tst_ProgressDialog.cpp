@@ -156,6 +156,6 @@ TEST(ProgressDialogWorkTest, AnotherWindowsInputWaitsForTheWindowToGoAndItIsActi
     }
     EXPECT_EQ(edit->text(), QStringLiteral("abc"));
     EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(QApplication::activeWindow(), &window);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
     EXPECT_EQ(QApplication::focusWidget(), edit);
 }

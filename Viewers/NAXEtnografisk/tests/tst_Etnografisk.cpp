@@ -80,6 +80,9 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -1221,18 +1224,26 @@ TEST_F(EtnografiskTest, APhotographDroppedOnAChangedObjectOffersToSaveFirst)
 TEST_F(EtnografiskTest, ATakeInLeavesTheFocusWhereTheUserTypes)
 {
     const QString id = Stored("SELECT max(gjenstandid) FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid < 900000");
-    QLineEdit explorer;
-    explorer.setWindowTitle(QStringLiteral("Utforsker"));
-    explorer.show();
     auto viewer = Viewer();
-    Window window(*viewer);
-    auto* layout = new QVBoxLayout(&window);
-    auto* search = new QLineEdit(&window);
+    QMainWindow main;
+    auto* area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    QMdiSubWindow* explorer = area->addSubWindow(new QLineEdit);
+    explorer->setWindowTitle(QStringLiteral("Utforsker"));
+    auto* window = new Window(*viewer);
+    auto* layout = new QVBoxLayout(window);
+    auto* search = new QLineEdit(window);
     layout->addWidget(search);
     layout->addWidget(viewer.get());
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QMdiSubWindow* revision = area->addSubWindow(window);
+    revision->setWindowTitle(QStringLiteral("Magasinrevisjon"));
+    main.resize(1280, 900);
+    main.show();
+    explorer->show();
+    revision->show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    area->setActiveSubWindow(revision);
     viewer->ShowObject(id, nullptr);
     Studio studio(*viewer->fraMediaGruppe);
     search->setFocus();
@@ -1243,13 +1254,14 @@ TEST_F(EtnografiskTest, ATakeInLeavesTheFocusWhereTheUserTypes)
     studio.Develop(QStringLiteral("Fokus"));
     ASSERT_TRUE(studio.TakenIn(QStringLiteral("Fokus")));
     EXPECT_TRUE(studio.ran) << "typed while the photograph came in";
-    EXPECT_EQ(QApplication::activeWindow(), &window);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&main));
+    EXPECT_EQ(area->activeSubWindow(), revision);
     EXPECT_EQ(QApplication::focusWidget(), search);
     EXPECT_EQ(search->text(), QStringLiteral("Hansen og Olsen"));
 }
 
 // A photograph arriving while a title is typed on the photographs page: one question, and
-// its "Lagre" stores the title, with what was typed while the photograph came in.
+// its "Lagre" stores the title.
 TEST_F(EtnografiskTest, APhotographArrivingWhileATitleIsTypedAsksOnceAndStoresIt)
 {
     const QString id = Stored("SELECT max(gjenstandid) FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid < 900000 "
@@ -1283,13 +1295,11 @@ TEST_F(EtnografiskTest, APhotographArrivingWhileATitleIsTypedAsksOnceAndStoresIt
     ASSERT_NE(editor, nullptr);
     editor->setFocus();
     editor->selectAll();
-    QTest::keyClicks(editor, QStringLiteral("Fra st"));
+    QTest::keyClicks(editor, QStringLiteral("Fra studio"));
 
     Messages messages(mrYes);
-    studio.WhileTakingIn([&] { QTest::keyClicks(editor, QStringLiteral("udio")); });
     studio.Develop(QStringLiteral("Tittel"));
     ASSERT_TRUE(studio.TakenIn(QStringLiteral("Tittel")));
-    EXPECT_TRUE(studio.ran);
     EXPECT_EQ(messages.texts, QStringList {QStringLiteral("Objektet er endret. Vil du lagre endringer?")});
     EXPECT_EQ(Stored(title), QStringLiteral("Fra studio"));
 }

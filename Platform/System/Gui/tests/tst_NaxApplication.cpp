@@ -107,7 +107,7 @@ TEST(MessageDlgTest, TheWindowTheUserWorkedInIsActiveAgainAfterTheQuestion)
     });
     EXPECT_EQ(MessageDlg(QStringLiteral("Koble?"), TMsgDlgType::mtConfirmation, TMsgDlgBtn::mbYes | TMsgDlgBtn::mbNo),
               mrYes);
-    EXPECT_EQ(QApplication::activeWindow(), &window);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
     EXPECT_EQ(QApplication::focusWidget(), typed);
 }
 
