@@ -753,10 +753,10 @@ void TfraMediaGruppeEnhet_Enkel::ConfigureCameraLink()
     const bool configured = m_captureOne->IsConfigured();
     acFremkalling->setVisible(configured);
     acInstillinger->setVisible(configured);
-    // Both serve the take-in, which the server refuses a login without the editing role.
+    // The server refuses every photograph taken in to a login without the editing role: it
+    // is offered neither the developing program nor the take-in's settings.
     acFremkalling->setEnabled(m_editRight);
     acInstillinger->setEnabled(m_editRight);
-    // The server refuses every photograph taken in to a login without the editing role.
     if (m_listener || !m_editRight || !m_captureOne->IsReady())
         return;
     QString script;

@@ -16,8 +16,8 @@
 #include "ZyStrings.h"
 
 #include <QDropEvent>
-#include <QSet>
 #include <QLabel>
+#include <QSet>
 #include <QVBoxLayout>
 
 namespace {
