@@ -2,6 +2,7 @@
 
 #include "NAX_Format.h"
 #include "NAX_Registry.h"
+#include "NaxActiveWindowKeeper.h"
 #include "NaxException.h"
 
 #include <QApplication>
@@ -241,6 +242,7 @@ int ShowButtonDialog(const QString& caption, const QString& text, const QStringL
 
 int RunNaxDialog(QDialog& dialog)
 {
+    const TNaxActiveWindowKeeper keeper;
     if (const auto& hook = currentHook()) {
         dialog.show();
         hook(dialog);

@@ -1,5 +1,6 @@
 #include "NAX_ProgressDialog.h"
 
+#include "NaxActiveWindowKeeper.h"
 #include "ZyWidgets.h"
 
 #include <QCoreApplication>
@@ -67,12 +68,13 @@ private:
 };
 
 // While a poll runs: input reaches only the progress window; input meant for other windows
-// is dropped, as a modal window drops it. Timers and socket notifiers are left out of the
-// poll itself, so no other part of the program runs in the middle of the caller's loop.
+// is dropped, as a modal window drops it, or, given a store, its keys, clicks and wheel turns
+// wait there. Timers and socket notifiers are left out of the poll itself, so no other part
+// of the program runs in the middle of the caller's loop.
 class TNaxProgressDialog::TOwnInputOnly : public QObject {
 public:
-    explicit TOwnInputOnly(QWidget& window)
-        : m_window(window)
+    explicit TOwnInputOnly(QWidget& window, THeldInput* held = nullptr)
+        : m_window(window), m_held(held)
     {
         QCoreApplication::instance()->installEventFilter(this);
     }
@@ -80,10 +82,30 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        return event->isInputEvent() && !BelongsToWindow(watched);
+        if (!event->isInputEvent() || BelongsToWindow(watched))
+            return false;
+        if (m_held && IsHeld(event->type()))
+            m_held->emplace_back(watched, event->clone());
+        return true;
     }
 
 private:
+    // What the user meant a window to do; moves and hovering are of the moment only.
+    static bool IsHeld(QEvent::Type type)
+    {
+        switch (type) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            return true;
+        default:
+            return false;
+        }
+    }
+
     bool BelongsToWindow(const QObject* object) const
     {
         if (const auto* widget = qobject_cast<const QWidget*>(object))
@@ -92,6 +114,7 @@ private:
     }
 
     QWidget& m_window;
+    THeldInput* m_held;
 };
 
 TNaxProgressDialog::TNaxProgressDialog(QObject* owner)
@@ -109,7 +132,10 @@ TNaxProgressDialog::TNaxProgressDialog(QObject* owner)
     LayoutControls();
 }
 
-TNaxProgressDialog::~TNaxProgressDialog() = default;
+TNaxProgressDialog::~TNaxProgressDialog()
+{
+    Hide();
+}
 
 QWidget* TNaxProgressDialog::Window() const
 {
@@ -130,7 +156,7 @@ void TNaxProgressDialog::PollCancel()
 
 void TNaxProgressDialog::ExecOwnInputOnly(QEventLoop& loop)
 {
-    const TOwnInputOnly ownInputOnly(*m_window);
+    const TOwnInputOnly ownInputOnly(*m_window, &m_held);
     // The loop takes the window's input already: a touch of a property need not poll.
     const bool polling = std::exchange(m_polling, true);
     loop.exec();
@@ -263,13 +289,34 @@ bool TNaxProgressDialog::Visible()
 void TNaxProgressDialog::SetVisible(bool visible)
 {
     PollCancel();
-    if (visible && !m_window->isVisible())
+    if (!visible) {
+        Hide();
+        return;
+    }
+    if (!m_window->isVisible()) {
         ZyCentreOnMainForm(m_window.get());
-    m_window->setVisible(visible);
-    m_label->setVisible(visible);
+        m_keeper = std::make_unique<TNaxActiveWindowKeeper>();
+    }
+    m_window->setVisible(true);
+    m_label->setVisible(true);
     // The loop does not return to the event loop, so the window paints now.
-    if (visible)
-        m_window->repaint();
+    m_window->repaint();
+}
+
+void TNaxProgressDialog::Hide()
+{
+    m_window->setVisible(false);
+    m_label->setVisible(false);
+    m_keeper.reset();
+    for (auto& [receiver, event] : std::exchange(m_held, {}))
+        if (receiver)
+            QCoreApplication::sendEvent(receiver, event.get());
+}
+
+void TNaxProgressDialog::SetTakesFocus(bool takesFocus)
+{
+    m_window->setAttribute(Qt::WA_ShowWithoutActivating, !takesFocus);
+    m_window->setWindowFlag(Qt::WindowDoesNotAcceptFocus, !takesFocus);
 }
 
 bool TNaxProgressDialog::CancelEnabled() const

@@ -1,21 +1,27 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
+class QEvent;
 class QEventLoop;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class QWidget;
+class TNaxActiveWindowKeeper;
 
 // A small stay-on-top progress window for long loops on the GUI thread, with a message, a
 // bar and an optional Cancel button. The loop does not return to the event loop; instead
 // every touch of a property (except CancelEnabled) first takes the window's own input from
 // the queue, so that a click on Cancel, Esc, Enter or the button's hot key fires OnCancel
-// from inside that touch.
+// from inside that touch. While it is up, the window the user worked in keeps the activation
+// or gets it back when it goes.
 class TNaxProgressDialog : public QObject {
     Q_OBJECT
 public:
@@ -49,11 +55,15 @@ public:
     QString CancelCaption();
     void SetCancelCaption(const QString& caption);
     void SetOnCancel(TNotifyEvent handler) { m_onCancel = std::move(handler); }
+    // Whether the window takes the focus when shown (the default). Work the program starts by
+    // itself shows its window without: the user's keys go on to the window they type in.
+    void SetTakesFocus(bool takesFocus);
 
     void StepBy(int delta);
 
     // Runs the loop until it quits, for work on another thread: the window takes its own
-    // input (Cancel among it), the other windows paint but take none.
+    // input (Cancel among it), the other windows paint; their keys, clicks and wheel turns
+    // wait, and reach them in order once the window is hidden, as a busy program's input does.
     void ExecOwnInputOnly(QEventLoop& loop);
 
     // The window, for placing it and for tests.
@@ -63,7 +73,11 @@ private:
     class TWindow;
     class TOwnInputOnly;
 
+    using THeldInput = std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>>;
+
     void PollCancel();
+    // Hides the window, gives the activation back and delivers the input held meanwhile.
+    void Hide();
     void LayoutControls();
     void CancelButtonClick();
 
@@ -75,4 +89,6 @@ private:
     bool m_smooth = false;
     bool m_polling = false;
     TNotifyEvent m_onCancel;
+    std::unique_ptr<TNaxActiveWindowKeeper> m_keeper;
+    THeldInput m_held;
 };

@@ -1045,6 +1045,25 @@ void TNAXEtnografisk::ShowObjectTree()
     VisObjektTreeview(GetDBServices(), edGjenstandid->text());
 }
 
+void TNAXEtnografisk::SaveChangesQuery()
+{
+    BeforeCommit();
+    TNaxCommonBasicObjectViewer::SaveChangesQuery();
+}
+
+void TNAXEtnografisk::BeforeCommit()
+{
+    if (const std::shared_ptr<INaxDBServices> services = GetDBServices(); services && fraMediaGruppe)
+        services->PostPendingEdits(fraMediaGruppe);
+}
+
+void TNAXEtnografisk::RollbackChanges()
+{
+    if (const std::shared_ptr<INaxDBServices> services = GetDBServices(); services && fraMediaGruppe)
+        services->CancelPendingEdits(fraMediaGruppe);
+    TNaxCommonBasicObjectViewer::RollbackChanges();
+}
+
 void TNAXEtnografisk::CommitChanges()
 {
     TNaxCommonBasicObjectViewer::CommitChanges();

@@ -56,7 +56,11 @@ public:
     ~TNAXEtnografisk() override;
 
     QString CreateNewObject() override;
+    // The photographs page edits in this viewer's transaction: what is typed there is asked
+    // about, saved and dropped with the rest.
+    void SaveChangesQuery() override;
     void CommitChanges() override;
+    void RollbackChanges() override;
     void LoadObject() override;
     void OnViewerBecomesInvisible(bool& allow) override;
 
@@ -206,6 +210,7 @@ protected:
     void InitViewer() override;
     QObject* PendingChangesRoot() override { return m_datasett; }
     QString ObjectNameForUser() const override;
+    void BeforeCommit() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

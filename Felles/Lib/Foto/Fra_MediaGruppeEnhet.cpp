@@ -753,7 +753,10 @@ void TfraMediaGruppeEnhet_Enkel::ConfigureCameraLink()
     const bool configured = m_captureOne->IsConfigured();
     acFremkalling->setVisible(configured);
     acInstillinger->setVisible(configured);
-    // The server refuses every photograph taken in to a login without the editing role.
+    // The server refuses every photograph taken in to a login without the editing role: it
+    // is offered neither the developing program nor the take-in's settings.
+    acFremkalling->setEnabled(m_editRight);
+    acInstillinger->setEnabled(m_editRight);
     if (m_listener || !m_editRight || !m_captureOne->IsReady())
         return;
     QString script;
@@ -844,16 +847,25 @@ void TfraMediaGruppeEnhet_Enkel::SaveChangesQuery()
     if (!m_services || !m_services->HasPendingChanges(this, !m_hostViewer))
         return;
     if (ConfirmYesNoCancel(kUnsavedQuestion))
-        Save();
+        Commit();
     else
         m_services->CancelPendingEdits(this);
 }
 
-void TfraMediaGruppeEnhet_Enkel::Save()
+void TfraMediaGruppeEnhet_Enkel::Commit()
 {
     RequireInit();
     m_services->PostPendingEdits(this);
     m_services->Commit();
+}
+
+void TfraMediaGruppeEnhet_Enkel::Save()
+{
+    Commit();
+    // The toolbar's calls saved here change what the record shows beside this page (its
+    // stamp is its default photograph): with nothing left open, the host shows it again.
+    if (m_hostViewer)
+        m_hostViewer->RefreshObject();
 }
 
 void TfraMediaGruppeEnhet_Enkel::UpdateActions()

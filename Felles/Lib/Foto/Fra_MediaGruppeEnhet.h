@@ -137,6 +137,7 @@ public:
 
     // Asks to save pending changes: Yes saves, No drops them, Cancel aborts.
     void SaveChangesQuery();
+    // "Lagre": commits, and a host shows its record again.
     void Save();
     // The toolbar's commands.
     void NewPhoto();
@@ -221,6 +222,8 @@ private:
     // are, with their ids: "Slett Foto" takes the photograph from them too.
     QStringList OtherLinkedRecords(qint64 group, const QString& recordId) const;
     void RequireInit() const;
+    // Posts the pending edits and commits the session.
+    void Commit();
 
     std::shared_ptr<INaxDBServices> m_services;
     TNaxMetaData_Table* m_mediagruppeTable = nullptr;

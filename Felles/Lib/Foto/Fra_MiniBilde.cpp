@@ -1,6 +1,7 @@
 #include "Fra_MiniBilde.h"
 
 #include "F_MediumBildeViser.h"
+#include "MessageDlg.h"
 #include "NAX_Basis.h"
 #include "NAX_DBServices.h"
 #include "NAX_ImageLoader.h"
@@ -16,6 +17,7 @@
 
 #include <QDropEvent>
 #include <QLabel>
+#include <QSet>
 #include <QVBoxLayout>
 
 namespace {
@@ -171,6 +173,7 @@ void TfraMiniBilde::LinkMediagrupper(const QStringList& mediagruppeIds)
             throw Exception(QStringLiteral("Kortet har endringer som ikke er lagret. Lagre eller forkast dem før du "
                                            "kobler fotografier til kortet."));
     }
+    const QStringList linkedBefore = LinkedMediagrupper(mediagruppeIds, rowId);
     {
         const INaxWait wait = NaxWaitManager().CreateWait();
         try {
@@ -186,4 +189,31 @@ void TfraMiniBilde::LinkMediagrupper(const QStringList& mediagruppeIds)
         }
     }
     m_hostViewer->RefreshObject();
+    // Linking a photograph twice changes nothing: the user is told, rather than left to look
+    // for a change that never came.
+    if (linkedBefore.isEmpty())
+        return;
+    if (linkedBefore.size() < mediagruppeIds.size())
+        ShowMessage(QStringLiteral("%1 av de %2 fotografiene var allerede koblet til dette kortet; de andre er koblet nå.")
+                        .arg(linkedBefore.size())
+                        .arg(mediagruppeIds.size()));
+    else
+        ShowMessage(mediagruppeIds.size() == 1 ? QStringLiteral("Fotografiet er allerede koblet til dette kortet.")
+                                               : QStringLiteral("Fotografiene er allerede koblet til dette kortet."));
+}
+
+QStringList TfraMiniBilde::LinkedMediagrupper(const QStringList& mediagruppeIds, qint64 rowId) const
+{
+    const std::unique_ptr<TOracleDataSet> links = m_clone->OpenDataSet(
+        QStringLiteral("select mediagruppe_enhets_id from nax_felles.v_mediagruppe_eksterntobjekt "
+                       "where tabell_id_beskrivelse = :tabell and rad_id_beskrivelse = :rad"),
+        {{QStringLiteral("tabell"), m_table->GetTableID()}, {QStringLiteral("rad"), rowId}});
+    QSet<qint64> linked;
+    for (links->First(); !links->Eof(); links->Next())
+        linked << links->FieldByName(QStringLiteral("MEDIAGRUPPE_ENHETS_ID"))->AsInteger();
+    QStringList ids;
+    for (const QString& id : mediagruppeIds)
+        if (linked.contains(ZyStrToInt64(id)))
+            ids << id;
+    return ids;
 }

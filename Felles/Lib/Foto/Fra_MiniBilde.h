@@ -44,6 +44,8 @@ private:
     void ShowPlaceholder();
     // The media groups a drag carries, when it may be dropped here.
     QStringList DroppableIds(const QDropEvent& event) const;
+    // The ones of the media groups that the record has already.
+    QStringList LinkedMediagrupper(const QStringList& mediagruppeIds, qint64 rowId) const;
 
     QLabel* imgThumbnail;
     TOracleDataSet* dsetMediagruppeEnhet;

@@ -362,6 +362,8 @@ void TNaxPhotoDevelopDirectoryListener::takeIn(const QString& file, const QStrin
     };
     developed->OnRead = onRead;
     rawFile->OnRead = onRead;
+    // The take-in comes unasked: the user goes on typing where they were.
+    progress.SetTakesFocus(false);
     progress.SetCaption(QStringLiteral("Fremkalte bilder"));
     progress.SetMessage(QStringLiteral("Tar inn %1").arg(name));
     progress.SetMax(kProgressSteps);

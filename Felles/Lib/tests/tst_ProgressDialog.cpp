@@ -1,11 +1,16 @@
 #include "NAX_ProgressDialog.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -115,4 +120,42 @@ TEST_F(ProgressDialogTest, TheCancelButtonFitsItsCaptionAndStaysCentred)
     dialog.SetCancelEnabled(false);
     const QWidget* bar = dialog.Window()->findChild<QProgressBar*>();
     EXPECT_EQ(dialog.Window()->height(), bar->geometry().bottom() + 1 + 20) << "ends below the bar without Cancel";
+}
+
+// Work on another thread that the user did not start: the keys and clicks the user gives
+// another window meanwhile wait, and reach it in order once the progress window goes; that
+// window is then the active one again, with its focus.
+TEST(ProgressDialogWorkTest, AnotherWindowsInputWaitsForTheWindowToGoAndItIsActiveAgain)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* edit = new QLineEdit(&window);
+    auto* button = new QPushButton(QStringLiteral("Trykk"), &window);
+    layout->addWidget(edit);
+    layout->addWidget(button);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+    {
+        TNaxProgressDialog progress;
+        progress.SetTakesFocus(false);
+        progress.SetVisible(true);
+        QEventLoop loop;
+        QTimer::singleShot(0, [&] {
+            QTest::keyClicks(edit, QStringLiteral("ab"));
+            QTest::mouseClick(button, Qt::LeftButton);
+            QTest::keyClicks(edit, QStringLiteral("c"));
+            loop.quit();
+        });
+        progress.ExecOwnInputOnly(loop);
+        EXPECT_EQ(edit->text(), QString()) << "nothing reached the window while the progress window was up";
+        EXPECT_EQ(clicks, 0);
+    }
+    EXPECT_EQ(edit->text(), QStringLiteral("abc"));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_EQ(QApplication::focusWidget(), edit);
 }

@@ -1,5 +1,7 @@
 #include "MessageDlg.h"
 
+#include "NaxActiveWindowKeeper.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -49,7 +51,10 @@ TModalResult showRealDialog(const TMessageDlgRequest& request)
         if (request.buttons.testFlag(mapping.button))
             box.addButton(mapping.standard);
     }
-    box.exec();
+    {
+        const TNaxActiveWindowKeeper keeper;
+        box.exec();
+    }
     const auto clicked = box.standardButton(box.clickedButton());
     for (const auto& mapping : kButtons) {
         if (mapping.standard == clicked)

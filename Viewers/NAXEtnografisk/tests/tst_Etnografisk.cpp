@@ -19,6 +19,7 @@
 #include "NAX_GUIController.h"
 #include "NAX_MetaController.h"
 #include "NAX_ImageLoader.h"
+#include "NAX_CaptureOne.h"
 #include "NAX_PhotoUploader.h"
 #include "NaxViewerHost.h"
 #include "NAX_DBListDialogs.h"
@@ -57,6 +58,10 @@
 #include "Gui/MessageDlg.h"
 
 #include <QAction>
+#include <QBuffer>
+#include <QFileInfo>
+#include <QProgressBar>
+#include <QVBoxLayout>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -75,6 +80,9 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -162,6 +170,75 @@ public:
 
 private:
     QPointer<QWidget> m_viewer;
+};
+
+// A photo studio for the viewer's photographs page, in a folder of the test's own: its
+// settings, and photographs developed there, which the page takes in for the object shown.
+class Studio {
+public:
+    explicit Studio(TfraMediaGruppeEnhet_Enkel& page)
+    {
+        for (const char* name : {"raw", "fremkalt", "overfort"})
+            QDir(m_folder.path()).mkpath(QString::fromLatin1(name));
+        Write(TNaxCaptureOne::kIniFileName,
+              QStringLiteral("[Main]\nRawPath=%1\nDevelopPath=%2\nTransferredPath=%3\nRawExtension=CR2\n")
+                  .arg(Path("raw"), Path("fremkalt"), Path("overfort")));
+        Write(TNaxCaptureOne::kUploadScriptFileName,
+              QStringLiteral("<IMAGE type=\"Digital_Foto\" rec_process=\"1\" er_digital_master=\"1\" subpath=\"orig\">"
+                             "\r\n</IMAGE>"));
+        page.SetCaptureOne(std::make_shared<TNaxCaptureOne>(m_folder.path(), m_folder.path()));
+        // "Instillinger", accepted as it stands: the page takes in from this studio.
+        const TNaxDialogHook previous = SetNaxDialogHook([](QDialog& dialog) { dialog.accept(); });
+        page.EditSettings();
+        SetNaxDialogHook(previous);
+        EXPECT_TRUE(page.HasListener());
+    }
+    // A developed photograph and its raw file.
+    void Develop(const QString& name)
+    {
+        QImage picture(48, 32, QImage::Format_RGB32);
+        picture.fill(Qt::darkYellow);
+        QFile raw(QDir(Path("raw")).filePath(name + ".CR2"));
+        ASSERT_TRUE(raw.open(QIODevice::WriteOnly));
+        raw.write(QByteArray(3000, '\x5a'));
+        raw.close();
+        ASSERT_TRUE(picture.save(QDir(Path("fremkalt")).filePath(name + ".tif")));
+    }
+    // Waits until the photograph is taken in and the viewer has shown it.
+    bool TakenIn(const QString& name) const
+    {
+        return QTest::qWaitFor([&] { return QFileInfo::exists(QDir(Path("overfort")).filePath(name + ".tif")); }, 30000);
+    }
+    // Runs the action once, while a photograph comes in (its progress window is up); false
+    // when none came.
+    void WhileTakingIn(std::function<void()> action)
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, action] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (window->isVisible() && window->findChild<QProgressBar*>()) {
+                    m_timer.stop();
+                    ran = true;
+                    action();
+                    return;
+                }
+            }
+        });
+        m_timer.start();
+    }
+    bool ran = false;
+
+private:
+    QString Path(const char* name) const { return m_folder.filePath(QString::fromLatin1(name)); }
+    void Write(const QString& name, const QString& text)
+    {
+        QFile file(QDir(m_folder.path()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+    }
+
+    QTemporaryDir m_folder;
+    QTimer m_timer;
 };
 
 // The program's tree views and operations are installed, as it installs them at start.
@@ -1139,6 +1216,144 @@ TEST_F(EtnografiskTest, APhotographDroppedOnAChangedObjectOffersToSaveFirst)
     EXPECT_EQ(Stored("SELECT tilstandskommentar || ' ' || mediagruppe_enhets_id FROM nax_etno_gjenstand_o.gjenstand "
                      "WHERE gjenstandid = " + id),
               "ulagret " + group);
+}
+
+// A photograph taken in unasked while the user types in a window of their own, with the
+// explorer open beside it: that window keeps the activation and the focus, and what is typed
+// while the photograph comes in reaches it.
+TEST_F(EtnografiskTest, ATakeInLeavesTheFocusWhereTheUserTypes)
+{
+    const QString id = Stored("SELECT max(gjenstandid) FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid < 900000");
+    auto viewer = Viewer();
+    QMainWindow main;
+    auto* area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    QMdiSubWindow* explorer = area->addSubWindow(new QLineEdit);
+    explorer->setWindowTitle(QStringLiteral("Utforsker"));
+    auto* window = new Window(*viewer);
+    auto* layout = new QVBoxLayout(window);
+    auto* search = new QLineEdit(window);
+    layout->addWidget(search);
+    layout->addWidget(viewer.get());
+    QMdiSubWindow* revision = area->addSubWindow(window);
+    revision->setWindowTitle(QStringLiteral("Magasinrevisjon"));
+    main.resize(1280, 900);
+    main.show();
+    explorer->show();
+    revision->show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    area->setActiveSubWindow(revision);
+    viewer->ShowObject(id, nullptr);
+    Studio studio(*viewer->fraMediaGruppe);
+    search->setFocus();
+    QTest::keyClicks(search, QStringLiteral("Hansen"));
+
+    Messages messages(mrYes);
+    studio.WhileTakingIn([&] { QTest::keyClicks(search, QStringLiteral(" og Olsen")); });
+    studio.Develop(QStringLiteral("Fokus"));
+    ASSERT_TRUE(studio.TakenIn(QStringLiteral("Fokus")));
+    EXPECT_TRUE(studio.ran) << "typed while the photograph came in";
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&main));
+    EXPECT_EQ(area->activeSubWindow(), revision);
+    EXPECT_EQ(QApplication::focusWidget(), search);
+    EXPECT_EQ(search->text(), QStringLiteral("Hansen og Olsen"));
+}
+
+// A photograph arriving while a title is typed on the photographs page: one question, and
+// its "Lagre" stores the title.
+TEST_F(EtnografiskTest, APhotographArrivingWhileATitleIsTypedAsksOnceAndStoresIt)
+{
+    const QString id = Stored("SELECT max(gjenstandid) FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid < 900000 "
+                              "AND mediagruppe_enhets_id IS NOT NULL");
+    const QString group = Stored("SELECT mediagruppe_enhets_id FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid = " + id);
+    const QString title = "SELECT coalesce(tittel, '') FROM nax_felles.felles__mediagruppe_enhet WHERE mediagruppe_enhets_id = "
+        + group;
+    const QString before = Stored(title);
+    const auto restore = qScopeGuard([&] {
+        Connection(database().asSuperuser())
+            .execute("UPDATE nax_felles.felles__mediagruppe_enhet SET tittel = nullif('" + QString(before).replace("'", "''")
+                     + "', '') WHERE mediagruppe_enhets_id = " + group);
+    });
+    auto viewer = Viewer();
+    Window window(*viewer);
+    (new QVBoxLayout(&window))->addWidget(viewer.get());
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    viewer->ShowObject(id, nullptr);
+    TfraMediaGruppeEnhet_Enkel* page = viewer->fraMediaGruppe;
+    Studio studio(*page);
+    viewer->pcSider->setCurrentWidget(viewer->tsFotografier);
+    TNaxMediaGroupGrid* grid = page->grdMediagruppeEnheter;
+    auto* model = static_cast<TOracleDataSetModel*>(grid->model());
+    ASSERT_TRUE(page->Master()->Locate("MEDIAGRUPPE_ENHETS_ID", group.toLongLong()));
+    const QModelIndex cell = model->index(page->Master()->CurrentRow(), model->ColumnOf("TITTEL"));
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(cell));
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Fra studio"));
+
+    Messages messages(mrYes);
+    studio.Develop(QStringLiteral("Tittel"));
+    ASSERT_TRUE(studio.TakenIn(QStringLiteral("Tittel")));
+    EXPECT_EQ(messages.texts, QStringList {QStringLiteral("Objektet er endret. Vil du lagre endringer?")});
+    EXPECT_EQ(Stored(title), QStringLiteral("Fra studio"));
+}
+
+// The stamp in the head is the object's default photograph: the photographs page's "Lagre"
+// after "Sett Default Foto" or "Slett Foto" shows the one stored.
+TEST_F(EtnografiskTest, ThePhotographsPagesLagreRedrawsTheStamp)
+{
+    const QString id = QStringLiteral("900002");
+    const auto stamp = [](QColor colour) {
+        QImage image(24, 18, QImage::Format_RGB32);
+        image.fill(colour);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "png");
+        return Stored("INSERT INTO nax_felles.felles__mediagruppe_enhet (tittel, frimerkebilde) VALUES ('Frimerke', "
+                      "ROW(ROW(lo_from_bytea(0, '\\x" + QString::fromLatin1(bytes.toHex())
+                      + "'), NULL, NULL, NULL, NULL, 1), NULL, NULL, NULL, NULL, NULL, NULL, NULL)::ordsys.ordimage) "
+                        "RETURNING mediagruppe_enhets_id");
+    };
+    const QString green = stamp(Qt::darkGreen), red = stamp(Qt::red);
+    const auto cleanUp = qScopeGuard([&] {
+        Connection superuser(database().asSuperuser());
+        superuser.execute("DELETE FROM nax_felles.felles__mediagruppe_eobjekt WHERE tabell_id = 1 AND rad_id = " + id);
+        superuser.execute("UPDATE nax_etno_gjenstand_o.gjenstand SET mediagruppe_enhets_id = NULL WHERE gjenstandid = " + id);
+    });
+    for (const QString& group : {green, red})
+        Connection(database().asSuperuser()).execute("CALL media_file_utilities.add_mediagruppe_til_eobjekt(1, " + id + ", " + group + ")");
+    // What a viewer that reads the object anew shows.
+    const auto stored = [&] {
+        auto fresh = Viewer();
+        fresh->ShowObject(id, nullptr);
+        return fresh->fraMiniBilde->Thumbnail()->pixmap().toImage();
+    };
+    auto viewer = Viewer();
+    viewer->ShowObject(id, nullptr);
+    TfraMediaGruppeEnhet_Enkel* page = viewer->fraMediaGruppe;
+    const QImage greenStamp = viewer->fraMiniBilde->Thumbnail()->pixmap().toImage();
+    EXPECT_EQ(greenStamp, stored());
+
+    Messages messages(mrYes);
+    ASSERT_TRUE(page->Master()->Locate("MEDIAGRUPPE_ENHETS_ID", red.toLongLong()));
+    page->acSettDefault->trigger();
+    page->acLagre->trigger();
+    const QImage redStamp = viewer->fraMiniBilde->Thumbnail()->pixmap().toImage();
+    EXPECT_NE(redStamp, greenStamp);
+    EXPECT_EQ(redStamp, stored());
+
+    ASSERT_TRUE(page->Master()->Locate("MEDIAGRUPPE_ENHETS_ID", red.toLongLong()));
+    page->acSlettFoto->trigger();
+    page->acLagre->trigger();
+    EXPECT_NE(viewer->fraMiniBilde->Thumbnail()->pixmap().toImage(), redStamp);
+    EXPECT_EQ(viewer->fraMiniBilde->Thumbnail()->pixmap().toImage(), stored());
 }
 
 // The panel fills the viewer where it fits and scrolls only where it does not: below the

@@ -283,6 +283,7 @@ TEST_F(MediaGruppeEnhetTest, ToolbarCallsStayInTheSessionAndLagreCommits)
     frame->acLagre->trigger();
     EXPECT_EQ(Stored("SELECT tittel FROM nax_felles.felles__mediagruppe_enhet WHERE mediagruppe_enhets_id = " + secondGroup),
               QStringLiteral("Omdøpt"));
+    EXPECT_EQ(host->refreshes, 1) << "the host shows what was saved";
     NaxTest::Connection(database().asSuperuser())
         .execute("UPDATE nax_felles.felles__mediagruppe_enhet SET tittel = 'Andre foto' WHERE mediagruppe_enhets_id = " + secondGroup);
 }
@@ -662,6 +663,11 @@ TEST_F(MediaGruppeEnhetTest, TheGuestReadsOnlyAndTheServerRefusesTheCalls)
         taker.SetPhotoPackage(metaData->FindTableByName("FOTOARK", "NAX_ZORVAFOTOADM"), std::make_shared<TSheets>());
         taker.Init(guest, metaData->FindTableByID(kObjectTable), true, nullptr, host);
         EXPECT_FALSE(taker.HasListener());
+        // Nor is the guest offered the studio's program or its settings.
+        for (QAction* action : {taker.acFremkalling, taker.acInstillinger}) {
+            EXPECT_TRUE(action->isVisible()) << action->text().toStdString();
+            EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+        }
     }
     auto frame = Hosted(guest);
     frame->ShowMediaGroup(objectId);

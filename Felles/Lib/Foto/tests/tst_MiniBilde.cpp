@@ -220,6 +220,38 @@ TEST_F(MiniBildeTest, LinksCommitOnTheFramesOwnSessionAfterTheQuestion)
     EXPECT_EQ(host.refreshes, 1);
 }
 
+// A drop of photographs the record has already is told after the question, whatever else
+// the drop links.
+TEST_F(MiniBildeTest, PhotographsLinkedAlreadyAreToldAfterTheQuestion)
+{
+    TfraMiniBilde frame;
+    frame.Init(services, objectTable, &host);
+    const QString one = QStringLiteral("Er du sikker på at du ønsker å koble dette fotografiet til dette kortet?");
+    const QString two = QStringLiteral("Er du sikker på at du ønsker å koble de 2 fotografiene til dette kortet?");
+    const struct {
+        QStringList dropped;
+        QStringList told;
+        QString links;
+    } cases[] = {
+        {{QString::number(stamped)}, {one}, Ids({stamped})},
+        {{QString::number(stamped)}, {one, "Fotografiet er allerede koblet til dette kortet."}, Ids({stamped})},
+        {{QString::number(stamped), QString::number(bare)},
+         {two, "1 av de 2 fotografiene var allerede koblet til dette kortet; de andre er koblet nå."},
+         Ids({stamped, bare})},
+        {{QString::number(bare), QString::number(stamped)},
+         {two, "Fotografiene er allerede koblet til dette kortet."},
+         Ids({stamped, bare})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dropped.join(',').toStdString());
+        NaxTest::MessageRecorder messages;
+        messages.answers = {mrYes, mrOk};
+        frame.LinkMediagrupper(c.dropped);
+        EXPECT_EQ(messages.texts, c.told);
+        EXPECT_EQ(CommittedLinks(), c.links);
+    }
+}
+
 // The record's first link makes it the default photograph, a write of the record's row: with
 // the host's unsaved edit of that row the link would wait for the host's lock for ever (here
 // a lock timeout). The host settles its changes first; a drop never commits them itself.

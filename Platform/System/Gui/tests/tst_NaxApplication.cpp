@@ -5,6 +5,7 @@
 #include "NaxQtTranslations.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
 #include <QTest>
@@ -85,6 +86,29 @@ TEST(MessageDlgTest, ClickedButtonIsReturned)
     EXPECT_EQ(MessageDlg(QStringLiteral("Fortsette?"), TMsgDlgType::mtConfirmation,
                          TMsgDlgBtn::mbYes | TMsgDlgBtn::mbNo),
               mrNo);
+}
+
+// A question closed gives the activation back to the window the user worked in, with its
+// focus, not to another window of the program that stands beside it.
+TEST(MessageDlgTest, TheWindowTheUserWorkedInIsActiveAgainAfterTheQuestion)
+{
+    QLineEdit beside;
+    beside.show();
+    QWidget window;
+    auto* typed = new QLineEdit(&window);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    typed->setFocus();
+    QTimer::singleShot(0, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        box->button(QMessageBox::Yes)->click();
+    });
+    EXPECT_EQ(MessageDlg(QStringLiteral("Koble?"), TMsgDlgType::mtConfirmation, TMsgDlgBtn::mbYes | TMsgDlgBtn::mbNo),
+              mrYes);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_EQ(QApplication::focusWidget(), typed);
 }
 
 // Qt's standard buttons under the program's Norwegian questions read Norwegian, also for a
