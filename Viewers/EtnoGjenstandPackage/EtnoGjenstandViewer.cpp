@@ -746,16 +746,12 @@ void TEtnoGjenstand::EditObjectRowWithCondition()
         return;
     const qint64 objectId = Dset_gjenstand->FieldByName(QStringLiteral("gjenstandid"))->AsInteger();
     try {
-        Dset_gjenstand->Edit();
-    } catch (const Exception& error) {
-        if (error.message() == OracleText(TOracleTextRole::RecordLocked))
-            throw NaxObjektHoldtAvAnnen(*Dset_gjenstand->Session(), objectId);
-        if (error.message() == OracleText(TOracleTextRole::RecordChanged)
-            || error.message() == OracleText(TOracleTextRole::RecordDeleted))
+        NaxHoldObjekt(*Dset_gjenstand->Session(), objectId, [this] { Dset_gjenstand->Edit(); });
+    } catch (const ERecordRefused& refusal) {
+        if (refusal.Reason() != TOracleTextRole::RecordLocked)
             ReadAgainAfterAnotherUsersChange();
         throw;
     }
-    NaxMerkObjektHoldt(*Dset_gjenstand->Session(), objectId);
 }
 
 void TEtnoGjenstand::ReadAgainAfterAnotherUsersChange()

@@ -1143,7 +1143,7 @@ void TNAXEtnografisk::RequireUnchanged(TGruppe gruppe)
 {
     try {
         NaxKrevUendretObjekt(*m_gyldigrevitapakke->Session(), ObjectId(), NewestEvent(gruppe), m_newestEvents[gruppe]);
-    } catch (const ENaxEndretAvAnnenBruker&) {
+    } catch (const ERecordRefused&) {
         ReadAgainAfterAnotherUser();
         throw;
     }
