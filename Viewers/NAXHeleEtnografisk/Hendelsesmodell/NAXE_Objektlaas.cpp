@@ -1,6 +1,7 @@
 #include "NAXE_Objektlaas.h"
 
 #include "Nax_ObjectLockAction.h"
+#include "OracleDataSet.h"
 #include "OracleError.h"
 #include "OracleQuery.h"
 #include "OracleSession.h"
@@ -8,7 +9,7 @@
 
 namespace {
 
-const QString kSavepoint = QStringLiteral("NAX_HOLDT_OBJEKT");
+const QString kSavepoint = QStringLiteral("NAX_NY_VERSJON");
 
 // A select of the object's row "g", bound as :gjenstandid, run on the session.
 void Select(TOracleQuery& query, TOracleSession& session, const QString& columns, qint64 objectId)
@@ -21,8 +22,9 @@ void Select(TOracleQuery& query, TOracleSession& session, const QString& columns
     query.Execute();
 }
 
-// Holds the row, or raises the refusal.
-void Hold(TOracleSession& session, qint64 objectId)
+} // namespace
+
+void NaxHoldObjekt(TOracleSession& session, qint64 objectId)
 {
     // A block, not a query: what the routine locks and marks must stay in the transaction.
     TOracleQuery hold;
@@ -50,24 +52,22 @@ void Hold(TOracleSession& session, qint64 objectId)
     throw ERecordRefused(TOracleTextRole::RecordLocked, TNaxObjectLockAction::HeldByText(login));
 }
 
-} // namespace
-
-void NaxHoldObjekt(TOracleSession& session, qint64 objectId, const std::function<void()>& check)
+void NaxHoldObjektVedRedigering(TOracleDataSet& dataSet, std::function<qint64()> objectId)
 {
-    TOracleSavepointScope hold(session, kSavepoint);
-    Hold(session, objectId);
-    if (check)
-        check();
-    hold.Release();
+    dataSet.SetOnApplyRecord([objectId = std::move(objectId)](TOracleDataSet* edited, QChar action, bool&, QString&) {
+        if (action == u'L')
+            NaxHoldObjekt(*edited->Session(), objectId());
+    });
 }
 
 void NaxKrevUendretObjekt(TOracleSession& session, qint64 objectId, const QString& current, qint64 shown)
 {
-    NaxHoldObjekt(session, objectId, [&] {
-        // Read after the lock, so that what another user committed before it is seen.
-        TOracleQuery now;
-        Select(now, session, QStringLiteral("coalesce(%1, 0)").arg(current), objectId);
-        if (now.FieldAsInteger(0) != qMax<qint64>(shown, 0))
-            throw ERecordRefused(TOracleTextRole::RecordChanged);
-    });
+    TOracleSavepointScope check(session, kSavepoint);
+    NaxHoldObjekt(session, objectId);
+    // Read after the lock, so that what another user committed before it is seen.
+    TOracleQuery now;
+    Select(now, session, QStringLiteral("coalesce(%1, 0)").arg(current), objectId);
+    if (now.FieldAsInteger(0) != qMax<qint64>(shown, 0))
+        throw ERecordRefused(TOracleTextRole::RecordChanged);
+    check.Release();
 }
