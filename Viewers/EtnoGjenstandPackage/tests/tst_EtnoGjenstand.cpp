@@ -154,6 +154,30 @@ protected:
         return other;
     }
 
+    // "Ny" of a group (the religion) and of the condition, as the user clicks them.
+    static void GroupNy(TEtnoGjenstand& editor)
+    {
+        QAction* ny = editor.findChild<QAction*>(QStringLiteral("acNyReligionH"));
+        ASSERT_TRUE(ny && ny->isEnabled());
+        ny->trigger();
+    }
+    static void ConditionNy(TEtnoGjenstand& editor)
+    {
+        ASSERT_TRUE(editor.tb_tilstandInsert->isEnabled());
+        editor.tb_tilstandInsert->click();
+    }
+    // What the user is told when "Ny" here is refused: the group's action shows its refusal;
+    // the program's event loop shows the button's.
+    QString RefusalOf(const std::function<void(TEtnoGjenstand&)>& ny)
+    {
+        try {
+            ny(*viewer);
+            return messages.texts.join('\n');
+        } catch (const Exception& error) {
+            return error.message();
+        }
+    }
+
     // The viewer's actions as a moment later: the modified check asks the session again.
     void UpdateActions()
     {
@@ -569,23 +593,14 @@ TEST_F(EtnoGjenstandTest, NyRefusedWhileAnotherUserHoldsAnUnsavedVersionNamesTha
                              "where gjenstandid = " + object;
     const QString condition = "select coalesce(tilstandskommentar_hid::text, '-') from nax_etno_gjenstand_o.gjenstand "
                               "where gjenstandid = " + object;
-    const auto groupNy = [](TEtnoGjenstand& editor) {
-        QAction* ny = editor.findChild<QAction*>(QStringLiteral("acNyReligionH"));
-        ASSERT_TRUE(ny && ny->isEnabled());
-        ny->trigger();
-    };
-    const auto conditionNy = [](TEtnoGjenstand& editor) {
-        ASSERT_TRUE(editor.tb_tilstandInsert->isEnabled());
-        editor.tb_tilstandInsert->click();
-    };
     const struct {
         const char* name;
         std::function<void(TEtnoGjenstand&)> held;
         std::function<void(TEtnoGjenstand&)> refused;
     } cases[] = {
-        {"group after group", groupNy, groupNy},
-        {"condition after group", groupNy, conditionNy},
-        {"group after condition", conditionNy, groupNy},
+        {"group after group", GroupNy, GroupNy},
+        {"condition after group", GroupNy, ConditionNy},
+        {"group after condition", ConditionNy, GroupNy},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -598,15 +613,7 @@ TEST_F(EtnoGjenstandTest, NyRefusedWhileAnotherUserHoldsAnUnsavedVersionNamesTha
         ASSERT_NE(other.services->SelectString(religion, QString()) + other.services->SelectString(condition, QString()),
                   before);
 
-        // The group's action shows its refusal; the program's event loop shows the button's.
-        QString refusal;
-        try {
-            c.refused(*viewer);
-            refusal = messages.texts.join('\n');
-        } catch (const Exception& error) {
-            refusal = error.message();
-        }
-        EXPECT_EQ(refusal, QStringLiteral("Objektet er låst av NAXADMIN"));
+        EXPECT_EQ(RefusalOf(c.refused), QStringLiteral("Objektet er låst av NAXADMIN"));
         EXPECT_EQ(Value(religion) + Value(condition), before);
         EXPECT_FALSE(services->HasPendingChanges(viewer.get(), true)) << "the refusal holds nothing";
     }
@@ -629,19 +636,10 @@ TEST_F(EtnoGjenstandTest, NoOtherLoginHoldsBackNyOrIsNamedAsTheObjectsHolder)
             guest.execute("select " + routine + " from nax_etno_gjenstand_o.gjenstand g where g.gjenstandid = " + object);
         return guest.value("select pg_backend_pid()").toInt();
     };
-    const auto groupNy = [](TEtnoGjenstand& editor) {
-        QAction* ny = editor.findChild<QAction*>(QStringLiteral("acNyReligionH"));
-        ASSERT_TRUE(ny && ny->isEnabled());
-        ny->trigger();
-    };
-    const auto conditionNy = [](TEtnoGjenstand& editor) {
-        ASSERT_TRUE(editor.tb_tilstandInsert->isEnabled());
-        editor.tb_tilstandInsert->click();
-    };
     const struct {
         const char* name;
         std::function<void(TEtnoGjenstand&)> ny;
-    } cases[] = {{"group", groupNy}, {"condition", conditionNy}};
+    } cases[] = {{"group", GroupNy}, {"condition", ConditionNy}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         messages.texts.clear();
@@ -666,15 +664,8 @@ TEST_F(EtnoGjenstandTest, NoOtherLoginHoldsBackNyOrIsNamedAsTheObjectsHolder)
         Open(object);
         const OtherUser other = OtherUsersEditor(object, NaxTest::kAdministrator);
         const auto restore = qScopeGuard([&] { other.services->Rollback(); });
-        groupNy(*other.viewer);
-        QString refusal;
-        try {
-            c.ny(*viewer);
-            refusal = messages.texts.join('\n');
-        } catch (const Exception& error) {
-            refusal = error.message();
-        }
-        EXPECT_EQ(refusal, QStringLiteral("Objektet er låst av NAXADMIN"));
+        GroupNy(*other.viewer);
+        EXPECT_EQ(RefusalOf(c.ny), QStringLiteral("Objektet er låst av NAXADMIN"));
     }
 }
 
