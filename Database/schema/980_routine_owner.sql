@@ -37,6 +37,14 @@ GRANT EXECUTE ON FUNCTION nax_compat.pipe_part(text, integer), nax_compat.pipe_l
   nax_compat.is_own_pipe(text), nax_compat.remove_ended_pipes(), nax_compat.pipe_call(text, text, integer)
   TO nax_rutineeier;
 GRANT SELECT, UPDATE ON nax_compat.pipe_maker TO nax_rutineeier;
+-- The advisory locks, which no login takes: the pipes' locks, and the marks of held rows.
+GRANT EXECUTE ON FUNCTION pg_catalog.pg_advisory_lock(bigint), pg_catalog.pg_advisory_lock_shared(bigint),
+  pg_catalog.pg_try_advisory_xact_lock(bigint), pg_catalog.pg_try_advisory_xact_lock_shared(integer, integer)
+  TO nax_rutineeier;
+
+-- Rows held for an edit or a new version: an object's row is locked and marked. A lock
+-- takes the right to update a column of the row; the routine writes none.
+GRANT UPDATE (gjenstandid) ON nax_etno_gjenstand_o.gjenstand TO nax_rutineeier;
 
 -- The operators' messages.
 GRANT SELECT, INSERT ON nax_session_info.broadcast_messages TO nax_rutineeier;

@@ -118,6 +118,43 @@ TEST_F(SchemaTest, OnlyThePackagesSignalAlerts)
     }
 }
 
+// An object's row is marked as held only by a session that holds it, so that a user refused
+// is told who really does: no login takes an advisory lock of its own (whose keys are no
+// secret), the guest, who may not lock the row, gets no mark either, and a row locked under
+// a savepoint names its holder to the others until that session's transaction ends.
+TEST_F(SchemaTest, OnlyASessionThatHoldsAnObjectsRowIsNamedAsItsHolder)
+{
+    for (const QString& login : {kGuest, kCurator, kAdministrator}) {
+        Connection connection(database().as(login));
+        for (const QString& statement :
+             {QStringLiteral("SELECT pg_advisory_lock(1)"), QStringLiteral("SELECT pg_advisory_lock_shared(1, 2)"),
+              QStringLiteral("SELECT pg_try_advisory_lock(1, 2)"), QStringLiteral("SELECT pg_advisory_xact_lock_shared(1)")})
+            EXPECT_EQ(connection.query(statement).value(0), QStringLiteral("ERROR 42501"))
+                << login.toStdString() << ": " << statement.toStdString();
+    }
+
+    Connection superuser(database().asSuperuser());
+    const QString object = superuser.value(QStringLiteral("SELECT min(gjenstandid) FROM nax_etno_gjenstand_o.gjenstand"));
+    const QString row = QStringLiteral(" FROM nax_etno_gjenstand_o.gjenstand g WHERE g.gjenstandid = ") + object;
+    const QString hold = QStringLiteral("SELECT nax_felles.nax_hold_row(g.tableoid, g.gjenstandid)") + row;
+    const QString heldBy = QStringLiteral("SELECT nax_felles.nax_row_held_by(g.tableoid, g.gjenstandid, g.xmax)") + row;
+    Connection guest(database().as(kGuest));
+    EXPECT_EQ(guest.query(hold).value(0), QStringLiteral("ERROR 42501"));
+
+    Connection curator(database().as(kCurator));
+    Connection administrator(database().as(kAdministrator));
+    curator.query(QStringLiteral("BEGIN; SAVEPOINT s"));
+    EXPECT_EQ(curator.value(hold), QStringLiteral("t"));
+    EXPECT_EQ(curator.value(hold), QStringLiteral("t")) << "held already";
+    curator.query(QStringLiteral("RELEASE s"));
+    EXPECT_EQ(administrator.value(hold), QStringLiteral("f"));
+    EXPECT_EQ(administrator.value(heldBy), QStringLiteral("KURATOR"));
+    curator.query(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(administrator.value(heldBy), QString());
+    EXPECT_EQ(administrator.query(QStringLiteral("BEGIN; ") + hold).value(0), QStringLiteral("t"));
+    administrator.query(QStringLiteral("ROLLBACK"));
+}
+
 TEST_F(SchemaTest, EveryRoutineWithItsOwnersRightsSearchesTheTemporarySchemaLast)
 {
     // Without pg_temp named last, a login's temporary table or type of the same name is found

@@ -365,6 +365,9 @@ void TEtnoGjenstand::InitViewer()
     dset_tilstandsbeskr->SetOnApplyRecord(TViewerHandler::ApplyRecordEvent(m_tilstandsbeskr));
     dset_tilstandstid->SetOnApplyRecord(TViewerHandler::ApplyRecordEvent(m_tilstandsdato));
     dset_aktorTilstand->SetOnApplyRecord(TViewerHandler::ApplyRecordEvent(m_tilstandsaktor));
+    NaxHoldObjektVedRedigering(*Dset_gjenstand, [this] {
+        return Dset_gjenstand->FieldByName(QStringLiteral("gjenstandid"))->AsInteger();
+    });
     // The condition row is made by the event package; its insert only learns the row id.
     dset_AnnenBeskrHid->SetOnApplyRecord([this](TOracleDataSet* dataSet, QChar action, bool& applied, QString& newRowId) {
         if (action != u'I')
@@ -744,18 +747,13 @@ void TEtnoGjenstand::EditObjectRowWithCondition()
 {
     if (Editing(Dset_gjenstand) || !Dset_gjenstand->Active() || Dset_gjenstand->IsEmpty())
         return;
-    const qint64 objectId = Dset_gjenstand->FieldByName(QStringLiteral("gjenstandid"))->AsInteger();
     try {
         Dset_gjenstand->Edit();
-    } catch (const Exception& error) {
-        if (error.message() == OracleText(TOracleTextRole::RecordLocked))
-            throw NaxObjektHoldtAvAnnen(*Dset_gjenstand->Session(), objectId);
-        if (error.message() == OracleText(TOracleTextRole::RecordChanged)
-            || error.message() == OracleText(TOracleTextRole::RecordDeleted))
+    } catch (const ERecordRefused& refusal) {
+        if (refusal.Reason() != TOracleTextRole::RecordLocked)
             ReadAgainAfterAnotherUsersChange();
         throw;
     }
-    NaxMerkObjektHoldt(*Dset_gjenstand->Session(), objectId);
 }
 
 void TEtnoGjenstand::ReadAgainAfterAnotherUsersChange()

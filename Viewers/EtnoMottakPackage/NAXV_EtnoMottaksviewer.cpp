@@ -12,6 +12,7 @@
 #include "NAXE_LagreAlt.h"
 #include "NAXE_Laghendelser.h"
 #include "NAXE_Magasinsted.h"
+#include "NAXE_Objektlaas.h"
 #include "NAXE_Searchbox.h"
 #include "NAXE_Strekkode.h"
 #include "NAXE_ViewerHandler.h"
@@ -153,6 +154,9 @@ void TEtnoMottaksviewer::LagDatasett()
                                                  "from gjenstand\nwhere gjenstandid=:id"),
                                   QStringLiteral("id"));
     dset_gjenstand->SetSequenceField({QStringLiteral("OBJECT_SEQ"), QStringLiteral("GJENSTANDID"), amOnNewRecord});
+    NaxHoldObjektVedRedigering(*dset_gjenstand, [this] {
+        return dset_gjenstand->FieldByName(QStringLiteral("gjenstandid"))->AsInteger();
+    });
     const auto detalj = [&](const QString& name, const QString& sql) {
         return NyttDatasett(name, sql, gjenstandid, dset_gjenstand, gjenstandid);
     };

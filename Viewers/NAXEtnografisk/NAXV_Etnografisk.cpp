@@ -314,6 +314,7 @@ void TNAXEtnografisk::LagDatasett()
         dataSet->DeclareVariable(QStringLiteral("HID"), otInteger);
     for (TOracleDataSet* dataSet : {dset_oid, Dset_mnr, Dset_bruksted, Dset_folkegruppebruk})
         dataSet->DeclareVariable(QStringLiteral("ID"), otInteger);
+    NaxHoldObjektVedRedigering(*dset_tilstandskode, [this] { return ObjectId(); });
     dset_gjstandbeskr->DeclareVariable(QStringLiteral("GJENSTANDID"), otInteger);
     dset_aktorer->DeclareVariable(QStringLiteral("GJENSTANDID"), otInteger);
     dset_aktorer->DeclareVariable(QStringLiteral("HID"), otInteger);
@@ -1143,7 +1144,7 @@ void TNAXEtnografisk::RequireUnchanged(TGruppe gruppe)
 {
     try {
         NaxKrevUendretObjekt(*m_gyldigrevitapakke->Session(), ObjectId(), NewestEvent(gruppe), m_newestEvents[gruppe]);
-    } catch (const ENaxEndretAvAnnenBruker&) {
+    } catch (const ERecordRefused&) {
         ReadAgainAfterAnotherUser();
         throw;
     }

@@ -330,13 +330,12 @@ TEST_F(BackgroundJobsTest, AnotherLoginCanNeitherReadNorWriteAJobsPipe)
     EXPECT_EQ(listener.execute(QStringLiteral("CALL nax_compat.remove_pipe('%1')").arg(pipe)).error, QString());
 }
 
-// Pipes are made one at a time, in a turn that no login can take and keep: the guest, holding
-// the lock that any login may take, keeps no curator's job from starting.
+// Pipes are made one at a time, in a turn that no login can take and keep: the guest, trying
+// the advisory lock whose key any login knows, keeps no curator's job from starting.
 TEST_F(BackgroundJobsTest, NoLoginKeepsAJobFromStarting)
 {
     NaxTest::Connection guest(database().as(NaxTest::kGuest));
-    ASSERT_EQ(guest.execute("SELECT pg_advisory_lock(('x' || left(md5('nax_compat.pipe:'), 16))::bit(64)::bigint)").error,
-              QString());
+    guest.execute("SELECT pg_advisory_lock(('x' || left(md5('nax_compat.pipe:'), 16))::bit(64)::bigint)");
     ASSERT_EQ(guest.execute("BEGIN").error, QString());
     EXPECT_NE(guest.execute("SELECT FROM nax_compat.pipe_maker FOR UPDATE").error, QString());
     guest.execute("ROLLBACK");

@@ -228,7 +228,7 @@ void TOracleRowWriter::WriteRow(TOracleSession& session, TStatement& statement, 
     statement.sql += IdentityCondition(statement, old);
     // The row was there when read; another session has deleted it since.
     if (Run(session, statement) == 0)
-        throw Exception(OracleText(TOracleTextRole::RecordDeleted));
+        throw ERecordRefused(TOracleTextRole::RecordDeleted);
 }
 
 void TOracleRowWriter::Lock(TOracleSession& session, const std::vector<QVariant>& old)
@@ -246,13 +246,13 @@ void TOracleRowWriter::Lock(TOracleSession& session, const std::vector<QVariant>
         Run(session, statement, &rows);
     } catch (const EOracleError& error) {
         if (error.ErrorCode() == 54)
-            throw Exception(OracleText(TOracleTextRole::RecordLocked));
+            throw ERecordRefused(TOracleTextRole::RecordLocked);
         throw;
     }
     if (rows.RowCount() == 0)
-        throw Exception(OracleText(TOracleTextRole::RecordDeleted));
+        throw ERecordRefused(TOracleTextRole::RecordDeleted);
     for (size_t written = 0; written < target.columns.size(); ++written) {
         if (!SameValue(rows.Value(0, int(written)), old.at(size_t(target.columns[written]))))
-            throw Exception(OracleText(TOracleTextRole::RecordChanged));
+            throw ERecordRefused(TOracleTextRole::RecordChanged);
     }
 }

@@ -31,8 +31,8 @@ public:
     void Insert(TOracleSession& session, std::vector<QVariant>& values);
     void Update(TOracleSession& session, const std::vector<QVariant>& old, const std::vector<QVariant>& values);
     void Delete(TOracleSession& session, const std::vector<QVariant>& old);
-    // Locks the row (FOR UPDATE NOWAIT) and compares it with the old values; raises the
-    // pack's "locked", "changed" or "deleted by another user" message.
+    // Locks the row (FOR UPDATE NOWAIT) and compares it with the old values; raises
+    // ERecordRefused with the pack's "locked", "changed" or "deleted by another user".
     void Lock(TOracleSession& session, const std::vector<QVariant>& old);
 
     // The result columns that identify a row, and the table columns they are; resolved on

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -102,4 +103,15 @@ void SetOracleTextsForLocale(const QLocale& locale)
     TCurrentTexts& current = Current();
     std::lock_guard lock(current.mutex);
     current.texts = std::move(texts);
+}
+
+ERecordRefused::ERecordRefused(TOracleTextRole reason)
+    : ERecordRefused(reason, OracleText(reason))
+{
+}
+
+ERecordRefused::ERecordRefused(TOracleTextRole reason, QString message)
+    : Exception(std::move(message))
+    , m_reason(reason)
+{
 }

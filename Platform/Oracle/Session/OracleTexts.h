@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NaxException.h"
+
 #include <QLocale>
 #include <QString>
 
@@ -35,3 +37,17 @@ void SetOracleText(TOracleTextRole role, const QString& text);
 // Every role's text for a locale: bokmål or nynorsk for the two Norwegian languages, the
 // pack's own English texts for any other.
 void SetOracleTextsForLocale(const QLocale& locale);
+
+// A row that could not be locked or written because of another session: it holds the row
+// (RecordLocked), or has changed (RecordChanged) or deleted (RecordDeleted) it since it was
+// read. The message is the reason's text, or one that names who holds the row.
+class ERecordRefused : public Exception {
+public:
+    explicit ERecordRefused(TOracleTextRole reason);
+    ERecordRefused(TOracleTextRole reason, QString message);
+
+    TOracleTextRole Reason() const { return m_reason; }
+
+private:
+    TOracleTextRole m_reason;
+};

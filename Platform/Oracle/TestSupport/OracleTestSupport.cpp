@@ -19,6 +19,9 @@ CREATE TABLE oratest.t (id integer PRIMARY KEY, navn text, notat text);
 CREATE SEQUENCE oratest.s;
 GRANT ALL ON ALL TABLES IN SCHEMA oratest TO PUBLIC;
 GRANT ALL ON ALL SEQUENCES IN SCHEMA oratest TO PUBLIC;
+-- The layer's tests make a session wait on an advisory lock, which the schema keeps from
+-- the logins.
+GRANT EXECUTE ON FUNCTION pg_advisory_lock(bigint), pg_advisory_xact_lock(bigint) TO PUBLIC;
 CREATE PROCEDURE oratest.read_only() LANGUAGE plpgsql AS $$
 DECLARE n integer;
 BEGIN

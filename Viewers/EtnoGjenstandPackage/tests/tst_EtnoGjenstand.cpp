@@ -15,6 +15,7 @@
 #include "NaxCuratorConnection.h"
 #include "NaxCuratorModelTest.h"
 #include "NaxException.h"
+#include "NaxLockWatch.h"
 #include "NaxMessageRecorder.h"
 #include "NaxTestConnection.h"
 #include "OracleDataSet.h"
@@ -151,6 +152,30 @@ protected:
         other.viewer->SetBrowser(std::make_shared<TEtnoGjenstandTestBrowser>(other.services));
         other.viewer->ShowObject(objectId, nullptr);
         return other;
+    }
+
+    // "Ny" of a group (the religion) and of the condition, as the user clicks them.
+    static void GroupNy(TEtnoGjenstand& editor)
+    {
+        QAction* ny = editor.findChild<QAction*>(QStringLiteral("acNyReligionH"));
+        ASSERT_TRUE(ny && ny->isEnabled());
+        ny->trigger();
+    }
+    static void ConditionNy(TEtnoGjenstand& editor)
+    {
+        ASSERT_TRUE(editor.tb_tilstandInsert->isEnabled());
+        editor.tb_tilstandInsert->click();
+    }
+    // What the user is told when "Ny" here is refused: the group's action shows its refusal;
+    // the program's event loop shows the button's.
+    QString RefusalOf(const std::function<void(TEtnoGjenstand&)>& ny)
+    {
+        try {
+            ny(*viewer);
+            return messages.texts.join('\n');
+        } catch (const Exception& error) {
+            return error.message();
+        }
     }
 
     // The viewer's actions as a moment later: the modified check asks the session again.
@@ -568,23 +593,14 @@ TEST_F(EtnoGjenstandTest, NyRefusedWhileAnotherUserHoldsAnUnsavedVersionNamesTha
                              "where gjenstandid = " + object;
     const QString condition = "select coalesce(tilstandskommentar_hid::text, '-') from nax_etno_gjenstand_o.gjenstand "
                               "where gjenstandid = " + object;
-    const auto groupNy = [](TEtnoGjenstand& editor) {
-        QAction* ny = editor.findChild<QAction*>(QStringLiteral("acNyReligionH"));
-        ASSERT_TRUE(ny && ny->isEnabled());
-        ny->trigger();
-    };
-    const auto conditionNy = [](TEtnoGjenstand& editor) {
-        ASSERT_TRUE(editor.tb_tilstandInsert->isEnabled());
-        editor.tb_tilstandInsert->click();
-    };
     const struct {
         const char* name;
         std::function<void(TEtnoGjenstand&)> held;
         std::function<void(TEtnoGjenstand&)> refused;
     } cases[] = {
-        {"group after group", groupNy, groupNy},
-        {"condition after group", groupNy, conditionNy},
-        {"group after condition", conditionNy, groupNy},
+        {"group after group", GroupNy, GroupNy},
+        {"condition after group", GroupNy, ConditionNy},
+        {"group after condition", ConditionNy, GroupNy},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -597,17 +613,59 @@ TEST_F(EtnoGjenstandTest, NyRefusedWhileAnotherUserHoldsAnUnsavedVersionNamesTha
         ASSERT_NE(other.services->SelectString(religion, QString()) + other.services->SelectString(condition, QString()),
                   before);
 
-        // The group's action shows its refusal; the program's event loop shows the button's.
-        QString refusal;
-        try {
-            c.refused(*viewer);
-            refusal = messages.texts.join('\n');
-        } catch (const Exception& error) {
-            refusal = error.message();
-        }
-        EXPECT_EQ(refusal, QStringLiteral("Objektet er låst av NAXADMIN"));
+        EXPECT_EQ(RefusalOf(c.refused), QStringLiteral("Objektet er låst av NAXADMIN"));
         EXPECT_EQ(Value(religion) + Value(condition), before);
         EXPECT_FALSE(services->HasPendingChanges(viewer.get(), true)) << "the refusal holds nothing";
+    }
+}
+
+// What any login can do with the keys of an object's row (its table's oid and its id, which
+// are no secret) keeps nobody from "Ny", on a group or on the condition, and names nobody as
+// the object's holder: the guest's key held alone does not make "Ny" wait; with the key held
+// shared, or the row's mark asked for, the guest is not named in the refusal while another
+// user's session holds the object, and that user is.
+TEST_F(EtnoGjenstandTest, NoOtherLoginHoldsBackNyOrIsNamedAsTheObjectsHolder)
+{
+    const QString object = Committed("select min(gjenstandid) from gjenstand where religion_hid is null");
+    ASSERT_FALSE(object.isEmpty());
+    const QString versions = "select coalesce(religion_hid::text, '-') || coalesce(tilstandskommentar_hid::text, '-') "
+                             "from nax_etno_gjenstand_o.gjenstand where gjenstandid = " + object;
+    // The guest runs each of the routines on the object's keys and stays connected.
+    const auto guestTakes = [&](NaxTest::Connection& guest, const QStringList& routines) {
+        for (const QString& routine : routines)
+            guest.execute("select " + routine + " from nax_etno_gjenstand_o.gjenstand g where g.gjenstandid = " + object);
+        return guest.value("select pg_backend_pid()").toInt();
+    };
+    const struct {
+        const char* name;
+        std::function<void(TEtnoGjenstand&)> ny;
+    } cases[] = {{"group", GroupNy}, {"condition", ConditionNy}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.texts.clear();
+        {
+            NaxTest::Connection guest(database().as(NaxTest::kGuest));
+            const int backend = guestTakes(guest, {"pg_advisory_lock(g.tableoid::integer, g.gjenstandid::integer)"});
+            Open(object);
+            const QString before = Value(versions);
+            {
+                const NaxTest::LockWatch watch(database(), backend);
+                c.ny(*viewer);
+                EXPECT_FALSE(watch.Blocked()) << "the curator waited for the guest";
+            }
+            EXPECT_NE(Value(versions), before) << "a new version";
+            EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
+            services->Rollback();
+        }
+
+        NaxTest::Connection guest(database().as(NaxTest::kGuest));
+        guestTakes(guest, {"pg_advisory_lock_shared(g.tableoid::integer, g.gjenstandid::integer)",
+                           "nax_felles.nax_hold_row(g.tableoid, g.gjenstandid)"});
+        Open(object);
+        const OtherUser other = OtherUsersEditor(object, NaxTest::kAdministrator);
+        const auto restore = qScopeGuard([&] { other.services->Rollback(); });
+        GroupNy(*other.viewer);
+        EXPECT_EQ(RefusalOf(c.ny), QStringLiteral("Objektet er låst av NAXADMIN"));
     }
 }
 

@@ -48,6 +48,7 @@
 #include "NaxResultGrid.h"
 #include "NaxSearchDialogShown.h"
 #include "NaxSearchWindowTesting.h"
+#include "NaxLockWatch.h"
 #include "NaxTestWait.h"
 #include "NaxRaises.h"
 #include "OracleDataSet.h"
@@ -1869,6 +1870,58 @@ TEST_F(EtnografiskTest, ASecondUsersNewVersionOfTheSameObjectIsRefused)
         second->Rollback();
         EXPECT_EQ(Stored(pointer), saved);
     }
+}
+
+// What any login can do with the keys of an object's row (its table's oid and its id, which
+// are no secret) keeps nobody from a new revision, and names nobody as its holder: the
+// guest's key held alone, and a thousand more, do not make "Ny magasinrevisjon" wait; with
+// the key held shared, or the row's mark asked for, the guest is not named in the curator's
+// refusal while another user's session holds the object, and that user is.
+TEST_F(EtnografiskTest, NoOtherLoginHoldsBackANewRevisionOrIsNamedAsItsHolder)
+{
+    const QString id = Revised("0");
+    ASSERT_FALSE(id.isEmpty());
+    // The guest runs each of the routines on the keys of the objects from the id up to the
+    // second value, and stays connected.
+    const auto guestTakes = [&](Connection& guest, const QStringList& routines, int more) {
+        for (const QString& routine : routines)
+            guest.execute(QStringLiteral("SELECT count(%1) FROM nax_etno_gjenstand_o.gjenstand g "
+                                         "WHERE g.gjenstandid BETWEEN %2 AND %2 + %3")
+                              .arg(routine, id)
+                              .arg(more));
+        return guest.value(QStringLiteral("SELECT pg_backend_pid()")).toInt();
+    };
+    {
+        Connection guest(database().as(kGuest));
+        const int backend = guestTakes(guest, {QStringLiteral("pg_advisory_lock(g.tableoid::integer, g.gjenstandid::integer)")}, 1000);
+        auto viewer = Viewer();
+        viewer->ShowObject(id, nullptr);
+        const qint64 before = viewer->RevisionHID();
+        {
+            const LockWatch watch(database(), backend);
+            viewer->NewRevision();
+            EXPECT_FALSE(watch.Blocked()) << "the curator waited for the guest";
+        }
+        EXPECT_NE(viewer->RevisionHID(), before) << "a new revision";
+        viewer->Rollback();
+    }
+
+    Connection guest(database().as(kGuest));
+    guestTakes(guest, {QStringLiteral("pg_advisory_lock_shared(g.tableoid::integer, g.gjenstandid::integer)"),
+                       QStringLiteral("nax_felles.nax_hold_row(g.tableoid, g.gjenstandid)")},
+               0);
+    auto holder = Viewer(kAdministrator);
+    holder->ShowObject(id, nullptr);
+    holder->NewRevision();
+    auto viewer = Viewer();
+    viewer->ShowObject(id, nullptr);
+    try {
+        viewer->NewRevision();
+        ADD_FAILURE() << "two revisions at once";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Objektet er låst av NAXADMIN"));
+    }
+    holder->Rollback();
 }
 
 // Every search window of the revision view runs the rows' operations with its own viewer:

@@ -190,7 +190,7 @@ void TNaxEtnoHendelsesKontroller::RequireUnchanged(double hid)
     try {
         NaxKrevUendretObjekt(*GetLaghendelser()->Session(), qint64(ObjectID()), QStringLiteral("g.") + PointerColumn(),
                              qint64(hid));
-    } catch (const ENaxEndretAvAnnenBruker&) {
+    } catch (const ERecordRefused&) {
         if (m_kontrollere && m_kontrollere->ChangedByAnother)
             m_kontrollere->ChangedByAnother();
         throw;

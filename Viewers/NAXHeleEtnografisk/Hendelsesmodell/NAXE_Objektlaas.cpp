@@ -1,10 +1,10 @@
 #include "NAXE_Objektlaas.h"
 
 #include "Nax_ObjectLockAction.h"
+#include "OracleDataSet.h"
 #include "OracleError.h"
 #include "OracleQuery.h"
 #include "OracleSession.h"
-#include "OracleTexts.h"
 #include "OracleTransaction.h"
 
 namespace {
@@ -12,11 +12,11 @@ namespace {
 const QString kSavepoint = QStringLiteral("NAX_NY_VERSJON");
 
 // A select of the object's row "g", bound as :gjenstandid, run on the session.
-void Select(TOracleQuery& query, TOracleSession& session, const QString& columns, const QString& rest, qint64 objectId)
+void Select(TOracleQuery& query, TOracleSession& session, const QString& columns, qint64 objectId)
 {
     query.SetSession(&session);
-    query.SetSQL(QStringLiteral("select %1 from nax_etno_gjenstand_o.gjenstand g where g.gjenstandid = :gjenstandid %2")
-                     .arg(columns, rest));
+    query.SetSQL(QStringLiteral("select %1 from nax_etno_gjenstand_o.gjenstand g where g.gjenstandid = :gjenstandid")
+                     .arg(columns));
     query.DeclareVariable(QStringLiteral("gjenstandid"), otInteger);
     query.SetVariable(QStringLiteral("gjenstandid"), objectId);
     query.Execute();
@@ -24,40 +24,50 @@ void Select(TOracleQuery& query, TOracleSession& session, const QString& columns
 
 } // namespace
 
-void NaxMerkObjektHoldt(TOracleSession& session, qint64 objectId)
+void NaxHoldObjekt(TOracleSession& session, qint64 objectId)
 {
-    TOracleQuery mark;
-    Select(mark, session, QStringLiteral("nax_felles.nax_mark_row_held(g.tableoid, g.gjenstandid)"), QString(), objectId);
+    // A block, not a query: what the routine locks and marks must stay in the transaction.
+    TOracleQuery hold;
+    hold.SetSession(&session);
+    hold.SetSQL(QStringLiteral("begin select case when nax_felles.nax_hold_row(g.tableoid, g.gjenstandid) then 1 else 0 "
+                               "end into :held from nax_etno_gjenstand_o.gjenstand g where g.gjenstandid = :gjenstandid; "
+                               "end;"));
+    hold.DeclareVariable(QStringLiteral("held"), otInteger);
+    hold.DeclareVariable(QStringLiteral("gjenstandid"), otInteger);
+    hold.SetVariable(QStringLiteral("gjenstandid"), objectId);
+    try {
+        hold.Execute();
+    } catch (const EOracleError& error) {
+        if (error.ErrorCode() == 1403)
+            throw ERecordRefused(TOracleTextRole::RecordDeleted);
+        throw;
+    }
+    if (hold.GetVariable(QStringLiteral("held")).toInt() == 1)
+        return;
+    TOracleQuery holder;
+    Select(holder, session, QStringLiteral("nax_felles.nax_row_held_by(g.tableoid, g.gjenstandid, g.xmax)"), objectId);
+    const QString login = holder.Eof() ? QString() : holder.FieldAsString(0);
+    if (login.isEmpty())
+        throw ERecordRefused(TOracleTextRole::RecordLocked);
+    throw ERecordRefused(TOracleTextRole::RecordLocked, TNaxObjectLockAction::HeldByText(login));
 }
 
-ENaxEndretAvAnnenBruker NaxObjektHoldtAvAnnen(TOracleSession& session, qint64 objectId)
+void NaxHoldObjektVedRedigering(TOracleDataSet& dataSet, std::function<qint64()> objectId)
 {
-    TOracleQuery holder;
-    Select(holder, session, QStringLiteral("nax_felles.nax_row_held_by(g.tableoid, g.gjenstandid, g.xmax)"), QString(),
-           objectId);
-    const QString login = holder.Eof() ? QString() : holder.FieldAsString(0);
-    return ENaxEndretAvAnnenBruker(login.isEmpty() ? OracleText(TOracleTextRole::RecordLocked)
-                                                   : TNaxObjectLockAction::HeldByText(login));
+    dataSet.SetOnApplyRecord([objectId = std::move(objectId)](TOracleDataSet* edited, QChar action, bool&, QString&) {
+        if (action == u'L')
+            NaxHoldObjekt(*edited->Session(), objectId());
+    });
 }
 
 void NaxKrevUendretObjekt(TOracleSession& session, qint64 objectId, const QString& current, qint64 shown)
 {
     TOracleSavepointScope check(session, kSavepoint);
-    TOracleQuery lock;
-    try {
-        Select(lock, session, QStringLiteral("1"), QStringLiteral("for update nowait"), objectId);
-    } catch (const EOracleError& error) {
-        if (error.ErrorCode() != 54)
-            throw;
-        throw NaxObjektHoldtAvAnnen(session, objectId);
-    }
-    if (lock.Eof())
-        throw ENaxEndretAvAnnenBruker(OracleText(TOracleTextRole::RecordDeleted));
-    NaxMerkObjektHoldt(session, objectId);
+    NaxHoldObjekt(session, objectId);
     // Read after the lock, so that what another user committed before it is seen.
     TOracleQuery now;
-    Select(now, session, QStringLiteral("coalesce(%1, 0)").arg(current), QString(), objectId);
+    Select(now, session, QStringLiteral("coalesce(%1, 0)").arg(current), objectId);
     if (now.FieldAsInteger(0) != qMax<qint64>(shown, 0))
-        throw ENaxEndretAvAnnenBruker(OracleText(TOracleTextRole::RecordChanged));
+        throw ERecordRefused(TOracleTextRole::RecordChanged);
     check.Release();
 }
