@@ -241,9 +241,9 @@ TEST_F(PhotoDevelopListenerTest, A16BitGreyTiffAndAJpegWithItsExifDataCutShortAr
 // the date is read beside the window, from the picture's first segments only.
 TEST_F(PhotoDevelopListenerTest, TheWindowAnswersWhileALongFileIsTakenIn)
 {
-    // Fill bytes, which a JPEG may hold before any marker, a megabyte of them.
+    // Fill bytes, which a JPEG may hold before any marker, four megabytes of them.
     QByteArray filled = JpegPicture(ExifData(false, "2020:01:02 03:04:05", {}));
-    filled.insert(2, QByteArray(1 << 20, '\xFF'));
+    filled.insert(2, QByteArray(4 << 20, '\xFF'));
     Develop(QStringLiteral("Fyll.jpg"), QStringLiteral("Fyll.CR2"), filled);
     QElapsedTimer clock;
     qint64 lastTick = 0;
