@@ -136,7 +136,7 @@ QDateTime JpegDate(const QByteArray& head)
         const qsizetype data = position + 4;
         if (kind == 0xE1 && head.mid(data, kExifHeader.size()) == kExifHeader) {
             const qsizetype tiff = data + kExifHeader.size();
-            QByteArray segment = head.mid(tiff, position + 2 + length - tiff);
+            QByteArray segment = head.mid(tiff, std::max<qsizetype>(0, position + 2 + length - tiff));
             QBuffer exif(&segment);
             exif.open(QIODevice::ReadOnly);
             if (const QDateTime date = TTiffStructure(exif, 0).Date(); date.isValid())
