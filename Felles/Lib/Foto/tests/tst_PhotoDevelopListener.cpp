@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <gmock/gmock.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -376,8 +377,8 @@ TEST_F(PhotoDevelopListenerTest, WhileAnotherClientTakesInFromTheFolderItsFilesA
 }
 
 // The lock lies where only the user writes, and what lies at its name never stops the take-in
-// without a word: a plain file locks nothing; a link, to a file or to nothing, or a folder is
-// named as the reason the pass ends.
+// without a word: a plain file locks nothing; a link, to a file or to nothing, a folder or a
+// pipe is named as the reason the pass ends.
 TEST_F(PhotoDevelopListenerTest, WhatLiesAtTheLockNameNeverStopsTheTakeInSilently)
 {
     const QString lock = TNaxPhotoDevelopDirectoryListener::PassLockPath(folders.develop);
@@ -405,6 +406,8 @@ TEST_F(PhotoDevelopListenerTest, WhatLiesAtTheLockNameNeverStopsTheTakeInSilentl
          },
          false},
         {"a folder", [&] { ASSERT_TRUE(QDir().mkdir(lock)); }, false},
+        // Opened as a file, a pipe would wait for a writer for ever.
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(lock).constData(), 0600), 0); }, false},
     };
     int number = 0;
     for (const auto& c : cases) {
