@@ -124,7 +124,7 @@ CREATE FUNCTION ordsys.pillow(data bytea, command text, OUT picture bytea, OUT h
                               OUT contentlength integer, OUT fileformat text, OUT mimetype text, OUT refusal_code integer,
                               OUT refusal text)
 LANGUAGE plpython3u IMMUTABLE AS $$
-import io, re
+import io, re, sys
 from PIL import Image
 formats = ("JPEG", "PNG", "TIFF", "BMP")
 limits = plpy.execute("SELECT ordsys.pixel_limit() AS pixels, ordsys.memory_limit() AS bytes")[0]
@@ -153,20 +153,63 @@ if command is not None:
             fmt = f.group(1).upper()
         else:
             return refused(20450, "Ukjent bildeoperasjon: " + p)
-try:
-    im = Image.open(io.BytesIO(data), formats=formats)
-except Image.DecompressionBombError:
-    return refused(20452, "Bildet er for stort: mer enn %d punkter" % (2 * limits["pixels"]))
-except Exception:
+def opened(data):
+    # The picture, or the refusal of a declared size too large; (None, None) when it does not open.
+    try:
+        return Image.open(io.BytesIO(data), formats=formats), None
+    except Image.DecompressionBombError:
+        return None, refused(20452, "Bildet er for stort: mer enn %d punkter" % (2 * limits["pixels"]))
+    except Exception:
+        return None, None
+
+def without_exif(data):
+    # A JPEG without its EXIF segments: Pillow reads them while it opens the picture, and
+    # fails on data a camera or a program cut short, though the picture itself is whole.
+    out = bytearray(data[:2])
+    at = 2
+    while at + 4 <= len(data) and data[at] == 0xFF:
+        kind = data[at + 1]
+        if kind == 0xFF:
+            out.append(0xFF)
+            at += 1
+            continue
+        if kind in (0xDA, 0xD9):
+            break
+        end = at + 2 if kind == 0x01 or 0xD0 <= kind <= 0xD8 else at + 2 + int.from_bytes(data[at + 2:at + 4], "big")
+        if not (kind == 0xE1 and data[at + 4:at + 10] == b"Exif\0\0"):
+            out += data[at:end]
+        at = end
+    return bytes(out + data[at:])
+
+im, refusal = opened(data)
+if im is None and refusal is None and data[:3] == b"\xff\xd8\xff":
+    im, refusal = opened(without_exif(data))
+if refusal:
+    return refusal
+if im is None:
+    # A picture of a kept format that does not open is damaged; anything else is unknown.
+    if any(Image.OPEN[f][1] is None or Image.OPEN[f][1](data[:16]) for f in formats if f in Image.OPEN):
+        return refused(20453, "Bildet er skadet og kan ikke leses")
     return refused(20451, "Ukjent bildeformat")
 pixels = im.size[0] * im.size[1]
 if pixels > limits["pixels"] or pixels * bytes_per_pixel(im.mode) > limits["bytes"]:
     return refused(20452, "Bildet er for stort: %dx%d punkter" % im.size)
 if command is None:
     return (None, im.size[1], im.size[0], len(data), im.format, Image.MIME.get(im.format), None, None)
+def grey8(im):
+    # 16-bit grey as 8-bit grey, the top byte of each value: Pillow neither resizes it nor
+    # converts it to anything but values cut off at 255. A 16-bit PNG opens as 32-bit
+    # integers that hold the 16-bit values.
+    if im.mode == "I":
+        return im.point([v >> 8 for v in range(65536)], "L")
+    big = im.mode.endswith("B") or (im.mode.endswith("N") and sys.byteorder == "big")
+    return Image.frombytes("L", im.size, im.tobytes(), "raw", "L;16B" if big else "L;16")
+
 try:
     fmt = fmt or im.format
     im.load()
+    if im.mode == "I" or im.mode.startswith("I;16"):
+        im = grey8(im)
     if fit:
         im.thumbnail(fit, Image.LANCZOS)
     if fmt == "JPEG" and im.mode not in ("RGB", "L"):

@@ -13,7 +13,6 @@
 #include "NAX_SearchDialog.h"
 #include "NaxException.h"
 #include "OracleDataSet.h"
-#include "OracleError.h"
 #include "ZyFiles.h"
 
 #include <QAction>
@@ -36,7 +35,6 @@
 
 namespace {
 
-constexpr int kInsufficientPrivileges = 1031;
 const QString kSetupFilter = QStringLiteral("Bildeopplastingsdata (*.NAX_Settings)");
 const QString kRoles =
     QStringLiteral("select personrolle_id, navn from nax_felles.personrolle  where er_prosess_relatert='1'");
@@ -98,13 +96,6 @@ void CheckSinglePage(const QString& fileName)
     if (pages > 1)
         throw EEnkeltBildeProblem(
             QStringLiteral("Bildet inneholder multiple (%1) tif-sider. Dette støttes ikke av systemet.").arg(pages));
-}
-
-// A refusal of the user's rights: no file of the batch would fare better.
-bool RefusesEveryFile(const Exception& problem)
-{
-    const auto* error = dynamic_cast<const EOracleError*>(&problem);
-    return error && error->ErrorCode() == kInsufficientPrivileges;
 }
 
 // A caption over the files, one a line.
@@ -484,9 +475,10 @@ void TfrmBildeInnlegging::LeggInnBilder()
                              "opprette nye kort) der det er overenstemmelse med filnavnet?"));
     int newRecords = 0;
     int existingRecords = 0;
+    const QStringList files = listedFiles();
     QStringList stored;
-    QStringList failed;
-    for (const QString& line : listedFiles()) {
+    for (qsizetype at = 0; at < files.size(); ++at) {
+        const QString& line = files[at];
         const auto file = std::make_shared<TNAXFilename>(line);
         try {
             CheckSinglePage(line);
@@ -503,30 +495,27 @@ void TfrmBildeInnlegging::LeggInnBilder()
                 ++newRecords;
             }
             stored << line;
+        } catch (const EEnkeltBildeProblem& problem) {
+            ShowMessage(QStringLiteral("Problem med å laste opp filen: ") + line + QStringLiteral("\r\n")
+                        + QStringLiteral("Denne hoppes over.") + QStringLiteral("\r\n\r\n") + problem.message());
         } catch (const EAbort&) {
             throw;
         } catch (const Exception& problem) {
-            // The uploader has undone the file's work. What would refuse every file alike
-            // ends the batch instead.
-            if (RefusesEveryFile(problem) || !m_services->CheckConnection())
-                throw;
-            failed << line;
-            ShowMessage(QStringLiteral("Problem med å laste opp filen: ") + line + QStringLiteral("\r\n")
-                        + QStringLiteral("Denne hoppes over.") + QStringLiteral("\r\n\r\n") + problem.message());
+            // Any other failure ends the batch; the files uploaded before it are committed, one
+            // by one, and the window stays open: the user is told which they are, also when
+            // the connection is gone and cannot say.
+            QString text = QStringLiteral("Problem med å laste opp filen: ") + line + QStringLiteral("\r\n\r\n")
+                + problem.message() + QStringLiteral("\r\n\r\n") + FileList(QStringLiteral("Lagret:"), stored);
+            if (const QStringList untried = files.mid(at + 1); !untried.isEmpty())
+                text += QStringLiteral("\r\n\r\n") + FileList(QStringLiteral("Ikke forsøkt:"), untried);
+            throw Exception(text);
         }
     }
-    QStringList summary;
     if (m_fixedRowId.isEmpty())
-        summary << QStringLiteral("Antall nye kort opprettet: %1\r\nAntall bilder lastet inn på allerede eksisterende "
-                                  "kort: %2")
-                       .arg(newRecords)
-                       .arg(existingRecords);
-    if (!failed.isEmpty()) {
-        summary << FileList(QStringLiteral("Lagret:"), stored);
-        summary << FileList(QStringLiteral("Ikke lagret:"), failed);
-    }
-    if (!summary.isEmpty())
-        ShowMessage(summary.join(QStringLiteral("\r\n\r\n")));
+        ShowMessage(QStringLiteral("Antall nye kort opprettet: %1\r\nAntall bilder lastet inn på allerede eksisterende "
+                                   "kort: %2")
+                        .arg(newRecords)
+                        .arg(existingRecords));
     accept();
 }
 

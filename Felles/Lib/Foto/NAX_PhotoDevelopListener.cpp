@@ -21,13 +21,20 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QLockFile>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <exception>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -159,6 +166,56 @@ void RunOffTheGuiThread(TOracleSession& session, TNaxProgressDialog& progress, s
         std::rethrow_exception(worker.failure);
 }
 
+// The lock of the passes over one develop folder: a file of the user's own runtime folder,
+// which no other account may write in, locked with flock, so that the lock goes with its
+// holder however that ends and a file left there locks nothing. Only a plain file of the
+// user's is taken for it: the name is opened without following a link.
+class TFolderPassLock {
+public:
+    explicit TFolderPassLock(const QString& path)
+    {
+        if (path.isEmpty()) {
+            m_refusal = QStringLiteral("brukeren har ingen egen mappe for låsfilen (XDG_RUNTIME_DIR)");
+            return;
+        }
+        // Not blocking: a pipe at the name would otherwise hold the open.
+        m_handle = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK,
+                          0600);
+        struct stat status {};
+        if (m_handle < 0 || ::fstat(m_handle, &status) != 0) {
+            const int error = errno;
+            m_refusal = QStringLiteral("låsfilen %1 kan ikke åpnes (%2)").arg(path, QString::fromLocal8Bit(std::strerror(error)));
+            return;
+        }
+        if (!S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) {
+            m_refusal = QStringLiteral("låsfilen %1 er ikke en vanlig fil som tilhører brukeren").arg(path);
+            return;
+        }
+        if (::flock(m_handle, LOCK_EX | LOCK_NB) == 0) {
+            m_held = true;
+            return;
+        }
+        if (const int error = errno; error != EWOULDBLOCK)
+            m_refusal = QStringLiteral("låsfilen %1 kan ikke låses (%2)").arg(path, QString::fromLocal8Bit(std::strerror(error)));
+    }
+    ~TFolderPassLock()
+    {
+        if (m_handle >= 0)
+            ::close(m_handle);
+    }
+    TFolderPassLock(const TFolderPassLock&) = delete;
+    TFolderPassLock& operator=(const TFolderPassLock&) = delete;
+
+    bool Held() const { return m_held; }
+    // Why the lock cannot be had at all; empty when it is held, or held by another.
+    const QString& Refusal() const { return m_refusal; }
+
+private:
+    int m_handle = -1;
+    bool m_held = false;
+    QString m_refusal;
+};
+
 } // namespace
 
 TNaxPhotoDevelopDirectoryListener::TNaxPhotoDevelopDirectoryListener(
@@ -233,17 +290,21 @@ QStringList TNaxPhotoDevelopDirectoryListener::developedFiles()
 {
     QStringList files;
     QSet<QString> skipped;
+    // Each other file said once while it lies there, all that came at once in one message.
+    QStringList newlySkipped;
     for (const QFileInfo& entry : QDir(m_folders.develop).entryInfoList(kPlainFiles, QDir::Name)) {
         const QString suffix = entry.suffix().toLower();
-        if (kPictureSuffixes.contains(suffix))
+        if (kPictureSuffixes.contains(suffix)) {
             files << entry.absoluteFilePath();
-        else if (!kOwnSuffixes.contains(suffix) && suffix != kBeingWrittenSuffix)
+        } else if (!kOwnSuffixes.contains(suffix) && suffix != kBeingWrittenSuffix) {
             skipped << entry.fileName();
+            if (!m_skipped.contains(entry.fileName()))
+                newlySkipped << entry.fileName();
+        }
     }
-    // Each said once while it lies there.
-    for (const QString& name : skipped)
-        if (!m_skipped.contains(name))
-            Report(QStringLiteral("%1 er hoppet over: bare bilder i JPEG, PNG, TIFF og BMP tas inn").arg(name));
+    if (!newlySkipped.isEmpty())
+        Report(QStringLiteral("%1 er hoppet over: bare bilder i JPEG, PNG, TIFF og BMP tas inn")
+                   .arg(newlySkipped.join(QStringLiteral(", "))));
     m_skipped = skipped;
     return files;
 }
@@ -260,24 +321,37 @@ QString TNaxPhotoDevelopDirectoryListener::findRawFile(const QString& developed)
 
 QString TNaxPhotoDevelopDirectoryListener::PassLockPath(const QString& developFolder)
 {
-    const QByteArray folder = QFileInfo(developFolder).absoluteFilePath().toUtf8();
-    return QDir::temp().filePath(QStringLiteral("nax-fremkalling-%1.lock")
-                                     .arg(QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha1)
-                                                                  .toHex()
-                                                                  .left(16))));
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtime.isEmpty())
+        return {};
+    const QFileInfo info(developFolder);
+    const QByteArray folder = (info.exists() ? info.canonicalFilePath() : info.absoluteFilePath()).toUtf8();
+    return QDir(runtime).filePath(QStringLiteral("nax-fremkalling-%1.lock")
+                                      .arg(QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha1)
+                                                                   .toHex()
+                                                                   .left(16))));
 }
 
 void TNaxPhotoDevelopDirectoryListener::ProcessDevelopDirectory(const QString& recordId)
 {
     NAX_ASSERT(m_photoCardTable && !m_processing);
-    QLockFile folderLock(PassLockPath(m_folders.develop));
-    // Only a holder that is gone leaves a stale lock: a long upload keeps it as long as it takes.
-    folderLock.setStaleLockTime(0);
-    if (!folderLock.tryLock(0))
+    const TFolderPassLock folderLock(PassLockPath(m_folders.develop));
+    if (!folderLock.Refusal().isEmpty())
+        throw Exception(QStringLiteral("Bilder tas ikke inn fra %1: %2").arg(m_folders.develop, folderLock.Refusal()));
+    if (!folderLock.Held()) {
+        Report(QStringLiteral("Bildene i %1 tas inn av et annet vindu eller program på maskinen og overlates til det")
+                   .arg(m_folders.develop));
         return;
+    }
     m_processing = true;
     const auto passEnded = qScopeGuard([this] { m_processing = false; });
     renameLeftoversBack();
+    // The status line holds one message: each refusal names all of the pass's refused files.
+    QStringList refused;
+    const auto refuse = [&](const QString& sentence) {
+        refused << sentence;
+        Report(refused.join(QStringLiteral("; ")));
+    };
     QStringList files = developedFiles();
     int triesLeft = kTriesPerPass;
     while (!files.isEmpty()) {
@@ -293,7 +367,7 @@ void TNaxPhotoDevelopDirectoryListener::ProcessDevelopDirectory(const QString& r
         if (!renameWhenStill(file, temporary, triesLeft))
             continue;
         if (const QString reason = Unreadable(temporary); !reason.isEmpty()) {
-            setAside(temporary, name, reason);
+            refuse(setAside(temporary, name, reason));
             continue;
         }
         try {
@@ -303,7 +377,7 @@ void TNaxPhotoDevelopDirectoryListener::ProcessDevelopDirectory(const QString& r
                 QFile::rename(temporary, file);
                 throw;
             }
-            setAside(temporary, name, error.Message());
+            refuse(setAside(temporary, name, error.Message()));
             continue;
         } catch (...) {
             QFile::rename(temporary, file);
@@ -374,11 +448,14 @@ void TNaxPhotoDevelopDirectoryListener::takeIn(const QString& file, const QStrin
         cancelled = true;
         m_session->BreakExecution();
     });
-    const QString script = NaxProcessScriptWithRecordingDate(m_processScript, NaxRecordingDate(temporary));
     const INaxWait wait = NaxWaitManager().CreateWait();
     progress.SetVisible(true);
     try {
-        RunOffTheGuiThread(*m_session, progress, [&] { store(file, *developed, *rawFile, recordId, script); });
+        // Even the date is read beside the window: the file is the user's, of any size.
+        RunOffTheGuiThread(*m_session, progress, [&] {
+            store(file, *developed, *rawFile, recordId,
+                  NaxProcessScriptWithRecordingDate(m_processScript, NaxRecordingDate(temporary)));
+        });
     } catch (...) {
         m_services->Rollback();
         if (cancelled)
@@ -412,15 +489,14 @@ QString TNaxPhotoDevelopDirectoryListener::RefusedFolder() const
     return QFileInfo(QDir::cleanPath(m_folders.transferred)).dir().filePath(kRefusedFolderName);
 }
 
-void TNaxPhotoDevelopDirectoryListener::setAside(const QString& temporary, const QString& name, const QString& reason)
+QString TNaxPhotoDevelopDirectoryListener::setAside(const QString& temporary, const QString& name, const QString& reason)
 {
     const QString folder = RefusedFolder();
     const QString target = QDir().mkpath(folder) ? MoveKeepingBoth(temporary, folder, name) : QString();
     if (target.isEmpty()) {
         // Out of every pass's way all the same, beside its own name.
         QFile::rename(temporary, QDir(m_folders.develop).filePath(name + kRefusedSuffix));
-        Report(QStringLiteral("%1 ble avvist (%2) og kunne ikke flyttes til %3").arg(name, reason, folder));
-        return;
+        return QStringLiteral("%1 ble avvist (%2) og kunne ikke flyttes til %3").arg(name, reason, folder);
     }
-    Report(QStringLiteral("%1 ble avvist (%2) og er flyttet til %3").arg(name, reason, target));
+    return QStringLiteral("%1 ble avvist (%2) og er flyttet til %3").arg(name, reason, target);
 }

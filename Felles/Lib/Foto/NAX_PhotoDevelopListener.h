@@ -39,9 +39,10 @@ struct TNaxDevelopFolders {
 // The work runs on a session of its own, cloned from the services given, so that the host's
 // unsaved edits are never committed with it. A file under way is renamed "<name>.naxtmp",
 // which no pass reads. A file that is no picture the server takes (empty, not a picture, too
-// large, damaged) is moved to the refused folder and named on the main window's status line,
-// and the pass goes on; any other failure rolls the file's work back, renames it back, is
-// told on the status line and ends the pass, and the file waits for the next change.
+// large, damaged) is moved to the refused folder and named on the main window's status line
+// with every other file the pass refused, and the pass goes on; any other failure rolls the
+// file's work back, renames it back, is told on the status line and ends the pass, and the
+// file waits for the next change.
 class TNaxPhotoDevelopDirectoryListener : public INaxPhotoDevelopDirectoryListener {
 public:
     static constexpr int kTriesPerPass = 20;
@@ -58,9 +59,12 @@ public:
     ~TNaxPhotoDevelopDirectoryListener() override;
 
     // One pass over the develop folder for the shown record; raises what ends the pass. A
-    // pass holds the folder's lock file: while another page or program on this machine takes
-    // files in from the same folder, they are left to it, files under way included.
+    // pass holds the folder's lock: while another page or program of the user takes files in
+    // from the same folder, they are left to it, files under way included, and the status
+    // line says so. A lock that cannot be had at all (no private runtime folder, or something
+    // other than a plain file of the user's at its name) ends the pass with the reason.
     void ProcessDevelopDirectory(const QString& recordId);
+    // The lock's file in the user's private runtime folder; empty when the user has none.
     static QString PassLockPath(const QString& developFolder);
 
     // Waits between the looks at a file that must be still before it is renamed; runs the
@@ -85,8 +89,9 @@ private:
     // The develop folder's pictures; the other files are named on the status line.
     QStringList developedFiles();
     QString RefusedFolder() const;
-    // Moves a refused file from its temporary name into the refused folder and says so.
-    void setAside(const QString& temporary, const QString& name, const QString& reason);
+    // Moves a refused file from its temporary name into the refused folder; returns the sentence
+    // that says so.
+    QString setAside(const QString& temporary, const QString& name, const QString& reason);
     void renameLeftoversBack() const;
     QString findRawFile(const QString& developed) const;
 

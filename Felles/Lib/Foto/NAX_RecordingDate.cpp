@@ -1,5 +1,6 @@
 #include "NAX_RecordingDate.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -19,6 +20,9 @@ constexpr int kEntrySize = 12;
 // More entries than any directory holds: the rest of a damaged file is not read.
 constexpr quint16 kMostEntries = 1024;
 const QByteArray kExifHeader("Exif\0\0", 6);
+// How much of a JPEG's start is read for its EXIF segment: room for several segments of the
+// largest size before it, whatever the file holds after them.
+constexpr qint64 kJpegHead = 256 * 1024;
 
 QByteArray ReadAt(QIODevice& device, qint64 position, qint64 count)
 {
@@ -105,16 +109,17 @@ private:
     bool m_bigEndian = false;
 };
 
-// The segments of a JPEG up to its first scan, where the EXIF segment is; the first EXIF
-// segment with a date gives it.
-QDateTime JpegDate(QIODevice& device)
+// The segments of a JPEG that come before its first scan, as far as they lie in the head of
+// the file (the EXIF segment is the first or second of them); the first EXIF segment with a
+// date gives it. Only the segment itself is read: offsets that point past it find no date.
+QDateTime JpegDate(const QByteArray& head)
 {
-    qint64 position = 2;
-    while (true) {
-        const QByteArray marker = ReadAt(device, position, 4);
-        if (marker.size() < 4 || uchar(marker[0]) != 0xFF)
+    const auto byte = [&](qsizetype at) { return uchar(head[at]); };
+    qsizetype position = 2;
+    while (position + 4 <= head.size()) {
+        if (byte(position) != 0xFF)
             return {};
-        const uchar kind = uchar(marker[1]);
+        const uchar kind = byte(position + 1);
         if (kind == 0xFF) { // a fill byte
             ++position;
             continue;
@@ -125,15 +130,21 @@ QDateTime JpegDate(QIODevice& device)
             position += 2;
             continue;
         }
-        const quint16 length = qFromBigEndian<quint16>(marker.constData() + 2);
+        const quint16 length = qFromBigEndian<quint16>(head.constData() + position + 2);
         if (length < 2)
             return {};
-        if (kind == 0xE1 && ReadAt(device, position + 4, kExifHeader.size()) == kExifHeader) {
-            if (const QDateTime date = TTiffStructure(device, position + 4 + kExifHeader.size()).Date(); date.isValid())
+        const qsizetype data = position + 4;
+        if (kind == 0xE1 && head.mid(data, kExifHeader.size()) == kExifHeader) {
+            const qsizetype tiff = data + kExifHeader.size();
+            QByteArray segment = head.mid(tiff, std::max<qsizetype>(0, position + 2 + length - tiff));
+            QBuffer exif(&segment);
+            exif.open(QIODevice::ReadOnly);
+            if (const QDateTime date = TTiffStructure(exif, 0).Date(); date.isValid())
                 return date;
         }
         position += 2 + length;
     }
+    return {};
 }
 
 } // namespace
@@ -142,7 +153,7 @@ QDateTime NaxPictureDataDate(QIODevice& picture)
 {
     const QByteArray start = ReadAt(picture, 0, 4);
     if (start.startsWith("\xFF\xD8"))
-        return JpegDate(picture);
+        return JpegDate(ReadAt(picture, 0, kJpegHead));
     return TTiffStructure(picture, 0).Date();
 }
 

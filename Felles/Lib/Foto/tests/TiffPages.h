@@ -7,8 +7,9 @@
 
 // An uncompressed greyscale TIFF of one page per size, written by hand: Qt's writer makes
 // one page only. Without pixels it is the directories alone, which a reader that checks
-// the size before decoding gets no further than.
-inline QByteArray TiffPages(const QList<QSize>& pages, bool pixels = true)
+// the size before decoding gets no further than. Every byte of the pixels is 0x80: half
+// grey, of 8 or of 16 bits a value.
+inline QByteArray TiffPages(const QList<QSize>& pages, bool pixels = true, quint16 bitsPerSample = 8)
 {
     QByteArray tiff("II*\0\0\0\0\0", 8);
     const auto put16 = [&](quint16 v) { tiff.append(reinterpret_cast<const char*>(&v), 2); };
@@ -16,17 +17,18 @@ inline QByteArray TiffPages(const QList<QSize>& pages, bool pixels = true)
     qsizetype link = 4; // where the offset of the next directory goes
     for (const QSize& page : pages) {
         const quint32 strip = quint32(tiff.size());
+        const quint32 bytes = quint32(page.width() * page.height() * (bitsPerSample / 8));
         if (pixels)
-            tiff.append(QByteArray(page.width() * page.height(), char(0x80)));
+            tiff.append(QByteArray(bytes, char(0x80)));
         if (tiff.size() % 2)
             tiff.append('\0');
         qToLittleEndian<quint32>(quint32(tiff.size()), tiff.data() + link);
         const struct {
             quint16 tag, type;
             quint32 value;
-        } entries[] = {{256, 4, quint32(page.width())}, {257, 4, quint32(page.height())}, {258, 3, 8}, {259, 3, 1},
+        } entries[] = {{256, 4, quint32(page.width())}, {257, 4, quint32(page.height())}, {258, 3, bitsPerSample}, {259, 3, 1},
                        {262, 3, 1}, {273, 4, strip}, {277, 3, 1}, {278, 4, quint32(page.height())},
-                       {279, 4, quint32(page.width() * page.height())}};
+                       {279, 4, bytes}};
         put16(quint16(std::size(entries)));
         for (const auto& e : entries) {
             put16(e.tag);

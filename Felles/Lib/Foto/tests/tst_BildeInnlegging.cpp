@@ -19,9 +19,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
+#include <optional>
 #include <gmock/gmock.h>
 
 namespace {
@@ -43,6 +45,8 @@ public:
                         const std::shared_ptr<void>&, QString& recordId) override
     {
         ++newRecords;
+        if (onNewRecord)
+            onNewRecord();
         recordId = record;
     }
     void FindPhotoRecordByFileName(const std::shared_ptr<INaxDBServices>&, const std::shared_ptr<INAXFilename>& file,
@@ -61,6 +65,7 @@ public:
     QString knownFile;
     QStringList uploads;
     int newRecords = 0;
+    std::function<void()> onNewRecord;
 };
 
 class BildeInnleggingTest : public NaxTest::CuratorModelTest {
@@ -210,19 +215,12 @@ TEST_F(BildeInnleggingTest, ThePersonSearchBindsTheTextAndTheMuseum)
               QStringLiteral("1"));
 }
 
-// A file that fails is skipped with its reason and nothing of it is stored, not even by the
-// next file's commit; the end names the stored and the failed files.
-TEST_F(BildeInnleggingTest, AFailedFileIsSkippedAndOnlyTheGoodOnesAreStored)
+// A TIFF the system cannot store is skipped with its reason and the batch goes on; any other
+// failure ends the batch with the window open, naming the files stored before it, which stay
+// committed, and the files not tried. Nothing of the failed file is stored, not even by a
+// later commit.
+TEST_F(BildeInnleggingTest, ATiffWithoutPagesIsSkippedAndAnyOtherFailureEndsTheBatchNamingTheStoredFiles)
 {
-    const struct {
-        const char* name;
-        QByteArray bytes;
-        QString reason;
-    } cases[] = {
-        {"skadet.tif", QByteArray("II*\0\x08\0\0\0\xff\xff", 10),
-         QStringLiteral("Bildet er en tif-fil uten noen side som kan leses. Filen kan være skadet.")},
-        {"skadet.jpg", QByteArray("\xff\xd8\xff\xe0 ikke noe bilde her", 25), {}},
-    };
     const auto committed = [this] {
         return NaxTest::Connection(database().asSuperuser())
             .value(QStringLiteral("select (select count(*) from nax_felles.felles__mediagruppe_eobjekt where tabell_id = 1 "
@@ -232,33 +230,79 @@ TEST_F(BildeInnleggingTest, AFailedFileIsSkippedAndOnlyTheGoodOnesAreStored)
                                   "= a.navn))")
                       .arg(handler->record));
     };
+    const QString tiff = Picture(QStringLiteral("skadet.tif"), QByteArray("II*\0\x08\0\0\0\xff\xff", 10));
+    const QString jpeg = Picture(QStringLiteral("skadet.jpg"), QByteArray("\xff\xd8\xff\xe0 ikke noe bilde her", 25));
+    const QString good = Picture(QStringLiteral("god.png"));
+    const QString after = Picture(QStringLiteral("etter.png"));
+    const struct {
+        const char* name;
+        QStringList files;
+        QStringList messages;
+        QString raised; // empty: the batch ends and the window closes
+    } cases[] = {
+        {"a TIFF without a readable page",
+         {tiff, good},
+         {QStringLiteral("Problem med å laste opp filen: ") + tiff
+              + QStringLiteral("\r\nDenne hoppes over.\r\n\r\nBildet er en tif-fil uten noen side som kan leses. Filen "
+                               "kan være skadet."),
+          QStringLiteral("Antall nye kort opprettet: 1\r\nAntall bilder lastet inn på allerede eksisterende kort: 0")},
+         {}},
+        {"a picture the server refuses",
+         {good, jpeg, after},
+         {},
+         QStringLiteral("Problem med å laste opp filen: ") + jpeg
+             + QStringLiteral("\r\n\r\nBildet er skadet og kan ikke leses\r\n\r\nLagret:\r\n") + good
+             + QStringLiteral("\r\n\r\nIkke forsøkt:\r\n") + after},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString damaged = Picture(QString::fromLatin1(c.name), c.bytes);
-        const QString good = Picture(QStringLiteral("god.png"));
         const QStringList before = committed().split(QLatin1Char(' '));
         handler->uploads.clear();
         NaxTest::MessageRecorder messages;
         auto window = Window();
-        window->memFilenames->setPlainText(damaged + "\n" + good);
-        window->LeggInnBilder();
-        EXPECT_EQ(window->result(), QDialog::Accepted);
-        ASSERT_EQ(messages.texts.size(), 2);
-        const QString skipped = QStringLiteral("Problem med å laste opp filen: ") + damaged
-            + QStringLiteral("\r\nDenne hoppes over.\r\n\r\n");
-        if (c.reason.isEmpty())
-            EXPECT_TRUE(messages.texts[0].startsWith(skipped)) << qPrintable(messages.texts[0]);
-        else
-            EXPECT_EQ(messages.texts[0], skipped + c.reason);
-        EXPECT_EQ(messages.texts[1],
-                  QStringLiteral("Antall nye kort opprettet: 1\r\nAntall bilder lastet inn på allerede eksisterende kort: 0"
-                                 "\r\n\r\nLagret:\r\n")
-                      + good + QStringLiteral("\r\n\r\nIkke lagret:\r\n") + damaged);
+        window->memFilenames->setPlainText(c.files.join(QLatin1Char('\n')));
+        if (c.raised.isEmpty()) {
+            window->LeggInnBilder();
+            EXPECT_EQ(window->result(), QDialog::Accepted);
+        } else {
+            EXPECT_THAT([&] { window->LeggInnBilder(); }, Raises(c.raised));
+            EXPECT_NE(window->result(), QDialog::Accepted);
+        }
+        EXPECT_EQ(messages.texts, c.messages);
         EXPECT_EQ(handler->uploads.size(), 1);
-        const QStringList after = committed().split(QLatin1Char(' '));
-        EXPECT_EQ(after.value(0).toInt(), before.value(0).toInt() + 1) << "the good file's group alone";
-        EXPECT_EQ(after.mid(1), before.mid(1)) << "no media file or store file of the failed one";
+        // A later commit of the window's session stores nothing of the failed file.
+        connection->Commit();
+        const QStringList now = committed().split(QLatin1Char(' '));
+        EXPECT_EQ(now.value(0).toInt(), before.value(0).toInt() + 1) << "the good file's group alone";
+        EXPECT_EQ(now.mid(1), before.mid(1)) << "no media file or store file of the failed one";
     }
+}
+
+// The connection goes while the second of three files is uploaded, and does not come back:
+// the batch ends naming the first file, which is stored, and the file not tried.
+TEST_F(BildeInnleggingTest, ABatchEndedByALostConnectionNamesTheFilesStoredBeforeIt)
+{
+    const auto own = NaxTest::NewCuratorConnection(kService);
+    const QStringList files {Picture(QStringLiteral("en.png")), Picture(QStringLiteral("to.png")),
+                             Picture(QStringLiteral("tre.png"))};
+    const QString before = Groups();
+    std::optional<NaxTest::ServerAway> away;
+    handler->newRecords = 0;
+    handler->onNewRecord = [&] {
+        if (handler->newRecords == 2)
+            away.emplace(database(), QList<int> {own->GetSession()->SessionId()});
+    };
+    const auto noMoreLoss = qScopeGuard([&] { handler->onNewRecord = nullptr; });
+    TfrmBildeInnlegging window(nullptr, own, table, handler, {});
+    window.memFilenames->setPlainText(files.join(QLatin1Char('\n')));
+    NaxTest::MessageRecorder messages;
+    EXPECT_THAT([&] { window.LeggInnBilder(); },
+                RaisesWith(QStringLiteral("\r\n\r\nLagret:\r\n") + files[0] + QStringLiteral("\r\n\r\nIkke forsøkt:\r\n")
+                           + files[2]));
+    EXPECT_NE(window.result(), QDialog::Accepted);
+    ASSERT_TRUE(away);
+    away->Back();
+    EXPECT_EQ(Groups().toInt(), before.toInt() + 1) << "the first file's group, committed";
 }
 
 TEST_F(BildeInnleggingTest, AKnownFileAsksWhetherToUseItsRecord)

@@ -1,3 +1,4 @@
+#include "ExifPictures.h"
 #include "NAX_MediaFileUtilities.h"
 #include "OracleLob.h"
 #include "OracleTestSupport.h"
@@ -546,7 +547,7 @@ TEST_F(MediaFileUtilitiesTest, TheGuestIsRefusedEveryRoutineThatDecodesAPicture)
 
 // Only JPEG, PNG, TIFF and BMP are opened; a picture too large for the memory limit, by its
 // declared size and the bytes of its mode, is refused from its header, before it is decoded;
-// a damaged one is refused in words.
+// a damaged one is refused in words, and told from one of an unknown format.
 TEST_F(MediaFileUtilitiesTest, OnlyTheKeptFormatsAreOpenedAndOnlyWhatFitsInMemoryIsDecoded)
 {
     PgClient client = Curator();
@@ -570,7 +571,14 @@ TEST_F(MediaFileUtilitiesTest, OnlyTheKeptFormatsAreOpenedAndOnlyWhatFitsInMemor
         {"grey TIFF far over it", TiffPages({QSize(30000, 30000)}, false), "NX452 Bildet er for stort: mer enn 200000000 punkter",
          "NX452 Bildet er for stort: mer enn 200000000 punkter"},
         {"truncated JPEG", jpeg.left(jpeg.size() / 2), "400x300 JPEG", "NX453 Bildet er skadet og kan ikke leses"},
+        // A kept format that does not open is damaged, not unknown.
+        {"a JPEG that does not open", QByteArray("\xff\xd8\xff\xe0 ikke noe bilde her", 25),
+         "NX453 Bildet er skadet og kan ikke leses", "NX453 Bildet er skadet og kan ikke leses"},
         {"not a picture", "ikke et bilde", "NX451 Ukjent bildeformat", "NX451 Ukjent bildeformat"},
+        // Whole pictures that Pillow alone does not take: EXIF data that end inside their own
+        // header, and 16-bit grey, which it neither resizes nor converts.
+        {"JPEG with its EXIF data cut short", JpegPicture(QByteArray("MM\0*\0\0", 6)), "24x16 JPEG", "24x16 JPEG"},
+        {"16-bit grey TIFF", TiffPages({QSize(300, 20)}, true, 16), "300x20 TIFF", "100x7 TIFF"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

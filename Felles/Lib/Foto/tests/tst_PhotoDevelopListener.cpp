@@ -8,15 +8,20 @@
 #include "OracleDataSet.h"
 #include "TiffPages.h"
 
-#include <QCryptographicHash>
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLockFile>
 #include <QPushButton>
-#include <QTimer>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 #include <gmock/gmock.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -113,6 +118,21 @@ protected:
                              .arg(QString(filmnr).replace("'", "''")));
     }
     QStringList Entries(const QString& in) const { return QDir(in).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+    // The recording date of the photograph taken in under the name (without its extension).
+    static QString Recorded(const QString& filmnr)
+    {
+        return Committed(QStringLiteral("select to_char(o.opptaksdato, 'YYYY-MM-DD HH24:MI:SS') from "
+                                        "nax_felles.felles__opptak o join nax_felles.felles__mediagruppe_enhet g "
+                                        "using (mediagruppe_enhets_id) where g.filmnr_negativnr = '%1'")
+                             .arg(filmnr));
+    }
+    // The developed files' time, which dates a picture whose own data carry no date.
+    void SetFileTime(const QString& name, const QDateTime& time) const
+    {
+        QFile file(Developed(name));
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
+    }
 
     TNaxMetaData_Table gjenstand {nullptr, QStringLiteral("GJENSTAND")};
     TNaxMetaData_Table fotoark {nullptr, QStringLiteral("FOTOARK")};
@@ -177,21 +197,80 @@ TEST_F(PhotoDevelopListenerTest, ATakenInPhotographIsDatedByItsPictureDataElseBy
         {QStringLiteral("Uten dato.jpg"), JpegPicture()}};
     for (const auto& [name, bytes] : pictures) {
         Develop(name, QFileInfo(name).completeBaseName() + QStringLiteral(".CR2"), bytes);
-        QFile file(Developed(name));
-        ASSERT_TRUE(file.open(QIODevice::Append));
-        ASSERT_TRUE(file.setFileTime(fileTime, QFileDevice::FileModificationTime));
+        SetFileTime(name, fileTime);
     }
     Listen(services)->ProcessDevelopDirectory(object);
 
     EXPECT_TRUE(reports.isEmpty()) << reports.join('\n').toStdString();
-    const auto recorded = [](const QString& filmnr) {
-        return Committed(QStringLiteral("select to_char(o.opptaksdato, 'YYYY-MM-DD HH24:MI:SS') from "
-                                        "nax_felles.felles__opptak o join nax_felles.felles__mediagruppe_enhet g "
-                                        "using (mediagruppe_enhets_id) where g.filmnr_negativnr = '%1'")
-                             .arg(filmnr));
-    };
-    EXPECT_EQ(recorded(QStringLiteral("Med dato")), QStringLiteral("2019-06-14 10:31:05"));
-    EXPECT_EQ(recorded(QStringLiteral("Uten dato")), QStringLiteral("2021-03-02 08:15:00"));
+    EXPECT_EQ(Recorded(QStringLiteral("Med dato")), QStringLiteral("2019-06-14 10:31:05"));
+    EXPECT_EQ(Recorded(QStringLiteral("Uten dato")), QStringLiteral("2021-03-02 08:15:00"));
+}
+
+// Pictures that are whole though their makers wrote them unlike most: a 16-bit grey TIFF
+// larger than a display copy, and a JPEG whose EXIF data end inside their own header. Both
+// are stored; the display copy of the grey one is as grey as the picture; the JPEG, whose
+// data give no date, is dated by the file's time.
+TEST_F(PhotoDevelopListenerTest, A16BitGreyTiffAndAJpegWithItsExifDataCutShortAreTakenIn)
+{
+    const QDateTime fileTime(QDate(2021, 3, 2), QTime(8, 15));
+    const std::pair<QString, QByteArray> pictures[] = {
+        {QStringLiteral("Grå 16 bit.tif"), TiffPages({QSize(1700, 12)}, true, 16)},
+        {QStringLiteral("Kuttet exif.jpg"), JpegPicture(QByteArray("MM\0*\0\0", 6))}};
+    for (const auto& [name, bytes] : pictures) {
+        Develop(name, QFileInfo(name).completeBaseName() + QStringLiteral(".CR2"), bytes);
+        SetFileTime(name, fileTime);
+    }
+    Listen(services)->ProcessDevelopDirectory(object);
+
+    EXPECT_TRUE(reports.isEmpty()) << reports.join('\n').toStdString();
+    for (const auto& [name, bytes] : pictures)
+        EXPECT_EQ(Sheets(name), QStringLiteral("1")) << qPrintable(name);
+    EXPECT_EQ(Entries(folders.transferred), (QStringList {QStringLiteral("Grå 16 bit.tif"), QStringLiteral("Kuttet exif.jpg")}));
+    const QImage shown = QImage::fromData(QByteArray::fromBase64(
+        Committed(QStringLiteral("select encode(lo_get(ordsys.getcontent(f.bilde)), 'base64') from "
+                                 "nax_felles.felles__media_fil f join nax_felles.felles__media_objekt o using (media_objekt_id) "
+                                 "join nax_felles.felles__opptak p using (opptaks_id) join "
+                                 "nax_felles.felles__mediagruppe_enhet g using (mediagruppe_enhets_id) where "
+                                 "g.filmnr_negativnr = 'Grå 16 bit' and f.innholdstype = 'visningskopi'"))
+            .toLatin1()));
+    EXPECT_EQ(shown.width(), 1600);
+    EXPECT_NEAR(qGray(shown.pixel(800, 5)), 0x80, 2) << "half grey, not cut off to white";
+    EXPECT_EQ(Recorded(QStringLiteral("Kuttet exif")), QStringLiteral("2021-03-02 08:15:00"));
+}
+
+// However long a file is to read, the window answers: the progress window shows at once, and
+// the date is read beside the window, from the picture's first segments only.
+TEST_F(PhotoDevelopListenerTest, TheWindowAnswersWhileALongFileIsTakenIn)
+{
+    // Fill bytes, which a JPEG may hold before any marker, four megabytes of them.
+    QByteArray filled = JpegPicture(ExifData(false, "2020:01:02 03:04:05", {}));
+    filled.insert(2, QByteArray(4 << 20, '\xFF'));
+    Develop(QStringLiteral("Fyll.jpg"), QStringLiteral("Fyll.CR2"), filled);
+    QElapsedTimer clock;
+    qint64 lastTick = 0;
+    qint64 longestPause = 0;
+    qint64 progressShown = -1;
+    QTimer tick;
+    tick.setInterval(10);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longestPause = std::max(longestPause, now - lastTick);
+        lastTick = now;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (progressShown < 0 && window->isVisible() && window->findChild<QPushButton*>())
+                progressShown = now;
+    });
+    const auto listener = Listen(services);
+    clock.start();
+    tick.start();
+    listener->ProcessDevelopDirectory(object);
+    tick.stop();
+
+    EXPECT_EQ(Sheets("Fyll.jpg"), QStringLiteral("1"));
+    EXPECT_TRUE(reports.isEmpty()) << reports.join('\n').toStdString();
+    EXPECT_GE(progressShown, 0);
+    EXPECT_LT(progressShown, 1000);
+    EXPECT_LT(longestPause, 1000) << "the window waited for the take-in";
 }
 
 TEST_F(PhotoDevelopListenerTest, AFailedPassLeavesEveryFileUnderItsOwnNameAndNothingStored)
@@ -271,7 +350,7 @@ TEST_F(PhotoDevelopListenerTest, AFileThatWentIsSkippedAndALeftoverOfAnEndedPass
 }
 
 // Two clients on one workstation watch the same develop folder: while one takes in, the
-// other neither takes its files nor renames the one under way back.
+// other neither takes its files nor renames the one under way back, and says so.
 TEST_F(PhotoDevelopListenerTest, WhileAnotherClientTakesInFromTheFolderItsFilesAreLeftToIt)
 {
     Develop(QStringLiteral("T.tif"), QStringLiteral("T.CR2"));
@@ -283,6 +362,10 @@ TEST_F(PhotoDevelopListenerTest, WhileAnotherClientTakesInFromTheFolderItsFilesA
     listener->ProcessDevelopDirectory(object);
     EXPECT_EQ(Entries(folders.develop), QStringList({QStringLiteral("T.tif.naxtmp"), QStringLiteral("U.tif")}));
     EXPECT_EQ(Sheets("U.tif"), QStringLiteral("0"));
+    EXPECT_EQ(reports, QStringList {QStringLiteral("Bildene i %1 tas inn av et annet vindu eller program på maskinen og "
+                                                   "overlates til det")
+                                        .arg(folders.develop)});
+    reports.clear();
 
     // The other client has taken T in and ends its pass.
     ASSERT_TRUE(QFile::remove(Developed("T.tif.naxtmp")));
@@ -291,6 +374,59 @@ TEST_F(PhotoDevelopListenerTest, WhileAnotherClientTakesInFromTheFolderItsFilesA
     EXPECT_EQ(Sheets("U.tif"), QStringLiteral("1"));
     EXPECT_EQ(Entries(folders.develop), QStringList());
     EXPECT_TRUE(reports.isEmpty()) << reports.join('\n').toStdString();
+}
+
+// The lock lies where only the user writes, and what lies at its name never stops the take-in
+// without a word: a plain file locks nothing; a link, to a file or to nothing, a folder or a
+// pipe is named as the reason the pass ends.
+TEST_F(PhotoDevelopListenerTest, WhatLiesAtTheLockNameNeverStopsTheTakeInSilently)
+{
+    const QString lock = TNaxPhotoDevelopDirectoryListener::PassLockPath(folders.develop);
+    ASSERT_FALSE(lock.isEmpty());
+    const QFileInfo lockFolder(QFileInfo(lock).path());
+    EXPECT_EQ(lockFolder.ownerId(), ::geteuid());
+    EXPECT_FALSE(lockFolder.permissions() & (QFile::WriteGroup | QFile::WriteOther)) << qPrintable(lockFolder.filePath());
+    QTemporaryDir elsewhere;
+    const auto clear = [&] {
+        QDir().rmdir(lock);
+        QFile::remove(lock);
+    };
+    const auto clearAtEnd = qScopeGuard(clear);
+    const struct {
+        const char* name;
+        std::function<void()> plant;
+        bool takenIn;
+    } cases[] = {
+        {"an empty file", [&] { ASSERT_TRUE(QFile(lock).open(QIODevice::WriteOnly)); }, true},
+        {"a link to nothing", [&] { ASSERT_TRUE(QFile::link(elsewhere.filePath("ingen"), lock)); }, false},
+        {"a link to a file",
+         [&] {
+             ASSERT_TRUE(QFile(elsewhere.filePath("fil")).open(QIODevice::WriteOnly));
+             ASSERT_TRUE(QFile::link(elsewhere.filePath("fil"), lock));
+         },
+         false},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkdir(lock)); }, false},
+        // Opened as a file, a pipe would wait for a writer for ever.
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(lock).constData(), 0600), 0); }, false},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("V%1.tif").arg(++number);
+        Develop(name, QStringLiteral("V%1.CR2").arg(number));
+        clear();
+        c.plant();
+        const auto listener = Listen(services);
+        if (c.takenIn) {
+            EXPECT_NO_THROW(listener->ProcessDevelopDirectory(object));
+            EXPECT_EQ(Sheets(name), QStringLiteral("1"));
+        } else {
+            EXPECT_THAT([&] { listener->ProcessDevelopDirectory(object); },
+                        RaisesWith(QStringLiteral("Bilder tas ikke inn fra %1: låsfilen %2").arg(folders.develop, lock)));
+            EXPECT_EQ(Entries(folders.develop), QStringList {name});
+            QFile::remove(Developed(name));
+        }
+    }
 }
 
 // Names that begin with a dot are files like any other, in all three folders.
@@ -311,13 +447,14 @@ TEST_F(PhotoDevelopListenerTest, FilesWhoseNamesBeginWithADotAreTakenIn)
 }
 
 // Every picture the server takes is taken in; any other file is named once while it lies there,
-// but for one that a copying program is still writing under its temporary name.
+// all that came at once in one message, but for one that a copying program is still writing
+// under its temporary name.
 TEST_F(PhotoDevelopListenerTest, JpegPngAndBmpAreTakenInAndOtherFilesAreNamedOnce)
 {
     const QStringList pictures {QStringLiteral("P.jpg"), QStringLiteral("Q.PNG"), QStringLiteral("R.bmp")};
     for (const QString& name : pictures)
         Develop(name, QFileInfo(name).completeBaseName() + QStringLiteral(".CR2"));
-    for (const char* other : {"notat.txt", "S.jpg.part"}) {
+    for (const char* other : {"notat.txt", "liste.csv", "S.jpg.part"}) {
         QFile file(Developed(QString::fromLatin1(other)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("ikke et bilde");
@@ -328,8 +465,10 @@ TEST_F(PhotoDevelopListenerTest, JpegPngAndBmpAreTakenInAndOtherFilesAreNamedOnc
     for (const QString& name : pictures)
         EXPECT_EQ(Sheets(name), QStringLiteral("1")) << qPrintable(name);
     EXPECT_EQ(Entries(folders.transferred), pictures);
-    EXPECT_EQ(Entries(folders.develop), (QStringList {QStringLiteral("S.jpg.part"), QStringLiteral("notat.txt")}));
-    EXPECT_EQ(reports, QStringList {QStringLiteral("notat.txt er hoppet over: bare bilder i JPEG, PNG, TIFF og BMP tas inn")});
+    EXPECT_EQ(Entries(folders.develop),
+              (QStringList {QStringLiteral("S.jpg.part"), QStringLiteral("liste.csv"), QStringLiteral("notat.txt")}));
+    EXPECT_EQ(reports, QStringList {QStringLiteral("liste.csv, notat.txt er hoppet over: bare bilder i JPEG, PNG, TIFF og "
+                                                   "BMP tas inn")});
 }
 
 // Files of an earlier take-in under the same name stay; the new one gets the first free suffix.
@@ -353,7 +492,8 @@ TEST_F(PhotoDevelopListenerTest, AnEarlierTransferredFileOfTheSameNameIsKept)
     EXPECT_EQ(Bytes(QDir(folders.transferred).filePath(QStringLiteral("K (3).tif"))), developed);
 }
 
-// A file that is no picture the server takes goes aside, named, and the files after it go on.
+// A file that is no picture the server takes goes aside, named with the others the pass refused,
+// and the files after it go on.
 TEST_F(PhotoDevelopListenerTest, ARefusedFileIsSetAsideAndNamedAndTheOthersAreTakenIn)
 {
     Develop(QStringLiteral("L.tif"), QStringLiteral("L.CR2"));
@@ -401,7 +541,9 @@ TEST_F(PhotoDevelopListenerTest, ARefusedFileIsSetAsideAndNamedAndTheOthersAreTa
         EXPECT_EQ(Bytes(QDir(refused).filePath(name == QStringLiteral("tom.tif") ? QStringLiteral("tom (2).tif") : name)),
                   b.bytes);
     }
-    EXPECT_EQ(reports, expected);
+    // The status line holds one message: the last names every refused file.
+    EXPECT_EQ(reports.size(), 3);
+    EXPECT_EQ(reports.value(2), expected.join(QStringLiteral("; ")));
     EXPECT_EQ(host->refreshed, 2);
 }
 

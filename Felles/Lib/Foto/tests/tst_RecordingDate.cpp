@@ -24,6 +24,9 @@ TEST(RecordingDate, ThePictureDataGiveTheOriginalDateElseTheWrittenOne)
     // Damaged data: the main directory's offset past the end.
     QByteArray pastTheEnd = ExifData(false, kWritten, {});
     pastTheEnd[4] = char(0x7f);
+    // Fill bytes, which may stand before any marker.
+    QByteArray filled = JpegPicture(ExifData(false, kWritten, kOriginal));
+    filled.insert(2, QByteArray(5000, '\xFF'));
     // A segment length of 0, which would otherwise keep the reader where it is.
     QByteArray zeroLength = JpegPicture(ExifData(false, kWritten, {}));
     zeroLength[4] = zeroLength[5] = 0;
@@ -37,6 +40,7 @@ TEST(RecordingDate, ThePictureDataGiveTheOriginalDateElseTheWrittenOne)
         {"JPEG from a camera without a clock: a zeroed original date",
          JpegPicture(ExifData(false, kWritten, "0000:00:00 00:00:00")), "2020-01-02T03:04:05"},
         {"TIFF, Motorola order, the original date alone", ExifData(true, {}, kOriginal), "2019-06-14T10:31:05"},
+        {"JPEG with fill bytes before its EXIF segment", filled, "2019-06-14T10:31:05"},
         {"JPEG without EXIF data", JpegPicture(), {}},
         {"EXIF data without dates", JpegPicture(ExifData(false, {}, {})), {}},
         {"a directory past the end", pastTheEnd, {}},
