@@ -13,6 +13,7 @@
 #include "MessageDlg.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QDateTimeEdit>
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QToolBar>
@@ -231,6 +233,10 @@ QString TNAXV_SystemSak::ObjectNameForUser() const
 
 void TNAXV_SystemSak::LoadObject()
 {
+    // The fields are off while the case is read anew: the one that has the focus (the
+    // objects' after "Ny") gets it back.
+    QWidget* focused = QApplication::focusWidget();
+    const QPointer<QWidget> keep = isAncestorOf(focused) ? focused : nullptr;
     dsetSak->Close();
     if (GetCurrentID().isEmpty()) {
         m_actions->Update();
@@ -238,6 +244,8 @@ void TNAXV_SystemSak::LoadObject()
     }
     dsetSak->SetVariable(QStringLiteral("SaksNr"), GetCurrentID().toLongLong());
     dsetSak->Open();
+    if (keep)
+        keep->setFocus();
     m_actions->Update();
 }
 
@@ -308,7 +316,7 @@ void TNAXV_SystemSak::ReadObjectNumbers(TOracleFieldValidation& validation)
                                       "FROM (SELECT t.n, t.typed, coalesce("
                                       "(SELECT min(s.id) FROM %1 WHERE s.shown = t.typed), "
                                       "(SELECT min(g.gjenstandid)::text FROM nax_etno_gjenstand_o.gjenstand g "
-                                      "WHERE g.museumsnr IN (t.typed, regexp_replace(t.typed, '/[^/]*$', '')) "
+                                      "WHERE g.museumsnr IN (t.typed, substr(t.typed, 1, length(t.typed) - strpos(reverse(t.typed), '/'))) "
                                       "AND %2 = t.typed AND g.status IS DISTINCT FROM 'erstattet')) AS entry "
                                       "FROM unnest(string_to_array(:TYPED, chr(10))) WITH ORDINALITY t (typed, n)) e")
                                                  .arg(kStoredObjects, kMuseumNumber),
