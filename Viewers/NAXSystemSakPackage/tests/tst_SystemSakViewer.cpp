@@ -231,9 +231,9 @@ TEST_F(SystemSakViewerTest, ObjekterShowsMuseumNumbersAndKeepsTheStoredList)
 }
 
 // The server ends the user's sessions (as a restart does) while a description is being
-// typed; another window's work then finds the connection lost and every session comes back.
-// The case says at once that the change is lost, shows what is stored and offers nothing to
-// save.
+// typed, and nothing else of the program uses the server. Without the user acting, the
+// connection comes back, the user is told that the change is lost, and the case shows what
+// is stored with nothing to save.
 TEST_F(SystemSakViewerTest, AfterARestartTheLostChangeIsToldAndNotOfferedToSave)
 {
     const QString stored = Stored(QStringLiteral("SELECT beskrivelse FROM nax_felles.systemsak WHERE saksnr = 3"));
@@ -259,10 +259,8 @@ TEST_F(SystemSakViewerTest, AfterARestartTheLostChangeIsToldAndNotOfferedToSave)
                                                    "where datname = '%1' and usename = '%2'")
                                         .arg(database().name(), kCurator));
     ASSERT_TRUE(ended.error.isEmpty()) << ended.error.toStdString();
-    main->SelectString(QStringLiteral("select 'x' from dual"), QString());
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !messages.texts.isEmpty(); }, 5000));
     QTest::qWait(600);
-    QCoreApplication::processEvents();
 
     EXPECT_EQ(messages.texts, QStringList {QStringLiteral("Forbindelsen til databasen ble brutt, og er gjenopprettet.\n\n"
                                                           "Endringene i sak 3 var ikke lagret og er tapt. Objektet er lest "
