@@ -355,6 +355,7 @@ QVariant TOracleDateEditLink::Value() const
 void TOracleDateEditLink::SetReadOnly(bool readOnly)
 {
     m_edit->setReadOnly(readOnly);
+    ShowReadOnlyLook(readOnly);
 }
 
 TOracleSpinBoxLink::TOracleSpinBoxLink(QSpinBox* box, TOracleDataSet* dataSet, const QString& fieldName,
@@ -382,4 +383,5 @@ QVariant TOracleSpinBoxLink::Value() const
 void TOracleSpinBoxLink::SetReadOnly(bool readOnly)
 {
     m_box->setReadOnly(readOnly);
+    ShowReadOnlyLook(readOnly);
 }

@@ -519,11 +519,15 @@ TEST_F(OracleFieldLinksTest, ReadOnlyEditorsLookReadOnly)
     auto* display = Add<QLineEdit>();
     display->setReadOnly(true);
     new TOracleLineEditLink(display, &dataSet, "kode");
+    auto* date = Add<QDateEdit>();
+    new TOracleDateEditLink(date, &dataSet, "levert");
+    auto* spin = Add<QSpinBox>();
+    new TOracleSpinBoxLink(spin, &dataSet, "antall");
     Show();
     const auto looksReadOnly = [](const QWidget* editor) {
         return editor->palette().color(QPalette::Base) == editor->palette().color(QPalette::Button);
     };
-    const std::vector<QWidget*> editors{edit, memo, display};
+    const std::vector<QWidget*> editors{edit, memo, display, date, spin};
     for (const bool readOnly : {true, false, true}) {
         dataSet.SetReadOnly(readOnly);
         for (const QWidget* editor : editors)
