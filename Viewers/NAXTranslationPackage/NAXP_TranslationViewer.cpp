@@ -265,7 +265,11 @@ void TfrmNewStringDialog::Setup(std::shared_ptr<INaxDBServices> services)
         m_services->FillStrings(sql, items, nullptr, 0);
         box->clear();
         box->addItems(items);
-        box->setCurrentText(text);
+        // The item of the text is the current one, so that the list opens on it.
+        if (const int index = box->findText(text); index >= 0)
+            box->setCurrentIndex(index);
+        else
+            box->setCurrentText(text);
     };
     fill(cboSprak, QStringLiteral("select lang_code from v_nax_trans_languages order by 1"));
     fill(cboKategori, QStringLiteral("select category from v_nax_trans_string_categories order by 1"));

@@ -168,6 +168,7 @@ TEST_F(TranslationViewerTest, TheNewStringDialogStoresWhatWasTypedOrStaysOpen)
         SetNaxDialogHook([&](QDialog& dialog) {
             auto& d = static_cast<TfrmNewStringDialog&>(dialog);
             EXPECT_EQ(d.cboSprak->currentText(), QStringLiteral("NOR"));
+            EXPECT_EQ(d.cboSprak->itemText(d.cboSprak->currentIndex()), QStringLiteral("NOR")) << "the list opens on it";
             EXPECT_EQ(d.cboKategori->currentText(), QString());
             d.StringID->setText(QString::fromUtf8(r.id));
             d.cboKategori->setCurrentText(QString::fromUtf8(r.category));
