@@ -61,12 +61,12 @@ BEGIN
 
   INSERT INTO nax_trans_languages (lang_code, lang_name_id, display) VALUES
     ('nob', 'SPRAAK_BOKMAAL', 'Y'), ('nno', 'SPRAAK_NYNORSK', 'Y'), ('eng', 'SPRAAK_ENGELSK', 'Y'),
-    ('sme', 'SPRAAK_NORDSAMISK', 'N');
+    ('sme', 'SPRAAK_NORDSAMISK', 'N'), ('NOR', 'SPRAAK_NORSK', 'Y');
   INSERT INTO nax_trans_string_categories (category) VALUES ('Feltnavn'), ('Melding'), ('Meny'), ('Språk');
   INSERT INTO nax_trans_strings (id, default_lang_code, category, owner, exception_number, creator)
   SELECT id, 'nob', kat, 'NAX_ETNO_GJENSTAND_O', feil, 'NAXADMIN' FROM (VALUES
     ('SPRAAK_BOKMAAL', 'Språk', NULL), ('SPRAAK_NYNORSK', 'Språk', NULL), ('SPRAAK_ENGELSK', 'Språk', NULL),
-    ('SPRAAK_NORDSAMISK', 'Språk', NULL), ('FELT_MUSEUMSNR', 'Feltnavn', NULL),
+    ('SPRAAK_NORDSAMISK', 'Språk', NULL), ('SPRAAK_NORSK', 'Språk', NULL), ('FELT_MUSEUMSNR', 'Feltnavn', NULL),
     ('FELT_GJENSTANDSTERM', 'Feltnavn', NULL), ('MENY_NY_REVISJON', 'Meny', NULL),
     ('FEIL_HENDELSE_AVSLUTTET', 'Melding', 20001), ('FEIL_ATTRIBUTT_FINNES', 'Melding', 20004)) v (id, kat, feil);
   INSERT INTO nax_trans_translations (id, lang_code, string, creator) VALUES
@@ -74,6 +74,7 @@ BEGIN
     ('SPRAAK_NYNORSK', 'nob', 'Norsk nynorsk', 'NAXADMIN'), ('SPRAAK_NYNORSK', 'nno', 'Norsk nynorsk', 'NAXADMIN'),
     ('SPRAAK_ENGELSK', 'nob', 'Engelsk', 'NAXADMIN'), ('SPRAAK_ENGELSK', 'eng', 'English', 'NAXADMIN'),
     ('SPRAAK_NORDSAMISK', 'nob', 'Nordsamisk', 'NAXADMIN'), ('SPRAAK_NORDSAMISK', 'sme', 'Davvisámegiella', 'NAXADMIN'),
+    ('SPRAAK_NORSK', 'nob', 'Norsk', 'NAXADMIN'), ('SPRAAK_NORSK', 'eng', 'Norwegian', 'NAXADMIN'),
     ('FELT_MUSEUMSNR', 'nob', 'Museumsnr', 'NAXADMIN'), ('FELT_MUSEUMSNR', 'eng', 'Museum number', 'NAXADMIN'),
     ('FELT_GJENSTANDSTERM', 'nob', 'Gjenstandsterm', 'NAXADMIN'), ('FELT_GJENSTANDSTERM', 'nno', 'Gjenstandsterm', 'NAXADMIN'),
     ('FELT_GJENSTANDSTERM', 'eng', 'Object name', 'NAXADMIN'),

@@ -13,6 +13,7 @@
 #include "MessageDlg.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QDateTimeEdit>
@@ -21,6 +22,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -66,10 +69,11 @@ TNAXV_SystemSak::TNAXV_SystemSak(QObject* owner, TNAX_MetaController* metaContro
         new TOracleLineEditLink(edit, dsetSak, field);
         return edit;
     };
-    const auto memo = [&](QWidget* parent, const QString& name, const QString& field) {
+    const auto memo = [&](QWidget* parent, const QString& name, const QString& field,
+                          const TOracleFieldHooks& hooks = {}) {
         auto* edit = new QPlainTextEdit(parent);
         edit->setObjectName(name);
-        new TOracleMemoLink(edit, dsetSak, field);
+        new TOracleMemoLink(edit, dsetSak, field, hooks);
         return edit;
     };
     const auto dateEdit = [&](QWidget* parent, const QString& name, const QString& field) {
@@ -96,12 +100,12 @@ TNAXV_SystemSak::TNAXV_SystemSak(QObject* owner, TNAX_MetaController* metaContro
     addRow(lblSaksnr = label(QStringLiteral("lblSaksnr"), QStringLiteral("SaksNr")),
            txtSaksNr = lineEdit(QStringLiteral("txtSaksNr"), QStringLiteral("SAKSNR")));
     // The objects are stored as a list of their ids, which the user knows by their museum
-    // numbers: they are shown, read from the objects, and the list is left as it is.
-    txtGjenstander = new QPlainTextEdit(this);
-    txtGjenstander->setObjectName(QStringLiteral("txtGjenstander"));
-    txtGjenstander->setReadOnly(true);
-    connect(dsetSak, &TOracleDataSet::currentRowChanged, this, &TNAXV_SystemSak::ShowObjects);
-    addRow(lblObjekter = label(QStringLiteral("lblObjekter"), QStringLiteral("Objekter")), txtGjenstander, 1);
+    // numbers: they are shown and typed so.
+    TOracleFieldHooks objects;
+    objects.SetOnGetText([this](const TOracleField& field) { return ObjectNumbers(field.AsString()); });
+    objects.SetOnValidate([this](TOracleFieldValidation& validation) { ReadObjectNumbers(validation); });
+    addRow(lblObjekter = label(QStringLiteral("lblObjekter"), QStringLiteral("Objekter")),
+           txtGjenstander = memo(this, QStringLiteral("txtGjenstander"), QStringLiteral("OBJEKTER"), objects), 1);
     addRow(lblBeskrivelse = label(QStringLiteral("lblBeskrivelse"), QStringLiteral("Beskrivelse")),
            txtBeskrivelse = memo(this, QStringLiteral("txtBeskrivelse"), QStringLiteral("BESKRIVELSE")), 2);
     addRow(lblForslag = label(QStringLiteral("lblForslag"), QStringLiteral("Forslag")),
@@ -172,6 +176,8 @@ void TNAXV_SystemSak::InitViewer()
     if (!services)
         return;
     services->AssignConnectionToAll(this);
+    // A login that may not change cases is not invited to type what the server refuses.
+    dsetSak->SetReadOnly(!MayUpdateObjects());
     dsetSak->Open();
     m_actions->Update();
 }
@@ -227,6 +233,10 @@ QString TNAXV_SystemSak::ObjectNameForUser() const
 
 void TNAXV_SystemSak::LoadObject()
 {
+    // The fields are off while the case is read anew: the one that has the focus (the
+    // objects' after "Ny") gets it back.
+    QWidget* focused = QApplication::focusWidget();
+    const QPointer<QWidget> keep = isAncestorOf(focused) ? focused : nullptr;
     dsetSak->Close();
     if (GetCurrentID().isEmpty()) {
         m_actions->Update();
@@ -234,6 +244,8 @@ void TNAXV_SystemSak::LoadObject()
     }
     dsetSak->SetVariable(QStringLiteral("SaksNr"), GetCurrentID().toLongLong());
     dsetSak->Open();
+    if (keep)
+        keep->setFocus();
     m_actions->Update();
 }
 
@@ -258,23 +270,66 @@ QString TNAXV_SystemSak::CreateNewObject()
     return QString::number(number);
 }
 
-void TNAXV_SystemSak::ShowObjects()
+namespace {
+
+// The museum number of the object g as the user knows it: the sub-number after a slash.
+const QString kMuseumNumber = QStringLiteral("concat(g.museumsnr, CASE WHEN length(g.unr) > 0 THEN '/' || g.unr END)");
+
+// The stored list's entries (s.id) in their order (s.n), each with the text it is shown as
+// (s.shown): its object's museum number, or, for an entry that is no object's id, the entry
+// as it stands.
+const QString kStoredObjects
+    = QStringLiteral("(SELECT o.id, o.n, CASE WHEN g.gjenstandid IS NOT NULL THEN %1 ELSE o.id END AS shown "
+                     "FROM unnest(string_to_array(:OBJEKTER, '#')) WITH ORDINALITY o (id, n) "
+                     "LEFT JOIN nax_etno_gjenstand_o.gjenstand g ON g.gjenstandid::text = o.id "
+                     "WHERE length(o.id) > 0) s")
+          .arg(kMuseumNumber);
+
+} // namespace
+
+QString TNAXV_SystemSak::ObjectNumbers(const QString& stored)
 {
-    const TOracleField* field = dsetSak->Active() && !dsetSak->IsEmpty() ? dsetSak->FindField(QStringLiteral("OBJEKTER"))
-                                                                         : nullptr;
-    const std::shared_ptr<INaxDBServices> services = GetDBServices();
-    if (!field || field->IsNull() || !services) {
-        txtGjenstander->clear();
+    if (stored.isEmpty())
+        return {};
+    return GetDBServices()->SelectString(QStringLiteral("SELECT string_agg(s.shown, chr(10) ORDER BY s.n) FROM ")
+                                             + kStoredObjects,
+                                         {{QStringLiteral("OBJEKTER"), stored}}, QString());
+}
+
+// One museum number a line (or between commas or semicolons). A line shown for an entry
+// of the stored list keeps that entry as it is, even where its object has been replaced
+// since; any other is the museum number of a live object.
+void TNAXV_SystemSak::ReadObjectNumbers(TOracleFieldValidation& validation)
+{
+    QStringList typed;
+    for (const QString& entry : validation.value.toString().split(QRegularExpression(QStringLiteral("[\\n,;]"))))
+        if (!entry.trimmed().isEmpty())
+            typed << entry.trimmed();
+    if (typed.isEmpty()) {
+        validation.value = QVariant();
         return;
     }
-    // One object a line, in the list's order; an entry that is no object's id is shown as
-    // it stands.
-    txtGjenstander->setPlainText(services->SelectString(
-        QStringLiteral("SELECT string_agg(coalesce(CASE WHEN g.gjenstandid IS NOT NULL THEN concat(g.museumsnr, "
-                       "CASE WHEN length(g.unr) > 0 THEN '/' || g.unr END) END, o.id), chr(10) ORDER BY o.n) "
-                       "FROM unnest(string_to_array(:OBJEKTER, '#')) WITH ORDINALITY o (id, n) "
-                       "LEFT JOIN nax_etno_gjenstand_o.gjenstand g ON g.gjenstandid::text = o.id WHERE length(o.id) > 0"),
-        {{QStringLiteral("OBJEKTER"), field->AsString()}}, QString()));
+    const QVariantList read = GetDBServices()
+                                  ->SelectRow(QStringLiteral(
+                                      "SELECT string_agg(e.entry, '#' ORDER BY e.n) || '#', "
+                                      "string_agg(CASE WHEN e.entry IS NULL THEN e.typed END, ', ' ORDER BY e.n) "
+                                      "FROM (SELECT t.n, t.typed, coalesce("
+                                      "(SELECT min(s.id) FROM %1 WHERE s.shown = t.typed), "
+                                      "(SELECT min(g.gjenstandid)::text FROM nax_etno_gjenstand_o.gjenstand g "
+                                      "WHERE g.museumsnr IN (t.typed, substr(t.typed, 1, length(t.typed) - strpos(reverse(t.typed), '/'))) "
+                                      "AND %2 = t.typed AND g.status IS DISTINCT FROM 'erstattet')) AS entry "
+                                      "FROM unnest(string_to_array(:TYPED, chr(10))) WITH ORDINALITY t (typed, n)) e")
+                                                 .arg(kStoredObjects, kMuseumNumber),
+                                             {{QStringLiteral("TYPED"), typed.join(QLatin1Char('\n'))},
+                                              {QStringLiteral("OBJEKTER"), validation.field->AsString()}})
+                                  .toList();
+    const QString unknown = read.value(1).toString();
+    if (!unknown.isEmpty()) {
+        validation.accept = false;
+        validation.errorText = QStringLiteral("Ingen gjenstand har museumsnummer %1.").arg(unknown);
+        return;
+    }
+    validation.value = read.value(0);
 }
 
 bool TNAXV_SystemSak::DeleteEnabled() const

@@ -10,6 +10,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class TNaxEtnoDatabaseActions;
 class TOracleDataSet;
+struct TOracleFieldValidation;
 
 // One reported problem or wish about the system: a row of the table the viewer is opened
 // for, read and written through the viewer's dataset in the viewer's transaction. A new
@@ -68,8 +69,11 @@ protected:
 private:
     void SetUpLabelsAndLists();
     void FillList(QComboBox* box, const QString& sql);
-    // The case's objects by their museum numbers in txtGjenstander.
-    void ShowObjects();
+    // The case's objects as the stored list of their ids holds them, by their museum numbers,
+    // one a line.
+    QString ObjectNumbers(const QString& stored);
+    // The typed museum numbers as the list to store; a number no live object has is refused.
+    void ReadObjectNumbers(TOracleFieldValidation& validation);
 
     TNaxEtnoDatabaseActions* m_actions;
 };

@@ -144,6 +144,9 @@ void TNAXTranslationViewer::InitViewer()
     TNaxCommonBasicObjectViewer::InitViewer();
     if (!GetDBServices())
         return;
+    // A login that may not change strings is not invited to type what the server refuses.
+    for (TOracleDataSet* dataSet : {DSetTrans, DSetTranslations})
+        dataSet->SetReadOnly(!MayUpdateObjects());
     DSetLanguages->Open();
     DSetTrans->Open();
     DSetTranslations->Open();
@@ -233,6 +236,7 @@ TfrmNewStringDialog::TfrmNewStringDialog(QWidget* parent)
     cboSprak = new QComboBox(this);
     cboSprak->setObjectName(QStringLiteral("cboSprak"));
     cboSprak->setEditable(true);
+    cboSprak->setCurrentText(QStringLiteral("NOR"));
     grid->addWidget(new QLabel(QStringLiteral("Tekst"), this), 0, 0);
     grid->addWidget(memoText, 1, 0, 5, 1);
     grid->addWidget(new QLabel(QStringLiteral("ID"), this), 0, 1);
@@ -261,16 +265,14 @@ void TfrmNewStringDialog::Setup(std::shared_ptr<INaxDBServices> services)
         m_services->FillStrings(sql, items, nullptr, 0);
         box->clear();
         box->addItems(items);
-        box->setCurrentText(text);
+        // The item of the text is the current one, so that the list opens on it.
+        if (const int index = box->findText(text); index >= 0)
+            box->setCurrentIndex(index);
+        else
+            box->setCurrentText(text);
     };
     fill(cboSprak, QStringLiteral("select lang_code from v_nax_trans_languages order by 1"));
     fill(cboKategori, QStringLiteral("select category from v_nax_trans_string_categories order by 1"));
-    // A new string starts in the language the strings are kept in, whatever codes the
-    // database gives its languages.
-    cboSprak->setCurrentText(m_services->SelectString(
-        QStringLiteral("select default_lang_code from v_nax_trans_strings group by default_lang_code "
-                       "order by count(*) desc, default_lang_code"),
-        QString()));
 }
 
 // The typed values travel as values, so that no quote in them can change the call.

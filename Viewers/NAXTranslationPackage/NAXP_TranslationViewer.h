@@ -64,8 +64,8 @@ class TfrmNewStringDialog : public QDialog {
 public:
     explicit TfrmNewStringDialog(QWidget* parent = nullptr);
 
-    // Fills the language and category lists from the server and presets the language that
-    // most strings are kept in.
+    // Fills the language and category lists from the server; what the boxes show stays (the
+    // language "NOR", also when the list lacks it).
     void Setup(std::shared_ptr<INaxDBServices> services);
     // The id of the string made; empty when the user cancelled.
     static QString Run(std::shared_ptr<INaxDBServices> services, QWidget* parent = nullptr);

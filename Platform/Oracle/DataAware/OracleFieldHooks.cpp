@@ -60,6 +60,11 @@ void TOracleFieldHooks::Exit(TOracleField& field)
     CallOnce(m_onExit, m_exiting, field);
 }
 
+QString TOracleFieldHooks::Text(const TOracleField& field) const
+{
+    return m_onGetText ? m_onGetText(field) : field.AsString();
+}
+
 void TOracleFieldHooks::ButtonClick(TOracleField& field)
 {
     CallOnce(m_onButtonClick, m_clicking, field);

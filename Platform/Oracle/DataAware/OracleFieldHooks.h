@@ -30,8 +30,12 @@ class TOracleFieldHooks {
 public:
     using TValidate = std::function<void(TOracleFieldValidation&)>;
     using TFieldNotify = std::function<void(TOracleField&)>;
+    using TGetText = std::function<QString(const TOracleField&)>;
 
     void SetOnValidate(TValidate hook) { m_onValidate = std::move(hook); }
+    // An editor shows the field as this text instead of its value (keys shown by the names
+    // that the user knows them by); the validation hook then turns typed text into a value.
+    void SetOnGetText(TGetText hook) { m_onGetText = std::move(hook); }
     void SetOnExit(TFieldNotify hook) { m_onExit = std::move(hook); }
     void SetOnButtonClick(TFieldNotify hook) { m_onButtonClick = std::move(hook); }
     bool HasButton() const { return bool(m_onButtonClick); }
@@ -42,12 +46,15 @@ public:
     // While the validation hook runs, a write writes nothing.
     void Write(TOracleField& field, const QVariant& value);
     void Exit(TOracleField& field);
+    // The text an editor shows of the field's value: the hook's, else the value as text.
+    QString Text(const TOracleField& field) const;
     void ButtonClick(TOracleField& field);
 
 private:
     TValidate m_onValidate;
     TFieldNotify m_onExit;
     TFieldNotify m_onButtonClick;
+    TGetText m_onGetText;
     bool m_validating = false;
     bool m_exiting = false;
     bool m_clicking = false;

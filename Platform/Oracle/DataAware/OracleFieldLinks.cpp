@@ -193,7 +193,7 @@ void TOracleLineEditLink::Show(const TOracleField* field)
     const int maxLength = field && field->Size() > 0 && !ShowsDate(field) ? field->Size() : 32767;
     if (m_edit->maxLength() != maxLength)
         m_edit->setMaxLength(maxLength);
-    const QString text = ShowsDate(field) ? OracleDateText(field->Value()) : field ? field->AsString() : QString();
+    const QString text = ShowsDate(field) ? OracleDateText(field->Value()) : field ? Hooks().Text(*field) : QString();
     if (m_edit->text() != text)
         m_edit->setText(text);
 }
@@ -223,7 +223,7 @@ TOracleMemoLink::TOracleMemoLink(QPlainTextEdit* edit, TOracleDataSet* dataSet, 
 
 void TOracleMemoLink::Show(const TOracleField* field)
 {
-    const QString text = field ? field->AsString() : QString();
+    const QString text = field ? Hooks().Text(*field) : QString();
     if (!m_edit->isVisible()) {
         m_hiddenText = text;
         return;
@@ -355,6 +355,7 @@ QVariant TOracleDateEditLink::Value() const
 void TOracleDateEditLink::SetReadOnly(bool readOnly)
 {
     m_edit->setReadOnly(readOnly);
+    ShowReadOnlyLook(readOnly);
 }
 
 TOracleSpinBoxLink::TOracleSpinBoxLink(QSpinBox* box, TOracleDataSet* dataSet, const QString& fieldName,
@@ -382,4 +383,5 @@ QVariant TOracleSpinBoxLink::Value() const
 void TOracleSpinBoxLink::SetReadOnly(bool readOnly)
 {
     m_box->setReadOnly(readOnly);
+    ShowReadOnlyLook(readOnly);
 }

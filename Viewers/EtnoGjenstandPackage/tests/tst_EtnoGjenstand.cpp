@@ -744,9 +744,9 @@ TEST_F(EtnoGjenstandTest, AfterItsConnectionWasLostTheEditorSavesAgain)
 
 // The server ends every session (as a restart does) while the editor holds a change not
 // saved, and "Lagre" or "Angre" is the first action after: nothing can have been saved, so
-// the user is told once that the connection is back and the change lost, with no error to
-// answer; the editor shows the stored object with nothing to save or undo, and a change made
-// then is saved.
+// the user is told once that the connection is back and the object's change lost (the
+// editor's check of its changes finds that out first), with no error to answer; the editor
+// shows the stored object with nothing to save or undo, and a change made then is saved.
 TEST_F(EtnoGjenstandTest, TheFirstSaveOrUndoAfterARestartTellsTheChangeLostAndShowsTheStoredObject)
 {
     const QString object = ObjectWhere("t.avsluttet = '0'");
@@ -760,15 +760,15 @@ TEST_F(EtnoGjenstandTest, TheFirstSaveOrUndoAfterARestartTellsTheChangeLostAndSh
     };
     const auto restoreAtEnd = qScopeGuard(restore);
     const QString reconnected = QStringLiteral("Forbindelsen til databasen ble brutt, og er gjenopprettet.");
+    const QString told = reconnected + "\n\nEndringene i objekt " + MuseumNumber(object)
+        + " var ikke lagret og er tapt. Objektet er lest inn på nytt.";
     struct Case {
         const char* what;
         QAction* TEtnoGjenstand::*action;
         QString told;
     } cases[] = {
-        {"Lagre", &TEtnoGjenstand::ActionCommit,
-         reconnected + "\n\nEndringene i objekt " + MuseumNumber(object) + " var ikke lagret og er tapt. Objektet er lest inn på nytt."},
-        {"Angre", &TEtnoGjenstand::ActionRollback,
-         reconnected + " Det som ikke var lagret før bruddet, er tapt og må gjøres på nytt."},
+        {"Lagre", &TEtnoGjenstand::ActionCommit, told},
+        {"Angre", &TEtnoGjenstand::ActionRollback, told},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

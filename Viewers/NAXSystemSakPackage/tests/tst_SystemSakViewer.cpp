@@ -1,6 +1,7 @@
 #include "NAXE_DatabaseActions.h"
 #include "NAXV_SystemSak.h"
 #include "NAX_DatabaseConnection.h"
+#include "NAX_DOADBServices_Imp.h"
 #include "NAX_Dialogs.h"
 #include "NAX_MetaData.h"
 #include "NaxCuratorModelTest.h"
@@ -12,11 +13,14 @@
 #include "OracleSession.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -215,7 +219,6 @@ TEST_F(SystemSakViewerTest, ObjekterShowsMuseumNumbersAndKeepsTheStoredList)
     viewer->ShowObject(QStringLiteral("501"), nullptr);
     viewer->show();
     EXPECT_EQ(viewer->txtGjenstander->toPlainText(), numbers + QStringLiteral("\nUEM 1"));
-    EXPECT_TRUE(viewer->txtGjenstander->isReadOnly());
 
     viewer->txtForslag->setFocus();
     QTest::keyClicks(viewer->txtForslag, "Flere objekter");
@@ -225,6 +228,139 @@ TEST_F(SystemSakViewerTest, ObjekterShowsMuseumNumbersAndKeepsTheStoredList)
 
     viewer->ShowObject(QStringLiteral("4"), nullptr);
     EXPECT_TRUE(viewer->txtGjenstander->toPlainText().isEmpty());
+}
+
+// The server ends the user's sessions (as a restart does) while a description is being
+// typed, and nothing else of the program uses the server. Without the user acting, the
+// connection comes back, the user is told that the change is lost, and the case shows what
+// is stored with nothing to save.
+TEST_F(SystemSakViewerTest, AfterARestartTheLostChangeIsToldAndNotOfferedToSave)
+{
+    const QString stored = Stored(QStringLiteral("SELECT beskrivelse FROM nax_felles.systemsak WHERE saksnr = 3"));
+    auto main = std::dynamic_pointer_cast<TNAXDOADBServices>(
+        ViewerServices(kService, kCurator, *metaData->FindTableByID(39)));
+    NaxReconnectWhenLost(main->GetSession(), [](TOracleSession&) {});
+    auto viewer = std::make_unique<TNAXV_SystemSak>(nullptr, ViewerMetaController(), 39);
+    const std::shared_ptr<INaxDBServices> services = main->ReusableClone();
+    EnableRolesForMetaTable(*services, viewer->GetTable());
+    viewer->SetBrowser(std::make_shared<ServicesBrowser>(services));
+    viewer->ShowObject(QStringLiteral("3"), nullptr);
+    viewer->show();
+    viewer->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(viewer.get()));
+    viewer->txtBeskrivelse->setFocus();
+    QTest::keyClicks(viewer->txtBeskrivelse, " Tapt");
+    QCoreApplication::processEvents();
+    viewer->Actions()->Update();
+    ASSERT_TRUE(viewer->Actions()->acLagre->isEnabled());
+
+    const auto ended = Connection(database().asSuperuser())
+                           .execute(QStringLiteral("select pg_terminate_backend(pid, 10000) from pg_stat_activity "
+                                                   "where datname = '%1' and usename = '%2'")
+                                        .arg(database().name(), kCurator));
+    ASSERT_TRUE(ended.error.isEmpty()) << ended.error.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !messages.texts.isEmpty(); }, 5000));
+    QTest::qWait(600);
+
+    EXPECT_EQ(messages.texts, QStringList {QStringLiteral("Forbindelsen til databasen ble brutt, og er gjenopprettet.\n\n"
+                                                          "Endringene i sak 3 var ikke lagret og er tapt. Objektet er lest "
+                                                          "inn på nytt.")});
+    EXPECT_EQ(viewer->txtBeskrivelse->toPlainText(), stored);
+    viewer->Actions()->Update();
+    EXPECT_FALSE(viewer->Actions()->acLagre->isEnabled());
+}
+
+// "Ny" puts the focus in "Objekter", where the user types the museum numbers of the case's
+// objects, one a line, a sub-number after a slash; they are stored as the objects' ids and
+// shown so when the case is opened again. A number that no live object has is refused, and
+// the form keeps what was typed.
+TEST_F(SystemSakViewerTest, ObjekterTakesTypedMuseumNumbers)
+{
+    const auto object = [](const char* where) {
+        return Stored(QStringLiteral("SELECT concat(museumsnr, '/' || nullif(unr, '')) || ' ' || gjenstandid "
+                                     "FROM nax_etno_gjenstand_o.gjenstand WHERE status IS DISTINCT FROM 'erstattet' "
+                                     "AND %1 ORDER BY gjenstandid LIMIT 1")
+                          .arg(QString::fromLatin1(where)))
+            .split(QLatin1Char(' '));
+    };
+    const QStringList withSubNumber = object("unr <> ''");
+    const QStringList without = object("coalesce(unr, '') = ''");
+    ASSERT_EQ(withSubNumber.size(), 2);
+    ASSERT_EQ(without.size(), 2);
+    Connection(database().asSuperuser())
+        .execute(QStringLiteral("INSERT INTO nax_etno_gjenstand_o.gjenstand (museumsnr, unr, status) "
+                                "VALUES ('77777', '1', 'erstattet')"));
+
+    auto viewer = Viewer();
+    viewer->show();
+    viewer->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(viewer.get()));
+    ClickToolButton(viewer.get(), viewer->Actions()->acNy);
+    const QString saksnr = viewer->GetCurrentID();
+    ASSERT_FALSE(saksnr.isEmpty());
+    ASSERT_EQ(QApplication::focusWidget(), viewer->txtGjenstander);
+    QTest::keyClicks(viewer->txtGjenstander, withSubNumber[0]);
+    QTest::keyClick(viewer->txtGjenstander, Qt::Key_Return);
+    QTest::keyClicks(viewer->txtGjenstander, QStringLiteral(" ") + without[0] + QStringLiteral(" "));
+    ClickToolButton(viewer.get(), viewer->Actions()->acLagre);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('\n')).toStdString();
+    const QString objekter = QStringLiteral("SELECT objekter FROM nax_felles.systemsak WHERE saksnr = ") + saksnr;
+    const QString stored = withSubNumber[1] + QLatin1Char('#') + without[1] + QLatin1Char('#');
+    EXPECT_EQ(Stored(objekter), stored);
+
+    auto reopened = Viewer();
+    reopened->ShowObject(saksnr, nullptr);
+    reopened->show();
+    EXPECT_EQ(reopened->txtGjenstander->toPlainText(), withSubNumber[0] + QLatin1Char('\n') + without[0]);
+
+    for (const QString& unknown : {QStringLiteral("999999/9"), QStringLiteral("77777/1"), without[0] + QStringLiteral("/9")}) {
+        SCOPED_TRACE(unknown.toStdString());
+        messages.texts.clear();
+        const QString typed = without[0] + QLatin1Char('\n') + unknown;
+        reopened->txtGjenstander->setFocus();
+        reopened->txtGjenstander->selectAll();
+        QTest::keyClicks(reopened->txtGjenstander, without[0]);
+        QTest::keyClick(reopened->txtGjenstander, Qt::Key_Return);
+        QTest::keyClicks(reopened->txtGjenstander, unknown);
+        ClickToolButton(reopened.get(), reopened->Actions()->acLagre);
+        EXPECT_TRUE(messages.texts.join(QLatin1Char('\n'))
+                        .contains(QStringLiteral("Ingen gjenstand har museumsnummer %1.").arg(unknown)))
+            << messages.texts.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(reopened->txtGjenstander->toPlainText(), typed);
+        EXPECT_EQ(Stored(objekter), stored);
+    }
+}
+
+// The guest may not change cases on the server: no field of a case takes its typing, and
+// nothing is sent to be refused.
+TEST_F(SystemSakViewerTest, TheFieldsTakeTypingOnlyFromLoginsTheServerLetsWrite)
+{
+    for (const auto& [user, writes] : {std::pair {kCurator, true}, std::pair {kGuest, false}}) {
+        SCOPED_TRACE(user.toStdString());
+        auto viewer = Viewer(39, user);
+        viewer->ShowObject(QStringLiteral("2"), nullptr);
+        viewer->show();
+        viewer->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(viewer.get()));
+        for (QPlainTextEdit* memo : viewer->findChildren<QPlainTextEdit*>())
+            EXPECT_EQ(memo->isReadOnly(), !writes) << memo->objectName().toStdString();
+        for (QLineEdit* edit : {viewer->txtSaksNr, viewer->txtPrioritering, viewer->txtVariantAv})
+            EXPECT_EQ(edit->isReadOnly(), !writes) << edit->objectName().toStdString();
+        for (QDateTimeEdit* date : viewer->findChildren<QDateTimeEdit*>())
+            EXPECT_EQ(date->isReadOnly(), !writes) << date->objectName().toStdString();
+        for (QComboBox* box : {viewer->cboStatus, viewer->cboKategori, viewer->cboAnsvarlig})
+            EXPECT_EQ(box->isEnabled(), writes) << box->objectName().toStdString();
+
+        const QString before = viewer->txtBeskrivelse->toPlainText();
+        viewer->txtBeskrivelse->setFocus();
+        QTest::keyClicks(viewer->txtBeskrivelse, "x");
+        viewer->txtForslag->setFocus();
+        EXPECT_EQ(viewer->txtBeskrivelse->toPlainText() == before, !writes);
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('\n')).toStdString();
+        viewer->Actions()->Update();
+        EXPECT_EQ(viewer->Actions()->acLagre->isEnabled(), writes);
+        viewer->RollbackChanges();
+    }
 }
 
 // The guest may neither make nor delete cases on the server, so the viewer offers neither.

@@ -9,6 +9,7 @@
 #include "NaxViewerHost.h"
 #include "OracleDataSet.h"
 #include "OracleDataSetModel.h"
+#include "OracleNavigator.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -143,9 +145,9 @@ TEST_F(TranslationViewerTest, TranslationsAreWrittenThroughThePackage)
     EXPECT_FALSE(viewer->IsModified());
 }
 
-// The dialog starts in the language the strings are kept in; its values reach the server as
-// typed; what the server refuses is shown and the dialog stays open with it, and cancelling
-// then leaves the viewer without a string.
+// The dialog starts in the language "NOR", which the demo knows; its values reach the server
+// as typed; what the server refuses is shown and the dialog stays open with it, and
+// cancelling then leaves the viewer without a string.
 TEST_F(TranslationViewerTest, TheNewStringDialogStoresWhatWasTypedOrStaysOpen)
 {
     auto viewer = Viewer();
@@ -165,7 +167,8 @@ TEST_F(TranslationViewerTest, TheNewStringDialogStoresWhatWasTypedOrStaysOpen)
         bool stayedOpen = false;
         SetNaxDialogHook([&](QDialog& dialog) {
             auto& d = static_cast<TfrmNewStringDialog&>(dialog);
-            EXPECT_EQ(d.cboSprak->currentText(), QStringLiteral("nob"));
+            EXPECT_EQ(d.cboSprak->currentText(), QStringLiteral("NOR"));
+            EXPECT_EQ(d.cboSprak->itemText(d.cboSprak->currentIndex()), QStringLiteral("NOR")) << "the list opens on it";
             EXPECT_EQ(d.cboKategori->currentText(), QString());
             d.StringID->setText(QString::fromUtf8(r.id));
             d.cboKategori->setCurrentText(QString::fromUtf8(r.category));
@@ -191,6 +194,7 @@ TEST_F(TranslationViewerTest, TheNewStringDialogStoresWhatWasTypedOrStaysOpen)
         } else {
             EXPECT_EQ(viewer->GetCurrentID(), QString::fromUtf8(r.id));
             EXPECT_EQ(viewer->editID->text(), QString::fromUtf8(r.id));
+            EXPECT_EQ(viewer->editDefaultLangCode->text(), QString::fromUtf8(r.language ? r.language : "NOR"));
             viewer->CloseObject(false);
         }
     }
@@ -211,6 +215,22 @@ TEST_F(TranslationViewerTest, TheNewStringDialogStoresWhatWasTypedOrStaysOpen)
     EXPECT_EQ(Translation(QStringLiteral("O''NEIL"), QStringLiteral("nob")), QStringLiteral("Det er 'sitert'; end; --"));
     EXPECT_EQ(Stored(QStringLiteral("SELECT count(*) FROM nax_felles.nax_trans_strings WHERE id LIKE 'NY_STRENG%'")),
               QStringLiteral("0"));
+}
+
+// Where the server has no languages, the dialog still starts in "NOR" (to be typed over).
+TEST_F(TranslationViewerTest, TheNewStringDialogStartsInNorAlsoWithoutLanguages)
+{
+    auto viewer = Viewer();
+    const std::shared_ptr<INaxDBServices> services = viewer->GetDBServices();
+    // The languages gone for the viewer's session alone, until it rolls back.
+    for (const char* table : {"nax_trans_translations", "nax_trans_strings", "nax_trans_languages"})
+        services->ExecSQL(QStringLiteral("delete from nax_felles.%1").arg(QString::fromLatin1(table)), false);
+    TfrmNewStringDialog dialog;
+    dialog.Setup(services);
+    EXPECT_EQ(dialog.cboSprak->count(), 0);
+    EXPECT_EQ(dialog.cboSprak->currentText(), QStringLiteral("NOR"));
+    EXPECT_GT(dialog.cboKategori->count(), 0);
+    services->Rollback();
 }
 
 // A deleted string leaves the screen at once and cannot be deleted twice; the delete waits
@@ -240,17 +260,31 @@ TEST_F(TranslationViewerTest, ADeletedStringLeavesTheScreenAndComesBackOnUndo)
     EXPECT_FALSE(viewer->IsModified());
 }
 
-TEST_F(TranslationViewerTest, TheGuestReadsAndTheServerRefusesItsWrites)
+// The guest may not change strings: nothing on the screen takes its typing or adds a row,
+// and the server refuses what it would have sent.
+TEST_F(TranslationViewerTest, TheGuestIsOfferedNoWriteAndTheServerRefusesIt)
 {
+    for (const auto& [user, writes] : {std::pair {kCurator, true}, std::pair {kGuest, false}}) {
+        SCOPED_TRACE(user.toStdString());
+        auto viewer = Viewer(user);
+        viewer->show();
+        viewer->ShowObject(QStringLiteral("SPRAAK_BOKMAAL"), nullptr);
+        ASSERT_EQ(viewer->DSetTranslations->RecordCount(), 2);
+        EXPECT_EQ(viewer->OracleNavigator1->Button(TOracleNavigator::nbInsert)->isEnabled(), writes);
+        EXPECT_EQ(viewer->OracleNavigator1->Button(TOracleNavigator::nbDelete)->isEnabled(), writes);
+        const QAbstractItemModel* model = viewer->dxDBGrid1->model();
+        EXPECT_EQ(bool(model->flags(model->index(0, static_cast<const TOracleDataSetModel*>(model)->ColumnOf(
+                                                        QStringLiteral("STRING"))))
+                       & Qt::ItemIsEditable),
+                  writes);
+        for (QLineEdit* edit : {viewer->editID, viewer->editDefaultLangCode})
+            EXPECT_EQ(edit->isReadOnly(), !writes) << edit->objectName().toStdString();
+    }
     auto guest = Viewer(kGuest);
     guest->ShowObject(QStringLiteral("SPRAAK_BOKMAAL"), nullptr);
-    TOracleDataSet* rows = guest->DSetTranslations;
-    ASSERT_EQ(rows->RecordCount(), 2);
-    rows->Insert();
-    SetField(rows, "LANG_CODE", QStringLiteral("nno"));
-    SetField(rows, "STRING", QStringLiteral("Gjest"));
-    EXPECT_THAT([&] { rows->Post(); }, RaisesWith(QStringLiteral("ORA-01031")));
-    rows->Cancel();
+    EXPECT_THAT([&] { guest->Admin()->ADD_TRANSLATION(QStringLiteral("SPRAAK_BOKMAAL"), QStringLiteral("nno"),
+                                                      QStringLiteral("Gjest")); },
+                RaisesWith(QStringLiteral("ORA-01031")));
     EXPECT_THAT([&] { guest->Admin()->DROP_STRING(QStringLiteral("SPRAAK_BOKMAAL")); },
                 RaisesWith(QStringLiteral("ORA-01031")));
     EXPECT_EQ(Translation(QStringLiteral("SPRAAK_BOKMAAL"), QStringLiteral("nno")), QStringLiteral("<ingen>"));

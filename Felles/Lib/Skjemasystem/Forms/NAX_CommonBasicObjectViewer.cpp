@@ -212,6 +212,8 @@ bool TNaxCommonBasicObjectViewer::IsModified()
     try {
         m_modified = services->HasPendingChanges(PendingChangesRoot(), true);
         m_checkFailureReported = false;
+        if (m_modified)
+            RecoverWhenLost(*services);
     } catch (const Exception& error) {
         // The last answer stands and the next check asks again: a passing fault of the
         // connection must not hide the edits made after it.
@@ -222,6 +224,15 @@ bool TNaxCommonBasicObjectViewer::IsModified()
         m_checkFailureReported = true;
     }
     return m_modified;
+}
+
+void TNaxCommonBasicObjectViewer::RecoverWhenLost(INaxDBServices& services)
+{
+    auto* oracle = dynamic_cast<INaxOracleDOADBServices*>(&services);
+    if (!oracle || !oracle->GetSession() || services.CheckConnection())
+        return;
+    // Every session of the program comes back; this viewer's reconnect gives the changes up.
+    oracle->GetSession()->RecoverConnection();
 }
 
 void TNaxCommonBasicObjectViewer::LoadObject() {}

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 
+class INaxDBServices;
 class TOracleDataSet;
 
 // The base of the viewers that edit objects. Before it leaves an object (another object is
@@ -47,6 +48,9 @@ public:
     // answers from the last question in between, since action updates call it often. A
     // dataset of the viewer that enters or leaves edit state (the user's first keystroke)
     // is asked about at the next call, so that "Lagre" is there as soon as the user types.
+    // Changes are only kept while the server is there: with changes the check asks it, and a
+    // connection found lost is recovered at once, so that changes a restart took are told
+    // and given up without waiting for the user to act on them.
     virtual bool IsModified();
     // Loads the object of the current id, or none when the id is empty. Base: nothing.
     virtual void LoadObject();
@@ -94,6 +98,8 @@ private:
     // Follows the edit state of the viewer's datasets.
     void WatchPendingEdits();
     void EditStateChanged();
+    // Recovers the program's sessions when the server no longer answers this viewer's.
+    void RecoverWhenLost(INaxDBServices& services);
     // The session connected anew after a loss: changes of the object that went with the old
     // connection are given up, told, and the object is read again.
     void Reconnected(bool lostUncommittedWork);

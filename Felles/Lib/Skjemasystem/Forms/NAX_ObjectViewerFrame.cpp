@@ -8,7 +8,6 @@
 #include "NaxException.h"
 #include "ZyDebugWindow.h"
 
-#include <tuple>
 #include <utility>
 
 namespace {
@@ -26,8 +25,12 @@ TNaxMetaData_Table* TableOfCurrentModel(int tableId)
     return table;
 }
 
-// What a login may do with a table: insert, delete.
-using TRights = std::pair<bool, bool>;
+// What a login may do with a table: insert, update, delete.
+struct TRights {
+    bool insert = false;
+    bool update = false;
+    bool remove = false;
+};
 
 TRights RightsOn(INaxDBServices& services, const QString& table)
 {
@@ -35,10 +38,12 @@ TRights RightsOn(INaxDBServices& services, const QString& table)
     const QString granted = NaxSelectStringOncePerLogon(
         services,
         QStringLiteral("select case when has_table_privilege(t.r, 'INSERT') then 'J' else 'N' end || "
+                       "case when has_table_privilege(t.r, 'UPDATE') then 'J' else 'N' end || "
                        "case when has_table_privilege(t.r, 'DELETE') then 'J' else 'N' end "
                        "from (select to_regclass(:table_name) r) t"),
         {{QStringLiteral("table_name"), table}});
-    return {granted.startsWith(QLatin1Char('J')), granted.endsWith(QLatin1Char('J'))};
+    const auto may = [&](int index) { return granted.mid(index, 1) == QLatin1String("J"); };
+    return {may(0), may(1), may(2)};
 }
 
 } // namespace
@@ -86,8 +91,9 @@ void TNaxObjectViewerFrame::SetBrowser(std::shared_ptr<INAXObjectViewerBrowser> 
     m_browser = std::move(browser);
     if (!m_browser)
         return;
-    InitViewer();
+    // First, so that the viewer's set-up knows what the login may write.
     ReadRights();
+    InitViewer();
 }
 
 void TNaxObjectViewerFrame::ReadRights()
@@ -95,7 +101,10 @@ void TNaxObjectViewerFrame::ReadRights()
     const std::shared_ptr<INaxDBServices> services = GetDBServices();
     if (!services)
         return;
-    std::tie(m_mayInsert, m_mayDelete) = RightsOn(*services, m_table->GetSchemaQualifiedName());
+    const TRights rights = RightsOn(*services, m_table->GetSchemaQualifiedName());
+    m_mayInsert = rights.insert;
+    m_mayUpdate = rights.update;
+    m_mayDelete = rights.remove;
 }
 
 bool TNaxObjectViewerFrame::NextObject()

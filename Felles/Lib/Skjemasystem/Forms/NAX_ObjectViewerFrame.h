@@ -30,8 +30,8 @@ public:
     void CloseViewer(int& closeAction) override;
     QWidget* GetControl() override { return this; }
     std::shared_ptr<INAXObjectViewerBrowser> GetBrowser() override { return m_browser; }
-    // Keeps the browser; a browser (not none) then gets InitViewer, and the login's rights
-    // on the table are read.
+    // Keeps the browser; with a browser (not none) the login's rights on the table are read,
+    // then the viewer gets InitViewer.
     void SetBrowser(std::shared_ptr<INAXObjectViewerBrowser> browser) override;
     // The host's next and previous objects, whatever rows they stand on; an assertion
     // failure without a browser.
@@ -47,11 +47,12 @@ public:
 
     TNaxMetaData_Table& GetTable() const { return *m_table; }
 
-    // Whether the login may make or delete rows of the viewer's table, as the server grants
-    // it, so that the viewer offers "Ny" and "Slett" only where the server would not refuse
-    // them. Known once the viewer has a browser (false before); the server is asked once
-    // per login and table in the program's run.
+    // Whether the login may make, change or delete rows of the viewer's table, as the server
+    // grants it, so that the viewer offers "Ny", its fields and "Slett" only where the server
+    // would not refuse them. Known once the viewer has a browser, from InitViewer on (false
+    // before); the server is asked once per login and table in the program's run.
     bool MayInsertObjects() const { return m_mayInsert; }
+    bool MayUpdateObjects() const { return m_mayUpdate; }
     bool MayDeleteObjects() const { return m_mayDelete; }
 
 protected:
@@ -70,5 +71,6 @@ private:
     std::shared_ptr<INAXObjectViewerBrowser> m_browser;
     TNaxMetaData_Table* m_table = nullptr;
     bool m_mayInsert = false;
+    bool m_mayUpdate = false;
     bool m_mayDelete = false;
 };

@@ -478,6 +478,35 @@ TEST_F(OracleFieldLinksTest, EachEditorShowsAndWritesItsField)
     EXPECT_EQ(cases[0].shown(editors[0]), "");
 }
 
+// Editors whose hooks show the field as other text show that text; what the user types
+// there becomes the field's value through the validation hook, and is shown by the hook.
+TEST_F(OracleFieldLinksTest, AnEditorShowsItsHooksTextAndWritesWhatValidationMakesOfIt)
+{
+    TOracleFieldHooks hooks;
+    hooks.SetOnGetText([](const TOracleField& field) { return QStringLiteral("<%1>").arg(field.AsString()); });
+    hooks.SetOnValidate([](TOracleFieldValidation& validation) {
+        validation.value = validation.value.toString().remove(QLatin1Char('<')).remove(QLatin1Char('>'));
+    });
+    auto* edit = Add<QLineEdit>();
+    new TOracleLineEditLink(edit, &dataSet, "navn", hooks);
+    auto* memo = Add<QPlainTextEdit>();
+    new TOracleMemoLink(memo, &dataSet, "merknad", hooks);
+    auto* elsewhere = Add<QLineEdit>();
+    Show();
+    EXPECT_EQ(edit->text(), "<Øks>");
+    EXPECT_EQ(memo->toPlainText(), "<skaft av ask>");
+    for (QWidget* editor : std::initializer_list<QWidget*>{edit, memo}) {
+        editor->setFocus();
+        QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(editor, "e");
+        MoveFocus(elsewhere);
+    }
+    EXPECT_EQ(dataSet.FieldByName("navn")->AsString(), "Økse");
+    EXPECT_EQ(dataSet.FieldByName("merknad")->AsString(), "skaft av aske");
+    EXPECT_EQ(edit->text(), "<Økse>");
+    EXPECT_EQ(memo->toPlainText(), "<skaft av aske>");
+}
+
 // An editor that takes no typing looks it, with the button face of read-only grid cells, and
 // looks writable again when its dataset is.
 TEST_F(OracleFieldLinksTest, ReadOnlyEditorsLookReadOnly)
@@ -490,11 +519,15 @@ TEST_F(OracleFieldLinksTest, ReadOnlyEditorsLookReadOnly)
     auto* display = Add<QLineEdit>();
     display->setReadOnly(true);
     new TOracleLineEditLink(display, &dataSet, "kode");
+    auto* date = Add<QDateEdit>();
+    new TOracleDateEditLink(date, &dataSet, "levert");
+    auto* spin = Add<QSpinBox>();
+    new TOracleSpinBoxLink(spin, &dataSet, "antall");
     Show();
     const auto looksReadOnly = [](const QWidget* editor) {
         return editor->palette().color(QPalette::Base) == editor->palette().color(QPalette::Button);
     };
-    const std::vector<QWidget*> editors{edit, memo, display};
+    const std::vector<QWidget*> editors{edit, memo, display, date, spin};
     for (const bool readOnly : {true, false, true}) {
         dataSet.SetReadOnly(readOnly);
         for (const QWidget* editor : editors)
