@@ -820,13 +820,16 @@ TEST_F(EtnoMottaksviewerTest, PlusAddsADelivererAfterASaveAndASavedOneIsNotTyped
         ASSERT_TRUE(model->setData(cell, navn));
         ASSERT_TRUE(model->setData(cell.siblingAtColumn(model->ColumnOf("ADRESSE")), "Leveringsveien 1"));
     };
+    const auto save = [&] {
+        v.Actions()->Update();
+        ASSERT_TRUE(v.Actions()->acLagre->isEnabled());
+        v.Actions()->acLagre->trigger();
+    };
     typeNew("Levert Leversen");
-    v.Actions()->Update();
-    ASSERT_TRUE(v.Actions()->acLagre->isEnabled());
-    v.Actions()->acLagre->trigger();
+    save();
     EXPECT_EQ(Stored(delivered), "Levert Leversen/Leveringsveien 1");
     typeNew("Levert Leversen-Lie");
-    v.Actions()->acLagre->trigger();
+    save();
     EXPECT_EQ(Stored(delivered), "Levert Leversen/Leveringsveien 1,Levert Leversen-Lie/Leveringsveien 1");
 
     // The saved rows show the register's name, address and phone, and take no key.
