@@ -160,9 +160,6 @@ TOracleGridLink::TOracleGridLink(QAbstractItemView* view, TOracleDataSetModel* m
     connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this, &TOracleGridLink::CurrentChanged);
     connect(model, &QAbstractItemModel::modelReset, this, &TOracleGridLink::ShowCurrent);
     connect(model, &QAbstractItemModel::layoutChanged, this, &TOracleGridLink::ShowCurrent);
-    // A new record put in at the current record's place keeps the dataset's row number, while
-    // the view's current index moves down with the row it was on.
-    connect(model, &QAbstractItemModel::rowsInserted, this, &TOracleGridLink::ShowCurrent);
     connect(model->DataSet(), &TOracleDataSet::currentRowChanged, this, &TOracleGridLink::ShowCurrent);
     connect(qApp, &QApplication::focusChanged, this, &TOracleGridLink::FocusChanged);
     ShowCurrent();
