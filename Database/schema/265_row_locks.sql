@@ -82,15 +82,14 @@ $$;
 
 -- Who has locked a card in an open transaction that is not committed yet. The row's lock
 -- names its transaction only when the lock was taken outside a savepoint, and the client
--- works under savepoints: so the locking session also marks the card with a shared advisory
--- key of the table and the card, held to the end of its transaction and seen by all. The
--- mark is only a name: it is taken without waiting, and counts only beside a row lock that
--- refuses a share lock, from a login that may lock cards.
+-- works under savepoints: so the locking session also marks the card as held, as an editor
+-- marks an object it holds (nax_hold_row), which lasts to the end of its transaction and is
+-- seen by all. The mark counts only beside a row lock that refuses a share lock.
 CREATE FUNCTION bibliografi_lock_mark() RETURNS trigger
 LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
 BEGIN
   IF NEW."logg#laast" = 'J' THEN
-    PERFORM pg_try_advisory_xact_lock_shared(TG_RELID::integer, NEW.bibl_id);
+    PERFORM nax_felles.nax_hold_row(TG_RELID, NEW.bibl_id);
   END IF;
   RETURN NEW;
 END
@@ -117,13 +116,9 @@ BEGIN
     WHEN SQLSTATE 'NX001' THEN
       RETURN NULL;
   END;
-  SELECT string_agg(DISTINCT upper(a.usename), ', ') INTO holder
-    FROM pg_catalog.pg_locks l JOIN pg_catalog.pg_stat_activity a ON a.pid = l.pid
-   WHERE l.locktype = 'advisory' AND l.granted AND l.objsubid = 2
-     AND l.classid = 'nax_felles.bibliografi'::regclass AND l.objid = i_bibl_id::oid
-     AND l.pid <> pg_backend_pid()
-     AND has_table_privilege(a.usesysid, 'nax_felles.v_bibliografi', 'UPDATE');
-  RETURN coalesce(holder, nax_felles.bibliografi_held_by(i_bibl_id), 'en annen bruker');
+  SELECT nax_felles.nax_row_held_by('nax_felles.bibliografi'::regclass, b.bibl_id, b.xmax) INTO holder
+    FROM nax_felles.bibliografi b WHERE b.bibl_id = i_bibl_id;
+  RETURN coalesce(holder, 'en annen bruker');
 END
 $$;
 
