@@ -53,12 +53,13 @@ CREATE TABLE bibl_normarc_indikator (
 );
 
 -- A card; logg#laast ('J'/'N'), logg#bruker and logg#dato are the lock that an editor
--- takes on it.
+-- takes on it, logg#sesjon the server process of the session that took it.
 CREATE TABLE bibliografi (
   bibl_id integer PRIMARY KEY,
   "logg#laast" varchar(1) NOT NULL DEFAULT 'N' CHECK ("logg#laast" IN ('J', 'N')),
   "logg#bruker" varchar(30),
-  "logg#dato" timestamp(0)
+  "logg#dato" timestamp(0),
+  "logg#sesjon" integer
 );
 
 CREATE TABLE bibl_litt_felt (

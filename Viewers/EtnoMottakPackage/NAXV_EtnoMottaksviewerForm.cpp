@@ -168,6 +168,10 @@ QWidget* TEtnoMottaksviewer::LagInnkomstpanel()
     grdInnlevertAv = Rutenett(panel, QStringLiteral("grdInnlevertAv"), dset_person,
                               {{QStringLiteral("NAVN"), QStringLiteral("Navn")}, {QStringLiteral("ADRESSE"), QStringLiteral("Adresse")},
                                {QStringLiteral("TELEFON"), QStringLiteral("Telefon")}});
+    // A saved deliverer is a person of the register, which the accession's link cannot
+    // change: only a new row takes a name, an address and a phone.
+    for (const char* field : {"NAVN", "ADRESSE", "TELEFON"})
+        static_cast<TOracleDataSetModel*>(grdInnlevertAv->model())->SetFieldInsertOnly(QString::fromLatin1(field));
     navInnlevertAv = Navigator(panel, QStringLiteral("navInnlevertAv"), dset_person,
                                {TOracleNavigator::nbInsert, TOracleNavigator::nbDelete});
     midt->addWidget(Gruppe(panel, QStringLiteral("Innlevert av:"), {navInnlevertAv, grdInnlevertAv}));

@@ -399,12 +399,16 @@ TBibliographyViewer::TBibliographyViewer(QObject* owner, TNAX_MetaController* me
         if (auto services = GetDBServices())
             services->PostPendingEdits(this);
     });
-    // The lock is committed as soon as it is taken, so that other users see it at once.
-    NaxObjectLockAction1->SetAfterLock([this] { Commit(); });
+    // A lock is taken in the open transaction, with the edits; unlocking saves them. Others
+    // see a lock not yet saved as soon as it is taken.
     NaxObjectLockAction1->SetAfterUnLock([this] { Commit(); });
     NaxObjectLockAction1->SetOnRefresh([this] { LockRefreshed(); });
     NaxObjectLockAction1->SetHeldBy([this] {
         return GetDBServices()->SelectString(QStringLiteral("select nax_felles.bibliografi_held_by(:bibl_id) from dual"),
+                                             {{QStringLiteral("bibl_id"), m_biblId}}, QString());
+    });
+    NaxObjectLockAction1->SetLockedBy([this] {
+        return GetDBServices()->SelectString(QStringLiteral("select nax_felles.bibliografi_locked_by(:bibl_id) from dual"),
                                              {{QStringLiteral("bibl_id"), m_biblId}}, QString());
     });
 
@@ -603,12 +607,11 @@ void TBibliographyViewer::LiftLock()
     if (m_holder.isEmpty())
         return;
     const QDateTime& since = NaxObjectLockAction1->GetLockingTime();
-    const QString question
-        = since.isValid() ? QStringLiteral("Seddelen er låst av %1 siden %2. Vil du oppheve låsen?")
-                                .arg(m_holder, QLocale().toString(since, QLocale::ShortFormat))
-                          : QStringLiteral("Seddelen er låst av %1. Vil du oppheve låsen?").arg(m_holder);
-    if (ShowButtonDialog(QStringLiteral("Opphev lås"), question, {QStringLiteral("&Opphev lås"), QStringLiteral("&Avbryt")}, 1,
-                         1)
+    const QString question = since.isValid() ? QStringLiteral("Seddelen er låst av %s siden %s. Vil du oppheve låsen?")
+                                             : QStringLiteral("Seddelen er låst av %s. Vil du oppheve låsen?");
+    if (ShowMessageDialogEx(QStringLiteral("Opphev lås"), TMsgDlgType::mtConfirmation, question,
+                            {m_holder, QLocale().toString(since, QLocale::ShortFormat)},
+                            {QStringLiteral("&Opphev lås"), QStringLiteral("&Avbryt")}, 1, 1, QString())
         != 0)
         return;
     const std::shared_ptr<INaxDBServices> services = GetDBServices();

@@ -485,7 +485,7 @@ QVariant TOracleDataSetModel::data(const QModelIndex& index, int role) const
     case Qt::TextAlignmentRole:
         return IsNumeric(type) ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
     case Qt::BackgroundRole:
-        return m_readOnlyFields.contains(field->FieldName()) ? QVariant(QGuiApplication::palette().button()) : QVariant();
+        return CellReadOnly(index.row(), *field) ? QVariant(QGuiApplication::palette().button()) : QVariant();
     default:
         return {};
     }
@@ -536,13 +536,26 @@ void TOracleDataSetModel::SetFieldReadOnly(const QString& fieldName, bool readOn
         Q_EMIT dataChanged(index(0, column), index(m_rowCount - 1, column));
 }
 
+void TOracleDataSetModel::SetFieldInsertOnly(const QString& fieldName)
+{
+    m_insertOnlyFields.insert(fieldName.toUpper());
+}
+
+bool TOracleDataSetModel::CellReadOnly(int row, const TOracleField& field) const
+{
+    if (m_readOnlyFields.contains(field.FieldName()))
+        return true;
+    return m_insertOnlyFields.contains(field.FieldName())
+        && !(m_dataSet && m_dataSet->State() == dsInsert && DataSetRow(row) == m_dataSet->CurrentRow());
+}
+
 Qt::ItemFlags TOracleDataSetModel::flags(const QModelIndex& index) const
 {
     const TOracleField* field = Field(index.column());
     if (!field || !checkIndex(index))
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
-    if (!m_readOnly && !m_readOnlyFields.contains(field->FieldName()))
+    if (!m_readOnly && !CellReadOnly(index.row(), *field))
         flags |= field->DataType() == ftBoolean ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
     return flags;
 }
@@ -566,7 +579,7 @@ bool TOracleDataSetModel::Write(const QModelIndex& index, const QVariant& value)
 {
     TOracleField* field = Field(index.column());
     const int row = DataSetRow(index.row());
-    if (!field || row < 0 || !m_dataSet || m_readOnly || m_readOnlyFields.contains(field->FieldName()))
+    if (!field || row < 0 || !m_dataSet || m_readOnly || CellReadOnly(index.row(), *field))
         return false;
     m_dataSet->MoveToRow(row);
     TOracleFieldHooks none;

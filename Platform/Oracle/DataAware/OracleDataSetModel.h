@@ -44,6 +44,9 @@ public:
     // so that the user sees which columns take typing; kept by field name.
     void SetFieldReadOnly(const QString& fieldName, bool readOnly);
     bool FieldReadOnly(const QString& fieldName) const { return m_readOnlyFields.contains(fieldName.toUpper()); }
+    // A field typed only into the record being inserted: in the stored rows its cells are
+    // read-only and look it.
+    void SetFieldInsertOnly(const QString& fieldName);
 
     // A dataset that reopens with the same columns (the same select run again for another
     // master row) is told to the views as its rows going and coming, not as a reset: a view
@@ -106,6 +109,8 @@ private:
     // The order of the dataset's rows by the sort keys; empty when unsorted.
     std::vector<int> SortedRows();
     void RebuildRowOf();
+    // The field's cell at the model row takes no typing.
+    bool CellReadOnly(int row, const TOracleField& field) const;
     void RowAboutToBeInserted(int dataSetRow);
     void RowInserted(int dataSetRow);
     void RowAboutToBeRemoved(int dataSetRow);
@@ -132,5 +137,6 @@ private:
     bool m_readOnly = false;
     QHash<QString, QString> m_captions;
     QSet<QString> m_readOnlyFields;
+    QSet<QString> m_insertOnlyFields;
     QHash<QString, TOracleFieldHooks> m_hooks;
 };

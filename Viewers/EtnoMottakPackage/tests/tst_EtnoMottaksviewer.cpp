@@ -798,6 +798,52 @@ TEST_F(EtnoMottaksviewerTest, ADeliverersNameOfKnownPersonsOffersThemBeforeMakin
     EXPECT_THAT(messages.texts, testing::IsEmpty());
 }
 
+// "+" beside "Innlevert av:" gives a new row to type a deliverer into, also right after a save;
+// a saved deliverer is a person of the register, whose name, address and phone the grid shows
+// but does not let be typed over.
+TEST_F(EtnoMottaksviewerTest, PlusAddsADelivererAfterASaveAndASavedOneIsNotTypedOver)
+{
+    TEtnoMottaksviewer& v = OpenActive();
+    auto* model = static_cast<TOracleDataSetModel*>(v.grdInnlevertAv->model());
+    const QString delivered = "select coalesce(string_agg(p.navn || '/' || coalesce(p.adresse, ''), ',' order by p.aktorid), '') "
+                              "from hendelse_aktor_rolle h join person p using (aktorid) where h.rolleid = 120 "
+                              "and p.navn like 'Levert Leversen%' and h.hid = " + v.GetCurrentID();
+    // The user clicks "+" and types into the cell the grid puts the focus on.
+    const auto typeNew = [&](const QString& navn) {
+        const int rows = v.dset_person->RowCount();
+        v.navInnlevertAv->Button(TOracleNavigator::nbInsert)->click();
+        EXPECT_EQ(v.dset_person->State(), dsInsert);
+        EXPECT_EQ(v.dset_person->RowCount(), rows + 1) << "a row to type in";
+        const QModelIndex cell = v.grdInnlevertAv->currentIndex();
+        EXPECT_EQ(cell.column(), model->ColumnOf("NAVN"));
+        EXPECT_TRUE(model->data(cell).toString().isEmpty()) << "the new row, not a saved one";
+        ASSERT_TRUE(model->setData(cell, navn));
+        ASSERT_TRUE(model->setData(cell.siblingAtColumn(model->ColumnOf("ADRESSE")), "Leveringsveien 1"));
+    };
+    const auto save = [&] {
+        v.Actions()->Update();
+        ASSERT_TRUE(v.Actions()->acLagre->isEnabled());
+        v.Actions()->acLagre->trigger();
+    };
+    typeNew("Levert Leversen");
+    save();
+    EXPECT_EQ(Stored(delivered), "Levert Leversen/Leveringsveien 1");
+    typeNew("Levert Leversen-Lie");
+    save();
+    EXPECT_EQ(Stored(delivered), "Levert Leversen/Leveringsveien 1,Levert Leversen-Lie/Leveringsveien 1");
+
+    // The saved rows show the register's name, address and phone, and take no key.
+    for (int row = 0; row < model->rowCount(); ++row)
+        for (const char* field : {"NAVN", "ADRESSE", "TELEFON"}) {
+            const QModelIndex cell = model->index(row, model->ColumnOf(field));
+            EXPECT_FALSE(model->flags(cell).testFlag(Qt::ItemIsEditable)) << row << field;
+            EXPECT_FALSE(model->setData(cell, "Overskrevet"));
+        }
+    EXPECT_FALSE(NaxEditing(v.dset_person));
+    EXPECT_EQ(Seen(delivered), "Levert Leversen/Leveringsveien 1,Levert Leversen-Lie/Leveringsveien 1");
+    EXPECT_THAT(messages.texts, testing::IsEmpty());
+}
+
 // An object made in the accession is listed in its tree, and focused there, as soon as it is
 // saved, by the page's save button or by the viewer's "Lagre".
 TEST_F(EtnoMottaksviewerTest, ASavedNewObjectIsListedInTheTreeAtOnce)

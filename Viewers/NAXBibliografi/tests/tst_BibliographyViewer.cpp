@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QThread>
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
@@ -32,6 +33,7 @@ public:
     explicit Answer(const QString& button)
         : m_previous(SetNaxDialogHook([this, button](QDialog& dialog) {
             asked << dialog.windowTitle();
+            widths << dialog.width();
             for (const QLabel* label : dialog.findChildren<QLabel*>())
                 texts << label->text();
             for (QPushButton* candidate : dialog.findChildren<QPushButton*>()) {
@@ -47,6 +49,7 @@ public:
     ~Answer() { SetNaxDialogHook(m_previous); }
     QStringList asked;
     QStringList texts;
+    QList<int> widths;
 
 private:
     TNaxDialogHook m_previous;
@@ -111,6 +114,14 @@ protected:
             return error.message();
         }
         return {};
+    }
+    // Waits, a few seconds at most, until the server process of a closed session has ended.
+    static void WaitUntilGone(const QString& process)
+    {
+        for (int tries = 0; tries < 100 && Stored(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(process))
+                                              != QLatin1String("0");
+             ++tries)
+            QThread::msleep(50);
     }
     static QStringList Captions(const QTreeWidget& tree)
     {
@@ -382,20 +393,23 @@ TEST_F(BibliographyViewerTest, AnotherUsersSaveShowsAtTheNextReadOfTheLock)
 // that names the holder; the curator cannot. A holder still at work keeps it.
 TEST_F(BibliographyViewerTest, TheAdministratorLiftsALockWhoseHolderIsGone)
 {
+    // The holder saves both locks and logs off.
     auto holder = Viewer();
     holder->ShowObject(QStringLiteral("10"), nullptr);
     holder->NaxObjectLockAction1->trigger();
-    {
-        Answer discard(QStringLiteral("&Forkast"));
-        holder->ShowObject(QStringLiteral("9"), nullptr);
-    }
+    holder->Commit();
+    holder->ShowObject(QStringLiteral("9"), nullptr);
     holder->NaxObjectLockAction1->trigger();
+    holder->Commit();
     EXPECT_FALSE(holder->ActionLiftLock->isVisible());
     auto curator = ViewerServices(kService, kCurator, *metaData->FindTableByID(40));
     EXPECT_FALSE(Refusal([&] { curator->ExecSQL(QStringLiteral("begin nax_felles.bibliografi_lift_lock(9); end;"), false); })
                      .isEmpty());
     curator->Rollback();
+    const QString session = Stored(QStringLiteral("SELECT \"logg#sesjon\" FROM nax_felles.bibliografi WHERE bibl_id = 9"));
     holder.reset();
+    browser.reset();
+    WaitUntilGone(session);
 
     auto viewer = Viewer(kAdministrator);
     viewer->ShowObject(QStringLiteral("9"), nullptr);
@@ -407,6 +421,8 @@ TEST_F(BibliographyViewerTest, TheAdministratorLiftsALockWhoseHolderIsGone)
         EXPECT_EQ(cancel.asked, QStringList {QStringLiteral("Opphev lås")});
         EXPECT_TRUE(cancel.texts.join(QLatin1Char(' ')).contains(QStringLiteral("Seddelen er låst av KURATOR siden")))
             << qPrintable(cancel.texts.join(QLatin1Char(' ')));
+        // Room for the title beside the window's buttons and for the question on a line or two.
+        EXPECT_GE(cancel.widths.value(0), 400);
     }
     EXPECT_EQ(Stored(QStringLiteral("SELECT \"logg#laast\" FROM nax_felles.bibliografi WHERE bibl_id = 9")), QStringLiteral("J"));
     {
@@ -434,6 +450,84 @@ TEST_F(BibliographyViewerTest, TheAdministratorLiftsALockWhoseHolderIsGone)
     }
     EXPECT_FALSE(viewer->HasChanges());
     curator->Rollback();
+}
+
+// While the holder is logged on, the lock is the holder's to lift, who would not be told:
+// the administrator's lift is refused and says whom to ask.
+TEST_F(BibliographyViewerTest, ALockWhoseHolderIsLoggedOnIsNotLifted)
+{
+    auto holder = Viewer();
+    holder->ShowObject(QStringLiteral("2"), nullptr);
+    holder->NaxObjectLockAction1->trigger();
+    holder->Commit();
+    auto administrator = Viewer(kAdministrator);
+    administrator->ShowObject(QStringLiteral("2"), nullptr);
+    ASSERT_EQ(administrator->LockHolder(), QStringLiteral("KURATOR"));
+    {
+        Answer lift(QStringLiteral("&Opphev lås"));
+        EXPECT_EQ(Refusal([&] { administrator->LiftLock(); }),
+                  QStringLiteral("KURATOR er fortsatt pålogget, så låsen kan ikke oppheves. Be KURATOR låse opp objektet."));
+    }
+    EXPECT_EQ(Stored(QStringLiteral("SELECT \"logg#laast\" || \"logg#bruker\" FROM nax_felles.bibliografi WHERE bibl_id = 2")),
+              QStringLiteral("JKURATOR"));
+    EXPECT_EQ(administrator->LockHolder(), QStringLiteral("KURATOR"));
+    EXPECT_FALSE(administrator->HasChanges());
+    holder->NaxObjectLockAction1->trigger();
+    EXPECT_EQ(Stored(QStringLiteral("SELECT \"logg#laast\" FROM nax_felles.bibliografi WHERE bibl_id = 2")), QStringLiteral("N"));
+}
+
+// "Lås" saves nothing: the lock is taken with the holder's unsaved edits in the open
+// transaction, which "Lagre data" saves. Another user sees at once that the card is locked, and
+// by whom, but not the edits.
+TEST_F(BibliographyViewerTest, TheLockSavesNoEditsAndOthersSeeItAtOnce)
+{
+    auto holder = Viewer();
+    holder->ShowObject(QStringLiteral("11"), nullptr);
+    const QString before = StoredCard(11);
+    holder->CardStructure->setCurrentItem(Node(*holder->CardStructure, QStringLiteral("[245]")));
+    TOracleDataSet* subfields = holder->FrameFelt->DataSetDelfelt;
+    subfields->Edit();
+    subfields->FieldByName(QStringLiteral("DELFELT_TEKST"))->SetValue(QStringLiteral("Ulagret tittel"));
+    subfields->Post();
+    holder->NaxObjectLockAction1->trigger();
+    EXPECT_TRUE(holder->NaxObjectLockAction1->isChecked());
+    EXPECT_EQ(StoredCard(11), before);
+    EXPECT_TRUE(holder->HasChanges());
+    EXPECT_TRUE(holder->ActionCommit->isEnabled());
+
+    auto other = Viewer(kAdministrator);
+    other->ShowObject(QStringLiteral("11"), nullptr);
+    EXPECT_EQ(other->LockHolder(), QStringLiteral("KURATOR"));
+    EXPECT_EQ(other->LabelLocked->text(), QStringLiteral("Objektet er låst av KURATOR"));
+    EXPECT_TRUE(other->NaxObjectLockAction1->isChecked());
+    EXPECT_FALSE(other->NaxObjectLockAction1->isEnabled());
+    EXPECT_FALSE(other->ActionNewField->isEnabled());
+    EXPECT_FALSE(Captions(*other->CardStructure).join(QLatin1Char('|')).contains(QStringLiteral("Ulagret tittel")));
+
+    // A user who only writes a card's fields is not taken for its holder.
+    {
+        Answer discard(QStringLiteral("&Forkast"));
+        holder->ShowObject(QStringLiteral("6"), nullptr);
+    }
+    EXPECT_EQ(StoredCard(11), before);
+    other->NaxObjectLockAction1->RefreshLockStatus();
+    EXPECT_TRUE(other->LockHolder().isEmpty());
+    holder->CardStructure->setCurrentItem(Node(*holder->CardStructure, QStringLiteral("[245]")));
+    subfields->Edit();
+    subfields->FieldByName(QStringLiteral("DELFELT_TEKST"))->SetValue(QStringLiteral("Ulagret tittel"));
+    subfields->Post();
+    other->ShowObject(QStringLiteral("6"), nullptr);
+    EXPECT_TRUE(other->LockHolder().isEmpty());
+    EXPECT_TRUE(other->NaxObjectLockAction1->isEnabled());
+
+    // Locked and saved with "Lagre data".
+    holder->NaxObjectLockAction1->trigger();
+    holder->ActionCommit->trigger();
+    EXPECT_TRUE(StoredCard(6).contains(QStringLiteral("Ulagret tittel"))) << qPrintable(StoredCard(6));
+    EXPECT_EQ(Stored(QStringLiteral("SELECT \"logg#laast\" || \"logg#bruker\" FROM nax_felles.bibliografi WHERE bibl_id = 6")),
+              QStringLiteral("JKURATOR"));
+    holder->NaxObjectLockAction1->trigger();
+    EXPECT_TRUE(messages.texts.isEmpty()) << qPrintable(messages.texts.join(QLatin1Char('\n')));
 }
 
 } // namespace

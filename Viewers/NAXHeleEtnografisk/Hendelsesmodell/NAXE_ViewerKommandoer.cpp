@@ -47,8 +47,13 @@ QList<int> VisibleColumns(QAbstractItemView* grid)
 
 void FocusColumn(QAbstractItemView* grid, int column)
 {
+    // The row of the dataset's current record: a new record put in at the place of the one
+    // the view showed current keeps its row number, while the view's index moved down with
+    // the row it was on.
+    const auto* rows = qobject_cast<const TOracleDataSetModel*>(grid->model());
+    const int record = rows && rows->DataSet() ? rows->RowOf(rows->DataSet()->CurrentRow()) : -1;
     const QModelIndex current = grid->currentIndex();
-    const int row = current.isValid() ? current.row() : 0;
+    const int row = record >= 0 ? record : current.isValid() ? current.row() : 0;
     grid->setFocus(Qt::TabFocusReason);
     if (grid->model() && row < grid->model()->rowCount(grid->rootIndex()))
         grid->setCurrentIndex(grid->model()->index(row, column, grid->rootIndex()));

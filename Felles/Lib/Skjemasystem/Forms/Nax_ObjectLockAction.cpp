@@ -132,9 +132,14 @@ void TNaxObjectLockAction::RefreshLockStatus()
                 setEnabled(false);
             } else {
                 const QVariantList values = row.toList();
-                const bool locked = !values.value(0).isNull() && values.value(0).toString() == QLatin1String("J");
+                bool locked = !values.value(0).isNull() && values.value(0).toString() == QLatin1String("J");
                 m_lockingUser = values.value(1).isNull() ? QString() : values.value(1).toString();
                 m_lockingTime = values.value(2).isNull() ? QDateTime() : values.value(2).toDateTime();
+                if (const QString pending = !locked && m_lockedBy ? m_lockedBy() : QString(); !pending.isEmpty()) {
+                    locked = true;
+                    m_lockingUser = pending;
+                    m_lockingTime = QDateTime();
+                }
                 // Only the user who locked may unlock.
                 setEnabled(!locked || m_lockingUser == m_services->GetLogonUsername().toUpper());
                 ShowState(locked);
@@ -179,8 +184,6 @@ void TNaxObjectLockAction::SetLocked(bool locked)
     }
     if (!locked && m_afterUnLock)
         m_afterUnLock();
-    if (locked && isVisible() && m_afterLock)
-        m_afterLock();
     RefreshLockStatus();
 }
 

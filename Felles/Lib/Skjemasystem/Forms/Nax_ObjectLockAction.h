@@ -41,10 +41,11 @@ public:
     void SetOnRefresh(TNotifyEvent handler) { m_onRefresh = std::move(handler); }
     void SetBeforeUnLock(TNotifyEvent handler) { m_beforeUnLock = std::move(handler); }
     void SetAfterUnLock(TNotifyEvent handler) { m_afterUnLock = std::move(handler); }
-    // After a lock has been taken.
-    void SetAfterLock(TNotifyEvent handler) { m_afterLock = std::move(handler); }
     // Who holds the object's row when the lock finds it busy; empty when it cannot tell.
     void SetHeldBy(std::function<QString()> heldBy) { m_heldBy = std::move(heldBy); }
+    // Who has locked the object in another session without committing it yet, which the lock
+    // columns do not show; empty when nobody. Such a lock reads as that user's.
+    void SetLockedBy(std::function<QString()> lockedBy) { m_lockedBy = std::move(lockedBy); }
 
     // Each of the four re-reads the lock state when it changes.
     std::shared_ptr<INaxDBServices> GetDBServices() const { return m_services; }
@@ -94,8 +95,8 @@ private:
     TNotifyEvent m_onRefresh;
     TNotifyEvent m_beforeUnLock;
     TNotifyEvent m_afterUnLock;
-    TNotifyEvent m_afterLock;
     std::function<QString()> m_heldBy;
+    std::function<QString()> m_lockedBy;
     std::shared_ptr<INaxDBServices> m_services;
     QPointer<TNAX_MetaController> m_metaController;
     int m_tableID = 0;
