@@ -216,6 +216,14 @@ BEGIN
 END
 $$;
 
+-- The rows of a table that its searches offer, where that is not every row: the keys that
+-- the text (a select of one column, in the client's dialect) gives. Every search of the
+-- table, whatever the user types, is bound to them.
+CREATE TABLE skjema__tabell_utvalg (
+  tabell_id integer PRIMARY KEY REFERENCES skjema__tabell ON DELETE CASCADE,
+  utvalg text NOT NULL
+);
+
 -- The tables as the client reads them, without the icons (read through skjema__tabell).
 -- A simple view, so that the client's updates of the default layout and search setup
 -- reach skjema__tabell.

@@ -7,29 +7,17 @@
 
 -- One row per event: its kinds' captions, its title (an exhibition's name, else the first line
 -- of its note), its time (from its dates in the role "tidspunkt", else its start date) and who
--- delivered it (the actors in the role "levert av").
+-- delivered it (the actors in the role "levert av"). Plain joins of what is kept beside the
+-- event, so that a search joining it reads only the rows of the events it finds.
 CREATE VIEW nax_etno_gjenstand_o.v_hendelse_oversikt AS
-  SELECT h.hid,
-         (SELECT string_agg(nax_etno_gjenstand_o.hendelsestype_tekst(t.hendelsestype), ', ' ORDER BY t.hendelsestypeid)
-            FROM nax_etno_gjenstand_o.hendelse_hendelsestyper ht
-            JOIN nax_etno_gjenstand_o.hendelsestyper t ON t.hendelsestypeid = ht.hendelsestypeid
-           WHERE ht.hid = h.hid) AS hendelsestype,
+  SELECT h.hid, o.hendelsestype,
          coalesce(u.utstillingsnavn, nullif(split_part(h.has_note, E'\n', 1), '')) AS tittel,
-         coalesce(d.fra, h.start_dato) AS fra_dato,
-         d.til AS til_dato,
-         (SELECT string_agg(coalesce(p.navn, o.orgnavn), ', ' ORDER BY r.hidaktorrolleid)
-            FROM nax_etno_gjenstand_o.hendelse_aktor_rolle r
-            JOIN nax_etno_gjenstand_o.rolle ro ON ro.rolleid = r.rolleid AND ro.rolle = 'levert av'
-            LEFT JOIN nax_felles.person p ON p.aktorid = r.aktorid
-            LEFT JOIN nax_felles.organisasjoner o ON o.aktorid = r.aktorid
-           WHERE r.hid = h.hid) AS levert_av
+         coalesce(o.fra, h.start_dato) AS fra_dato,
+         o.til AS til_dato,
+         o.levert_av
     FROM nax_etno_gjenstand_o.hendelser h
-    LEFT JOIN nax_etno_gjenstand_o.utstilling u ON u.hid = h.hid
-    LEFT JOIN LATERAL (SELECT min(t.date_start) AS fra, max(t.date_slutt) AS til
-                         FROM nax_etno_gjenstand_o.hendelse_tid_rolle r
-                         JOIN nax_etno_gjenstand_o.rolle ro ON ro.rolleid = r.rolleid AND ro.rolle = 'tidspunkt'
-                         JOIN nax_etno_gjenstand_o.tid t ON t.tidid = r.tidid
-                        WHERE r.hid = h.hid) d ON true;
+    LEFT JOIN nax_etno_gjenstand_o.hendelse_oversikt o ON o.hid = h.hid
+    LEFT JOIN nax_etno_gjenstand_o.utstilling u ON u.hid = h.hid;
 GRANT SELECT ON nax_etno_gjenstand_o.v_hendelse_oversikt TO naxr_samling_les;
 
 -- One row per catalogue card: its author (field 100) and title (field 245), subfield a.

@@ -273,11 +273,16 @@ QString TNaxQueryBuilder::GetSQLClause_From() const
 
 QString TNaxQueryBuilder::GetSQLClause_Where() const
 {
-    QString where = m_joins->GetSQL();
-    const QString constraints = m_constraints->GetSQL();
-    if (!constraints.isEmpty())
-        where += (where.isEmpty() ? QString() : QStringLiteral(" AND ")) + constraints;
-    return where;
+    QStringList conditions{m_joins->GetSQL(), m_constraints->GetSQL()};
+    // Rows that the table's searches never offer stay out of every search, whatever was typed.
+    const QString searchedRows = m_rootNode->GetTable()->GetSearchedRowsSQL();
+    if (!searchedRows.isEmpty()) {
+        TNaxMetaData_Field* key =
+            m_rootNode->GetTable()->MustGetSinglePrimaryKeyField(kClassName + QStringLiteral(".GetSQLClause_Where"));
+        conditions.append(TNaxInSubQueryConstraint(m_rootNode, searchedRows, key).GetSQLConstraint());
+    }
+    conditions.removeAll(QString());
+    return conditions.join(QStringLiteral(" AND "));
 }
 
 QStringList TNaxQueryBuilder::PrimaryKeyOrder() const
