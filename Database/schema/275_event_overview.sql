@@ -58,6 +58,21 @@ BEGIN
 END
 $$;
 
+-- Every event's row anew, for a load that wrote its rows with the triggers off.
+CREATE PROCEDURE lag_hendelse_oversikt()
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+  v_hid bigint[];
+BEGIN
+  v_hid := ARRAY(SELECT DISTINCT hid FROM nax_etno_gjenstand_o.hendelse_hendelsestyper);
+  CALL nax_etno_gjenstand_o.oppdater_hendelse_oversikt(v_hid, 'type');
+  v_hid := ARRAY(SELECT DISTINCT hid FROM nax_etno_gjenstand_o.hendelse_tid_rolle);
+  CALL nax_etno_gjenstand_o.oppdater_hendelse_oversikt(v_hid, 'tid');
+  v_hid := ARRAY(SELECT DISTINCT hid FROM nax_etno_gjenstand_o.hendelse_aktor_rolle);
+  CALL nax_etno_gjenstand_o.oppdater_hendelse_oversikt(v_hid, 'levert_av');
+END
+$$;
+
 -- The statement triggers: the events whose rows a statement touched (the events of the
 -- rows it wrote, or of the kinds, times, actors and roles it changed), made anew at once.
 CREATE FUNCTION hendelse_oversikt_endret() RETURNS trigger
