@@ -1,6 +1,8 @@
 #include "NaxTestDatabase.h"
 
 #include <QMap>
+#include <chrono>
+#include <thread>
 #include <algorithm>
 #include <QRegularExpression>
 #include <libpq-fe.h>
@@ -63,6 +65,24 @@ public:
     {
         const auto result = rows(sql);
         return result.isEmpty() || result.first().isEmpty() ? QString() : result.first().first();
+    }
+
+    // A statement sent without waiting for it; waited() waits and tells whether it succeeded.
+    void send(const QString& sql) { ASSERT_EQ(PQsendQuery(m_connection.get(), sql.toUtf8().constData()), 1); }
+    bool waited()
+    {
+        bool succeeded = true;
+        while (PGresult* result = PQgetResult(m_connection.get())) {
+            succeeded = succeeded && PQresultStatus(result) == PGRES_COMMAND_OK;
+            PQclear(result);
+        }
+        return succeeded;
+    }
+    // Whether the statement sent waits for a lock.
+    bool busy()
+    {
+        PQconsumeInput(m_connection.get());
+        return PQisBusy(m_connection.get()) == 1;
     }
 
     QStringList column(const QString& sql)
@@ -546,6 +566,33 @@ SELECT h.hid,
                   hid);
     }
     EXPECT_EQ(differing(QString()), QStringLiteral("0")) << "every event";
+}
+
+// Two curators adding deliverers to the same event at once: the second waits for the first's
+// commit and then keeps both names.
+TEST_F(CollectionSchemaTest, TwoWritersOfOneEventsOverviewKeepBothWrites)
+{
+    Session administrator(database().asSuperuser());
+    Session first(database().as(kCurator));
+    Session second(database().as(kCurator));
+    const QString hid = first.value(QStringLiteral("SELECT laghendelser.ny_forvaltningshendelse('innkomst.mottak')"));
+    const QStringList people = administrator.column(QStringLiteral("SELECT aktorid FROM nax_felles.person ORDER BY aktorid LIMIT 2"));
+    ASSERT_EQ(people.size(), 2);
+    const auto deliverer = [&](const QString& person) {
+        return "INSERT INTO nax_etno_gjenstand_o.hendelse_aktor_rolle (hid, aktorid, rolleid) VALUES (" + hid + ", " + person
+               + ", 120)";
+    };
+    first.rows(QStringLiteral("BEGIN"));
+    first.rows(deliverer(people[0]));
+    second.send(deliverer(people[1]));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(second.busy()) << "the second waits for the first";
+    first.rows(QStringLiteral("COMMIT"));
+    EXPECT_TRUE(second.waited());
+    EXPECT_EQ(administrator.value("SELECT levert_av FROM nax_etno_gjenstand_o.v_hendelse_oversikt WHERE hid = " + hid),
+              administrator.value("SELECT string_agg(p.navn, ', ' ORDER BY r.hidaktorrolleid) FROM "
+                                  "nax_etno_gjenstand_o.hendelse_aktor_rolle r JOIN nax_felles.person p USING (aktorid) "
+                                  "WHERE r.hid = " + hid));
 }
 
 class DemoGeneratorTest : public DatabaseTest {};
