@@ -20,6 +20,11 @@ CREATE VIEW nax_etno_gjenstand_o.v_hendelse_oversikt AS
     LEFT JOIN nax_etno_gjenstand_o.utstilling u ON u.hid = h.hid;
 GRANT SELECT ON nax_etno_gjenstand_o.v_hendelse_oversikt TO naxr_samling_les;
 
+-- The registrar finds accessions and events by their case numbers, which the searches compare
+-- in upper case: equal to the number typed, or beginning with a pattern's fixed start.
+CREATE INDEX innkomster_saksnr_idx ON nax_etno_gjenstand_o.innkomster (upper(saksnr::text) text_pattern_ops);
+CREATE INDEX hendelser_saksnr_idx ON nax_etno_gjenstand_o.hendelser (upper(saksnr::text) text_pattern_ops);
+
 -- One row per catalogue card: its author (field 100) and title (field 245), subfield a.
 CREATE VIEW nax_felles.v_bibliografi_oversikt AS
   SELECT b.bibl_id,
@@ -170,3 +175,9 @@ UPDATE skjema__tabell t SET default_felt_oppsett_id = o.felt_oppsett_id
 
 DROP TABLE felt_tekst, demo_layout, demo_layout_felt;
 RESET search_path;
+
+-- The demo files after the generator's load added rows at the highest keys (the demo's events
+-- and accessions), which the planner's statistics do not know yet: without them it reckons a
+-- search that joins the accessions to their events stops early in the events' keys, and reads
+-- all of them.
+ANALYZE;
