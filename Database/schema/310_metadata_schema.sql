@@ -216,12 +216,12 @@ BEGIN
 END
 $$;
 
--- The rows of a table that its searches offer, where that is not every row: the keys that
--- the text (a select of one column, in the client's dialect) gives. Every search of the
--- table, whatever the user types, is bound to them.
-CREATE TABLE skjema__tabell_utvalg (
+-- Where a table's searches do not offer every row: the view they read instead of the table
+-- (SCHEMA.NAME), with the table's columns and the rows they offer. Every search of the table,
+-- whatever the user types, reads only those rows.
+CREATE TABLE skjema__tabell_soekekilde (
   tabell_id integer PRIMARY KEY REFERENCES skjema__tabell ON DELETE CASCADE,
-  utvalg text NOT NULL
+  kilde varchar(61) NOT NULL
 );
 
 -- The tables as the client reads them, without the icons (read through skjema__tabell).

@@ -266,23 +266,19 @@ QString TNaxQueryBuilder::GetSQLClause_From() const
     for (const INaxTableNodes* list : {m_innerNodes.get(), m_outerNodes.get()})
         for (int i = 0; i < list->GetCount(); ++i) {
             const std::shared_ptr<INaxTableNode> node = list->GetItem(i);
-            items.append(node->GetTable()->GetQualifiedName() + QLatin1Char(' ') + node->GetAlias());
+            // Rows that the table's searches never offer stay out of every search, whatever was typed.
+            items.append(node->GetTable()->GetSearchSource() + QLatin1Char(' ') + node->GetAlias());
         }
     return items.join(QStringLiteral(", "));
 }
 
 QString TNaxQueryBuilder::GetSQLClause_Where() const
 {
-    QStringList conditions{m_joins->GetSQL(), m_constraints->GetSQL()};
-    // Rows that the table's searches never offer stay out of every search, whatever was typed.
-    const QString searchedRows = m_rootNode->GetTable()->GetSearchedRowsSQL();
-    if (!searchedRows.isEmpty()) {
-        TNaxMetaData_Field* key =
-            m_rootNode->GetTable()->MustGetSinglePrimaryKeyField(kClassName + QStringLiteral(".GetSQLClause_Where"));
-        conditions.append(TNaxInSubQueryConstraint(m_rootNode, searchedRows, key).GetSQLConstraint());
-    }
-    conditions.removeAll(QString());
-    return conditions.join(QStringLiteral(" AND "));
+    QString where = m_joins->GetSQL();
+    const QString constraints = m_constraints->GetSQL();
+    if (!constraints.isEmpty())
+        where += (where.isEmpty() ? QString() : QStringLiteral(" AND ")) + constraints;
+    return where;
 }
 
 QStringList TNaxQueryBuilder::PrimaryKeyOrder() const
