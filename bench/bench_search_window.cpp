@@ -22,6 +22,7 @@
 #include "OracleStatementTranslation.h"
 #include "bench_meta_controller.h"
 #include "bench_oracle_support.h"
+#include "bench_search_support.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -45,44 +46,7 @@ namespace {
 
 using namespace BenchOracle;
 
-// Runs the event loop until the condition holds; it sleeps only until the next event, so that
-// the time measured is the window's, not the wait's.
-bool WaitFor(const std::function<bool()>& condition)
-{
-    QElapsedTimer timeout;
-    timeout.start();
-    while (!condition()) {
-        if (timeout.elapsed() > 600000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
-
-struct TObjectsWindow {
-    TBenchMetaController controller;
-    TfrmObjektRedigering* window = nullptr;
-
-    TObjectsWindow()
-    {
-        const int objects = 1;
-        window = TfrmObjektRedigering::BrowseTable(
-            *controller.metaController, std::make_shared<TNaxBrowseTableArguments>(controller.Table(objects), nullptr));
-        window->resize(1000, 700);
-    }
-    ~TObjectsWindow() { delete window; }
-
-    bool Search()
-    {
-        window->acExecuteSearch->trigger();
-        return WaitFor([&] { return !window->IsSearching(); });
-    }
-};
-
-QByteArray ServerSql(const QString& oracleSql)
-{
-    return TranslateOracleStatement(oracleSql, nullptr).sql.toUtf8();
-}
+constexpr int kObjects = 1;
 
 // The window's last search: its SQL as the server gets it, and its columns with the row id.
 struct TGeneratedSearch {
@@ -95,64 +59,9 @@ struct TGeneratedSearch {
     }
 };
 
-// Times the window's search with what typeValues has typed into its inspector.
-void TimeSearch(benchmark::State& state, const std::function<void(TfrmObjektRedigering&)>& typeValues)
-{
-    TObjectsWindow objects;
-    TfrmObjektRedigering& window = *objects.window;
-    typeValues(window);
-    if (!objects.Search()) { // the first search fills the translator's cache
-        state.SkipWithError("the search did not end");
-        return;
-    }
-    const TGeneratedSearch search(window);
-    TBareConnection bare;
-    BareFetchMs(bare, search.sql, search.columns); // the server's plan and pages warm, as the window's
-    QElapsedTimer sinceTick;
-    qint64 longestPause = 0;
-    QTimer tick;
-    tick.setInterval(5);
-    QObject::connect(&tick, &QTimer::timeout, [&] { longestPause = std::max(longestPause, sinceTick.restart()); });
-    double firstRowsMs = 0;
-    double doneMs = 0;
-    double bareMs = 0;
-    for (auto _ : state) {
-        QElapsedTimer f5;
-        sinceTick.start();
-        tick.start();
-        f5.start();
-        window.acExecuteSearch->trigger();
-        if (!WaitFor([&] { return window.grid1->DataSetModel()->rowCount() > 0; })) {
-            state.SkipWithError("no rows came");
-            return;
-        }
-        QCoreApplication::processEvents(); // the grid paints its first rows
-        firstRowsMs += double(f5.nsecsElapsed()) / 1e6;
-        if (!WaitFor([&] { return !window.IsSearching(); })) {
-            state.SkipWithError("the search did not end");
-            return;
-        }
-        const double searchMs = double(f5.nsecsElapsed()) / 1e6;
-        doneMs += searchMs;
-        longestPause = std::max(longestPause, sinceTick.elapsed());
-        tick.stop();
-        // Right after, so that both see the same load of the machine.
-        const double bareFetchMs = BareFetchMs(bare, search.sql, search.columns);
-        bareMs += bareFetchMs;
-        state.SetIterationTime(searchMs / 1000);
-    }
-    state.counters["rows"] = window.ResultDataSet()->RecordCount();
-    state.counters["columns"] = window.grid1->ColumnCount();
-    state.counters["first_rows_ms"] = benchmark::Counter(firstRowsMs, benchmark::Counter::kAvgIterations);
-    state.counters["bare_ms"] = benchmark::Counter(bareMs, benchmark::Counter::kAvgIterations);
-    state.counters["ratio_first_rows"] = firstRowsMs / bareMs;
-    state.counters["ratio_done"] = doneMs / bareMs;
-    state.counters["gui_pause_ms"] = double(longestPause);
-}
-
 void BM_SearchWindow_AllObjects(benchmark::State& state)
 {
-    TimeSearch(state, [](TfrmObjektRedigering&) {});
+    TimeSearch(state, kObjects, [](TfrmObjektRedigering&) {});
 }
 BENCHMARK(BM_SearchWindow_AllObjects)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
 
@@ -166,7 +75,7 @@ void TypeFreeText(TfrmObjektRedigering& window)
 
 void BM_SearchWindow_FreeText(benchmark::State& state)
 {
-    TimeSearch(state, TypeFreeText);
+    TimeSearch(state, kObjects, TypeFreeText);
 }
 BENCHMARK(BM_SearchWindow_FreeText)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
 
@@ -175,7 +84,7 @@ BENCHMARK(BM_SearchWindow_FreeText)->Unit(benchmark::kMillisecond)->Iterations(1
 // the dataset and the layer below it take. "ratio" divides by the bare fetch, run right after.
 void BM_DataSet_FreeTextSearchSql(benchmark::State& state)
 {
-    TObjectsWindow objects;
+    TSearchWindow objects(kObjects);
     TfrmObjektRedigering& window = *objects.window;
     TypeFreeText(window);
     if (!objects.Search()) {
@@ -213,7 +122,7 @@ BENCHMARK(BM_DataSet_FreeTextSearchSql)->Unit(benchmark::kMillisecond)->Iteratio
 // The same generated SQL on bare libpq, as its own case.
 void BM_Bare_GeneratedSearchSql(benchmark::State& state)
 {
-    TObjectsWindow objects;
+    TSearchWindow objects(kObjects);
     if (!objects.Search()) {
         state.SkipWithError("the search did not end");
         return;

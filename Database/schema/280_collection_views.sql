@@ -29,6 +29,12 @@ CREATE VIEW view_etno_magasinrevisjon AS
     FROM gjenstand g LEFT JOIN dwh_klassifikasjon_etno d ON d.objectid = g.gjenstandid
    WHERE g.status IS DISTINCT FROM 'erstattet';
 
+-- The objects' table as its searches read it: every column, the live objects only. (The
+-- condition is not written as the unique museum number index's, so that the planner does not
+-- take that index for a way to read every live object.)
+CREATE VIEW gjenstand_levende AS
+  SELECT * FROM gjenstand WHERE coalesce(status, '') <> 'erstattet';
+
 -- Live objects as the general search shows them.
 CREATE VIEW vgjenstand_etno AS
   SELECT g.rowid, g.gjenstandid, g.museumsnr, g.unr, g.museumsnr_tall, g.unr_tall,

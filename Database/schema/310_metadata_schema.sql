@@ -216,6 +216,14 @@ BEGIN
 END
 $$;
 
+-- Where a table's searches do not offer every row: the view they read instead of the table
+-- (SCHEMA.NAME), with the table's columns and the rows they offer. Every search of the table,
+-- whatever the user types, reads only those rows.
+CREATE TABLE skjema__tabell_soekekilde (
+  tabell_id integer PRIMARY KEY REFERENCES skjema__tabell ON DELETE CASCADE,
+  kilde varchar(61) NOT NULL
+);
+
 -- The tables as the client reads them, without the icons (read through skjema__tabell).
 -- A simple view, so that the client's updates of the default layout and search setup
 -- reach skjema__tabell.

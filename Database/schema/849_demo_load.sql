@@ -61,6 +61,8 @@ BEGIN
   DELETE FROM nax_demo.generering;
   INSERT INTO nax_demo.generering VALUES (storrelse, fro);
   PERFORM set_config('session_replication_role', rolle, true);
+  -- What the searches show of each event is kept by triggers, which were off.
+  CALL nax_etno_gjenstand_o.lag_hendelse_oversikt();
 END
 $$;
 

@@ -87,6 +87,10 @@ INSERT INTO skjema__tabell (tabell_id, skjema, navn, display_navn, tabell_type, 
 
 INSERT INTO ma_skjema__tabell_for_appl (applikasjon_id, tabell_id)
 SELECT -1, tabell_id FROM skjema__tabell;
+
+-- An object replaced by a merge or split lives on in the new ones and is no hit of its own
+-- (the views of the objects leave it out themselves).
+INSERT INTO skjema__tabell_soekekilde (tabell_id, kilde) VALUES (1, 'NAX_ETNO_GJENSTAND_O.GJENSTAND_LEVENDE');
 INSERT INTO ma_skjema__tabell_for_appl (applikasjon_id, tabell_id)
 SELECT 2, tabell_id FROM skjema__tabell
  WHERE tabell_id BETWEEN 1 AND 22 AND tabell_id <> 20 OR tabell_id BETWEEN 32 AND 35;

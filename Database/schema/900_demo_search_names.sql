@@ -7,30 +7,23 @@
 
 -- One row per event: its kinds' captions, its title (an exhibition's name, else the first line
 -- of its note), its time (from its dates in the role "tidspunkt", else its start date) and who
--- delivered it (the actors in the role "levert av").
+-- delivered it (the actors in the role "levert av"). Plain joins of what is kept beside the
+-- event, so that a search joining it reads only the rows of the events it finds.
 CREATE VIEW nax_etno_gjenstand_o.v_hendelse_oversikt AS
-  SELECT h.hid,
-         (SELECT string_agg(nax_etno_gjenstand_o.hendelsestype_tekst(t.hendelsestype), ', ' ORDER BY t.hendelsestypeid)
-            FROM nax_etno_gjenstand_o.hendelse_hendelsestyper ht
-            JOIN nax_etno_gjenstand_o.hendelsestyper t ON t.hendelsestypeid = ht.hendelsestypeid
-           WHERE ht.hid = h.hid) AS hendelsestype,
+  SELECT h.hid, o.hendelsestype,
          coalesce(u.utstillingsnavn, nullif(split_part(h.has_note, E'\n', 1), '')) AS tittel,
-         coalesce(d.fra, h.start_dato) AS fra_dato,
-         d.til AS til_dato,
-         (SELECT string_agg(coalesce(p.navn, o.orgnavn), ', ' ORDER BY r.hidaktorrolleid)
-            FROM nax_etno_gjenstand_o.hendelse_aktor_rolle r
-            JOIN nax_etno_gjenstand_o.rolle ro ON ro.rolleid = r.rolleid AND ro.rolle = 'levert av'
-            LEFT JOIN nax_felles.person p ON p.aktorid = r.aktorid
-            LEFT JOIN nax_felles.organisasjoner o ON o.aktorid = r.aktorid
-           WHERE r.hid = h.hid) AS levert_av
+         coalesce(o.fra, h.start_dato) AS fra_dato,
+         o.til AS til_dato,
+         o.levert_av
     FROM nax_etno_gjenstand_o.hendelser h
-    LEFT JOIN nax_etno_gjenstand_o.utstilling u ON u.hid = h.hid
-    LEFT JOIN LATERAL (SELECT min(t.date_start) AS fra, max(t.date_slutt) AS til
-                         FROM nax_etno_gjenstand_o.hendelse_tid_rolle r
-                         JOIN nax_etno_gjenstand_o.rolle ro ON ro.rolleid = r.rolleid AND ro.rolle = 'tidspunkt'
-                         JOIN nax_etno_gjenstand_o.tid t ON t.tidid = r.tidid
-                        WHERE r.hid = h.hid) d ON true;
+    LEFT JOIN nax_etno_gjenstand_o.hendelse_oversikt o ON o.hid = h.hid
+    LEFT JOIN nax_etno_gjenstand_o.utstilling u ON u.hid = h.hid;
 GRANT SELECT ON nax_etno_gjenstand_o.v_hendelse_oversikt TO naxr_samling_les;
+
+-- The registrar finds accessions and events by their case numbers, which the searches compare
+-- in upper case: equal to the number typed, or beginning with a pattern's fixed start.
+CREATE INDEX innkomster_saksnr_idx ON nax_etno_gjenstand_o.innkomster (upper(saksnr::text) text_pattern_ops);
+CREATE INDEX hendelser_saksnr_idx ON nax_etno_gjenstand_o.hendelser (upper(saksnr::text) text_pattern_ops);
 
 -- One row per catalogue card: its author (field 100) and title (field 245), subfield a.
 CREATE VIEW nax_felles.v_bibliografi_oversikt AS
@@ -182,3 +175,9 @@ UPDATE skjema__tabell t SET default_felt_oppsett_id = o.felt_oppsett_id
 
 DROP TABLE felt_tekst, demo_layout, demo_layout_felt;
 RESET search_path;
+
+-- The demo files after the generator's load added rows at the highest keys (the demo's events
+-- and accessions), which the planner's statistics do not know yet: without them it reckons a
+-- search that joins the accessions to their events stops early in the events' keys, and reads
+-- all of them.
+ANALYZE;

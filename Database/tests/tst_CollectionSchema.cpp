@@ -1,6 +1,8 @@
 #include "NaxTestDatabase.h"
 
 #include <QMap>
+#include <chrono>
+#include <thread>
 #include <algorithm>
 #include <QRegularExpression>
 #include <libpq-fe.h>
@@ -63,6 +65,24 @@ public:
     {
         const auto result = rows(sql);
         return result.isEmpty() || result.first().isEmpty() ? QString() : result.first().first();
+    }
+
+    // A statement sent without waiting for it; waited() waits and tells whether it succeeded.
+    void send(const QString& sql) { ASSERT_EQ(PQsendQuery(m_connection.get(), sql.toUtf8().constData()), 1); }
+    bool waited()
+    {
+        bool succeeded = true;
+        while (PGresult* result = PQgetResult(m_connection.get())) {
+            succeeded = succeeded && PQresultStatus(result) == PGRES_COMMAND_OK;
+            PQclear(result);
+        }
+        return succeeded;
+    }
+    // Whether the statement sent waits for a lock.
+    bool busy()
+    {
+        PQconsumeInput(m_connection.get());
+        return PQisBusy(m_connection.get()) == 1;
     }
 
     QStringList column(const QString& sql)
@@ -465,6 +485,114 @@ TEST_F(CollectionSchemaTest, TheClientsStatementsFindDemoRows)
         EXPECT_TRUE(result.sqlState.isEmpty()) << statement.what << ": " << qPrintable(result.message);
         EXPECT_FALSE(result.rows.isEmpty()) << statement.what;
     }
+}
+
+// What the searches show of an event (its kinds' captions, its time, who delivered it) is kept
+// beside it: after every write that changes what it is made of, by the curator's own
+// statements, it reads as it is made from the event's rows, for the event written and for every
+// event of the demo.
+TEST_F(CollectionSchemaTest, TheEventsOverviewFollowsEveryWriteOfWhatItIsMadeOf)
+{
+    Session administrator(database().asSuperuser());
+    Session curator(database().as(kCurator));
+    const QString made = QStringLiteral(R"SQL(
+SELECT h.hid,
+       (SELECT string_agg(nax_etno_gjenstand_o.hendelsestype_tekst(t.hendelsestype), ', ' ORDER BY t.hendelsestypeid)
+          FROM nax_etno_gjenstand_o.hendelse_hendelsestyper ht
+          JOIN nax_etno_gjenstand_o.hendelsestyper t ON t.hendelsestypeid = ht.hendelsestypeid
+         WHERE ht.hid = h.hid) AS hendelsestype,
+       coalesce(u.utstillingsnavn, nullif(split_part(h.has_note, E'\n', 1), '')) AS tittel,
+       coalesce(d.fra, h.start_dato) AS fra_dato, d.til AS til_dato,
+       (SELECT string_agg(coalesce(p.navn, o.orgnavn), ', ' ORDER BY r.hidaktorrolleid)
+          FROM nax_etno_gjenstand_o.hendelse_aktor_rolle r
+          JOIN nax_etno_gjenstand_o.rolle ro ON ro.rolleid = r.rolleid AND ro.rolle = 'levert av'
+          LEFT JOIN nax_felles.person p ON p.aktorid = r.aktorid
+          LEFT JOIN nax_felles.organisasjoner o ON o.aktorid = r.aktorid
+         WHERE r.hid = h.hid) AS levert_av
+  FROM nax_etno_gjenstand_o.hendelser h
+  LEFT JOIN nax_etno_gjenstand_o.utstilling u ON u.hid = h.hid
+  LEFT JOIN LATERAL (SELECT min(t.date_start) AS fra, max(t.date_slutt) AS til
+                       FROM nax_etno_gjenstand_o.hendelse_tid_rolle r
+                       JOIN nax_etno_gjenstand_o.rolle ro ON ro.rolleid = r.rolleid AND ro.rolle = 'tidspunkt'
+                       JOIN nax_etno_gjenstand_o.tid t ON t.tidid = r.tidid
+                      WHERE r.hid = h.hid) d ON true)SQL");
+    const QString kept = QStringLiteral("SELECT hid, hendelsestype, tittel, fra_dato, til_dato, levert_av "
+                                        "FROM nax_etno_gjenstand_o.v_hendelse_oversikt");
+    const auto differing = [&](const QString& where) {
+        return administrator.value(QStringLiteral("SELECT count(*) FROM ((SELECT * FROM (%1) m %3 EXCEPT SELECT * FROM (%2) k %3) "
+                                                  "UNION ALL (SELECT * FROM (%2) k %3 EXCEPT SELECT * FROM (%1) m %3)) x")
+                                       .arg(made, kept, where));
+    };
+    EXPECT_EQ(differing(QString()), QStringLiteral("0")) << "the demo's events";
+
+    const QString hid = curator.value(QStringLiteral("SELECT laghendelser.ny_forvaltningshendelse('innkomst.mottak')"));
+    ASSERT_FALSE(hid.isEmpty());
+    // A person and an organisation of their own, since their names change.
+    const QString person = administrator.value(QStringLiteral(
+        "WITH a AS (INSERT INTO nax_felles.aktor (aktortype) VALUES ('person') RETURNING aktorid) "
+        "INSERT INTO nax_felles.person (aktorid, navn) SELECT aktorid, 'Leverandør' FROM a RETURNING aktorid"));
+    const QString organisation = administrator.value(QStringLiteral(
+        "WITH a AS (INSERT INTO nax_felles.aktor (aktortype) VALUES ('organisasjon') RETURNING aktorid) "
+        "INSERT INTO nax_felles.organisasjoner (aktorid, orgnavn) SELECT aktorid, 'Leverandøren' FROM a RETURNING aktorid"));
+    administrator.rows("INSERT INTO nax_etno_gjenstand_o.tid (tidid, date_start, date_slutt) VALUES "
+                       "(-" + hid + ", timestamp '2026-05-04', timestamp '2026-05-06')");
+    struct Step {
+        const char* what;
+        QString sql;
+    };
+    const Step steps[] = {
+        {"a deliverer", "INSERT INTO nax_etno_gjenstand_o.hendelse_aktor_rolle (hid, aktorid, rolleid) VALUES (" + hid
+                            + ", " + person + ", 120), (" + hid + ", " + organisation + ", 120)"},
+        {"the deliverer's new name", "UPDATE nax_felles.person SET navn = navn || ' (ny)' WHERE aktorid = " + person},
+        {"the organisation's new name",
+         "UPDATE nax_felles.organisasjoner SET orgnavn = orgnavn || ' (ny)' WHERE aktorid = " + organisation},
+        {"a time", "INSERT INTO nax_etno_gjenstand_o.hendelse_tid_rolle (hid, tidid, rolleid) VALUES (" + hid + ", -" + hid
+                       + ", 113)"},
+        {"the time's new dates", "UPDATE nax_etno_gjenstand_o.tid SET date_start = timestamp '2026-05-01' WHERE tidid = -" + hid},
+        {"a second kind", "INSERT INTO nax_etno_gjenstand_o.hendelse_hendelsestyper (hid, hendelsestypeid) SELECT " + hid
+                              + ", min(hendelsestypeid) FROM nax_etno_gjenstand_o.hendelsestyper WHERE hendelsestypeid NOT IN "
+                              "(SELECT hendelsestypeid FROM nax_etno_gjenstand_o.hendelse_hendelsestyper WHERE hid = " + hid + ")"},
+        {"a deliverer gone", "DELETE FROM nax_etno_gjenstand_o.hendelse_aktor_rolle WHERE hid = " + hid
+                                 + " AND aktorid = " + person},
+        {"the time gone", "DELETE FROM nax_etno_gjenstand_o.hendelse_tid_rolle WHERE hid = " + hid},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const auto result = curator.run(step.sql);
+        ASSERT_TRUE(result.sqlState.isEmpty()) << qPrintable(result.message);
+        EXPECT_EQ(differing("WHERE hid = " + hid), QStringLiteral("0"));
+        EXPECT_EQ(administrator.value("SELECT hid FROM nax_etno_gjenstand_o.v_hendelse_oversikt WHERE hid = " + hid
+                                      + " AND hendelsestype IS NOT NULL"),
+                  hid);
+    }
+    EXPECT_EQ(differing(QString()), QStringLiteral("0")) << "every event";
+}
+
+// Two curators adding deliverers to the same event at once: the second waits for the first's
+// commit and then keeps both names.
+TEST_F(CollectionSchemaTest, TwoWritersOfOneEventsOverviewKeepBothWrites)
+{
+    Session administrator(database().asSuperuser());
+    Session first(database().as(kCurator));
+    Session second(database().as(kCurator));
+    const QString hid = first.value(QStringLiteral("SELECT laghendelser.ny_forvaltningshendelse('innkomst.mottak')"));
+    const QStringList people = administrator.column(QStringLiteral("SELECT aktorid FROM nax_felles.person ORDER BY aktorid LIMIT 2"));
+    ASSERT_EQ(people.size(), 2);
+    const auto deliverer = [&](const QString& person) {
+        return "INSERT INTO nax_etno_gjenstand_o.hendelse_aktor_rolle (hid, aktorid, rolleid) VALUES (" + hid + ", " + person
+               + ", 120)";
+    };
+    first.rows(QStringLiteral("BEGIN"));
+    first.rows(deliverer(people[0]));
+    second.send(deliverer(people[1]));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(second.busy()) << "the second waits for the first";
+    first.rows(QStringLiteral("COMMIT"));
+    EXPECT_TRUE(second.waited());
+    EXPECT_EQ(administrator.value("SELECT levert_av FROM nax_etno_gjenstand_o.v_hendelse_oversikt WHERE hid = " + hid),
+              administrator.value("SELECT string_agg(p.navn, ', ' ORDER BY r.hidaktorrolleid) FROM "
+                                  "nax_etno_gjenstand_o.hendelse_aktor_rolle r JOIN nax_felles.person p USING (aktorid) "
+                                  "WHERE r.hid = " + hid));
 }
 
 class DemoGeneratorTest : public DatabaseTest {};

@@ -135,6 +135,7 @@ private:
     // A service's step takes the data sets of its own selects, read with the model's.
     void LoadOperations(std::span<TOracleDataSet* const> dataSets);
     void ReadImageFields(TOracleDataSet& dataSet);
+    void ReadSearchSources(TOracleDataSet& dataSet);
     void ReadGraphicSymbols(std::span<TOracleDataSet* const> dataSets);
     void LoadTreeViews(std::span<TOracleDataSet* const> dataSets);
     void InitializeReports();

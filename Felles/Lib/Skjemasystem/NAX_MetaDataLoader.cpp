@@ -106,6 +106,9 @@ void TNAXMetaData::BuildFromDatabaseConnection(const std::shared_ptr<INAXDatabas
                              "WHERE MA_SKJEMA__TABELL_FOR_APPL.APPLIKASJON_ID=:APPLIKASJON_ID AND "
                              "MA_SKJEMA__TABELL_FOR_APPL.TABELL_ID=SKJEMA__FELT.TABELL_ID AND SKJEMA__FELT.FELT_ID = "
                              "SKJEMA__BILDE_FELT.FELT_ID"),
+              binds},
+             {QStringLiteral("SELECT TABELL_ID, KILDE FROM SKJEMA__TABELL_SOEKEKILDE WHERE TABELL_ID IN (SELECT TABELL_ID "
+                             "FROM MA_SKJEMA__TABELL_FOR_APPL WHERE APPLIKASJON_ID = :APPLIKASJON_ID)"),
               binds}};
     const TServiceReads operations = m_operations ? TServiceReads(selects, m_operations->SelectsToLoad(*this)) : TServiceReads();
     const TServiceReads symbols =
@@ -126,6 +129,7 @@ void TNAXMetaData::BuildFromDatabaseConnection(const std::shared_ptr<INAXDatabas
     RegisterForeignKeysWithTables();
     LoadOperations(operations.Of(dataSets));
     ReadImageFields(*dataSets[4]);
+    ReadSearchSources(*dataSets[5]);
     ReadGraphicSymbols(symbols.Of(dataSets));
     LoadTreeViews(treeViews.Of(dataSets));
     InitializeReports();
@@ -136,6 +140,13 @@ void TNAXMetaData::CreateTablesFromDataset(TOracleDataSet& dataSet)
     TNaxTraceSection trace(QStringLiteral("CreateTablesFromDataset"));
     for (; !dataSet.Eof(); dataSet.Next())
         AddTable(dataSet.FieldByName(QStringLiteral("NAVN"))->AsString())->LoadFromDataset(dataSet);
+}
+
+void TNAXMetaData::ReadSearchSources(TOracleDataSet& dataSet)
+{
+    for (; !dataSet.Eof(); dataSet.Next())
+        if (TNaxMetaData_Table* table = FindTableByID(int(dataSet.FieldByName(QStringLiteral("TABELL_ID"))->AsInteger())))
+            table->SetSearchSource(dataSet.FieldByName(QStringLiteral("KILDE"))->AsString());
 }
 
 void TNAXMetaData::CreateMinimalFields(TOracleDataSet& dataSet)

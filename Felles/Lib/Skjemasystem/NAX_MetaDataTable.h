@@ -70,6 +70,10 @@ public:
     int GetSortNumber() const { return m_sortNumber; }
     const QString& GetShortDescription() const { return m_shortDescription; }
     const QString& GetPrimarySearchFieldName() const { return m_primarySearchFieldName; }
+    // What the table's searches read: a view of the rows they offer with the table's columns,
+    // or the table itself (its qualified name) when they offer every row.
+    QString GetSearchSource() const { return m_searchSource.isEmpty() ? GetQualifiedName() : m_searchSource; }
+    void SetSearchSource(const QString& source) { m_searchSource = source; }
     int GetImageIndex() const { return m_imageIndex; }
     void SetImageIndex(int index) { m_imageIndex = index; }
     bool GetFieldsLoaded() const { return m_fieldsLoaded; }
@@ -144,6 +148,7 @@ private:
     int m_sortNumber = 0;
     QString m_shortDescription;
     QString m_primarySearchFieldName;
+    QString m_searchSource;
     int m_imageIndex = 7;
     bool m_fieldsLoaded = false;
     int m_photoBaseId = -2;

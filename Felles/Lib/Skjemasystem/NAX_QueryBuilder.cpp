@@ -266,7 +266,8 @@ QString TNaxQueryBuilder::GetSQLClause_From() const
     for (const INaxTableNodes* list : {m_innerNodes.get(), m_outerNodes.get()})
         for (int i = 0; i < list->GetCount(); ++i) {
             const std::shared_ptr<INaxTableNode> node = list->GetItem(i);
-            items.append(node->GetTable()->GetQualifiedName() + QLatin1Char(' ') + node->GetAlias());
+            // Rows that the table's searches never offer stay out of every search, whatever was typed.
+            items.append(node->GetTable()->GetSearchSource() + QLatin1Char(' ') + node->GetAlias());
         }
     return items.join(QStringLiteral(", "));
 }

@@ -492,7 +492,9 @@ TEST_F(MetaDataTest, TheBuildTakesAFixedNumberOfQueriesAndTheNewestModelIsCurren
 {
     auto counting = std::make_shared<NaxTest::CountingConnection>(connection);
     const auto metaData = Build(kDemo, counting);
-    EXPECT_EQ(counting->statements.size(), 5) << counting->statements.join("\n").toStdString();
+    // Tables, fields, foreign keys, categories, image fields, and the views that tables' searches
+    // read (which keep replaced objects out of every search of the objects).
+    EXPECT_EQ(counting->statements.size(), 6) << counting->statements.join("\n").toStdString();
     EXPECT_EQ(NaxCurrentMetaData(), metaData);
     const auto newer = TNAXMetaData::Create();
     EXPECT_EQ(NaxCurrentMetaData(), newer);

@@ -365,6 +365,67 @@ TEST_F(SearchWindowTest, TheSearchesOfEventsCasesCardsSheetsAndPlacesShowNamedCo
     }
 }
 
+// A loan made in the event viewer keeps its case number in its loan row; the events' search
+// finds it by "Saksnr." of the event and of "Utlån", and shows it in its "Saksnr." column.
+TEST_F(SearchWindowTest, ANewLoanIsFoundByItsCaseNumberAndShowsIt)
+{
+    const QString hid = Select(*session, QStringLiteral("SELECT laghendelser.ny_forvaltningshendelse('utlaan') FROM dual"));
+    ASSERT_FALSE(hid.isEmpty());
+    const auto removed = qScopeGuard([&] { Server("DELETE FROM nax_etno_gjenstand_o.hendelser WHERE hid = " + hid); });
+    Exec(*session, "UPDATE nax_etno_gjenstand_o.utlaan SET saksnr = 'U-2026/61' WHERE hid = " + hid);
+    session->Commit();
+
+    struct Case {
+        int table; // the node's table: the event's own, or the loan's
+    };
+    for (const Case c : {Case{5}, Case{7}}) {
+        SCOPED_TRACE(c.table);
+        TfrmObjektRedigering* window = Open(5);
+        INaxQueryBuilder& builder = window->QueryBuilder();
+        std::shared_ptr<INaxTableNode> node = builder.GetRootTableNode();
+        if (c.table != 5)
+            node = node->GetChildForTable(metaController->GetMetaData()->FindTableByID(c.table), true);
+        ASSERT_TRUE(node);
+        TNaxMetaData_Field* saksnr = node->GetTable()->MustFindFieldByName(QStringLiteral("SAKSNR"));
+        window->QueryInspector().FindRowEx(*node, *saksnr, true)->SetSearchText(QStringLiteral("U-2026/61"));
+        window->acExecuteSearch->trigger();
+        ASSERT_TRUE(WaitForSearch(*window));
+        ASSERT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(ResultIds(*window), QStringList{hid});
+        const TOracleDataSet* result = window->ResultDataSet();
+        ASSERT_EQ(result->RowCount(), 1);
+        EXPECT_EQ(result->RowText(0, *result->FieldByName(QStringLiteral("SAKSNR"))), QStringLiteral("U-2026/61"));
+    }
+}
+
+// Objects replaced by a merge are in no search of the objects: only the new one with their
+// number is found, so no one opens a replaced one from a search.
+TEST_F(SearchWindowTest, AReplacedObjectIsInNoSearchOfTheObjects)
+{
+    const auto removed = qScopeGuard([] {
+        Server(QStringLiteral("DELETE FROM nax_etno_gjenstand_o.gjenstand WHERE museumsnr = 'SAMMEN-1'"));
+    });
+    const NaxTest::Connection::Result added = Server(QStringLiteral(
+        "INSERT INTO nax_etno_gjenstand_o.gjenstand (museumsnr, unr) VALUES ('SAMMEN-1', '1'), ('SAMMEN-1', '2')"));
+    ASSERT_TRUE(added.error.isEmpty()) << added.error.toStdString();
+    const QString sources = ServerValue(QStringLiteral(
+        "SELECT string_agg(gjenstandid::text, '#' ORDER BY gjenstandid) || '#' FROM nax_etno_gjenstand_o.gjenstand "
+        "WHERE museumsnr = 'SAMMEN-1'"));
+    const QString made = ServerValue("CALL gyldigrevitapakke.slaa_sammen_objekter('" + sources + "', 'SAMMEN-1##', NULL)");
+    const QStringList merged = made.split(QLatin1Char('#'), Qt::SkipEmptyParts);
+    ASSERT_EQ(merged.size(), 1) << made.toStdString();
+
+    // The objects' own table, the general overview and the storage revision.
+    for (const int table : {kObjects, 2, 3}) {
+        SCOPED_TRACE(table);
+        TfrmObjektRedigering* window = Open(table);
+        SearchMuseumNumber(*window, QStringLiteral("SAMMEN-%"));
+        ASSERT_TRUE(WaitForSearch(*window));
+        ASSERT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(ResultIds(*window), merged);
+    }
+}
+
 // The condition codes in the objects' pick list say what they mean.
 TEST_F(SearchWindowTest, TheConditionCodesPickListSaysWhatEachCodeMeans)
 {
