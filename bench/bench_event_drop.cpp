@@ -15,6 +15,9 @@
 #include <QDrag>
 #include <QDropEvent>
 #include <benchmark/benchmark.h>
+#include <memory>
+#include <stdexcept>
+#include <string>
 
 // 200 objects of a search result dropped on the demo loan without objects in the event viewer,
 // as the user drops them: the drag taken at drag-enter, the drop asked about and answered Yes,
@@ -35,8 +38,6 @@ constexpr int kObjectTable = 1;
 const char* const kLoan = "select min(hid) from nax_etno_gjenstand_o.hendelser where saksnr = 'DEMO-utlaan-tom'";
 const char* const kObjectIds = "select gjenstandid from nax_etno_gjenstand_o.gjenstand order by gjenstandid limit 200";
 
-std::vector<TReplayStatement> g_statements;
-
 // The drag of the search result's objects, entered and dropped on the event panel; false when
 // the panel refused it at drag-enter.
 bool DragAndDrop(TNAXV_HeleEtnografisk& viewer, TNaxMetaData_Table* objectTable, const QStringList& ids)
@@ -54,91 +55,121 @@ bool DragAndDrop(TNAXV_HeleEtnografisk& viewer, TNaxMetaData_Table* objectTable,
     return true;
 }
 
-void BM_EventViewer_Drop200OnALoan(benchmark::State& state)
-{
-    // The symbols and tree views installed before the model is built, as the program does.
-    NaxInstallGraphicSymbols();
-    NaxInstallTreeViews();
-    const std::shared_ptr<TNAXMetaData>& model = DemoModel();
-    SetNaxGraphicSymbolProvider(model->GetGraphicSymbolProvider());
-    SetNaxTreeViewSystem(model->GetTreeViewSystem());
-    TBareConnection bare;
-    const QString loan = QString::fromUtf8(BareValue(bare.connection, kLoan, {}));
-    QStringList ids;
-    for (const QByteArray& id : BareColumn(bare.connection, kObjectIds, {}))
-        ids.prepend(QString::fromUtf8(id));
-    if (loan.isEmpty() || ids.size() < kObjects) {
-        state.SkipWithError("the demo has no loan DEMO-utlaan-tom or fewer than 200 objects");
-        return;
+// The event viewer showing the demo loan without objects, on a session of its own, with the
+// drag of 200 objects of a search result, dropped once and rolled back: the first drop
+// translates the statements.
+class TDropScene {
+public:
+    TDropScene()
+    {
+        // The symbols and tree views installed before the model is built, as the program does.
+        NaxInstallGraphicSymbols();
+        NaxInstallTreeViews();
+        const std::shared_ptr<TNAXMetaData>& model = DemoModel();
+        SetNaxGraphicSymbolProvider(model->GetGraphicSymbolProvider());
+        SetNaxTreeViewSystem(model->GetTreeViewSystem());
+        TBareConnection bare;
+        const QString loan = QString::fromUtf8(BareValue(bare.connection, kLoan, {}));
+        for (const QByteArray& id : BareColumn(bare.connection, kObjectIds, {}))
+            m_ids.prepend(QString::fromUtf8(id));
+        if (loan.isEmpty() || m_ids.size() < kObjects)
+            throw std::runtime_error("the demo has no loan DEMO-utlaan-tom or fewer than 200 objects");
+        // As a search result's selection: in no order, some rows twice.
+        m_ids += m_ids.mid(0, 20);
+
+        m_services->SetCurrentSchema(QStringLiteral("NAX_ETNO_GJENSTAND_O"));
+        m_viewer = std::make_unique<TNAXV_HeleEtnografisk>(nullptr, NaxTest::ViewerMetaController(), kEventTable);
+        EnableRolesForMetaTable(*m_services, m_viewer->GetTable());
+        m_viewer->SetBrowser(std::make_shared<NaxTest::ServicesBrowser>(m_services));
+        m_viewer->resize(1100, 760);
+        m_viewer->ShowObject(loan, nullptr);
+        m_objectTable = model->FindTableByID(kObjectTable);
+        m_links = QStringLiteral("select count(distinct gjenstandid) from nax_etno_gjenstand_o.gjenstand_hendelse_rolle "
+                                 "where hid = %1")
+                      .arg(loan);
+        m_linksBefore = m_services->SelectString(m_links, QString()).toInt();
+        Drop();
+        if (!Linked())
+            Fail("the first drop did not link the 200 objects");
+        Rollback();
     }
-    // As a search result's selection: in no order, some rows twice.
-    ids += ids.mid(0, 20);
 
-    auto services = std::make_shared<TNAXDatabaseConnection>(LayerSession().release(), true);
-    services->SetCurrentSchema(QStringLiteral("NAX_ETNO_GJENSTAND_O"));
-    TNAXV_HeleEtnografisk viewer(nullptr, NaxTest::ViewerMetaController(), kEventTable);
-    EnableRolesForMetaTable(*services, viewer.GetTable());
-    viewer.SetBrowser(std::make_shared<NaxTest::ServicesBrowser>(services));
-    viewer.resize(1100, 760);
-    viewer.ShowObject(loan, nullptr);
-    TNaxMetaData_Table* objectTable = model->FindTableByID(kObjectTable);
+    // A drop, answered Yes.
+    void Drop()
+    {
+        m_messages.texts.clear();
+        m_messages.answers = {mrYes};
+        m_entered = DragAndDrop(*m_viewer, m_objectTable, m_ids);
+    }
+    // Whether the last drop linked every object and said nothing else.
+    bool Linked()
+    {
+        return m_entered && m_messages.texts.size() == 1
+            && m_services->SelectString(m_links, QString()).toInt() == m_linksBefore + kObjects;
+    }
+    void Rollback() { m_services->Rollback(); }
+    // Rolls back and throws what was said.
+    [[noreturn]] void Fail(const char* what)
+    {
+        Rollback();
+        throw std::runtime_error(std::string(what) + ": " + m_messages.texts.join(QStringLiteral(" | ")).toStdString());
+    }
 
-    NaxTest::MessageRecorder messages;
-    const QString links = QStringLiteral("select count(distinct gjenstandid) from nax_etno_gjenstand_o.gjenstand_hendelse_rolle "
-                                         "where hid = %1")
-                              .arg(loan);
-    const QString linksBefore = services->SelectString(links, QString());
-    // A drop, answered Yes; false unless every object was linked and nothing else was said.
-    const auto dropped = [&] {
-        messages.texts.clear();
-        messages.answers = {mrYes};
-        return DragAndDrop(viewer, objectTable, ids) && messages.texts.size() == 1
-            && services->SelectString(links, QString()).toInt() == linksBefore.toInt() + kObjects;
-    };
-    const auto failed = [&](const char* what) {
-        const std::string said = messages.texts.join(QStringLiteral(" | ")).toStdString();
-        services->Rollback();
-        state.SkipWithError((std::string(what) + ": " + said).c_str());
-    };
+private:
+    QStringList m_ids;
+    std::shared_ptr<TNAXDatabaseConnection> m_services
+        = std::make_shared<TNAXDatabaseConnection>(LayerSession().release(), true);
+    std::unique_ptr<TNAXV_HeleEtnografisk> m_viewer;
+    TNaxMetaData_Table* m_objectTable = nullptr;
+    NaxTest::MessageRecorder m_messages;
+    QString m_links;
+    int m_linksBefore = 0;
+    bool m_entered = false;
+};
 
-    // The first drop translates the statements; the second is recorded for the bare side.
-    if (!dropped())
-        return failed("the first drop did not link the 200 objects");
-    services->Rollback();
+// The second drop of a scene of its own.
+TRecordedStatements g_recorded([] {
+    TDropScene scene;
+    std::vector<TReplayStatement> statements;
     {
         TPgStatementLog log;
-        const bool linked = dropped();
-        g_statements = ReplayableStatements(log);
-        if (!linked || g_statements.empty())
-            return failed("the recorded drop did not link the 200 objects");
+        scene.Drop();
+        statements = ReplayableStatements(log);
     }
-    services->Rollback();
+    if (!scene.Linked())
+        scene.Fail("the recorded drop did not link the 200 objects");
+    scene.Rollback();
+    return statements;
+});
 
+void BM_EventViewer_Drop200OnALoan(benchmark::State& state)
+{
+    const std::vector<TReplayStatement>& statements = g_recorded.Get(state);
+    if (statements.empty())
+        return;
+    TDropScene scene;
     int trips = 0;
     bool allLinked = true;
     for (auto _ : state) {
         const int before = TPgStatementLog::AllRoundTrips();
-        messages.texts.clear();
-        messages.answers = {mrYes};
-        DragAndDrop(viewer, objectTable, ids);
+        scene.Drop();
         trips += TPgStatementLog::AllRoundTrips() - before;
         state.PauseTiming();
-        allLinked = allLinked && messages.texts.size() == 1
-            && services->SelectString(links, QString()).toInt() == linksBefore.toInt() + kObjects;
-        services->Rollback();
+        allLinked = allLinked && scene.Linked();
+        scene.Rollback();
         state.ResumeTiming();
     }
     if (!allLinked)
         state.SkipWithError("a timed drop did not link the 200 objects");
     state.counters["objects"] = kObjects;
     state.counters["round_trips"] = double(trips) / double(state.iterations());
-    state.counters["statements"] = double(g_statements.size());
+    state.counters["statements"] = double(statements.size());
 }
 BENCHMARK(BM_EventViewer_Drop200OnALoan)->Unit(benchmark::kMillisecond);
 
 void BM_Bare_SameStatements(benchmark::State& state)
 {
-    ReplayBenchmark(state, g_statements, QByteArray());
+    ReplayBenchmark(state, g_recorded, QByteArray());
 }
 BENCHMARK(BM_Bare_SameStatements)->Unit(benchmark::kMillisecond);
 

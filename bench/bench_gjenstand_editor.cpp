@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <benchmark/benchmark.h>
+#include <stdexcept>
 #include <vector>
 
 // A demo object shown in the object editor (the object on loan with the longest note, with its
@@ -31,48 +32,63 @@ namespace {
 
 using namespace BenchOracle;
 
-std::vector<TReplayStatement> g_statements;
-
 const char* const kObject = "select g.gjenstandid from nax_etno_gjenstand_o.gjenstand g "
                             "join nax_etno_gjenstand_o.hendelser h on h.hid = g.utlaan_hid "
                             "order by length(h.has_note) desc nulls last, g.gjenstandid limit 1";
 
-QString DemoObject(benchmark::State& state)
+QString DemoObject()
 {
     TBareConnection bare;
-    return QString::fromUtf8(DemoRow(state, bare.connection, kObject, "an object on loan"));
+    const QString object = QString::fromUtf8(BareValue(bare.connection, kObject, {}));
+    if (object.isEmpty())
+        throw std::runtime_error("the demo database lacks an object on loan");
+    return object;
 }
 
 int g_metaToken = 0;
 
+// An editor on a session of its own that has shown the object once: the first showing
+// translates the statements.
+struct TEditor {
+    std::shared_ptr<TNAXDOADBServices> services = std::make_shared<TNAXDOADBServices>(LayerSession().release(), true);
+    TEtnoGjenstand editor{nullptr, reinterpret_cast<TNAX_MetaController*>(&g_metaToken), 1};
+    explicit TEditor(const QString& object)
+    {
+        EnableRolesForMetaTable(*services, editor.GetTable());
+        editor.SetBrowser(std::make_shared<TEtnoGjenstandTestBrowser>(services));
+        editor.ShowObject(object, nullptr);
+    }
+};
+
+// The second showing of an editor of its own.
+TRecordedStatements g_recorded([] {
+    DemoModel();
+    const QString object = DemoObject();
+    TEditor shown(object);
+    TPgStatementLog log;
+    shown.editor.ShowObject(object, nullptr);
+    return ReplayableStatements(log);
+});
+
 void BM_Editor_ShowObject(benchmark::State& state)
 {
-    DemoModel();
-    const QString object = DemoObject(state);
-    if (object.isEmpty())
+    const std::vector<TReplayStatement>& statements = g_recorded.Get(state);
+    if (statements.empty())
         return;
-    auto services = std::make_shared<TNAXDOADBServices>(LayerSession().release(), true);
-    TEtnoGjenstand editor(nullptr, reinterpret_cast<TNAX_MetaController*>(&g_metaToken), 1);
-    EnableRolesForMetaTable(*services, editor.GetTable());
-    editor.SetBrowser(std::make_shared<TEtnoGjenstandTestBrowser>(services));
-    // The first showing translates the statements; the second is recorded for the bare side.
-    editor.ShowObject(object, nullptr);
-    {
-        TPgStatementLog log;
-        editor.ShowObject(object, nullptr);
-        g_statements = ReplayableStatements(log);
-    }
+    DemoModel();
+    const QString object = DemoObject();
+    TEditor shown(object);
     const int before = TPgStatementLog::AllRoundTrips();
     for (auto _ : state)
-        editor.ShowObject(object, nullptr);
+        shown.editor.ShowObject(object, nullptr);
     state.counters["round_trips"] = double(TPgStatementLog::AllRoundTrips() - before) / double(state.iterations());
-    state.counters["statements"] = double(g_statements.size());
+    state.counters["statements"] = double(statements.size());
 }
 BENCHMARK(BM_Editor_ShowObject)->Unit(benchmark::kMillisecond);
 
 void BM_Bare_SameStatements(benchmark::State& state)
 {
-    ReplayBenchmark(state, g_statements);
+    ReplayBenchmark(state, g_recorded);
 }
 BENCHMARK(BM_Bare_SameStatements)->Unit(benchmark::kMillisecond);
 

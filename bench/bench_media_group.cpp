@@ -11,6 +11,9 @@
 #include "bench_statement_replay.h"
 
 #include <benchmark/benchmark.h>
+#include <memory>
+#include <stdexcept>
+#include <string>
 
 // The photographs page of a demo object with 50 photographs, shown by the media-group frame
 // (ShowObject: the groups with their stamps, titles and computed titles, and the files,
@@ -22,8 +25,6 @@ namespace {
 
 using namespace BenchOracle;
 
-std::vector<TReplayStatement> g_statements;
-QByteArray g_fixture;
 int g_metaToken = 0;
 
 constexpr int kPhotographs = 50;
@@ -69,53 +70,76 @@ public:
     void SaveObject() override {}
 };
 
+QString DemoObject()
+{
+    TBareConnection bare;
+    const QString object = QString::fromUtf8(BareValue(bare.connection, kObject, {}));
+    if (object.isEmpty())
+        throw std::runtime_error("the demo database lacks an object without photographs");
+    return object;
+}
+
+// The frame on a session of its own, the object's 50 photographs made in its transaction,
+// which is rolled back at the end; the object shown once: the first showing translates the
+// statements.
+class TScene {
+public:
+    TScene()
+    {
+        const std::shared_ptr<TNAXMetaData>& model = DemoModel();
+        try {
+            for (const QString& statement : MakePhotographs(object))
+                services->ExecSQL(statement, false);
+        } catch (const Exception& error) {
+            // Rows of another run under the same ids, on a database that other runs use.
+            throw std::runtime_error("the benchmark's 50 photographs could not be made: " + error.message().toStdString());
+        }
+        TNaxMetaData_Table* groups = model->FindFirstTableByName(TfraMediaGruppeEnhet_Enkel::kMediagruppeTable, QString());
+        frame = std::make_unique<TfraMediaGruppeEnhet_Enkel>(nullptr, reinterpret_cast<TNAX_MetaController*>(&g_metaToken),
+                                                             groups->GetTableID());
+        frame->Init(services, model->FindTableByName(QStringLiteral("GJENSTAND"), QString()), true, nullptr,
+                    std::make_shared<TNoHost>());
+        frame->ShowObject(object);
+        if (frame->Master()->RecordCount() != kPhotographs)
+            throw std::runtime_error("the object does not show the 50 photographs made for it");
+    }
+    ~TScene() { services->Rollback(); }
+
+    const QString object = DemoObject();
+    const std::shared_ptr<TNAXDOADBServices> services
+        = std::make_shared<TNAXDOADBServices>(LayerSession().release(), true);
+    std::unique_ptr<TfraMediaGruppeEnhet_Enkel> frame;
+};
+
+// The second showing of a scene of its own.
+TRecordedStatements g_recorded([] {
+    TScene scene;
+    TPgStatementLog log;
+    scene.frame->ShowObject(scene.object);
+    return ReplayableStatements(log);
+});
+
 void BM_MediaGroup_ShowObject(benchmark::State& state)
 {
-    const std::shared_ptr<TNAXMetaData>& model = DemoModel();
-    TBareConnection bare;
-    const QString object = QString::fromUtf8(DemoRow(state, bare.connection, kObject, "an object without photographs"));
-    if (object.isEmpty())
+    const std::vector<TReplayStatement>& statements = g_recorded.Get(state);
+    if (statements.empty())
         return;
-    auto services = std::make_shared<TNAXDOADBServices>(LayerSession().release(), true);
-    const QStringList photographs = MakePhotographs(object);
-    try {
-        for (const QString& statement : photographs)
-            services->ExecSQL(statement, false);
-    } catch (const Exception& error) {
-        // Rows of another run under the same ids, on a database that other runs use.
-        state.SkipWithError(("the benchmark's 50 photographs could not be made: " + error.message().toStdString()).c_str());
-        return;
-    }
-    g_fixture = photographs.join(QStringLiteral(";\n")).toUtf8();
-    TNaxMetaData_Table* groups = model->FindFirstTableByName(TfraMediaGruppeEnhet_Enkel::kMediagruppeTable, QString());
-    TfraMediaGruppeEnhet_Enkel frame(nullptr, reinterpret_cast<TNAX_MetaController*>(&g_metaToken), groups->GetTableID());
-    frame.Init(services, model->FindTableByName(QStringLiteral("GJENSTAND"), QString()), true, nullptr,
-               std::make_shared<TNoHost>());
-    // The first showing translates the statements; the second is recorded for the bare side.
-    frame.ShowObject(object);
-    if (frame.Master()->RecordCount() != kPhotographs) {
-        state.SkipWithError("the object does not show the 50 photographs made for it");
-        services->Rollback();
-        return;
-    }
-    {
-        TPgStatementLog log;
-        frame.ShowObject(object);
-        g_statements = ReplayableStatements(log);
-    }
+    TScene scene;
     const int before = TPgStatementLog::AllRoundTrips();
     for (auto _ : state)
-        frame.ShowObject(object);
+        scene.frame->ShowObject(scene.object);
     state.counters["round_trips"] = double(TPgStatementLog::AllRoundTrips() - before) / double(state.iterations());
-    state.counters["statements"] = double(g_statements.size());
-    state.counters["photographs"] = double(frame.Master()->RecordCount());
-    services->Rollback();
+    state.counters["statements"] = double(statements.size());
+    state.counters["photographs"] = double(scene.frame->Master()->RecordCount());
 }
 BENCHMARK(BM_MediaGroup_ShowObject)->Unit(benchmark::kMillisecond);
 
+// The same photographs made in the bare side's transaction.
 void BM_Bare_SameStatements(benchmark::State& state)
 {
-    ReplayBenchmark(state, g_statements, g_fixture);
+    if (g_recorded.Get(state).empty())
+        return;
+    ReplayBenchmark(state, g_recorded, MakePhotographs(DemoObject()).join(QStringLiteral(";\n")).toUtf8());
 }
 BENCHMARK(BM_Bare_SameStatements)->Unit(benchmark::kMillisecond);
 

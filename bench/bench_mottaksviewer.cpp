@@ -10,6 +10,7 @@
 #include "bench_statement_replay.h"
 
 #include <benchmark/benchmark.h>
+#include <stdexcept>
 
 // The demo accession of many objects ("DEMO-mottak-stor") shown in the accession viewer: its
 // rows, its object tree and the first object's page with the storage tree, against bare
@@ -22,11 +23,11 @@ namespace {
 using namespace BenchOracle;
 
 int g_metaToken = 0;
-std::vector<TReplayStatement> g_statements;
 
-void BM_Mottaksviewer_ShowAccession(benchmark::State& state)
+// The demo accession, with the symbols and tree views installed before the model is built, as
+// the program does.
+QString DemoAccession()
 {
-    // The symbols and tree views installed before the model is built, as the program does.
     NaxInstallGraphicSymbols();
     NaxInstallTreeViews();
     const auto& model = DemoModel();
@@ -35,34 +36,52 @@ void BM_Mottaksviewer_ShowAccession(benchmark::State& state)
     TBareConnection bare;
     const QString hid = QString::fromUtf8(
         BareValue(bare.connection, "select min(hid) from nax_etno_gjenstand_o.innkomster where saksnr = 'DEMO-mottak-stor'", {}));
-    if (hid.isEmpty()) {
-        state.SkipWithError("the demo has no accession DEMO-mottak-stor");
-        return;
-    }
-    auto services = std::make_shared<TNAXDOADBServices>(LayerSession().release(), true);
-    TEtnoMottaksviewer viewer(nullptr, reinterpret_cast<TNAX_MetaController*>(&g_metaToken), 6);
-    EnableRolesForMetaTable(*services, viewer.GetTable());
-    services->SetCurrentSchema(QStringLiteral("NAX_ETNO_GJENSTAND_O"));
-    viewer.SetBrowser(std::make_shared<TEtnoGjenstandTestBrowser>(services));
-    // The first showing translates the statements; the second is recorded for the bare side.
-    viewer.ShowObject(hid, nullptr);
+    if (hid.isEmpty())
+        throw std::runtime_error("the demo has no accession DEMO-mottak-stor");
+    return hid;
+}
+
+// A viewer on a session of its own that has shown the accession once: the first showing
+// translates the statements.
+struct TViewer {
+    QString hid = DemoAccession();
+    std::shared_ptr<TNAXDOADBServices> services = std::make_shared<TNAXDOADBServices>(LayerSession().release(), true);
+    TEtnoMottaksviewer viewer{nullptr, reinterpret_cast<TNAX_MetaController*>(&g_metaToken), 6};
+    TViewer()
     {
-        TPgStatementLog log;
+        EnableRolesForMetaTable(*services, viewer.GetTable());
+        services->SetCurrentSchema(QStringLiteral("NAX_ETNO_GJENSTAND_O"));
+        viewer.SetBrowser(std::make_shared<TEtnoGjenstandTestBrowser>(services));
         viewer.ShowObject(hid, nullptr);
-        g_statements = ReplayableStatements(log);
     }
+};
+
+// The second showing of a viewer of its own.
+TRecordedStatements g_recorded([] {
+    TViewer shown;
+    TPgStatementLog log;
+    shown.viewer.ShowObject(shown.hid, nullptr);
+    return ReplayableStatements(log);
+});
+
+void BM_Mottaksviewer_ShowAccession(benchmark::State& state)
+{
+    const std::vector<TReplayStatement>& statements = g_recorded.Get(state);
+    if (statements.empty())
+        return;
+    TViewer shown;
     const int before = TPgStatementLog::AllRoundTrips();
     for (auto _ : state)
-        viewer.ShowObject(hid, nullptr);
+        shown.viewer.ShowObject(shown.hid, nullptr);
     state.counters["round_trips"] = double(TPgStatementLog::AllRoundTrips() - before) / double(state.iterations());
-    state.counters["statements"] = double(g_statements.size());
-    state.counters["objects"] = double(viewer.RootNode()->GetChild(0)->GetChild(0)->GetChildCount());
+    state.counters["statements"] = double(statements.size());
+    state.counters["objects"] = double(shown.viewer.RootNode()->GetChild(0)->GetChild(0)->GetChildCount());
 }
 BENCHMARK(BM_Mottaksviewer_ShowAccession)->Unit(benchmark::kMillisecond);
 
 void BM_Bare_SameStatements(benchmark::State& state)
 {
-    ReplayBenchmark(state, g_statements);
+    ReplayBenchmark(state, g_recorded);
 }
 BENCHMARK(BM_Bare_SameStatements)->Unit(benchmark::kMillisecond);
 

@@ -51,8 +51,10 @@ QByteArray Noise(qint64 size)
 
 void BareWriteToStore(PGconn* connection, const QByteArray& bytes, const QByteArray& name)
 {
-    const Oid oid = lo_creat(connection, INV_READ | INV_WRITE);
+    const Oid oid = BareValue(connection, "select nax_compat.empty_blob()", {}).toUInt();
     const int fd = lo_open(connection, oid, INV_WRITE);
+    if (fd < 0)
+        throw std::runtime_error(PQerrorMessage(connection));
     for (qsizetype at = 0; at < bytes.size(); at += kBlock)
         if (lo_write(connection, fd, bytes.constData() + at, size_t(qMin<qsizetype>(kBlock, bytes.size() - at))) < 0)
             throw std::runtime_error(PQerrorMessage(connection));

@@ -29,8 +29,9 @@ QByteArray Noise(qint64 size);
 
 using BenchOracle::BareValue;
 
-// The bytes into a temporary large object in blocks of 1 MB, the server's copy of it into the
-// reserved store name, and the temporary object freed: what the uploader's
+// The bytes into a temporary large object, made as the program makes a BLOB (by the server's
+// empty_blob, readable by the routines that copy it), in blocks of 1 MB, the server's copy of
+// it into the reserved store name, and the temporary object freed: what the uploader's
 // WriteStreamToServerFile does.
 void BareWriteToStore(PGconn* connection, const QByteArray& bytes, const QByteArray& name);
 // The empty image object that the uploader gives a new media-file row.

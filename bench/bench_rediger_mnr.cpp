@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <benchmark/benchmark.h>
+#include <memory>
 #include <stdexcept>
 
 // "Rediger museumsnummer" made ready for 200 objects: each object's old number event hidden
@@ -34,56 +35,83 @@ constexpr int kObjects = 200;
 const char* const kWithNumbers = "select gjenstandid from nax_etno_gjenstand_o.gjenstand where museumsnr_hid is not null "
                                  "order by gjenstandid limit 200";
 
-std::vector<TReplayStatement> g_statements;
-
-void BM_Layer_RedigerMnr200(benchmark::State& state)
-{
-    TBareConnection bare;
-    const std::vector<QByteArray> ids = BareColumn(bare.connection, kWithNumbers, {});
-    if (ids.size() < size_t(kObjects)) {
-        state.SkipWithError("the demo has fewer than 200 objects with a museum number");
-        return;
+// The operation on a session of its own with the editing role, over the 200 objects.
+class TScene {
+public:
+    TScene()
+    {
+        TBareConnection bare;
+        const std::vector<QByteArray> ids = BareColumn(bare.connection, kWithNumbers, {});
+        if (ids.size() < size_t(kObjects))
+            throw std::runtime_error("the demo has fewer than 200 objects with a museum number");
+        auto session = LayerSession();
+        TOracleQuery role;
+        role.SetSession(session.get());
+        role.SetSQL(QStringLiteral("set role naxr_etnografisk_rediger"));
+        role.Execute();
+        m_services = std::make_shared<TNAXDOADBServices>(session.release(), true);
+        m_operation = std::make_unique<TRedigerMnrOperasjon>(&m_viewer, m_services);
+        for (const QByteArray& id : ids)
+            m_objects->AddObject(&m_table, QString::fromUtf8(id));
     }
-    auto session = LayerSession();
-    TOracleQuery role;
-    role.SetSession(session.get());
-    role.SetSQL(QStringLiteral("set role naxr_etnografisk_rediger"));
-    role.Execute();
-    auto services = std::make_shared<TNAXDOADBServices>(session.release(), true);
-    QWidget viewer;
-    TNaxMetaData_Table table(nullptr, "VIEW_ETNO_MAGASINREVISJON");
-    TRedigerMnrOperasjon operasjon(&viewer, services);
-    auto objects = std::make_shared<TNaxSimpleTableObjectIterator>();
-    for (const QByteArray& id : ids)
-        objects->AddObject(&table, QString::fromUtf8(id));
-    TNaxOperationArguments arguments(TNaxOperationType(0), nullptr, objects);
-    int roundTrips = 0;
-    for (auto _ : state) {
+
+    // The operation carried out, its form cancelled as soon as it is up; false when it did not
+    // come up.
+    bool Run()
+    {
         bool shown = false;
-        QTimer::singleShot(0, &viewer, [&] {
+        QTimer::singleShot(0, &m_viewer, [&] {
             if (auto* form = qobject_cast<TFrm_redigerMnr*>(QApplication::activeModalWidget())) {
                 shown = true;
                 form->reject();
             }
         });
+        TNaxOperationArguments arguments(TNaxOperationType(0), nullptr, m_objects);
+        m_operation->Execute(arguments);
+        return shown;
+    }
+
+private:
+    std::shared_ptr<TNAXDOADBServices> m_services;
+    QWidget m_viewer;
+    TNaxMetaData_Table m_table{nullptr, "VIEW_ETNO_MAGASINREVISJON"};
+    std::unique_ptr<TRedigerMnrOperasjon> m_operation;
+    std::shared_ptr<TNaxSimpleTableObjectIterator> m_objects = std::make_shared<TNaxSimpleTableObjectIterator>();
+};
+
+// A run of a scene of its own.
+TRecordedStatements g_recorded([] {
+    TScene scene;
+    TPgStatementLog log;
+    if (!scene.Run())
+        throw std::runtime_error("the form did not come up");
+    return ReplayableStatements(log);
+});
+
+void BM_Layer_RedigerMnr200(benchmark::State& state)
+{
+    const std::vector<TReplayStatement>& statements = g_recorded.Get(state);
+    if (statements.empty())
+        return;
+    TScene scene;
+    int roundTrips = 0;
+    for (auto _ : state) {
         TPgStatementLog log;
-        operasjon.Execute(arguments);
-        roundTrips = log.roundTrips;
-        g_statements = ReplayableStatements(log);
-        if (!shown)
+        if (!scene.Run())
             state.SkipWithError("the form did not come up");
+        roundTrips = log.roundTrips;
     }
     state.counters["round_trips"] = roundTrips;
-    state.counters["statements"] = double(g_statements.size());
+    state.counters["statements"] = double(statements.size());
 }
 BENCHMARK(BM_Layer_RedigerMnr200)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The ids of the events the layer made, in the order of the objects, as its select of the
 // form names them.
-QList<QByteArray> LayerEventIds()
+QList<QByteArray> LayerEventIds(const std::vector<TReplayStatement>& statements)
 {
     static const QRegularExpression list(QStringLiteral("t1\\.hid in\\(([0-9, ]+)\\)"));
-    for (const TReplayStatement& statement : g_statements) {
+    for (const TReplayStatement& statement : statements) {
         const auto match = list.match(QString::fromUtf8(statement.sql));
         if (match.hasMatch()) {
             QList<QByteArray> found;
@@ -97,11 +125,10 @@ QList<QByteArray> LayerEventIds()
 
 void BM_Bare_RedigerMnr200(benchmark::State& state)
 {
-    if (g_statements.empty()) {
-        state.SkipWithError("the layer's benchmark records the statements; run it first");
+    const std::vector<TReplayStatement>& statements = g_recorded.Get(state);
+    if (statements.empty())
         return;
-    }
-    const QList<QByteArray> layerIds = LayerEventIds();
+    const QList<QByteArray> layerIds = LayerEventIds(statements);
     if (layerIds.size() != kObjects) {
         state.SkipWithError("the layer's form select names no 200 new events");
         return;
@@ -114,15 +141,15 @@ void BM_Bare_RedigerMnr200(benchmark::State& state)
         // The database's own search path, as the layer's session has it.
         bare.Exec("BEGIN");
         QHash<QByteArray, QByteArray> ownIds;
-        roundTrips = ReplayOnBare(bare.connection, g_statements, [&](const TReplayStatement& statement,
-                                                                     const QByteArray& firstValue) {
+        roundTrips = ReplayOnBare(bare.connection, statements, [&](const TReplayStatement& statement,
+                                                                   const QByteArray& firstValue) {
             if (statement.sql.toLower().contains("lagidentifierassigmhendelse") && ownIds.size() < layerIds.size())
                 ownIds.insert(layerIds[ownIds.size()], firstValue);
         }, &ownIds);
         bare.Exec("ROLLBACK");
     }
     state.counters["round_trips"] = roundTrips;
-    state.counters["statements"] = double(g_statements.size());
+    state.counters["statements"] = double(statements.size());
 }
 BENCHMARK(BM_Bare_RedigerMnr200)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -93,13 +93,29 @@ int ReplayOnBare(PGconn* connection, const std::vector<TReplayStatement>& statem
     return roundTrips;
 }
 
-void ReplayBenchmark(benchmark::State& state, const std::vector<TReplayStatement>& statements,
+const std::vector<TReplayStatement>& TRecordedStatements::Get(benchmark::State& state)
+{
+    if (!m_statements) {
+        try {
+            m_statements = m_record();
+            if (m_statements->empty())
+                m_failure = "the program sent no statements to record";
+        } catch (const std::exception& error) {
+            m_statements.emplace();
+            m_failure = std::string("the program's statements could not be recorded: ") + error.what();
+        }
+    }
+    if (!m_failure.empty())
+        state.SkipWithError(m_failure.c_str());
+    return *m_statements;
+}
+
+void ReplayBenchmark(benchmark::State& state, TRecordedStatements& recorded,
                      const std::optional<QByteArray>& rolledBackFixture)
 {
-    if (statements.empty()) {
-        state.SkipWithError("the program's benchmark records the statements; run it first");
+    const std::vector<TReplayStatement>& statements = recorded.Get(state);
+    if (statements.empty())
         return;
-    }
     TBareConnection bare;
     bare.Exec("SET search_path = nax_etno_gjenstand_o, nax_felles, oracle, pg_catalog, public");
     const auto run = [&](const char* sql) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <libpq-fe.h>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace benchmark {
@@ -36,12 +37,29 @@ using TReplaySent = std::function<void(const TReplayStatement& statement, const 
 int ReplayOnBare(PGconn* connection, const std::vector<TReplayStatement>& statements, const TReplaySent& sent = {},
                  const QHash<QByteArray, QByteArray>* replacements = nullptr);
 
+// The statements of the program's side that a bare side replays, recorded once by record on a
+// set-up of its own, at the first repetition of either side: random interleaving may put either
+// side first. A recording that throws (a missing demo row, a step that failed) skips every
+// repetition of both sides with its reason, so that all of a side's repetitions agree.
+class TRecordedStatements {
+public:
+    using TRecord = std::function<std::vector<TReplayStatement>()>;
+    explicit TRecordedStatements(TRecord record) : m_record(std::move(record)) {}
+    // The statements; none, with the state skipped, when they could not be recorded.
+    const std::vector<TReplayStatement>& Get(benchmark::State& state);
+
+private:
+    TRecord m_record;
+    std::optional<std::vector<TReplayStatement>> m_statements;
+    std::string m_failure;
+};
+
 // A benchmark's bare side: every iteration sends the statements on a connection of its own with
-// the collection's search path. Without statements (the program's benchmark records them) it is
-// skipped. With a fixture (which may be empty) every iteration runs in a transaction that begins
-// with it and is rolled back after the iteration, both outside the timing: for statements that
-// write, or that read rows the program's side made in a transaction of its own.
-void ReplayBenchmark(benchmark::State& state, const std::vector<TReplayStatement>& statements,
+// the collection's search path. With a fixture (which may be empty) every iteration runs in a
+// transaction that begins with it and is rolled back after the iteration, both outside the
+// timing: for statements that write, or that read rows the program's side made in a
+// transaction of its own.
+void ReplayBenchmark(benchmark::State& state, TRecordedStatements& recorded,
                      const std::optional<QByteArray>& rolledBackFixture = std::nullopt);
 
 } // namespace BenchOracle

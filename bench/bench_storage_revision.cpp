@@ -16,7 +16,10 @@
 #include <QEvent>
 #include <QTabWidget>
 #include <QWidget>
+#include <array>
 #include <benchmark/benchmark.h>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 // The storage-revision viewer on the local demo database, each against bare libpq:
@@ -175,41 +178,61 @@ void BM_Bare_AllObjectsOfTheLargestRoom(benchmark::State& state)
 }
 BENCHMARK(BM_Bare_AllObjectsOfTheLargestRoom)->Unit(benchmark::kMillisecond);
 
-std::vector<TReplayStatement> g_statements;
+// The open and the closed revision's objects.
+std::array<QString, 2> DemoObjects()
+{
+    TBareConnection bare;
+    std::array<QString, 2> ids;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        ids[i] = QString::fromUtf8(BareValue(bare.connection, kObjects[i], {}));
+        if (ids[i].isEmpty())
+            throw std::runtime_error(std::string("the demo database lacks ") + kObjectsLacking[i]);
+    }
+    return ids;
+}
+
+// A viewer that has shown both objects: the first showings translate the statements and make
+// the user a person.
+std::unique_ptr<TNAXEtnografisk> ViewerOfBoth(const std::array<QString, 2>& ids)
+{
+    InstallAsAtStart();
+    auto viewer = Viewer();
+    viewer->ShowObject(ids[1], nullptr);
+    viewer->ShowObject(ids[0], nullptr);
+    return viewer;
+}
+
+// The next showing of a viewer of its own.
+TRecordedStatements g_recorded([] {
+    const std::array<QString, 2> ids = DemoObjects();
+    auto viewer = ViewerOfBoth(ids);
+    TPgStatementLog log;
+    viewer->ShowObject(ids[1], nullptr);
+    return ReplayableStatements(log);
+});
 
 void BM_Viewer_NextObject(benchmark::State& state)
 {
-    InstallAsAtStart();
-    TBareConnection bare;
-    const QString ids[] = {QString::fromUtf8(DemoRow(state, bare.connection, kObjects[0], kObjectsLacking[0])),
-                           QString::fromUtf8(DemoRow(state, bare.connection, kObjects[1], kObjectsLacking[1]))};
-    if (ids[0].isEmpty() || ids[1].isEmpty())
+    const std::vector<TReplayStatement>& statements = g_recorded.Get(state);
+    if (statements.empty())
         return;
-    auto viewer = Viewer();
-    // The first showings translate the statements and make the user a person; the next is
-    // recorded for the bare side.
-    viewer->ShowObject(ids[1], nullptr);
-    viewer->ShowObject(ids[0], nullptr);
-    {
-        TPgStatementLog log;
-        viewer->ShowObject(ids[1], nullptr);
-        g_statements = ReplayableStatements(log);
-    }
+    const std::array<QString, 2> ids = DemoObjects();
+    auto viewer = ViewerOfBoth(ids);
     const int before = TPgStatementLog::AllRoundTrips();
     int shown = 0;
     for (auto _ : state) {
-        viewer->ShowObject(ids[shown % 2], nullptr);
+        viewer->ShowObject(ids[size_t(shown % 2)], nullptr);
         benchmark::DoNotOptimize(viewer->OracleDataSet->RecordCount());
         ++shown;
     }
     state.counters["round_trips"] = double(TPgStatementLog::AllRoundTrips() - before) / std::max(shown, 1);
-    state.counters["statements"] = double(g_statements.size());
+    state.counters["statements"] = double(statements.size());
 }
 BENCHMARK(BM_Viewer_NextObject)->Unit(benchmark::kMillisecond);
 
 void BM_Bare_NextObjectStatements(benchmark::State& state)
 {
-    ReplayBenchmark(state, g_statements);
+    ReplayBenchmark(state, g_recorded);
 }
 BENCHMARK(BM_Bare_NextObjectStatements)->Unit(benchmark::kMillisecond);
 

@@ -27,6 +27,8 @@ static std::shared_ptr<const TOracleCatalogSnapshot> catalog()
     auto snapshot = std::make_shared<TOracleCatalogSnapshot>();
     snapshot->AddObjectColumn(QStringLiteral("samling.bilde"), QStringLiteral("bilde"),
                               {QStringLiteral("ordsys"), QStringLiteral("ordimage")});
+    // The image type's method that the search calls, as the server's catalogue lists it.
+    snapshot->AddRoutine(QStringLiteral("ordsys"), QStringLiteral("getbfile"));
     snapshot->AddPackage(QStringLiteral("nax_role_admin"));
     return snapshot;
 }

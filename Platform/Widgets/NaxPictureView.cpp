@@ -4,6 +4,7 @@
 #include "NaxSaveFile.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -13,8 +14,14 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSysInfo>
 #include <algorithm>
 #include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+#include <jpeglib.h>
 
 namespace {
 
@@ -22,6 +29,84 @@ constexpr int kMinZoom = 1;
 constexpr int kMaxZoom = 3200;
 // The magnifier shows the page at twice the size it is shown at.
 constexpr double kMagnification = 2.0;
+
+// libjpeg's error handler ends the process; this one jumps back to the decode instead.
+struct TJpegError {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void JpegErrorExit(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<TJpegError*>(info->err)->jump, 1);
+}
+
+void JpegWarning(j_common_ptr, int) {}
+
+// The pixels of the view's pictures in libjpeg's byte order.
+constexpr J_COLOR_SPACE kShownColorSpace = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+
+// The decode of DecodeJpeg between libjpeg's jump and its end: no object with a destructor
+// lives here, since an error jumps back over the frames of libjpeg.
+bool DecodeJpegInto(jpeg_decompress_struct& info, TJpegError& error, QImage& image, QByteArray& iccProfile)
+{
+    if (setjmp(error.jump))
+        return false;
+    jpeg_read_header(&info, TRUE);
+    if (info.jpeg_color_space != JCS_YCbCr && info.jpeg_color_space != JCS_RGB)
+        return false;
+    info.out_color_space = kShownColorSpace;
+    jpeg_start_decompress(&info);
+    const QSize size(int(info.output_width), int(info.output_height));
+    if (image.size() != size || image.format() != QImage::Format_RGB32 || !image.isDetached())
+        image = QImage(size, QImage::Format_RGB32);
+    if (image.isNull())
+        return false;
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = image.scanLine(int(info.output_scanline));
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    JOCTET* icc = nullptr;
+    unsigned int iccSize = 0;
+    if (jpeg_read_icc_profile(&info, &icc, &iccSize)) {
+        iccProfile = QByteArray(reinterpret_cast<const char*>(icc), qsizetype(iccSize));
+        std::free(icc);
+    }
+    if (info.density_unit == 1 || info.density_unit == 2) {
+        // Dots per inch or per centimetre, cut to whole dots per metre as Qt's reader does.
+        const double perUnit = info.density_unit == 1 ? 2.54 : 1.0;
+        image.setDotsPerMeterX(int(100. * info.X_density / perUnit));
+        image.setDotsPerMeterY(int(100. * info.Y_density / perUnit));
+    }
+    jpeg_finish_decompress(&info);
+    return true;
+}
+
+// A JPEG of colour at its own size, decoded by libjpeg straight into the 32-bit pixels the view
+// paints (Qt's reader decodes rows of 24 bits and converts each), into reuse's memory when it
+// is a picture of the same size that nothing else holds (the photographs of one camera, paged
+// through at their own size): a new picture of 96 MB costs the process fresh pages at every
+// decode. A null image where libjpeg cannot (grey or CMYK, a damaged file): Qt's reader is then
+// asked.
+QImage DecodeJpeg(const QByteArray& content, QImage reuse)
+{
+    jpeg_decompress_struct info{};
+    TJpegError error{};
+    info.err = jpeg_std_error(&error.manager);
+    error.manager.error_exit = JpegErrorExit;
+    error.manager.emit_message = JpegWarning;
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(content.constData()), static_cast<unsigned long>(content.size()));
+    jpeg_save_markers(&info, JPEG_APP0 + 2, 0xFFFF);
+    QByteArray iccProfile;
+    const bool decoded = DecodeJpegInto(info, error, reuse, iccProfile);
+    jpeg_destroy_decompress(&info);
+    if (!decoded)
+        return {};
+    if (!iccProfile.isEmpty())
+        reuse.setColorSpace(QColorSpace::fromIccProfile(iccProfile));
+    return reuse;
+}
 
 // numerator / denominator (both positive) to the nearest integer, halves to the even one.
 int RoundHalfEven(qint64 numerator, qint64 denominator)
@@ -191,6 +276,9 @@ bool TNaxPictureView::LoadFromFile(const QString& fileName, bool multiPage)
 
 bool TNaxPictureView::ReadPage(int page)
 {
+    // The memory of a page read whole goes to the next one read whole, if it has the size.
+    if (HasPicture() && m_image.size() == m_pictureSize)
+        m_reusable = std::move(m_image);
     TPageRead read = ReadImage(page, TReadSize::Shown);
     if (read.image.isNull()) {
         ClearPicture(read.error);
@@ -230,7 +318,18 @@ TNaxPictureView::TPageRead TNaxPictureView::ReadImage(int page, TReadSize size) 
         if (shown.width() < own.width() && shown.height() < own.height())
             reader.setScaledSize(turned ? shown.transposed() : shown);
     }
-    read.image = reader.read();
+    if (!reader.scaledSize().isValid()) {
+        // A page read whole takes the memory kept for it, or lets it go.
+        QImage reusable = std::exchange(m_reusable, QImage());
+        // The whole of a JPEG that needs no turning is decoded straight to the shown format.
+        if (page == 1 && reader.format() == "jpeg" && reader.transformation() == QImageIOHandler::TransformationNone) {
+            read.image = DecodeJpeg(m_content, std::move(reusable));
+            for (const QString& key : reader.textKeys())
+                read.image.setText(key, reader.text(key));
+        }
+    }
+    if (read.image.isNull())
+        read.image = reader.read();
     if (read.image.isNull())
         read.error = m_content.isEmpty() ? QStringLiteral("Ingen bildedata") : reader.errorString();
     read.pictureSize = reader.scaledSize().isValid() ? own : read.image.size();
@@ -262,6 +361,7 @@ const QImage& TNaxPictureView::Picture() const
 void TNaxPictureView::ClearPicture(const QString& error)
 {
     m_image = QImage();
+    m_reusable = QImage();
     m_pictureSize = QSize();
     m_loadError = error;
     m_page = 0;

@@ -132,6 +132,9 @@ private:
     bool m_multiPage = true;
     // The page as read: at its own size or smaller, never larger than PictureSize.
     mutable QImage m_image;
+    // The last page read whole, kept when another page is read until the next page read whole,
+    // whose pixels it takes when it has their size.
+    mutable QImage m_reusable;
     QSize m_pictureSize;
     QString m_loadError;
     int m_page = 0;

@@ -453,9 +453,11 @@ int TOracleDataSetModel::columnCount(const QModelIndex& parent) const
 
 QVariant TOracleDataSetModel::data(const QModelIndex& index, int role) const
 {
+    // Field and DataSetRow check the index's column and row; a grid asks for every cell, so
+    // the model's own full check of the index is spared.
     const TOracleField* field = Field(index.column());
     const int row = DataSetRow(index.row());
-    if (!field || row < 0 || !m_dataSet || !checkIndex(index))
+    if (!field || row < 0 || !m_dataSet || index.model() != this)
         return {};
     const TFieldType type = field->DataType();
     switch (role) {

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
+#include <algorithm>
 
 bool OracleFocusLeaves(const QWidget* widget, const QWidget* old, const QWidget* now)
 {
@@ -94,10 +95,30 @@ QVariant OracleTypedDate(const QString& text)
     throw Exception(QStringLiteral("«%1» er ingen dato. Skriv datoen som %2.").arg(text, pattern));
 }
 
-QString OracleDecimalForView(const QString& text)
+QString OracleDecimalForView(QString text)
 {
-    QString shown = text;
-    return shown.replace(u'.', QLocale().decimalPoint());
+    // A number's text is short: a plain look for the point costs less than the call of a search.
+    const auto found = std::find(text.cbegin(), text.cend(), u'.');
+    if (found == text.cend())
+        return text;
+    const qsizetype point = found - text.cbegin();
+    // A grid asks for every number it shows, and the default locale's decimal sign comes
+    // through a lock and a copy: it is read again only when the default locale is another
+    // than at the last call.
+    thread_local struct {
+        QLocale locale = QLocale::c();
+        QString sign = QStringLiteral(".");
+        bool point = true;
+    } last;
+    if (const QLocale current; current != last.locale) {
+        last.sign = current.decimalPoint();
+        last.point = last.sign == QLatin1String(".");
+        last.locale = current;
+    }
+    // The text is the caller's own: a sign of one character replaces the point in place.
+    if (!last.point)
+        text.replace(point, 1, last.sign);
+    return text;
 }
 
 namespace {

@@ -35,7 +35,7 @@ QVariant OracleTypedDate(const QString& text);
 // A decimal number's text as the user's locale writes it on screen: the point replaced by
 // the locale's decimal sign, so that no digit is rounded away. Editors and files keep the
 // point; a typed decimal comma is read back by the field.
-QString OracleDecimalForView(const QString& text);
+QString OracleDecimalForView(QString text);
 
 // Adds the look-up button to the end of a line edit.
 void OracleAddLookupButton(QLineEdit* edit, const std::function<void()>& clicked);

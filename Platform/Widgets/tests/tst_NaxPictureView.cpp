@@ -2,6 +2,7 @@
 #include "NaxRaises.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
@@ -156,6 +157,46 @@ TEST_F(PictureViewTest, ShowsALargePhotographFittedAndInFullWhenZoomedIn)
         ASSERT_EQ(view.Picture().size(), c.shownPage) << c.turn;
         EXPECT_TRUE(isColour(view.Picture().pixelColor(c.stripePoint), Qt::black)) << c.turn;
         view.FitToWindow();
+    }
+}
+
+// A page read whole is the picture its file holds, pixel for pixel and in the same format,
+// with its resolution, colour space and texts, whatever its kind; pages of one size read whole
+// one after the other (a camera's photographs paged through at their own size) each show
+// their own pixels.
+TEST_F(PictureViewTest, APageReadWholeIsThePictureItsFileHolds)
+{
+    const auto made = [](QColor left, QImage::Format format, const char* kind) {
+        QImage picture = Filled({300, 200}, left);
+        QPainter(&picture).fillRect(150, 0, 150, 200, QColor(20, 200, 90));
+        picture.setDotsPerMeterX(11811);
+        picture.setDotsPerMeterY(5906);
+        picture.setColorSpace(QColorSpace::SRgb);
+        picture.setText(QStringLiteral("Description"), QStringLiteral("Benk"));
+        return Encoded(picture.convertToFormat(format), kind);
+    };
+    struct Case {
+        const char* name;
+        QByteArray content;
+    };
+    const Case cases[] = {
+        {"colour JPEG", made(Qt::red, QImage::Format_RGB32, "jpeg")},
+        {"colour JPEG of the same size", made(Qt::blue, QImage::Format_RGB32, "jpeg")},
+        {"grey JPEG", made(Qt::gray, QImage::Format_Grayscale8, "jpeg")},
+        {"colour JPEG after a grey one", made(Qt::yellow, QImage::Format_RGB32, "jpeg")},
+        {"PNG", made(Qt::cyan, QImage::Format_RGB32, "png")},
+    };
+    view.FullSize();
+    for (const Case& c : cases) {
+        ASSERT_TRUE(view.LoadFromMemory(c.content)) << c.name;
+        const QImage expected = QImage::fromData(c.content);
+        const QImage& shown = view.Picture();
+        EXPECT_EQ(shown.format(), expected.format()) << c.name;
+        EXPECT_TRUE(shown == expected) << c.name;
+        EXPECT_EQ(shown.dotsPerMeterX(), expected.dotsPerMeterX()) << c.name;
+        EXPECT_EQ(shown.dotsPerMeterY(), expected.dotsPerMeterY()) << c.name;
+        EXPECT_EQ(shown.colorSpace(), expected.colorSpace()) << c.name;
+        EXPECT_EQ(shown.text(), expected.text()) << c.name;
     }
 }
 

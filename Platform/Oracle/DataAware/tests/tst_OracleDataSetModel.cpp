@@ -277,6 +277,35 @@ TEST_F(OracleDataSetModelTest, DecimalsShowTheLocalesDecimalSignAndEditBackToThe
     EXPECT_EQ(model.data(vekt).toString(), "43,6");
 }
 
+// The decimal sign is the default locale's at each read: a grid open while the locale
+// changes shows the new sign at its next read, back and forth, and whole numbers stay as
+// they are.
+TEST_F(OracleDataSetModelTest, DecimalsFollowTheDefaultLocaleFromOneReadToTheNext)
+{
+    const QLocale before;
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    Superuser().Query("UPDATE dvtest.gjenstand SET vekt = 43.6 WHERE id = 1");
+    dataSet.SetSQL("select rowid, id, antall, vekt from dvtest.gjenstand order by id");
+    dataSet.Open();
+    TOracleDataSetModel model(&dataSet);
+    const QModelIndex vekt = model.index(0, model.ColumnOf("vekt"));
+    const QModelIndex antall = model.index(0, model.ColumnOf("antall"));
+    struct Case {
+        QLocale locale;
+        const char* shown;
+    };
+    for (const Case& item : {Case{QLocale(QLocale::NorwegianBokmal, QLocale::Norway), "43,6"},
+                             Case{QLocale(QLocale::English, QLocale::UnitedStates), "43.6"},
+                             Case{QLocale(QLocale::German, QLocale::Germany), "43,6"}, Case{QLocale::c(), "43.6"},
+                             Case{QLocale(QLocale::NorwegianBokmal, QLocale::Norway), "43,6"}}) {
+        QLocale::setDefault(item.locale);
+        SCOPED_TRACE(item.locale.name().toStdString());
+        EXPECT_EQ(model.data(vekt).toString(), item.shown);
+        EXPECT_EQ(model.data(vekt, Qt::EditRole).toString(), item.shown);
+        EXPECT_EQ(model.data(antall).toString(), "2");
+    }
+}
+
 // A read-only column takes no edit, whatever the dataset allows, and looks like it; the
 // choice outlasts reopening.
 TEST_F(OracleDataSetModelTest, ReadOnlyColumnsRefuseEditsAndShowTheButtonFace)
