@@ -160,12 +160,6 @@ bool TNAXFormSQL::MayUpdate()
 
 void TNAXFormSQL::ActionRunExecute()
 {
-    // A window whose logon was cancelled offers it again rather than sending the text to no server.
-    if (!m_session->Connected() && !LogOn()) {
-        SetStatusPanel(0, {});
-        SetStatusPanel(2, QStringLiteral("SQL-vinduet er ikke logget på databasen. Velg «Utfør» for å logge på."));
-        return;
-    }
     const QString text = m_memo->toPlainText().trimmed();
     if (IsQuery(text))
         RunQuery(text);
