@@ -1,6 +1,7 @@
 #include "NAXF_FSQL.h"
 
 #include "MessageDlg.h"
+#include "NAX_DOADBServices_Imp.h"
 #include "NaxApplication.h"
 #include "NaxResultGrid.h"
 #include "OracleDataSet.h"
@@ -39,6 +40,9 @@ TNAXFormSQL::TNAXFormSQL(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("SQL"));
     m_session->SetOnChange([this](TOracleSession*) { UpdateActions(); });
+    // A connection the server ended (a restart) comes back with the program's other sessions,
+    // on the logon the window has; the window sets nothing on its session to put back.
+    NaxReconnectWhenLost(m_session.get(), [](TOracleSession&) {});
     m_dataSet->SetSession(m_session.get());
     m_dataSet->SetReadOnly(true);
     m_query->SetSession(m_session.get());

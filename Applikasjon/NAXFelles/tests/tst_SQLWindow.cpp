@@ -253,3 +253,33 @@ TEST_F(SQLWindowTest, AfterACancelledLogonWhatRunsFailsWithTheConnectionError)
     EXPECT_FALSE(window.Session()->Connected());
     EXPECT_EQ(Names(), "a,b,c");
 }
+
+// The server ends the window's session (as a restart does): the next "Utfør", a query or a
+// statement, runs on a session recovered with the window's logon, and the user is told once
+// that the connection was lost and is back.
+TEST_F(SQLWindowTest, AfterARestartTheNextRunRuns)
+{
+    NaxTest::MessageRecorder messages;
+    const auto window = Window(NaxTest::kCurator);
+    const QString back = "Forbindelsen til databasen ble brutt, og er gjenopprettet.";
+    struct Case {
+        const char* text;
+        const char* outcome;
+    } cases[] = {
+        {"select id from sqltest.t", "Spørring utført"},
+        {"update sqltest.t set navn = 'etter' where id = 1", "1 rader endret"},
+    };
+    for (const Case& c : cases) {
+        messages.texts.clear();
+        Superuser().Query(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(window->Session()->SessionId()));
+        Run(*window, c.text);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->StatusPanelText(0) == c.outcome || !window->StatusPanelText(2).isEmpty(); },
+                                    NaxTest::kHungAfterMs))
+            << c.text;
+        EXPECT_EQ(window->StatusPanelText(0), c.outcome) << window->StatusPanelText(2).toStdString();
+        EXPECT_EQ(window->StatusPanelText(2), QString()) << c.text;
+        EXPECT_EQ(messages.texts, QStringList{back}) << messages.texts.join('|').toStdString();
+    }
+    window->ActionCommit()->trigger();
+    EXPECT_EQ(Names(), "etter,b,c");
+}
