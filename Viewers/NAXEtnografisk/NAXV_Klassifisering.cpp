@@ -90,38 +90,37 @@ void TNAXEtnografisk::LagReferanser()
     const QString noRevision = QStringLiteral("Det finnes ingen revisjon på denne gjenstanden. Det må opprettes.");
     const QString closedRevision = QStringLiteral("Revisjonen er avsluttet. Ingen endringer kan gjøres");
     add(OracleDataSet, &P::LEGGTILGJSTANDGJTERM, "gjenstand_gjterm", "klassifikasjon_gjterm", "gjenstandstermid",
-        {"select gjenstandsterm, gjenstandstermid from gjenstandstermer where gjenstandsterm ilike '%' || :s || '%'",
+        {"select gjenstandsterm, gjenstandstermid from gjenstandstermer where  gjenstandsterm like lower(:s)",
          " order by gjenstandsterm"},
         {{QStringLiteral("gjenstandsterm"), QStringLiteral("Gjenstandsterm")}}, nullptr, noRevision, closedRevision,
         grdGjenstand, "GJENSTANDSTERM");
     add(dset_gjtype, &P::LEGGTILGJSTANDGJTYPE, "gjenstand_gjenstandstype", "klassifikasjon_gjenstandstype", "gjtypeid",
-        {"select gjtype, gjtypeid from gjenstandstyper where  gjtype ilike '%' || :s || '%'", " order by gjtype"},
+        {"select gjtype, gjtypeid from gjenstandstyper where  gjtype like lower(:s)", " order by gjtype"},
         {{QStringLiteral("gjtype"), QStringLiteral("Gjenstandstype")}}, nullptr, noRevision, closedRevision,
         grdGjenstandstype, "GJTYPE");
     add(dset_ocmkode, &P::LEGGTILGJSTANDOCM, "gjenstand_ocm", "klassifikasjon_ocm", "ocmid",
-        {"select ocmkode, ocmtekst,ocmid from ocm where (ocmkode ilike '%' || :s || '%' or ",
-         "ocmtekst ilike '%' || :s || '%')",
+        {"select ocmkode, ocmtekst,ocmid from ocm where  (ocmkode like lower(:s) or ocmtekst like lower(:s))",
          " order by ocmkode"},
         {{QStringLiteral("ocmkode"), QStringLiteral("ocm-kode")}, {QStringLiteral("ocmtekst"), QStringLiteral("ocm-tekst")}},
         nullptr, noRevision, closedRevision, grdOcm, "OCMKODE");
     add(dset_tilstandbeskr, &P::LEGGTILGJSTANDTILSTAND, "gjenstand_tilstand", "annen_beskrivelse_tilstand",
         "tilstandsbeskrid",
-        {"select tilstandsbeskrivelse, tilstandsbeskrid from tilstandsbeskrivelser where  tilstandsbeskrivelse ilike "
-         "'%' || :s || '%' and skjule is null",
+        {"select tilstandsbeskrivelse, tilstandsbeskrid from tilstandsbeskrivelser where  tilstandsbeskrivelse like "
+         "lower(:s) and skjule is null",
          " order by tilstandsbeskrivelse"},
         {{QStringLiteral("tilstandsbeskrivelse"), QStringLiteral("tilstandsbeskrivelse")}}, dset_avsluttilstand,
         QStringLiteral("Det finnes ingen tilstandsbeskrivelse på denne gjenstanden. Det må opprettes."),
         QStringLiteral("Tilstandsbeskrivelsen er avsluttet. Ingen endringer kan gjøres"), grdTilstandbeskr, "TILSTANDSBESKRIVELSE");
     add(dset_behandling, &P::LEGGTILGJSTANDBEHANDLING, "gjenstand_behandling", "konservering_behandling",
         "behandlingid",
-        {"select behandling, behandlingid from behandlinger where  behandling ilike '%' || :s || '%'", " order by behandling"},
+        {"select behandling, behandlingid from behandlinger where  behandling like lower(:s)", " order by behandling"},
         {{QStringLiteral("behandling"), QStringLiteral("Behandling")}}, dset_avsluttkons,
         QStringLiteral("Det finnes ingen konservering/behandling på denne gjenstanden. Det må opprettes."),
         QStringLiteral("Konservering/behandling er avsluttet. Ingen endringer kan gjøres"), grdBehandling, "BEHANDLING");
     add(Dset_visMateriale, &P::LEGGTILGJSTANDMATERIALE, "gjenstand_materiale", "annen_beskrivelse_materiale", "matrid",
-        {"select materiale, materialtype,materialelement, matrid  from materialer where ",
-         "(materiale ilike '%' || :s || '%' or materialtype ilike '%' || :s || '%' or ",
-         "materialelement ilike '%' || :s || '%')", " and (skjule is null or skjule=0)", " order by materiale"},
+        {"select materiale, materialtype,materialelement, matrid  from materialer where  (materiale like lower(:s) or ",
+         " materialtype like lower(:s) or ", " materialelement like lower(:s))", " and (skjule is null or skjule=0)",
+         " order by materiale"},
         {{QStringLiteral("materiale"), QStringLiteral("Materiale")},
          {QStringLiteral("materialtype"), QStringLiteral("Materialtype")},
          {QStringLiteral("materialelement"), QStringLiteral("Materialeelement")}},
@@ -194,9 +193,9 @@ void TNAXEtnografisk::PickReference(TReferanse& reference)
         WritePick(reference);
 }
 
-// A text typed into a row's cell looks for the values that contain it, whatever its case, as
-// the search window does; a single hit is taken at once (except for materials, which are
-// always chosen in the dialog). A cancelled search leaves the row as it was and says nothing.
+// A text typed into a row's cell looks for itself, in lower case, with the "%" patterns the
+// user typed; a single hit is taken at once (except for materials, which are always chosen
+// in the dialog). A cancelled search leaves the row as it was and says nothing.
 void TNAXEtnografisk::PickTyped(TReferanse& reference, const QString& text)
 {
     if (text.trimmed().isEmpty() || !MayPick(reference))

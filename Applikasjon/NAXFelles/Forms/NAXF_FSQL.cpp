@@ -1,6 +1,7 @@
 #include "NAXF_FSQL.h"
 
 #include "MessageDlg.h"
+#include "NAX_DOADBServices_Imp.h"
 #include "NaxApplication.h"
 #include "NaxResultGrid.h"
 #include "OracleDataSet.h"
@@ -39,6 +40,9 @@ TNAXFormSQL::TNAXFormSQL(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("SQL"));
     m_session->SetOnChange([this](TOracleSession*) { UpdateActions(); });
+    // A connection the server ended (a restart) comes back with the program's other sessions,
+    // on the logon the window has; the window sets nothing on its session to put back.
+    NaxReconnectWhenLost(m_session.get(), [](TOracleSession&) {});
     m_dataSet->SetSession(m_session.get());
     m_dataSet->SetReadOnly(true);
     m_query->SetSession(m_session.get());
@@ -160,12 +164,6 @@ bool TNAXFormSQL::MayUpdate()
 
 void TNAXFormSQL::ActionRunExecute()
 {
-    // A window whose logon was cancelled offers it again rather than sending the text to no server.
-    if (!m_session->Connected() && !LogOn()) {
-        SetStatusPanel(0, {});
-        SetStatusPanel(2, QStringLiteral("SQL-vinduet er ikke logget på databasen. Velg «Utfør» for å logge på."));
-        return;
-    }
     const QString text = m_memo->toPlainText().trimmed();
     if (IsQuery(text))
         RunQuery(text);

@@ -22,7 +22,7 @@ class TOracleSession;
 // spares the user a statement the server would refuse: the user's grants decide what a
 // statement may change. Changes stay in the window's transaction until "Lagre endringer" or
 // "Forkast endringer"; closing the window rolls them back. A window whose logon was cancelled
-// offers it again on "Utfør".
+// stays open, not connected, and what it runs fails as the connection layer says.
 //
 // A query's rows are fetched whole on a worker thread, so that a large table leaves the
 // window and the program responsive; meanwhile the window runs nothing else.

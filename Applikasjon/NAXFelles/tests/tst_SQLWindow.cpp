@@ -219,45 +219,67 @@ TEST_F(SQLWindowTest, TheGuestIsRefusedByTheWindowAndByTheServer)
     EXPECT_EQ(Names(), "a,b,c");
 }
 
-// The user cancels the window's logon: "Utfør" offers it again, says in words that the window
-// is not logged on while it is cancelled again, and runs the text once the user logs on.
-TEST_F(SQLWindowTest, AfterACancelledLogonRunOffersItAgain)
+// The user cancels the window's logon: the window stays open, not connected, and offers no
+// logon of its own. A query fails with the connection layer's error in panel 2; a statement
+// already in the right check, whose error the program's handler shows.
+TEST_F(SQLWindowTest, AfterACancelledLogonWhatRunsFailsWithTheConnectionError)
 {
     NaxTest::MessageRecorder messages;
     TNAXFormSQL window;
     int logons = 0;
-    // The logon dialog that comes up next: cancelled, or answered as the user.
-    const auto answerLogon = [&](const QString& user) {
-        QTimer::singleShot(0, [&logons, user] {
-            auto* dialog = qobject_cast<TOracleLogonDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            ++logons;
-            if (user.isEmpty()) {
+    const auto cancelNextLogon = [&logons] {
+        QTimer::singleShot(0, [&logons] {
+            if (auto* dialog = qobject_cast<TOracleLogonDialog*>(QApplication::activeModalWidget())) {
+                ++logons;
                 dialog->reject();
-                return;
             }
-            dialog->SetUsername(user);
-            dialog->SetDatabase(kService);
-            dialog->findChild<QPushButton*>("OK")->click();
         });
     };
-    answerLogon({});
+    cancelNextLogon();
     EXPECT_FALSE(window.LogOn());
+    EXPECT_EQ(logons, 1);
 
-    const QString notLoggedOn = "SQL-vinduet er ikke logget på databasen. Velg «Utfør» for å logge på.";
-    for (const char* text : {"select id from sqltest.t", "update sqltest.t set navn = 'x'"}) {
-        answerLogon({});
-        Run(window, text);
-        EXPECT_EQ(window.StatusPanelText(2), notLoggedOn) << text;
-    }
-    EXPECT_EQ(logons, 3);
+    cancelNextLogon();
+    Run(window, "select id from sqltest.t");
+    QTest::qWait(50);
+    EXPECT_EQ(logons, 1) << "no logon offered";
+    EXPECT_TRUE(window.StatusPanelText(2).contains("(ORA-03114")) << window.StatusPanelText(2).toStdString();
+    EXPECT_TRUE(window.StatusPanelText(0).isEmpty());
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('|').toStdString();
 
-    answerLogon(NaxTest::kGuest);
-    Run(window, "select id from sqltest.t");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.StatusPanelText(0).isEmpty(); }, NaxTest::kHungAfterMs));
-    EXPECT_EQ(window.StatusPanelText(0), "Spørring utført");
-    EXPECT_EQ(window.StatusPanelText(2), QString());
-    EXPECT_EQ(logons, 4);
+    Run(window, "update sqltest.t set navn = 'x'");
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].contains("(ORA-03114")) << messages.texts[0].toStdString();
+    EXPECT_FALSE(window.Session()->Connected());
+    EXPECT_EQ(Names(), "a,b,c");
+}
+
+// The server ends the window's session (as a restart does): the next "Utfør", a query or a
+// statement, runs on a session recovered with the window's logon, and the user is told once
+// that the connection was lost and is back.
+TEST_F(SQLWindowTest, AfterARestartTheNextRunRuns)
+{
+    NaxTest::MessageRecorder messages;
+    const auto window = Window(NaxTest::kCurator);
+    const QString back = "Forbindelsen til databasen ble brutt, og er gjenopprettet.";
+    struct Case {
+        const char* text;
+        const char* outcome;
+    } cases[] = {
+        {"select id from sqltest.t", "Spørring utført"},
+        {"update sqltest.t set navn = 'etter' where id = 1", "1 rader endret"},
+    };
+    for (const Case& c : cases) {
+        messages.texts.clear();
+        Superuser().Query(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(window->Session()->SessionId()));
+        Run(*window, c.text);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->StatusPanelText(0) == c.outcome || !window->StatusPanelText(2).isEmpty(); },
+                                    NaxTest::kHungAfterMs))
+            << c.text;
+        EXPECT_EQ(window->StatusPanelText(0), c.outcome) << window->StatusPanelText(2).toStdString();
+        EXPECT_EQ(window->StatusPanelText(2), QString()) << c.text;
+        EXPECT_EQ(messages.texts, QStringList{back}) << messages.texts.join('|').toStdString();
+    }
+    window->ActionCommit()->trigger();
+    EXPECT_EQ(Names(), "etter,b,c");
 }

@@ -227,8 +227,14 @@ private:
     // the connection lost, no work (heldWork: written, or behind a savepoint) went with it,
     // and the session's thread has the handler that recovers it.
     bool RunsAgainAfterLoss(const EOracleError& error, bool heldWork) const;
+    // The session joins and leaves the program's sessions that a recovery sweeps.
+    void JoinSessions();
+    void LeaveSessions();
     // Counts the connection's loss among the program's, once.
     void CountLoss();
+    // Asks the server whether the connection works, unless the session is in use: its own
+    // operation then finds a loss.
+    void AskWhetherLost();
     // RecoverConnection after an operation failed on a lost connection; raises nothing.
     void RecoverAfterFailure();
     // The program's sessions of this thread, asked and recovered after a loss was found.

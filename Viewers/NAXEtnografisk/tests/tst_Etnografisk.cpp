@@ -1391,9 +1391,8 @@ TEST_F(EtnografiskTest, ThePanelFitsTheViewerAndScrollsWhereItCannot)
     }
 }
 
-// A text typed into a term's cell picks the one term that contains it, whatever its case,
-// quotes and patterns as typed; several hits leave the choice to the dialog, and a cancelled
-// choice keeps the row.
+// A text typed into a term's cell picks the one term it finds, quotes and patterns as typed;
+// no hit or several leave the choice to the dialog, and a cancelled choice keeps the row.
 TEST_F(EtnografiskTest, TypedTextPicksTheTermItFinds)
 {
     const QString id = Revised("0", QStringLiteral("EXISTS (SELECT 1 FROM nax_etno_gjenstand_o.gjenstand_gjterm t "
@@ -1407,15 +1406,21 @@ TEST_F(EtnografiskTest, TypedTextPicksTheTermItFinds)
     while (model->Field(column)->FieldName().compare(QStringLiteral("GJENSTANDSTERM"), Qt::CaseInsensitive) != 0)
         ++column;
     const QString first = Value(terms, QStringLiteral("GJENSTANDSTERMID"));
+    // A typed word is the whole term, in any case; a part of it is found only by the user's
+    // own "%" patterns. Nothing or several found: the dialog, cancelled here.
     const struct {
         const char* typed;
         const char* picked; // empty: the row keeps its term
+        bool shown;
     } cases[] = {
-        {"AFTKNIV", "900102"},
-        {"skaft's ende", "900101"},
-        {"SKAFTK%", "900102"},
-        {"skaft%", ""},
-        {"   ", ""},
+        {"aftkniv", "", true},
+        {"SKAFTKNIV", "900102", false},
+        {"skaft's ende", "900101", false},
+        {"SKAFTK%", "900102", false},
+        {"%'S E%", "900101", false},
+        {"skaftkni", "", true},
+        {"skaft%", "", true},
+        {"   ", "", false},
     };
     auto* dialog = viewer->findChild<TNaxSearchDialog*>(QStringLiteral("sd_OracleDataSet"));
     ASSERT_TRUE(dialog);
@@ -1433,7 +1438,7 @@ TEST_F(EtnografiskTest, TypedTextPicksTheTermItFinds)
         QCoreApplication::processEvents();
         if (*c.picked)
             expected = QString::fromLatin1(c.picked);
-        EXPECT_EQ(shown, QByteArray(c.typed) == "skaft%");
+        EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(Value(terms, QStringLiteral("GJENSTANDSTERMID")), expected);
         EXPECT_EQ(model->data(model->index(0, column)).toString(),
                   viewer->GetDBServices()->SelectString(
