@@ -1155,7 +1155,11 @@ TEST_F(EtnografiskTest, TheAccessionPageAndTheObjectTreeAreReached)
     EXPECT_EQ(viewer->Ac_tilveksten->toolTip(), QStringLiteral("Åpner tilvekstkatalogen i brukerens default HTML fremviser"));
 
     EXPECT_THAT([&] { viewer->ShowAccessionPage(); },
-                testing::ThrowsMessage<Exception>(testing::HasSubstr("tilvekstens nettsider er ikke satt opp")));
+                testing::ThrowsMessage<Exception>(testing::HasSubstr(
+                    (QStringLiteral("tilvekstens nettsider er ikke satt opp (verdien \"Tilvekstserver\" i gruppen "
+                                    "\"Etnografisk\" i NAX-innstillingene dine, filen ")
+                     + OpenUserRegistry()->fileName() + QStringLiteral(")."))
+                        .toStdString())));
     EXPECT_TRUE(opened.isEmpty());
     const QString number = Stored("SELECT museumsnr FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid = 2");
     viewer->ShowObject(QStringLiteral("2"), nullptr);

@@ -10,6 +10,7 @@
 #include "OracleGridLink.h"
 
 #include <QAbstractItemView>
+#include <QDir>
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -124,12 +125,14 @@ QUrl TilvekstSideAdresse(const QString& baseAddress, const QString& museumsnr)
 
 void VisTilvekstSide(const QString& museumsnr)
 {
-    const QString base = OpenUserRegistry()
-                             ->value(RegistryKeyToSettingsGroup(kTilvekstKey) + QLatin1Char('/') + kTilvekstServerValue)
-                             .toString();
+    const std::unique_ptr<QSettings> settings = OpenUserRegistry();
+    const QString group = RegistryKeyToSettingsGroup(kTilvekstKey);
+    const QString base = settings->value(group + QLatin1Char('/') + kTilvekstServerValue).toString();
+    // Named as the user finds it: the value in its group of the settings file.
     if (base.trimmed().isEmpty())
-        throw Exception(QStringLiteral("Adressen til tilvekstens nettsider er ikke satt opp (%1, verdien %2).")
-                            .arg(kTilvekstKey, kTilvekstServerValue));
+        throw Exception(QStringLiteral("Adressen til tilvekstens nettsider er ikke satt opp (verdien \"%1\" i gruppen "
+                                       "\"%2\" i NAX-innstillingene dine, filen %3).")
+                            .arg(kTilvekstServerValue, group, QDir::toNativeSeparators(settings->fileName())));
     OpenExternalWebLink(TilvekstSideAdresse(base, museumsnr));
 }
 
