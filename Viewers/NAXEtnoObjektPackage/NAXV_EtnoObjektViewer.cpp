@@ -2,6 +2,7 @@
 
 #include "NAXE_DatabaseActions.h"
 #include "NAXE_ViewerKommandoer.h"
+#include "OracleDataSetModel.h"
 #include "NAXP_InitNAXEtnoObjektPackage.h"
 #include "NAX_DBServices.h"
 #include "NAX_Dialogs.h"
@@ -339,7 +340,9 @@ void TNAXEtnoObjektViewer::LagSkjerm()
             const QString field = QString::fromUtf8(name);
             measures.append({field, field.left(1) + field.mid(1).toLower()});
         }
-        pageLayout->addWidget(Rutenett(page, dset_maal, measures));
+        QTableView* maal = Rutenett(page, dset_maal, measures);
+        ForklarMaal(static_cast<TOracleDataSetModel*>(maal->model()));
+        pageLayout->addWidget(maal);
         pcSider->addTab(page, QStringLiteral("Mål"));
     }
     {
