@@ -425,7 +425,7 @@ void TNAXEtnografisk::LagSkjerm()
     sameNumber->addWidget(new QLabel(QStringLiteral("Gjenstander i samme mnr:"), pnlInnhold));
     dxdbg_gjtermer = Rutenett(pnlInnhold, QStringLiteral("dxdbg_gjtermer"), Dset_allegjenstander,
                               {{"MUSEUMSNR", "Mnr:"}, {"UNR", "Unr:"}, {"GJENSTANDSTERM", "Gjenstand:"},
-                               {"GJENSTANDID", "gjenstandid"}});
+                               {"GJENSTANDID", "Gjenstandid:"}});
     sameNumber->addWidget(dxdbg_gjtermer);
     head->addLayout(sameNumber, 2);
     auto* numbers = new QVBoxLayout;
