@@ -495,7 +495,8 @@ QVariant TOracleDataSetModel::headerData(int section, Qt::Orientation orientatio
 {
     if (orientation == Qt::Horizontal && role == Qt::ToolTipRole && !m_resetting) {
         const TOracleField* field = Field(section);
-        return field ? m_toolTips.value(field->FieldName().toUpper()) : QVariant();
+        const auto tip = field ? m_toolTips.constFind(field->FieldName().toUpper()) : m_toolTips.cend();
+        return tip != m_toolTips.cend() ? QVariant(*tip) : QVariant();
     }
     if (orientation == Qt::Vertical || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
