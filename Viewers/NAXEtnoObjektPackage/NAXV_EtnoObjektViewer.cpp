@@ -26,6 +26,10 @@
 
 namespace {
 
+// The caption of an event's number on each page, in words: "HID" is the column's name.
+const QString kHendelseId = QStringLiteral("Hendelses-ID");
+
+
 const QString kRedigeringsrolle = QStringLiteral("naxr_etnografisk_rediger");
 
 const QString kRolleAktorSql = QStringLiteral("select he.rowid,he.hid,p.aktorid,p.navn,r.rolle\n"
@@ -298,7 +302,7 @@ void TNAXEtnoObjektViewer::LagSkjerm()
         QWidget* page = Side(QStringLiteral("Innkomst"));
         auto* pageLayout = new QVBoxLayout(page);
         auto* form = new QFormLayout;
-        Felt(form, QStringLiteral("HID"), dset_innkomst, QStringLiteral("HID"));
+        Felt(form, kHendelseId, dset_innkomst, QStringLiteral("HID"));
         Felt(form, QStringLiteral("Innkomsttype"), dset_innkomst, QStringLiteral("INNKOMSTTYPETEKST"));
         pageLayout->addLayout(form);
         pageLayout->addWidget(new QLabel(QStringLiteral("Proveniens"), page));
@@ -315,7 +319,7 @@ void TNAXEtnoObjektViewer::LagSkjerm()
         QWidget* page = Side(QStringLiteral("Klassifikasjon"));
         auto* pageLayout = new QVBoxLayout(page);
         auto* form = new QFormLayout;
-        Felt(form, QStringLiteral("HID"), dset_klasshid, QStringLiteral("HID"));
+        Felt(form, kHendelseId, dset_klasshid, QStringLiteral("HID"));
         pageLayout->addLayout(form);
         auto* terms = new QHBoxLayout;
         terms->addWidget(Rutenett(page, dset_gjterm, {{"GJENSTANDSTERM", "Gjenstandsterm"}}));
@@ -332,7 +336,7 @@ void TNAXEtnoObjektViewer::LagSkjerm()
         QWidget* page = Side(QStringLiteral("Mål"));
         auto* pageLayout = new QVBoxLayout(page);
         auto* form = new QFormLayout;
-        Felt(form, QStringLiteral("HID"), dset_maal, QStringLiteral("HID"));
+        Felt(form, kHendelseId, dset_maal, QStringLiteral("HID"));
         pageLayout->addLayout(form);
         TKolonner measures;
         for (const char* name :
@@ -349,7 +353,7 @@ void TNAXEtnoObjektViewer::LagSkjerm()
         QWidget* page = Side(QStringLiteral("Anne beskrivelse"));
         auto* pageLayout = new QVBoxLayout(page);
         auto* form = new QFormLayout;
-        Felt(form, QStringLiteral("HID"), dset_annenbeskr, QStringLiteral("HID"));
+        Felt(form, kHendelseId, dset_annenbeskr, QStringLiteral("HID"));
         pageLayout->addLayout(form);
         pageLayout->addWidget(new QLabel(QStringLiteral("Gjenstandsbeskrivelse"), page));
         pageLayout->addWidget(Memo(page, dset_annenbeskr, QStringLiteral("GJENSTANDSBESKRIVELSE")));
@@ -363,17 +367,17 @@ void TNAXEtnoObjektViewer::LagSkjerm()
         QWidget* page = Side(QStringLiteral("Identifisering"));
         auto* pageLayout = new QVBoxLayout(page);
         auto* form = new QFormLayout;
-        Felt(form, QStringLiteral("HID"), dset_identify, QStringLiteral("HID"));
+        Felt(form, kHendelseId, dset_identify, QStringLiteral("HID"));
         pageLayout->addLayout(form);
         pageLayout->addWidget(Rutenett(page, dset_identify, {{"NUMMER", "Museumsnr"}, {"UNR", "Unr"}}));
         pcSider->addTab(page, QStringLiteral("Identifisering"));
     }
-    // Production and the two kinds of use: a HID and a note each.
+    // Production and the two kinds of use: an event's number and a note each.
     const auto notePage = [&](const QString& caption, TOracleDataSet* dataSet, const QString& groupCaption) {
         QWidget* page = Side(caption);
         auto* pageLayout = new QVBoxLayout(page);
         auto* form = new QFormLayout;
-        Felt(form, QStringLiteral("HID"), dataSet, QStringLiteral("HID"));
+        Felt(form, kHendelseId, dataSet, QStringLiteral("HID"));
         pageLayout->addLayout(form);
         QWidget* noteParent = page;
         QVBoxLayout* noteLayout = pageLayout;
@@ -396,7 +400,7 @@ void TNAXEtnoObjektViewer::LagSkjerm()
         QWidget* page = Side(QStringLiteral("Konservering"));
         auto* pageLayout = new QVBoxLayout(page);
         auto* form = new QFormLayout;
-        Felt(form, QStringLiteral("HID"), dset_konservering, QStringLiteral("HID"));
+        Felt(form, kHendelseId, dset_konservering, QStringLiteral("HID"));
         pageLayout->addLayout(form);
         pageLayout->addWidget(Rutenett(page, dset_gjstandbeh, {{"BEHANDLING", "Behandling"}}));
         pcSider->addTab(page, QStringLiteral("Konservering"));
