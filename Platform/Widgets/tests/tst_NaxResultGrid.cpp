@@ -1,4 +1,5 @@
 #include "NaxGridExport.h"
+#include "NaxStatusLine.h"
 #include "NaxGridModel.h"
 #include "NaxGridView.h"
 #include "NaxGroupPanel.h"
@@ -531,7 +532,7 @@ TEST_F(NaxResultGridTest, ExportsAskForTheFileInTheUsersDocuments)
     }
 }
 
-// Each export says on the main window's status line which file it wrote.
+// Each export says on the main window's status line, for a while, which file it wrote.
 TEST_F(NaxResultGridTest, AnExportNamesItsFileOnTheStatusLine)
 {
     QMainWindow main;
@@ -554,6 +555,8 @@ TEST_F(NaxResultGridTest, AnExportNamesItsFileOnTheStatusLine)
         ASSERT_TRUE(QFile::exists(path)) << c.file;
         EXPECT_EQ(statusLine->currentMessage(), QStringLiteral("Lagret i filen ") + path);
     }
+    // The message is told in passing: it goes after a while.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return statusLine->currentMessage().isEmpty(); }, kNaxPassingMessageTime + 4000));
 }
 
 // Dates before 1900 are dates in the sheet too (a collection's old dates sort and compute as
