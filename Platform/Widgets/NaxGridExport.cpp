@@ -307,8 +307,15 @@ private:
             Check(worksheet_write_datetime(m_sheet, sheetRow, sheetColumn, &excel, format));
             return;
         }
-        const double days = double(kSheetDayZero.daysTo(QDate(excel.year, excel.month, excel.day)))
-            + (excel.hour * 3600 + excel.min * 60 + excel.sec) / 86400.0;
+        const QDate day(excel.year, excel.month, excel.day);
+        // The last two days of 1899 would count as the first days of 1900, which the count
+        // holds twice: they go as the grid shows them.
+        if (kSheetDayZero.daysTo(day) >= 0) {
+            const QDateTime shown(day, QTime(excel.hour, excel.min, int(excel.sec)));
+            WriteText(sheetRow, sheetColumn, shown.toString(withTime ? kDateTimeText : kDateText), nullptr);
+            return;
+        }
+        const double days = double(kSheetDayZero.daysTo(day)) + (excel.hour * 3600 + excel.min * 60 + excel.sec) / 86400.0;
         Check(worksheet_write_number(m_sheet, sheetRow, sheetColumn, days, format));
     }
 

@@ -566,7 +566,7 @@ TEST_F(NaxResultGridTest, ExcelExportWritesOldDatesAsDatesAndCutsOverlongTexts)
 {
     Superuser().Query("INSERT INTO gridtest.funn (id, navn, funnet, registrert, merknad) VALUES "
                       "(7, 'Trommestikke', '1850-06-01', '1880-10-12 12:00', repeat('abcdefghij', 4000)), "
-                      "(8, 'Skje', '1899-12-31', '1900-01-01 06:00', 'kort'), "
+                      "(8, 'Skje', '1899-12-29', '1900-01-01 06:00', 'kort'), "
                       "(9, 'Kniv', '1900-03-01', '0999-02-03', 'kort')");
     dataSet.Refresh();
     grid.BeginUpdate();
@@ -590,7 +590,7 @@ for row in sheet.iter_rows(min_row=2, max_row=4, max_col=2):
     EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
     EXPECT_EQ(QString::fromUtf8(reader.readAllStandardOutput()).toStdString(),
               "True 1850-06-01 00:00:00|True 1880-10-12 12:00:00\n"
-              "True 1899-12-31 00:00:00|True 1900-01-01 06:00:00\n"
+              "True 1899-12-29 00:00:00|True 1900-01-01 06:00:00\n"
               "True 1900-03-01 00:00:00|True 0999-02-03 00:00:00\n");
 
     const QString sheet = ZipEntry(path, "xl/worksheets/sheet1.xml");

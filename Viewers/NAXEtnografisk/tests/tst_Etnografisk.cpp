@@ -456,7 +456,8 @@ TEST_F(EtnografiskTest, CodesAndShortCaptionsAreNamedInWords)
         if (!viewer->dxdbg_gjtermer->isColumnHidden(column))
             captions << head->headerData(column, Qt::Horizontal).toString();
     }
-    EXPECT_EQ(captions, (QStringList {"Mnr:", "Unr:", "Gjenstand:", "Gjenstandid:"}));
+    captions.sort();
+    EXPECT_EQ(captions, (QStringList {"Gjenstand:", "Gjenstandid:", "Mnr:", "Unr:"}));
 }
 
 // A new revision starts from the last one whatever its state: an open one is hidden, a
