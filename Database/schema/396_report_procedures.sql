@@ -4,7 +4,8 @@
 -- server's XML functions, so that every text stays text.
 
 -- One element per object, in the order of the ids: under "kort" for the catalogue cards,
--- else under "gjenstander". The elements are joined as the texts the XML functions made of
+-- else under "gjenstander". An object's name is what it is called in the collection: its
+-- current object terms, or, for an object without a term, its emic name. The elements are joined as the texts the XML functions made of
 -- them: xmlagg copies all it has gathered at every row, which made a list of 10 000 objects
 -- take ten seconds where the join takes a few milliseconds.
 CREATE FUNCTION nax_rapport.gjenstander_xml(i_objekt_ider nax_metadata.objekt_id_liste_t, i_kort boolean)
@@ -16,7 +17,12 @@ SET search_path = pg_catalog, pg_temp AS $$
     FROM (SELECT CASE WHEN i_kort THEN 'kort' ELSE 'gjenstander' END AS rot,
                  string_agg(CAST(xmlelement(NAME "gjenstand",
                                    xmlforest(g.museumsnr || coalesce('/' || g.unr, '') AS "museumsnr",
-                                             g.emisk AS "navn",
+                                             coalesce((SELECT string_agg(t.gjenstandsterm, '/' ORDER BY t.gjenstandsterm)
+                                                         FROM nax_etno_gjenstand_o.gjenstand_gjterm x
+                                                         JOIN nax_etno_gjenstand_o.gjenstandstermer t
+                                                           ON t.gjenstandstermid = x.gjenstandstermid
+                                                        WHERE x.gjenstandid = g.gjenstandid AND x.hid = g.gjterm_hid),
+                                                      g.emisk) AS "navn",
                                              g.gjenstandsbeskrivelse AS "beskrivelse",
                                              g.antall AS "antall",
                                              g.tilstandskommentar AS "tilstand",

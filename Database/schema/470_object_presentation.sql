@@ -50,8 +50,9 @@ SET search_path = pg_catalog, pg_temp AS $$
    WHERE coalesce(v, '') <> ''
 $$;
 
--- A museum object: its numbers, terms, materials, place, events with their actors, and the
--- scanned catalogue cards of its museum number.
+-- A museum object: its numbers, terms, materials, place, events (date, kinds, actors: the
+-- database's numbers of the events say nothing to a reader) and the scanned catalogue cards
+-- of its museum number.
 CREATE FUNCTION nax_objectpresentation.gjenstand_html(i_id bigint) RETURNS text
 LANGUAGE plpgsql STABLE
 SET search_path = pg_catalog, pg_temp AS $$
@@ -79,8 +80,7 @@ BEGIN
         JOIN nax_etno_gjenstand_o.materialer m ON m.matrid = gm.matrid
        WHERE gm.gjenstandid = i_id AND gm.hid IS NOT DISTINCT FROM coalesce(g.materiale_hid, gm.hid)), '') || '</p>';
   side := side || '<h2>Hendelser</h2><table>' || coalesce((
-      SELECT string_agg('<tr><td>' || nax_objectpresentation.html(h.hid::text) || '</td><td>'
-                        || nax_objectpresentation.html(to_char(h.start_dato, 'DD.MM.YYYY')) || '</td><td>'
+      SELECT string_agg('<tr><td>' || nax_objectpresentation.html(to_char(h.start_dato, 'DD.MM.YYYY')) || '</td><td>'
                         || nax_objectpresentation.html((SELECT string_agg(nax_etno_gjenstand_o.hendelsestype_tekst(
                                                                             ht.hendelsestype), ', '
                                                                           ORDER BY ht.hendelsestypeid)

@@ -21,12 +21,27 @@ protected:
         m_plain = server.Value(QStringLiteral(
             "INSERT INTO nax_etno_gjenstand_o.gjenstand (museumsnr, gjenstandsbeskrivelse) "
             "VALUES ('T-2', 'Skje') RETURNING gjenstandid"));
+        m_named = server.Value(QStringLiteral(
+            "WITH h AS (INSERT INTO nax_etno_gjenstand_o.hendelser DEFAULT VALUES RETURNING hid) "
+            "INSERT INTO nax_etno_gjenstand_o.gjenstand (museumsnr, gjterm_hid, emisk) "
+            "SELECT 'T-3', hid, 'kalabash' FROM h RETURNING gjenstandid"));
+        server.Query(QStringLiteral(
+            "INSERT INTO nax_etno_gjenstand_o.gjenstandstermer (gjenstandstermid, gjenstandsterm) VALUES "
+            "(-1, 'Øse'), (-2, 'Kalebass'), (-3, 'Skål'); "
+            "INSERT INTO nax_etno_gjenstand_o.gjenstand_gjterm (gjenstandid, hid, gjenstandstermid) "
+            "SELECT gjenstandid, gjterm_hid, t FROM nax_etno_gjenstand_o.gjenstand, unnest(ARRAY[-1, -2]) t "
+            "WHERE gjenstandid = %1; "
+            // A term of an earlier classification is no longer the object's name.
+            "WITH h AS (INSERT INTO nax_etno_gjenstand_o.hendelser DEFAULT VALUES RETURNING hid) "
+            "INSERT INTO nax_etno_gjenstand_o.gjenstand_gjterm (gjenstandid, hid, gjenstandstermid) "
+            "SELECT %1, hid, -3 FROM h").arg(m_named));
     }
 
     void TearDown() override
     {
-        Superuser().Query(QStringLiteral("DELETE FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid IN (%1, %2)")
-                              .arg(m_odd, m_plain));
+        Superuser().Query(QStringLiteral("DELETE FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid IN (%1, %2, %3); "
+                                         "DELETE FROM nax_etno_gjenstand_o.gjenstandstermer WHERE gjenstandstermid < 0")
+                              .arg(m_odd, m_plain, m_named));
         OracleDatabaseTest::TearDown();
     }
 
@@ -60,6 +75,7 @@ protected:
 
     QString m_odd;
     QString m_plain;
+    QString m_named;
 };
 
 } // namespace
@@ -74,6 +90,20 @@ TEST_F(ReportSchemaTest, TheObjectListKeepsTheOrderOfTheIdsAndItsTextsStayText)
     const QString html = Transform(*session, xml, QStringLiteral("rapport/gjenstandsliste.xsl"));
     EXPECT_TRUE(html.contains(QStringLiteral("<td>Kniv &lt;stor&gt; &amp; skarp</td>"))) << qPrintable(html);
     EXPECT_TRUE(html.contains(QStringLiteral("Antall gjenstander: 2")));
+}
+
+// An object's name in the list and on the card is its current object terms, else its emic
+// name, else nothing.
+TEST_F(ReportSchemaTest, TheObjectsAreNamedByTheirTermsOrTheirEmicName)
+{
+    const QString xml = Report(NaxTest::kGuest, QStringLiteral("gjenstandsliste"), {m_named, m_odd, m_plain});
+    const QString names[] = {QStringLiteral("<museumsnr>T-3</museumsnr><navn>Kalebass/Øse</navn>"),
+                             QStringLiteral("<museumsnr>T-1</museumsnr><navn>kniv</navn>"),
+                             QStringLiteral("<museumsnr>T-2</museumsnr><beskrivelse>")};
+    for (const QString& name : names)
+        EXPECT_TRUE(xml.contains(name)) << qPrintable(name) << "\n" << qPrintable(xml);
+    EXPECT_TRUE(Report(NaxTest::kGuest, QStringLiteral("gjenstandskort"), {m_named})
+                    .contains(QStringLiteral("<navn>Kalebass/Øse</navn>")));
 }
 
 TEST_F(ReportSchemaTest, IdsThatAreNoObjectIdsChangeNothing)

@@ -135,6 +135,26 @@ TEST_F(SharedViewerSchemaTest, PagesEscapeWhatUsersTypedAndLinkWithEncodedValues
     server.Query(QStringLiteral("DELETE FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid = ") + id);
 }
 
+// An object's events are listed by date, kind and actors, without the database's own
+// numbers of the events.
+TEST_F(SharedViewerSchemaTest, AnObjectsEventsShowNoInternalNumbers)
+{
+    auto server = Superuser();
+    const QString id = server.Value(QStringLiteral(
+        "INSERT INTO nax_etno_gjenstand_o.gjenstand (museumsnr) VALUES ('T-hendelse') RETURNING gjenstandid"));
+    const QString hid = server.Value(QStringLiteral(
+        "INSERT INTO nax_etno_gjenstand_o.hendelser (start_dato) VALUES ('1880-10-12') RETURNING hid"));
+    server.Query(QStringLiteral("INSERT INTO nax_etno_gjenstand_o.gjenstand_hendelse_rolle (gjenstandid, hid, rolleid) "
+                                "SELECT %1, %2, min(rolleid) FROM nax_etno_gjenstand_o.rolle").arg(id, hid));
+    auto session = LogOn(kGuest);
+    ASSERT_GT(AsHtml(*session, QStringLiteral("GJENSTAND"), id), 0);
+    const QString page = Pieces(*session).join(QString());
+    EXPECT_TRUE(page.contains(QStringLiteral("<h2>Hendelser</h2><table><tr><td>12.10.1880</td>"))) << qPrintable(page);
+    EXPECT_FALSE(page.contains(QStringLiteral("<td>") + hid + QStringLiteral("</td>"))) << qPrintable(page);
+    server.Query(QStringLiteral("DELETE FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid = %1; "
+                                "DELETE FROM nax_etno_gjenstand_o.hendelser WHERE hid = %2").arg(id, hid));
+}
+
 TEST_F(SharedViewerSchemaTest, UnknownTablesKeysAndObjectsAreRefused)
 {
     auto session = LogOn(kGuest);

@@ -173,6 +173,12 @@ TEST_F(DBListViewTest, AListOfThreeTablesShowsThemTogetherEachWithItsOwnColumns)
                                  "WHERE gjenstandid = %1";
     const QString personName = "SELECT navn FROM nax_felles.person WHERE aktorid = %1";
     const QString address = "SELECT coalesce(adresse, '') FROM nax_felles.person WHERE aktorid = %1";
+    const QString photoTitle = "SELECT coalesce(tittel, '') FROM nax_felles.felles__mediagruppe_enhet "
+                               "WHERE mediagruppe_enhets_id = %1";
+    // A photograph is named by its title, and the database's numbers of it and of its
+    // display file are no columns of the list.
+    for (const QString caption : {"Fotografi-ID", "Visningsfil"})
+        EXPECT_EQ(columnOf(caption), -1) << caption.toStdString();
     const int addressColumn = columnOf(Table(kPersons)->MustFindFieldByName("ADRESSE")->GetDisplayName());
     EXPECT_GT(addressColumn, 0);
     for (int row = 0; row < form->ItemCount(); ++row) {
@@ -185,6 +191,9 @@ TEST_F(DBListViewTest, AListOfThreeTablesShowsThemTogetherEachWithItsOwnColumns)
         const QString name = model->index(row, TNaxDBListViewForm::kNameColumn).data().toString();
         if (item->TableId == kObjects) {
             EXPECT_EQ(name, serverValue(museumNumber, item->ObjectId));
+        }
+        if (item->TableId == kPhotographs) {
+            EXPECT_EQ(name, serverValue(photoTitle, item->ObjectId));
         }
         if (item->TableId == kPersons) {
             EXPECT_EQ(name, serverValue(personName, item->ObjectId));

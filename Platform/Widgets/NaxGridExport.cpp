@@ -104,14 +104,18 @@ std::optional<lxw_datetime> ExcelDateTimeFromServerText(QByteArrayView text)
     return value;
 }
 
-// The sheet's date cells show dates as these texts do; a date it cannot hold goes as text.
+// The sheet's date cells show dates as these texts do; a date it cannot hold (BC) goes as text.
 const QString kDateText = QStringLiteral("dd.MM.yyyy");
 const QString kDateTimeText = QStringLiteral("dd.MM.yyyy hh:mm:ss");
 
-// The days a spreadsheet can hold as dates.
+// The day a sheet's date count starts from for dates before 1900.
+const QDate kSheetDayZero(1899, 12, 30);
+
+// The days a spreadsheet can hold as dates: from year 1 (counted backwards from 1900), as the
+// server's dates of four-digit years are.
 bool IsSpreadsheetDate(const QDate& date)
 {
-    return date >= QDate(1900, 1, 1) && date <= QDate(9999, 12, 31);
+    return date >= QDate(1, 1, 1) && date <= QDate(9999, 12, 31);
 }
 
 // The characters a cell holds.
@@ -275,22 +279,44 @@ private:
         const std::optional<QByteArrayView> text = dataSet.RowFetchedText(row, field);
         if (text && text->isEmpty())
             return;
-        if (auto excel = text ? ExcelDateTimeFromServerText(*text) : std::nullopt; excel && excel->year >= 1900) {
-            const bool withTime = excel->hour != 0 || excel->min != 0 || excel->sec != 0;
-            Check(worksheet_write_datetime(m_sheet, sheetRow, sheetColumn, &*excel, withTime ? m_dateTime : m_date));
+        if (const auto excel = text ? ExcelDateTimeFromServerText(*text) : std::nullopt) {
+            WriteDateTime(sheetRow, sheetColumn, *excel);
             return;
         }
         const QVariant value = dataSet.RowValue(row, field);
         if (value.isNull())
             return;
         const QDateTime dateTime = value.toDateTime();
-        const bool withTime = dateTime.time() != QTime(0, 0);
         if (!IsSpreadsheetDate(dateTime.date())) {
+            const bool withTime = dateTime.time() != QTime(0, 0);
             WriteText(sheetRow, sheetColumn, dateTime.toString(withTime ? kDateTimeText : kDateText), nullptr);
             return;
         }
-        lxw_datetime excel = ExcelDateTime(dateTime);
-        Check(worksheet_write_datetime(m_sheet, sheetRow, sheetColumn, &excel, withTime ? m_dateTime : m_date));
+        WriteDateTime(sheetRow, sheetColumn, ExcelDateTime(dateTime));
+    }
+
+    // A date cell, shown with its time when it has one. The library counts days from 1900 only;
+    // an older date is the same count run backwards from the day before that count's day 1 (as
+    // spreadsheets read a negative count), so that a collection's nineteenth-century dates sort
+    // and compute as dates.
+    void WriteDateTime(lxw_row_t sheetRow, lxw_col_t sheetColumn, lxw_datetime excel)
+    {
+        const bool withTime = excel.hour != 0 || excel.min != 0 || excel.sec != 0;
+        lxw_format* format = withTime ? m_dateTime : m_date;
+        if (excel.year >= 1900) {
+            Check(worksheet_write_datetime(m_sheet, sheetRow, sheetColumn, &excel, format));
+            return;
+        }
+        const QDate day(excel.year, excel.month, excel.day);
+        // The last two days of 1899 would count as the first days of 1900, which the count
+        // holds twice: they go as the grid shows them.
+        if (kSheetDayZero.daysTo(day) >= 0) {
+            const QDateTime shown(day, QTime(excel.hour, excel.min, int(excel.sec)));
+            WriteText(sheetRow, sheetColumn, shown.toString(withTime ? kDateTimeText : kDateText), nullptr);
+            return;
+        }
+        const double days = double(kSheetDayZero.daysTo(day)) + (excel.hour * 3600 + excel.min * 60 + excel.sec) / 86400.0;
+        Check(worksheet_write_number(m_sheet, sheetRow, sheetColumn, days, format));
     }
 
     void WriteText(lxw_row_t sheetRow, lxw_col_t sheetColumn, const QString& text, lxw_format* format)

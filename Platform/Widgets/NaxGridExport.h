@@ -17,8 +17,8 @@ using TNaxExportProgress = std::function<bool(int done, int total)>;
 // it was. A file that cannot be written raises an error naming it and the system's reason.
 bool NaxWriteGridAsHTML(const TNaxGridExportContent& content, const QString& path,
                         const TNaxExportProgress& progress = {});
-// Numbers are numbers, dates dates (those a spreadsheet cannot hold, before 1900, as text in
-// the sheet's date format, dd.mm.yyyy); a text longer than a cell holds is cut and ends in " [...]"; the header row is
+// Numbers are numbers, dates dates (those before 1900 too, as a spreadsheet counts them
+// backwards; one before year 1 as text, dd.mm.yyyy); a text longer than a cell holds is cut and ends in " [...]"; the header row is
 // bold and stays in view; columns are as wide as in the grid.
 bool NaxWriteGridAsExcel(const TNaxGridExportContent& content, const QString& path,
                          const TNaxExportProgress& progress = {});

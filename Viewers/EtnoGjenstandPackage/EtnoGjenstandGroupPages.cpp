@@ -1,5 +1,6 @@
 #include "EtnoGjenstandGroupPages.h"
 
+#include "NAXE_ViewerKommandoer.h"
 #include "NaxException.h"
 #include "NaxFitColumns.h"
 #include "OracleDataSet.h"
@@ -200,6 +201,7 @@ void TEtnoGjenstandGroupPages::LagGrid(TEtnoGjenstandGrid& grid, QWidget* parent
     new TOracleGridLink(grid.grid, grid.model);
     // The measurements are edited in place and posted by moving off the row.
     if (grid.radAction) {
+        ForklarMaal(grid.model);
         grid.navigator = new TOracleNavigator(parent);
         grid.navigator->SetDataSet(grid.dataset);
     }

@@ -320,6 +320,7 @@ void TEtnoGjenstand::InitViewer()
     const std::shared_ptr<INaxDBServices> services = GetDBServices();
     NAX_ASSERT(services);
     m_auto = std::make_unique<TEtnoGjenstandsViewer_Auto>(this);
+    NavngiTilstandskoder(DBComboTilstandskode, lblTilstand, services);
     ActionPrevious->setText(QStringLiteral("Forrige"));
     ActionPrevious->setToolTip(QStringLiteral("Vis forrige fra søkeresultat"));
     ActionNext->setText(QStringLiteral("Neste"));

@@ -15,6 +15,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QTabWidget;
@@ -116,6 +117,7 @@ public:
     QDateEdit* dxdbgd_obsdato = nullptr;
     QLineEdit* dxdbgbutton_obsaktor = nullptr;
     QComboBox* DBComboTilstandskode = nullptr;
+    QLabel* lblTilstand = nullptr;
     QPlainTextEdit* dbMemoTilstandskom = nullptr;
     QDateEdit* dxdbgdate_tilstandsdato = nullptr;
     QToolButton* tb_tilstandInsert = nullptr;

@@ -262,7 +262,12 @@ QWidget* TEtnoGjenstand::BuildForvaltning()
     DBComboTilstandskode->setObjectName(QStringLiteral("DBComboTilstandskode"));
     DBComboTilstandskode->setEditable(true);
     DBComboTilstandskode->addItems({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
-    tilstand->addWidget(DBComboTilstandskode, 1, 1);
+    lblTilstand = new QLabel(tsForvaltning);
+    lblTilstand->setObjectName(QStringLiteral("lblTilstand"));
+    auto* kodeOgNavn = new QHBoxLayout;
+    kodeOgNavn->addWidget(DBComboTilstandskode);
+    kodeOgNavn->addWidget(lblTilstand, 1);
+    tilstand->addLayout(kodeOgNavn, 1, 1);
     tilstand->addWidget(new QLabel(QStringLiteral("Dato:"), tsForvaltning), 1, 2);
     dxdbgdate_tilstandsdato = DateEdit(tsForvaltning, QStringLiteral("dxdbgdate_tilstandsdato"));
     tilstand->addWidget(dxdbgdate_tilstandsdato, 1, 3);

@@ -250,6 +250,7 @@ void TEtnoMottaksviewer::InitViewer()
     services->AssignConnectionTo(OracleDataSet);
     OracleDataSet->Open();
     m_hendInfo = std::make_shared<THendInfo>();
+    NavngiTilstandskoder(cbTilstandskode, lblTilstand, services);
     CreateHandlers();
     m_laghendelser = new TLaghendelser(this);
     m_gjenstandPackage = new TGjenstandPackage(this);

@@ -13,6 +13,7 @@ class INaxTreeview;
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
@@ -186,6 +187,7 @@ public:
     QCheckBox* chkAvsluttMaalHendelse;
     QAction* acNyttMaal;
     QComboBox* cbTilstandskode;
+    QLabel* lblTilstand;
     QPlainTextEdit* memoTilstandskommentar;
     QTableView* grdTilstandsbeskr;
     TOracleNavigator* navTilstandsbeskr;

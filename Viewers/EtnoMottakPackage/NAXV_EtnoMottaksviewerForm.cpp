@@ -23,6 +23,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -293,6 +294,7 @@ QWidget* TEtnoMottaksviewer::LagGjenstandsside()
                         {QStringLiteral("STH"), QStringLiteral("Sth")}, {QStringLiteral("STL"), QStringLiteral("Stl")},
                         {QStringLiteral("STT"), QStringLiteral("Stt")}, {QStringLiteral("TYKKELSE"), QStringLiteral("Tykkelse")},
                         {QStringLiteral("VEKT"), QStringLiteral("Vekt")}});
+    ForklarMaal(static_cast<TOracleDataSetModel*>(grdMaal->model()));
     chkAvsluttMaalHendelse = Avkrysning(page, QStringLiteral("chkAvsluttMaalHendelse"), QStringLiteral("Avslutt mål"));
     acNyttMaal = new QAction(QStringLiteral("Ny"), this);
     acNyttMaal->setObjectName(QStringLiteral("acNyttMaal"));
@@ -305,7 +307,12 @@ QWidget* TEtnoMottaksviewer::LagGjenstandsside()
     cbTilstandskode = Valg(QStringLiteral("cbTilstandskode"), {QString(), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
                                                                QStringLiteral("3")},
                            dset_tilstandskodeKomm, QStringLiteral("TILSTANDSKODE"));
-    tilstandForm->addRow(QStringLiteral("Tilstandskode:"), cbTilstandskode);
+    lblTilstand = new QLabel(page);
+    lblTilstand->setObjectName(QStringLiteral("lblTilstand"));
+    auto* kodeOgNavn = new QHBoxLayout;
+    kodeOgNavn->addWidget(cbTilstandskode);
+    kodeOgNavn->addWidget(lblTilstand, 1);
+    tilstandForm->addRow(QStringLiteral("Tilstandskode:"), kodeOgNavn);
     memoTilstandskommentar = Memo(page, QStringLiteral("memoTilstandskommentar"), dset_tilstandskodeKomm,
                                   QStringLiteral("TILSTANDSKOMMENTAR"));
     tilstandForm->addRow(QStringLiteral("Tilstandskommentar:"), memoTilstandskommentar);

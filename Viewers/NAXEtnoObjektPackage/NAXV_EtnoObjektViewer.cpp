@@ -2,6 +2,7 @@
 
 #include "NAXE_DatabaseActions.h"
 #include "NAXE_ViewerKommandoer.h"
+#include "OracleDataSetModel.h"
 #include "NAXP_InitNAXEtnoObjektPackage.h"
 #include "NAX_DBServices.h"
 #include "NAX_Dialogs.h"
@@ -24,6 +25,10 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The caption of an event's number on each page, in words: "HID" is the column's name.
+const QString kHendelseId = QStringLiteral("Hendelses-ID");
+
 
 const QString kRedigeringsrolle = QStringLiteral("naxr_etnografisk_rediger");
 
@@ -297,7 +302,7 @@ void TNAXEtnoObjektViewer::LagSkjerm()
         QWidget* page = Side(QStringLiteral("Innkomst"));
         auto* pageLayout = new QVBoxLayout(page);
         auto* form = new QFormLayout;
-        Felt(form, QStringLiteral("HID"), dset_innkomst, QStringLiteral("HID"));
+        Felt(form, kHendelseId, dset_innkomst, QStringLiteral("HID"));
         Felt(form, QStringLiteral("Innkomsttype"), dset_innkomst, QStringLiteral("INNKOMSTTYPETEKST"));
         pageLayout->addLayout(form);
         pageLayout->addWidget(new QLabel(QStringLiteral("Proveniens"), page));
@@ -314,7 +319,7 @@ void TNAXEtnoObjektViewer::LagSkjerm()
         QWidget* page = Side(QStringLiteral("Klassifikasjon"));
         auto* pageLayout = new QVBoxLayout(page);
         auto* form = new QFormLayout;
-        Felt(form, QStringLiteral("HID"), dset_klasshid, QStringLiteral("HID"));
+        Felt(form, kHendelseId, dset_klasshid, QStringLiteral("HID"));
         pageLayout->addLayout(form);
         auto* terms = new QHBoxLayout;
         terms->addWidget(Rutenett(page, dset_gjterm, {{"GJENSTANDSTERM", "Gjenstandsterm"}}));
@@ -331,7 +336,7 @@ void TNAXEtnoObjektViewer::LagSkjerm()
         QWidget* page = Side(QStringLiteral("Mål"));
         auto* pageLayout = new QVBoxLayout(page);
         auto* form = new QFormLayout;
-        Felt(form, QStringLiteral("HID"), dset_maal, QStringLiteral("HID"));
+        Felt(form, kHendelseId, dset_maal, QStringLiteral("HID"));
         pageLayout->addLayout(form);
         TKolonner measures;
         for (const char* name :
@@ -339,14 +344,16 @@ void TNAXEtnoObjektViewer::LagSkjerm()
             const QString field = QString::fromUtf8(name);
             measures.append({field, field.left(1) + field.mid(1).toLower()});
         }
-        pageLayout->addWidget(Rutenett(page, dset_maal, measures));
+        QTableView* maal = Rutenett(page, dset_maal, measures);
+        ForklarMaal(static_cast<TOracleDataSetModel*>(maal->model()));
+        pageLayout->addWidget(maal);
         pcSider->addTab(page, QStringLiteral("Mål"));
     }
     {
         QWidget* page = Side(QStringLiteral("Anne beskrivelse"));
         auto* pageLayout = new QVBoxLayout(page);
         auto* form = new QFormLayout;
-        Felt(form, QStringLiteral("HID"), dset_annenbeskr, QStringLiteral("HID"));
+        Felt(form, kHendelseId, dset_annenbeskr, QStringLiteral("HID"));
         pageLayout->addLayout(form);
         pageLayout->addWidget(new QLabel(QStringLiteral("Gjenstandsbeskrivelse"), page));
         pageLayout->addWidget(Memo(page, dset_annenbeskr, QStringLiteral("GJENSTANDSBESKRIVELSE")));
@@ -360,17 +367,17 @@ void TNAXEtnoObjektViewer::LagSkjerm()
         QWidget* page = Side(QStringLiteral("Identifisering"));
         auto* pageLayout = new QVBoxLayout(page);
         auto* form = new QFormLayout;
-        Felt(form, QStringLiteral("HID"), dset_identify, QStringLiteral("HID"));
+        Felt(form, kHendelseId, dset_identify, QStringLiteral("HID"));
         pageLayout->addLayout(form);
         pageLayout->addWidget(Rutenett(page, dset_identify, {{"NUMMER", "Museumsnr"}, {"UNR", "Unr"}}));
         pcSider->addTab(page, QStringLiteral("Identifisering"));
     }
-    // Production and the two kinds of use: a HID and a note each.
+    // Production and the two kinds of use: an event's number and a note each.
     const auto notePage = [&](const QString& caption, TOracleDataSet* dataSet, const QString& groupCaption) {
         QWidget* page = Side(caption);
         auto* pageLayout = new QVBoxLayout(page);
         auto* form = new QFormLayout;
-        Felt(form, QStringLiteral("HID"), dataSet, QStringLiteral("HID"));
+        Felt(form, kHendelseId, dataSet, QStringLiteral("HID"));
         pageLayout->addLayout(form);
         QWidget* noteParent = page;
         QVBoxLayout* noteLayout = pageLayout;
@@ -393,7 +400,7 @@ void TNAXEtnoObjektViewer::LagSkjerm()
         QWidget* page = Side(QStringLiteral("Konservering"));
         auto* pageLayout = new QVBoxLayout(page);
         auto* form = new QFormLayout;
-        Felt(form, QStringLiteral("HID"), dset_konservering, QStringLiteral("HID"));
+        Felt(form, kHendelseId, dset_konservering, QStringLiteral("HID"));
         pageLayout->addLayout(form);
         pageLayout->addWidget(Rutenett(page, dset_gjstandbeh, {{"BEHANDLING", "Behandling"}}));
         pcSider->addTab(page, QStringLiteral("Konservering"));

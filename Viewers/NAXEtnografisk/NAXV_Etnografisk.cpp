@@ -425,7 +425,7 @@ void TNAXEtnografisk::LagSkjerm()
     sameNumber->addWidget(new QLabel(QStringLiteral("Gjenstander i samme mnr:"), pnlInnhold));
     dxdbg_gjtermer = Rutenett(pnlInnhold, QStringLiteral("dxdbg_gjtermer"), Dset_allegjenstander,
                               {{"MUSEUMSNR", "Mnr:"}, {"UNR", "Unr:"}, {"GJENSTANDSTERM", "Gjenstand:"},
-                               {"GJENSTANDID", "gjenstandid"}});
+                               {"GJENSTANDID", "Gjenstandid:"}});
     sameNumber->addWidget(dxdbg_gjtermer);
     head->addLayout(sameNumber, 2);
     auto* numbers = new QVBoxLayout;
@@ -594,6 +594,9 @@ QWidget* TNAXEtnografisk::LagKlassifisering()
         cbTilstandskode->addItems({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
         new TOracleComboBoxLink(cbTilstandskode, dset_tilstandskode, QStringLiteral("TILSTANDSKODE"));
         top->addWidget(cbTilstandskode);
+        lblTilstand = new QLabel(box);
+        lblTilstand->setObjectName(QStringLiteral("lblTilstand"));
+        top->addWidget(lblTilstand);
         top->addStretch(1);
         top->addWidget(Avslutt(box, QStringLiteral("chbAvsluttTilstand"), QStringLiteral("Avslutt tilstand"),
                                dset_avsluttilstand));
@@ -646,6 +649,8 @@ QWidget* TNAXEtnografisk::LagKlassifisering()
                     Dset_lengde->Post();
             });
             auto* label = new QLabel(caption, box);
+            label->setToolTip(MaalForklaring(field));
+            edit->setToolTip(label->toolTip());
             const int row = 1 + index / 2;
             const int column = (index % 2) * 2;
             grid->addWidget(label, row, column);
@@ -767,6 +772,7 @@ void TNAXEtnografisk::InitViewer()
     for (QAction* action : {ac_knyttTilMagasin, ac_OpprettBokser, ac_gjstandStrekkode, ac_LagStedStrekkode})
         action->setEnabled(m_editRight);
     TTagPopupMenu::Instance().Attach(mmKommentar, services);
+    NavngiTilstandskoder(cbTilstandskode, lblTilstand, services);
     // The object table: photographs are linked to objects, not to the revision view's rows.
     TNaxMetaData_Table* objectTable
         = GetTable().GetMetaData()->TableByName(QStringLiteral("GJENSTAND"), QStringLiteral("NAX_ETNO_GJENSTAND_O"));

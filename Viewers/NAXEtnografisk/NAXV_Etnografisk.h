@@ -19,6 +19,7 @@ class INaxTreeNode;
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -196,6 +197,7 @@ public:
     TOracleNavigator* navTilstandbeskr;
     TOracleNavigator* navBehandling;
     QComboBox* cbTilstandskode;
+    QLabel* lblTilstand;
     QPlainTextEdit* mmKommentar;
     QCheckBox* chbAvsluttet;
     QCheckBox* Chb_avsluttgjbeskr;

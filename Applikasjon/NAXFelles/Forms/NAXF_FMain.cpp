@@ -28,6 +28,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
@@ -52,7 +53,12 @@ TFormMain::TFormMain(TNAXFdmMain& module, const QString& logon, QWidget* parent)
     }();
     Q_UNUSED(stopWatchSet);
     setObjectName(QStringLiteral("FormMain"));
-    resize(1100, 760);
+    // The designed size where the screen has room for it; on a small screen what its free
+    // area holds with room left for the frame a window manager puts around it (a title bar),
+    // so that the status bar is never below the screen's edge.
+    const QRect room = screen()->availableGeometry();
+    resize(QSize(1100, 760).boundedTo(room.size() * 0.9));
+    move(room.center() - rect().center());
     MdiArea = new QMdiArea(this);
     MdiArea->setObjectName(QStringLiteral("MdiArea"));
     MdiArea->setBackground(palette().brush(QPalette::Dark));

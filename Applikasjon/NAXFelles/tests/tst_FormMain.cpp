@@ -37,6 +37,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -190,6 +191,18 @@ TEST_F(FormMainTest, TheNavigatorShowsTheUsersDirectoriesRecentObjectsAndTools)
 
 // The navigator opens wide enough that no caption of its open group is cut, the scroll bar of
 // a long group beside them: the view paints an item in its width less the spacing.
+// The window opens whole within the screen's free area, its status bar included, with room
+// for a window manager's title bar.
+TEST_F(FormMainTest, TheWindowOpensWithinTheScreen)
+{
+    start(NaxTest::kCurator);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const QRect room = window->screen()->availableGeometry();
+    EXPECT_TRUE(room.contains(window->frameGeometry())) << room.height() << " " << window->frameGeometry().bottom();
+    EXPECT_LE(window->height() + 40, room.height());
+    EXPECT_TRUE(room.contains(window->statusBar()->mapToGlobal(window->statusBar()->rect().bottomRight())));
+}
+
 TEST_F(FormMainTest, TheNavigatorShowsItsCaptionsWhole)
 {
     start(NaxTest::kCurator);

@@ -495,6 +495,11 @@ QVariant TOracleDataSetModel::data(const QModelIndex& index, int role) const
 
 QVariant TOracleDataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation == Qt::Horizontal && role == Qt::ToolTipRole && !m_resetting) {
+        const TOracleField* field = Field(section);
+        const auto tip = field ? m_toolTips.constFind(field->FieldName().toUpper()) : m_toolTips.cend();
+        return tip != m_toolTips.cend() ? QVariant(*tip) : QVariant();
+    }
     if (orientation == Qt::Vertical || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     if (m_resetting) {
@@ -522,6 +527,13 @@ bool TOracleDataSetModel::setHeaderData(int section, Qt::Orientation orientation
     m_captions.insert(field->FieldName(), value.toString());
     Q_EMIT headerDataChanged(orientation, section, section);
     return true;
+}
+
+void TOracleDataSetModel::SetFieldToolTip(const QString& fieldName, const QString& toolTip)
+{
+    m_toolTips.insert(fieldName.toUpper(), toolTip);
+    if (const int column = ColumnOf(fieldName); column >= 0)
+        Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
 }
 
 void TOracleDataSetModel::SetFieldReadOnly(const QString& fieldName, bool readOnly)

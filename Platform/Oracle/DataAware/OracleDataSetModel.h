@@ -43,6 +43,9 @@ public:
     // A read-only field's cells are never edited and are painted in the button face colour,
     // so that the user sees which columns take typing; kept by field name.
     void SetFieldReadOnly(const QString& fieldName, bool readOnly);
+    // The tooltip of a field's column header (what a short caption means), kept by the
+    // field's name, so that it may be set before the dataset opens.
+    void SetFieldToolTip(const QString& fieldName, const QString& toolTip);
     bool FieldReadOnly(const QString& fieldName) const { return m_readOnlyFields.contains(fieldName.toUpper()); }
     // A field typed only into the record being inserted: in the stored rows its cells are
     // read-only and look it.
@@ -136,6 +139,7 @@ private:
     QList<std::pair<QString, QString>> m_heldColumns;
     bool m_readOnly = false;
     QHash<QString, QString> m_captions;
+    QHash<QString, QString> m_toolTips;
     QSet<QString> m_readOnlyFields;
     QSet<QString> m_insertOnlyFields;
     QHash<QString, TOracleFieldHooks> m_hooks;

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <algorithm>
 
 bool OracleFocusLeaves(const QWidget* widget, const QWidget* old, const QWidget* now)
@@ -56,6 +57,15 @@ QString DateTimeFormat()
     return WithFullYear(QLocale().dateTimeFormat(QLocale::ShortFormat));
 }
 
+// The format that also reads a day and a month typed without their leading zero ("1.1.1850"):
+// the padded format reads only two digits there.
+QString WithShortDayAndMonth(QString format)
+{
+    static const QRegularExpression day(QStringLiteral("(?<!d)dd(?!d)"));
+    static const QRegularExpression month(QStringLiteral("(?<!M)MM(?!M)"));
+    return format.replace(day, QStringLiteral("d")).replace(month, QStringLiteral("M"));
+}
+
 } // namespace
 
 QString OracleDateFormat()
@@ -78,17 +88,20 @@ QVariant OracleTypedDate(const QString& text)
         return {};
     const QLocale locale;
     for (const QString& format : {DateTimeFormat(), locale.dateTimeFormat(QLocale::ShortFormat)}) {
-        if (const QDateTime dateTime = locale.toDateTime(trimmed, format); dateTime.isValid())
-            return dateTime;
+        for (const QString& read : {format, WithShortDayAndMonth(format)}) {
+            if (const QDateTime dateTime = locale.toDateTime(trimmed, read); dateTime.isValid())
+                return dateTime;
+        }
     }
-    QDate date = locale.toDate(trimmed, OracleDateFormat());
-    if (!date.isValid())
-        date = locale.toDate(trimmed, QLocale::ShortFormat);
-    if (date.isValid())
-        return date.startOfDay();
+    for (const QString& format : {OracleDateFormat(), locale.dateFormat(QLocale::ShortFormat)}) {
+        for (const QString& read : {format, WithShortDayAndMonth(format)}) {
+            if (const QDate date = locale.toDate(trimmed, read); date.isValid())
+                return date.startOfDay();
+        }
+    }
     if (const QDateTime dateTime = QDateTime::fromString(trimmed, Qt::ISODateWithMs); dateTime.isValid())
         return dateTime;
-    if (date = QDate::fromString(trimmed, Qt::ISODate); date.isValid())
+    if (const QDate date = QDate::fromString(trimmed, Qt::ISODate); date.isValid())
         return date.startOfDay();
     // The pattern as users write it by hand: "dd.mm.åååå", not the formatter's "dd.MM.yyyy".
     const QString pattern = OracleDateFormat().toLower().replace(u'y', QStringLiteral("å"));

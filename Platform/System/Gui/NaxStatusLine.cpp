@@ -18,7 +18,9 @@ QStatusBar* NaxStatusLine()
 
 void NaxTellFileWritten(const QString& path)
 {
+    // Told in passing: the user reads it now, and it does not stay on as news later.
     if (QStatusBar* bar = NaxStatusLine())
         bar->showMessage(
-            QStringLiteral("Lagret i filen %1").arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
+            QStringLiteral("Lagret i filen %1").arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())),
+            kNaxPassingMessageTime);
 }

@@ -8,6 +8,9 @@ class QStatusBar;
 // window that has one). Work that ends without a dialog says there what came of it.
 QStatusBar* NaxStatusLine();
 
-// Says on the status line where a file the user asked for was written; without a main
-// window it says nothing.
+// How long a message told in passing stays on the status line, in milliseconds.
+constexpr int kNaxPassingMessageTime = 8000;
+
+// Says on the status line where a file the user asked for was written, for a while; without
+// a main window it says nothing.
 void NaxTellFileWritten(const QString& path);

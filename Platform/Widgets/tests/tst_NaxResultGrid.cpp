@@ -1,4 +1,5 @@
 #include "NaxGridExport.h"
+#include "NaxStatusLine.h"
 #include "NaxGridModel.h"
 #include "NaxGridView.h"
 #include "NaxGroupPanel.h"
@@ -531,7 +532,7 @@ TEST_F(NaxResultGridTest, ExportsAskForTheFileInTheUsersDocuments)
     }
 }
 
-// Each export says on the main window's status line which file it wrote.
+// Each export says on the main window's status line, for a while, which file it wrote.
 TEST_F(NaxResultGridTest, AnExportNamesItsFileOnTheStatusLine)
 {
     QMainWindow main;
@@ -554,29 +555,47 @@ TEST_F(NaxResultGridTest, AnExportNamesItsFileOnTheStatusLine)
         ASSERT_TRUE(QFile::exists(path)) << c.file;
         EXPECT_EQ(statusLine->currentMessage(), QStringLiteral("Lagret i filen ") + path);
     }
+    // The message is told in passing: it goes after a while.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return statusLine->currentMessage().isEmpty(); }, kNaxPassingMessageTime + 4000));
 }
 
-// Dates a spreadsheet cannot hold go as the grid shows them, and a text too long for a cell
-// is cut with a marker, never left out.
-TEST_F(NaxResultGridTest, ExcelExportWritesOldDatesAsTextAndCutsOverlongTexts)
+// Dates before 1900 are dates in the sheet too (a collection's old dates sort and compute as
+// dates, not as texts that sort by the day), and a text too long for a cell is cut with a
+// marker, never left out.
+TEST_F(NaxResultGridTest, ExcelExportWritesOldDatesAsDatesAndCutsOverlongTexts)
 {
-    Superuser().Query("INSERT INTO gridtest.funn (id, navn, funnet, merknad) VALUES "
-                      "(7, 'Trommestikke', '1850-06-01', repeat('abcdefghij', 4000))");
+    Superuser().Query("INSERT INTO gridtest.funn (id, navn, funnet, registrert, merknad) VALUES "
+                      "(7, 'Trommestikke', '1850-06-01', '1880-10-12 12:00', repeat('abcdefghij', 4000)), "
+                      "(8, 'Skje', '1899-12-29', '1900-01-01 06:00', 'kort'), "
+                      "(9, 'Kniv', '1900-03-01', '0999-02-03', 'kort')");
     dataSet.Refresh();
     grid.BeginUpdate();
-    for (const QString field : {"funnet", "merknad"})
+    for (const QString field : {"funnet", "registrert", "merknad"})
         grid.AddColumn({.fieldName = field, .caption = field.toUpper(), .width = 80});
     grid.EndUpdate();
     grid.SetMultiSelect(true);
-    SelectRows({6});
+    SelectRows({6, 7, 8});
     QTemporaryDir folder;
     const QString path = folder.filePath("gamle.xlsx");
     ASSERT_TRUE(NaxWriteGridAsExcel(grid.ExportContent(false), path));
 
+    QProcess reader;
+    reader.start("/usr/bin/python3", {"-c", R"PY(
+import sys, openpyxl
+sheet = openpyxl.load_workbook(sys.argv[1]).active
+for row in sheet.iter_rows(min_row=2, max_row=4, max_col=2):
+    print(*(f"{cell.is_date} {cell.value}" for cell in row), sep="|")
+)PY", path});
+    ASSERT_TRUE(reader.waitForFinished(60000));
+    EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(reader.readAllStandardOutput()).toStdString(),
+              "True 1850-06-01 00:00:00|True 1880-10-12 12:00:00\n"
+              "True 1899-12-29 00:00:00|True 1900-01-01 06:00:00\n"
+              "True 1900-03-01 00:00:00|True 0999-02-03 00:00:00\n");
+
     const QString sheet = ZipEntry(path, "xl/worksheets/sheet1.xml");
-    EXPECT_TRUE(sheet.contains("<c r=\"A2\" t=\"inlineStr\"><is><t>01.06.1850</t></is></c>")) << sheet.left(2000).toStdString();
     const QString cut = QString("abcdefghij").repeated(4000).left(32767 - 6) + " [...]";
-    EXPECT_TRUE(sheet.contains("<c r=\"B2\" t=\"inlineStr\"><is><t>" + cut + "</t></is></c>"));
+    EXPECT_TRUE(sheet.contains("<c r=\"C2\" t=\"inlineStr\"><is><t>" + cut + "</t></is></c>"));
 }
 
 // The export is written beside its target: a cancel, or a disk that fills up, leaves an

@@ -218,6 +218,23 @@ TEST_F(EtnoObjektViewerTest, TheAccessionShowsTheCaptionOfItsKind)
     EXPECT_EQ(kind->text(), "Mottak");
 }
 
+// Each page names its event's number in words, beside the number of the shown event.
+TEST_F(EtnoObjektViewerTest, EventNumbersAreCaptionedInWords)
+{
+    const QString id = Object(QStringLiteral("gjenstandens_klassifikasjon WHERE skjule IS NULL"));
+    ASSERT_FALSE(id.isEmpty());
+    const auto viewer = Viewer();
+    viewer->ShowObject(id, nullptr);
+    QStringList shown;
+    for (const QLabel* label : viewer->findChildren<QLabel*>()) {
+        EXPECT_NE(label->text(), "HID");
+        if (label->text() == QLatin1String("Hendelses-ID"))
+            shown << qobject_cast<const QLineEdit*>(label->buddy())->text();
+    }
+    EXPECT_EQ(shown.size(), 9);
+    EXPECT_TRUE(shown.contains(Column(viewer->dset_klasshid, "HID").value(0))) << shown.join(',').toStdString();
+}
+
 TEST_F(EtnoObjektViewerTest, AnObjectWhoseLinksAreAllHiddenShowsEmptyPages)
 {
     const QString id = Object(QStringLiteral("gjenstand WHERE museumsnr = '99999'"));

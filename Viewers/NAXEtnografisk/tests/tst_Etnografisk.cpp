@@ -420,6 +420,46 @@ TEST_F(EtnografiskTest, TheSameMuseumNumberMatchesOnlyItself)
     EXPECT_EQ(Column(viewer->Dset_allegjenstander, QStringLiteral("GJENSTANDID")), QStringList {"900001"});
 }
 
+// The short texts of the screen are kept and say in words what they mean: the condition
+// codes are named beside the list and in its items' tooltips, the short measurement captions
+// in their tooltips, and the head grid's object id column has a caption.
+TEST_F(EtnografiskTest, CodesAndShortCaptionsAreNamedInWords)
+{
+    auto viewer = Viewer();
+    viewer->ShowObject(QStringLiteral("900001"), nullptr);
+    const QString names[] = {"0 God", "1 Tilfredsstillende", "2 Dårlig", "3 Kritisk"};
+    ASSERT_EQ(viewer->cbTilstandskode->count(), 4);
+    for (int item = 0; item < 4; ++item) {
+        EXPECT_EQ(viewer->cbTilstandskode->itemText(item), QString::number(item));
+        EXPECT_EQ(viewer->cbTilstandskode->itemData(item, Qt::ToolTipRole).toString(), names[item]);
+        viewer->cbTilstandskode->setCurrentIndex(item);
+        EXPECT_EQ(viewer->lblTilstand->text(), names[item]);
+    }
+    const struct {
+        const char* field;
+        const char* caption;
+        const char* meaning;
+    } measures[] = {{"STB", "Stb", "Største bredde"}, {"STH", "Sth", "Største høyde"}, {"STL", "Stl", "Største lengde"},
+                    {"STT", "Stt", "Største tykkelse"}, {"LENGDE", "L", "Lengde"}, {"DIAMETER", "Diam", "Diameter"}};
+    for (const auto& measure : measures) {
+        const auto* edit = viewer->findChild<QLineEdit*>(QStringLiteral("ed") + QString::fromUtf8(measure.field));
+        ASSERT_NE(edit, nullptr) << measure.field;
+        EXPECT_EQ(edit->toolTip(), QString::fromUtf8(measure.meaning));
+        const auto labels = edit->parentWidget()->findChildren<QLabel*>();
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](const QLabel* label) {
+            return label->text() == QString::fromUtf8(measure.caption) && label->toolTip() == QString::fromUtf8(measure.meaning);
+        })) << measure.field;
+    }
+    const QAbstractItemModel* head = viewer->dxdbg_gjtermer->model();
+    QStringList captions;
+    for (int column = 0; column < head->columnCount(); ++column) {
+        if (!viewer->dxdbg_gjtermer->isColumnHidden(column))
+            captions << head->headerData(column, Qt::Horizontal).toString();
+    }
+    captions.sort();
+    EXPECT_EQ(captions, (QStringList {"Gjenstand:", "Gjenstandid:", "Mnr:", "Unr:"}));
+}
+
 // A new revision starts from the last one whatever its state: an open one is hidden, a
 // closed one stays as history; none gives an empty start. It is part of the storage
 // revision under way.
@@ -1155,7 +1195,11 @@ TEST_F(EtnografiskTest, TheAccessionPageAndTheObjectTreeAreReached)
     EXPECT_EQ(viewer->Ac_tilveksten->toolTip(), QStringLiteral("Åpner tilvekstkatalogen i brukerens default HTML fremviser"));
 
     EXPECT_THAT([&] { viewer->ShowAccessionPage(); },
-                testing::ThrowsMessage<Exception>(testing::HasSubstr("tilvekstens nettsider er ikke satt opp")));
+                testing::ThrowsMessage<Exception>(testing::HasSubstr(
+                    (QStringLiteral("tilvekstens nettsider er ikke satt opp (verdien \"Tilvekstserver\" i gruppen "
+                                    "\"Etnografisk\" i NAX-innstillingene dine, filen ")
+                     + OpenUserRegistry()->fileName() + QStringLiteral(")."))
+                        .toStdString())));
     EXPECT_TRUE(opened.isEmpty());
     const QString number = Stored("SELECT museumsnr FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid = 2");
     viewer->ShowObject(QStringLiteral("2"), nullptr);

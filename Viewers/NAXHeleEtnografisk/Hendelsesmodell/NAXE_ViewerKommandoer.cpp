@@ -1,6 +1,7 @@
 #include "NAXE_ViewerKommandoer.h"
 
 #include "NAXE_Gyldigrevitapakke.h"
+#include "NAX_DBServices.h"
 #include "NAX_ExternalLinks.h"
 #include "NAX_Registry.h"
 #include "NaxException.h"
@@ -8,11 +9,15 @@
 #include "OracleDataSetModel.h"
 #include "OracleFieldHooks.h"
 #include "OracleGridLink.h"
+#include "OracleQuery.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
+#include <QDir>
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLocale>
 #include <QTableView>
 #include <QTreeView>
@@ -124,13 +129,72 @@ QUrl TilvekstSideAdresse(const QString& baseAddress, const QString& museumsnr)
 
 void VisTilvekstSide(const QString& museumsnr)
 {
-    const QString base = OpenUserRegistry()
-                             ->value(RegistryKeyToSettingsGroup(kTilvekstKey) + QLatin1Char('/') + kTilvekstServerValue)
-                             .toString();
+    const std::unique_ptr<QSettings> settings = OpenUserRegistry();
+    const QString group = RegistryKeyToSettingsGroup(kTilvekstKey);
+    const QString base = settings->value(group + QLatin1Char('/') + kTilvekstServerValue).toString();
+    // Named as the user finds it: the value in its group of the settings file.
     if (base.trimmed().isEmpty())
-        throw Exception(QStringLiteral("Adressen til tilvekstens nettsider er ikke satt opp (%1, verdien %2).")
-                            .arg(kTilvekstKey, kTilvekstServerValue));
+        throw Exception(QStringLiteral("Adressen til tilvekstens nettsider er ikke satt opp (verdien \"%1\" i gruppen "
+                                       "\"%2\" i NAX-innstillingene dine, filen %3).")
+                            .arg(kTilvekstServerValue, group, QDir::toNativeSeparators(settings->fileName())));
     OpenExternalWebLink(TilvekstSideAdresse(base, museumsnr));
+}
+
+void NavngiTilstandskoder(QComboBox* liste, QLabel* navn, const std::shared_ptr<INaxDBServices>& services)
+{
+    NAX_ASSERT(liste && navn && services);
+    const auto oracle = std::dynamic_pointer_cast<INaxOracleDOADBServices>(services);
+    NAX_ASSERT(oracle);
+    const std::unique_ptr<TOracleQuery> query = oracle->OpenQuery(
+        QStringLiteral("select tilstandskode, tilstand from nax_etno_gjenstand_o.v_tilstandskode"), false);
+    QHash<QString, QString> navnene;
+    for (; !query->Eof(); query->Next())
+        navnene.insert(query->FieldAsString(0), query->FieldAsString(1));
+    for (int i = 0; i < liste->count(); ++i)
+        liste->setItemData(i, navnene.value(liste->itemText(i)), Qt::ToolTipRole);
+    const auto vis = [liste, navn, navnene] { navn->setText(navnene.value(liste->currentText())); };
+    QObject::connect(liste, &QComboBox::currentTextChanged, navn, vis);
+    vis();
+}
+
+namespace {
+
+// The measurement fields whose captions are short, with what they mean.
+const QList<QPair<QString, QString>>& MaalForklaringer()
+{
+    static const QList<QPair<QString, QString>> forklaringer = {
+        {QStringLiteral("LENGDE"), QStringLiteral("Lengde")},
+        {QStringLiteral("BREDDE"), QStringLiteral("Bredde")},
+        {QString::fromUtf8("HØYDE"), QString::fromUtf8("Høyde")},
+        {QStringLiteral("TYKKELSE"), QStringLiteral("Tykkelse")},
+        {QStringLiteral("DIAMETER"), QStringLiteral("Diameter")},
+        {QStringLiteral("STL"), QString::fromUtf8("Største lengde")},
+        {QStringLiteral("STB"), QString::fromUtf8("Største bredde")},
+        {QStringLiteral("STH"), QString::fromUtf8("Største høyde")},
+        {QStringLiteral("STT"), QString::fromUtf8("Største tykkelse")},
+        {QStringLiteral("STM"), QString::fromUtf8("Største mål")},
+        {QStringLiteral("TVM"), QString::fromUtf8("Tverrmål")},
+    };
+    return forklaringer;
+}
+
+} // namespace
+
+QString MaalForklaring(const QString& felt)
+{
+    const QString navn = felt.toUpper();
+    for (const auto& [kjent, forklaring] : MaalForklaringer()) {
+        if (kjent == navn)
+            return forklaring;
+    }
+    return {};
+}
+
+void ForklarMaal(TOracleDataSetModel* model)
+{
+    NAX_ASSERT(model);
+    for (const auto& [felt, forklaring] : MaalForklaringer())
+        model->SetFieldToolTip(felt, forklaring);
 }
 
 void VisEtnokort(TGyldigrevitapakke* pakke, const QString& museumsnr, const std::shared_ptr<INaxDBServices>& services,

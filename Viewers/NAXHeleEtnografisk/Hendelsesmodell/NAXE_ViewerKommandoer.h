@@ -9,8 +9,11 @@
 
 class INaxDBServices;
 class QAbstractItemView;
+class QComboBox;
+class QLabel;
 class QTableView;
 class TOracleDataSet;
+class TOracleDataSetModel;
 class QUrl;
 class QWidget;
 class TGyldigrevitapakke;
@@ -30,6 +33,17 @@ QUrl TilvekstSideAdresse(const QString& baseAddress, const QString& museumsnr);
 // Opens the catalogue page of the number in the user's browser, with the base address from
 // the registry; an unset or unusable address is refused with a message and opens nothing.
 void VisTilvekstSide(const QString& museumsnr);
+
+// Names the condition codes of a list ("0" to "3") as the searches name them ("1
+// Tilfredsstillende"), from the server's list of codes: each item's tooltip, and the label
+// beside the list, which names the chosen code. The items stay the codes the object holds.
+void NavngiTilstandskoder(QComboBox* liste, QLabel* navn, const std::shared_ptr<INaxDBServices>& services);
+
+// What a measurement field's short caption ("Stb", "L") means ("Største bredde", "Lengde");
+// empty for a field whose caption says it in full.
+QString MaalForklaring(const QString& felt);
+// The measurement fields' short column captions explained in their headers' tooltips.
+void ForklarMaal(TOracleDataSetModel* model);
 
 // The image viewer's list of media files (ids each followed by "#"), passed in by the
 // caller.

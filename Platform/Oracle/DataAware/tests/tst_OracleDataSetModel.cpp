@@ -329,6 +329,24 @@ TEST_F(OracleDataSetModelTest, ReadOnlyColumnsRefuseEditsAndShowTheButtonFace)
     EXPECT_TRUE(model.flags(model.index(0, navn)) & Qt::ItemIsEditable);
 }
 
+// A column's header tooltip, set by field name before the dataset opens, stays through a
+// reopen beside the caption it explains; other columns have none.
+TEST_F(OracleDataSetModelTest, HeaderToolTipsFollowTheirFieldsThroughAReopen)
+{
+    dataSet.SetSQL("select id, navn, antall from dvtest.gjenstand order by id");
+    TOracleDataSetModel model(&dataSet);
+    model.SetFieldToolTip("antall", "Antall deler");
+    for (int opened = 0; opened < 2; ++opened) {
+        dataSet.Close();
+        dataSet.Open();
+        const int antall = model.ColumnOf("ANTALL");
+        ASSERT_GE(antall, 0);
+        EXPECT_EQ(model.headerData(antall, Qt::Horizontal, Qt::ToolTipRole).toString(), "Antall deler");
+        EXPECT_EQ(model.headerData(antall, Qt::Horizontal).toString(), dataSet.FieldByName("antall")->DisplayLabel());
+        EXPECT_FALSE(model.headerData(model.ColumnOf("NAVN"), Qt::Horizontal, Qt::ToolTipRole).isValid());
+    }
+}
+
 // A held dataset's views hear one reset for a reload of many steps and follow again
 // afterwards; a reload that fails gives them back as well.
 TEST_F(OracleDataSetModelTest, AHoldGivesViewsOneResetAndEndsOnFailureToo)

@@ -571,7 +571,8 @@ TEST_F(OracleFieldLinksTest, ALineEditShowsAndReadsADateAsTheGridDoes)
     EXPECT_EQ(date->text(), "");
     dataSet.Prior();
 
-    // Typed in the user's format or as ISO; what is no date is refused, told and kept.
+    // Typed in the user's format (the day and the month with or without their leading zero) or
+    // as ISO; what is no date is refused, told and kept.
     const QDateTime fourth = QDate(2026, 1, 4).startOfDay();
     const struct {
         QString typed;
@@ -580,6 +581,8 @@ TEST_F(OracleFieldLinksTest, ALineEditShowsAndReadsADateAsTheGridDoes)
         QStringList told;
     } edits[] = {
         {"03.01.2026", QDate(2026, 1, 3).startOfDay(), "03.01.2026", {}},
+        {"1.1.1850", QDate(1850, 1, 1).startOfDay(), "01.01.1850", {}},
+        {"5.11.1850 09:30", QDateTime(QDate(1850, 11, 5), QTime(9, 30)), "05.11.1850 09:30", {}},
         {"2026-01-04", fourth, "04.01.2026", {}},
         {"31.31.2026", fourth, "31.31.2026", {"«31.31.2026» er ingen dato. Skriv datoen som dd.mm.åååå."}},
         {"", QVariant(), "", {}},
