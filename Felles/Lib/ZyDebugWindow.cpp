@@ -24,11 +24,11 @@ QString channelPath(const QString& name)
 } // namespace
 
 TZyDebugWindow::TZyDebugWindow(const QString& serverName)
-    : m_server(std::make_unique<QLocalSocket>())
 {
-    const QString path = channelPath(serverName);
+    const QString path = serverName.isEmpty() ? QString() : channelPath(serverName);
     if (path.isEmpty())
         return;
+    m_server = std::make_unique<QLocalSocket>();
     m_server->connectToServer(path);
     if (!m_server->waitForConnected(kConnectTimeoutMs))
         return;
@@ -49,7 +49,7 @@ TZyDebugWindow::~TZyDebugWindow()
 
 bool TZyDebugWindow::send(const QString& call, const QString& text)
 {
-    if (m_server->state() != QLocalSocket::ConnectedState)
+    if (!m_server || m_server->state() != QLocalSocket::ConnectedState)
         return false;
     const QJsonObject message{{QStringLiteral("call"), call}, {QStringLiteral("text"), text}};
     const QByteArray line = QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n';
@@ -108,6 +108,13 @@ std::unique_ptr<TZyDebugWindow>& instanceSlot()
 
 TZyDebugWindow& ZyDebugWindow()
 {
+    // Without the application object (a package freed at exit comes after it) a socket has
+    // no event dispatcher and the instance below may already be destroyed: such traces go
+    // to a client that never connects, made once and never freed.
+    if (!QCoreApplication::instance()) {
+        static TZyDebugWindow* const unconnected = new TZyDebugWindow(QString());
+        return *unconnected;
+    }
     auto& instance = instanceSlot();
     if (!instance) {
         instance = std::make_unique<TZyDebugWindow>();

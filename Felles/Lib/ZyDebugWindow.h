@@ -22,6 +22,7 @@ public:
     // The name the trace window listens on.
     static inline const QString kDefaultServerName = QStringLiteral("NaxDebugWindow");
 
+    // An empty name makes a client that never connects.
     explicit TZyDebugWindow(const QString& serverName = kDefaultServerName);
     ~TZyDebugWindow();
     TZyDebugWindow(const TZyDebugWindow&) = delete;
@@ -54,7 +55,8 @@ private:
     int m_suspendCount = 0;
 };
 
-// The process-wide instance, made on first use and freed with the application object.
+// The process-wide instance, made on first use and freed with the application object; without
+// an application object, a client that never connects.
 TZyDebugWindow& ZyDebugWindow();
 
 // A nested block of trace lines of the process-wide client, closed when the scope ends.

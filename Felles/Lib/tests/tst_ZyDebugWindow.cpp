@@ -4,8 +4,10 @@
 #include "NaxTestWait.h"
 #include "ZyDebugWindow.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTemporaryDir>
@@ -88,6 +90,42 @@ TEST_F(ZyDebugWindowTest, ALostServerDisturbsNoCall)
     EXPECT_NO_THROW(window.Print(QStringLiteral("lost")));
     EXPECT_NO_THROW(window.xBegin(QStringLiteral("lost")));
     EXPECT_NO_THROW(window.xEnd(QStringLiteral("lost")));
+}
+
+namespace {
+constexpr char kTraceAfterApplication[] = "NAX_TEST_TRACE_AFTER_APPLICATION";
+
+// Traces as a package freed at exit does: after main has returned and the application
+// object is gone.
+struct TraceAtExit {
+    ~TraceAtExit() { ZyDebugWindow().Print(QStringLiteral("etter programmet")); }
+};
+} // namespace
+
+// The part of the next test that runs in a process of its own.
+TEST(ZyDebugWindowAtExit, TracesAfterTheApplicationObject)
+{
+    if (!qEnvironmentVariableIsSet(kTraceAfterApplication))
+        GTEST_SKIP() << "runs as a child of NothingIsTracedOnceTheApplicationObjectIsGone";
+    static TraceAtExit traceAtExit;
+}
+
+// A socket made after the application object has no event dispatcher to serve it: a trace
+// window listening then must get no connection, and the program ends cleanly.
+TEST_F(ZyDebugWindowTest, NothingIsTracedOnceTheApplicationObjectIsGone)
+{
+    NaxTest::FakeTraceServer server(2, TZyDebugWindow::kDefaultServerName);
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kTraceAfterApplication), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=ZyDebugWindowAtExit.TracesAfterTheApplicationObject")});
+    ASSERT_TRUE(child.waitForFinished(NaxTest::kHungAfterMs));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0);
+    EXPECT_EQ(server.calls(), QStringList());
 }
 
 TEST_F(ZyDebugWindowTest, ListenerInTheSharedTempFolderGetsNoTraces)
