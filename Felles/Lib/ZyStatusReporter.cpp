@@ -35,9 +35,19 @@ QString TZyProgressBarStatusReporter::GetStatusText()
 
 void TZyProgressBarStatusReporter::SetStatusText(const QString& text)
 {
+    show(text, 0);
+}
+
+void TZyProgressBarStatusReporter::TellInPassing(const QString& message)
+{
+    show(message, kNaxPassingMessageTime);
+}
+
+void TZyProgressBarStatusReporter::show(const QString& text, int milliseconds)
+{
     if (!StatusBar)
         return;
-    StatusBar->showMessage(text);
+    StatusBar->showMessage(text, milliseconds);
     StatusBar->repaint();
 }
 
@@ -45,4 +55,10 @@ TZyProgressBarStatusReporter& ZyStatusReporter()
 {
     static TZyProgressBarStatusReporter reporter;
     return reporter;
+}
+
+void ZyReportOnStatusBar(QStatusBar* bar)
+{
+    ZyStatusReporter().StatusBar = bar;
+    NaxSetStatusLine(&ZyStatusReporter());
 }

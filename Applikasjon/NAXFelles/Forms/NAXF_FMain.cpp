@@ -112,8 +112,9 @@ void TFormMain::CreateStatusBar()
         statusBar()->addWidget(panel, &panel == &StatusPanels[2] ? 1 : 0);
     }
     statusBar()->installEventFilter(this);
-    // Work that has no window of its own (the automatic take-in of photographs) reports here.
-    ZyStatusReporter().StatusBar = statusBar();
+    // Work that has no window of its own (the automatic take-in of photographs, an export, a
+    // print to a file) reports here.
+    ZyReportOnStatusBar(statusBar());
 }
 
 void TFormMain::ReadRegister(const QHash<QString, QString>& settings)

@@ -14,6 +14,7 @@
 #include "NAX_MetaDataTable.h"
 #include "NaxCuratorModelTest.h"
 #include "NaxMessageRecorder.h"
+#include "NaxStatusLine.h"
 #include "Nax_Actions.h"
 #include "NAXF_UViewerDefinitions.h"
 #include "Nax_DBregister.h"
@@ -26,6 +27,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDir>
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -201,6 +203,22 @@ TEST_F(FormMainTest, TheWindowOpensWithinTheScreen)
     EXPECT_TRUE(room.contains(window->frameGeometry())) << room.height() << " " << window->frameGeometry().bottom();
     EXPECT_LE(window->height() + 40, room.height());
     EXPECT_TRUE(room.contains(window->statusBar()->mapToGlobal(window->statusBar()->rect().bottomRight())));
+}
+
+// Where an export or a print to a file went is named on the main window's status line, not on
+// another window's that was there before it, and only for a while.
+TEST_F(FormMainTest, AWrittenFileIsNamedInPassingOnTheMainWindowsStatusLine)
+{
+    QMainWindow other;
+    other.statusBar()->show();
+    other.show();
+    start(NaxTest::kCurator);
+    const QString path = QDir::temp().filePath(QStringLiteral("Rapport.pdf"));
+    NaxTellFileWritten(path);
+    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Lagret i filen ") + path);
+    EXPECT_EQ(other.statusBar()->currentMessage(), QString());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->statusBar()->currentMessage().isEmpty(); },
+                                kNaxPassingMessageTime + 4000));
 }
 
 TEST_F(FormMainTest, TheNavigatorShowsItsCaptionsWhole)

@@ -10,9 +10,9 @@
 #include "NAX_RecordingDate.h"
 #include "NaxDirectoryWatch.h"
 #include "NaxException.h"
+#include "NaxStatusLine.h"
 #include "OracleError.h"
 #include "OracleSession.h"
-#include "ZyStatusReporter.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -244,7 +244,8 @@ TNaxPhotoDevelopDirectoryListener::TNaxPhotoDevelopDirectoryListener(
         QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     };
-    Report = [](const QString& message) { ZyStatusReporter().SetStatusText(message); };
+    // Told in passing: a refusal is news now, not after the user has gone on to other work.
+    Report = NaxTellInPassing;
     m_watch = std::make_unique<TDirectoryWatch>();
     m_watch->SetWatchSubDirs(true);
     m_watch->SetDirectory(m_folders.develop);

@@ -70,7 +70,8 @@ public:
     // Waits between the looks at a file that must be still before it is renamed; runs the
     // event loop without user input. Tests shorten it.
     std::function<void(int milliseconds)> Wait;
-    // Told each failure of the automatic take-in; the main window's status line by default.
+    // Told each failure of the automatic take-in; the main window's status line, in passing, by
+    // default.
     std::function<void(const QString& message)> Report;
 
     const std::shared_ptr<INaxDBServices>& Services() const { return m_services; }

@@ -2,15 +2,26 @@
 
 #include <QString>
 
-class QStatusBar;
-
-// The program's status line: the status bar of its main window (the first top-level main
-// window that has one). Work that ends without a dialog says there what came of it.
-QStatusBar* NaxStatusLine();
-
 // How long a message told in passing stays on the status line, in milliseconds.
 constexpr int kNaxPassingMessageTime = 8000;
 
-// Says on the status line where a file the user asked for was written, for a while; without
-// a main window it says nothing.
+// The program's status line: where work that ends without a dialog says what came of it. The
+// main window installs the reporter it holds; the widgets here reach it without knowing that
+// window.
+class INaxStatusLine {
+public:
+    virtual ~INaxStatusLine() = default;
+    // Shows the message for kNaxPassingMessageTime: the user reads it now, and it does not stay
+    // on as news later.
+    virtual void TellInPassing(const QString& message) = 0;
+};
+
+// Installs the status line (nullptr: none), which must live while it is installed; returns the
+// one installed before.
+INaxStatusLine* NaxSetStatusLine(INaxStatusLine* line);
+
+// Tells the message on the installed status line in passing; without one it says nothing.
+void NaxTellInPassing(const QString& message);
+
+// Says on the status line where a file the user asked for was written.
 void NaxTellFileWritten(const QString& path);

@@ -18,8 +18,6 @@
 #include <QTimer>
 #include <QDir>
 #include <QHeaderView>
-#include <QMainWindow>
-#include <QStatusBar>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -532,18 +530,30 @@ TEST_F(NaxResultGridTest, ExportsAskForTheFileInTheUsersDocuments)
     }
 }
 
-// Each export says on the main window's status line, for a while, which file it wrote.
+// The status line as the grid reaches it: what the main window's reporter was told in passing.
+class ToldInPassing : public INaxStatusLine {
+public:
+    ToldInPassing() : m_before(NaxSetStatusLine(this)) {}
+    ~ToldInPassing() override { NaxSetStatusLine(m_before); }
+    void TellInPassing(const QString& message) override { told << message; }
+
+    QStringList told;
+
+private:
+    INaxStatusLine* m_before;
+};
+
+// Each export says in passing on the status line the main window installs which file it wrote.
 TEST_F(NaxResultGridTest, AnExportNamesItsFileOnTheStatusLine)
 {
-    QMainWindow main;
-    QStatusBar* statusLine = main.statusBar();
+    ToldInPassing statusLine;
     QTemporaryDir folder;
     const struct {
         bool (*save)(const TNaxResultGrid&, bool);
         const char* file;
     } cases[] = {{NaxSaveGridAsHTML, "funn.htm"}, {NaxSaveGridAsExcel, "funn.xlsx"}};
+    QStringList expected;
     for (const auto& c : cases) {
-        statusLine->clearMessage();
         const QString path = folder.filePath(QString::fromLatin1(c.file));
         QTimer::singleShot(0, [&path] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -553,10 +563,9 @@ TEST_F(NaxResultGridTest, AnExportNamesItsFileOnTheStatusLine)
         });
         ASSERT_TRUE(c.save(grid, true)) << c.file;
         ASSERT_TRUE(QFile::exists(path)) << c.file;
-        EXPECT_EQ(statusLine->currentMessage(), QStringLiteral("Lagret i filen ") + path);
+        expected << QStringLiteral("Lagret i filen ") + path;
     }
-    // The message is told in passing: it goes after a while.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return statusLine->currentMessage().isEmpty(); }, kNaxPassingMessageTime + 4000));
+    EXPECT_EQ(statusLine.told, expected);
 }
 
 // Dates before 1900 are dates in the sheet too (a collection's old dates sort and compute as

@@ -10,6 +10,7 @@
 #include "NaxViewerHost.h"
 #include "OracleError.h"
 #include "OracleSession.h"
+#include "ZyStatusReporter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -413,6 +414,7 @@ TEST_F(ViewHTMLTest, ChosenFontIsKeptForLaterPanelsAndPrintingRefusesASelection)
     range = QAbstractPrintDialog::AllPages;
     QMainWindow main;
     QStatusBar* statusLine = main.statusBar();
+    ZyReportOnStatusBar(statusLine);
     panel->PrintDocument();
     TNaxObjectViewHTML::SetPrintRun({});
     printer.setOutputFileName(previousFile);

@@ -7,6 +7,7 @@
 #include "NaxRaises.h"
 #include "OracleDataSet.h"
 #include "TiffPages.h"
+#include "ZyStatusReporter.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -14,8 +15,10 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLockFile>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <gmock/gmock.h>
@@ -545,6 +548,28 @@ TEST_F(PhotoDevelopListenerTest, ARefusedFileIsSetAsideAndNamedAndTheOthersAreTa
     EXPECT_EQ(reports.size(), 3);
     EXPECT_EQ(reports.value(2), expected.join(QStringLiteral("; ")));
     EXPECT_EQ(host->refreshed, 2);
+}
+
+// The main window hears of refusals the take-in meets on its own, all of a pass's in one message,
+// and only for a while: the status line is not left saying it when the user has gone on.
+TEST_F(PhotoDevelopListenerTest, RefusalsAreToldOnTheMainWindowsStatusLineInPassing)
+{
+    QMainWindow main;
+    QStatusBar* statusLine = main.statusBar();
+    ZyReportOnStatusBar(statusLine);
+    const QString refused = QDir(folder.path()).filePath(QStringLiteral("Avvist"));
+    QStringList expected;
+    for (const QString name : {"a.tif", "b.jpg", "c.png"}) {
+        Develop(name, QFileInfo(name).completeBaseName() + QStringLiteral(".CR2"), "ikke et bilde");
+        expected.prepend(QStringLiteral("%1 ble avvist (Ukjent bildeformat) og er flyttet til %2")
+                             .arg(name, QDir(refused).filePath(name)));
+    }
+    TNaxPhotoDevelopDirectoryListener listener(host, std::make_shared<SilentHandler>(), services, &gjenstand, &fotoark,
+                                               kScript, folders);
+    listener.Wait = [](int) {};
+    listener.ProcessDevelopDirectory(object);
+    EXPECT_EQ(statusLine->currentMessage(), expected.join(QStringLiteral("; ")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return statusLine->currentMessage().isEmpty(); }, kNaxPassingMessageTime + 4000));
 }
 
 // The take-in runs beside the window: a progress window names the file, and Avbryt stops it
