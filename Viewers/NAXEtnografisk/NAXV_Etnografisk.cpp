@@ -126,12 +126,10 @@ QCheckBox* Avslutt(QWidget* parent, const QString& name, const QString& caption,
     return box;
 }
 
-const QString kOperasjonSkjema = QStringLiteral("NAX_ETNO_GJENSTAND_O");
-const QString kOperasjonTabell = QStringLiteral("VIEW_ETNO_MAGASINREVISJON");
-
-// An operation of the search rows of the revision view, bound once for the model: it runs
-// with the viewer of the window it runs in, through that viewer's own handler, so that no
-// binding outlives a viewer and each window's operations reach its own viewer.
+// An operation of the search rows of the revision view, bound once for the program with the
+// package's registrations: it runs with the viewer of the window it runs in, through that
+// viewer's own handler, so that no binding outlives a viewer and each window's operations
+// reach its own viewer.
 class TVinduetsOperasjon final : public TNaxOperationBase {
 public:
     explicit TVinduetsOperasjon(TNAXEtnografisk::TOperasjon which) : m_which(which) {}
@@ -148,24 +146,6 @@ public:
 private:
     TNAXEtnografisk::TOperasjon m_which;
 };
-
-void RegisterOperations(INaxOperationSystem& system)
-{
-    const struct {
-        const char* name;
-        TNAXEtnografisk::TOperasjon which;
-    } operations[] = {{"etno_o_slaaSammenObjekter", TNAXEtnografisk::TOperasjon::SlaaSammen},
-                      {"etno_o_redigerMnr", TNAXEtnografisk::TOperasjon::RedigerMnr},
-                      {"etno_o_avsluttMagasinrevisjon", TNAXEtnografisk::TOperasjon::AvsluttRevisjon}};
-    for (const auto& operation : operations) {
-        const QString name = QString::fromLatin1(operation.name);
-        const auto bound = system.GetOperations()->FindByNames(kOperasjonSkjema, kOperasjonTabell, name);
-        if (bound && std::dynamic_pointer_cast<TVinduetsOperasjon>(bound->GetHandler()))
-            continue;
-        system.RegisterHandler(kOperasjonSkjema, kOperasjonTabell, name,
-                               std::make_shared<TVinduetsOperasjon>(operation.which));
-    }
-}
 
 } // namespace
 
@@ -809,9 +789,6 @@ void TNAXEtnografisk::InitViewer()
     m_tree = fraMagasin->CreateTreeview(services, QStringLiteral("nax_museum"));
     RefreshTree();
     m_tree->GetEventTrigger().AddHandler(std::make_shared<TMyLocalTreeEvents>(this));
-    // The server refuses these operations to users who may not edit: they are not offered.
-    if (m_editRight)
-        RegisterOperations(*GetTable().GetMetaData()->GetOperationSystem());
     btnVisITreeview->setVisible(QApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
 
     dset_gjstandbeskr->Open();
@@ -832,7 +809,6 @@ INaxOperationHandler& TNAXEtnografisk::Operation(TOperasjon which)
     const std::shared_ptr<INaxDBServices> services = GetDBServices();
     const auto oracle = std::dynamic_pointer_cast<INaxOracleDOADBServices>(services);
     NAX_ASSERT(oracle);
-    // Merging and new museum numbers refuse users who may not change objects.
     switch (which) {
     case TOperasjon::SlaaSammen:
         handler = std::make_shared<TSlaaSammenOperasjon>(oracle, &GetTable(),
@@ -855,6 +831,9 @@ INaxOperationHandler& TNAXEtnografisk::Operation(TOperasjon which)
 
 void TNAXEtnografisk::RunOperation(TOperasjon which, INaxOperationArguments& arguments)
 {
+    // Every login is offered the operations; one that may not change objects is refused here,
+    // before the operation asks or writes anything, as the server would refuse it.
+    KrevRettTilAaEndreGjenstander(m_editRight);
     Operation(which).Execute(arguments);
     // The shown object's new museum number is shown at once, unless the user has changes of
     // their own there.
@@ -1288,11 +1267,21 @@ bool TNAXEtnografisk::ToggleMark(TNaxMinneTabell* table, int row, const QString&
 namespace {
 
 [[maybe_unused]] const bool registered = [] {
-    NAXP_InitNAXEtnografisk::PackageInit().RegisterViewerClass(
+    TNaxPackageInit& package = NAXP_InitNAXEtnografisk::PackageInit();
+    package.RegisterViewerClass(
         {QStringLiteral("TNAXEtnografisk"),
          [](QObject* owner, TNAX_MetaController* metaController, int tableId) -> INAXObjectViewer* {
              return new TNAXEtnografisk(owner, metaController, tableId);
          }});
+    const struct {
+        const char* name;
+        TNAXEtnografisk::TOperasjon which;
+    } operations[] = {{"etno_o_slaaSammenObjekter", TNAXEtnografisk::TOperasjon::SlaaSammen},
+                      {"etno_o_redigerMnr", TNAXEtnografisk::TOperasjon::RedigerMnr},
+                      {"etno_o_avsluttMagasinrevisjon", TNAXEtnografisk::TOperasjon::AvsluttRevisjon}};
+    for (const auto& operation : operations)
+        package.RegisterOperationHandler(QString::fromLatin1(operation.name),
+                                         std::make_shared<TVinduetsOperasjon>(operation.which));
     return true;
 }();
 

@@ -83,7 +83,8 @@ public:
     // handler of its own, made at the first run (it works on a session of its own).
     enum class TOperasjon { SlaaSammen, RedigerMnr, AvsluttRevisjon };
     INaxOperationHandler& Operation(TOperasjon which);
-    // Runs the operation with this viewer's handler and shows what it changed here.
+    // Runs the operation with this viewer's handler and shows what it changed here; refused
+    // to a login without the editing right.
     void RunOperation(TOperasjon which, INaxOperationArguments& arguments);
 
     // "Ny magasinrevisjon": a new revision event that starts from the last one.

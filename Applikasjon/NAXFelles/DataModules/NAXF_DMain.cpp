@@ -254,16 +254,7 @@ bool TNAXFdmMain::RegisterOperationHandler(const QString& operationName, std::sh
 {
     const std::shared_ptr<INAXMetaData> metaData = GetMetaData();
     NAX_ASSERT(metaData);
-    const std::shared_ptr<INaxOperations> operations = metaData->GetOperationSystem()->GetOperations();
-    bool matched = false;
-    for (int index = 0; index < operations->GetCount(); ++index) {
-        const std::shared_ptr<INaxOperation> operation = operations->GetItem(index);
-        if (operation->GetName() != operationName)
-            continue;
-        operation->SetHandler(handler);
-        matched = true;
-    }
-    return matched;
+    return metaData->GetOperationSystem()->RegisterHandler(operationName, handler);
 }
 
 std::shared_ptr<INaxDirectoryController> TNAXFdmMain::GetDirectoryController()

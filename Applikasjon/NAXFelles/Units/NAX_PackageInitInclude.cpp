@@ -24,6 +24,12 @@ void TNaxPackageInit::RegisterViewerClass(const TNaxViewerFrameClass& viewerClas
     m_package->AddViewerClass(viewerClass);
 }
 
+void TNaxPackageInit::RegisterOperationHandler(const QString& operationName,
+                                               std::shared_ptr<INaxOperationHandler> handler)
+{
+    m_package->AddOperationHandler(operationName, std::move(handler));
+}
+
 void TNaxPackageInit::RegisterPackage(const std::shared_ptr<INaxApplication>& application,
                                       std::shared_ptr<INAXDynamicLoadPackageEx>& package)
 {

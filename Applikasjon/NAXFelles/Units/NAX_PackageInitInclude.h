@@ -32,6 +32,9 @@ public:
                              }});
         return true;
     }
+    // Each unit adds the handlers of the operations it carries out; they go to the
+    // application's operations of that name when the package registers.
+    void RegisterOperationHandler(const QString& operationName, std::shared_ptr<INaxOperationHandler> handler);
 
     // Keeps the application for the package's own code, hands the package's operation
     // handlers to it and gives out the package object.

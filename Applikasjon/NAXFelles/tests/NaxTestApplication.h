@@ -1,6 +1,8 @@
 #pragma once
 
 #include "NAX_Application.h"
+#include "NAX_MetaData.h"
+#include "NAX_MetaDataOperations.h"
 #include "NAX_ViewerFactory.h"
 #include "OracleSession.h"
 
@@ -9,7 +11,8 @@
 namespace NaxTest {
 
 // The application the shell's tests register packages with: it hands out what the test gives
-// it (none of the rest) and writes down the operation handlers it is asked to attach.
+// it (none of the rest) and writes down the operation handlers it is asked to attach; with a
+// model that has operations it attaches them there too, as the program's application does.
 class TestApplication final : public INaxApplication, public INaxApplicationEvents {
 public:
     std::shared_ptr<INAXMetaData> metaData;
@@ -35,10 +38,11 @@ public:
     void RemoveExitSizeMoveHandler(const TNaxNotifyHandler&) override {}
     void NotifyEnterSizeMove(QObject*) override {}
     void NotifyExitSizeMove(QObject*) override {}
-    bool RegisterOperationHandler(const QString& operationName, std::shared_ptr<INaxOperationHandler>) override
+    bool RegisterOperationHandler(const QString& operationName, std::shared_ptr<INaxOperationHandler> handler) override
     {
         handledOperations << operationName;
-        return true;
+        const std::shared_ptr<INaxOperationSystem> operations = metaData ? metaData->GetOperationSystem() : nullptr;
+        return !operations || operations->RegisterHandler(operationName, handler);
     }
 };
 

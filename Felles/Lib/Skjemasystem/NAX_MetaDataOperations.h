@@ -159,6 +159,9 @@ public:
     // there is none.
     virtual bool RegisterHandler(const QString& schema, const QString& tableName, const QString& operationName,
                                  const std::shared_ptr<INaxOperationHandler>& handler) = 0;
+    // Binds the handler to every operation of that name (compared exactly), whatever its
+    // table; false when there is none.
+    virtual bool RegisterHandler(const QString& operationName, const std::shared_ptr<INaxOperationHandler>& handler) = 0;
     virtual std::shared_ptr<INaxOperations> GetOperations() const = 0;
 };
 

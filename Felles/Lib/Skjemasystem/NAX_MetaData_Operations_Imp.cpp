@@ -257,6 +257,20 @@ bool TNaxOperationSystem::RegisterHandler(const QString& schema, const QString& 
     return true;
 }
 
+bool TNaxOperationSystem::RegisterHandler(const QString& operationName,
+                                          const std::shared_ptr<INaxOperationHandler>& handler)
+{
+    bool matched = false;
+    for (int index = 0; index < m_operations->GetCount(); ++index) {
+        const std::shared_ptr<INaxOperation> operation = m_operations->GetItem(index);
+        if (operation->GetName() != operationName)
+            continue;
+        operation->SetHandler(handler);
+        matched = true;
+    }
+    return matched;
+}
+
 void NaxInstallOperations()
 {
     NaxMetaDataServiceFactories().operationSystem = [] { return std::make_shared<TNaxOperationSystem>(); };

@@ -115,6 +115,7 @@ public:
     void LoadFrom(std::span<TOracleDataSet* const> dataSets, INAXMetaData& metaData) override;
     bool RegisterHandler(const QString& schema, const QString& tableName, const QString& operationName,
                          const std::shared_ptr<INaxOperationHandler>& handler) override;
+    bool RegisterHandler(const QString& operationName, const std::shared_ptr<INaxOperationHandler>& handler) override;
     std::shared_ptr<INaxOperations> GetOperations() const override { return m_operations; }
 
 private:

@@ -7,6 +7,7 @@
 #include "NAXE_Strekkode.h"
 #include "NAXE_ViewerKommandoer.h"
 #include "NAXV_Etnografisk.h"
+#include "NAXP_InitNAXEtnografisk.h"
 #include "NAXV_Magasinhaandtering.h"
 #include "NAXV_Magasintre.h"
 #include "NAXV_AvsluttRevisjon.h"
@@ -41,6 +42,8 @@
 #include "NAX_Treeview.h"
 #include "NAX_Treeview_Imp.h"
 #include "NaxCuratorModelTest.h"
+#include "NaxApplication.h"
+#include "NaxTestApplication.h"
 #include "NaxDemoControllers.h"
 #include "NAX_StandardBrowseImplementation.h"
 #include "NaxException.h"
@@ -256,11 +259,21 @@ public:
 protected:
     static inline const QString kService = QStringLiteral("nax_etnografisk_test");
 
+    // The package's operation handlers bound to the model, as the program binds them when it
+    // links the package.
+    static void BindPackageOperations(const std::shared_ptr<INAXMetaData>& model)
+    {
+        TestApplication application;
+        application.metaData = model;
+        NAXP_InitNAXEtnografisk::PackageInit().GetPackage()->RegisterOperationHandlers(application);
+    }
+
     // The viewer of the revision view on a session of the user, docked as the search window
-    // docks it, on the view's schema.
+    // docks it, on the view's schema, in the current model with the package's operations.
     std::unique_ptr<TNAXEtnografisk> Viewer(const QString& user = kCurator,
                                             TNAX_MetaController* metaController = ViewerMetaController())
     {
+        BindPackageOperations(NaxCurrentMetaData());
         const auto services = ViewerServices(kService, user, *metaData->FindTableByID(kRevisionTable));
         services->SetCurrentSchema(QStringLiteral("NAX_ETNO_GJENSTAND_O"));
         auto viewer = std::make_unique<TNAXEtnografisk>(nullptr, metaController, kRevisionTable);
@@ -316,18 +329,20 @@ protected:
     }
 
     // Search windows of the revision view, each with the storage-revision viewer, on a meta
-    // controller of their own, as the program opens them; closed with the test.
+    // controller of the user's own with the package's operations, as the program opens them;
+    // closed with the test.
     class RevisionWindows {
     public:
-        RevisionWindows()
+        explicit RevisionWindows(const QString& user = kCurator)
         {
-            metaController = NewDemoMetaController(&m_owner, kService);
+            metaController = NewDemoMetaController(&m_owner, kService, user);
             auto* gui = qobject_cast<TNAXStandardGUIController*>(metaController->GetGUIController());
             NAX_ASSERT(gui);
             gui->SetOnCreateViewer([this](TNaxMetaData_Table& table) -> INAXObjectViewer* {
                 return new TNAXEtnografisk(&m_owner, metaController, table.GetTableID());
             });
             metaController->SetActive(true);
+            BindPackageOperations(metaController->GetMetaData());
         }
         ~RevisionWindows()
         {
@@ -1051,35 +1066,6 @@ TEST_F(EtnografiskTest, MergedObjectsGoToTheNamedListWhichOpens)
     EXPECT_EQ(opened.size(), 2);
 }
 
-// Setting the viewer up binds the search rows' operations; those that change objects refuse
-// a user who may not.
-TEST_F(EtnografiskTest, ObjectOperationsAreBoundAndRefuseTheGuest)
-{
-    const QString object = Revised("0");
-    for (const QString& user : {kCurator, kGuest}) {
-        auto viewer = Viewer(user);
-        viewer->ShowObject(object, nullptr);
-        const auto operations = viewer->GetTable().GetMetaData()->GetOperationSystem()->GetOperations();
-        for (const char* name : {"etno_o_slaaSammenObjekter", "etno_o_redigerMnr"}) {
-            const auto operation = operations->FindByNames(QStringLiteral("NAX_ETNO_GJENSTAND_O"),
-                                                           QStringLiteral("VIEW_ETNO_MAGASINREVISJON"), QString::fromLatin1(name));
-            ASSERT_TRUE(operation && operation->GetHandler()) << name;
-            if (user != kGuest)
-                continue;
-            auto targets = std::make_shared<TNaxSimpleTableObjectIterator>();
-            targets->AddObject(&viewer->GetTable(), object);
-            Window window(*viewer);
-            TNaxOperationArguments arguments(TNaxOperationType(0), nullptr, targets, &window);
-            try {
-                operation->GetHandler()->Execute(arguments);
-                ADD_FAILURE() << name;
-            } catch (const Exception& e) {
-                EXPECT_EQ(e.message(), QStringLiteral("Du har ikke rettighet til å endre gjenstander.")) << name;
-            }
-        }
-    }
-}
-
 // A new museum number given to the shown object is shown as soon as the form is saved.
 TEST_F(EtnografiskTest, TheNewMuseumNumberIsShownAtOnce)
 {
@@ -1113,27 +1099,55 @@ TEST_F(EtnografiskTest, TheNewMuseumNumberIsShownAtOnce)
     EXPECT_EQ(Value(viewer->Dset_mnr, QStringLiteral("MUSEUMSNR")), QStringLiteral("TEST-N1"));
 }
 
-// The search rows offer the guest none of the operations that change objects (the server
-// would refuse them after the question); the editor gets them.
-TEST_F(EtnografiskTest, TheGuestIsOfferedNoObjectOperation)
+// The operations that change objects come with the package: a model it was linked to offers
+// them on the search rows before any revision viewer opened, whoever logged on. Run by the
+// guest, who may not change objects, each is refused with the message before it asks or
+// writes anything of its own (the drastic form and the all-rows question come first), and
+// nothing is written.
+TEST_F(EtnografiskTest, EveryLoginIsOfferedTheObjectOperationsAndTheGuestIsRefused)
 {
-    QObject owner;
-    TNAX_DOAMetaController* metaController = NewDemoMetaController(&owner, kService);
-    metaController->SetActive(true);
-    const auto offered = [&] {
-        QStringList names;
-        const auto applicable = metaController->GetMetaData()->GetOperationSystem()->GetOperations()->GetApplicableOperations(
-            nullptr, nullptr, metaController->GetMetaData()->FindTableByID(kRevisionTable), kNaxOperationOnRows);
-        for (int i = 0; applicable && i < applicable->GetCount(); ++i)
-            names << applicable->GetItem(i)->GetName();
-        return names;
+    RevisionWindows windows(kGuest);
+    QStringList offered;
+    const auto applicable = windows.metaController->GetMetaData()->GetOperationSystem()->GetOperations()->GetApplicableOperations(
+        nullptr, nullptr, windows.metaController->GetMetaData()->FindTableByID(kRevisionTable), kNaxOperationOnRows);
+    for (int i = 0; applicable && i < applicable->GetCount(); ++i)
+        offered << applicable->GetItem(i)->GetName();
+    EXPECT_THAT(offered, testing::IsSupersetOf({"etno_o_slaaSammenObjekter", "etno_o_redigerMnr",
+                                                "etno_o_avsluttMagasinrevisjon"}));
+
+    const QStringList ids = OpenRevisions(30, 2);
+    ASSERT_EQ(ids.size(), 2);
+    QPointer<TfrmObjektRedigering> window = windows.Open(ids);
+    ASSERT_TRUE(RevisionWindows::Viewer(*window));
+    const QString everyObjectAndEvent = "SELECT md5(string_agg(r, '|' ORDER BY r)) FROM (SELECT g::text r FROM "
+                                        "nax_etno_gjenstand_o.gjenstand g UNION ALL SELECT h::text FROM "
+                                        "nax_etno_gjenstand_o.hendelser h) x";
+    const QString before = Stored(everyObjectAndEvent);
+    const QString refused = QStringLiteral("Du har ikke rettighet til å endre gjenstander.");
+    const struct {
+        const char* item;
+        QStringList messages;
+    } cases[] = {
+        {"Slå sammen objekter", {"Bekreft *DRASTISK* operasjon", refused}},
+        {"Rediger museumsnummer", {refused}},
+        {"Avslutt magasinrevisjon  (Markerte rader)", {refused}},
+        {"Avslutt magasinrevisjon  (Alle rader)",
+         {"Operasjon: Avslutt magasinrevisjon\nAntall rader: " + QString::number(window->ResultDataSet()->RecordCount())
+              + "\n\nUtføre operasjonen på alle radene i resultatsettet? (Det kan ta *LANG* tid, om det er mange rader)",
+          refused}},
     };
-    const QStringList changing{"etno_o_slaaSammenObjekter", "etno_o_redigerMnr", "etno_o_avsluttMagasinrevisjon"};
-    auto guest = Viewer(kGuest, metaController);
-    for (const QString& name : offered())
-        EXPECT_FALSE(changing.contains(name, Qt::CaseInsensitive)) << name.toStdString();
-    auto curator = Viewer(kCurator, metaController);
-    EXPECT_THAT(offered(), testing::IsSupersetOf(changing));
+    Messages messages(mrYes);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        messages.texts.clear();
+        MarkRows(*window, ids);
+        // As the popup menu runs its items.
+        NaxApplication::RunUserAction([&] {
+            window->HandleOperationOnRowsPopupMenuClick(RevisionWindows::MenuItem(*window, QString::fromUtf8(c.item)));
+        });
+        EXPECT_EQ(messages.texts, c.messages);
+    }
+    EXPECT_EQ(Stored(everyObjectAndEvent), before);
 }
 
 // The head shows the stamp of the shown object's photograph, never the one of the object

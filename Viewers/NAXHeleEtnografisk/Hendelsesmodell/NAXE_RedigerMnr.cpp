@@ -46,7 +46,12 @@ QString SomNummer(const QString& typed)
 
 void KrevRettTilAaEndreGjenstander(INaxOracleDOADBServices& services)
 {
-    if (!services.HasRole(kEtnografiskRedigerRolle))
+    KrevRettTilAaEndreGjenstander(services.HasRole(kEtnografiskRedigerRolle));
+}
+
+void KrevRettTilAaEndreGjenstander(bool harRedigeringsrett)
+{
+    if (!harRedigeringsrett)
         throw Exception(QStringLiteral("Du har ikke rettighet til å endre gjenstander."));
 }
 

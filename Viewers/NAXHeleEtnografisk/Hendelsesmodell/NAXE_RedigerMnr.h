@@ -16,6 +16,8 @@ class TOracleDataSet;
 // Raises the refusal of the object operations when the services' user may not change objects
 // (without the editing role they stop at once).
 void KrevRettTilAaEndreGjenstander(INaxOracleDOADBServices& services);
+// The same refusal, for a caller that knows already whether the user has the editing role.
+void KrevRettTilAaEndreGjenstander(bool harRedigeringsrett);
 // Raises the refusal of the object operations when no object is marked: an empty search result
 // offers them too, and they would have nothing to show.
 void KrevMarkerteGjenstander(INaxTableObjectIterator& objekter);
