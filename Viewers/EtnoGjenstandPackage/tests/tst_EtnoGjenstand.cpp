@@ -804,6 +804,35 @@ TEST_F(EtnoGjenstandTest, TheFirstSaveOrUndoAfterARestartTellsTheChangeLostAndSh
     }
 }
 
+// The server restarts while the editor holds a change not saved: the editor's check of its
+// changes finds the connection gone while the server is still down, and the user moves on
+// with "Neste" once it is up. The change that is lost is the object's that was left, and the
+// user is told so by its museum number, not by the number of the object shown next.
+TEST_F(EtnoGjenstandTest, AChangeLostInARestartIsToldForTheObjectLeft)
+{
+    const QString object = ObjectWhere("t.avsluttet = '0'");
+    const QString next = ObjectWhere("g.gjenstandid > " + object);
+    ASSERT_FALSE(object.isEmpty() || next.isEmpty());
+    const QString kommentar = ConditionCommentSql(object);
+    const QString before = Committed(kommentar);
+    OpenInAWindow(object);
+    TypeConditionComment("Tapt");
+    {
+        NaxTest::ServerAway away(database(),
+                                 {mainServices->GetSession()->SessionId(), services->GetSession()->SessionId()});
+        UpdateActions();
+    }
+    messages.texts.clear();
+    DialogAnswers dialogs;
+    viewer->ShowObject(next, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages.texts, QStringList{"Forbindelsen til databasen ble brutt, og er gjenopprettet.\n\nEndringene i objekt "
+                                          + MuseumNumber(object) + " var ikke lagret og er tapt. Objektet er lest inn på nytt."});
+    EXPECT_TRUE(dialogs.asked.isEmpty()) << "nothing is left to save";
+    EXPECT_EQ(viewer->GetCurrentID(), next);
+    EXPECT_EQ(Committed(kommentar), before) << "nothing was saved";
+}
+
 TEST_F(EtnoGjenstandTest, TheGuestEditsNothingAndTheServerRefusesItsCalls)
 {
     const QString object = ObjectWhere("t.avsluttet = '0' and o.avsluttet = '0'");

@@ -65,6 +65,12 @@ void TNaxCommonBasicObjectViewer::CloseObject(bool saveFirst)
         SaveChangesQuery();
     else
         RollbackChanges();
+    // Changes that went with the connection are told when the session reconnects, which may
+    // be as the next object is read: as this object's, unless an object left before had them.
+    if (!LostWorkNotTold())
+        m_lostObjectName.clear();
+    else if (m_lostObjectName.isEmpty())
+        m_lostObjectName = ObjectNameForUser();
     m_currentId.clear();
     m_lostChanges = false;
 }
@@ -96,8 +102,8 @@ QString TNaxCommonBasicObjectViewer::SaveQuestionText() const
 {
     QString text = QStringLiteral("Objektet er endret. Vil du lagre endringer?");
     // After an ignored error the open changes also hold those of an object left since.
-    if (!m_unsavedObjectId.isEmpty() && m_unsavedObjectId != m_currentId)
-        text += QStringLiteral("\n\nDe åpne endringene gjelder også objekt %1, som ikke ble lagret.").arg(m_unsavedObjectId);
+    if (!m_unsavedObject.id.isEmpty() && m_unsavedObject.id != m_currentId)
+        text += QStringLiteral("\n\nDe åpne endringene gjelder også %1, som ikke ble lagret.").arg(m_unsavedObject.name);
     return text;
 }
 
@@ -168,17 +174,17 @@ void TNaxCommonBasicObjectViewer::EndTransaction(TEnding ending, const std::func
     }
     m_modified = false;
     m_lostChanges = false;
-    m_unsavedObjectId.clear();
+    m_unsavedObject = {};
 }
 
 void TNaxCommonBasicObjectViewer::KeepOrReloadChanges()
 {
     const std::shared_ptr<INaxDBServices> services = GetDBServices();
     if (services->HasPendingChanges(PendingChangesRoot(), true)) {
-        m_unsavedObjectId = m_currentId;
+        m_unsavedObject = {m_currentId, ObjectNameForUser()};
         return;
     }
-    m_unsavedObjectId.clear();
+    m_unsavedObject = {};
     // Nothing is open: a failed commit ended the transaction with the changes shown, and no
     // commit can store them any more. The object is read again as stored; without a
     // connection it cannot be, and it stays shown, marked changed, until it can.
@@ -233,6 +239,12 @@ void TNaxCommonBasicObjectViewer::RecoverWhenLost(INaxDBServices& services)
         return;
     // Every session of the program comes back; this viewer's reconnect gives the changes up.
     oracle->GetSession()->RecoverConnection();
+}
+
+bool TNaxCommonBasicObjectViewer::LostWorkNotTold()
+{
+    const auto oracle = std::dynamic_pointer_cast<INaxOracleDOADBServices>(GetDBServices());
+    return oracle && oracle->GetSession() && oracle->GetSession()->LostUncommittedWork();
 }
 
 void TNaxCommonBasicObjectViewer::LoadObject() {}
@@ -300,17 +312,20 @@ void TNaxCommonBasicObjectViewer::EditStateChanged()
 
 void TNaxCommonBasicObjectViewer::Reconnected(bool lostUncommittedWork)
 {
+    const QString left = std::exchange(m_lostObjectName, {});
     // An undo wanted the changes gone, which they are.
-    if (m_currentId.isEmpty() || m_ending == TEnding::Undo || m_readingAgain)
+    if ((m_currentId.isEmpty() && left.isEmpty()) || m_ending == TEnding::Undo || m_readingAgain)
         return;
     const std::shared_ptr<INaxDBServices> services = GetDBServices();
     if (!services
         || !(lostUncommittedWork || m_lostChanges || services->HasPendingChanges(PendingChangesRoot(), false)))
         return;
+    // The changes that went are those of the object left, not of the one shown by now.
+    const QString lost = left.isEmpty() ? ObjectNameForUser() : left;
     // A save whose work went with the connection reads the object again when it returns.
     if (m_ending == TEnding::Save) {
         m_saveToldLost = true;
-        NaxNoteObjectWorkLost(ObjectNameForUser());
+        NaxNoteObjectWorkLost(lost);
         return;
     }
     // The rows shown hold what went with the connection; an edit of them now would take the
@@ -324,7 +339,7 @@ void TNaxCommonBasicObjectViewer::Reconnected(bool lostUncommittedWork)
         RefreshObject();
         m_modified = false;
         m_lostChanges = false;
-        m_unsavedObjectId.clear();
+        m_unsavedObject = {};
     });
-    NaxNoteObjectWorkLost(ObjectNameForUser());
+    NaxNoteObjectWorkLost(lost);
 }

@@ -104,6 +104,9 @@ private:
     // connection are given up, told, and the object is read again.
     void Reconnected(bool lostUncommittedWork);
     QString SaveQuestionText() const;
+    // The session lost changes with its connection and has not reconnected since, which
+    // tells them.
+    bool LostWorkNotTold();
     enum class TEnding { None, Save, Undo };
     // Runs a commit or a rollback; an error is shown with Abort and Ignore, unless the save's
     // work went with a lost connection, which the reconnect has told.
@@ -115,9 +118,18 @@ private:
     TNAX_MetaController* m_metaController;
     int m_tableId;
     QString m_currentId;
+    // An object by its id and as its users know it (ObjectNameForUser).
+    struct TNamedObject {
+        QString id;
+        QString name;
+    };
     // The object whose save or undo failed and was ignored while its changes stayed open;
     // empty when none.
-    QString m_unsavedObjectId;
+    TNamedObject m_unsavedObject;
+    // The object left while its session held changes that went with the connection and had
+    // not reconnected to tell so, as its users know it: the reconnect, which may come as the
+    // next object is read, tells them as this object's. Empty when none.
+    QString m_lostObjectName;
     bool m_connected = false;
     bool m_modified = false;
     // The object shows changes that a failed commit did not store and that could not be

@@ -12,7 +12,8 @@ inline constexpr int kObjectTable = 1;     // Gjenstand
 inline constexpr int kReferenceTable = 11; // Gjenstandstermer
 
 // A test database with the demo metadata as the current model, and a table of three things
-// for viewers to edit: vvtest.ting (1 Ask, 2 Bjørk, 3 Eik).
+// for viewers to edit: vvtest.ting (1 Ask, 2 Bjørk, 3 Eik), known to users by museum numbers
+// (10001/2, 10001/3, 10002).
 class ViewerProtocolTest : public CuratorModelTest {
 public:
     static void SetUpTestSuite()
@@ -20,7 +21,7 @@ public:
         SetUpCuratorModel(kService, -1, QStringLiteral(R"SQL(
 CREATE SCHEMA vvtest;
 GRANT USAGE ON SCHEMA vvtest TO PUBLIC;
-CREATE TABLE vvtest.ting (id integer PRIMARY KEY, navn varchar(20));
+CREATE TABLE vvtest.ting (id integer PRIMARY KEY, navn varchar(20), museumsnr varchar(20), unr varchar(10));
 CALL nax_compat.add_rowid('vvtest.ting');
 GRANT ALL ON ALL TABLES IN SCHEMA vvtest TO PUBLIC;
 GRANT USAGE ON SEQUENCE nax_compat.rowid_seq TO PUBLIC;
@@ -41,8 +42,9 @@ GRANT USAGE ON SEQUENCE nax_compat.rowid_seq TO PUBLIC;
     static void ResetThings()
     {
         const auto result = Connection(database().asSuperuser())
-                                .execute(QStringLiteral("TRUNCATE vvtest.ting; INSERT INTO vvtest.ting (id, navn) "
-                                                        "VALUES (1, 'Ask'), (2, 'Bjørk'), (3, 'Eik')"));
+                                .execute(QStringLiteral("TRUNCATE vvtest.ting; INSERT INTO vvtest.ting (id, navn, museumsnr, unr) "
+                                                        "VALUES (1, 'Ask', '10001', '2'), (2, 'Bjørk', '10001', '3'), "
+                                                        "(3, 'Eik', '10002', NULL)"));
         ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
     }
 

@@ -97,7 +97,8 @@ protected:
     void InitViewer() override { ++initialised; }
 };
 
-// An editing viewer of vvtest.ting, its dataset inside a panel as a form would hold it.
+// An editing viewer of vvtest.ting, its dataset inside a panel as a form would hold it; it
+// names its object by museum number, as the object editors do.
 class ThingViewer : public TNaxCommonBasicObjectViewer {
 public:
     explicit ThingViewer(QObject* owner)
@@ -112,12 +113,13 @@ public:
         dataSet->Close();
         if (GetCurrentID().isEmpty() || !GetConnected())
             return;
-        dataSet->SetSQL(QStringLiteral("select rowid, id, navn from vvtest.ting where id = :id"));
+        dataSet->SetSQL(QStringLiteral("select rowid, id, navn, museumsnr, unr from vvtest.ting where id = :id"));
         dataSet->DeclareVariable(QStringLiteral("id"), otInteger);
         dataSet->SetVariable(QStringLiteral("id"), NaxObjectIDToInteger(GetCurrentID(), GetTable()));
         dataSet->Open();
     }
     QString CreateNewObject() override { return newObjectId; }
+    QString ObjectNameForUser() const override { return MuseumObjectName(*dataSet); }
     void Rename(const QString& name)
     {
         dataSet->Edit();
@@ -419,7 +421,7 @@ TEST_F(ObjectViewerTest, AfterAnIgnoredSaveErrorTheNextQuestionNamesTheObjectLef
     questions.answers = {kLagre};
     viewer->ShowObject("3", nullptr);
     EXPECT_EQ(questions.asked, QStringList{"Objekt er endret: " + kSaveQuestion
-                                           + "\n\nDe åpne endringene gjelder også objekt 1, som ikke ble lagret."});
+                                           + "\n\nDe åpne endringene gjelder også objekt 10001/2, som ikke ble lagret."});
     EXPECT_EQ(StoredName(), "Ny");
 
     questions.asked.clear();
