@@ -29,6 +29,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
@@ -184,6 +186,35 @@ QPlainTextEdit* Memo(QWidget* parent, const QString& name, TOracleDataSet* dataS
     return memo;
 }
 
+// Holds a panel that scrolls up and down where the window is lower than its fields, so that
+// its height holds no window higher than the screen; across it keeps the room of its fields
+// and a scroll bar, as the panel alone would.
+class TLoddrettRulling : public QScrollArea {
+public:
+    explicit TLoddrettRulling(QWidget* panel)
+    {
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWidget(panel);
+    }
+
+    QSize minimumSizeHint() const override
+    {
+        const int across = widget()->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width() + 2 * frameWidth();
+        return {std::max(QScrollArea::minimumSizeHint().width(), across), QScrollArea::minimumSizeHint().height()};
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        // The panel's grids ask for the width of their captions as their columns come.
+        if (event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::event(event);
+    }
+};
+
 } // namespace
 
 void TNAXV_HeleEtnografisk::LagSkjerm()
@@ -195,7 +226,7 @@ void TNAXV_HeleEtnografisk::LagSkjerm()
     fraTreeview = ramme.fraTreeview;
     QSplitter* splitter = ramme.splitter;
     QSplitter* right = ramme.right;
-    right->addWidget(LagHendelsespanel());
+    right->addWidget(new TLoddrettRulling(LagHendelsespanel()));
     right->addWidget(LagGjenstandsside());
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 3);

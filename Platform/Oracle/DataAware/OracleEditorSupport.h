@@ -32,9 +32,9 @@ QString OracleDateText(const QVariant& value);
 // empty text. A text that is no date raises an exception that says how to write one.
 QVariant OracleTypedDate(const QString& text);
 
-// A decimal number's text as the user's locale writes it on screen: the point replaced by
-// the locale's decimal sign, so that no digit is rounded away. Editors and files keep the
-// point; a typed decimal comma is read back by the field.
+// A decimal number's text as the user's locale writes it on screen, in grids and in their
+// editors and in line edits: the point replaced by the locale's decimal sign, so that no
+// digit is rounded away. Files keep the point; a typed decimal comma is read back by the field.
 QString OracleDecimalForView(QString text);
 
 // Adds the look-up button to the end of a line edit.

@@ -193,7 +193,12 @@ void TOracleLineEditLink::Show(const TOracleField* field)
     const int maxLength = field && field->Size() > 0 && !ShowsDate(field) ? field->Size() : 32767;
     if (m_edit->maxLength() != maxLength)
         m_edit->setMaxLength(maxLength);
-    const QString text = ShowsDate(field) ? OracleDateText(field->Value()) : field ? Hooks().Text(*field) : QString();
+    QString text;
+    if (ShowsDate(field))
+        text = OracleDateText(field->Value());
+    else if (field)
+        // A decimal shows the sign the grids show; the field reads it back.
+        text = field->DataType() == ftFloat ? OracleDecimalForView(Hooks().Text(*field)) : Hooks().Text(*field);
     if (m_edit->text() != text)
         m_edit->setText(text);
 }

@@ -86,7 +86,8 @@ private:
 };
 
 // A line edit, with a look-up button when the hooks have one. A date field shows and reads
-// its text as the grids do, in the user's short date format.
+// its text as the grids do, in the user's short date format; a decimal field with the
+// locale's decimal sign.
 class TOracleLineEditLink : public TOracleFieldLink {
     Q_OBJECT
 public:

@@ -538,6 +538,42 @@ TEST_F(EtnografiskTest, SaveCommitsAndDiscardRollsBack)
     EXPECT_FALSE(viewer->IsModified());
 }
 
+// Under the museum's locale a measurement shows the decimal comma, as the grids do, and a
+// length typed with it is stored as that number.
+TEST_F(EtnografiskTest, MeasurementsShowAndTakeTheLocalesDecimalSign)
+{
+    const QLocale before;
+    const auto restoreLocale = qScopeGuard([&] { QLocale::setDefault(before); });
+    QLocale::setDefault(QLocale(QLocale::NorwegianBokmal, QLocale::Norway));
+    const QString id = Revised("0");
+    const QString length = "SELECT lengde FROM nax_etno_gjenstand_o.maal m JOIN nax_etno_gjenstand_o.gjenstand g "
+                           "ON g.maal_hid = m.hid WHERE g.gjenstandid = " + id;
+    const QString stored = Stored(length);
+    Connection superuser(database().asSuperuser());
+    const auto set = [&](const QString& value) {
+        return superuser
+            .execute("UPDATE nax_etno_gjenstand_o.maal SET lengde = " + value
+                     + " WHERE hid = (SELECT maal_hid FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid = " + id + ")")
+            .error;
+    };
+    ASSERT_EQ(set(QStringLiteral("58.1")), QString());
+    const auto restoreLength = qScopeGuard([&] { set(stored.isEmpty() ? QStringLiteral("NULL") : stored); });
+
+    auto viewer = Viewer();
+    viewer->ShowObject(id, nullptr);
+    auto* edit = viewer->findChild<QLineEdit*>(QStringLiteral("edLENGDE"));
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->text(), QStringLiteral("58,1"));
+    edit->setText(QStringLiteral("58,2"));
+    Q_EMIT edit->textEdited(edit->text());
+    Q_EMIT edit->editingFinished();
+    EXPECT_EQ(Value(viewer->Dset_lengde, QStringLiteral("LENGDE")), QStringLiteral("58.2"));
+    EXPECT_EQ(edit->text(), QStringLiteral("58,2"));
+    ASSERT_TRUE(viewer->IsModified());
+    viewer->CommitChanges();
+    EXPECT_EQ(Stored(length), QStringLiteral("58.2"));
+}
+
 // Moving starts from where the object or box lies: an object never moved from 0, a box from
 // the place it was made in; a move to where it lies calls nothing.
 TEST_F(EtnografiskTest, MoveToPlaceFindsWhereItComesFrom)

@@ -3,6 +3,7 @@
 // dropped on the event in a role, removing an object, and what a closed event and the guest
 // are refused.
 
+#include "F_ObjektRedigering.h"
 #include "Fra_MetaTreeview.h"
 #include "NAXE_DatabaseActions.h"
 #include "NAXE_HendInfo.h"
@@ -10,11 +11,14 @@
 #include "NAXV_HeleEtnografisk.h"
 #include "NAX_DBServices.h"
 #include "NAX_Dialogs.h"
+#include "NAX_GUIController.h"
 #include "NAX_MetaDataTable.h"
 #include "NAX_TableObjectsDrag.h"
+#include "NaxDemoControllers.h"
 #include "NaxHendelsesviewerTest.h"
 #include "NAX_Treeview.h"
 #include "NaxException.h"
+#include "NaxTestWait.h"
 #include "OracleDataSet.h"
 #include "OracleDataSetModel.h"
 #include "OracleFieldHooks.h"
@@ -28,9 +32,11 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStyle>
@@ -483,6 +489,40 @@ TEST_F(HeleEtnografiskTest, TheGridsShowTheirCaptionsWhole)
     }
     EXPECT_THAT(shown, testing::IsSupersetOf({QStringLiteral("Startdato tekst:"), QStringLiteral("Startdato slutt:")}));
     EXPECT_THAT(cut, testing::IsEmpty());
+}
+
+// A search window of the events, maximised in the main window of a 1366x768 screen, has
+// about 960x580: with the event viewer docked on its page, the count of the rows found
+// stays whole in sight under the grid.
+TEST_F(HeleEtnografiskTest, TheCountOfTheRowsFoundIsInSightOnASmallScreen)
+{
+    // Owns the meta controller and the viewer, which outlive the window.
+    QObject owner;
+    TNAX_DOAMetaController* metaController = NewDemoMetaController(&owner, Service());
+    auto* gui = qobject_cast<TNAXStandardGUIController*>(metaController->GetGUIController());
+    ASSERT_TRUE(gui);
+    gui->SetOnCreateViewer([&](TNaxMetaData_Table& table) -> INAXObjectViewer* {
+        return new TNAXV_HeleEtnografisk(&owner, metaController, table.GetTableID());
+    });
+    metaController->SetActive(true);
+    const QPointer<TfrmObjektRedigering> window = TfrmObjektRedigering::BrowseTable(
+        *metaController, std::make_shared<TNaxBrowseTableArguments>(metaController->GetMetaData()->FindTableByID(kEventTable), nullptr));
+    const auto closed = qScopeGuard([&] { delete window.data(); });
+    window->SearchForIDs({Event("DEMO-utlaan-aapen"), Event("DEMO-mottak-aapen")}, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsSearching(); }, kHungAfterMs));
+    ASSERT_TRUE(window->GetViewer());
+
+    const QRect room(0, 0, 960, 580);
+    window->resize(room.size());
+    window->show();
+    const QLabel* count = window->lblCount;
+    EXPECT_EQ(count->text(), QStringLiteral(" Antall: 2"));
+    const auto shown = [&] { return QRect(count->mapTo(window.data(), QPoint(0, 0)), count->size()); };
+    // The window lays itself out in steps; one that cannot be as low as the room never fits.
+    QTest::qWaitFor([&] { return room.contains(shown()); }, 1000);
+    EXPECT_TRUE(room.contains(shown())) << "the count line at " << shown().y() << ".." << shown().bottom() << ", the window "
+                                      << window->height() << " high, at least " << window->minimumSizeHint().height();
+    EXPECT_GE(count->height(), count->sizeHint().height());
 }
 
 // The message box takes the focus from the cell's editor while it shows: that leaving must

@@ -163,6 +163,9 @@ protected:
         return captions;
     }
 
+    // The suite's service, for sessions of the program's own windows.
+    static const QString& Service() { return s_service; }
+
     std::unique_ptr<Viewer> viewer;
     MessageRecorder messages;
 
