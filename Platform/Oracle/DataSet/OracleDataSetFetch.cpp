@@ -2,7 +2,26 @@
 
 #include "OracleSession.h"
 
-#include <QThread>
+#include <QThreadPool>
+#include <limits>
+
+namespace {
+
+// The threads of the fetches: a thread that has fetched waits a while for the next fetch. Every
+// fetch gets a thread at once, however many run (each on a session of its own), so that no
+// search waits for another to end.
+class TFetchThreads final : public QThreadPool {
+public:
+    TFetchThreads() { setMaxThreadCount(std::numeric_limits<int>::max()); }
+};
+
+QThreadPool& FetchThreads()
+{
+    static TFetchThreads threads;
+    return threads;
+}
+
+} // namespace
 
 TOracleDataSetFetch::TOracleDataSetFetch(TOracleSession& session, QString sql, TOracleVariables variables, bool inChunks,
                                          bool undone)
@@ -14,10 +33,12 @@ TOracleDataSetFetch::TOracleDataSetFetch(TOracleSession& session, QString sql, T
     if (inChunks)
         m_rows.PreferChunks();
     session.AttachWorker();
-    m_thread = QThread::create([this, worker = &session] { Run(*worker); });
-    m_thread->setParent(this);
-    connect(m_thread, &QThread::finished, this, &TOracleDataSetFetch::finished, Qt::QueuedConnection);
-    m_thread->start();
+    FetchThreads().start([this, worker = &session] {
+        Run(*worker);
+        // Heard on this fetch's thread; a fetch destroyed before then takes the event along.
+        QMetaObject::invokeMethod(this, &TOracleDataSetFetch::finished, Qt::QueuedConnection);
+        m_done.release();
+    });
 }
 
 TOracleDataSetFetch::~TOracleDataSetFetch()
@@ -26,7 +47,7 @@ TOracleDataSetFetch::~TOracleDataSetFetch()
     // that is gone has stopped the worker already.
     if (m_session && !m_ended)
         m_session->BreakExecution();
-    m_thread->wait();
+    m_done.acquire();
 }
 
 void TOracleDataSetFetch::Run(TOracleSession& session)

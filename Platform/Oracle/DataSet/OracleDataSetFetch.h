@@ -5,16 +5,17 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSemaphore>
 #include <atomic>
 #include <exception>
 
-class QThread;
 class TOracleSession;
 
 // The rows of a dataset's select fetched on a worker thread into a row set of its own, so
-// that nothing the GUI thread reads changes meanwhile. The worker touches only the
-// session (which refuses other callers while it runs, and which stops the worker before
-// it ends itself) and this object's rows.
+// that nothing the GUI thread reads changes meanwhile. The worker touches only the session
+// (which refuses other callers while it runs, and which stops the worker before it ends
+// itself) and this object's rows. Its thread is kept for the next fetch, which then starts at
+// once rather than after a new thread has started.
 class TOracleDataSetFetch : public QObject {
     Q_OBJECT
 public:
@@ -44,5 +45,6 @@ private:
     std::exception_ptr m_error;
     // The worker has let the session go.
     std::atomic<bool> m_ended = false;
-    QThread* m_thread = nullptr;
+    // Released once the worker no longer touches this fetch.
+    QSemaphore m_done;
 };

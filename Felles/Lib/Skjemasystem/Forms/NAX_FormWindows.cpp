@@ -48,12 +48,49 @@ bool NaxIsTheActiveWindow(const QWidget& window)
     return window.isActiveWindow();
 }
 
-QToolButton* NaxToolButtonFor(QAction* action, QWidget* parent)
+namespace {
+
+// Makes the button a flat one that shows and triggers the action.
+QToolButton* ShowAction(QToolButton* button, QAction* action)
 {
-    auto* button = new QToolButton(parent);
     button->setDefaultAction(action);
     button->setAutoRaise(true);
     return button;
+}
+
+// The stop button of a search page. Its action is enabled at the start of every search and
+// disabled at its end, and a tool button takes every change of its action as a possible change
+// of its size: it asks for a new layout, which reaches the window's tab pages and lays out and
+// repaints the whole window, twice per search. Its size is fixed to what its text, icon, font
+// and style need, so that a change of its state alone asks for nothing.
+class TNaxStopButton final : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        const bool handled = QToolButton::event(event);
+        switch (event->type()) {
+        case QEvent::Polish:
+        case QEvent::ActionChanged:
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+            if (minimumSize() != sizeHint() || maximumSize() != sizeHint())
+                setFixedSize(sizeHint());
+            break;
+        default:
+            break;
+        }
+        return handled;
+    }
+};
+
+} // namespace
+
+QToolButton* NaxToolButtonFor(QAction* action, QWidget* parent)
+{
+    return ShowAction(new QToolButton(parent), action);
 }
 
 TNaxSearchPage NaxCreateSearchPage(QAction* search, QAction* clear, QAction* stop, TNaxInspector::ValuePainter painter)
@@ -67,7 +104,7 @@ TNaxSearchPage NaxCreateSearchPage(QAction* search, QAction* clear, QAction* sto
     toolBar->addAction(search);
     toolBar->addAction(clear);
     toolBar->addSeparator();
-    result.stopButton = NaxToolButtonFor(stop, toolBar);
+    result.stopButton = ShowAction(new TNaxStopButton(toolBar), stop);
     result.stopButton->setObjectName(QStringLiteral("btnTerminateQuery"));
     toolBar->addWidget(result.stopButton);
     layout->addWidget(toolBar);

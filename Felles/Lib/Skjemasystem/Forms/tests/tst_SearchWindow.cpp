@@ -484,6 +484,35 @@ TEST_F(SearchWindowTest, ASearchBlocksInputAtOnceAndGreysTheControlsOnlyWhenItLa
     EXPECT_TRUE(window->dxInspector1->isEnabled());
 }
 
+// A short search repaints what it changes, the rows and "Stopp", not the whole window around
+// them; "Stopp" still takes the size a new caption needs.
+TEST_F(SearchWindowTest, AShortSearchRepaintsTheRowsNotTheWholeWindow)
+{
+    TfrmObjektRedigering* window = Open();
+    SearchIds(*window, {"1"});
+    QTest::qWait(50);
+    struct TPainted final : QObject {
+        QSet<QObject*> widgets;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                widgets.insert(watched);
+            return false;
+        }
+    } painted;
+    qApp->installEventFilter(&painted);
+    SearchIds(*window, {"4"});
+    QTest::qWait(50);
+    qApp->removeEventFilter(&painted);
+    EXPECT_TRUE(painted.widgets.contains(window->grid1->View()->viewport()));
+    EXPECT_FALSE(painted.widgets.contains(window->dxInspector1));
+    EXPECT_FALSE(painted.widgets.contains(window->Header1));
+
+    window->acTerminateQuery->setText(QStringLiteral("Stopp søket straks"));
+    QTest::qWait(50);
+    EXPECT_EQ(window->btnTerminateQuery->size(), window->btnTerminateQuery->sizeHint());
+}
+
 // Enter in the inspector runs the search, as F5 does.
 TEST_F(SearchWindowTest, EnterInTheInspectorSearches)
 {
