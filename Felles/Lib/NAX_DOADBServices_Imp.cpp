@@ -705,6 +705,10 @@ void NaxRefreshWhileConnected(QTimer& timer, INaxDBServices* services, const std
     try {
         refresh();
     } catch (const EOracleError& error) {
+        // The session reads for its window meanwhile (a search on its worker): the next tick
+        // refreshes.
+        if (error.ErrorCode() == OracleErrorCode::kBusy)
+            return;
         auto* oracle = dynamic_cast<INaxOracleDOADBServices*>(services);
         if (!IsLostConnection(error) || !oracle || !oracle->GetSession())
             throw;

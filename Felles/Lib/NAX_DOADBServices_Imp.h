@@ -153,7 +153,9 @@ private:
 // Runs a read that no user asked for (a timer's) on the services' session. One that finds
 // the connection lost stops the timer without a word, and the session's reconnect starts
 // it again: the user hears of the loss once, from the reconnect that the next operation of
-// any session makes, not from every tick while the server is away. Other errors are raised.
+// any session makes, not from every tick while the server is away. One that finds the
+// session busy with another operation (its window's search) leaves it to the next tick.
+// Other errors are raised.
 void NaxRefreshWhileConnected(QTimer& timer, INaxDBServices* services, const std::function<void()>& refresh);
 
 // Sets the session's logon from the switch value user/password@database; false, leaving the

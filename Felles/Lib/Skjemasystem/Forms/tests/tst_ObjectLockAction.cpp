@@ -8,6 +8,7 @@
 #include "OracleSession.h"
 #include "NaxMessageRecorder.h"
 #include "NaxTestWait.h"
+#include "OracleDataSet.h"
 
 #include <QTest>
 #include <QTimer>
@@ -210,6 +211,30 @@ TEST_F(ObjectLockAction, AReReadThatFindsTheConnectionLostWaitsForTheOneReconnec
     EXPECT_TRUE(QTest::qWaitFor([&] { return refreshes > 0; }, NaxTest::kHungAfterMs));
     EXPECT_FALSE(stopped());
     EXPECT_EQ(messages.texts.size(), 1);
+}
+
+// The card's search window searches on the session the action reads with, as a search of the
+// bibliography does while a card is shown: a re-read that comes meanwhile finds the session
+// busy and waits for the next tick without a word.
+TEST_F(ObjectLockAction, AReReadWhileTheSessionSearchesWaitsForTheNextTick)
+{
+    const auto reader = Session(NaxTest::kCurator);
+    const auto action = Action(reader, kBibliography, QStringLiteral("1"));
+    qint64 now = 0;
+    action->SetClock([&] { return now += 1000; });
+    action->SetAutoRefreshInterval(1000);
+    NaxTest::MessageRecorder messages;
+    TOracleDataSet search;
+    search.SetSession(reader->GetSession());
+    bool searched = false;
+    search.OpenInThread(QStringLiteral("select pg_sleep(1) as p from dual"),
+                        [&](const std::exception_ptr& error) { searched = !error; });
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return searched; }, NaxTest::kHungAfterMs));
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
+    refreshes = 0;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return refreshes > 0; }, NaxTest::kHungAfterMs));
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
 }
 
 } // namespace
