@@ -73,13 +73,18 @@ void TimeSearch(benchmark::State& state, int tableId, const std::function<void(T
     double firstRowsMs = 0;
     double doneMs = 0;
     double bareMs = 0;
+    // The grid keeps the last search's rows until the new ones come: the first rows are those
+    // after the model's next reset.
+    bool rowsCame = false;
+    QObject::connect(window.grid1->DataSetModel(), &QAbstractItemModel::modelReset, &tick, [&] { rowsCame = true; });
     for (auto _ : state) {
         QElapsedTimer f5;
         sinceTick.start();
         tick.start();
+        rowsCame = false;
         f5.start();
         window.acExecuteSearch->trigger();
-        if (!WaitFor([&] { return window.grid1->DataSetModel()->rowCount() > 0; })) {
+        if (!WaitFor([&] { return rowsCame && window.grid1->DataSetModel()->rowCount() > 0; })) {
             state.SkipWithError("no rows came");
             return;
         }
@@ -89,6 +94,7 @@ void TimeSearch(benchmark::State& state, int tableId, const std::function<void(T
             state.SkipWithError("the search did not end");
             return;
         }
+        QCoreApplication::processEvents(); // and the rows that came last
         const double searchMs = double(f5.nsecsElapsed()) / 1e6;
         doneMs += searchMs;
         longestPause = std::max(longestPause, sinceTick.elapsed());
