@@ -99,13 +99,7 @@ QToolButton* ToolButton(QWidget* parent, const QString& name, const QString& tex
 // The navigator beside a grid with just insert and delete.
 TOracleNavigator* InsertDeleteNavigator(QWidget* parent, const QString& name, TOracleDataSet* dataSet)
 {
-    auto* navigator = new TOracleNavigator(parent);
-    navigator->setObjectName(name);
-    navigator->SetDataSet(dataSet);
-    for (const auto button : {TOracleNavigator::nbPrior, TOracleNavigator::nbNext, TOracleNavigator::nbPost,
-                              TOracleNavigator::nbCancel, TOracleNavigator::nbRefresh})
-        navigator->Button(button)->hide();
-    return navigator;
+    return new TOracleNavigator(parent, name, dataSet, {TOracleNavigator::nbInsert, TOracleNavigator::nbDelete});
 }
 
 QGroupBox* Group(QWidget* parent, const QString& title, QLayout* layout)

@@ -49,11 +49,7 @@ QTableView* Rutenett(QWidget* parent, const QString& name, TOracleDataSet* dataS
 TOracleNavigator* Navigator(QWidget* parent, const QString& name, TOracleDataSet* dataSet,
                             std::initializer_list<TOracleNavigator::TButton> buttons)
 {
-    auto* navigator = new TOracleNavigator(parent);
-    navigator->setObjectName(name);
-    navigator->SetDataSet(dataSet);
-    navigator->SetVisibleButtons(buttons);
-    return navigator;
+    return new TOracleNavigator(parent, name, dataSet, buttons);
 }
 
 QWidget* Gruppe(QWidget* parent, const QString& caption, std::initializer_list<QWidget*> widgets)

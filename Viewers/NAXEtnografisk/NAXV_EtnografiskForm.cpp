@@ -50,11 +50,7 @@ QTableView* Rutenett(QWidget* parent, const QString& name, TOracleDataSet* dataS
 
 TOracleNavigator* Navigator(QWidget* parent, const QString& name, TOracleDataSet* dataSet)
 {
-    auto* navigator = new TOracleNavigator(parent);
-    navigator->setObjectName(name);
-    navigator->SetDataSet(dataSet);
-    navigator->SetVisibleButtons({TOracleNavigator::nbInsert, TOracleNavigator::nbDelete});
-    return navigator;
+    return new TOracleNavigator(parent, name, dataSet, {TOracleNavigator::nbInsert, TOracleNavigator::nbDelete});
 }
 
 // A check box over the "avsluttet" of an event: a click while the dataset edits is posted.

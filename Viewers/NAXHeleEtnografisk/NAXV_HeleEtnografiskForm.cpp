@@ -155,16 +155,10 @@ QTableView* Rutenett(QWidget* parent, const QString& name, TOracleDataSet* dataS
 // A navigator with insert and delete only; its buttons send the focus to the grid.
 TOracleNavigator* Navigator(QWidget* parent, const QString& name, TOracleDataSet* dataSet, QTableView* grid)
 {
-    auto* navigator = new TOracleNavigator(parent);
-    navigator->setObjectName(name);
-    navigator->SetDataSet(dataSet);
-    for (int index = 0; index < TOracleNavigator::kButtonCount; ++index) {
-        const auto button = TOracleNavigator::TButton(index);
-        const bool shown = button == TOracleNavigator::nbInsert || button == TOracleNavigator::nbDelete;
-        navigator->Button(button)->setVisible(shown);
-        if (shown)
-            QObject::connect(navigator->Button(button), &QToolButton::clicked, grid, [grid] { FocusFirstGridColumn(grid); });
-    }
+    auto* navigator
+        = new TOracleNavigator(parent, name, dataSet, {TOracleNavigator::nbInsert, TOracleNavigator::nbDelete});
+    for (const auto button : {TOracleNavigator::nbInsert, TOracleNavigator::nbDelete})
+        QObject::connect(navigator->Button(button), &QToolButton::clicked, grid, [grid] { FocusFirstGridColumn(grid); });
     return navigator;
 }
 

@@ -50,6 +50,15 @@ TOracleNavigator::TOracleNavigator(QWidget* parent)
     UpdateButtons();
 }
 
+TOracleNavigator::TOracleNavigator(QWidget* parent, const QString& name, TOracleDataSet* dataSet,
+                                   std::initializer_list<TButton> visibleButtons)
+    : TOracleNavigator(parent)
+{
+    setObjectName(name);
+    SetDataSet(dataSet);
+    SetVisibleButtons(visibleButtons);
+}
+
 void TOracleNavigator::SetDataSet(TOracleDataSet* dataSet)
 {
     if (m_dataSet)

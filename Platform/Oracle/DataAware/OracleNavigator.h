@@ -20,6 +20,9 @@ public:
     static constexpr int kButtonCount = nbRefresh + 1;
 
     explicit TOracleNavigator(QWidget* parent = nullptr);
+    // Named name, on the dataset, showing only these buttons.
+    TOracleNavigator(QWidget* parent, const QString& name, TOracleDataSet* dataSet,
+                     std::initializer_list<TButton> visibleButtons);
 
     TOracleDataSet* DataSet() const { return m_dataSet; }
     void SetDataSet(TOracleDataSet* dataSet);
