@@ -871,6 +871,7 @@ DECLARE
   v_ny bigint;
   v_mnrhid bigint;
   v_tabell record;
+  v_kolonner text;
   v_mangler text;
   v_erstattet text;
   i integer;
@@ -950,9 +951,15 @@ BEGIN
                        'WHERE gjenstandid = ANY ($2) GROUP BY hid', v_tabell.tabell, v_tabell.tabell)
           USING v_ny, v_kilder;
       ELSE
-        EXECUTE format('INSERT INTO %I (gjenstandid, hid, %I) SELECT DISTINCT $1, hid, %I FROM %I '
-                       'WHERE gjenstandid = ANY ($2)', v_tabell.tabell, v_tabell.kolonne, v_tabell.kolonne, v_tabell.tabell)
-          USING v_ny, v_kilder;
+        -- A value row goes over whole, with the classification event that a term was given in,
+        -- by which the object display finds its terms; a value that two sources hold in one
+        -- event is taken once, the first source's.
+        v_kolonner := (SELECT string_agg(format('%I', k), ', ')
+                         FROM unnest(gjenstand_package_intern.kopikolonner(v_tabell.tabell)) k WHERE k <> 'gjenstandid');
+        EXECUTE format('INSERT INTO %1$I (gjenstandid, hid, %2$s) SELECT DISTINCT ON (hid, %3$I) $1, hid, %2$s FROM %1$I '
+                       'WHERE gjenstandid = ANY ($2) ORDER BY hid, %3$I, gjenstandid <> $3, gjenstandid',
+                       v_tabell.tabell, v_kolonner, v_tabell.kolonne)
+          USING v_ny, v_kilder, v_forste;
       END IF;
     END LOOP;
     CALL gyldigrevitapakke_intern.kopier_bilder(v_kilder, v_forste, v_ny);
@@ -966,6 +973,9 @@ BEGIN
     SELECT v_ny, gjenstandsterm, materiale_trippel, gjenstandstype, ocmkode, tilstandskode, tilstandsbeskrivelse,
            behandling, mag_plassering
       FROM dwh_klassifikasjon_etno WHERE objectid = v_forste;
+    -- Its terms, types and OCM codes are those of its latest classification, which may be
+    -- another source's than the first's.
+    CALL gyldigrevitapakke_intern.oppdater_klassifikasjonstekster(v_ny);
     v_mnrhid := gyldigrevitapakke.lagidentifierassigmhendelse(v_ny);
     CALL gyldigrevitapakke.settmuseumsnr(v_ny, v_mnrhid, v_mnr, v_unr);
     PERFORM laghendelser.finnlagunikidforobjekt(v_ny, coalesce((SELECT min(samling) FROM strekkoder

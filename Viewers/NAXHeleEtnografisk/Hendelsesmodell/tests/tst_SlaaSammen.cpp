@@ -199,6 +199,50 @@ TEST_F(SlaaSammenTest, AMergeOfLentObjectsWithPhotographsKeepsBothOrIsRefused)
     EXPECT_EQ(Made("TEST-U2"), "");
 }
 
+// The merged object shows the terms it got from its sources: the object display finds the
+// terms of each classification event by the event they were given in, and the searches show
+// the terms of the latest classification as the storage revision does, also when that is not
+// the first source's.
+TEST_F(SlaaSammenTest, TheMergedObjectShowsTheTermsItGotFromItsSources)
+{
+    // Two objects with different terms; the one the merge takes second was classified last.
+    const QStringList ids = Committed(
+        "select string_agg(gjenstandid::text, ',' order by museumsnr, unr) from (select distinct on (d.gjenstandsterm) "
+        "g.gjenstandid, g.museumsnr, g.unr from nax_etno_gjenstand_o.gjenstand g join nax_etno_gjenstand_o.dwh_klassifikasjon_etno d "
+        "on d.objectid = g.gjenstandid where g.status is null and g.museumsnr not like 'TEST%' and d.gjenstandsterm is not null "
+        "order by d.gjenstandsterm, g.gjenstandid limit 2) o")
+                                .split(',');
+    ASSERT_EQ(ids.size(), 2);
+    Committed("update nax_etno_gjenstand_o.hendelser set start_dato = localtimestamp where hid = "
+              "gyldigrevitapakke.sisteklassifikasjonhid(" + ids[1] + ")");
+    // Each shown classification event with the terms given in it, as the object display reads them.
+    const QString display = QStringLiteral(
+        "select string_agg(k.hid || ':' || t.gjenstandsterm, ',' order by k.hid, t.gjenstandsterm) from "
+        "nax_etno_gjenstand_o.gjenstandens_klassifikasjon k join nax_etno_gjenstand_o.gjenstand_gjterm gg on gg.gjenstandid = "
+        "k.gjenstandid and gg.klasshid = k.hid join nax_etno_gjenstand_o.gjenstandstermer t on t.gjenstandstermid = "
+        "gg.gjenstandstermid where k.skjule is null and k.gjenstandid in (%1)");
+    const QString revision = QStringLiteral(
+        "select string_agg(t.gjenstandsterm, '/' order by t.gjenstandsterm) from nax_etno_gjenstand_o.gjenstand_gjterm g join "
+        "nax_etno_gjenstand_o.gjenstandstermer t on t.gjenstandstermid = g.gjenstandstermid where g.gjenstandid = %1 and "
+        "g.hid = gyldigrevitapakke.sisteklassifikasjonhid(%1)");
+    const QString second = Committed(revision.arg(ids[1]));
+    ASSERT_NE(second, Committed(revision.arg(ids[0])));
+
+    TFrmSlaaSammenGjenstander form(ids, 0, services);
+    Type(form, 0, "TEST-T1", "");
+    form.Lagre();
+    ASSERT_EQ(form.result(), QDialog::Accepted);
+    const QString made = form.HarLaget().section('#', 0, 0);
+    EXPECT_EQ(Committed(display.arg(made)), Committed(display.arg(ids.join(','))));
+    EXPECT_EQ(Committed(revision.arg(made)), second) << "the storage revision shows the latest classification";
+    for (const char* search : {"vgjenstand_etno", "view_etno_magasinrevisjon"}) {
+        EXPECT_EQ(Committed(QStringLiteral("select gjenstandsterm from nax_etno_gjenstand_o.%1 where gjenstandid = %2")
+                                .arg(search, made)),
+                  second)
+            << search;
+    }
+}
+
 // Two curators merge, or split, the same objects at once, each into numbers of their own: the
 // second waits for the first and is then told that the objects are replaced already. Nothing
 // of the second is made: no object, no barcode, no copy of the sources' photographs.
