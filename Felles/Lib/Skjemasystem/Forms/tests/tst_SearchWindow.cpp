@@ -485,8 +485,9 @@ TEST_F(SearchWindowTest, ASearchBlocksInputAtOnceAndGreysTheControlsOnlyWhenItLa
     EXPECT_TRUE(window->dxInspector1->isEnabled());
 }
 
-// A short search repaints what it changes, the rows and "Stopp", not the whole window around
-// them; "Stopp" still takes the size a new caption needs.
+// A short search repaints what it changes, the rows and the count line, not the whole window
+// around them, nor "Stopp", nor the header of the same columns; "Stopp" still takes the size a
+// new caption needs.
 TEST_F(SearchWindowTest, AShortSearchRepaintsTheRowsNotTheWholeWindow)
 {
     TfrmObjektRedigering* window = Open();
@@ -501,15 +502,25 @@ TEST_F(SearchWindowTest, AShortSearchRepaintsTheRowsNotTheWholeWindow)
             return false;
         }
     } painted;
-    qApp->installEventFilter(&painted);
-    SearchIds(*window, {"4"});
-    QTest::qWait(50);
-    qApp->removeEventFilter(&painted);
-    EXPECT_TRUE(painted.widgets.contains(window->grid1->View()->viewport()));
-    EXPECT_FALSE(painted.widgets.contains(window->dxInspector1));
-    EXPECT_FALSE(painted.widgets.contains(window->Header1));
-    EXPECT_FALSE(painted.widgets.contains(window->btnTerminateQuery));
-    EXPECT_FALSE(painted.widgets.contains(window->grid1->View()->header()->viewport())) << "the same columns";
+    const struct {
+        QStringList ids;
+        bool sameRowCount;
+    } searches[] = {{{"4"}, true}, {{"4", "5"}, false}};
+    for (const auto& search : searches) {
+        SCOPED_TRACE(search.ids.join(QLatin1Char(',')).toStdString());
+        painted.widgets.clear();
+        qApp->installEventFilter(&painted);
+        SearchIds(*window, search.ids);
+        QTest::qWait(50);
+        qApp->removeEventFilter(&painted);
+        EXPECT_EQ(window->lblCount->text(), QStringLiteral(" Antall: %1").arg(search.ids.size()));
+        EXPECT_TRUE(painted.widgets.contains(window->grid1->View()->viewport()));
+        EXPECT_FALSE(painted.widgets.contains(window->dxInspector1));
+        EXPECT_FALSE(painted.widgets.contains(window->Header1));
+        EXPECT_FALSE(painted.widgets.contains(window->btnTerminateQuery));
+        if (search.sameRowCount)
+            EXPECT_FALSE(painted.widgets.contains(window->grid1->View()->header()->viewport()));
+    }
 
     window->acTerminateQuery->setText(QStringLiteral("Stopp søket straks"));
     QTest::qWait(50);
