@@ -49,9 +49,16 @@ void TNaxGridModel::SetColumns(std::vector<TNaxGridColumn> columns)
 
 void TNaxGridModel::ResolveColumns()
 {
-    m_sourceColumns.clear();
+    m_sourceColumns = ResolvedColumns();
+}
+
+std::vector<int> TNaxGridModel::ResolvedColumns() const
+{
+    std::vector<int> sourceColumns;
+    sourceColumns.reserve(m_columns.size());
     for (const TNaxGridColumn& column : m_columns)
-        m_sourceColumns.push_back(m_source ? m_source->ColumnOf(column.fieldName) : -1);
+        sourceColumns.push_back(m_source ? m_source->ColumnOf(column.fieldName) : -1);
+    return sourceColumns;
 }
 
 int TNaxGridModel::SourceColumn(int column) const
@@ -365,6 +372,8 @@ QModelIndex TNaxGridModel::parent(const QModelIndex& child) const
 
 int TNaxGridModel::rowCount(const QModelIndex& parent) const
 {
+    if (!parent.isValid() && m_rowsBeforeReset)
+        return *m_rowsBeforeReset;
     if (!parent.isValid())
         return Grouped() ? int(m_topGroups.size()) : (m_source ? m_source->rowCount() : 0);
     if (parent.column() != 0 || !IsGroupRow(parent))
@@ -401,6 +410,9 @@ QVariant TNaxGridModel::data(const QModelIndex& index, int role) const
     if (!field)
         return {};
     const int sourceRow = SourceRow(index);
+    // A row the views still know of while the source's rows are being replaced.
+    if (sourceRow >= m_source->rowCount())
+        return {};
     const TNaxGridColumnKind kind = m_columns[size_t(index.column())].kind;
     if (role == ValueRole)
         return m_source->DataSet()->RowValue(m_source->DataSetRow(sourceRow), *field);
@@ -437,14 +449,55 @@ Qt::ItemFlags TNaxGridModel::flags(const QModelIndex& index) const
 
 void TNaxGridModel::SourceAboutToBeReset()
 {
+    // A flat grid that shows rows waits to see whether the new rows come under the same
+    // fields: a search run anew then leaves the header and the columns untouched.
+    if (!Grouped() && m_source && m_source->rowCount() > 0) {
+        m_rowsBeforeReset = m_source->rowCount();
+        m_captionsBeforeReset.clear();
+        for (int column = 0; column < columnCount(); ++column)
+            m_captionsBeforeReset << Caption(column);
+        return;
+    }
     beginResetModel();
 }
 
 void TNaxGridModel::SourceReset()
 {
-    ResolveColumns();
-    BuildGroups();
-    endResetModel();
+    if (!m_rowsBeforeReset) {
+        ResolveColumns();
+        BuildGroups();
+        endResetModel();
+        return;
+    }
+    const int before = *m_rowsBeforeReset;
+    std::vector<int> sourceColumns = ResolvedColumns();
+    if (sourceColumns != m_sourceColumns) {
+        beginResetModel();
+        m_rowsBeforeReset.reset();
+        m_sourceColumns = std::move(sourceColumns);
+        endResetModel();
+        return;
+    }
+    const int after = m_source->rowCount();
+    if (after < before) {
+        beginRemoveRows({}, after, before - 1);
+        m_rowsBeforeReset = after;
+        endRemoveRows();
+    } else if (after > before) {
+        beginInsertRows({}, before, after - 1);
+        m_rowsBeforeReset = after;
+        endInsertRows();
+    }
+    // A column without a caption of its own shows its field's name, as the new select spells it.
+    for (int column = 0; column < columnCount(); ++column) {
+        if (Caption(column) != m_captionsBeforeReset.value(column))
+            Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
+    }
+    const int kept = std::min(before, after);
+    if (kept > 0 && columnCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(kept - 1, columnCount() - 1));
+    m_rowsBeforeReset.reset();
+    Q_EMIT rowsReplaced();
 }
 
 void TNaxGridModel::SourceLayoutAboutToBeChanged()

@@ -6,6 +6,7 @@
 #include <QAbstractItemModel>
 #include <QPointer>
 #include <functional>
+#include <optional>
 #include <vector>
 
 // The rows of a result grid over a dataset's model: the grid's own columns (each bound to a
@@ -58,6 +59,9 @@ public:
     int DataRowCount() const { return m_source ? m_source->rowCount() : 0; }
     // A caption changed in place, without resetting the rows.
     void SetColumnCaption(int column, const QString& caption);
+    // From the source's reset to rowsReplaced: the views hear of rows removed and added,
+    // which are no moves of the user's.
+    bool ReplacingRows() const { return m_rowsBeforeReset.has_value(); }
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -66,6 +70,13 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+Q_SIGNALS:
+    // The source's rows were replaced under the same columns of a flat grid, told to the views
+    // as rows changed, added and removed rather than as a reset: the header and the columns
+    // stay as they are. What a reset would have cleared (the current row, the selection) is
+    // the views' owner's to clear.
+    void rowsReplaced();
 
 private:
     // A group row: the run [first, end) of the source model's rows whose grouped fields
@@ -97,6 +108,8 @@ private:
     QStringList GroupPath(int group) const;
     QString GroupText(const TGroup& group) const;
     void ResolveColumns();
+    // The source's column of each column, as the source's fields stand now.
+    std::vector<int> ResolvedColumns() const;
     // The grouped fields first, each in the grid's direction for it, then the other sort keys.
     QList<TOracleSortKey> EffectiveSortKeys() const;
 
@@ -128,4 +141,8 @@ private:
     QModelIndexList m_savedFrom;
     std::vector<TSavedIndex> m_saved;
     bool m_regrouping = false;
+    // While the source resets under a flat grid: the rows the views still know of, until the
+    // source's reset is told to them.
+    std::optional<int> m_rowsBeforeReset;
+    QStringList m_captionsBeforeReset;
 };

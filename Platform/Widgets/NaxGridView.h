@@ -17,6 +17,8 @@ public:
     void SetSearchableColumn(std::function<bool(int column)> searchable) { m_searchable = std::move(searchable); }
     // The text typed so far in the incremental search.
     const QString& SearchText() const { return m_searchText; }
+    // The next key typed starts a new incremental search.
+    void EndKeyboardSearch() { m_searchText.clear(); }
     // Runs when the user starts dragging rows; drags are off without it.
     void SetDragStart(std::function<void()> start);
 

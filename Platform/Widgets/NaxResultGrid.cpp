@@ -55,6 +55,7 @@ TNaxResultGrid::TNaxResultGrid(TOracleDataSetModel* rows, QWidget* parent)
         RestoreSections();
         ShowCurrent();
     });
+    connect(m_model, &TNaxGridModel::rowsReplaced, this, &TNaxResultGrid::ShowReplacedRows);
     connect(m_model, &QAbstractItemModel::layoutChanged, this, &TNaxResultGrid::ShowCurrent);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this, &TNaxResultGrid::ViewCurrentChanged);
     if (TOracleDataSet* dataSet = DataSet())
@@ -441,7 +442,7 @@ void TNaxResultGrid::ViewCurrentChanged(const QModelIndex& current)
 {
     TOracleDataSet* dataSet = DataSet();
     const int row = m_model->DataSetRow(current);
-    if (m_following || !dataSet || row < 0 || row == dataSet->CurrentRow())
+    if (m_following || m_model->ReplacingRows() || !dataSet || row < 0 || row == dataSet->CurrentRow())
         return;
     OracleRunUserAction([&] { dataSet->MoveToRow(row); });
     // Also after a refused move, which leaves the dataset where it was.
@@ -462,6 +463,24 @@ void TNaxResultGrid::ShowCurrent()
         return;
     const QScopedValueRollback<bool> following(m_following, true);
     FocusRow(index);
+}
+
+void TNaxResultGrid::ShowReplacedRows()
+{
+    // As after a reset of the rows: no pictures kept, no incremental search going on, nothing
+    // selected, and the focus on the dataset's current row in the first column, scrolled into
+    // view. The focus moves only when it stood elsewhere, so that the header is not repainted.
+    m_delegate->ClearPictures();
+    m_view->EndKeyboardSearch();
+    m_view->selectionModel()->clearSelection();
+    const TOracleDataSet* dataSet = DataSet();
+    const QModelIndex current = dataSet ? m_model->IndexOfDataSetRow(dataSet->CurrentRow(), 0) : QModelIndex();
+    if (!current.isValid()) {
+        m_view->selectionModel()->clearCurrentIndex();
+        return;
+    }
+    const QScopedValueRollback<bool> following(m_following, true);
+    FocusRow(current);
 }
 
 // Dragging ---------------------------------------------------------------------------------

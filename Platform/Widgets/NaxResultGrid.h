@@ -136,6 +136,8 @@ private:
     void SetGroupColumns(const QList<int>& columns);
     // Puts the focus on the dataset's current row.
     void ShowCurrent();
+    // The model's rows were replaced under the same columns.
+    void ShowReplacedRows();
     void ViewCurrentChanged(const QModelIndex& current);
     void StartRowDrag();
     bool HeaderEvent(QEvent* event);

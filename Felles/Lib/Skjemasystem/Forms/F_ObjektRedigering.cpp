@@ -73,6 +73,43 @@ bool PaintInspectorValue(QPainter&, QStyleOptionViewItem& option, const TNaxInsp
     return false;
 }
 
+// The count line's place in the grid's panel: the line in a box as wide as the panel gives it
+// and as high as the line needs. A label in the panel's layout would ask for a new layout of
+// every widget around it at each new count, and the window's tab pages repaint the whole
+// window for that; in the box a new count repaints the line alone. Only a change of the line's
+// height is passed on.
+class TCountLineBox final : public QWidget {
+public:
+    TCountLineBox(QLabel* line, QWidget* parent)
+        : QWidget(parent)
+        , m_line(line)
+        , m_height(line->sizeHint().height())
+    {
+        line->setParent(this);
+        setSizePolicy(line->sizePolicy());
+    }
+
+    QSize sizeHint() const override { return m_line->sizeHint(); }
+    QSize minimumSizeHint() const override { return m_line->minimumSizeHint(); }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::LayoutRequest)
+            return QWidget::event(event);
+        if (const int height = m_line->sizeHint().height(); height != m_height) {
+            m_height = height;
+            updateGeometry();
+        }
+        return true;
+    }
+    void resizeEvent(QResizeEvent*) override { m_line->setGeometry(rect()); }
+
+private:
+    QLabel* m_line;
+    int m_height;
+};
+
 } // namespace
 
 int NaxViewerPanelHeight(int viewerHeight, int rightSideHeight)
@@ -304,8 +341,8 @@ QWidget* TfrmObjektRedigering::CreateRightSide()
     connect(grid1->View(), &QAbstractItemView::doubleClicked, this,
             [this] { NaxApplication::RunUserAction([this] { ShowCurrentObject(); }); });
     gridLayout->addWidget(grid1, 1);
-    lblCount = new QLabel(gridPanel);
-    gridLayout->addWidget(lblCount);
+    lblCount = new QLabel;
+    gridLayout->addWidget(new TCountLineBox(lblCount, gridPanel));
     lblNoViewer = new QLabel(kNoViewer, gridPanel);
     lblNoViewer->setAlignment(Qt::AlignCenter);
     lblNoViewer->hide();

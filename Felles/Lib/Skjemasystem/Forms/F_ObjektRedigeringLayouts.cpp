@@ -323,21 +323,22 @@ TNaxMetaData_Table& TNaxSearchWindowLayouts::Table() const
 
 void TNaxSearchWindowLayouts::StoreLayout()
 {
-    StoreLayoutInto(m_pages->currentLayout ? &*m_pages->currentLayout : nullptr);
-}
-
-void TNaxSearchWindowLayouts::StoreLayoutInto(TNaxMetaData_FieldLayoutInfo* record)
-{
     Pages& p = *m_pages;
     NAX_ASSERT(p.layoutEditor);
     p.layoutEditor->SaveLayout(*p.liveLayout);
-    const QString layoutXml = p.liveLayout->SaveToXML();
-    ZyDebugWindow().Print(QStringLiteral("Layout: ") + layoutXml);
-    if (!record)
-        return;
-    record->LayoutXML = layoutXml;
-    record->ShowAll = p.chkUseOuterJoins->isChecked();
-    record->Sorting = p.SortingText();
+    // Every search stores the layout: its XML, dearer than the search's SQL, is written for a
+    // trace window that listens, and for a record when it is saved.
+    if (ZyDebugWindow().IsActive())
+        ZyDebugWindow().Print(QStringLiteral("Layout: ") + p.liveLayout->SaveToXML());
+}
+
+void TNaxSearchWindowLayouts::StoreLayoutInto(TNaxMetaData_FieldLayoutInfo& record)
+{
+    StoreLayout();
+    Pages& p = *m_pages;
+    record.LayoutXML = p.liveLayout->SaveToXML();
+    record.ShowAll = p.chkUseOuterJoins->isChecked();
+    record.Sorting = p.SortingText();
 }
 
 void TNaxSearchWindowLayouts::ApplySorting()
@@ -463,7 +464,7 @@ void TNaxSearchWindowLayouts::SaveLayout()
         AskAndSaveLayoutAs();
         return;
     }
-    StoreLayoutInto(&*p.currentLayout);
+    StoreLayoutInto(*p.currentLayout);
     p.layoutManager->SaveLayout(*p.currentLayout);
 }
 
@@ -484,7 +485,7 @@ void TNaxSearchWindowLayouts::SaveLayoutAs(const QString& name)
     TNaxMetaData_FieldLayoutInfo record;
     record.Name = name;
     record.TableID = p.tableId;
-    StoreLayoutInto(&record);
+    StoreLayoutInto(record);
     p.layoutManager->SaveLayout(record);
     p.currentLayout = std::move(record);
     RefreshLayoutList(false);

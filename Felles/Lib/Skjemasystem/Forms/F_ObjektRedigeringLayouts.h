@@ -31,8 +31,8 @@ public:
     void Bind(std::shared_ptr<INAXMetaData> metaData, std::shared_ptr<INaxDBServices> services, int tableId,
         INaxQueryBuilder& builder, INaxQueryInspector& inspector, std::shared_ptr<INaxMetaData_FieldLayout> liveLayout);
 
-    // The editor's choice becomes the live layout, and is written into the current stored
-    // layout record when there is one (not into the database).
+    // The editor's choice becomes the live layout (a stored layout record takes it when it is
+    // saved).
     void StoreLayout();
     // The sort box's choice becomes the builder's ORDER BY.
     void ApplySorting();
@@ -61,7 +61,8 @@ signals:
     void editSearchTreeLayoutsRequested();
 
 private:
-    void StoreLayoutInto(TNaxMetaData_FieldLayoutInfo* record);
+    // The editor's choice becomes the live layout and is written into the record.
+    void StoreLayoutInto(TNaxMetaData_FieldLayoutInfo& record);
     void FillLayoutBox();
     void SelectSortingOfLiveLayout();
     void SaveLayout();

@@ -58,8 +58,8 @@ QToolButton* ShowAction(QToolButton* button, QAction* action)
     return button;
 }
 
-// The stop button of a search page. Its action is enabled at the start of every search and
-// disabled at its end, and a tool button takes every change of its action as a possible change
+// The stop button of a search page. Its action is enabled when a search has lasted a moment
+// and disabled at its end, and a tool button takes every change of its action as a possible change
 // of its size: it asks for a new layout, which reaches the window's tab pages and lays out and
 // repaints the whole window, twice per search. Its size is fixed to what its text, icon, font
 // and style need, so that a change of its state alone asks for nothing.
@@ -215,7 +215,6 @@ void TNaxWindowSearch::Start(TOracleDataSet& dataSet, const QString& sql, QWidge
     // Greying the controls takes the focus away; the window's shortcuts (F5) need it back.
     QWidget* focus = QApplication::focusWidget();
     m_focusBefore = m_window.isAncestorOf(focus) ? focus : defaultFocus;
-    m_stopAction.setEnabled(true);
     try {
         OpenDataSetInThread(&dataSet, sql, [this, onDone = std::move(onDone)](TNAXDataSetThread& search) {
             const auto end = qScopeGuard([this] { End(); });
@@ -234,8 +233,10 @@ void TNaxWindowSearch::Start(TOracleDataSet& dataSet, const QString& sql, QWidge
 
 void TNaxWindowSearch::GreyControls()
 {
-    if (m_inputBlock && !m_disabler)
+    if (m_inputBlock && !m_disabler) {
+        m_stopAction.setEnabled(true);
         m_disabler = std::make_unique<TNAXControlDisabler>(&m_window, &m_stopButton);
+    }
 }
 
 void TNaxWindowSearch::End()

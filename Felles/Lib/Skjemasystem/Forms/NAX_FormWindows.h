@@ -42,10 +42,11 @@ struct TNaxSearchPage {
 TNaxSearchPage NaxCreateSearchPage(QAction* search, QAction* clear, QAction* stop, TNaxInspector::ValuePainter painter);
 
 // A window's search: its dataset opened on the search thread while the window takes no input
-// but for the stop button. The controls are greyed only when the search lasts longer than a
-// moment (the timer "SearchGreyingTimer", a child of the window), so that a short search does
-// not repaint the whole window twice. The stop action is enabled only meanwhile and breaks the
-// statement, which ends the search with the server's cancel error.
+// but for the stop button. The controls are greyed and the stop action is enabled only when
+// the search lasts longer than a moment (the timer "SearchGreyingTimer", a child of the
+// window), so that a short search repaints neither the whole window nor "Stopp", twice each.
+// The stop action stays enabled until the search ends and breaks the statement, which ends
+// the search with the server's cancel error.
 class TNaxWindowSearch {
 public:
     using TOnDone = std::function<void(TNAXDataSetThread& search)>;

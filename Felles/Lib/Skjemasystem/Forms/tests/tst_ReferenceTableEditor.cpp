@@ -468,15 +468,15 @@ TEST_F(ReferenceTableEditorTest, StopAndCloseDuringASlowSearch)
     Server(QStringLiteral("UPDATE sleepy.flag SET slow = true"));
     window->acExecuteSearch->trigger();
     ASSERT_TRUE(window->IsSearching());
-    EXPECT_TRUE(window->acTerminateSearch->isEnabled());
     QTest::qWait(200);
-    // Greyed once the search has lasted: its timer's time is taken as come.
+    // Greyed, with "Stopp", once the search has lasted: its timer's time is taken as come.
     auto* greying = window->findChild<QTimer*>(QStringLiteral("SearchGreyingTimer"));
     ASSERT_TRUE(greying);
     if (greying->isActive()) {
         greying->stop();
         QMetaObject::invokeMethod(greying, "timeout");
     }
+    EXPECT_TRUE(window->acTerminateSearch->isEnabled());
     EXPECT_FALSE(window->searchInspector->isEnabled());
     QElapsedTimer stop;
     stop.start();

@@ -38,6 +38,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenuBar>
@@ -255,7 +256,6 @@ TEST_F(SearchWindowTest, AMuseumNumberSearchFillsTheGridWithTheLayoutsColumnsAnd
     EXPECT_EQ(window->GetKeyField(), nullptr);
     SearchMuseumNumber(*window, QStringLiteral("10%"));
     EXPECT_TRUE(window->IsSearching()) << "the result opens on the worker";
-    EXPECT_TRUE(window->btnTerminateQuery->isEnabled());
     ASSERT_TRUE(WaitForSearch(*window));
     ASSERT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('\n')).toStdString();
 
@@ -439,8 +439,8 @@ TEST_F(SearchWindowTest, TheConditionCodesPickListSaysWhatEachCodeMeans)
     EXPECT_EQ((*condition)->pickItems(), QStringList({"0 God", "1 Tilfredsstillende", "2 Dårlig", "3 Kritisk"}));
 }
 
-// A search takes the window's input at once but for "Stopp", and greys the controls only when
-// it lasts, so that a short one does not repaint the window twice.
+// A search takes the window's input at once but for "Stopp", and greys the controls and offers
+// "Stopp" only when it lasts, so that a short one repaints neither the window nor "Stopp".
 TEST_F(SearchWindowTest, ASearchBlocksInputAtOnceAndGreysTheControlsOnlyWhenItLasts)
 {
     TfrmObjektRedigering* window = Open();
@@ -452,6 +452,7 @@ TEST_F(SearchWindowTest, ASearchBlocksInputAtOnceAndGreysTheControlsOnlyWhenItLa
     EXPECT_TRUE(greying.isActive());
     EXPECT_TRUE(window->dxInspector1->isEnabled()) << "not greyed at once";
     EXPECT_TRUE(window->btnGroupMode->isEnabled());
+    EXPECT_FALSE(window->btnTerminateQuery->isEnabled()) << "nor \"Stopp\" offered";
 
     // Enter in the inspector, F5 and a click on a button reach nothing.
     window->dxInspector1->setFocus();
@@ -484,8 +485,9 @@ TEST_F(SearchWindowTest, ASearchBlocksInputAtOnceAndGreysTheControlsOnlyWhenItLa
     EXPECT_TRUE(window->dxInspector1->isEnabled());
 }
 
-// A short search repaints what it changes, the rows and "Stopp", not the whole window around
-// them; "Stopp" still takes the size a new caption needs.
+// A short search repaints what it changes, the rows and the count line, not the whole window
+// around them, nor "Stopp", nor the header of the same columns; "Stopp" still takes the size a
+// new caption needs.
 TEST_F(SearchWindowTest, AShortSearchRepaintsTheRowsNotTheWholeWindow)
 {
     TfrmObjektRedigering* window = Open();
@@ -500,13 +502,25 @@ TEST_F(SearchWindowTest, AShortSearchRepaintsTheRowsNotTheWholeWindow)
             return false;
         }
     } painted;
-    qApp->installEventFilter(&painted);
-    SearchIds(*window, {"4"});
-    QTest::qWait(50);
-    qApp->removeEventFilter(&painted);
-    EXPECT_TRUE(painted.widgets.contains(window->grid1->View()->viewport()));
-    EXPECT_FALSE(painted.widgets.contains(window->dxInspector1));
-    EXPECT_FALSE(painted.widgets.contains(window->Header1));
+    const struct {
+        QStringList ids;
+        bool sameRowCount;
+    } searches[] = {{{"4"}, true}, {{"4", "5"}, false}};
+    for (const auto& search : searches) {
+        SCOPED_TRACE(search.ids.join(QLatin1Char(',')).toStdString());
+        painted.widgets.clear();
+        qApp->installEventFilter(&painted);
+        SearchIds(*window, search.ids);
+        QTest::qWait(50);
+        qApp->removeEventFilter(&painted);
+        EXPECT_EQ(window->lblCount->text(), QStringLiteral(" Antall: %1").arg(search.ids.size()));
+        EXPECT_TRUE(painted.widgets.contains(window->grid1->View()->viewport()));
+        EXPECT_FALSE(painted.widgets.contains(window->dxInspector1));
+        EXPECT_FALSE(painted.widgets.contains(window->Header1));
+        EXPECT_FALSE(painted.widgets.contains(window->btnTerminateQuery));
+        if (search.sameRowCount)
+            EXPECT_FALSE(painted.widgets.contains(window->grid1->View()->header()->viewport()));
+    }
 
     window->acTerminateQuery->setText(QStringLiteral("Stopp søket straks"));
     QTest::qWait(50);
