@@ -121,6 +121,22 @@ CALL pg_temp.create_object_term_table('gjenstand_variant', 'variantid', 'variant
 
 ALTER TABLE gjenstand_gjterm ADD COLUMN klasshid bigint REFERENCES klassifikasjon;
 
+-- A term written into a classification event without naming the event it was given in was
+-- given in that event: a term picked in a storage revision, or the last revision's terms that
+-- a new revision takes over. The object display finds an object's terms by this event. A row
+-- that names its event (a merge's or a new version's copy, the demo loader's) keeps it, and a
+-- row of an event that is no classification has none.
+CREATE FUNCTION gjenstand_gjterm_klasshid() RETURNS trigger
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+  IF NEW.klasshid IS NULL THEN
+    NEW.klasshid := (SELECT k.hid FROM nax_etno_gjenstand_o.klassifikasjon k WHERE k.hid = NEW.hid);
+  END IF;
+  RETURN NEW;
+END
+$$;
+CREATE TRIGGER klasshid BEFORE INSERT ON gjenstand_gjterm FOR EACH ROW EXECUTE FUNCTION gjenstand_gjterm_klasshid();
+
 CREATE TABLE gjenstand_farge (
   gjenstandid bigint REFERENCES gjenstand ON DELETE CASCADE,
   hid bigint REFERENCES hendelser ON DELETE CASCADE,

@@ -2164,3 +2164,49 @@ TEST_F(EtnografiskTest, NewMuseumNumbersShowInTheSearchRowsAtOnce)
     EXPECT_EQ(result->CurrentRow(), current);
     EXPECT_EQ(scroll->value(), scrolled);
 }
+
+// The object display finds the terms of a classification by the event they were given in:
+// after "Ny magasinrevisjon" it finds the terms the revision took over from the last one, and
+// after a pick the picked term, whether it replaced a term or was the revision's first.
+TEST_F(EtnografiskTest, TheObjectDisplayFindsTheTermsOfANewRevisionAndOfAPickInIt)
+{
+    for (const QString& id : {Revised("0"), Unrevised()}) {
+        SCOPED_TRACE(id.toStdString());
+        ASSERT_FALSE(id.isEmpty());
+        auto viewer = Viewer();
+        viewer->ShowObject(id, nullptr);
+        const bool revised = viewer->RevisionHID() > 0;
+        viewer->Ac_nyMagasinHendelse->trigger();
+        INaxDBServices& services = *viewer->GetDBServices();
+        // Each shown classification of the object with the terms given in it, as the display
+        // looks them up; and the revision's terms as its grid shows them.
+        const auto displayed = [&] {
+            return services.SelectString(
+                QStringLiteral("select string_agg(k.hid || ':' || t.gjenstandsterm, ',' order by k.hid, t.gjenstandsterm) "
+                               "from gjenstandens_klassifikasjon k join gjenstand_gjterm gg on gg.gjenstandid = "
+                               "k.gjenstandid and gg.klasshid = k.hid join gjenstandstermer t on t.gjenstandstermid = "
+                               "gg.gjenstandstermid where k.skjule is null and k.gjenstandid = :g"),
+                {{QStringLiteral("g"), id.toLongLong()}}, QString());
+        };
+        const auto revision = [&] {
+            QStringList terms = Column(viewer->OracleDataSet, QStringLiteral("GJENSTANDSTERM"));
+            terms.sort();
+            for (QString& term : terms)
+                term.prepend(QString::number(viewer->RevisionHID()) + QLatin1Char(':'));
+            return terms.join(QLatin1Char(','));
+        };
+        EXPECT_EQ(revision().isEmpty(), !revised);
+        EXPECT_EQ(displayed(), revision());
+
+        QTimer::singleShot(0, [&] {
+            auto* dialog = viewer->findChild<TNaxSearchDialog*>(QStringLiteral("sd_OracleDataSet"));
+            dialog->SearchEdit()->setText(QStringLiteral("skaftkniv"));
+            dialog->Action()->trigger();
+            dialog->Window()->done(mrOk);
+        });
+        Q_EMIT viewer->grdGjenstand->doubleClicked(viewer->grdGjenstand->model()->index(0, 0));
+        EXPECT_THAT(revision().toStdString(), testing::HasSubstr(":skaftkniv"));
+        EXPECT_EQ(displayed(), revision());
+        viewer->Rollback();
+    }
+}
