@@ -4,7 +4,15 @@
 
 TNAXControlDisabler::TNAXControlDisabler(QWidget* form, QWidget* control)
 {
-    DisableAllExcept(form, control);
+    // A control that has the focus hands it on when it is disabled, and what the change of
+    // the focus runs may fail: the controls disabled until then come back with the error,
+    // since nobody would be left to restore them.
+    try {
+        DisableAllExcept(form, control);
+    } catch (...) {
+        RestoreControls();
+        throw;
+    }
 }
 
 void TNAXControlDisabler::RestoreControls()
@@ -27,8 +35,9 @@ void TNAXControlDisabler::DisableAllExcept(QWidget* form, QWidget* control)
             // purpose stay so after the restore.
             if (!sibling || sibling == current || sibling->isWindow() || sibling->testAttribute(Qt::WA_Disabled))
                 continue;
-            sibling->setEnabled(false);
+            // Remembered first: disabling it may fail half-way, in the change of the focus.
             m_disabled.append(sibling);
+            sibling->setEnabled(false);
         }
     }
 }

@@ -18,7 +18,8 @@ public:
 
 class TNAXControlDisabler : public INAXControlDisabler {
 public:
-    // Disables at once. Destroying it restores nothing: the owner calls RestoreControls.
+    // Disables at once; a disabling that fails enables again what it had disabled and raises.
+    // Destroying it restores nothing: the owner calls RestoreControls.
     TNAXControlDisabler(QWidget* form, QWidget* control);
 
     void RestoreControls() override;

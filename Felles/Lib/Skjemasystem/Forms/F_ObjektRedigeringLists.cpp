@@ -31,6 +31,7 @@
 #include "Nax_EditActions.h"
 #include "OracleDataSet.h"
 #include "ZyDebugWindow.h"
+#include "ZySearchThread.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -569,6 +570,14 @@ void TfrmObjektRedigering::ActionHandles(TNaxAction* action, QObject* sender, bo
 
 void TfrmObjektRedigering::ActionUpdate(TNaxAction* action, QObject*)
 {
+    // While a search holds the window's session (its own, or that of a window it shares the
+    // session with) the window offers nothing: the rows shown are on their way out, and what
+    // an update would ask the server finds the session busy. The focus moves when the window
+    // greys, and every move brings the actions up to date.
+    if (IsSessionSearching(m_dataSet->Session())) {
+        action->setEnabled(false);
+        return;
+    }
     const bool rowsSelected = !grid1->SelectedDataSetRows().empty();
     if (dynamic_cast<TNaxActionCopy*>(action)) {
         action->setEnabled(rowsSelected);

@@ -215,6 +215,7 @@ void TNaxWindowSearch::Start(TOracleDataSet& dataSet, const QString& sql, QWidge
     // Greying the controls takes the focus away; the window's shortcuts (F5) need it back.
     QWidget* focus = QApplication::focusWidget();
     m_focusBefore = m_window.isAncestorOf(focus) ? focus : defaultFocus;
+    ++m_started;
     try {
         OpenDataSetInThread(&dataSet, sql, [this, onDone = std::move(onDone)](TNAXDataSetThread& search) {
             const auto end = qScopeGuard([this] { End(); });
@@ -233,10 +234,19 @@ void TNaxWindowSearch::Start(TOracleDataSet& dataSet, const QString& sql, QWidge
 
 void TNaxWindowSearch::GreyControls()
 {
-    if (m_inputBlock && !m_disabler) {
-        m_stopAction.setEnabled(true);
-        m_disabler = std::make_unique<TNAXControlDisabler>(&m_window, &m_stopButton);
+    if (!m_inputBlock || m_disabler)
+        return;
+    m_stopAction.setEnabled(true);
+    // Disabling hands the focus on, and what a change of the focus runs may run the event loop
+    // (a message shown), in which this search may end and another start: controls greyed for
+    // a search that has ended would never come back.
+    const quint64 greyedFor = m_started;
+    auto disabler = std::make_unique<TNAXControlDisabler>(&m_window, &m_stopButton);
+    if (m_started != greyedFor || !m_inputBlock || m_disabler) {
+        disabler->RestoreControls();
+        return;
     }
+    m_disabler = std::move(disabler);
 }
 
 void TNaxWindowSearch::End()

@@ -81,4 +81,6 @@ private:
     std::unique_ptr<QObject> m_inputBlock;
     std::unique_ptr<INAXControlDisabler> m_disabler;
     QPointer<QWidget> m_focusBefore;
+    // Counts the searches started, so that the greying knows its search from the next.
+    quint64 m_started = 0;
 };

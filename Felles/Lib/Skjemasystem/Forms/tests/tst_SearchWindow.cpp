@@ -4,6 +4,7 @@
 #include "NAX_CommonBasicObjectViewer.h"
 #include "NAX_DBServices.h"
 #include "NAX_DOADBServices_Imp.h"
+#include "NAX_ExplorerDialogs.h"
 #include "NAX_FieldLayouts.h"
 #include "NAX_GUIController.h"
 #include "NAX_GraphicSymbols.h"
@@ -41,12 +42,14 @@
 #include <QHeaderView>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
 #include <QSet>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
@@ -57,6 +60,7 @@
 namespace {
 
 constexpr int kObjects = 1;
+constexpr int kEvents = 5;
 // Kommentarmerker: a table whose key is text.
 constexpr int kCommentTags = 20;
 // Innkomst: the factory gives it no viewer, and the server has no text for it.
@@ -213,6 +217,17 @@ protected:
         EXPECT_TRUE(timer.isActive());
         timer.stop();
         QMetaObject::invokeMethod(&timer, "timeout");
+    }
+    // What a lasting search greys and its end gives back: the inspector, "Utfør søk", the
+    // layout pages' tabs, the grid and the header's buttons.
+    static QList<QWidget*> ControlsGreyedBySearch(TfrmObjektRedigering& window)
+    {
+        QList<QWidget*> controls{window.dxInspector1, window.PageControl1->tabBar(), window.grid1, window.btnGroupMode};
+        for (QToolBar* toolBar : window.tshSearch->findChildren<QToolBar*>())
+            if (QWidget* button = toolBar->widgetForAction(window.acExecuteSearch))
+                controls << button;
+        EXPECT_EQ(controls.size(), 5);
+        return controls;
     }
     // The slow search, which only a stop ends; it has lasted long enough to grey the window.
     static void StartSlowSearch(TfrmObjektRedigering& window)
@@ -483,6 +498,97 @@ TEST_F(SearchWindowTest, ASearchBlocksInputAtOnceAndGreysTheControlsOnlyWhenItLa
     SearchIds(*window, {"1"});
     EXPECT_FALSE(greying.isActive());
     EXPECT_TRUE(window->dxInspector1->isEnabled());
+}
+
+// Greying a window that searches takes the focus from the control that has it, and every move
+// of the focus brings the main window's shared actions up to date. None of them may ask the
+// window's session, which the search holds ("Lagre i liste" asks whether the login may write
+// lists), and none is offered until the search has ended; then the whole window comes back.
+// The search of all events that Enter starts in a cleared "Saksnr." waits here for a lock.
+TEST_F(SearchWindowTest, GreyingASearchingWindowAsksItsSessionNothingAndTheWindowComesBack)
+{
+    QWidget owner;
+    TNaxDirectorySaveDialog dialog(&owner);
+    TNaxDirectoryContentObjectSaveAction save;
+    save.SetDialog(&dialog);
+    TfrmObjektRedigering* window = Open(kEvents);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    SearchIds(*window, {ServerValue(QStringLiteral("SELECT min(hid) FROM nax_etno_gjenstand_o.hendelser"))});
+
+    NaxTest::Connection holder(database().asSuperuser());
+    ASSERT_TRUE(holder.execute(QStringLiteral("BEGIN; LOCK TABLE nax_etno_gjenstand_o.hendelser")).error.isEmpty());
+    const auto unlock = [&] { holder.execute(QStringLiteral("ROLLBACK")); };
+    auto unlockOnFailure = qScopeGuard(unlock);
+    INaxQueryBuilder& builder = window->QueryBuilder();
+    auto* saksnr = dynamic_cast<TNaxInspectorRow*>(window->QueryInspector().FindRowEx(
+        *builder.GetRootTableNode(), *builder.GetRootTable()->MustFindFieldByName(QStringLiteral("SAKSNR")), true));
+    ASSERT_NE(saksnr, nullptr);
+    saksnr->setValue(QStringLiteral("DEMO-%"));
+    ASSERT_TRUE(window->dxInspector1->editRow(saksnr));
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->clear();
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(window->IsSearching());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !GreyingTimer(*window).isActive(); }, NaxTest::kHungAfterMs));
+    // Long enough for the idle update of the actions too.
+    QTest::qWait(300);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(save.isEnabled()) << "nothing is saved from a window that searches";
+    EXPECT_FALSE(window->dxInspector1->isEnabled());
+
+    unlockOnFailure.dismiss();
+    unlock();
+    ASSERT_TRUE(WaitForSearch(*window));
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(QString::number(window->ResultDataSet()->RecordCount()),
+              ServerValue(QStringLiteral("SELECT count(*) FROM nax_etno_gjenstand_o.hendelser")));
+    for (QWidget* control : ControlsGreyedBySearch(*window))
+        EXPECT_TRUE(control->isEnabled()) << control->metaObject()->className();
+    window->grid1->View()->setFocus();
+    save.Update();
+    EXPECT_TRUE(save.isEnabled()) << "offered again for the rows found";
+}
+
+// The window comes back when its search ends, whatever comes while the greying hands the focus
+// on: an error from what the change of the focus runs, or an event loop run there (a message
+// shown) in which the search ends.
+TEST_F(SearchWindowTest, AWindowComesBackAfterItsSearchWhateverComesWhileItGreys)
+{
+    const struct {
+        const char* what;
+        std::function<void(TfrmObjektRedigering&)> onFocusMoved;
+    } cases[] = {
+        {"an error", [](TfrmObjektRedigering&) { throw Exception(QStringLiteral("Feil da fokus flyttet seg")); }},
+        {"the end heard under a message",
+         [](TfrmObjektRedigering& window) {
+             window.TerminateSearch();
+             EXPECT_TRUE(WaitForSearch(window));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TfrmObjektRedigering* window = Open();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        window->dxInspector1->setFocus();
+        window->SearchBySubquery(QStringLiteral("select gjenstandid from sleepy.slow_ids"), false);
+        ASSERT_TRUE(window->IsSearching());
+        QObject listener;
+        QObject::connect(qApp, &QApplication::focusChanged, &listener, [&] { c.onFocusMoved(*window); },
+                         Qt::SingleShotConnection);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !GreyingTimer(*window).isActive(); }, NaxTest::kHungAfterMs));
+        if (window->IsSearching()) {
+            window->TerminateSearch();
+            ASSERT_TRUE(WaitForSearch(*window));
+        }
+        for (QWidget* control : ControlsGreyedBySearch(*window))
+            EXPECT_TRUE(control->isEnabled()) << control->metaObject()->className();
+        messages.texts.clear();
+        window->close();
+    }
 }
 
 // A short search repaints what it changes, the rows and the count line, not the whole window
