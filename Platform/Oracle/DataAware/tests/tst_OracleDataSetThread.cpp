@@ -256,6 +256,7 @@ TEST_F(OracleDataSetThreadTest, TheFirstRowsOfALongOpenAreShownBeforeTheRest)
     StartOpenHeldByLock(lock, false);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowCount() == TOracleDataSetFetch::kFirstRows; }, 30000));
+    EXPECT_TRUE(dataSet.Opening());
     EXPECT_EQ(model.columnCount(), 2);
     EXPECT_EQ(model.data(model.index(0, 1)).toString(), "gjenstand 1");
     EXPECT_EQ(model.data(model.index(TOracleDataSetFetch::kFirstRows - 1, 0)).toString(), "256");
