@@ -244,6 +244,7 @@ TOracleDataSetModel::TOracleDataSetModel(TOracleDataSet* dataSet, QObject* paren
     connect(dataSet, &TOracleDataSet::rowRemoved, this, &TOracleDataSetModel::RowRemoved);
     connect(dataSet, &TOracleDataSet::rowChanged, this, &TOracleDataSetModel::RowChanged);
     connect(dataSet, &TOracleDataSet::stateChanged, this, &TOracleDataSetModel::StateChanged);
+    connect(dataSet, &TOracleDataSet::firstRowsChanged, this, &TOracleDataSetModel::FirstRowsChanged);
     // The fields go with the dataset.
     connect(dataSet, &QObject::destroyed, this, &TOracleDataSetModel::ResetAll);
     RebuildColumns();
@@ -374,6 +375,7 @@ void TOracleDataSetModel::BeginReset(bool keepColumns)
     m_rowOf.clear();
     m_pendingRow = -1;
     m_rowCount = 0;
+    m_firstRows.reset();
 }
 
 void TOracleDataSetModel::EndReset(bool keepColumns)
@@ -427,6 +429,13 @@ void TOracleDataSetModel::RebuildColumns()
     if (!m_dataSet)
         return;
     m_columns = VisibleFields();
+    if (m_firstRows) {
+        // None of them is a dataset row: the dataset's rows are still those it held.
+        m_rowCount = m_firstRows->rowCount();
+        m_order.assign(size_t(m_rowCount), -1);
+        m_rowOf.assign(size_t(m_rowCount), -1);
+        return;
+    }
     // A sort outlasts a refresh of the same select.
     m_order = SortedRows();
     RebuildRowOf();
@@ -453,6 +462,8 @@ int TOracleDataSetModel::columnCount(const QModelIndex& parent) const
 
 QVariant TOracleDataSetModel::data(const QModelIndex& index, int role) const
 {
+    if (m_firstRows)
+        return m_firstRows->data(m_firstRows->index(index.row(), index.column()), role);
     // Field and DataSetRow check the index's column and row; a grid asks for every cell, so
     // the model's own full check of the index is spared.
     const TOracleField* field = Field(index.column());
@@ -715,4 +726,20 @@ void TOracleDataSetModel::StateChanged()
     m_readOnly = readOnly;
     if (m_rowCount > 0 && !m_columns.empty())
         Q_EMIT dataChanged(index(0, 0), index(m_rowCount - 1, int(m_columns.size()) - 1));
+}
+
+void TOracleDataSetModel::FirstRowsChanged()
+{
+    TOracleDataSet* firstRows = m_dataSet ? m_dataSet->FirstRows() : nullptr;
+    // Sorted or grouped rows are shown in their order only once all have come.
+    if (m_resetting || (firstRows ? !m_sortKeys.isEmpty() : !m_firstRows))
+        return;
+    BeginReset(m_keepColumns);
+    if (firstRows) {
+        // Read as this model reads, with the same fields shown and read-only.
+        m_firstRows = std::make_unique<TOracleDataSetModel>(firstRows);
+        m_firstRows->m_readOnlyFields = m_readOnlyFields;
+        m_firstRows->m_insertOnlyFields = m_insertOnlyFields;
+    }
+    EndReset(m_keepColumns);
 }

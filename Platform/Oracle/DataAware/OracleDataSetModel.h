@@ -25,6 +25,9 @@ struct TOracleSortKey {
 // its current record moves, or when the save layer's hooks post). Sorting orders the rows
 // shown, never the dataset, and queries nothing: the dataset's own navigation keeps its
 // order. Rows edited or inserted after sorting stay where they are until the next sort.
+// While the dataset opens on a worker thread, an unsorted model shows the first rows of the
+// new result as soon as they come (TOracleDataSet::FirstRows), as they will be shown once all
+// have come; none of those rows is a dataset row yet (DataSetRow gives -1).
 class TOracleDataSetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -120,6 +123,7 @@ private:
     void RowRemoved(int dataSetRow);
     void RowChanged(int dataSetRow);
     void StateChanged();
+    void FirstRowsChanged();
 
     QPointer<TOracleDataSet> m_dataSet;
     std::vector<TOracleField*> m_columns;
@@ -143,4 +147,6 @@ private:
     QSet<QString> m_readOnlyFields;
     QSet<QString> m_insertOnlyFields;
     QHash<QString, TOracleFieldHooks> m_hooks;
+    // The dataset's first rows while it opens, read through a model of their own.
+    std::unique_ptr<TOracleDataSetModel> m_firstRows;
 };

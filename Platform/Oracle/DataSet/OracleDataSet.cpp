@@ -210,16 +210,22 @@ void TOracleDataSet::DescribeFetched()
     m_store.Reset();
     // A dataset mostly runs the same select again: the fields' names and types are worked
     // out once for the columns the server describes, and the fields made anew from them.
-    TFetchedColumns columns;
-    for (int column = 0; column < rows.ColumnCount(); ++column)
-        columns.push_back({rows.ColumnName(column), rows.ColumnType(column), rows.ColumnTable(column) != 0,
-                           rows.ColumnModifier(column)});
+    TFetchedColumns columns = FetchedColumns(rows);
     if (columns != m_description.columns)
         m_description = DescribeColumns(std::move(columns));
     m_rowIdColumn = m_description.rowIdColumn;
     for (const TFieldDescription& field : m_description.fields)
         m_fields.push_back(std::make_unique<TOracleField>(*this, field.column, field.name, field.type, field.size));
     m_writer.Describe(rows, m_description.types, m_description.hidden, m_rowIdColumn);
+}
+
+TOracleDataSet::TFetchedColumns TOracleDataSet::FetchedColumns(const TOracleRowSet& rows)
+{
+    TFetchedColumns columns;
+    for (int column = 0; column < rows.ColumnCount(); ++column)
+        columns.push_back({rows.ColumnName(column), rows.ColumnType(column), rows.ColumnTable(column) != 0,
+                           rows.ColumnModifier(column)});
+    return columns;
 }
 
 TOracleDataSet::TDescription TOracleDataSet::DescribeColumns(TFetchedColumns columns)
@@ -344,7 +350,32 @@ void TOracleDataSet::StartFetch()
 {
     m_fetch = std::make_unique<TOracleDataSetFetch>(*m_session, m_openingSql, m_variables, m_store.Rows().PrefersChunks(),
                                                     m_readsUndone);
+    connect(m_fetch.get(), &TOracleDataSetFetch::firstRows, this, &TOracleDataSet::TakeFirstRows);
     connect(m_fetch.get(), &TOracleDataSetFetch::finished, this, &TOracleDataSet::FinishOpenInThread);
+}
+
+void TOracleDataSet::TakeFirstRows(TOracleRowSet& rows)
+{
+    // Rows of other columns would need other fields, which the views cannot be given
+    // without giving up those of the rows they show now.
+    if (!Active() || FetchedColumns(rows) != m_description.columns)
+        return;
+    auto firstRows = std::make_unique<TOracleDataSet>();
+    firstRows->m_description = m_description;
+    firstRows->m_hiddenFields = m_hiddenFields;
+    firstRows->m_readOnly = true;
+    firstRows->m_store.Rows() = std::move(rows);
+    firstRows->DescribeFetched();
+    firstRows->BrowseFromFirstRow();
+    m_firstRows = std::move(firstRows);
+    Q_EMIT firstRowsChanged();
+}
+
+void TOracleDataSet::DropFirstRows()
+{
+    // Kept until the views have let them go.
+    if (const std::unique_ptr<TOracleDataSet> firstRows = std::move(m_firstRows))
+        Q_EMIT firstRowsChanged();
 }
 
 namespace {
@@ -366,6 +397,10 @@ void TOracleDataSet::FinishOpenInThread()
 {
     const std::unique_ptr<TOracleDataSetFetch> fetch = std::move(m_fetch);
     std::exception_ptr error = fetch->Error();
+    // The views show the rows held before again, until a fetch run again brings its own
+    // first rows.
+    if (error)
+        DropFirstRows();
     if (error && !std::exchange(m_fetchRunAgain, true) && RecoveredForRead(*m_session, error)) {
         StartFetch();
         return;
@@ -377,6 +412,7 @@ void TOracleDataSet::FinishOpenInThread()
             // The rows shown go and the new ones come as one change: the views lay out
             // the new rows once, not an empty result first.
             TReset reset(*this);
+            m_firstRows.reset();
             Close();
             if (m_sql != m_openingSql)
                 m_translation = {};

@@ -154,6 +154,12 @@ public:
     void OpenInThread(const QString& sql, TOpenDone done);
     // An open on a worker thread is under way.
     bool Opening() const { return m_fetch != nullptr; }
+    // While an open on a worker thread runs, once the first rows of a large result have
+    // come, and only when they have the columns of the rows held now (the same select, or
+    // one with other conditions): those first rows, for a view to show ahead of the rest.
+    // It is a dataset of its own, open on them with fields as this one's, to be read only;
+    // the rows held here stay what they were until the open ends. Null otherwise.
+    TOracleDataSet* FirstRows() const { return m_firstRows.get(); }
 
     TDataSetState State() const { return m_state; }
     // A field changed since Edit or Insert.
@@ -269,6 +275,9 @@ Q_SIGNALS:
     void fieldsChanged();
     // Editors are to write their pending values now; a refusal is raised from the slot.
     void updatingRecord();
+    // FirstRows came, or went with an open that failed; when the open succeeds they go
+    // within its reset.
+    void firstRowsChanged();
 
 private:
     class TReset;
@@ -320,9 +329,12 @@ private:
         int rowIdColumn = -1;
     };
     static TDescription DescribeColumns(TFetchedColumns columns);
+    static TFetchedColumns FetchedColumns(const TOracleRowSet& rows);
     void Opened();
     void StartFetch();
     void FinishOpenInThread();
+    void TakeFirstRows(TOracleRowSet& rows);
+    void DropFirstRows();
     // Tells the views the current row when it changed, or always.
     void NotifyCurrent(bool always = false);
     void BindMaster();
@@ -395,6 +407,7 @@ private:
     int m_resetDepth = 0;
     int m_notifiedCurrent = -1;
     std::unique_ptr<TOracleDataSetFetch> m_fetch;
+    std::unique_ptr<TOracleDataSet> m_firstRows;
     QString m_openingSql;
     TOpenDone m_openDone;
     bool m_fetchRunAgain = false;

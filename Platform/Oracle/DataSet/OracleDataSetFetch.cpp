@@ -3,6 +3,7 @@
 #include "OracleSession.h"
 
 #include <QThreadPool>
+#include <libpq-fe.h>
 #include <limits>
 
 namespace {
@@ -22,6 +23,47 @@ QThreadPool& FetchThreads()
 }
 
 } // namespace
+
+// Takes the rows into the fetch's row set, and the first ones also into a row set of their
+// own, which goes to the fetch's thread once it is full.
+class TOracleDataSetFetch::TSink final : public TPgRowSink {
+public:
+    explicit TSink(TOracleDataSetFetch& fetch)
+        : m_fetch(fetch)
+    {
+    }
+    void Describe(const PGresult* description) override
+    {
+        m_fetch.m_rows.Describe(description);
+        if (m_first)
+            m_first->Describe(description);
+    }
+    void AddRow(const PGresult* rows, int row) override
+    {
+        m_fetch.m_rows.AddRow(rows, row);
+        if (m_first)
+            TakeFirst(rows, row, row + 1);
+    }
+    void AddRows(const PGresult* rows) override
+    {
+        m_fetch.m_rows.AddRows(rows);
+        if (m_first)
+            TakeFirst(rows, 0, PQntuples(rows));
+    }
+    bool PrefersChunks() const override { return m_fetch.m_rows.PrefersChunks(); }
+
+private:
+    void TakeFirst(const PGresult* rows, int from, int end)
+    {
+        for (int row = from; row < end && m_first->RowCount() < kFirstRows; ++row)
+            m_first->AddRow(rows, row);
+        if (m_first->RowCount() == kFirstRows)
+            m_fetch.PostFirstRows(std::move(m_first));
+    }
+
+    TOracleDataSetFetch& m_fetch;
+    std::shared_ptr<TOracleRowSet> m_first = std::make_shared<TOracleRowSet>();
+};
 
 TOracleDataSetFetch::TOracleDataSetFetch(TOracleSession& session, QString sql, TOracleVariables variables, bool inChunks,
                                          bool undone)
@@ -54,14 +96,28 @@ void TOracleDataSetFetch::Run(TOracleSession& session)
 {
     try {
         // The rows are all read before the undo: they are whole when the call returns.
+        TSink sink(*this);
         if (m_undone)
-            session.ExecuteUndone(m_sql, m_variables, &m_rows);
+            session.ExecuteUndone(m_sql, m_variables, &sink);
         else
-            session.Execute(m_sql, m_variables, &m_rows);
+            session.Execute(m_sql, m_variables, &sink);
     } catch (...) {
         m_error = std::current_exception();
     }
     // The last use of the session.
     session.DetachWorker();
     m_ended = true;
+}
+
+void TOracleDataSetFetch::PostFirstRows(std::shared_ptr<TOracleRowSet> rows)
+{
+    // Heard on this fetch's thread, where a fetch destroyed before then takes the event
+    // along; rows that come after the worker has ended would only be replaced at once.
+    QMetaObject::invokeMethod(
+        this,
+        [this, rows = std::move(rows)] {
+            if (!m_ended)
+                Q_EMIT firstRows(*rows);
+        },
+        Qt::QueuedConnection);
 }

@@ -8,6 +8,7 @@
 #include <QSemaphore>
 #include <atomic>
 #include <exception>
+#include <memory>
 
 class TOracleSession;
 
@@ -15,7 +16,9 @@ class TOracleSession;
 // that nothing the GUI thread reads changes meanwhile. The worker touches only the session
 // (which refuses other callers while it runs, and which stops the worker before it ends
 // itself) and this object's rows. Its thread is kept for the next fetch, which then starts at
-// once rather than after a new thread has started.
+// once rather than after a new thread has started. The first rows of a large result are
+// copied once into a row set that is handed over at once, so that a view may show them
+// while the rest still come.
 class TOracleDataSetFetch : public QObject {
     Q_OBJECT
 public:
@@ -29,12 +32,22 @@ public:
     TOracleRowSet& Rows() { return m_rows; }
     std::exception_ptr Error() const { return m_error; }
 
+    // How many rows firstRows gives: more than a tall grid shows.
+    static constexpr int kFirstRows = 256;
+
 Q_SIGNALS:
+    // On the thread that started the fetch, while the fetch runs: a copy of the first
+    // kFirstRows rows, which the receiver may keep (move). Not emitted for a result of fewer
+    // rows, nor once the worker has ended.
+    void firstRows(TOracleRowSet& rows);
     // On the thread that started the fetch.
     void finished();
 
 private:
+    class TSink;
     void Run(TOracleSession& session);
+    // On the worker: hands the first rows over to the thread that started the fetch.
+    void PostFirstRows(std::shared_ptr<TOracleRowSet> rows);
 
     // Read on the thread that started the fetch only; the worker has its own pointer.
     QPointer<TOracleSession> m_session;

@@ -1,4 +1,5 @@
 #include "DataSetViewTestSupport.h"
+#include "OracleDataSetFetch.h"
 #include "OracleDataSetModel.h"
 #include "OracleGridLink.h"
 
@@ -45,6 +46,27 @@ protected:
     {
         return Server(QStringLiteral("SELECT state || ':' || (query LIKE '%%pg_sleep%%') FROM pg_stat_activity WHERE pid = %1")
                           .arg(backend));
+    }
+
+    void OpenTenRows()
+    {
+        dataSet.SetSQL("select g, 'gjenstand ' || g as navn from generate_series(1, 10) g");
+        ASSERT_FALSE(OpenAndWait());
+    }
+    // Starts an open of 10 000 rows with the columns of OpenTenRows whose rows from the 5000th
+    // on wait for a lock that the test takes here; the 5000th fails once the lock is let go
+    // when so asked.
+    void StartOpenHeldByLock(PgClient& lock, bool fails)
+    {
+        lock.Value("select pg_advisory_lock(4711)::text");
+        done = false;
+        dataSet.OpenInThread(QStringLiteral("select case when g = 5000 then (select g / %1 from pg_advisory_xact_lock(4711)) "
+                                            "else g end as g, 'gjenstand ' || g as navn from generate_series(1, 10000) g")
+                                 .arg(fails ? 0 : 1),
+                             [this](std::exception_ptr failure) {
+                                 done = true;
+                                 error = failure;
+                             });
     }
 
     bool done = false;
@@ -168,8 +190,11 @@ TEST_F(OracleDataSetThreadTest, AnOpenOnAWorkerReplacesTheRowsInOneChange)
         ASSERT_TRUE(Wait());
         ASSERT_FALSE(error);
         EXPECT_EQ(closes, 1) << "the dataset still closes before its new rows";
+        // The first rows may be shown ahead of the rest, as the same kind of change.
+        const int first = TOracleDataSetFetch::kFirstRows;
         const QList<int> changes = keepColumns ? QList<int>{0, 2500} : QList<int>{2500};
-        EXPECT_EQ(rowsAfterEachChange, changes);
+        const QList<int> withFirstRows = keepColumns ? QList<int>{0, first, 0, 2500} : QList<int>{first, 2500};
+        EXPECT_TRUE(rowsAfterEachChange == changes || rowsAfterEachChange == withFirstRows) << rowsAfterEachChange.size();
         EXPECT_EQ(model.columnCount(), 2);
         EXPECT_EQ(model.data(model.index(2499, 1)).toString(), "gjenstand 2500");
         dataSet.SetEvent(TDataSetEvent::AfterClose, {});
@@ -217,4 +242,57 @@ TEST_F(OracleDataSetThreadTest, ASessionDestroyedDuringTheOpenStopsItFirst)
     EXPECT_EQ(ErrorCode(error), 1013);
     EXPECT_FALSE(dataSet.Active());
     EXPECT_TRUE(QTest::qWaitFor([&] { return BackendState().isEmpty(); }, 10000)) << BackendState().toStdString();
+}
+
+// A long search shows its first rows while the rest still come, in a model that shows the
+// rows in the dataset's order; the dataset holds the rows it had until all have come.
+TEST_F(OracleDataSetThreadTest, TheFirstRowsOfALongOpenAreShownBeforeTheRest)
+{
+    TOracleDataSetModel model(&dataSet);
+    TOracleDataSetModel sorted(&dataSet);
+    ASSERT_NO_FATAL_FAILURE(OpenTenRows());
+    sorted.SortBy({{QStringLiteral("G"), Qt::DescendingOrder}});
+    PgClient lock = Superuser();
+    StartOpenHeldByLock(lock, false);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowCount() == TOracleDataSetFetch::kFirstRows; }, 30000));
+    EXPECT_TRUE(dataSet.Opening());
+    EXPECT_EQ(model.columnCount(), 2);
+    EXPECT_EQ(model.data(model.index(0, 1)).toString(), "gjenstand 1");
+    EXPECT_EQ(model.data(model.index(TOracleDataSetFetch::kFirstRows - 1, 0)).toString(), "256");
+    EXPECT_EQ(model.DataSetRow(0), -1) << "no row shown is the dataset's yet";
+    EXPECT_EQ(dataSet.RecordCount(), 10);
+    EXPECT_EQ(dataSet.FieldByName("NAVN")->AsString(), "gjenstand 1");
+    EXPECT_EQ(sorted.rowCount(), 10) << "sorted rows wait for all";
+    EXPECT_EQ(sorted.data(sorted.index(0, 0)).toString(), "10");
+
+    lock.Value("select pg_advisory_unlock(4711)::text");
+    ASSERT_TRUE(Wait());
+    EXPECT_FALSE(error);
+    EXPECT_EQ(model.rowCount(), 10000);
+    EXPECT_EQ(model.DataSetRow(9999), 9999);
+    EXPECT_EQ(model.data(model.index(9999, 1)).toString(), "gjenstand 10000");
+    EXPECT_EQ(sorted.data(sorted.index(0, 0)).toString(), "10000");
+}
+
+// A search stopped or failed after its first rows were shown shows the rows from before again.
+TEST_F(OracleDataSetThreadTest, AStoppedOrFailedOpenShowsTheRowsFromBeforeAgain)
+{
+    for (const bool stopped : {true, false}) {
+        SCOPED_TRACE(stopped ? "stopped" : "failed");
+        TOracleDataSetModel model(&dataSet);
+        ASSERT_NO_FATAL_FAILURE(OpenTenRows());
+        PgClient lock = Superuser();
+        StartOpenHeldByLock(lock, !stopped);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowCount() == TOracleDataSetFetch::kFirstRows; }, 30000));
+        if (stopped)
+            session->BreakExecution();
+        lock.Value("select pg_advisory_unlock(4711)::text");
+        ASSERT_TRUE(Wait());
+        EXPECT_EQ(ErrorCode(error), stopped ? 1013 : 1476);
+        EXPECT_EQ(model.rowCount(), 10);
+        EXPECT_EQ(model.DataSetRow(9), 9);
+        EXPECT_EQ(model.data(model.index(9, 1)).toString(), "gjenstand 10");
+        EXPECT_EQ(dataSet.RecordCount(), 10);
+    }
 }
