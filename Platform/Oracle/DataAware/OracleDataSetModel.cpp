@@ -42,6 +42,16 @@ quint64 OrderBits(double value)
     return bits & (quint64(1) << 63) ? ~bits : bits ^ (quint64(1) << 63);
 }
 
+// A cell's text moved into its variant: QVariant takes a QString only by copy, which counts
+// the text's references up and then down again as the text goes, two locked instructions
+// for every cell a grid or an export reads.
+QVariant TextVariant(QString&& text)
+{
+    QVariant variant{QString()};
+    variant.setValue(std::move(text));
+    return variant;
+}
+
 } // namespace
 
 // One field's values for sorting, each row read once, as unsigned integers in ascending
@@ -478,8 +488,8 @@ QVariant TOracleDataSetModel::data(const QModelIndex& index, int role) const
         if (type == ftDate)
             return OracleDateForView(m_dataSet->RowValue(row, *field));
         if (type == ftFloat)
-            return OracleDecimalForView(m_dataSet->RowText(row, *field));
-        return m_dataSet->RowText(row, *field);
+            return TextVariant(OracleDecimalForView(m_dataSet->RowText(row, *field)));
+        return TextVariant(m_dataSet->RowText(row, *field));
     case Qt::EditRole:
         // Numbers are edited as text: the editors Qt offers for numbers would cut digits
         // and refuse the decimal comma that the field accepts. The text is the one the cell
@@ -487,10 +497,10 @@ QVariant TOracleDataSetModel::data(const QModelIndex& index, int role) const
         if (type == ftDate)
             return OracleDateForView(m_dataSet->RowValue(row, *field));
         if (type == ftFloat)
-            return OracleDecimalForView(m_dataSet->RowText(row, *field));
+            return TextVariant(OracleDecimalForView(m_dataSet->RowText(row, *field)));
         if (type == ftBoolean)
             return m_dataSet->RowValue(row, *field);
-        return m_dataSet->RowText(row, *field);
+        return TextVariant(m_dataSet->RowText(row, *field));
     case Qt::CheckStateRole:
         if (type != ftBoolean)
             return {};
