@@ -47,8 +47,8 @@ quint64 OrderBits(double value)
 // for every cell a grid or an export reads.
 QVariant TextVariant(QString&& text)
 {
-    QVariant variant{QString()};
-    variant.setValue(std::move(text));
+    QVariant variant{QMetaType::fromType<QString>()};
+    std::swap(*static_cast<QString*>(variant.data()), text);
     return variant;
 }
 
@@ -284,11 +284,6 @@ const std::vector<int>* TOracleDataSetModel::SortedTexts(const TOracleField& fie
     return nullptr;
 }
 
-TOracleField* TOracleDataSetModel::Field(int column) const
-{
-    return column >= 0 && column < int(m_columns.size()) ? m_columns[size_t(column)] : nullptr;
-}
-
 int TOracleDataSetModel::ColumnOf(const QString& fieldName) const
 {
     for (size_t column = 0; column < m_columns.size(); ++column) {
@@ -296,13 +291,6 @@ int TOracleDataSetModel::ColumnOf(const QString& fieldName) const
             return int(column);
     }
     return -1;
-}
-
-int TOracleDataSetModel::DataSetRow(int row) const
-{
-    if (row < 0 || row >= m_rowCount)
-        return -1;
-    return m_order.empty() ? row : m_order[size_t(row)];
 }
 
 int TOracleDataSetModel::RowOf(int dataSetRow) const

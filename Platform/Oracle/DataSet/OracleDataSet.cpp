@@ -554,17 +554,6 @@ int TOracleDataSet::CurrentRecord() const
     return m_current >= 0 && m_current < RecordCount() ? m_store.RecordAt(m_current) : -1;
 }
 
-int TOracleDataSet::RecordOfRow(int row) const
-{
-    if (m_state == dsInsert) {
-        if (row == m_insertPosition)
-            return -1;
-        if (row > m_insertPosition)
-            --row;
-    }
-    return row >= 0 && row < RecordCount() ? m_store.RecordAt(row) : -1;
-}
-
 namespace {
 
 // A decimal number without the zeros of its scale after the decimal point, and without the
@@ -621,13 +610,6 @@ QString TOracleDataSet::FieldText(const TOracleField& field) const
     if (m_applying >= 0)
         return ValueText(FieldValue(field.Column()));
     return RowText(CurrentRow(), field);
-}
-
-std::optional<QByteArrayView> TOracleDataSet::RowFetchedText(int row, const TOracleField& field) const
-{
-    const bool buffered = (m_state == dsEdit || m_state == dsInsert) && row == CurrentRow();
-    const int record = buffered ? -1 : RecordOfRow(row);
-    return record >= 0 ? m_store.FetchedText(record, field.Column()) : std::nullopt;
 }
 
 QString TOracleDataSet::RowText(int row, const TOracleField& field) const
