@@ -44,11 +44,13 @@ quint64 OrderBits(double value)
 
 // A cell's text moved into its variant: QVariant takes a QString only by copy, which counts
 // the text's references up and then down again as the text goes, two locked instructions
-// for every cell a grid or an export reads.
+// for every cell a grid or an export reads. A variant just made of a null text holds its
+// own value, which the text then replaces where it stands (as QVariant::setValue does,
+// without its checks of the type and of sharing).
 QVariant TextVariant(QString&& text)
 {
-    QVariant variant{QMetaType::fromType<QString>()};
-    std::swap(*static_cast<QString*>(variant.data()), text);
+    QVariant variant{QString()};
+    *static_cast<QString*>(const_cast<void*>(variant.constData())) = std::move(text);
     return variant;
 }
 
