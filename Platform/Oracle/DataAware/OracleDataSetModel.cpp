@@ -460,6 +460,12 @@ int TOracleDataSetModel::columnCount(const QModelIndex& parent) const
     return m_resetting ? int(m_heldColumns.size()) : int(m_columns.size());
 }
 
+QModelIndex TOracleDataSetModel::index(int row, int column, const QModelIndex& parent) const
+{
+    const bool inside = row >= 0 && column >= 0 && row < rowCount(parent) && column < columnCount(parent);
+    return inside ? createIndex(row, column) : QModelIndex();
+}
+
 QVariant TOracleDataSetModel::data(const QModelIndex& index, int role) const
 {
     if (m_firstRows)

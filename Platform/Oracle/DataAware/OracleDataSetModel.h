@@ -83,8 +83,12 @@ public:
     // what fails. False for a cell that cannot be written.
     bool Write(const QModelIndex& index, const QVariant& value);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
+    // Final, so that index asks them without a virtual call.
+    int rowCount(const QModelIndex& parent = {}) const final;
+    int columnCount(const QModelIndex& parent = {}) const final;
+    // As a table model's, for the cells within the counts; a grid asks it of every cell it
+    // shows or reads.
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     // Horizontal captions may be set; they are kept by field name.
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
