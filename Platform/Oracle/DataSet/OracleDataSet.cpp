@@ -558,22 +558,22 @@ namespace {
 
 // A decimal number without the zeros of its scale after the decimal point, and without the
 // point when nothing follows it; nothing for a number without a point or with an exponent.
-// One pass: every decimal number that a grid shows comes here.
+// Every decimal number that a grid shows comes here, so it is read from the end and only
+// as far as the point: the server writes a sign, digits, a point and digits, and then an
+// exponent, which the look back meets before the point.
 std::optional<QByteArrayView> WithoutTrailingZeros(QByteArrayView number)
 {
-    qsizetype significant = 0;
-    bool point = false;
-    for (qsizetype i = 0; i < number.size(); ++i) {
-        const char c = number[i];
-        if (c == 'e' || c == 'E')
+    qsizetype significant = number.size();
+    while (significant > 0 && number[significant - 1] == '0')
+        --significant;
+    for (qsizetype at = significant; at > 0; --at) {
+        const char c = number[at - 1];
+        if (c == '.')
+            return number.first(at == significant ? at - 1 : significant);
+        if (c < '0' || c > '9')
             return std::nullopt;
-        point = point || c == '.';
-        if (c != '0')
-            significant = i + 1;
     }
-    if (!point)
-        return std::nullopt;
-    return number.first(number[significant - 1] == '.' ? significant - 1 : significant);
+    return std::nullopt;
 }
 
 QString ValueText(const QVariant& value)
