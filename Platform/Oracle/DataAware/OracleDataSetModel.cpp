@@ -42,6 +42,18 @@ quint64 OrderBits(double value)
     return bits & (quint64(1) << 63) ? ~bits : bits ^ (quint64(1) << 63);
 }
 
+// A cell's text moved into its variant: QVariant takes a QString only by copy, which counts
+// the text's references up and then down again as the text goes, two locked instructions
+// for every cell a grid or an export reads. A variant just made of a null text holds its
+// own value, which the text then replaces where it stands (as QVariant::setValue does,
+// without its checks of the type and of sharing).
+QVariant TextVariant(QString&& text)
+{
+    QVariant variant{QString()};
+    *static_cast<QString*>(const_cast<void*>(variant.constData())) = std::move(text);
+    return variant;
+}
+
 } // namespace
 
 // One field's values for sorting, each row read once, as unsigned integers in ascending
@@ -274,11 +286,6 @@ const std::vector<int>* TOracleDataSetModel::SortedTexts(const TOracleField& fie
     return nullptr;
 }
 
-TOracleField* TOracleDataSetModel::Field(int column) const
-{
-    return column >= 0 && column < int(m_columns.size()) ? m_columns[size_t(column)] : nullptr;
-}
-
 int TOracleDataSetModel::ColumnOf(const QString& fieldName) const
 {
     for (size_t column = 0; column < m_columns.size(); ++column) {
@@ -286,13 +293,6 @@ int TOracleDataSetModel::ColumnOf(const QString& fieldName) const
             return int(column);
     }
     return -1;
-}
-
-int TOracleDataSetModel::DataSetRow(int row) const
-{
-    if (row < 0 || row >= m_rowCount)
-        return -1;
-    return m_order.empty() ? row : m_order[size_t(row)];
 }
 
 int TOracleDataSetModel::RowOf(int dataSetRow) const
@@ -460,6 +460,12 @@ int TOracleDataSetModel::columnCount(const QModelIndex& parent) const
     return m_resetting ? int(m_heldColumns.size()) : int(m_columns.size());
 }
 
+QModelIndex TOracleDataSetModel::index(int row, int column, const QModelIndex& parent) const
+{
+    const bool inside = row >= 0 && column >= 0 && row < rowCount(parent) && column < columnCount(parent);
+    return inside ? createIndex(row, column) : QModelIndex();
+}
+
 QVariant TOracleDataSetModel::data(const QModelIndex& index, int role) const
 {
     if (m_firstRows)
@@ -478,8 +484,8 @@ QVariant TOracleDataSetModel::data(const QModelIndex& index, int role) const
         if (type == ftDate)
             return OracleDateForView(m_dataSet->RowValue(row, *field));
         if (type == ftFloat)
-            return OracleDecimalForView(m_dataSet->RowText(row, *field));
-        return m_dataSet->RowText(row, *field);
+            return TextVariant(OracleDecimalForView(m_dataSet->RowText(row, *field)));
+        return TextVariant(m_dataSet->RowText(row, *field));
     case Qt::EditRole:
         // Numbers are edited as text: the editors Qt offers for numbers would cut digits
         // and refuse the decimal comma that the field accepts. The text is the one the cell
@@ -487,10 +493,10 @@ QVariant TOracleDataSetModel::data(const QModelIndex& index, int role) const
         if (type == ftDate)
             return OracleDateForView(m_dataSet->RowValue(row, *field));
         if (type == ftFloat)
-            return OracleDecimalForView(m_dataSet->RowText(row, *field));
+            return TextVariant(OracleDecimalForView(m_dataSet->RowText(row, *field)));
         if (type == ftBoolean)
             return m_dataSet->RowValue(row, *field);
-        return m_dataSet->RowText(row, *field);
+        return TextVariant(m_dataSet->RowText(row, *field));
     case Qt::CheckStateRole:
         if (type != ftBoolean)
             return {};

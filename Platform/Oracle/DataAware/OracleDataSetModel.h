@@ -35,12 +35,21 @@ public:
     ~TOracleDataSetModel() override;
 
     TOracleDataSet* DataSet() const { return m_dataSet; }
-    // The field of a column; nullptr outside the columns.
-    TOracleField* Field(int column) const;
+    // The field of a column; nullptr outside the columns. Inline, as the next one: a grid
+    // asks both for every cell it reads.
+    TOracleField* Field(int column) const
+    {
+        return column >= 0 && column < int(m_columns.size()) ? m_columns[size_t(column)] : nullptr;
+    }
     // -1 when the field is not shown.
     int ColumnOf(const QString& fieldName) const;
     // The dataset's row shown at a model row, and back (-1 for none).
-    int DataSetRow(int row) const;
+    int DataSetRow(int row) const
+    {
+        if (row < 0 || row >= m_rowCount)
+            return -1;
+        return m_order.empty() ? row : m_order[size_t(row)];
+    }
     int RowOf(int dataSetRow) const;
 
     // A read-only field's cells are never edited and are painted in the button face colour,
@@ -74,8 +83,12 @@ public:
     // what fails. False for a cell that cannot be written.
     bool Write(const QModelIndex& index, const QVariant& value);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
+    // Final, so that index asks them without a virtual call.
+    int rowCount(const QModelIndex& parent = {}) const final;
+    int columnCount(const QModelIndex& parent = {}) const final;
+    // As a table model's, for the cells within the counts; a grid asks it of every cell it
+    // shows or reads.
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     // Horizontal captions may be set; they are kept by field name.
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;

@@ -554,37 +554,26 @@ int TOracleDataSet::CurrentRecord() const
     return m_current >= 0 && m_current < RecordCount() ? m_store.RecordAt(m_current) : -1;
 }
 
-int TOracleDataSet::RecordOfRow(int row) const
-{
-    if (m_state == dsInsert) {
-        if (row == m_insertPosition)
-            return -1;
-        if (row > m_insertPosition)
-            --row;
-    }
-    return row >= 0 && row < RecordCount() ? m_store.RecordAt(row) : -1;
-}
-
 namespace {
 
 // A decimal number without the zeros of its scale after the decimal point, and without the
 // point when nothing follows it; nothing for a number without a point or with an exponent.
-// One pass: every decimal number that a grid shows comes here.
+// Every decimal number that a grid shows comes here, so it is read from the end and only
+// as far as the point: the server writes a sign, digits, a point and digits, and then an
+// exponent, which the look back meets before the point.
 std::optional<QByteArrayView> WithoutTrailingZeros(QByteArrayView number)
 {
-    qsizetype significant = 0;
-    bool point = false;
-    for (qsizetype i = 0; i < number.size(); ++i) {
-        const char c = number[i];
-        if (c == 'e' || c == 'E')
+    qsizetype significant = number.size();
+    while (significant > 0 && number[significant - 1] == '0')
+        --significant;
+    for (qsizetype at = significant; at > 0; --at) {
+        const char c = number[at - 1];
+        if (c == '.')
+            return number.first(at == significant ? at - 1 : significant);
+        if (c < '0' || c > '9')
             return std::nullopt;
-        point = point || c == '.';
-        if (c != '0')
-            significant = i + 1;
     }
-    if (!point)
-        return std::nullopt;
-    return number.first(number[significant - 1] == '.' ? significant - 1 : significant);
+    return std::nullopt;
 }
 
 QString ValueText(const QVariant& value)
@@ -621,13 +610,6 @@ QString TOracleDataSet::FieldText(const TOracleField& field) const
     if (m_applying >= 0)
         return ValueText(FieldValue(field.Column()));
     return RowText(CurrentRow(), field);
-}
-
-std::optional<QByteArrayView> TOracleDataSet::RowFetchedText(int row, const TOracleField& field) const
-{
-    const bool buffered = (m_state == dsEdit || m_state == dsInsert) && row == CurrentRow();
-    const int record = buffered ? -1 : RecordOfRow(row);
-    return record >= 0 ? m_store.FetchedText(record, field.Column()) : std::nullopt;
 }
 
 QString TOracleDataSet::RowText(int row, const TOracleField& field) const

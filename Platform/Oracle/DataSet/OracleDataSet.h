@@ -191,8 +191,14 @@ public:
     QString RowText(int row, const TOracleField& field) const;
     // The server's text of a row's value as it was fetched (empty for NULL), for a reader of
     // many rows that converts it more cheaply itself; nothing for a row changed since, or
-    // the row being edited, whose value RowValue gives.
-    std::optional<QByteArrayView> RowFetchedText(int row, const TOracleField& field) const;
+    // the row being edited, whose value RowValue gives. Inline, with the record look-up: a
+    // grid or an export reads every cell through it.
+    std::optional<QByteArrayView> RowFetchedText(int row, const TOracleField& field) const
+    {
+        const bool buffered = (m_state == dsEdit || m_state == dsInsert) && row == CurrentRow();
+        const int record = buffered ? -1 : RecordOfRow(row);
+        return record >= 0 ? m_store.FetchedText(record, field.Column()) : std::nullopt;
+    }
     // Makes the row current; from the new record of insert state this posts or drops it
     // first (see CheckBrowseMode), and the target is found again afterwards. The current
     // row stays as it is, in edit state too.
@@ -344,7 +350,16 @@ private:
     void StartInsert(int position);
     int CurrentRecord() const;
     // The record shown at a row; -1 for the new record of insert state.
-    int RecordOfRow(int row) const;
+    int RecordOfRow(int row) const
+    {
+        if (m_state == dsInsert) {
+            if (row == m_insertPosition)
+                return -1;
+            if (row > m_insertPosition)
+                --row;
+        }
+        return row >= 0 && row < RecordCount() ? m_store.RecordAt(row) : -1;
+    }
     // Runs the writes under one savepoint: a failure undoes them all.
     void Write(const std::function<void()>& operation);
     // The write of one posted or deleted record.

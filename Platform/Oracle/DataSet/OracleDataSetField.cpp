@@ -126,24 +126,6 @@ TFieldType OracleFieldType(unsigned pgType, bool tableColumn)
     }
 }
 
-// A switch: a grid asks this of every value it shows.
-bool OracleShownAsFetched(TFieldType type)
-{
-    switch (type) {
-    case ftString:
-    case ftFixedChar:
-    case ftWideString:
-    case ftMemo:
-    case ftFmtMemo:
-    case ftOraClob:
-    case ftSmallint:
-    case ftInteger:
-        return true;
-    default:
-        return false;
-    }
-}
-
 int OracleFieldSize(unsigned pgType, int modifier)
 {
     // A character type's modifier is its length plus the four bytes of a varlena header.

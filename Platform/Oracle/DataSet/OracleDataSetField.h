@@ -32,8 +32,24 @@ enum TFieldType {
 TFieldType OracleFieldType(unsigned pgType, bool tableColumn);
 // Values of the type are shown as the server wrote them (the dataset's RowText is the
 // fetched text as it stands); dates, and numbers that the server does not write as the
-// client shows them, are formatted by the client.
-bool OracleShownAsFetched(TFieldType type);
+// client shows them, are formatted by the client. Inline: a grid asks this of every value
+// it shows.
+inline bool OracleShownAsFetched(TFieldType type)
+{
+    switch (type) {
+    case ftString:
+    case ftFixedChar:
+    case ftWideString:
+    case ftMemo:
+    case ftFmtMemo:
+    case ftOraClob:
+    case ftSmallint:
+    case ftInteger:
+        return true;
+    default:
+        return false;
+    }
+}
 // The declared length of a string column; 0 for other types and unbounded strings.
 int OracleFieldSize(unsigned pgType, int modifier);
 // The bind type that carries a value of the field type to the server.
