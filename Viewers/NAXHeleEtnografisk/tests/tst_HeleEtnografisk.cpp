@@ -519,7 +519,7 @@ TEST_F(HeleEtnografiskTest, TheCountOfTheRowsFoundIsInSightOnASmallScreen)
     EXPECT_EQ(count->text(), QStringLiteral(" Antall: 2"));
     const auto shown = [&] { return QRect(count->mapTo(window.data(), QPoint(0, 0)), count->size()); };
     // The window lays itself out in steps; one that cannot be as low as the room never fits.
-    QTest::qWaitFor([&] { return room.contains(shown()); }, 1000);
+    static_cast<void>(QTest::qWaitFor([&] { return room.contains(shown()); }, 1000));
     EXPECT_TRUE(room.contains(shown())) << "the count line at " << shown().y() << ".." << shown().bottom() << ", the window "
                                       << window->height() << " high, at least " << window->minimumSizeHint().height();
     EXPECT_GE(count->height(), count->sizeHint().height());
