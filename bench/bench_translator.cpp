@@ -2,10 +2,10 @@
 #include "OracleSqlSyntax.h"
 #include "OracleSqlTranslator.h"
 #include "OracleStatementTranslation.h"
+#include "bench_oracle_support.h"
 
 #include <QHash>
 #include <benchmark/benchmark.h>
-#include <libpq-fe.h>
 
 // A query-builder select with five joins (one inner, four outer), constraints, an object
 // column and ORDER BY: the typical text of a search.
@@ -110,22 +110,12 @@ static void BM_TranslateLongSelect(benchmark::State& state)
 }
 BENCHMARK(BM_TranslateLongSelect)->RangeMultiplier(4)->Range(16, 4096)->Complexity(benchmark::oN);
 
-// The bare library: one round trip of the smallest query to the server named by the
-// environment's NAX_BENCH_CONNINFO (a libpq connection string; the password comes from
-// the password file), which is what a new text is weighed against.
+// The bare library: one round trip of the smallest query to the demo database, as the other
+// benchmarks reach it, which is what a new text is weighed against.
 static void BM_ServerRoundTrip(benchmark::State& state)
 {
-    const QByteArray conninfo = qgetenv("NAX_BENCH_CONNINFO");
-    if (conninfo.isEmpty()) {
-        state.SkipWithError("NAX_BENCH_CONNINFO is not set");
-        return;
-    }
-    std::unique_ptr<PGconn, decltype(&PQfinish)> connection(PQconnectdb(conninfo.constData()), &PQfinish);
-    if (PQstatus(connection.get()) != CONNECTION_OK) {
-        state.SkipWithError(PQerrorMessage(connection.get()));
-        return;
-    }
+    BenchOracle::TBareConnection bare;
     for (auto _ : state)
-        PQclear(PQexec(connection.get(), "SELECT 1"));
+        bare.Exec("SELECT 1");
 }
 BENCHMARK(BM_ServerRoundTrip);
