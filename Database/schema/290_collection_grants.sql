@@ -1,10 +1,51 @@
 -- Everybody who uses the client reads the collection; only the editing role writes it
 -- directly (server packages that write with more rights than their callers come with
--- their own grants).
+-- their own grants), table by table: what the server keeps of the rows itself (the events'
+-- overview) is not the role's to write.
 GRANT USAGE ON SCHEMA nax_etno_gjenstand_o, nax_felles, nax_zorvafotoadm TO naxr_samling_les, naxr_etnografisk_rediger;
 GRANT SELECT ON ALL TABLES IN SCHEMA nax_etno_gjenstand_o, nax_felles, nax_zorvafotoadm TO naxr_samling_les;
 GRANT SELECT ON ALL SEQUENCES IN SCHEMA nax_etno_gjenstand_o, nax_felles, nax_zorvafotoadm TO naxr_samling_les;
-GRANT INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA nax_etno_gjenstand_o, nax_zorvafotoadm TO naxr_etnografisk_rediger;
+GRANT INSERT, UPDATE, DELETE ON
+  nax_etno_gjenstand_o.annen_beskrivelse, nax_etno_gjenstand_o.annen_beskrivelse_materiale,
+  nax_etno_gjenstand_o.annen_beskrivelse_tilstand, nax_etno_gjenstand_o.attributter,
+  nax_etno_gjenstand_o.behandlinger, nax_etno_gjenstand_o.deponering, nax_etno_gjenstand_o.dokument_hendelse_rolle,
+  nax_etno_gjenstand_o.dokumenter, nax_etno_gjenstand_o.dwh_klassifikasjon_etno, nax_etno_gjenstand_o.etno_oppsett,
+  nax_etno_gjenstand_o.faktisk_bruk, nax_etno_gjenstand_o.flytting, nax_etno_gjenstand_o.folkegrupper,
+  nax_etno_gjenstand_o.fotograferinger, nax_etno_gjenstand_o.gjeldenderoller_gjenstand_hend,
+  nax_etno_gjenstand_o.gjenstand, nax_etno_gjenstand_o.gjenstand_behandling,
+  nax_etno_gjenstand_o.gjenstand_epokestil, nax_etno_gjenstand_o.gjenstand_farge,
+  nax_etno_gjenstand_o.gjenstand_gjenstandemisk, nax_etno_gjenstand_o.gjenstand_gjenstandstype,
+  nax_etno_gjenstand_o.gjenstand_gjterm, nax_etno_gjenstand_o.gjenstand_hendelse_rolle,
+  nax_etno_gjenstand_o.gjenstand_levende, nax_etno_gjenstand_o.gjenstand_materiale,
+  nax_etno_gjenstand_o.gjenstand_matremisk, nax_etno_gjenstand_o.gjenstand_ocm,
+  nax_etno_gjenstand_o.gjenstand_religion, nax_etno_gjenstand_o.gjenstand_sign,
+  nax_etno_gjenstand_o.gjenstand_spraak, nax_etno_gjenstand_o.gjenstand_tilstand,
+  nax_etno_gjenstand_o.gjenstand_variant, nax_etno_gjenstand_o.gjenstandens_annen_beskr,
+  nax_etno_gjenstand_o.gjenstandens_deponering, nax_etno_gjenstand_o.gjenstandens_dokumenter,
+  nax_etno_gjenstand_o.gjenstandens_faktisk_bruk, nax_etno_gjenstand_o.gjenstandens_identify,
+  nax_etno_gjenstand_o.gjenstandens_innkomst, nax_etno_gjenstand_o.gjenstandens_klassifikasjon,
+  nax_etno_gjenstand_o.gjenstandens_konservering, nax_etno_gjenstand_o.gjenstandens_maal,
+  nax_etno_gjenstand_o.gjenstandens_observasjon, nax_etno_gjenstand_o.gjenstandens_typisk_bruk,
+  nax_etno_gjenstand_o.gjenstandens_ukjenttilkn, nax_etno_gjenstand_o.gjenstandsbeskrivelser,
+  nax_etno_gjenstand_o.gjenstandstermer, nax_etno_gjenstand_o.gjenstandstyper,
+  nax_etno_gjenstand_o.hendelse_aktor_rolle, nax_etno_gjenstand_o.hendelse_hendelsestyper,
+  nax_etno_gjenstand_o.hendelse_sted_rolle, nax_etno_gjenstand_o.hendelse_tid_rolle, nax_etno_gjenstand_o.hendelser,
+  nax_etno_gjenstand_o.hendelsestyper, nax_etno_gjenstand_o.identifyassignment, nax_etno_gjenstand_o.innkomster,
+  nax_etno_gjenstand_o.kjalder, nax_etno_gjenstand_o.klassifikasjon,
+  nax_etno_gjenstand_o.klassifikasjon_gjenstandstype, nax_etno_gjenstand_o.klassifikasjon_gjterm,
+  nax_etno_gjenstand_o.klassifikasjon_ocm, nax_etno_gjenstand_o.kommentar_tag, nax_etno_gjenstand_o.konservering,
+  nax_etno_gjenstand_o.konservering_behandling, nax_etno_gjenstand_o.laan, nax_etno_gjenstand_o.maal,
+  nax_etno_gjenstand_o.materialer, nax_etno_gjenstand_o.notat, nax_etno_gjenstand_o.observasjoner,
+  nax_etno_gjenstand_o.ocm, nax_etno_gjenstand_o.produksjoner, nax_etno_gjenstand_o.rapport,
+  nax_etno_gjenstand_o.rolle, nax_etno_gjenstand_o.rolle_for_hendelsestype, nax_etno_gjenstand_o.sted,
+  nax_etno_gjenstand_o.tid, nax_etno_gjenstand_o.tilbakelevering, nax_etno_gjenstand_o.tilstandsbeskrivelser,
+  nax_etno_gjenstand_o.totalvurdering, nax_etno_gjenstand_o.typisk_bruk, nax_etno_gjenstand_o.ukjent_tilknytning,
+  nax_etno_gjenstand_o.ukjent_tilknytning_jnoref, nax_etno_gjenstand_o.ukjent_tilknytning_senr,
+  nax_etno_gjenstand_o.ukjent_tilknytning_tilhorer, nax_etno_gjenstand_o.utlaan, nax_etno_gjenstand_o.utstilling,
+  nax_etno_gjenstand_o.v_app_objekt_gyldig_folk, nax_etno_gjenstand_o.v_app_objekt_gyldig_sted,
+  nax_etno_gjenstand_o.varianter, nax_etno_gjenstand_o.vgjenstand_etno,
+  nax_etno_gjenstand_o.view_etno_magasinrevisjon, nax_zorvafotoadm.fotoark
+  TO naxr_etnografisk_rediger;
 GRANT USAGE ON ALL SEQUENCES IN SCHEMA nax_etno_gjenstand_o, nax_zorvafotoadm TO naxr_etnografisk_rediger;
 
 -- The shared schema also holds the saved lists with their directories, groups and users,

@@ -7,8 +7,8 @@
 
 -- One row per event: its kinds' captions, its title (an exhibition's name, else the first line
 -- of its note), its time (from its dates in the role "tidspunkt", else its start date) and who
--- delivered it (the actors in the role "levert av"). Plain joins of what is kept beside the
--- event, so that a search joining it reads only the rows of the events it finds.
+-- delivered it (the persons an accession shows under "Innlevert av:"). Plain joins of what is
+-- kept beside the event, so that a search joining it reads only the rows of the events it finds.
 CREATE VIEW nax_etno_gjenstand_o.v_hendelse_oversikt AS
   SELECT h.hid, o.hendelsestype,
          coalesce(u.utstillingsnavn, nullif(split_part(h.has_note, E'\n', 1), '')) AS tittel,

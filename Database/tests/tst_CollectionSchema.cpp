@@ -1,11 +1,11 @@
 #include "NaxTestDatabase.h"
+#include "NaxTestWait.h"
 
 #include <QMap>
-#include <chrono>
-#include <thread>
 #include <algorithm>
 #include <QRegularExpression>
 #include <libpq-fe.h>
+#include <functional>
 #include <memory>
 
 using namespace NaxTest;
@@ -84,6 +84,8 @@ public:
         PQconsumeInput(m_connection.get());
         return PQisBusy(m_connection.get()) == 1;
     }
+
+    int pid() const { return PQbackendPID(m_connection.get()); }
 
     QStringList column(const QString& sql)
     {
@@ -336,6 +338,12 @@ TEST_F(CollectionSchemaTest, EveryoneReadsOnlyTheEditingRoleWrites)
                     .sqlState.isEmpty());
     EXPECT_TRUE(curator.run(QStringLiteral("DELETE FROM rapporter__rapport WHERE item_id = 1")).sqlState.isEmpty());
     curator.rows(QStringLiteral("ROLLBACK"));
+    // What the server keeps of the events' rows, it writes only from them.
+    for (const char* statement :
+         {"INSERT INTO hendelse_oversikt (hid, levert_av) SELECT max(hid), 'Ingen' FROM hendelser",
+          "UPDATE hendelse_oversikt SET levert_av = 'Ingen'", "DELETE FROM hendelse_oversikt",
+          "INSERT INTO hendelse_oversikt_venter (del, id) VALUES ('levert_av', ARRAY[1])"})
+        EXPECT_EQ(curator.run(QString::fromUtf8(statement)).sqlState, QStringLiteral("42501")) << statement;
 }
 
 TEST_F(CollectionSchemaTest, DemoDataHoldsWhatTheViewersLookUpByName)
@@ -487,6 +495,56 @@ TEST_F(CollectionSchemaTest, TheClientsStatementsFindDemoRows)
     }
 }
 
+// What the searches show of an event as it is made from the rows it is made of: its kinds'
+// captions, its title, its time in the role "tidspunkt", and the persons an accession shows
+// under "Innlevert av:" (the deliverers' roles).
+const char* const kOverviewMade = R"SQL(
+SELECT h.hid,
+       (SELECT string_agg(nax_etno_gjenstand_o.hendelsestype_tekst(t.hendelsestype), ', ' ORDER BY t.hendelsestypeid)
+          FROM nax_etno_gjenstand_o.hendelse_hendelsestyper ht
+          JOIN nax_etno_gjenstand_o.hendelsestyper t ON t.hendelsestypeid = ht.hendelsestypeid
+         WHERE ht.hid = h.hid) AS hendelsestype,
+       coalesce(u.utstillingsnavn, nullif(split_part(h.has_note, E'\n', 1), '')) AS tittel,
+       coalesce(d.fra, h.start_dato) AS fra_dato, d.til AS til_dato,
+       (SELECT string_agg(p.navn, ', ' ORDER BY r.hidaktorrolleid)
+          FROM nax_etno_gjenstand_o.hendelse_aktor_rolle r
+          JOIN nax_felles.person p ON p.aktorid = r.aktorid
+         WHERE r.hid = h.hid AND r.rolleid IN (110, 111, 120, 121, 122, 123)) AS levert_av
+  FROM nax_etno_gjenstand_o.hendelser h
+  LEFT JOIN nax_etno_gjenstand_o.utstilling u ON u.hid = h.hid
+  LEFT JOIN LATERAL (SELECT min(t.date_start) AS fra, max(t.date_slutt) AS til
+                       FROM nax_etno_gjenstand_o.hendelse_tid_rolle r
+                       JOIN nax_etno_gjenstand_o.rolle ro ON ro.rolleid = r.rolleid AND ro.rolle = 'tidspunkt'
+                       JOIN nax_etno_gjenstand_o.tid t ON t.tidid = r.tidid
+                      WHERE r.hid = h.hid) d ON true)SQL";
+
+// How many of the events that `where` picks read otherwise in the overview than made anew.
+QString OverviewDiffering(Session& administrator, const QString& where)
+{
+    const QString kept = QStringLiteral("SELECT hid, hendelsestype, tittel, fra_dato, til_dato, levert_av "
+                                        "FROM nax_etno_gjenstand_o.v_hendelse_oversikt");
+    return administrator.value(QStringLiteral("SELECT count(*) FROM ((SELECT * FROM (%1) m %3 EXCEPT SELECT * FROM (%2) k %3) "
+                                              "UNION ALL (SELECT * FROM (%2) k %3 EXCEPT SELECT * FROM (%1) m %3)) x")
+                                   .arg(QString::fromUtf8(kOverviewMade), kept, where));
+}
+
+// A person of the test's own, whose name it may change.
+QString NewPerson(Session& administrator, const QString& name)
+{
+    return administrator.value(QStringLiteral("WITH a AS (INSERT INTO nax_felles.aktor (aktortype) VALUES ('person') "
+                                              "RETURNING aktorid) INSERT INTO nax_felles.person (aktorid, navn) "
+                                              "SELECT aktorid, '%1' FROM a RETURNING aktorid")
+                                   .arg(name));
+}
+
+// Whether the session's statement waits for a lock that another session holds.
+bool WaitsForALock(Session& administrator, Session& session)
+{
+    return administrator.value(QStringLiteral("SELECT wait_event_type FROM pg_stat_activity WHERE pid = %1")
+                                   .arg(session.pid()))
+           == QStringLiteral("Lock");
+}
+
 // What the searches show of an event (its kinds' captions, its time, who delivered it) is kept
 // beside it: after every write that changes what it is made of, by the curator's own
 // statements, it reads as it is made from the event's rows, for the event written and for every
@@ -495,45 +553,20 @@ TEST_F(CollectionSchemaTest, TheEventsOverviewFollowsEveryWriteOfWhatItIsMadeOf)
 {
     Session administrator(database().asSuperuser());
     Session curator(database().as(kCurator));
-    const QString made = QStringLiteral(R"SQL(
-SELECT h.hid,
-       (SELECT string_agg(nax_etno_gjenstand_o.hendelsestype_tekst(t.hendelsestype), ', ' ORDER BY t.hendelsestypeid)
-          FROM nax_etno_gjenstand_o.hendelse_hendelsestyper ht
-          JOIN nax_etno_gjenstand_o.hendelsestyper t ON t.hendelsestypeid = ht.hendelsestypeid
-         WHERE ht.hid = h.hid) AS hendelsestype,
-       coalesce(u.utstillingsnavn, nullif(split_part(h.has_note, E'\n', 1), '')) AS tittel,
-       coalesce(d.fra, h.start_dato) AS fra_dato, d.til AS til_dato,
-       (SELECT string_agg(coalesce(p.navn, o.orgnavn), ', ' ORDER BY r.hidaktorrolleid)
-          FROM nax_etno_gjenstand_o.hendelse_aktor_rolle r
-          JOIN nax_etno_gjenstand_o.rolle ro ON ro.rolleid = r.rolleid AND ro.rolle = 'levert av'
-          LEFT JOIN nax_felles.person p ON p.aktorid = r.aktorid
-          LEFT JOIN nax_felles.organisasjoner o ON o.aktorid = r.aktorid
-         WHERE r.hid = h.hid) AS levert_av
-  FROM nax_etno_gjenstand_o.hendelser h
-  LEFT JOIN nax_etno_gjenstand_o.utstilling u ON u.hid = h.hid
-  LEFT JOIN LATERAL (SELECT min(t.date_start) AS fra, max(t.date_slutt) AS til
-                       FROM nax_etno_gjenstand_o.hendelse_tid_rolle r
-                       JOIN nax_etno_gjenstand_o.rolle ro ON ro.rolleid = r.rolleid AND ro.rolle = 'tidspunkt'
-                       JOIN nax_etno_gjenstand_o.tid t ON t.tidid = r.tidid
-                      WHERE r.hid = h.hid) d ON true)SQL");
-    const QString kept = QStringLiteral("SELECT hid, hendelsestype, tittel, fra_dato, til_dato, levert_av "
-                                        "FROM nax_etno_gjenstand_o.v_hendelse_oversikt");
-    const auto differing = [&](const QString& where) {
-        return administrator.value(QStringLiteral("SELECT count(*) FROM ((SELECT * FROM (%1) m %3 EXCEPT SELECT * FROM (%2) k %3) "
-                                                  "UNION ALL (SELECT * FROM (%2) k %3 EXCEPT SELECT * FROM (%1) m %3)) x")
-                                       .arg(made, kept, where));
-    };
+    const auto differing = [&](const QString& where) { return OverviewDiffering(administrator, where); };
     EXPECT_EQ(differing(QString()), QStringLiteral("0")) << "the demo's events";
 
     const QString hid = curator.value(QStringLiteral("SELECT laghendelser.ny_forvaltningshendelse('innkomst.mottak')"));
     ASSERT_FALSE(hid.isEmpty());
-    // A person and an organisation of their own, since their names change.
-    const QString person = administrator.value(QStringLiteral(
-        "WITH a AS (INSERT INTO nax_felles.aktor (aktortype) VALUES ('person') RETURNING aktorid) "
-        "INSERT INTO nax_felles.person (aktorid, navn) SELECT aktorid, 'Leverandør' FROM a RETURNING aktorid"));
+    // People and an organisation of their own, since their names change; and an actor whose
+    // person row comes after it is linked.
+    const QString person = NewPerson(administrator, QStringLiteral("Leverandør"));
+    const QString giver = NewPerson(administrator, QStringLiteral("Giver"));
     const QString organisation = administrator.value(QStringLiteral(
         "WITH a AS (INSERT INTO nax_felles.aktor (aktortype) VALUES ('organisasjon') RETURNING aktorid) "
         "INSERT INTO nax_felles.organisasjoner (aktorid, orgnavn) SELECT aktorid, 'Leverandøren' FROM a RETURNING aktorid"));
+    const QString late = administrator.value(
+        QStringLiteral("INSERT INTO nax_felles.aktor (aktortype) VALUES ('person') RETURNING aktorid"));
     administrator.rows("INSERT INTO nax_etno_gjenstand_o.tid (tidid, date_start, date_slutt) VALUES "
                        "(-" + hid + ", timestamp '2026-05-04', timestamp '2026-05-06')");
     struct Step {
@@ -546,6 +579,13 @@ SELECT h.hid,
         {"the deliverer's new name", "UPDATE nax_felles.person SET navn = navn || ' (ny)' WHERE aktorid = " + person},
         {"the organisation's new name",
          "UPDATE nax_felles.organisasjoner SET orgnavn = orgnavn || ' (ny)' WHERE aktorid = " + organisation},
+        {"a deliverer in each of the other deliverers' roles, and a receiver",
+         "INSERT INTO nax_etno_gjenstand_o.hendelse_aktor_rolle (hid, aktorid, rolleid) SELECT " + hid + ", " + giver
+             + ", r FROM unnest(ARRAY[110, 111, 121, 122, 123, 127]) r"},
+        {"a deliverer without a person row", "INSERT INTO nax_etno_gjenstand_o.hendelse_aktor_rolle (hid, aktorid, rolleid) "
+                                             "VALUES (" + hid + ", " + late + ", 122)"},
+        {"the linked deliverer's person row", "INSERT INTO nax_felles.person (aktorid, navn) VALUES (" + late + ", 'Sen')"},
+        {"the linked deliverer's person row gone", "DELETE FROM nax_felles.person WHERE aktorid = " + late},
         {"a time", "INSERT INTO nax_etno_gjenstand_o.hendelse_tid_rolle (hid, tidid, rolleid) VALUES (" + hid + ", -" + hid
                        + ", 113)"},
         {"the time's new dates", "UPDATE nax_etno_gjenstand_o.tid SET date_start = timestamp '2026-05-01' WHERE tidid = -" + hid},
@@ -568,8 +608,8 @@ SELECT h.hid,
     EXPECT_EQ(differing(QString()), QStringLiteral("0")) << "every event";
 }
 
-// Two curators adding deliverers to the same event at once: the second waits for the first's
-// commit and then keeps both names.
+// Two curators adding deliverers to the same event at once: the second commits while the
+// first is still open, and the first's commit keeps both names.
 TEST_F(CollectionSchemaTest, TwoWritersOfOneEventsOverviewKeepBothWrites)
 {
     Session administrator(database().asSuperuser());
@@ -584,15 +624,149 @@ TEST_F(CollectionSchemaTest, TwoWritersOfOneEventsOverviewKeepBothWrites)
     };
     first.rows(QStringLiteral("BEGIN"));
     first.rows(deliverer(people[0]));
-    second.send(deliverer(people[1]));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_TRUE(second.busy()) << "the second waits for the first";
+    second.rows(deliverer(people[1]));
     first.rows(QStringLiteral("COMMIT"));
-    EXPECT_TRUE(second.waited());
     EXPECT_EQ(administrator.value("SELECT levert_av FROM nax_etno_gjenstand_o.v_hendelse_oversikt WHERE hid = " + hid),
               administrator.value("SELECT string_agg(p.navn, ', ' ORDER BY r.hidaktorrolleid) FROM "
                                   "nax_etno_gjenstand_o.hendelse_aktor_rolle r JOIN nax_felles.person p USING (aktorid) "
                                   "WHERE r.hid = " + hid));
+}
+
+// An accession with a delivery date, an object at its desk with its accession number event,
+// and a person not linked to anything yet.
+struct Accession {
+    QString hid, number, object, time, person;
+};
+
+Accession NewAccession(Session& administrator, Session& curator)
+{
+    Accession made;
+    made.hid = curator.value(QStringLiteral("SELECT laghendelser.ny_forvaltningshendelse('innkomst.mottak')"));
+    made.object = curator.value(QStringLiteral("INSERT INTO gjenstand DEFAULT VALUES RETURNING gjenstandid"));
+    curator.rows(QStringLiteral("CALL laghendelser.nygjenstandtilhendelse(%1, %2, 58, 'gjenstandens_innkomst')")
+                     .arg(made.object, made.hid));
+    made.number = curator.value(QStringLiteral("SELECT laghendelser.nyidentifyassignment(NULL, 'identifyassignment', 'tilvekstnr')"));
+    curator.rows(QStringLiteral("CALL laghendelser.knyttaksesjontilgjenstand(%1, NULL, %2, %3)")
+                     .arg(made.object, made.number, made.hid));
+    made.time = curator.value(QStringLiteral("INSERT INTO tid (date_start, date_slutt) VALUES "
+                                             "(timestamp '2026-05-04', timestamp '2026-05-04') RETURNING tidid"));
+    curator.rows(QStringLiteral("INSERT INTO hendelse_tid_rolle (hid, tidid, rolleid) VALUES (%1, %2, 113)")
+                     .arg(made.hid, made.time));
+    made.person = NewPerson(administrator, QStringLiteral("Leverandør"));
+    return made;
+}
+
+// Two writes at once of what one event's overview is made of, each by its own curator: one
+// transaction stays open while the other writes and commits, then commits itself, in either
+// order. The overview reads as made anew, with the change in it.
+TEST_F(CollectionSchemaTest, TwoTransactionsAtOnceKeepTheEventsOverviewAsItIsMadeInEitherOrder)
+{
+    Session administrator(database().asSuperuser());
+    Session first(database().as(kCurator));
+    Session second(database().as(kCurator));
+    struct Case {
+        const char* what;
+        std::function<QString(const Accession&)> change, link;
+        std::function<QString(const Accession&)> shows; // true when the event shows the change
+    };
+    const auto rename = [](const Accession& a) { return "UPDATE nax_felles.person SET navn = 'Nytt navn' WHERE aktorid = " + a.person; };
+    const auto redate = [](const Accession& a) {
+        return "UPDATE tid SET date_start = timestamp '2026-05-01' WHERE tidid = " + a.time;
+    };
+    const auto dated = [](const Accession& a) {
+        return "SELECT fra_dato = timestamp '2026-05-01' FROM nax_etno_gjenstand_o.v_hendelse_oversikt WHERE hid = " + a.number;
+    };
+    const Case cases[] = {
+        {"a rename and a link to the person", rename,
+         [](const Accession& a) {
+             return "INSERT INTO hendelse_aktor_rolle (hid, aktorid, rolleid) VALUES (" + a.hid + ", " + a.person + ", 120)";
+         },
+         [](const Accession& a) {
+             return "SELECT levert_av = 'Nytt navn' FROM nax_etno_gjenstand_o.v_hendelse_oversikt WHERE hid = " + a.hid;
+         }},
+        {"a date and the time given to another event", redate,
+         [](const Accession& a) {
+             return "INSERT INTO hendelse_tid_rolle (hid, tidid, rolleid) VALUES (" + a.number + ", " + a.time + ", 113)";
+         },
+         dated},
+        {"the accession's date and its copy to the accession number", redate,
+         [](const Accession& a) { return "CALL laghendelser.kopieraksesjontidogaktor(" + a.object + ")"; }, dated},
+    };
+    for (const Case& c : cases) {
+        for (const bool changeFirst : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (changeFirst ? ", the change open" : ", the link open"));
+            const Accession accession = NewAccession(administrator, first);
+            first.rows(QStringLiteral("BEGIN"));
+            first.rows(changeFirst ? c.change(accession) : c.link(accession));
+            second.rows(changeFirst ? c.link(accession) : c.change(accession));
+            first.rows(QStringLiteral("COMMIT"));
+            EXPECT_EQ(OverviewDiffering(administrator, "WHERE hid IN (" + accession.hid + ", " + accession.number + ")"),
+                      QStringLiteral("0"));
+            EXPECT_EQ(administrator.value(c.shows(accession)), QStringLiteral("t"));
+        }
+    }
+}
+
+// A link that commits while the rename of its person is committing waits for that commit and
+// reads the new name. The rename's transaction is held in its commit by a lock on the
+// overview of another event it wrote.
+TEST_F(CollectionSchemaTest, ALinkCommittedDuringTheRenamesCommitReadsTheNewName)
+{
+    Session administrator(database().asSuperuser());
+    Session holder(database().asSuperuser());
+    Session renamer(database().as(kCurator));
+    Session linker(database().as(kCurator));
+    const Accession accession = NewAccession(administrator, renamer);
+    const QString other = renamer.value(QStringLiteral("SELECT laghendelser.ny_forvaltningshendelse('innkomst.mottak')"));
+    holder.rows(QStringLiteral("BEGIN"));
+    holder.rows("SELECT 1 FROM nax_etno_gjenstand_o.hendelse_oversikt WHERE hid = " + other + " FOR UPDATE");
+    renamer.send("BEGIN; UPDATE nax_felles.person SET navn = 'Nytt navn' WHERE aktorid = " + accession.person
+                 + "; INSERT INTO hendelse_hendelsestyper (hid, hendelsestypeid) SELECT " + other
+                 + ", min(hendelsestypeid) FROM hendelsestyper WHERE hendelsestypeid NOT IN "
+                   "(SELECT hendelsestypeid FROM hendelse_hendelsestyper WHERE hid = " + other + "); COMMIT");
+    ASSERT_TRUE(WaitUntil([&] { return WaitsForALock(administrator, renamer); }));
+    linker.send("INSERT INTO hendelse_aktor_rolle (hid, aktorid, rolleid) VALUES (" + accession.hid + ", "
+                + accession.person + ", 120)");
+    ASSERT_TRUE(WaitUntil([&] { return WaitsForALock(administrator, linker) || !linker.busy(); }));
+    holder.rows(QStringLiteral("COMMIT"));
+    EXPECT_TRUE(renamer.waited());
+    EXPECT_TRUE(linker.waited());
+    EXPECT_EQ(administrator.value("SELECT levert_av FROM nax_etno_gjenstand_o.v_hendelse_oversikt WHERE hid = " + accession.hid),
+              QStringLiteral("Nytt navn"));
+}
+
+// Two curators adding kinds to two events in opposite orders: the overview makes neither wait
+// for the other, and both commit.
+TEST_F(CollectionSchemaTest, WritersOfTwoEventsInOppositeOrdersBothCommit)
+{
+    Session administrator(database().asSuperuser());
+    Session first(database().as(kCurator));
+    Session second(database().as(kCurator));
+    const QString a = first.value(QStringLiteral("SELECT laghendelser.ny_forvaltningshendelse('innkomst.mottak')"));
+    const QString b = first.value(QStringLiteral("SELECT laghendelser.ny_forvaltningshendelse('innkomst.mottak')"));
+    const QStringList kinds = administrator.column(
+        "SELECT hendelsestypeid FROM nax_etno_gjenstand_o.hendelsestyper WHERE hendelsestypeid NOT IN (SELECT "
+        "hendelsestypeid FROM nax_etno_gjenstand_o.hendelse_hendelsestyper WHERE hid IN (" + a + ", " + b + ")) "
+        "ORDER BY hendelsestypeid LIMIT 2");
+    ASSERT_EQ(kinds.size(), 2);
+    const auto kind = [](const QString& hid, const QString& type) {
+        return "INSERT INTO hendelse_hendelsestyper (hid, hendelsestypeid) VALUES (" + hid + ", " + type + ")";
+    };
+    first.rows(QStringLiteral("BEGIN"));
+    second.rows(QStringLiteral("BEGIN"));
+    first.rows(kind(a, kinds[0]));
+    second.rows(kind(b, kinds[1]));
+    first.send(kind(b, kinds[0]));
+    ASSERT_TRUE(WaitUntil([&] { return WaitsForALock(administrator, first) || !first.busy(); }));
+    const auto secondsOther = second.run(kind(a, kinds[1]));
+    EXPECT_EQ(secondsOther.sqlState, QString()) << qPrintable(secondsOther.message);
+    EXPECT_TRUE(first.waited());
+    EXPECT_EQ(first.run(QStringLiteral("COMMIT")).sqlState, QString());
+    EXPECT_EQ(second.run(QStringLiteral("COMMIT")).sqlState, QString());
+    EXPECT_EQ(administrator.value("SELECT count(*) FROM nax_etno_gjenstand_o.hendelse_hendelsestyper WHERE hid IN (" + a
+                                  + ", " + b + ") AND hendelsestypeid IN (" + kinds.join(", ") + ")"),
+              QStringLiteral("4"));
+    EXPECT_EQ(OverviewDiffering(administrator, "WHERE hid IN (" + a + ", " + b + ")"), QStringLiteral("0"));
 }
 
 class DemoGeneratorTest : public DatabaseTest {};

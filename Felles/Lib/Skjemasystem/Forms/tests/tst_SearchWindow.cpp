@@ -413,6 +413,47 @@ TEST_F(SearchWindowTest, ANewLoanIsFoundByItsCaseNumberAndShowsIt)
     }
 }
 
+// A person in any role that an accession shows under "Innlevert av:" is in the accessions'
+// "Levert av", and a search there by the person's name finds the accession; a receiver is not.
+TEST_F(SearchWindowTest, EveryDelivererOfAnAccessionIsInLevertAvAndFoundByIt)
+{
+    struct Case {
+        int role;
+        bool delivered;
+    };
+    for (const Case c : {Case{110, true}, Case{111, true}, Case{120, true}, Case{121, true}, Case{122, true},
+                         Case{123, true}, Case{127, false}}) {
+        SCOPED_TRACE(c.role);
+        const QString name = QStringLiteral("Leverandør i rolle %1").arg(c.role);
+        const QString hid = ServerValue(QStringLiteral("SELECT laghendelser.ny_forvaltningshendelse('innkomst.mottak')"));
+        ASSERT_FALSE(hid.isEmpty());
+        const auto removed = qScopeGuard([&] { Server("DELETE FROM nax_etno_gjenstand_o.hendelser WHERE hid = " + hid); });
+        const NaxTest::Connection::Result linked = Server(
+            QStringLiteral("WITH a AS (INSERT INTO nax_felles.aktor (aktortype) VALUES ('person') RETURNING aktorid), "
+                           "p AS (INSERT INTO nax_felles.person (aktorid, navn) SELECT aktorid, '%1' FROM a RETURNING aktorid) "
+                           "INSERT INTO nax_etno_gjenstand_o.hendelse_aktor_rolle (hid, aktorid, rolleid) "
+                           "SELECT %2, aktorid, %3 FROM p")
+                .arg(name, hid)
+                .arg(c.role));
+        ASSERT_TRUE(linked.error.isEmpty()) << linked.error.toStdString();
+
+        TfrmObjektRedigering* window = Open(6);
+        INaxQueryBuilder& builder = window->QueryBuilder();
+        std::shared_ptr<INaxTableNode> overview =
+            builder.GetRootTableNode()->GetChildForTable(metaController->GetMetaData()->FindTableByID(48), true);
+        ASSERT_TRUE(overview);
+        TNaxMetaData_Field* deliverer = overview->GetTable()->MustFindFieldByName(QStringLiteral("LEVERT_AV"));
+        window->QueryInspector().FindRowEx(*overview, *deliverer, true)->SetSearchText(name);
+        window->acExecuteSearch->trigger();
+        ASSERT_TRUE(WaitForSearch(*window));
+        ASSERT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(ResultIds(*window), c.delivered ? QStringList{hid} : QStringList());
+        if (c.delivered) {
+            EXPECT_EQ(window->grid1->Model()->index(0, 2).data().toString(), name) << "under \"Levert av\"";
+        }
+    }
+}
+
 // Objects replaced by a merge are in no search of the objects: only the new one with their
 // number is found, so no one opens a replaced one from a search.
 TEST_F(SearchWindowTest, AReplacedObjectIsInNoSearchOfTheObjects)
