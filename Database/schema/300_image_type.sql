@@ -105,7 +105,9 @@ $$;
 -- one backend decoding it could take the server's memory. Making a copy may hold a second
 -- picture of that size while it works, so one call stays within about twice the limit.
 -- Pillow's own check of a decompression bomb stays on behind these: it refuses, while
--- opening it, a picture of more than twice the pixel limit.
+-- opening it, a picture of more than twice the pixel limit. The client's picture viewer reads
+-- no page at more pixels than this limit either (TNaxPictureView::kPixelLimit, the same
+-- number, which its test compares with this function).
 CREATE FUNCTION ordsys.pixel_limit() RETURNS bigint
 LANGUAGE sql IMMUTABLE AS 'SELECT 100000000::bigint';
 CREATE FUNCTION ordsys.memory_limit() RETURNS bigint

@@ -41,12 +41,29 @@ bool Continue(const TNaxExportProgress& progress, int done, int total)
     throw Exception(QStringLiteral("Kunne ikke skrive filen \"%1\": %2").arg(path, reason));
 }
 
+// A date as files write it: "1850-06-01", or "1850-06-01 12:30:00" with a time. It reads alike
+// under every locale and, as text, sorts as the dates do.
+QString IsoDateText(const QDate& day, const QTime& time)
+{
+    const QString date = day.toString(QStringLiteral("yyyy-MM-dd"));
+    return time == QTime(0, 0) ? date : date + time.toString(QStringLiteral(" hh:mm:ss"));
+}
+
+// A value as a text file writes it: a date in ISO form, anything else as the dataset gives it.
+QString FileText(const TOracleDataSet& dataSet, int row, const TOracleField& field)
+{
+    if (field.DataType() != ftDate)
+        return dataSet.RowText(row, field);
+    const QVariant value = dataSet.RowValue(row, field);
+    return value.isNull() ? QString() : IsoDateText(value.toDateTime().date(), value.toDateTime().time());
+}
+
 QString HtmlCell(const TNaxGridExportContent& content, int row, const TNaxGridExportColumn& column)
 {
     const bool number = column.field && IsNumber(column.field->DataType());
     QString text;
     if (column.field && column.kind != TNaxGridColumnKind::Picture)
-        text = content.dataSet->RowText(row, *column.field).toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+        text = FileText(*content.dataSet, row, *column.field).toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
     return (number ? QStringLiteral("<td align=\"right\">") : QStringLiteral("<td>"))
         + (text.isEmpty() ? QStringLiteral("&nbsp;") : text) + QStringLiteral("</td>");
 }
@@ -104,19 +121,13 @@ std::optional<lxw_datetime> ExcelDateTimeFromServerText(QByteArrayView text)
     return value;
 }
 
-// The sheet's date cells show dates as these texts do; a date it cannot hold (BC) goes as text.
-const QString kDateText = QStringLiteral("dd.MM.yyyy");
-const QString kDateTimeText = QStringLiteral("dd.MM.yyyy hh:mm:ss");
-
-// The day a sheet's date count starts from for dates before 1900.
-const QDate kSheetDayZero(1899, 12, 30);
-
-// The days a spreadsheet can hold as dates: from year 1 (counted backwards from 1900), as the
-// server's dates of four-digit years are.
-bool IsSpreadsheetDate(const QDate& date)
-{
-    return date >= QDate(1, 1, 1) && date <= QDate(9999, 12, 31);
-}
+// The first day that every spreadsheet shows as the same date. The 1900 date system counts
+// from 1 January 1900 as day 1 and holds a 29 February 1900 that never was, so its days before
+// March 1900 are one off from those of programs that count from 30 December 1899, and it has
+// no days at all before 1900 (a negative count shows as "#####"). Older dates go as ISO text,
+// which every program shows and which sorts as the dates do; so do those past its last day.
+const QDate kFirstSheetDate(1900, 3, 1);
+const QDate kLastSheetDate(9999, 12, 31);
 
 // The characters a cell holds.
 constexpr qsizetype kCellLimit = 32767;
@@ -286,37 +297,20 @@ private:
         const QVariant value = dataSet.RowValue(row, field);
         if (value.isNull())
             return;
-        const QDateTime dateTime = value.toDateTime();
-        if (!IsSpreadsheetDate(dateTime.date())) {
-            const bool withTime = dateTime.time() != QTime(0, 0);
-            WriteText(sheetRow, sheetColumn, dateTime.toString(withTime ? kDateTimeText : kDateText), nullptr);
-            return;
-        }
-        WriteDateTime(sheetRow, sheetColumn, ExcelDateTime(dateTime));
+        WriteDateTime(sheetRow, sheetColumn, ExcelDateTime(value.toDateTime()));
     }
 
-    // A date cell, shown with its time when it has one. The library counts days from 1900 only;
-    // an older date is the same count run backwards from the day before that count's day 1 (as
-    // spreadsheets read a negative count), so that a collection's nineteenth-century dates sort
-    // and compute as dates.
+    // A date cell, shown with its time when it has one; a date the sheet does not show alike
+    // everywhere as ISO text.
     void WriteDateTime(lxw_row_t sheetRow, lxw_col_t sheetColumn, lxw_datetime excel)
     {
-        const bool withTime = excel.hour != 0 || excel.min != 0 || excel.sec != 0;
-        lxw_format* format = withTime ? m_dateTime : m_date;
-        if (excel.year >= 1900) {
-            Check(worksheet_write_datetime(m_sheet, sheetRow, sheetColumn, &excel, format));
-            return;
-        }
         const QDate day(excel.year, excel.month, excel.day);
-        // The last two days of 1899 would count as the first days of 1900, which the count
-        // holds twice: they go as the grid shows them.
-        if (kSheetDayZero.daysTo(day) >= 0) {
-            const QDateTime shown(day, QTime(excel.hour, excel.min, int(excel.sec)));
-            WriteText(sheetRow, sheetColumn, shown.toString(withTime ? kDateTimeText : kDateText), nullptr);
+        if (day < kFirstSheetDate || day > kLastSheetDate) {
+            WriteText(sheetRow, sheetColumn, IsoDateText(day, QTime(excel.hour, excel.min, int(excel.sec))), nullptr);
             return;
         }
-        const double days = double(kSheetDayZero.daysTo(day)) + (excel.hour * 3600 + excel.min * 60 + excel.sec) / 86400.0;
-        Check(worksheet_write_number(m_sheet, sheetRow, sheetColumn, days, format));
+        const bool withTime = excel.hour != 0 || excel.min != 0 || excel.sec != 0;
+        Check(worksheet_write_datetime(m_sheet, sheetRow, sheetColumn, &excel, withTime ? m_dateTime : m_date));
     }
 
     void WriteText(lxw_row_t sheetRow, lxw_col_t sheetColumn, const QString& text, lxw_format* format)
@@ -439,7 +433,7 @@ QString NaxGridContentAsText(const TNaxGridExportContent& content)
         for (const TNaxGridExportColumn& column : content.columns) {
             QString cell;
             if (column.field && column.kind != TNaxGridColumnKind::Picture)
-                cell = content.dataSet->RowText(row, *column.field);
+                cell = FileText(*content.dataSet, row, *column.field);
             // A tab or line break inside a value would split the row.
             cells.append(cell.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')));
         }

@@ -7,7 +7,8 @@
 
 // Saving a result grid's rows, all or the selected ones, as an HTML table or as a real
 // Excel workbook (.xlsx): the visible columns in their order under their captions, one line
-// per row in display order.
+// per row in display order. Files write numbers with a decimal point and dates in ISO form
+// ("1850-06-01", "1850-06-01 12:30:00") under every locale.
 
 // Told how far a long export has come; false cancels it.
 using TNaxExportProgress = std::function<bool(int done, int total)>;
@@ -17,9 +18,10 @@ using TNaxExportProgress = std::function<bool(int done, int total)>;
 // it was. A file that cannot be written raises an error naming it and the system's reason.
 bool NaxWriteGridAsHTML(const TNaxGridExportContent& content, const QString& path,
                         const TNaxExportProgress& progress = {});
-// Numbers are numbers, dates dates (those before 1900 too, as a spreadsheet counts them
-// backwards; one before year 1 as text, dd.mm.yyyy); a text longer than a cell holds is cut and ends in " [...]"; the header row is
-// bold and stays in view; columns are as wide as in the grid.
+// Numbers are numbers, dates dates from 1 March 1900 to the end of year 9999; a date outside
+// them is ISO text, which every spreadsheet shows as written and sorts as the dates do; a text
+// longer than a cell holds is cut and ends in " [...]"; the header row is bold and stays in
+// view; columns are as wide as in the grid.
 bool NaxWriteGridAsExcel(const TNaxGridExportContent& content, const QString& path,
                          const TNaxExportProgress& progress = {});
 

@@ -118,6 +118,21 @@ int RoundHalfEven(qint64 numerator, qint64 denominator)
     return int(quotient);
 }
 
+bool PastPixelLimit(const QSize& size)
+{
+    return qint64(size.width()) * size.height() > TNaxPictureView::kPixelLimit;
+}
+
+// What the view does not do with a page past the pixel limit, and why.
+QString TooLargeText(const QString& refused, const QSize& size)
+{
+    return QStringLiteral("Bildet er for stort til å %1: %2x%3 punkter, mer enn %4")
+        .arg(refused)
+        .arg(size.width())
+        .arg(size.height())
+        .arg(TNaxPictureView::kPixelLimit);
+}
+
 QRectF SourceRectAround(const QPointF& centre, const QSizeF& size)
 {
     return QRectF(centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(), size.height());
@@ -168,9 +183,12 @@ public:
 protected:
     void PaintPicture(QPainter& painter) override
     {
+        const QImage& picture = m_view->Picture();
         const double scale = m_view->ZoomLevel() / 100.0 * kMagnification;
-        const QRectF source = SourceRectAround(m_centre, QSizeF(width() / scale, height() / scale));
-        painter.drawImage(QRectF(rect()), m_view->Picture(), source);
+        // In the picture's pixels, fewer than the page's where it was read smaller.
+        const double read = double(picture.width()) / m_view->PictureSize().width();
+        const QRectF source = SourceRectAround(m_centre * read, QSizeF(width() / scale, height() / scale) * read);
+        painter.drawImage(QRectF(rect()), picture, source);
     }
 
 private:
@@ -276,10 +294,12 @@ bool TNaxPictureView::LoadFromFile(const QString& fileName, bool multiPage)
 
 bool TNaxPictureView::ReadPage(int page)
 {
-    // The memory of a page read whole goes to the next one read whole, if it has the size.
+    // The memory of a page read whole goes to the next one if that is read whole at its size,
+    // and is let go if not.
+    QImage reusable;
     if (HasPicture() && m_image.size() == m_pictureSize)
-        m_reusable = std::move(m_image);
-    TPageRead read = ReadImage(page, TReadSize::Shown);
+        reusable = std::move(m_image);
+    TPageRead read = ReadImage(page, TReadSize::Shown, std::move(reusable));
     if (read.image.isNull()) {
         ClearPicture(read.error);
         return false;
@@ -295,7 +315,9 @@ bool TNaxPictureView::ReadPage(int page)
 
 // A reader that can decode smaller at once (a JPEG in eighths of its size) reads the page only as
 // large as it is shown: fitted into the window, or at the zoom level. Others read the whole page.
-TNaxPictureView::TPageRead TNaxPictureView::ReadImage(int page, TReadSize size) const
+// A page past the pixel limit is read at most as large as it is shown fitted, however it is
+// zoomed, and not at all by a reader that reads it whole: its header is all that is read of it.
+TNaxPictureView::TPageRead TNaxPictureView::ReadImage(int page, TReadSize size, QImage reusable) const
 {
     TPageRead read;
     QBuffer buffer;
@@ -313,21 +335,24 @@ TNaxPictureView::TPageRead TNaxPictureView::ReadImage(int page, TReadSize size) 
     const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
     const QSize own = turned ? stored.transposed() : stored;
     if (size != TReadSize::Own && own.isValid() && reader.supportsOption(QImageIOHandler::ScaledSize)) {
-        const int zoom = m_fitMethod == TFitMethod::FitWindow ? FittedZoom(own) : m_zoom;
+        const int zoom = m_fitMethod == TFitMethod::FitWindow || PastPixelLimit(own) ? FittedZoom(own) : m_zoom;
         const QSize shown = Scaled(own, size == TReadSize::TwiceShown ? 2 * zoom : zoom);
         if (shown.width() < own.width() && shown.height() < own.height())
             reader.setScaledSize(turned ? shown.transposed() : shown);
     }
-    if (!reader.scaledSize().isValid()) {
-        // A page read whole takes the memory kept for it, or lets it go.
-        QImage reusable = std::exchange(m_reusable, QImage());
-        // The whole of a JPEG that needs no turning is decoded straight to the shown format.
-        if (page == 1 && reader.format() == "jpeg" && reader.transformation() == QImageIOHandler::TransformationNone) {
-            read.image = DecodeJpeg(m_content, std::move(reusable));
-            for (const QString& key : reader.textKeys())
-                read.image.setText(key, reader.text(key));
-        }
+    if (PastPixelLimit(reader.scaledSize().isValid() ? reader.scaledSize() : own)) {
+        read.error = TooLargeText(QStringLiteral("leses"), own);
+        return read;
     }
+    // The whole of a JPEG that needs no turning is decoded straight to the shown format.
+    if (!reader.scaledSize().isValid() && page == 1 && reader.format() == "jpeg"
+        && reader.transformation() == QImageIOHandler::TransformationNone) {
+        read.image = DecodeJpeg(m_content, std::move(reusable));
+        for (const QString& key : reader.textKeys())
+            read.image.setText(key, reader.text(key));
+    }
+    // Memory the page did not take goes before the reader takes its own.
+    reusable = QImage();
     if (read.image.isNull())
         read.image = reader.read();
     if (read.image.isNull())
@@ -337,11 +362,11 @@ TNaxPictureView::TPageRead TNaxPictureView::ReadImage(int page, TReadSize size) 
 }
 
 // Fitted, the page is read again at twice the size the window now shows it; zoomed in beyond
-// what was read, it is read at its own size at once, so that the next steps in read nothing.
+// what was read, it is read at its own size at once, so that the next steps in read nothing (a
+// page past the pixel limit is refused that read and stays as it was read).
 void TNaxPictureView::ReadLargeEnough()
 {
-    const QSize shown = Scaled(m_pictureSize, m_zoom).boundedTo(m_pictureSize);
-    if (!HasPicture() || (m_image.width() >= shown.width() && m_image.height() >= shown.height()))
+    if (!HasPicture() || ReadAsLargeAsShown())
         return;
     TPageRead read = ReadImage(m_page, m_fitMethod == TFitMethod::FitWindow ? TReadSize::TwiceShown : TReadSize::Own);
     if (!read.image.isNull())
@@ -350,7 +375,7 @@ void TNaxPictureView::ReadLargeEnough()
 
 const QImage& TNaxPictureView::Picture() const
 {
-    if (HasPicture() && m_image.size() != m_pictureSize) {
+    if (HasPicture() && m_image.size() != m_pictureSize && !PastPixelLimit(m_pictureSize)) {
         TPageRead read = ReadImage(m_page, TReadSize::Own);
         if (!read.image.isNull())
             m_image = std::move(read.image);
@@ -361,7 +386,6 @@ const QImage& TNaxPictureView::Picture() const
 void TNaxPictureView::ClearPicture(const QString& error)
 {
     m_image = QImage();
-    m_reusable = QImage();
     m_pictureSize = QSize();
     m_loadError = error;
     m_page = 0;
@@ -489,6 +513,9 @@ void TNaxPictureView::SaveImage(const QString& fileName) const
 {
     if (!HasPicture())
         throw Exception(QStringLiteral("Ingen bilde å lagre"));
+    // A copy is the whole picture or none: what was read of a page past the limit is less.
+    if (PastPixelLimit(m_pictureSize))
+        throw Exception(TooLargeText(QStringLiteral("lagres"), m_pictureSize));
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     QByteArray format;
     if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
@@ -578,8 +605,25 @@ void TNaxPictureView::UpdateScrollBars()
     verticalScrollBar()->setPageStep(area.height());
 }
 
+bool TNaxPictureView::ReadAsLargeAsShown() const
+{
+    const QSize shown = Scaled(m_pictureSize, m_zoom).boundedTo(m_pictureSize);
+    return m_image.width() >= shown.width() && m_image.height() >= shown.height();
+}
+
+void TNaxPictureView::UpdateNotice()
+{
+    const bool coarser = HasPicture() && PastPixelLimit(m_pictureSize) && !ReadAsLargeAsShown();
+    const QString notice = coarser ? TooLargeText(QStringLiteral("vises større"), m_pictureSize) : QString();
+    if (notice == m_notice)
+        return;
+    m_notice = notice;
+    emit NoticeChanged(m_notice);
+}
+
 void TNaxPictureView::ContentChanged()
 {
+    UpdateNotice();
     UpdateScrollBars();
     viewport()->update();
     m_panWindow->update();

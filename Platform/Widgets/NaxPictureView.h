@@ -19,6 +19,12 @@ class TNaxPicturePanWindow;
 class TNaxPictureView : public QAbstractScrollArea {
     Q_OBJECT
 public:
+    // The most pixels a page is read at: the server's limit for the pictures it stores
+    // (ordsys.pixel_limit()), the one value both keep. A file of a few hundred bytes may claim a
+    // picture of gigabytes; a page past the limit is read only as large as the window shows it
+    // fitted, and zoomed in it stays so, with a Notice that says why.
+    static constexpr qint64 kPixelLimit = 100'000'000;
+
     // How the page is sized: fitted into the window (and kept so while it is resized), or
     // at the zoom level.
     enum class TFitMethod { FitWindow, Zoom };
@@ -36,7 +42,8 @@ public:
     QString LoadError() const { return m_loadError; }
     // The picture of the shown page, at its own size. A page is first read only as large as
     // it is shown (a fitted photograph of 24 megapixels needs a fiftieth of them); the whole
-    // picture is read when it is asked for here or zoomed in to.
+    // picture is read when it is asked for here or zoomed in to. A page past the pixel limit
+    // is given as it was read.
     const QImage& Picture() const;
     // The shown page's own size, whether or not it is read at that size.
     QSize PictureSize() const { return m_pictureSize; }
@@ -86,10 +93,14 @@ public:
     void CenterOn(const QPointF& picturePoint);
 
     static QString PlaceholderText();
+    // Why the page is shown coarser than its zoom level asks for (read no larger, being past
+    // the pixel limit); empty when it is shown as asked.
+    QString Notice() const { return m_notice; }
 
 signals:
     void ZoomLevelChanged(int percent);
     void PageChanged(int page, int pageCount);
+    void NoticeChanged(const QString& notice);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -115,8 +126,11 @@ private:
     enum class TReadSize { Shown, TwiceShown, Own };
 
     bool ReadPage(int page);
-    TPageRead ReadImage(int page, TReadSize size) const;
+    // reusable: a picture nothing else holds, whose memory a page read whole at its size takes.
+    TPageRead ReadImage(int page, TReadSize size, QImage reusable = {}) const;
     void ReadLargeEnough();
+    // Whether the page as read has as many pixels as the zoom level shows of it.
+    bool ReadAsLargeAsShown() const;
     int FittedZoom(const QSize& pictureSize) const;
     static QSize Scaled(const QSize& pictureSize, int percent);
     void ClearPicture(const QString& error);
@@ -126,17 +140,16 @@ private:
     void ApplyZoom(int percent);
     void UpdateScrollBars();
     void MoveMagnifier(const QPoint& viewportPoint);
+    void UpdateNotice();
     void ContentChanged();
 
     QByteArray m_content;
     bool m_multiPage = true;
     // The page as read: at its own size or smaller, never larger than PictureSize.
     mutable QImage m_image;
-    // The last page read whole, kept when another page is read until the next page read whole,
-    // whose pixels it takes when it has their size.
-    mutable QImage m_reusable;
     QSize m_pictureSize;
     QString m_loadError;
+    QString m_notice;
     int m_page = 0;
     int m_pageCount = 0;
     int m_zoom = 100;

@@ -23,6 +23,7 @@
 #include <QPrinterInfo>
 #include <QScreen>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
@@ -119,6 +120,9 @@ TfrmImageViewer::TfrmImageViewer(QWidget* parent)
         spnPage->setValue(page);
         m_pageAction->setVisible(pageCount > 1);
     });
+    // Why a picture is shown coarser than asked.
+    connect(m_view, &TNaxPictureView::NoticeChanged, statusBar(),
+            [this](const QString& notice) { statusBar()->showMessage(notice); });
     m_pageAction->setVisible(false);
     UpdatePageControls();
     resize(1024, 700);

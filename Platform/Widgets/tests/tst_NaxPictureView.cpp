@@ -1,5 +1,6 @@
 #include "NaxPictureView.h"
 #include "NaxRaises.h"
+#include "NaxTestPictures.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -12,8 +13,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gmock/gmock.h>
+#include <malloc.h>
 #include <tiffio.h>
 
+using NaxTest::JpegClaiming;
 using NaxTest::Raises;
 using NaxTest::RaisesWith;
 
@@ -56,6 +59,13 @@ QByteArray GreyTiff(const QString& fileName, const QList<QSize>& pages)
     QFile file(fileName);
     file.open(QIODevice::ReadOnly);
     return file.readAll();
+}
+
+// The bytes the process holds from the heap, the blocks mapped for large pictures included.
+qint64 HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
 }
 
 class PictureViewTest : public ::testing::Test {
@@ -198,6 +208,50 @@ TEST_F(PictureViewTest, APageReadWholeIsThePictureItsFileHolds)
         EXPECT_EQ(shown.colorSpace(), expected.colorSpace()) << c.name;
         EXPECT_EQ(shown.text(), expected.text()) << c.name;
     }
+}
+
+// A file of a few hundred bytes may claim a picture of gigabytes. Past the pixel limit a page is
+// read only fitted: zoomed to its own size and beyond, it holds less than a photograph, keeps
+// showing what was read and says why; a copy of what was read is not saved as the picture.
+TEST_F(PictureViewTest, APagePastThePixelLimitIsShownAsReadAndSaysWhy)
+{
+    const QByteArray claim = JpegClaiming(Encoded(Filled({16, 16}, Qt::darkGreen), "jpeg"), {20000, 20000});
+    // A photograph of 24 megapixels read whole.
+    constexpr qint64 kPhotograph = 6000LL * 4000 * 4;
+    const qint64 before = HeapInUse();
+    ASSERT_TRUE(view.LoadFromMemory(claim));
+    ASSERT_EQ(view.PictureSize(), QSize(20000, 20000));
+    EXPECT_EQ(view.Notice(), "") << "fitted, it is shown as large as it is asked to be";
+    const QSize read = view.Picture().size();
+    EXPECT_LT(read.width(), 1000);
+
+    for (const int zoom : {100, 125, 3200}) {
+        view.SetZoomLevel(zoom);
+        EXPECT_EQ(view.ZoomLevel(), zoom);
+        EXPECT_EQ(view.Picture().size(), read) << zoom;
+        EXPECT_LT(HeapInUse() - before, kPhotograph) << zoom;
+        EXPECT_EQ(view.Notice(), "Bildet er for stort til å vises større: 20000x20000 punkter, mer enn 100000000") << zoom;
+    }
+    EXPECT_THAT([&] { view.SaveImage(folder.filePath("kopi.jpg")); },
+                Raises("Bildet er for stort til å lagres: 20000x20000 punkter, mer enn 100000000"));
+    view.FitToWindow();
+    EXPECT_EQ(view.Notice(), "");
+}
+
+// A page read whole goes with it: the next one, shown fitted, holds only what it is read at.
+TEST_F(PictureViewTest, APageShownFittedAfterOneReadWholeHoldsNoWholePicture)
+{
+    const QByteArray first = Encoded(Filled({3000, 2000}, Qt::red), "jpeg");
+    const QByteArray next = Encoded(Filled({3000, 2000}, Qt::blue), "jpeg");
+    constexpr qint64 kWhole = 3000LL * 2000 * 4;
+    ASSERT_TRUE(view.LoadFromMemory(next)); // the readers are set up before the count
+    const qint64 before = HeapInUse();
+    view.FullSize();
+    ASSERT_TRUE(view.LoadFromMemory(first));
+    ASSERT_GT(HeapInUse() - before, kWhole / 2) << "read whole at its own size";
+    view.FitToWindow();
+    ASSERT_TRUE(view.LoadFromMemory(next));
+    EXPECT_LT(HeapInUse() - before, kWhole / 4);
 }
 
 TEST_F(PictureViewTest, ShowsEveryPageOfATiffDocument)

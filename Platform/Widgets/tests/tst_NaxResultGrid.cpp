@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <clocale>
@@ -568,43 +569,66 @@ TEST_F(NaxResultGridTest, AnExportNamesItsFileOnTheStatusLine)
     EXPECT_EQ(statusLine.told, expected);
 }
 
-// Dates before 1900 are dates in the sheet too (a collection's old dates sort and compute as
-// dates, not as texts that sort by the day), and a text too long for a cell is cut with a
-// marker, never left out.
-TEST_F(NaxResultGridTest, ExcelExportWritesOldDatesAsDatesAndCutsOverlongTexts)
+// The sheet's date cells start at 1 March 1900, the first day every spreadsheet shows alike;
+// an older date (a collection's nineteenth-century ones) is ISO text, which shows as written
+// and sorts as the dates do, as in the HTML table and the clipboard's text. A text too long
+// for a cell is cut with a marker, never left out.
+TEST_F(NaxResultGridTest, ExportsWriteDatesBeforeMarch1900AsTextAndCutOverlongTexts)
 {
     Superuser().Query("INSERT INTO gridtest.funn (id, navn, funnet, registrert, merknad) VALUES "
                       "(7, 'Trommestikke', '1850-06-01', '1880-10-12 12:00', repeat('abcdefghij', 4000)), "
                       "(8, 'Skje', '1899-12-29', '1900-01-01 06:00', 'kort'), "
-                      "(9, 'Kniv', '1900-03-01', '0999-02-03', 'kort')");
+                      "(9, 'Kniv', '1900-02-28', '1900-03-01 12:00', 'kort'), "
+                      "(10, 'Sag', '1900-03-01', '0999-02-03', 'kort')");
     dataSet.Refresh();
     grid.BeginUpdate();
     for (const QString field : {"funnet", "registrert", "merknad"})
         grid.AddColumn({.fieldName = field, .caption = field.toUpper(), .width = 80});
     grid.EndUpdate();
     grid.SetMultiSelect(true);
-    SelectRows({6, 7, 8});
+    SelectRows({6, 7, 8, 9});
     QTemporaryDir folder;
     const QString path = folder.filePath("gamle.xlsx");
     ASSERT_TRUE(NaxWriteGridAsExcel(grid.ExportContent(false), path));
 
+    const QString sheet = ZipEntry(path, "xl/worksheets/sheet1.xml");
+    const auto text = [](const QString& cell, const QString& value) {
+        return "<c r=\"" + cell + "\" t=\"inlineStr\"><is><t>" + value + "</t></is></c>";
+    };
+    // Days counted from 1 January 1900 as day 1, 29 February 1900 among them, in a date style.
+    const auto date = [](const QString& cell, const QString& days) {
+        return "<c r=\"" + cell + "\" s=\"[23]\"><v>" + QRegularExpression::escape(days) + "</v></c>";
+    };
+    for (const QString& cell : {QRegularExpression::escape(text("A2", "1850-06-01")),
+                                QRegularExpression::escape(text("B2", "1880-10-12 12:00:00")),
+                                QRegularExpression::escape(text("A3", "1899-12-29")),
+                                QRegularExpression::escape(text("B3", "1900-01-01 06:00:00")),
+                                QRegularExpression::escape(text("A4", "1900-02-28")), date("B4", "61.5"), date("A5", "61"),
+                                QRegularExpression::escape(text("B5", "0999-02-03"))})
+        EXPECT_TRUE(sheet.contains(QRegularExpression(cell))) << cell.toStdString();
+    const QString cut = QString("abcdefghij").repeated(4000).left(32767 - 6) + " [...]";
+    EXPECT_TRUE(sheet.contains(text("C2", cut)));
+
+    // A strict reader takes the texts as texts and the dates as dates.
     QProcess reader;
     reader.start("/usr/bin/python3", {"-c", R"PY(
 import sys, openpyxl
 sheet = openpyxl.load_workbook(sys.argv[1]).active
-for row in sheet.iter_rows(min_row=2, max_row=4, max_col=2):
+for row in sheet.iter_rows(min_row=2, max_row=5, max_col=2):
     print(*(f"{cell.is_date} {cell.value}" for cell in row), sep="|")
 )PY", path});
     ASSERT_TRUE(reader.waitForFinished(60000));
     EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
     EXPECT_EQ(QString::fromUtf8(reader.readAllStandardOutput()).toStdString(),
-              "True 1850-06-01 00:00:00|True 1880-10-12 12:00:00\n"
-              "True 1899-12-29 00:00:00|True 1900-01-01 06:00:00\n"
-              "True 1900-03-01 00:00:00|True 0999-02-03 00:00:00\n");
+              "False 1850-06-01|False 1880-10-12 12:00:00\n"
+              "False 1899-12-29|False 1900-01-01 06:00:00\n"
+              "False 1900-02-28|True 1900-03-01 12:00:00\n"
+              "True 1900-03-01 00:00:00|False 0999-02-03\n");
 
-    const QString sheet = ZipEntry(path, "xl/worksheets/sheet1.xml");
-    const QString cut = QString("abcdefghij").repeated(4000).left(32767 - 6) + " [...]";
-    EXPECT_TRUE(sheet.contains("<c r=\"C2\" t=\"inlineStr\"><is><t>" + cut + "</t></is></c>"));
+    const QString html = folder.filePath("gamle.htm");
+    ASSERT_TRUE(NaxWriteGridAsHTML(grid.ExportContent(false), html));
+    EXPECT_TRUE(ReadFile(html).contains("<tr><td>1850-06-01</td><td>1880-10-12 12:00:00</td>"));
+    EXPECT_TRUE(NaxGridContentAsText(grid.ExportContent(false)).startsWith("1850-06-01\t1880-10-12 12:00:00\t"));
 }
 
 // The export is written beside its target: a cancel, or a disk that fills up, leaves an

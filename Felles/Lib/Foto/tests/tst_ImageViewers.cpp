@@ -8,6 +8,7 @@
 #include "NaxRaises.h"
 #include "NaxTestConnection.h"
 #include "NaxTestDatabase.h"
+#include "NaxTestPictures.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -44,11 +46,12 @@ QByteArray Encoded(QSize size, QColor colour, const char* format)
 }
 
 // Media files of one photograph: a JPEG in the database, a PNG from a store file, one
-// without content and one whose content is no picture.
+// without content, one whose content is no picture and one whose header claims a picture of
+// 20000 x 20000.
 struct TMediaFiles {
     QByteArray jpeg = Encoded({40, 30}, Qt::blue, "jpeg");
     QByteArray png = Encoded({20, 10}, Qt::red, "png");
-    qint64 inDatabase = 0, inStore = 0, empty = 0, broken = 0;
+    qint64 inDatabase = 0, inStore = 0, empty = 0, broken = 0, pastLimit = 0;
 };
 
 class ImageViewersTest : public NaxTest::DatabaseTest {
@@ -88,6 +91,7 @@ public:
         files.inStore = addFile(image("NULL", "'mediearkiv/prove/1'"));
         files.empty = addFile("NULL");
         files.broken = addFile(image(largeObject("ikke et bilde"), "NULL"));
+        files.pastLimit = addFile(image(largeObject(NaxTest::JpegClaiming(files.jpeg, {20000, 20000})), "NULL"));
     }
     static void TearDownTestSuite()
     {
@@ -233,6 +237,29 @@ TEST_F(ImageViewersTest, TheViewerSavesACopyAndPrints)
     qputenv("CUPS_SERVER", QFile::encodeName(folder.filePath("ingen-cups.sock")));
     EXPECT_THAT([&] { viewer->PrintImage(); }, Raises("Ingen printer tilgjengelig"));
     qunsetenv("CUPS_SERVER");
+}
+
+// A media file may claim a picture past the server's pixel limit, the limit the view keeps:
+// the viewer shows it as read for the window and, zoomed in, says on its status line why it
+// shows it no larger.
+TEST_F(ImageViewersTest, TheViewerSaysWhyAPicturePastThePixelLimitIsShownNoLarger)
+{
+    EXPECT_EQ(NaxTest::Connection(database().as(NaxTest::kCurator)).value("SELECT ordsys.pixel_limit()"),
+              QString::number(TNaxPictureView::kPixelLimit));
+    TfrmImageViewer* viewer = GetImageViewer(true);
+    viewer->ShowMediaFile(services, files.pastLimit);
+    ASSERT_TRUE(viewer->PictureView()->HasPicture());
+    EXPECT_EQ(viewer->statusBar()->currentMessage(), "");
+    for (QAction* action : viewer->findChildren<QAction*>())
+        if (action->text() == "Full størrelse")
+            action->trigger();
+    EXPECT_EQ(viewer->PictureView()->ZoomLevel(), 100);
+    EXPECT_TRUE(viewer->PictureView()->HasPicture());
+    EXPECT_EQ(viewer->statusBar()->currentMessage(),
+              "Bildet er for stort til å vises større: 20000x20000 punkter, mer enn 100000000");
+
+    viewer->ShowMediaFile(services, files.inDatabase);
+    EXPECT_EQ(viewer->statusBar()->currentMessage(), "") << "a picture shown as asked";
 }
 
 TEST(ImageViewerReaders, AMissingReaderIsNamedWhenTheViewerIsMade)
