@@ -4,6 +4,7 @@
 #include "NAX_Registry.h"
 #include "NaxActiveWindowKeeper.h"
 #include "NaxException.h"
+#include "NaxQuestionKeys.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -68,6 +69,7 @@ public:
         // The width is fixed by the caller; the height follows the wrapped text.
         setFixedHeight(layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
                                                      : layout()->totalSizeHint().height());
+        const TNaxQuestionKeys keys(*this);
         return RunNaxDialog(*this) - 1;
     }
 

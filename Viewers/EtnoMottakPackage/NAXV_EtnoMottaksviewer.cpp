@@ -1001,7 +1001,8 @@ void TEtnoMottaksviewer::PrintLabel(const QVariant& id)
 {
     NAX_ASSERT(m_laghendelser);
     TNaxStrekkodeRutiner<TLaghendelser> rutiner(*m_laghendelser);
-    SkrivStrekkode(rutiner, id, [this] { CommitChanges(); }, m_printer, TNaxDataMaxPrinter::ConfiguredPrinter());
+    SkrivStrekkode(rutiner, id, [this] { CommitChanges(); }, [this] { return HasUnsavedChanges(); }, m_printer,
+                   TNaxDataMaxPrinter::ConfiguredPrinter());
 }
 
 void TEtnoMottaksviewer::SkrivStedStrekkode()

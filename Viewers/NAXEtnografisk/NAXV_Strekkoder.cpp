@@ -21,12 +21,8 @@ void TNAXEtnografisk::PrintLabel(const QVariant& id)
 {
     NAX_ASSERT(m_gyldigrevitapakke);
     TNaxStrekkodeRutiner<TGyldigrevitapakke> rutiner(*m_gyldigrevitapakke);
-    // The new barcode id is committed with whatever else the user changed: never unasked.
-    SkrivStrekkode(rutiner, id, [this] { CommitChanges(); }, m_printer, TNaxDataMaxPrinter::ConfiguredPrinter(), [this] {
-        return !IsModified()
-            || ConfirmYesNoCancel(QStringLiteral("Du har endringer som ikke er lagret. De lagres sammen med den nye "
-                                                 "strekkodeid-en. Vil du lagre endringene og skrive strekkode?"));
-    });
+    SkrivStrekkode(rutiner, id, [this] { CommitChanges(); }, [this] { return HasUnsavedChanges(); }, m_printer,
+                   TNaxDataMaxPrinter::ConfiguredPrinter());
 }
 
 void TNAXEtnografisk::PrintObjectLabel()

@@ -1,9 +1,11 @@
 #include "NAX_Dialogs.h"
 #include "NAX_Registry.h"
 #include "NaxException.h"
+#include "NaxQuestionKeys.h"
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -224,6 +226,41 @@ TEST_F(DialogTest, ButtonDialogCancelsWithEscAndPressesItsDefaultWithEnter)
     answer = key(Qt::Key_Return);
     EXPECT_EQ(ShowButtonDialog(QStringLiteral("Objekt er endret"), QStringLiteral("Lagre?"), buttons, 0, 2), 0);
     EXPECT_EQ(last.defaultIndex, 0);
+}
+
+// A question that comes while the user types takes none of the keys typed on: not the space
+// that would press its focused first button, nor Enter or Esc. A click answers it, and keys do
+// once the keyboard has been quiet for a moment.
+TEST_F(DialogTest, KeysTypedOnAsAQuestionComesDoNotAnswerIt)
+{
+    QLineEdit typed;
+    typed.show();
+    bool answeredByKeys = false;
+    answer = [&](QDialog& dialog) {
+        QTest::keyClicks(dialog.findChild<QPushButton*>(QStringLiteral("Button0")), QStringLiteral(" og "));
+        QTest::keyClick(&dialog, Qt::Key_Return);
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        answeredByKeys = dialog.isHidden();
+        click(1)(dialog);
+    };
+    QTest::keyClicks(&typed, QStringLiteral("Hansen"));
+    EXPECT_EQ(ask(QStringLiteral("Slett?"), {}, QString()), 1);
+    EXPECT_FALSE(answeredByKeys) << "a question with a default button";
+    QTest::keyClicks(&typed, QStringLiteral(" og"));
+    EXPECT_EQ(ShowButtonDialog(QStringLiteral("Objekt er endret"), QStringLiteral("Vil du lagre endringer?"),
+                               {QStringLiteral("&Lagre"), QStringLiteral("&Forkast"), QStringLiteral("&Avbryt")}, 2),
+              1);
+    EXPECT_FALSE(answeredByKeys) << "a question without one";
+    EXPECT_EQ(typed.text(), QStringLiteral("Hansen og"));
+
+    answer = [](QDialog& dialog) {
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        EXPECT_TRUE(dialog.isVisible());
+        QTest::qWait(int(2 * TNaxQuestionKeys::kQuietTime.count()));
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    };
+    QTest::keyClicks(&typed, QStringLiteral(" Olsen"));
+    EXPECT_EQ(ask(QStringLiteral("Slett?"), {}, QString()), 2) << "Esc once the keyboard was quiet";
 }
 
 TEST(RegistryTest, KeysBecomeSettingsGroups)

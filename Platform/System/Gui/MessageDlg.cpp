@@ -1,6 +1,7 @@
 #include "MessageDlg.h"
 
 #include "NaxActiveWindowKeeper.h"
+#include "NaxQuestionKeys.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -53,6 +54,7 @@ TModalResult showRealDialog(const TMessageDlgRequest& request)
     }
     {
         const TNaxActiveWindowKeeper keeper;
+        const TNaxQuestionKeys keys(box);
         box.exec();
     }
     const auto clicked = box.standardButton(box.clickedButton());

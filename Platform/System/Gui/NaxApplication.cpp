@@ -2,6 +2,7 @@
 
 #include "MessageDlg.h"
 #include "NaxException.h"
+#include "NaxQuestionKeys.h"
 
 #include <clocale>
 
@@ -13,6 +14,7 @@ NaxApplication::NaxApplication(int& argc, char** argv)
     // that format numbers printf-style (the workbook writer) would then write "0,7" into
     // files that must read the same everywhere. Qt's own formatting goes by QLocale.
     std::setlocale(LC_NUMERIC, "C");
+    TNaxQuestionKeys::WatchInput(*this);
 }
 
 bool NaxApplication::notify(QObject* receiver, QEvent* event)

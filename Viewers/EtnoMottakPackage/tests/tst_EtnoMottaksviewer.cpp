@@ -581,6 +581,51 @@ TEST_F(EtnoMottaksviewerTest, LabelsCommitTheirBarcodeAndAskBeforeAgain)
     EXPECT_EQ(Stored("select count(*) from strekkoder where gjenstandid = " + object), "1");
 }
 
+// The object's new barcode id is committed with the viewer's other changes: a placement not
+// saved is asked about first. "Nei" leaves it pending and prints nothing; "Ja" saves both and
+// prints.
+TEST_F(EtnoMottaksviewerTest, ALabelAsksBeforeSavingAPendingPlacement)
+{
+    QTemporaryDir sink;
+    const QString key = RegistryKeyToSettingsGroup(kTilvekstKey) + QLatin1Char('/') + TNaxDataMaxPrinter::kPrinterValue;
+    OpenUserRegistry()->setValue(key, QStringLiteral("file:") + sink.path());
+    const auto restore = qScopeGuard([&] { OpenUserRegistry()->remove(key); });
+    const QDir folder(sink.path());
+    TEtnoMottaksviewer& v = Open();
+    v.ShowObject(Accession("DEMO-mottak-aapen"), nullptr);
+    v.LoadGjenstand(900001);
+    const QString place = "select laghendelser.finnstedforgjenstand(900001)";
+    const QString barcodes = "select count(*) from strekkoder where gjenstandid = 900001";
+    const QString before = Stored(place);
+    const QString shelf = Stored("select min(stedid) from sted where stedstype = 'HYLLE'");
+    ASSERT_NE(before, shelf);
+    QStringList path = Stored("select gyldigrevitapakke.finnstedsti(" + shelf + ")").split('#', Qt::SkipEmptyParts);
+    path << shelf;
+    INaxTreeNodePtr node = v.MagasinTreeview()->GetRootNode();
+    for (const QString& id : std::as_const(path))
+        node = node->FindChild(id, nullptr, 1, true);
+    v.MagasinTreeview()->SelectNode(node);
+    v.PlasserGjenstand();
+    ASSERT_EQ(Seen(place), shelf);
+
+    messages.texts.clear();
+    messages.answers = {mrNo};
+    v.btnSkrivStrekkodeGjenstand->click();
+    EXPECT_EQ(messages.texts, QStringList("Du har endringer som ikke er lagret. De lagres sammen med den nye "
+                                          "strekkodeid-en. Vil du lagre endringene og skrive strekkode?"));
+    EXPECT_EQ(Stored(place), before);
+    EXPECT_EQ(Stored(barcodes), "0");
+    EXPECT_EQ(Seen(place), shelf) << "the placement stays pending";
+    EXPECT_TRUE(v.IsModified());
+    EXPECT_TRUE(folder.entryList(QDir::Files).isEmpty());
+
+    messages.answers = {mrYes};
+    v.btnSkrivStrekkodeGjenstand->click();
+    EXPECT_EQ(Stored(place), shelf);
+    EXPECT_EQ(Stored(barcodes), "1");
+    EXPECT_EQ(folder.entryList(QDir::Files).size(), 1);
+}
+
 TEST_F(EtnoMottaksviewerTest, TheGuestOnlyReadsAndTheServerRefuses)
 {
     TEtnoMottaksviewer& v = Open(kGuest);

@@ -176,6 +176,37 @@ private:
     QPointer<QWidget> m_viewer;
 };
 
+// The viewer in a sub-window of the program's main window, tiled with the explorer ("Person")
+// open beside it; the viewer's sub-window is the active one.
+class BesideTheExplorer {
+public:
+    explicit BesideTheExplorer(QWidget& viewer)
+        : window(new Window(viewer)), layout(new QVBoxLayout(window))
+    {
+        layout->addWidget(&viewer);
+        main.setCentralWidget(area);
+        explorer = area->addSubWindow(new QLineEdit);
+        explorer->setWindowTitle(QStringLiteral("Person"));
+        revision = area->addSubWindow(window);
+        revision->setWindowTitle(QStringLiteral("Magasinrevisjon"));
+        main.resize(1280, 900);
+        main.show();
+        explorer->show();
+        revision->show();
+        area->tileSubWindows();
+        main.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&main));
+        area->setActiveSubWindow(revision);
+    }
+
+    QMainWindow main;
+    QMdiArea* area = new QMdiArea;
+    Window* window;
+    QVBoxLayout* layout;
+    QMdiSubWindow* explorer;
+    QMdiSubWindow* revision;
+};
+
 // A photo studio for the viewer's photographs page, in a folder of the test's own: its
 // settings, and photographs developed there, which the page takes in for the object shown.
 class Studio {
@@ -287,6 +318,51 @@ protected:
     }
 
     static QString Stored(const QString& sql) { return Connection(database().asSuperuser()).value(sql); }
+    // The title of an object's photograph group, put back as it was when the test ends.
+    struct GroupTitle {
+        GroupTitle()
+            : id(EtnografiskTest::Stored("SELECT max(gjenstandid) FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid < 900000 "
+                        "AND mediagruppe_enhets_id IS NOT NULL"))
+            , group(EtnografiskTest::Stored("SELECT mediagruppe_enhets_id FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid = " + id))
+            , before(Stored())
+        {
+        }
+        ~GroupTitle()
+        {
+            Connection(database().asSuperuser())
+                .execute("UPDATE nax_felles.felles__mediagruppe_enhet SET tittel = nullif('"
+                         + QString(before).replace("'", "''") + "', '') WHERE mediagruppe_enhets_id = " + group);
+        }
+        QString Stored() const
+        {
+            return EtnografiskTest::Stored(
+                "SELECT coalesce(tittel, '') FROM nax_felles.felles__mediagruppe_enhet WHERE mediagruppe_enhets_id = "
+                + group);
+        }
+        // Opens the title's editor on the viewer's photographs page, with the focus in it.
+        QLineEdit* Edit(TNAXEtnografisk& viewer) const
+        {
+            TfraMediaGruppeEnhet_Enkel* page = viewer.fraMediaGruppe;
+            viewer.pcSider->setCurrentWidget(viewer.tsFotografier);
+            TNaxMediaGroupGrid* grid = page->grdMediagruppeEnheter;
+            auto* model = static_cast<TOracleDataSetModel*>(grid->model());
+            if (!page->Master()->Locate("MEDIAGRUPPE_ENHETS_ID", group.toLongLong()))
+                return nullptr;
+            const QModelIndex cell = model->index(page->Master()->CurrentRow(), model->ColumnOf("TITTEL"));
+            grid->setCurrentIndex(cell);
+            grid->edit(cell);
+            auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(cell));
+            if (editor) {
+                editor->setFocus();
+                editor->selectAll();
+            }
+            return editor;
+        }
+
+        const QString id;
+        const QString group;
+        const QString before;
+    };
     static QString Object(const QString& condition)
     {
         return Stored(QStringLiteral("SELECT min(g.gjenstandid) FROM nax_etno_gjenstand_o.gjenstand g WHERE ") + condition);
@@ -1320,25 +1396,9 @@ TEST_F(EtnografiskTest, ATakeInLeavesTheFocusWhereTheUserTypes)
 {
     const QString id = Stored("SELECT max(gjenstandid) FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid < 900000");
     auto viewer = Viewer();
-    QMainWindow main;
-    auto* area = new QMdiArea(&main);
-    main.setCentralWidget(area);
-    QMdiSubWindow* explorer = area->addSubWindow(new QLineEdit);
-    explorer->setWindowTitle(QStringLiteral("Utforsker"));
-    auto* window = new Window(*viewer);
-    auto* layout = new QVBoxLayout(window);
-    auto* search = new QLineEdit(window);
-    layout->addWidget(search);
-    layout->addWidget(viewer.get());
-    QMdiSubWindow* revision = area->addSubWindow(window);
-    revision->setWindowTitle(QStringLiteral("Magasinrevisjon"));
-    main.resize(1280, 900);
-    main.show();
-    explorer->show();
-    revision->show();
-    main.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
-    area->setActiveSubWindow(revision);
+    BesideTheExplorer program(*viewer);
+    auto* search = new QLineEdit(program.window);
+    program.layout->insertWidget(0, search);
     viewer->ShowObject(id, nullptr);
     Studio studio(*viewer->fraMediaGruppe);
     search->setFocus();
@@ -1349,8 +1409,8 @@ TEST_F(EtnografiskTest, ATakeInLeavesTheFocusWhereTheUserTypes)
     studio.Develop(QStringLiteral("Fokus"));
     ASSERT_TRUE(studio.TakenIn(QStringLiteral("Fokus")));
     EXPECT_TRUE(studio.ran) << "typed while the photograph came in";
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&main));
-    EXPECT_EQ(area->activeSubWindow(), revision);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&program.main));
+    EXPECT_EQ(program.area->activeSubWindow(), program.revision);
     EXPECT_EQ(QApplication::focusWidget(), search);
     EXPECT_EQ(search->text(), QStringLiteral("Hansen og Olsen"));
 }
@@ -1359,44 +1419,76 @@ TEST_F(EtnografiskTest, ATakeInLeavesTheFocusWhereTheUserTypes)
 // its "Lagre" stores the title.
 TEST_F(EtnografiskTest, APhotographArrivingWhileATitleIsTypedAsksOnceAndStoresIt)
 {
-    const QString id = Stored("SELECT max(gjenstandid) FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid < 900000 "
-                              "AND mediagruppe_enhets_id IS NOT NULL");
-    const QString group = Stored("SELECT mediagruppe_enhets_id FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid = " + id);
-    const QString title = "SELECT coalesce(tittel, '') FROM nax_felles.felles__mediagruppe_enhet WHERE mediagruppe_enhets_id = "
-        + group;
-    const QString before = Stored(title);
-    const auto restore = qScopeGuard([&] {
-        Connection(database().asSuperuser())
-            .execute("UPDATE nax_felles.felles__mediagruppe_enhet SET tittel = nullif('" + QString(before).replace("'", "''")
-                     + "', '') WHERE mediagruppe_enhets_id = " + group);
-    });
+    const GroupTitle title;
     auto viewer = Viewer();
     Window window(*viewer);
     (new QVBoxLayout(&window))->addWidget(viewer.get());
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    viewer->ShowObject(id, nullptr);
-    TfraMediaGruppeEnhet_Enkel* page = viewer->fraMediaGruppe;
-    Studio studio(*page);
-    viewer->pcSider->setCurrentWidget(viewer->tsFotografier);
-    TNaxMediaGroupGrid* grid = page->grdMediagruppeEnheter;
-    auto* model = static_cast<TOracleDataSetModel*>(grid->model());
-    ASSERT_TRUE(page->Master()->Locate("MEDIAGRUPPE_ENHETS_ID", group.toLongLong()));
-    const QModelIndex cell = model->index(page->Master()->CurrentRow(), model->ColumnOf("TITTEL"));
-    grid->setCurrentIndex(cell);
-    grid->edit(cell);
-    auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(cell));
+    viewer->ShowObject(title.id, nullptr);
+    Studio studio(*viewer->fraMediaGruppe);
+    QLineEdit* editor = title.Edit(*viewer);
     ASSERT_NE(editor, nullptr);
-    editor->setFocus();
-    editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("Fra studio"));
 
     Messages messages(mrYes);
     studio.Develop(QStringLiteral("Tittel"));
     ASSERT_TRUE(studio.TakenIn(QStringLiteral("Tittel")));
     EXPECT_EQ(messages.texts, QStringList {QStringLiteral("Objektet er endret. Vil du lagre endringer?")});
-    EXPECT_EQ(Stored(title), QStringLiteral("Fra studio"));
+    EXPECT_EQ(title.Stored(), QStringLiteral("Fra studio"));
+}
+
+// A photograph arriving while a title is typed, with the explorer open beside: the keys typed
+// on as the question comes do not answer it (a space would press its first button), and after
+// the user's answer the viewer's window, not the explorer, has the focus again: in the grid
+// the title was typed in when its editor went with the save.
+TEST_F(EtnografiskTest, KeysTypedAsAQuestionComesDoNotAnswerItAndTheFocusComesBack)
+{
+    const GroupTitle title;
+    const struct {
+        const char* answer;
+        QString stored;
+        bool inGrid; // the editor went with the save
+    } cases[] = {{"&Avbryt", title.before, false}, {"&Lagre", "Teppe sett forfra m", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        auto viewer = Viewer();
+        BesideTheExplorer program(*viewer);
+        viewer->ShowObject(title.id, nullptr);
+        Studio studio(*viewer->fraMediaGruppe);
+        QLineEdit* editor = title.Edit(*viewer);
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, QStringLiteral("Teppe sett forfra m"));
+
+        QStringList asked;
+        bool answeredByKeys = false;
+        const TNaxDialogHook previous = SetNaxDialogHook([&](QDialog& dialog) {
+            const auto* message = dialog.findChild<QLabel*>(QStringLiteral("Message"));
+            asked << (message ? message->text() : dialog.windowTitle());
+            // The question's first button has its focus.
+            QTest::keyClicks(dialog.findChild<QPushButton*>(QStringLiteral("Button0")), QStringLiteral("ed lys "));
+            QTest::keyClick(&dialog, Qt::Key_Return);
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+            answeredByKeys = dialog.isHidden();
+            for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+                if (button->text() == QLatin1String(c.answer))
+                    return button->click();
+            }
+        });
+        const auto giveBack = qScopeGuard([&] { SetNaxDialogHook(previous); });
+        studio.Develop(QStringLiteral("Tittel"));
+        ASSERT_TRUE(studio.TakenIn(QStringLiteral("Tittel")));
+        EXPECT_EQ(asked, QStringList{QStringLiteral("Objektet er endret. Vil du lagre endringer?")});
+        EXPECT_FALSE(answeredByKeys);
+        EXPECT_EQ(title.Stored(), c.stored);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&program.main));
+        EXPECT_EQ(program.area->activeSubWindow(), program.revision);
+        EXPECT_TRUE(program.revision->isAncestorOf(QApplication::focusWidget()));
+        if (c.inGrid)
+            EXPECT_EQ(QApplication::focusWidget(), viewer->fraMediaGruppe->grdMediagruppeEnheter);
+        viewer->GetDBServices()->Rollback();
+    }
 }
 
 // The stamp in the head is the object's default photograph: the photographs page's "Lagre"

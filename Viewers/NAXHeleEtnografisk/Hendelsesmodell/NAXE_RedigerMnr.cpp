@@ -10,6 +10,7 @@
 #include "NaxApplication.h"
 #include "NaxException.h"
 #include "OracleDataSet.h"
+#include "OracleError.h"
 #include "OracleFieldLinks.h"
 
 #include <QFormLayout>
@@ -241,6 +242,10 @@ void TRedigerMnrOperasjon::Execute(INaxOperationArguments& arguments)
             m_services->Rollback();
     } catch (const Exception& e) {
         m_services->Rollback();
+        // The user chose to stop waiting for another user's lock: no failure to tell of.
+        if (const auto* oracle = dynamic_cast<const EOracleError*>(&e);
+            oracle && oracle->ErrorCode() == OracleErrorCode::kBroken)
+            RaiseOperationAborted();
         throw Exception(QStringLiteral("Fikk ikke redigert objektene. ") + e.message());
     }
 }

@@ -2,16 +2,17 @@
 
 #include "MessageDlg.h"
 #include "NAXE_DataMaxPrinter.h"
+#include "NAX_Basis.h"
 #include "NAX_Treeview.h"
 #include "NaxException.h"
 
 #include <QDir>
 
 void SkrivStrekkode(INaxStrekkodeRutiner& rutiner, const QVariant& id, const std::function<void()>& commitChanges,
-                    const TNaxDataMaxPrinter& printer, const QString& printerName,
-                    const std::function<bool()>& mayCommit)
+                    const std::function<bool()>& hasUnsavedChanges, const TNaxDataMaxPrinter& printer,
+                    const QString& printerName)
 {
-    NAX_ASSERT(commitChanges);
+    NAX_ASSERT(commitChanges && hasUnsavedChanges);
     QVariant strekkodeid;
     if (rutiner.SjekkOmStrekkodeFinnes(id, strekkodeid)) {
         if (MessageDlg(QStringLiteral("Det finnes allerede en strekkode. Vil du skrive ut en ny?"), TMsgDlgType::mtConfirmation,
@@ -27,7 +28,10 @@ void SkrivStrekkode(INaxStrekkodeRutiner& rutiner, const QVariant& id, const std
         throw Exception(QStringLiteral("Bare bokser og flyttekontainere kan få strekkodelapp her. "
                                        "Velg en boks eller en flyttekontainer i treet."));
     if (strekkodeid.isNull()) {
-        if (mayCommit && !mayCommit())
+        // The new barcode id is committed with whatever else the user changed: never unasked.
+        if (hasUnsavedChanges()
+            && !ConfirmYesNoCancel(QStringLiteral("Du har endringer som ikke er lagret. De lagres sammen med den nye "
+                                                  "strekkodeid-en. Vil du lagre endringene og skrive strekkode?")))
             return;
         strekkodeid = rutiner.FinnLagUnikId(id, QStringLiteral("etnografi zorva"), objekttype);
         commitChanges();

@@ -56,10 +56,11 @@ qint64 StrekkodeNodeId(const INaxTreeNode* node);
 // barcode already the user is asked whether to print it again ("No" ends the command);
 // otherwise a barcode id is made and committed through commitChanges (the viewer's commit,
 // with its other pending changes) before the label is printed, so that no printed label
-// names an id that a later rollback would take back; mayCommit, when given, is asked first
-// whether that commit may go ahead (false ends the command before the id is made). The
-// label is the server's, unchanged; server errors stop the command before anything is
-// printed. A label written to a file sink is named to the user.
+// names an id that a later rollback would take back. When the viewer has unsaved changes
+// (hasUnsavedChanges) the user is asked first whether they may be saved with it; "No" ends
+// the command before the id is made, leaving the changes pending. The label is the server's,
+// unchanged; server errors stop the command before anything is printed. A label written to a
+// file sink is named to the user.
 void SkrivStrekkode(INaxStrekkodeRutiner& rutiner, const QVariant& id, const std::function<void()>& commitChanges,
-                    const TNaxDataMaxPrinter& printer, const QString& printerName,
-                    const std::function<bool()>& mayCommit = {});
+                    const std::function<bool()>& hasUnsavedChanges, const TNaxDataMaxPrinter& printer,
+                    const QString& printerName);

@@ -232,6 +232,12 @@ bool TNaxCommonBasicObjectViewer::IsModified()
     return m_modified;
 }
 
+bool TNaxCommonBasicObjectViewer::HasUnsavedChanges()
+{
+    m_checkDue = true;
+    return IsModified();
+}
+
 void TNaxCommonBasicObjectViewer::RecoverWhenLost(INaxDBServices& services)
 {
     auto* oracle = dynamic_cast<INaxOracleDOADBServices*>(&services);

@@ -52,6 +52,9 @@ public:
     // connection found lost is recovered at once, so that changes a restart took are told
     // and given up without waiting for the user to act on them.
     virtual bool IsModified();
+    // IsModified asked of the session now, for a decision that commits: a server call may
+    // have written since the last check, without any dataset showing an edit.
+    bool HasUnsavedChanges();
     // Loads the object of the current id, or none when the id is empty. Base: nothing.
     virtual void LoadObject();
     // Loads the current object again; its changes are discarded without a question.

@@ -6,10 +6,14 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QTimer>
 #include <QTest>
 #include <QTranslator>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -88,6 +92,28 @@ TEST(MessageDlgTest, ClickedButtonIsReturned)
               mrNo);
 }
 
+// The real box that comes while the user types: the keys typed on do not answer it.
+TEST(MessageDlgTest, KeysTypedOnAsTheBoxComesDoNotAnswerIt)
+{
+    QLineEdit typed;
+    typed.show();
+    QTest::keyClicks(&typed, QStringLiteral("Teppe"));
+    bool answeredByKeys = true;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        QTest::keyClicks(box->button(QMessageBox::Yes), QStringLiteral(" sett"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QTest::keyClick(box, Qt::Key_Escape);
+        answeredByKeys = box->isHidden();
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(MessageDlg(QStringLiteral("Slette fotografiet?"), TMsgDlgType::mtConfirmation,
+                         TMsgDlgBtn::mbYes | TMsgDlgBtn::mbNo | TMsgDlgBtn::mbCancel),
+              mrNo);
+    EXPECT_FALSE(answeredByKeys);
+}
+
 // A question closed gives the activation back to the window the user worked in, with its
 // focus, not to another window of the program that stands beside it.
 TEST(MessageDlgTest, TheWindowTheUserWorkedInIsActiveAgainAfterTheQuestion)
@@ -109,6 +135,47 @@ TEST(MessageDlgTest, TheWindowTheUserWorkedInIsActiveAgainAfterTheQuestion)
               mrYes);
     EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
     EXPECT_EQ(QApplication::focusWidget(), typed);
+}
+
+// What answered the question (a save, a delete) reads the window's grid anew before the window
+// system tells that the main window is active again: the editor typed in is gone. The focus
+// goes to what is left of the window typed in, not to the next widget of the main window,
+// which stands in the explorer beside it.
+TEST(MessageDlgTest, TheSubWindowTypedInKeepsTheFocusWhenItsEditorWentWithTheAnswer)
+{
+    QMainWindow main;
+    auto* area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    QMdiSubWindow* explorer = area->addSubWindow(new QLineEdit);
+    explorer->setWindowTitle(QStringLiteral("Person"));
+    auto* viewer = new QWidget;
+    auto* grid = new QLineEdit(viewer);
+    auto* editor = new QLineEdit(viewer);
+    (new QVBoxLayout(viewer))->addWidget(editor);
+    viewer->layout()->addWidget(grid);
+    QMdiSubWindow* window = area->addSubWindow(viewer);
+    window->setWindowTitle(QStringLiteral("Foto"));
+    main.resize(900, 600);
+    main.show();
+    explorer->show();
+    window->show();
+    area->tileSubWindows();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    area->setActiveSubWindow(window);
+    editor->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), editor);
+    QTimer::singleShot(0, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        box->button(QMessageBox::Yes)->click();
+    });
+    EXPECT_EQ(MessageDlg(QStringLiteral("Slette?"), TMsgDlgType::mtConfirmation, TMsgDlgBtn::mbYes | TMsgDlgBtn::mbNo),
+              mrYes);
+    delete editor;
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&main));
+    EXPECT_EQ(area->activeSubWindow(), window);
+    EXPECT_EQ(QApplication::focusWidget(), grid);
 }
 
 // Qt's standard buttons under the program's Norwegian questions read Norwegian, also for a

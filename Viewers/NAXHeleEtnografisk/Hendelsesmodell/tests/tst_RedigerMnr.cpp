@@ -1,14 +1,19 @@
 #include "NAXE_RedigerMnr.h"
 #include "NAXE_SlaaSammen.h"
+#include "NAX_Dialogs.h"
 #include "NAX_MetaDataTable.h"
 #include "NAX_MetaData_Operations_Imp.h"
+#include "NAX_SessionMonitor.h"
 #include "NAX_TableObjects.h"
 #include "NaxException.h"
 #include "ObjektOperasjonTest.h"
 #include "OracleDataSet.h"
+#include "OracleQuestionFilter.h"
 
 #include <QAction>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <algorithm>
 
@@ -188,6 +193,50 @@ TEST_F(RedigerMnrTest, TheLoserOfTwoRenumberingsToOneNumberAtOnceIsToldTheNumber
         form.reject();
     });
     EXPECT_EQ(Objects(), objects.section(',', 0, 0) + ",TEST-R1/c");
+}
+
+// Another curator holds one of the objects: the renumbering waits for it and the user is asked
+// whether to wait on. "Avbryt" ends the operation there: no form comes, nothing is changed,
+// and the user is not told of a failure that they chose.
+TEST_F(RedigerMnrTest, CancellingTheWaitForAnObjectAnotherCuratorHoldsOpensNoFormAndChangesNothing)
+{
+    OracleInstallQuestionFilter();
+    const QString objects = Objects();
+    const QString hidden = Committed("select count(*) from nax_etno_gjenstand_o.gjenstand_hendelse_rolle where skjule = 1");
+    OracleTest::PgClient other = OtherCurator();
+    other.Query("select 1 from nax_etno_gjenstand_o.gjenstand where gjenstandid = " + a + " for update");
+    const TNaxDoaSessionMonitor monitor;
+    QStringList asked;
+    const TNaxDialogHook previous = SetNaxDialogHook([&](QDialog& dialog) {
+        asked << dialog.windowTitle();
+        for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+            if (button->text() == "&Avbryt")
+                return button->click();
+        }
+    });
+    const auto restore = qScopeGuard([&] { SetNaxDialogHook(previous); });
+    bool formShown = false;
+    QTimer formWatch;
+    QObject::connect(&formWatch, &QTimer::timeout, [&] {
+        if (auto* form = qobject_cast<TFrm_redigerMnr*>(QApplication::activeModalWidget())) {
+            formShown = true;
+            form->reject();
+        }
+    });
+    formWatch.start(20);
+
+    auto objekter = std::make_shared<TNaxSimpleTableObjectIterator>();
+    objekter->AddObject(&table, b);
+    objekter->AddObject(&table, a);
+    TNaxOperationArguments arguments(TNaxOperationType(0), nullptr, objekter);
+    TRedigerMnrOperasjon operasjon(&viewer, services);
+    EXPECT_THROW(operasjon.Execute(arguments), EAbort);
+    EXPECT_EQ(asked, QStringList{"Blokkert av KURATOR"});
+    EXPECT_FALSE(formShown);
+    EXPECT_EQ(messages.texts, QStringList());
+    other.Query("ROLLBACK");
+    EXPECT_EQ(Objects(), objects);
+    EXPECT_EQ(Committed("select count(*) from nax_etno_gjenstand_o.gjenstand_hendelse_rolle where skjule = 1"), hidden);
 }
 
 TEST_F(RedigerMnrTest, ObjectsWithoutAnOldNumberOrATermShowNone)

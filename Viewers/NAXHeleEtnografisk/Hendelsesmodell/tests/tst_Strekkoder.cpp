@@ -97,7 +97,7 @@ protected:
     }
     void Skriv(const QVariant& id, const std::function<void()>& commit)
     {
-        SkrivStrekkode(rutiner, id, commit, printer, "file:" + sink.path());
+        SkrivStrekkode(rutiner, id, commit, [] { return false; }, printer, "file:" + sink.path());
     }
 
     QTemporaryDir sink;
