@@ -3,6 +3,8 @@
 #include "OracleSession.h"
 
 #include <QThreadPool>
+#include <QTimer>
+#include <algorithm>
 #include <libpq-fe.h>
 #include <limits>
 
@@ -74,6 +76,7 @@ TOracleDataSetFetch::TOracleDataSetFetch(TOracleSession& session, QString sql, T
 {
     if (inChunks)
         m_rows.PreferChunks();
+    m_started.start();
     session.AttachWorker();
     FetchThreads().start([this, worker = &session] {
         Run(*worker);
@@ -111,13 +114,25 @@ void TOracleDataSetFetch::Run(TOracleSession& session)
 
 void TOracleDataSetFetch::PostFirstRows(std::shared_ptr<TOracleRowSet> rows)
 {
-    // Heard on this fetch's thread, where a fetch destroyed before then takes the event
-    // along; rows that come after the worker has ended would only be replaced at once.
+    // A result that is whole soon after its first rows is laid out and painted once, whole:
+    // the first rows wait as long again as they took to come, as long as a search takes to
+    // count as lasting at most. Heard on this fetch's thread, where a fetch destroyed before
+    // then takes the event along; rows that come after the worker has ended would only be
+    // replaced at once.
+    const qint64 came = m_started.elapsed();
+    const qint64 givenAt = came + std::min<qint64>(came, kFirstRowsWaitMs);
     QMetaObject::invokeMethod(
         this,
-        [this, rows = std::move(rows)] {
-            if (!m_ended)
-                Q_EMIT firstRows(*rows);
+        [this, rows = std::move(rows), givenAt] {
+            const auto give = [this, rows] {
+                if (!m_ended)
+                    Q_EMIT firstRows(*rows);
+            };
+            const qint64 wait = givenAt - m_started.elapsed();
+            if (wait <= 0)
+                give();
+            else
+                QTimer::singleShot(std::chrono::milliseconds(wait), this, give);
         },
         Qt::QueuedConnection);
 }

@@ -3,6 +3,7 @@
 #include "OracleRowSet.h"
 #include "OracleVariables.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QSemaphore>
@@ -17,8 +18,9 @@ class TOracleSession;
 // (which refuses other callers while it runs, and which stops the worker before it ends
 // itself) and this object's rows. Its thread is kept for the next fetch, which then starts at
 // once rather than after a new thread has started. The first rows of a large result are
-// copied once into a row set that is handed over at once, so that a view may show them
-// while the rest still come.
+// copied once into a row set that is handed over while the rest still come, so that a view
+// may show them; a result that is whole soon after its first rows is shown once, whole, not
+// first in part.
 class TOracleDataSetFetch : public QObject {
     Q_OBJECT
 public:
@@ -34,11 +36,14 @@ public:
 
     // How many rows firstRows gives: more than a tall grid shows.
     static constexpr int kFirstRows = 256;
+    // The first rows are given as long after they came as they took to come, at most this
+    // long after: when a search counts as lasting.
+    static constexpr int kFirstRowsWaitMs = 150;
 
 Q_SIGNALS:
-    // On the thread that started the fetch, while the fetch runs: a copy of the first
-    // kFirstRows rows, which the receiver may keep (move). Not emitted for a result of fewer
-    // rows, nor once the worker has ended.
+    // On the thread that started the fetch, while the fetch runs (kFirstRowsWaitMs): a copy
+    // of the first kFirstRows rows, which the receiver may keep (move). Not emitted for a
+    // result of fewer rows, nor once the worker has ended.
     void firstRows(TOracleRowSet& rows);
     // On the thread that started the fetch.
     void finished();
@@ -58,6 +63,8 @@ private:
     std::exception_ptr m_error;
     // The worker has let the session go.
     std::atomic<bool> m_ended = false;
+    // Since the start; started before the worker.
+    QElapsedTimer m_started;
     // Released once the worker no longer touches this fetch.
     QSemaphore m_done;
 };
