@@ -3,6 +3,7 @@
 #include "NaxActiveWindowKeeper.h"
 #include "ZyWidgets.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
@@ -68,13 +69,11 @@ private:
 };
 
 // While a poll runs: input reaches only the progress window; input meant for other windows
-// is dropped, as a modal window drops it, or, given a store, its keys, clicks and wheel turns
-// wait there. Timers and socket notifiers are left out of the poll itself, so no other part
-// of the program runs in the middle of the caller's loop.
+// is dropped, as a modal window drops it. Timers and socket notifiers are left out of the poll
+// itself, so no other part of the program runs in the middle of the caller's loop.
 class TNaxProgressDialog::TOwnInputOnly : public QObject {
 public:
-    explicit TOwnInputOnly(QWidget& window, THeldInput* held = nullptr)
-        : m_window(window), m_held(held)
+    explicit TOwnInputOnly(QWidget& window) : m_window(window)
     {
         QCoreApplication::instance()->installEventFilter(this);
     }
@@ -82,30 +81,10 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!event->isInputEvent() || BelongsToWindow(watched))
-            return false;
-        if (m_held && IsHeld(event->type()))
-            m_held->emplace_back(watched, event->clone());
-        return true;
+        return event->isInputEvent() && !BelongsToWindow(watched);
     }
 
 private:
-    // What the user meant a window to do; moves and hovering are of the moment only.
-    static bool IsHeld(QEvent::Type type)
-    {
-        switch (type) {
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-            return true;
-        default:
-            return false;
-        }
-    }
-
     bool BelongsToWindow(const QObject* object) const
     {
         if (const auto* widget = qobject_cast<const QWidget*>(object))
@@ -114,7 +93,6 @@ private:
     }
 
     QWidget& m_window;
-    THeldInput* m_held;
 };
 
 TNaxProgressDialog::TNaxProgressDialog(QObject* owner)
@@ -154,9 +132,8 @@ void TNaxProgressDialog::PollCancel()
     m_polling = false;
 }
 
-void TNaxProgressDialog::ExecOwnInputOnly(QEventLoop& loop)
+void TNaxProgressDialog::ExecBesideTheUser(QEventLoop& loop)
 {
-    const TOwnInputOnly ownInputOnly(*m_window, &m_held);
     // The loop takes the window's input already: a touch of a property need not poll.
     const bool polling = std::exchange(m_polling, true);
     loop.exec();
@@ -295,7 +272,10 @@ void TNaxProgressDialog::SetVisible(bool visible)
     }
     if (!m_window->isVisible()) {
         ZyCentreOnMainForm(m_window.get());
-        m_keeper = std::make_unique<TNaxActiveWindowKeeper>();
+        // A window that takes no activation gives back only an activation the program has:
+        // while the user works in another program, no window of this one comes forward.
+        if (!m_window->testAttribute(Qt::WA_ShowWithoutActivating) || QApplication::activeWindow())
+            m_keeper = std::make_unique<TNaxActiveWindowKeeper>();
     }
     m_window->setVisible(true);
     m_label->setVisible(true);
@@ -308,9 +288,6 @@ void TNaxProgressDialog::Hide()
     m_window->setVisible(false);
     m_label->setVisible(false);
     m_keeper.reset();
-    for (auto& [receiver, event] : std::exchange(m_held, {}))
-        if (receiver)
-            QCoreApplication::sendEvent(receiver, event.get());
 }
 
 void TNaxProgressDialog::SetTakesFocus(bool takesFocus)

@@ -1,14 +1,11 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <utility>
-#include <vector>
 
-class QEvent;
 class QEventLoop;
 class QLabel;
 class QProgressBar;
@@ -21,7 +18,7 @@ class TNaxActiveWindowKeeper;
 // every touch of a property (except CancelEnabled) first takes the window's own input from
 // the queue, so that a click on Cancel, Esc, Enter or the button's hot key fires OnCancel
 // from inside that touch. While it is up, the window the user worked in keeps the activation
-// or gets it back when it goes.
+// or, when the window took it, gets it back when it goes.
 class TNaxProgressDialog : public QObject {
     Q_OBJECT
 public:
@@ -61,10 +58,9 @@ public:
 
     void StepBy(int delta);
 
-    // Runs the loop until it quits, for work on another thread: the window takes its own
-    // input (Cancel among it), the other windows paint; their keys, clicks and wheel turns
-    // wait, and reach them in order once the window is hidden, as a busy program's input does.
-    void ExecOwnInputOnly(QEventLoop& loop);
+    // Runs the loop until it quits, for work on another thread that goes on beside the user's:
+    // every window takes its input at once, the progress window its Cancel.
+    void ExecBesideTheUser(QEventLoop& loop);
 
     // The window, for placing it and for tests.
     QWidget* Window() const;
@@ -73,10 +69,8 @@ private:
     class TWindow;
     class TOwnInputOnly;
 
-    using THeldInput = std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>>;
-
     void PollCancel();
-    // Hides the window, gives the activation back and delivers the input held meanwhile.
+    // Hides the window and gives the activation back.
     void Hide();
     void LayoutControls();
     void CancelButtonClick();
@@ -90,5 +84,4 @@ private:
     bool m_polling = false;
     TNotifyEvent m_onCancel;
     std::unique_ptr<TNaxActiveWindowKeeper> m_keeper;
-    THeldInput m_held;
 };

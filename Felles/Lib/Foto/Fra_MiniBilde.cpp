@@ -190,16 +190,21 @@ void TfraMiniBilde::LinkMediagrupper(const QStringList& mediagruppeIds)
     }
     m_hostViewer->RefreshObject();
     // Linking a photograph twice changes nothing: the user is told, rather than left to look
-    // for a change that never came.
+    // for a change that never came, and told how a linked photograph becomes the stamp, which
+    // is what a drop of one onto the stamp asks for.
     if (linkedBefore.isEmpty())
         return;
+    const QString makeDefault = QStringLiteral(" Et koblet fotografi blir kortets standardfotografi når det er markert på "
+                                               "siden «Fotografier» og «Sett Default Foto» og «Lagre» trykkes.");
     if (linkedBefore.size() < mediagruppeIds.size())
         ShowMessage(QStringLiteral("%1 av de %2 fotografiene var allerede koblet til dette kortet; de andre er koblet nå.")
                         .arg(linkedBefore.size())
-                        .arg(mediagruppeIds.size()));
+                        .arg(mediagruppeIds.size())
+                    + makeDefault);
     else
-        ShowMessage(mediagruppeIds.size() == 1 ? QStringLiteral("Fotografiet er allerede koblet til dette kortet.")
-                                               : QStringLiteral("Fotografiene er allerede koblet til dette kortet."));
+        ShowMessage((mediagruppeIds.size() == 1 ? QStringLiteral("Fotografiet er allerede koblet til dette kortet.")
+                                                : QStringLiteral("Fotografiene er allerede koblet til dette kortet."))
+                    + makeDefault);
 }
 
 QStringList TfraMiniBilde::LinkedMediagrupper(const QStringList& mediagruppeIds, qint64 rowId) const

@@ -14,6 +14,7 @@
 #include "OracleError.h"
 #include "OracleSession.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDebug>
@@ -49,8 +50,9 @@ const QSet<QString> kPictureSuffixes {QStringLiteral("jpg"),  QStringLiteral("jp
 // A file that could not be moved to its folder stays beside its own name with one of these.
 const QString kTakenInSuffix = QStringLiteral(".overfort");
 const QString kRefusedSuffix = QStringLiteral(".avvist");
+const QString kStoppedSuffix = QStringLiteral(".avbrutt");
 const QSet<QString> kOwnSuffixes {TNaxPhotoDevelopDirectoryListener::kTemporarySuffix.mid(1), kTakenInSuffix.mid(1),
-                                  kRefusedSuffix.mid(1)};
+                                  kRefusedSuffix.mid(1), kStoppedSuffix.mid(1)};
 // A program that copies a file in writes it under a temporary name with this suffix and
 // renames it when done: such a file is not taken in yet, and it is no file the user put there.
 const QString kBeingWrittenSuffix = QStringLiteral("part");
@@ -150,8 +152,8 @@ private:
     std::function<void()> m_work;
 };
 
-// Runs the work on a thread of its own, on the session, while the GUI thread waits in the
-// progress window's loop: the windows paint, and Cancel can break the session's statement.
+// Runs the work on a thread of its own, on the session, while the GUI thread serves the event
+// loop: every window answers its input at once, and Cancel can break the session's statement.
 // Raises what the work raised.
 void RunOffTheGuiThread(TOracleSession& session, TNaxProgressDialog& progress, std::function<void()> work)
 {
@@ -160,19 +162,22 @@ void RunOffTheGuiThread(TOracleSession& session, TNaxProgressDialog& progress, s
     QObject::connect(&worker, &QThread::finished, &loop, &QEventLoop::quit);
     session.AttachWorker();
     worker.start();
-    progress.ExecOwnInputOnly(loop);
+    progress.ExecBesideTheUser(loop);
     worker.wait();
     if (worker.failure)
         std::rethrow_exception(worker.failure);
 }
 
-// The lock of the passes over one develop folder: a file of the user's own runtime folder,
-// which no other account may write in, locked with flock, so that the lock goes with its
-// holder however that ends and a file left there locks nothing. Only a plain file of the
-// user's is taken for it: the name is opened without following a link.
-class TFolderPassLock {
+} // namespace
+
+// The lock of one develop folder: a file of the user's own runtime folder, which no other
+// account may write in, locked with flock, so that the lock goes with its holder however that
+// ends and a file left there locks nothing; two opens of it exclude each other in one process
+// as between processes. Only a plain file of the user's is taken for it: the name is opened
+// without following a link.
+class TNaxPhotoDevelopDirectoryListener::TFolderLock {
 public:
-    explicit TFolderPassLock(const QString& path)
+    explicit TFolderLock(const QString& path)
     {
         if (path.isEmpty()) {
             m_refusal = QStringLiteral("brukeren har ingen egen mappe for låsfilen (XDG_RUNTIME_DIR)");
@@ -198,13 +203,13 @@ public:
         if (const int error = errno; error != EWOULDBLOCK)
             m_refusal = QStringLiteral("låsfilen %1 kan ikke låses (%2)").arg(path, QString::fromLocal8Bit(std::strerror(error)));
     }
-    ~TFolderPassLock()
+    ~TFolderLock()
     {
         if (m_handle >= 0)
             ::close(m_handle);
     }
-    TFolderPassLock(const TFolderPassLock&) = delete;
-    TFolderPassLock& operator=(const TFolderPassLock&) = delete;
+    TFolderLock(const TFolderLock&) = delete;
+    TFolderLock& operator=(const TFolderLock&) = delete;
 
     bool Held() const { return m_held; }
     // Why the lock cannot be had at all; empty when it is held, or held by another.
@@ -215,8 +220,6 @@ private:
     bool m_held = false;
     QString m_refusal;
 };
-
-} // namespace
 
 TNaxPhotoDevelopDirectoryListener::TNaxPhotoDevelopDirectoryListener(
     std::shared_ptr<INaxPhotoUploading_ExternalObjectViewer> host, std::shared_ptr<INaxPhotoUploadingHandler> handler,
@@ -242,7 +245,7 @@ TNaxPhotoDevelopDirectoryListener::TNaxPhotoDevelopDirectoryListener(
     Wait = [](int milliseconds) {
         QEventLoop loop;
         QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        loop.exec();
     };
     // Told in passing: a refusal is news now, not after the user has gone on to other work.
     Report = NaxTellInPassing;
@@ -251,9 +254,17 @@ TNaxPhotoDevelopDirectoryListener::TNaxPhotoDevelopDirectoryListener(
     m_watch->SetDirectory(m_folders.develop);
     m_watch->OnChange = [this](TDirectoryWatch*) { changed(); };
     m_watch->SetActive(true);
+    // The page that opens first on the folder keeps it; one that cannot have the lock at all
+    // is told so by its first pass.
+    m_folderLock = std::make_unique<TFolderLock>(PassLockPath(m_folders.develop));
 }
 
 TNaxPhotoDevelopDirectoryListener::~TNaxPhotoDevelopDirectoryListener() = default;
+
+bool TNaxPhotoDevelopDirectoryListener::released() const
+{
+    return m_heldByPass && weak_from_this().use_count() == 1;
+}
 
 void TNaxPhotoDevelopDirectoryListener::changed()
 {
@@ -262,6 +273,15 @@ void TNaxPhotoDevelopDirectoryListener::changed()
         m_changedMeanwhile = true;
         return;
     }
+    // The pass serves the user's input, which may close the page that holds the listener: the
+    // listener lives until the pass is over, and goes only after the watch's call has returned.
+    const std::shared_ptr<TNaxPhotoDevelopDirectoryListener> self = weak_from_this().lock();
+    m_heldByPass = bool(self);
+    const auto passOver = qScopeGuard([&] {
+        m_heldByPass = false;
+        if (self && self.use_count() == 1)
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [self] {}, Qt::QueuedConnection);
+    });
     do {
         m_changedMeanwhile = false;
         try {
@@ -272,7 +292,7 @@ void TNaxPhotoDevelopDirectoryListener::changed()
             qWarning().noquote() << kProblem + error.message();
             Report(kProblem + error.message());
         }
-    } while (m_changedMeanwhile);
+    } while (m_changedMeanwhile && !released());
 }
 
 void TNaxPhotoDevelopDirectoryListener::renameLeftoversBack() const
@@ -336,10 +356,11 @@ QString TNaxPhotoDevelopDirectoryListener::PassLockPath(const QString& developFo
 void TNaxPhotoDevelopDirectoryListener::ProcessDevelopDirectory(const QString& recordId)
 {
     NAX_ASSERT(m_photoCardTable && !m_processing);
-    const TFolderPassLock folderLock(PassLockPath(m_folders.develop));
-    if (!folderLock.Refusal().isEmpty())
-        throw Exception(QStringLiteral("Bilder tas ikke inn fra %1: %2").arg(m_folders.develop, folderLock.Refusal()));
-    if (!folderLock.Held()) {
+    if (!m_folderLock->Held())
+        m_folderLock = std::make_unique<TFolderLock>(PassLockPath(m_folders.develop));
+    if (!m_folderLock->Refusal().isEmpty())
+        throw Exception(QStringLiteral("Bilder tas ikke inn fra %1: %2").arg(m_folders.develop, m_folderLock->Refusal()));
+    if (!m_folderLock->Held()) {
         Report(QStringLiteral("Bildene i %1 tas inn av et annet vindu eller program på maskinen og overlates til det")
                    .arg(m_folders.develop));
         return;
@@ -355,7 +376,7 @@ void TNaxPhotoDevelopDirectoryListener::ProcessDevelopDirectory(const QString& r
     };
     QStringList files = developedFiles();
     int triesLeft = kTriesPerPass;
-    while (!files.isEmpty()) {
+    while (!files.isEmpty() && !released()) {
         const QString file = files.takeLast();
         const QString name = QFileInfo(file).fileName();
         const QString raw = findRawFile(file);
@@ -367,22 +388,23 @@ void TNaxPhotoDevelopDirectoryListener::ProcessDevelopDirectory(const QString& r
         const QString temporary = file + kTemporarySuffix;
         if (!renameWhenStill(file, temporary, triesLeft))
             continue;
-        if (const QString reason = Unreadable(temporary); !reason.isEmpty()) {
-            refuse(setAside(temporary, name, reason));
-            continue;
-        }
+        QString refusal;
+        TOutcome outcome = TOutcome::Stored;
         try {
-            takeIn(file, temporary, raw, recordId);
-        } catch (const EOracleError& error) {
-            if (!IsPictureRefusal(error)) {
-                QFile::rename(temporary, file);
-                throw;
-            }
-            refuse(setAside(temporary, name, error.Message()));
-            continue;
+            outcome = takeIn(file, temporary, raw, recordId, refusal);
         } catch (...) {
             QFile::rename(temporary, file);
             throw;
+        }
+        if (outcome == TOutcome::Refused) {
+            refuse(setAside(temporary, name, refusal));
+            continue;
+        }
+        if (outcome == TOutcome::Stopped) {
+            // Stopped, as the user may stop for the wrong record shown: the file stays out of
+            // every pass until the user moves it back, and the others wait for the next pass.
+            Report(setStoppedAside(temporary, name));
+            return;
         }
         if (MoveKeepingBoth(temporary, m_folders.transferred, name).isEmpty()) {
             // Taken in already: out of every pass's way, but not into the transferred folder.
@@ -390,7 +412,8 @@ void TNaxPhotoDevelopDirectoryListener::ProcessDevelopDirectory(const QString& r
             Report(kProblem + QStringLiteral("%1 er lastet inn, men kunne ikke flyttes til %2")
                                   .arg(file, QDir(m_folders.transferred).filePath(name)));
         }
-        m_host->RefreshObject();
+        if (!released())
+            m_host->RefreshObject();
     }
 }
 
@@ -402,7 +425,7 @@ bool TNaxPhotoDevelopDirectoryListener::renameWhenStill(const QString& file, con
         const TFileLook before = Look(file);
         Wait(kSettleWaitMs);
         const TFileLook after = Look(file);
-        if (FilesUnderRenaming().contains(file) || !after.exists)
+        if (FilesUnderRenaming().contains(file) || !after.exists || released())
             return false;
         bool renamed = false;
         if (after == before) {
@@ -421,8 +444,8 @@ bool TNaxPhotoDevelopDirectoryListener::renameWhenStill(const QString& file, con
     }
 }
 
-void TNaxPhotoDevelopDirectoryListener::takeIn(const QString& file, const QString& temporary, const QString& raw,
-                                               const QString& recordId)
+TNaxPhotoDevelopDirectoryListener::TOutcome TNaxPhotoDevelopDirectoryListener::takeIn(
+    const QString& file, const QString& temporary, const QString& raw, const QString& recordId, QString& refusal)
 {
     const QString name = QFileInfo(file).fileName();
     const std::unique_ptr<TNaxUploadFile> developed = OpenFileForReading(temporary);
@@ -449,20 +472,31 @@ void TNaxPhotoDevelopDirectoryListener::takeIn(const QString& file, const QStrin
         cancelled = true;
         m_session->BreakExecution();
     });
-    const INaxWait wait = NaxWaitManager().CreateWait();
     progress.SetVisible(true);
     try {
-        // Even the date is read beside the window: the file is the user's, of any size.
+        // Even the picture's format and date are read beside the window: the file is the
+        // user's, of any size and content.
         RunOffTheGuiThread(*m_session, progress, [&] {
-            store(file, *developed, *rawFile, recordId,
-                  NaxProcessScriptWithRecordingDate(m_processScript, NaxRecordingDate(temporary)));
+            refusal = Unreadable(temporary);
+            if (refusal.isEmpty())
+                store(file, *developed, *rawFile, recordId,
+                      NaxProcessScriptWithRecordingDate(m_processScript, NaxRecordingDate(temporary)));
         });
+    } catch (const EOracleError& error) {
+        m_services->Rollback();
+        if (cancelled)
+            return TOutcome::Stopped;
+        if (!IsPictureRefusal(error))
+            throw;
+        refusal = error.Message();
+        return TOutcome::Refused;
     } catch (...) {
         m_services->Rollback();
         if (cancelled)
-            throw Exception(QStringLiteral("Innlesingen av %1 ble avbrutt; filen ligger igjen i %2").arg(name, m_folders.develop));
+            return TOutcome::Stopped;
         throw;
     }
+    return refusal.isEmpty() ? TOutcome::Stored : TOutcome::Refused;
 }
 
 void TNaxPhotoDevelopDirectoryListener::store(const QString& file, QIODevice& developed, QIODevice& raw,
@@ -485,19 +519,37 @@ void TNaxPhotoDevelopDirectoryListener::store(const QString& file, QIODevice& de
     m_services->Commit();
 }
 
-QString TNaxPhotoDevelopDirectoryListener::RefusedFolder() const
+QString TNaxPhotoDevelopDirectoryListener::asideFolder(const QString& folderName) const
 {
-    return QFileInfo(QDir::cleanPath(m_folders.transferred)).dir().filePath(kRefusedFolderName);
+    return QFileInfo(QDir::cleanPath(m_folders.transferred)).dir().filePath(folderName);
+}
+
+QString TNaxPhotoDevelopDirectoryListener::putAside(const QString& temporary, const QString& name,
+                                                    const QString& folderName, const QString& suffix)
+{
+    const QString folder = asideFolder(folderName);
+    const QString target = QDir().mkpath(folder) ? MoveKeepingBoth(temporary, folder, name) : QString();
+    // Out of every pass's way all the same, beside its own name.
+    if (target.isEmpty())
+        QFile::rename(temporary, QDir(m_folders.develop).filePath(name + suffix));
+    return target;
 }
 
 QString TNaxPhotoDevelopDirectoryListener::setAside(const QString& temporary, const QString& name, const QString& reason)
 {
-    const QString folder = RefusedFolder();
-    const QString target = QDir().mkpath(folder) ? MoveKeepingBoth(temporary, folder, name) : QString();
-    if (target.isEmpty()) {
-        // Out of every pass's way all the same, beside its own name.
-        QFile::rename(temporary, QDir(m_folders.develop).filePath(name + kRefusedSuffix));
-        return QStringLiteral("%1 ble avvist (%2) og kunne ikke flyttes til %3").arg(name, reason, folder);
-    }
+    const QString target = putAside(temporary, name, kRefusedFolderName, kRefusedSuffix);
+    if (target.isEmpty())
+        return QStringLiteral("%1 ble avvist (%2) og kunne ikke flyttes til %3").arg(name, reason, asideFolder(kRefusedFolderName));
     return QStringLiteral("%1 ble avvist (%2) og er flyttet til %3").arg(name, reason, target);
+}
+
+QString TNaxPhotoDevelopDirectoryListener::setStoppedAside(const QString& temporary, const QString& name)
+{
+    const QString target = putAside(temporary, name, kStoppedFolderName, kStoppedSuffix);
+    if (target.isEmpty())
+        return QStringLiteral("Innlesingen av %1 ble avbrutt, og filen heter nå %2. Gi den navnet %1 igjen når den skal tas inn.")
+            .arg(name, QDir(m_folders.develop).filePath(name + kStoppedSuffix));
+    return QStringLiteral("Innlesingen av %1 ble avbrutt, og filen er flyttet til %2. Flytt den tilbake til %3 når den "
+                          "skal tas inn.")
+        .arg(name, target, m_folders.develop);
 }

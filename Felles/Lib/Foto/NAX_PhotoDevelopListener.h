@@ -37,19 +37,24 @@ struct TNaxDevelopFolders {
 // file moved to the transferred folder. The raw file stays where it is.
 //
 // The work runs on a session of its own, cloned from the services given, so that the host's
-// unsaved edits are never committed with it. A file under way is renamed "<name>.naxtmp",
-// which no pass reads. A file that is no picture the server takes (empty, not a picture, too
+// unsaved edits are never committed with it, and on a thread of its own: the windows answer
+// the user throughout. A file under way is renamed "<name>.naxtmp", which no pass reads. A file
+// whose take-in the user stops is moved to the stopped folder, to be moved back when it is to
+// be taken in. A file that is no picture the server takes (empty, not a picture, too
 // large, damaged) is moved to the refused folder and named on the main window's status line
 // with every other file the pass refused, and the pass goes on; any other failure rolls the
 // file's work back, renames it back, is told on the status line and ends the pass, and the
 // file waits for the next change.
-class TNaxPhotoDevelopDirectoryListener : public INaxPhotoDevelopDirectoryListener {
+class TNaxPhotoDevelopDirectoryListener : public INaxPhotoDevelopDirectoryListener,
+                                          public std::enable_shared_from_this<TNaxPhotoDevelopDirectoryListener> {
 public:
     static constexpr int kTriesPerPass = 20;
     static constexpr int kSettleWaitMs = 1000;
     static inline const QString kTemporarySuffix = QStringLiteral(".naxtmp");
     // Beside the transferred folder: files the take-in refuses, never deleted.
     static inline const QString kRefusedFolderName = QStringLiteral("Avvist");
+    // Beside the transferred folder: files whose take-in the user stopped.
+    static inline const QString kStoppedFolderName = QStringLiteral("Avbrutt");
 
     TNaxPhotoDevelopDirectoryListener(std::shared_ptr<INaxPhotoUploading_ExternalObjectViewer> host,
                                       std::shared_ptr<INaxPhotoUploadingHandler> handler,
@@ -58,17 +63,19 @@ public:
                                       TNaxDevelopFolders folders);
     ~TNaxPhotoDevelopDirectoryListener() override;
 
-    // One pass over the develop folder for the shown record; raises what ends the pass. A
-    // pass holds the folder's lock: while another page or program of the user takes files in
-    // from the same folder, they are left to it, files under way included, and the status
-    // line says so. A lock that cannot be had at all (no private runtime folder, or something
-    // other than a plain file of the user's at its name) ends the pass with the reason.
+    // One pass over the develop folder for the shown record; raises what ends the pass. The
+    // listener that holds the folder's lock takes its files in and keeps the lock while it
+    // lives; it takes the lock when it starts, else at the first pass that finds it free.
+    // While another page or program of the user holds it, the files, those under way
+    // included, are left to it, and the status line says so. A lock that cannot be had at
+    // all (no private runtime folder, or something other than a plain file of the user's at
+    // its name) ends the pass with the reason.
     void ProcessDevelopDirectory(const QString& recordId);
     // The lock's file in the user's private runtime folder; empty when the user has none.
     static QString PassLockPath(const QString& developFolder);
 
     // Waits between the looks at a file that must be still before it is renamed; runs the
-    // event loop without user input. Tests shorten it.
+    // event loop, the user's input too. Tests shorten it.
     std::function<void(int milliseconds)> Wait;
     // Told each failure of the automatic take-in; the main window's status line, in passing, by
     // default.
@@ -77,22 +84,38 @@ public:
     const std::shared_ptr<INaxDBServices>& Services() const { return m_services; }
 
 private:
+    class TFolderLock;
+    // What became of a file given to the take-in.
+    enum class TOutcome { Stored, Refused, Stopped };
+
     void changed();
+    // Whether the owner let the listener go while a pass ran the event loop: the pass ends
+    // without touching the host.
+    bool released() const;
     // Renames the file out of every pass's way once it has stopped changing; false when it
     // went meanwhile or another pass has it.
     bool renameWhenStill(const QString& file, const QString& temporary, int& triesLeft);
     // The file's work, on a thread of its own, while a progress window names the file and
-    // offers to cancel; a failure rolls the work back.
-    void takeIn(const QString& file, const QString& temporary, const QString& raw, const QString& recordId);
+    // offers to cancel; a refusal, a cancel or a failure rolls the work back. A refusal's
+    // reason goes into the last argument.
+    TOutcome takeIn(const QString& file, const QString& temporary, const QString& raw, const QString& recordId,
+                    QString& refusal);
     // The file's work itself, with the script that goes with it, committed.
     void store(const QString& file, QIODevice& developed, QIODevice& raw, const QString& recordId,
                const QString& script);
     // The develop folder's pictures; the other files are named on the status line.
     QStringList developedFiles();
-    QString RefusedFolder() const;
-    // Moves a refused file from its temporary name into the refused folder; returns the sentence
-    // that says so.
+    // The folder of that name beside the transferred one.
+    QString asideFolder(const QString& folderName) const;
+    // Moves a file from its temporary name into the folder of that name beside the transferred
+    // one and returns where it went; when it cannot, the file goes beside its own name with the
+    // suffix, and the answer is empty.
+    QString putAside(const QString& temporary, const QString& name, const QString& folderName, const QString& suffix);
+    // Puts a refused file aside; returns the sentence that says so.
     QString setAside(const QString& temporary, const QString& name, const QString& reason);
+    // Puts a file whose take-in was stopped aside; returns the sentence that says how it is
+    // taken in again.
+    QString setStoppedAside(const QString& temporary, const QString& name);
     void renameLeftoversBack() const;
     QString findRawFile(const QString& developed) const;
 
@@ -106,7 +129,10 @@ private:
     QString m_processScript;
     TNaxDevelopFolders m_folders;
     std::unique_ptr<TDirectoryWatch> m_watch;
+    std::unique_ptr<TFolderLock> m_folderLock;
     bool m_processing = false;
+    // A pass started by the watch holds the listener while it runs.
+    bool m_heldByPass = false;
     bool m_changedMeanwhile = false;
     // The develop folder's files that are no pictures, as the last pass found them.
     QSet<QString> m_skipped;

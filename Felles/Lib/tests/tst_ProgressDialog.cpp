@@ -123,9 +123,9 @@ TEST_F(ProgressDialogTest, TheCancelButtonFitsItsCaptionAndStaysCentred)
 }
 
 // Work on another thread that the user did not start: the keys and clicks the user gives
-// another window meanwhile wait, and reach it in order once the progress window goes; that
-// window is then the active one again, with its focus.
-TEST(ProgressDialogWorkTest, AnotherWindowsInputWaitsForTheWindowToGoAndItIsActiveAgain)
+// another window meanwhile reach it at once, and that window is the active one, with its
+// focus, once the progress window has gone.
+TEST(ProgressDialogWorkTest, AnotherWindowTakesItsInputAtOnceAndIsActiveAfter)
 {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
@@ -142,17 +142,23 @@ TEST(ProgressDialogWorkTest, AnotherWindowsInputWaitsForTheWindowToGoAndItIsActi
     {
         TNaxProgressDialog progress;
         progress.SetTakesFocus(false);
+        progress.SetCancelEnabled(true);
         progress.SetVisible(true);
         QEventLoop loop;
+        QString typedMeanwhile;
+        int clicksMeanwhile = -1;
         QTimer::singleShot(0, [&] {
             QTest::keyClicks(edit, QStringLiteral("ab"));
             QTest::mouseClick(button, Qt::LeftButton);
             QTest::keyClicks(edit, QStringLiteral("c"));
+            typedMeanwhile = edit->text();
+            clicksMeanwhile = clicks;
             loop.quit();
         });
-        progress.ExecOwnInputOnly(loop);
-        EXPECT_EQ(edit->text(), QString()) << "nothing reached the window while the progress window was up";
-        EXPECT_EQ(clicks, 0);
+        progress.ExecBesideTheUser(loop);
+        EXPECT_EQ(typedMeanwhile, QStringLiteral("abc"));
+        EXPECT_EQ(clicksMeanwhile, 1);
+        EXPECT_TRUE(progress.Window()->isVisible());
     }
     EXPECT_EQ(edit->text(), QStringLiteral("abc"));
     EXPECT_EQ(clicks, 1);

@@ -398,6 +398,38 @@ TEST_F(MediaGruppeEnhetTest, TheHostsSaveStoresTheTitleStillBeingTyped)
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(" | ").toStdString();
 }
 
+// One click on another photograph's title, and what is typed then is its title: the person
+// grid of the recording below, which fills anew for the photograph clicked, opens no editor
+// of its own to take the keys.
+TEST_F(MediaGruppeEnhetTest, ATitleTypedAfterOneClickOnAnotherPhotographIsItsTitle)
+{
+    auto frame = Hosted();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    frame->ShowMediaGroup(objectId);
+    TNaxMediaGroupGrid* grid = frame->grdMediagruppeEnheter;
+    auto* model = static_cast<TOracleDataSetModel*>(grid->model());
+    // From the photograph whose recording has no person to the one whose recording has.
+    ASSERT_TRUE(frame->Master()->Locate("MEDIAGRUPPE_ENHETS_ID", secondGroup.toLongLong()));
+    grid->setFocus();
+    const int firstRow = model->RowOf([&] {
+        for (int row = 0; row < frame->Master()->RowCount(); ++row)
+            if (frame->Master()->RowText(row, *frame->Master()->FieldByName("MEDIAGRUPPE_ENHETS_ID")) == firstGroup)
+                return row;
+        return -1;
+    }());
+    ASSERT_GE(firstRow, 0);
+    const QModelIndex title = model->index(firstRow, model->ColumnOf("TITTEL"));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(title).center());
+    ASSERT_GT(Rows(frame->grdOpptakPersoner), 0);
+    for (const QChar typed : QStringLiteral("Ny tittel"))
+        QTest::keyClick(QApplication::focusWidget(), typed.toLatin1());
+
+    services->PostPendingEdits(frame.get());
+    EXPECT_EQ(Seen("SELECT tittel FROM nax_felles.felles__mediagruppe_enhet WHERE mediagruppe_enhets_id = " + firstGroup),
+              QStringLiteral("Ny tittel"));
+}
+
 TEST_F(MediaGruppeEnhetTest, ShowingAFileNeedsARow)
 {
     auto frame = Hosted();

@@ -221,25 +221,27 @@ TEST_F(MiniBildeTest, LinksCommitOnTheFramesOwnSessionAfterTheQuestion)
 }
 
 // A drop of photographs the record has already is told after the question, whatever else
-// the drop links.
+// the drop links, with how a linked photograph becomes the record's stamp.
 TEST_F(MiniBildeTest, PhotographsLinkedAlreadyAreToldAfterTheQuestion)
 {
     TfraMiniBilde frame;
     frame.Init(services, objectTable, &host);
     const QString one = QStringLiteral("Er du sikker på at du ønsker å koble dette fotografiet til dette kortet?");
     const QString two = QStringLiteral("Er du sikker på at du ønsker å koble de 2 fotografiene til dette kortet?");
+    const QString makeDefault = QStringLiteral(" Et koblet fotografi blir kortets standardfotografi når det er markert på "
+                                               "siden «Fotografier» og «Sett Default Foto» og «Lagre» trykkes.");
     const struct {
         QStringList dropped;
         QStringList told;
         QString links;
     } cases[] = {
         {{QString::number(stamped)}, {one}, Ids({stamped})},
-        {{QString::number(stamped)}, {one, "Fotografiet er allerede koblet til dette kortet."}, Ids({stamped})},
+        {{QString::number(stamped)}, {one, "Fotografiet er allerede koblet til dette kortet." + makeDefault}, Ids({stamped})},
         {{QString::number(stamped), QString::number(bare)},
-         {two, "1 av de 2 fotografiene var allerede koblet til dette kortet; de andre er koblet nå."},
+         {two, "1 av de 2 fotografiene var allerede koblet til dette kortet; de andre er koblet nå." + makeDefault},
          Ids({stamped, bare})},
         {{QString::number(bare), QString::number(stamped)},
-         {two, "Fotografiene er allerede koblet til dette kortet."},
+         {two, "Fotografiene er allerede koblet til dette kortet." + makeDefault},
          Ids({stamped, bare})},
     };
     for (const auto& c : cases) {

@@ -34,6 +34,23 @@ using NaxTest::RaisesWith;
 const QString kScript = QStringLiteral("<IMAGE type=\"Digital_Foto\" rec_process=\"1\" er_digital_master=\"1\" "
                                        "subpath=\"orig\" person_id=\"4\" rolle_id=\"1\">\r\n</IMAGE>");
 
+// Sees every event of the program while it lives.
+class TEventSpy : public QObject {
+public:
+    explicit TEventSpy(std::function<void(QObject*, QEvent*)> seen) : m_seen(std::move(seen))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        m_seen(watched, event);
+        return false;
+    }
+
+private:
+    std::function<void(QObject*, QEvent*)> m_seen;
+};
+
 // The viewer that shows a record, as the photo frames see their host.
 class ShownRecord : public INaxPhotoUploading_ExternalObjectViewer {
 public:
@@ -135,6 +152,15 @@ protected:
         QFile file(Developed(name));
         ASSERT_TRUE(file.open(QIODevice::Append));
         ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
+    }
+
+    // The take-in's progress window while it is up.
+    static QWidget* ProgressWindow()
+    {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window->findChild<QLabel*>() && window->findChild<QPushButton*>())
+                return window;
+        return nullptr;
     }
 
     TNaxMetaData_Table gjenstand {nullptr, QStringLiteral("GJENSTAND")};
@@ -573,8 +599,9 @@ TEST_F(PhotoDevelopListenerTest, RefusalsAreToldOnTheMainWindowsStatusLineInPass
 }
 
 // The take-in runs beside the window: a progress window names the file, and Avbryt stops it
-// while the server keeps it waiting, and leaves the file where it was.
-TEST_F(PhotoDevelopListenerTest, AFileUnderWayIsNamedInAProgressWindowAndCanBeCancelled)
+// while the server keeps it waiting. A file stopped, as for the wrong record shown, stays out
+// of every pass, in a folder beside the transferred one, until the user moves it back.
+TEST_F(PhotoDevelopListenerTest, AFileUnderWayIsNamedInAProgressWindowAndAvbrytKeepsItOutUntilMovedBack)
 {
     Develop(QStringLiteral("S.tif"), QStringLiteral("S.CR2"));
     OracleTest::PgClient locker = Superuser();
@@ -582,28 +609,125 @@ TEST_F(PhotoDevelopListenerTest, AFileUnderWayIsNamedInAProgressWindowAndCanBeCa
     locker.Value(QStringLiteral("lock table nax_zorvafotoadm.fotoark in exclusive mode"));
     QString shown;
     QTimer::singleShot(0, [&] {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            const auto* label = window->findChild<QLabel*>();
+        if (QWidget* window = ProgressWindow()) {
             auto* cancel = window->findChild<QPushButton*>();
-            if (window->isVisible() && label && cancel) {
-                shown = label->text() + QLatin1Char('|') + cancel->text();
-                cancel->click();
-            }
+            shown = window->findChild<QLabel*>()->text() + QLatin1Char('|') + cancel->text();
+            cancel->click();
         }
     });
     const auto listener = Listen(services);
     // A take-in that keeps the window from its event loop ends with the server's lock timeout
     // instead of waiting for ever.
     listener->Services()->SelectString(QStringLiteral("select set_config('lock_timeout', '60s', false) from dual"), QString());
-    EXPECT_THAT([&] { listener->ProcessDevelopDirectory(object); },
-                Raises(QStringLiteral("Innlesingen av S.tif ble avbrutt; filen ligger igjen i ") + folders.develop));
+    EXPECT_NO_THROW(listener->ProcessDevelopDirectory(object));
     locker.Value(QStringLiteral("commit"));
     EXPECT_EQ(shown, QStringLiteral("Tar inn S.tif|&Avbryt"));
+    const QString stopped = QDir(folder.path()).filePath(QStringLiteral("Avbrutt"));
+    EXPECT_EQ(reports, QStringList {QStringLiteral("Innlesingen av S.tif ble avbrutt, og filen er flyttet til %1. Flytt den "
+                                                   "tilbake til %2 når den skal tas inn.")
+                                        .arg(QDir(stopped).filePath("S.tif"), folders.develop)});
+    EXPECT_EQ(ProgressWindow(), nullptr);
+
+    // The next passes leave it where it is.
+    listener->ProcessDevelopDirectory(object);
     EXPECT_EQ(Sheets("S.tif"), QStringLiteral("0"));
-    EXPECT_EQ(Entries(folders.develop), QStringList {QStringLiteral("S.tif")});
+    EXPECT_EQ(Entries(folders.develop), QStringList());
+    EXPECT_EQ(Entries(stopped), QStringList {QStringLiteral("S.tif")});
     EXPECT_EQ(Entries(folders.transferred), QStringList());
-    for (QWidget* window : QApplication::topLevelWidgets())
-        EXPECT_FALSE(window->isVisible());
+
+    // Moved back, it is taken in.
+    ASSERT_TRUE(QFile::rename(QDir(stopped).filePath("S.tif"), Developed("S.tif")));
+    listener->ProcessDevelopDirectory(object);
+    EXPECT_EQ(Sheets("S.tif"), QStringLiteral("1"));
+    EXPECT_EQ(Entries(folders.transferred), QStringList {QStringLiteral("S.tif")});
+}
+
+// The take-in goes on beside the user: a click in another window is served while the server
+// keeps the file's take-in waiting (here until that click lets it go).
+TEST_F(PhotoDevelopListenerTest, AClickInAnotherWindowIsServedWhileAFileIsTakenIn)
+{
+    Develop(QStringLiteral("W.tif"), QStringLiteral("W.CR2"));
+    OracleTest::PgClient locker = Superuser();
+    locker.Value(QStringLiteral("begin"));
+    locker.Value(QStringLiteral("lock table nax_zorvafotoadm.fotoark in exclusive mode"));
+    QPushButton elsewhere(QStringLiteral("Annet arbeid"));
+    elsewhere.show();
+    bool servedDuringTakeIn = false;
+    QObject::connect(&elsewhere, &QPushButton::clicked, [&] {
+        servedDuringTakeIn = ProgressWindow() != nullptr;
+        locker.Value(QStringLiteral("commit"));
+    });
+    QTimer::singleShot(0, [&] { QTest::mouseClick(&elsewhere, Qt::LeftButton); });
+    const auto listener = Listen(services);
+    // A click held back would let the take-in go only at the server's lock timeout.
+    listener->Services()->SelectString(QStringLiteral("select set_config('lock_timeout', '10s', false) from dual"), QString());
+    listener->ProcessDevelopDirectory(object);
+    EXPECT_TRUE(servedDuringTakeIn);
+    EXPECT_EQ(Sheets("W.tif"), QStringLiteral("1"));
+    EXPECT_TRUE(reports.isEmpty()) << reports.join('\n').toStdString();
+}
+
+// The user may close the page while its take-in goes on beside them: the file is stored and
+// moved on, the page's record viewer is left alone, and the watch ends after the pass.
+TEST_F(PhotoDevelopListenerTest, APageClosedWhileItsTakeInRunsLetsTheFileBeStoredAndTouchesNoHost)
+{
+    OracleTest::PgClient locker = Superuser();
+    locker.Value(QStringLiteral("begin"));
+    locker.Value(QStringLiteral("lock table nax_zorvafotoadm.fotoark in exclusive mode"));
+    std::shared_ptr<TNaxPhotoDevelopDirectoryListener> page = Listen(services);
+    page->Services()->SelectString(QStringLiteral("select set_config('lock_timeout', '20s', false) from dual"), QString());
+    const std::weak_ptr<TNaxPhotoDevelopDirectoryListener> watched = page;
+    QTimer closing;
+    QObject::connect(&closing, &QTimer::timeout, [&] {
+        if (page && ProgressWindow()) {
+            page.reset();
+            locker.Value(QStringLiteral("commit"));
+        }
+    });
+    closing.start(10);
+    Develop(QStringLiteral("Y.tif"), QStringLiteral("Y.CR2"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watched.expired(); }, 60000));
+    EXPECT_EQ(Sheets("Y.tif"), QStringLiteral("1"));
+    EXPECT_EQ(Entries(folders.transferred), QStringList {QStringLiteral("Y.tif")});
+    EXPECT_EQ(host->refreshed, 0);
+}
+
+// Two pages of the user on one develop folder, in two clients or in one: the page that opened
+// first keeps the folder. The later one leaves every file to it, even one it hears of first,
+// says so on its status line, and shows no window, so none comes over the one in front.
+TEST_F(PhotoDevelopListenerTest, TheFirstPageOnAFolderKeepsItAndTheLaterOneSaysSoAndShowsNoWindow)
+{
+    QWidget inFront;
+    inFront.show();
+    inFront.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&inFront));
+    const auto first = Listen(services);
+    const auto later = Listen(services);
+    // The later page's own status line; its watch hears of the file too.
+    QStringList laterReports;
+    later->Report = [&](const QString& message) { laterReports << message; };
+    Develop(QStringLiteral("X.tif"), QStringLiteral("X.CR2"));
+    int windowsShown = 0;
+    TEventSpy spy([&](QObject* watched, QEvent* event) {
+        if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+            ++windowsShown;
+    });
+    later->ProcessDevelopDirectory(object);
+    EXPECT_EQ(windowsShown, 0);
+    EXPECT_EQ(Sheets("X.tif"), QStringLiteral("0"));
+    EXPECT_EQ(Entries(folders.develop), QStringList {QStringLiteral("X.tif")});
+    const QString leftToIt = QStringLiteral("Bildene i %1 tas inn av et annet vindu eller program på maskinen og "
+                                            "overlates til det")
+                                 .arg(folders.develop);
+    EXPECT_EQ(laterReports, QStringList {leftToIt});
+
+    first->ProcessDevelopDirectory(object);
+    EXPECT_EQ(Sheets("X.tif"), QStringLiteral("1"));
+    EXPECT_TRUE(reports.isEmpty()) << reports.join('\n').toStdString();
+    for (const QString& report : laterReports)
+        EXPECT_EQ(report, leftToIt);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &inFront);
 }
 
 TEST_F(PhotoDevelopListenerTest, TheWatchTakesFilesInWhileARecordIsShownAndReportsFailuresOnTheStatusLine)
