@@ -151,7 +151,12 @@ void TNAXEtnografisk::LagReferanser()
 bool TNAXEtnografisk::ReferenceGroupOpen(const TReferanse& reference)
 {
     if (!reference.closing) {
-        if (Number(m_gyldigrevitapakke->SISTEKLASSIFIKASJONHID(ObjectId())) == 0) {
+        const qint64 last = Number(m_gyldigrevitapakke->SISTEKLASSIFIKASJONHID(ObjectId()));
+        // The call found the revision gone with a lost connection, which the user has been
+        // told: the object is read again, and nothing goes to a revision that is no more.
+        if (ReadingAgain())
+            return false;
+        if (last == 0) {
             ShowMessage(reference.missing);
             return false;
         }

@@ -19,17 +19,20 @@
 #include "OracleSession.h"
 
 #include <QApplication>
-#include <QScopeGuard>
 #include <QDialog>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
+#include <chrono>
 #include <functional>
 #include <gmock/gmock.h>
 
@@ -112,6 +115,33 @@ QTreeWidgetItem* FirstCardField(QWidget& viewer)
     return tree && tree->topLevelItemCount() > 0 ? tree->topLevelItem(0)->child(0) : nullptr;
 }
 
+// No question may wait for an answer while this lives: a dialog is cancelled and counted as a
+// message, and so is a modal window that no hook sees, which would wait for ever.
+class NoQuestionWaits {
+public:
+    explicit NoQuestionWaits(QStringList& texts)
+        : m_previous(SetNaxDialogHook([&texts](QDialog& dialog) {
+            texts << QStringLiteral("[dialog] ") + dialog.windowTitle();
+            dialog.reject();
+        }))
+    {
+        QObject::connect(&m_modalWatch, &QTimer::timeout, [&texts] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                texts << QStringLiteral("[modal] ") + modal->windowTitle();
+                modal->close();
+            }
+        });
+        m_modalWatch.start(100);
+    }
+    ~NoQuestionWaits() { SetNaxDialogHook(m_previous); }
+    NoQuestionWaits(const NoQuestionWaits&) = delete;
+    NoQuestionWaits& operator=(const NoQuestionWaits&) = delete;
+
+private:
+    TNaxDialogHook m_previous;
+    QTimer m_modalWatch;
+};
+
 class RestartWithEveryWindowTest : public NaxTest::InstalledServicesSuite {
 public:
     static void SetUpTestSuite()
@@ -190,6 +220,12 @@ protected:
         QCoreApplication::processEvents();
     }
     QString Stored(const QString& sql) { return NaxTest::Connection(database().asSuperuser()).value(sql); }
+    // The object as the notice of a lost change names it: by its museum number and sub-number.
+    QString NamedObject(const QString& id)
+    {
+        return QStringLiteral("objekt ")
+            + Stored("select museumsnr || '/' || unr from nax_etno_gjenstand_o.gjenstand where gjenstandid = " + id);
+    }
 
     NaxTest::MessageRecorder messages;
     std::unique_ptr<TNAXFdmMain> module;
@@ -207,21 +243,7 @@ private:
 // Then each window reads again without another word.
 TEST_F(RestartWithEveryWindowTest, EveryWindowComesBackFromOneNoticeAndTheLostEditsAreGone)
 {
-    // No question may wait for an answer: a dialog is cancelled and counted as a message.
-    const TNaxDialogHook previous = SetNaxDialogHook([&](QDialog& dialog) {
-        messages.texts << QStringLiteral("[dialog] ") + dialog.windowTitle();
-        dialog.reject();
-    });
-    const auto restoreHook = qScopeGuard([&] { SetNaxDialogHook(previous); });
-    // A modal window that no hook sees would wait for ever: it is closed and counted too.
-    QTimer modalWatch;
-    QObject::connect(&modalWatch, &QTimer::timeout, [&] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            messages.texts << QStringLiteral("[modal] ") + modal->windowTitle();
-            modal->close();
-        }
-    });
-    modalWatch.start(100);
+    const NoQuestionWaits noQuestionWaits(messages.texts);
     Start(NaxTest::kAdministrator);
     ASSERT_FALSE(HasFatalFailure());
     const QString object = Stored("select min(gjenstandid) from nax_etno_gjenstand_o.gjenstand where unr = '1'");
@@ -338,6 +360,123 @@ TEST_F(RestartWithEveryWindowTest, EveryWindowComesBackFromOneNoticeAndTheLostEd
     }
     RunTimers();
     EXPECT_EQ(messages.texts.size(), 1) << messages.texts.join("\n----\n").toStdString();
+}
+
+// The server is stopped and started again while the storage revision holds a new revision not
+// saved, with a term typed into its term cell, and the object editor a change not saved. While
+// the server is away their changes stay offered for saving: nothing lost looks saved. Once it
+// is back the user is told once which changes went, and the viewers show what is stored,
+// whether a check of the viewers finds the server back or the user's Enter in the term cell
+// does; the grid keeps its editor while it writes the typed term, and the program goes on.
+TEST_F(RestartWithEveryWindowTest, AServerRestartTellsEveryLostChangeOnceAndNoneLooksSaved)
+{
+    const NoQuestionWaits noQuestionWaits(messages.texts);
+    Start(NaxTest::kAdministrator);
+    ASSERT_FALSE(HasFatalFailure());
+    const QString object = Stored("select max(gjenstandid) from nax_etno_gjenstand_o.gjenstand where unr = '1'");
+    const QString revised = Stored(
+        "select max(v.gjenstandid) from nax_etno_gjenstand_o.view_etno_magasinrevisjon v where v.gjenstandid <> "
+        + object + " and coalesce(v.unr, '') <> '' and exists (select 1 from nax_etno_gjenstand_o.gjenstand_gjterm t "
+        "where t.gjenstandid = v.gjenstandid and t.hid = gyldigrevitapakke.sisteklassifikasjonhid(v.gjenstandid))");
+    ASSERT_FALSE(object.isEmpty() || revised.isEmpty());
+    const QString untouched
+        = QStringLiteral("update nax_etno_gjenstand_o.gjenstand set antall = antall where gjenstandid = ");
+    const QString told = QStringLiteral("Endringene i %1 var ikke lagret og er tapt. Objektet er lest inn på nytt.");
+    const auto lagre = [](QWidget& viewer) { return viewer.findChild<QAction*>(QStringLiteral("ActionCommit")); };
+
+    const struct {
+        const char* what;
+        bool userActsFirst;
+    } cases[] = {{"a check of the viewers finds the server back", false}, {"Enter in the term cell finds it", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TfrmObjektRedigering* editing = Open({"gjenstand", 1, {object}, "TEtnoGjenstand", {}, {}, {}});
+        TfrmObjektRedigering* revising = Open({"magasinrevisjon", 3, {revised}, "TNAXEtnografisk", {}, {}, {}});
+        ASSERT_TRUE(editing && revising);
+        QWidget* editor = Viewer(*editing);
+        QWidget* revision = Viewer(*revising);
+        ASSERT_TRUE(editor && revision);
+        for (QWidget* viewer : {editor, revision}) {
+            ASSERT_TRUE(lagre(*viewer));
+            // Every check of the viewer's changes asks its session, as one does after a while.
+            dynamic_cast<TNaxCommonBasicObjectViewer&>(*viewer).SetClock(
+                [time = std::chrono::steady_clock::now()]() mutable {
+                    time += 2 * TNaxCommonBasicObjectViewer::kModifiedCheckInterval;
+                    return time;
+                });
+        }
+        Writing(untouched + object)(*editor);
+        auto* revisionId = revision->findChild<QLineEdit*>(QStringLiteral("edRevisjonsID"));
+        ASSERT_TRUE(revisionId);
+        const QString stored = revisionId->text();
+        NaxApplication::RunUserAction(
+            [&] { revision->findChild<QAction*>(QStringLiteral("Ac_nyMagasinHendelse"))->trigger(); });
+        const QString made = revisionId->text();
+        ASSERT_NE(made, stored) << "a new revision";
+        auto* terms = revision->findChild<QTableView*>(QStringLiteral("grdGjenstand"));
+        ASSERT_TRUE(terms && terms->model()->rowCount() > 0);
+        int column = 0;
+        while (column < terms->model()->columnCount()
+               && terms->model()->headerData(column, Qt::Horizontal).toString() != QStringLiteral("Gjenstand:"))
+            ++column;
+        const QModelIndex term = terms->model()->index(0, column);
+        terms->setCurrentIndex(term);
+        terms->edit(term);
+        const QPointer<QWidget> typing = terms->indexWidget(term);
+        ASSERT_TRUE(typing);
+        QTest::keyClicks(typing, QStringLiteral("kniv"));
+
+        {
+            NaxTest::ServerAway away(database());
+            // The checks find the connection gone; it cannot come back yet.
+            RunTimers();
+            RunTimers();
+            for (QWidget* viewer : {editor, revision})
+                EXPECT_TRUE(lagre(*viewer)->isEnabled()) << viewer->metaObject()->className() << ": looks saved";
+        }
+        messages.texts.clear();
+        if (c.userActsFirst) {
+            // The notice comes while the grid writes the typed term. The box runs the event
+            // loop while the user reads it, and the grid's editor must outlive it: the grid
+            // goes on with it when the box closes.
+            bool editorGoneUnderTheNotice = false;
+            TMessageDlgHook recorder;
+            recorder = SetMessageDlgHook([&](const TMessageDlgRequest& request) {
+                QEventLoop reading;
+                QTimer::singleShot(100, &reading, &QEventLoop::quit);
+                reading.exec();
+                editorGoneUnderTheNotice = editorGoneUnderTheNotice || typing.isNull();
+                return recorder(request);
+            });
+            QTest::keyClick(typing, Qt::Key_Return);
+            // The grid writes the typed term once the key is handled.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+            SetMessageDlgHook(recorder);
+            EXPECT_FALSE(editorGoneUnderTheNotice) << "the grid's editor went while it wrote the typed term";
+        }
+        RunTimers();
+        ASSERT_EQ(messages.texts.size(), 1) << messages.texts.join("\n----\n").toStdString();
+        EXPECT_THAT(messages.texts.first().split('\n', Qt::SkipEmptyParts),
+                    ::testing::UnorderedElementsAre(
+                        QStringLiteral("Forbindelsen til databasen ble brutt, og er gjenopprettet."),
+                        told.arg(NamedObject(object)), told.arg(NamedObject(revised))));
+        EXPECT_EQ(revisionId->text(), stored) << "the stored revision";
+        // The actions follow at their next update.
+        RunTimers();
+        for (QWidget* viewer : {editor, revision})
+            EXPECT_FALSE(lagre(*viewer)->isEnabled()) << viewer->metaObject()->className();
+        EXPECT_EQ(Stored("select count(*) from nax_etno_gjenstand_o.hendelser where hid = " + made), "0");
+
+        // The program goes on: the windows search and show again without another word.
+        for (TfrmObjektRedigering* search : {editing, revising}) {
+            Search(*search, {search == editing ? object : revised});
+            ShowFirstRow(*search);
+        }
+        RunTimers();
+        EXPECT_EQ(messages.texts.size(), 1) << messages.texts.join("\n----\n").toStdString();
+        window->MdiArea->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 } // namespace

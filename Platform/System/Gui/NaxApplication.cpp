@@ -4,7 +4,12 @@
 #include "NaxException.h"
 #include "NaxQuestionKeys.h"
 
+#include <QPointer>
+#include <QScopeGuard>
+#include <QTimer>
 #include <clocale>
+#include <utility>
+#include <vector>
 
 NaxApplication::NaxApplication(int& argc, char** argv)
     : QApplication(argc, argv)
@@ -47,8 +52,32 @@ void NaxApplication::ShowException(const std::exception& error)
                TMsgDlgType::mtError, TMsgDlgBtn::mbOK);
 }
 
+namespace {
+
+// The user's actions under way on this thread, and the work that waits for them to end.
+struct TUserActions {
+    int running = 0;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> waiting;
+};
+
+TUserActions& UserActions()
+{
+    thread_local TUserActions actions;
+    return actions;
+}
+
+} // namespace
+
 bool NaxApplication::RunUserAction(const std::function<void()>& action)
 {
+    ++UserActions().running;
+    const auto over = qScopeGuard([] {
+        if (--UserActions().running > 0)
+            return;
+        for (auto& [context, work] : std::exchange(UserActions().waiting, {}))
+            if (context)
+                QTimer::singleShot(0, context.data(), std::move(work));
+    });
     try {
         action();
         return true;
@@ -56,4 +85,12 @@ bool NaxApplication::RunUserAction(const std::function<void()>& action)
         ShowException(error);
     }
     return false;
+}
+
+void NaxApplication::AfterUserAction(QObject* context, std::function<void()> work)
+{
+    if (UserActions().running > 0)
+        UserActions().waiting.emplace_back(context, std::move(work));
+    else
+        QTimer::singleShot(0, context, std::move(work));
 }

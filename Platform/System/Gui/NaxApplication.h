@@ -22,4 +22,9 @@ public:
     // delegate); an error is shown as the event loop would show it, so that it never unwinds
     // through Qt. Returns whether it ran through.
     static bool RunUserAction(const std::function<void()>& action);
+    // Runs the work from the event loop once the user's actions under way (RunUserAction)
+    // are over, at once when none is: work that changes what such an action works on (a
+    // re-read of the rows a grid is writing into) must not run under it, also not in a
+    // message box it shows meanwhile. Nothing runs once the context is gone.
+    static void AfterUserAction(QObject* context, std::function<void()> work);
 };

@@ -833,6 +833,47 @@ TEST_F(EtnoGjenstandTest, AChangeLostInARestartIsToldForTheObjectLeft)
     EXPECT_EQ(Committed(kommentar), before) << "nothing was saved";
 }
 
+// The server is stopped for a while and started again while the editor holds a change not
+// saved. While it is away the change is still shown and offered for saving: "Lagre" then
+// says that it cannot be saved, and it stays marked changed. Once the server is back, the
+// editor's next check tells the user that the change is lost, with nothing done by the user,
+// and shows the stored object with nothing to save.
+TEST_F(EtnoGjenstandTest, AChangeLostWhileTheServerIsAwayIsToldAsSoonAsItIsBack)
+{
+    const QString object = ObjectWhere("t.avsluttet = '0'");
+    ASSERT_FALSE(object.isEmpty());
+    const QString kommentar = ConditionCommentSql(object);
+    const QString before = Committed(kommentar);
+    OpenInAWindow(object);
+    TypeConditionComment("Tapt");
+    const auto shown = [&] { return viewer->dset_AnnenBeskrHid->FieldByName("tilstandskommentar")->AsString(); };
+    {
+        NaxTest::ServerAway away(database(),
+                                 {mainServices->GetSession()->SessionId(), services->GetSession()->SessionId()});
+        // The first check finds the connection gone, which cannot come back yet.
+        UpdateActions();
+        UpdateActions();
+        EXPECT_TRUE(viewer->ActionCommit->isEnabled()) << "the lost change looks saved";
+        messages.texts.clear();
+        messages.answers = {mrIgnore};
+        viewer->ActionCommit->trigger();
+        EXPECT_EQ(messages.texts, QStringList{"Kan ikke lagre data. \r\nFeilmelding fra basen: \r\n[Forbindelsen til "
+                                              "databasen er brutt. Endringene som ikke var lagret, er tapt.]"});
+        UpdateActions();
+        EXPECT_TRUE(viewer->ActionCommit->isEnabled()) << "nothing was saved";
+        EXPECT_EQ(shown(), "Tapt");
+    }
+    messages.texts.clear();
+    UpdateActions();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages.texts, QStringList{"Forbindelsen til databasen ble brutt, og er gjenopprettet.\n\nEndringene i objekt "
+                                          + MuseumNumber(object) + " var ikke lagret og er tapt. Objektet er lest inn på nytt."});
+    EXPECT_EQ(shown(), before) << "the stored object";
+    UpdateActions();
+    EXPECT_FALSE(viewer->ActionCommit->isEnabled());
+    EXPECT_EQ(Committed(kommentar), before);
+}
+
 TEST_F(EtnoGjenstandTest, TheGuestEditsNothingAndTheServerRefusesItsCalls)
 {
     const QString object = ObjectWhere("t.avsluttet = '0' and o.avsluttet = '0'");

@@ -6,13 +6,13 @@
 #include "NAX_DOADBServices_Imp.h"
 #include "NAX_Dialogs.h"
 #include "NAX_Format.h"
+#include "NaxApplication.h"
 #include "NaxException.h"
 
 #include "OracleDataSet.h"
 #include "OracleSession.h"
 
 #include <QScopeGuard>
-#include <QTimer>
 
 TNaxCommonBasicObjectViewer::TNaxCommonBasicObjectViewer(QObject* owner, TNAX_MetaController* metaController,
                                                          int tableId)
@@ -122,6 +122,13 @@ void TNaxCommonBasicObjectViewer::CommitChanges()
         [&] {
             if (m_lostChanges)
                 throw Exception(QStringLiteral("Endringene gikk tapt da lagringen feilet, og kan ikke lagres."));
+            // Changes that went with a connection not back yet are not there to save: a
+            // reconnect now tells the user so, else the server is still away.
+            if (LostWorkNotTold()) {
+                RecoverWhenLost(*services);
+                throw Exception(QStringLiteral("Forbindelsen til databasen er brutt. Endringene som ikke var lagret, "
+                                               "er tapt."));
+            }
             services->PostPendingEdits(PendingChangesRoot());
             BeforeCommit();
             if (services->HasPendingChanges(PendingChangesRoot(), true))
@@ -204,19 +211,21 @@ void TNaxCommonBasicObjectViewer::KeepOrReloadChanges()
 
 bool TNaxCommonBasicObjectViewer::IsModified()
 {
-    if (m_lostChanges)
-        return true;
     const auto now = m_clock();
     if (!std::exchange(m_checkDue, false) && now - m_lastCheck <= kModifiedCheckInterval)
-        return m_modified;
+        return m_lostChanges || m_modified;
     m_lastCheck = now;
     const std::shared_ptr<INaxDBServices> services = GetDBServices();
     if (!m_connected || !services) {
         m_modified = false;
-        return m_modified;
+        return m_lostChanges;
     }
     try {
-        m_modified = services->HasPendingChanges(PendingChangesRoot(), true);
+        // Changes that a failed commit took, or a connection that the session could not get
+        // back yet, are no longer on the server but still shown: they count until the object
+        // is read again. For those the connection took, the reconnect that each check tries
+        // tells the user and reads it.
+        m_modified = m_lostChanges || LostWorkNotTold() || services->HasPendingChanges(PendingChangesRoot(), true);
         m_checkFailureReported = false;
         if (m_modified)
             RecoverWhenLost(*services);
@@ -336,9 +345,10 @@ void TNaxCommonBasicObjectViewer::Reconnected(bool lostUncommittedWork)
     }
     // The rows shown hold what went with the connection; an edit of them now would take the
     // stored rows for another user's changes. They are read again once the reconnect is
-    // over, before the user is told and acts.
+    // over and no action of the user is under way: a grid may be writing a typed value into
+    // them, and must not see them go while it does, also not while the notice is up.
     m_readingAgain = true;
-    QTimer::singleShot(0, this, [this] {
+    NaxApplication::AfterUserAction(this, [this] {
         m_readingAgain = false;
         if (m_currentId.isEmpty())
             return;

@@ -50,7 +50,8 @@ public:
     // is asked about at the next call, so that "Lagre" is there as soon as the user types.
     // Changes are only kept while the server is there: with changes the check asks it, and a
     // connection found lost is recovered at once, so that changes a restart took are told
-    // and given up without waiting for the user to act on them.
+    // and given up without waiting for the user to act on them. While the server is away they
+    // count as changes, and each check tries to reconnect, until the reconnect tells them.
     virtual bool IsModified();
     // IsModified asked of the session now, for a decision that commits: a server call may
     // have written since the last check, without any dataset showing an edit.
@@ -90,6 +91,9 @@ protected:
     // slash when there is one; the base's name when the data set has no such row.
     QString MuseumObjectName(const TOracleDataSet& dataSet, const QString& numberField = QStringLiteral("MUSEUMSNR"),
                              const QString& subNumberField = QStringLiteral("UNR")) const;
+    // The object's changes went with a lost connection and it is about to be read again: an
+    // action under way must not go on with what the viewer shows.
+    bool ReadingAgain() const { return m_readingAgain; }
     // Server work that belongs with the posted changes, done by "Lagre" once they are posted
     // and before the one commit: a failure here saves nothing and is told as a failed save.
     virtual void BeforeCommit() {}
