@@ -21,6 +21,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
@@ -101,11 +103,25 @@ TNAXV_SystemSak::TNAXV_SystemSak(QObject* owner, TNAX_MetaController* metaContro
            txtSaksNr = lineEdit(QStringLiteral("txtSaksNr"), QStringLiteral("SAKSNR")));
     // The objects are stored as a list of their ids, which the user knows by their museum
     // numbers: they are shown and typed so.
+    // A refusal stands under them: a box, as the user clicks into the next field, would take
+    // the keys typed into it.
+    lblObjekterAvvist = label(QStringLiteral("lblObjekterAvvist"), QString());
+    lblObjekterAvvist->setWordWrap(true);
+    lblObjekterAvvist->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QPalette refused = lblObjekterAvvist->palette();
+    refused.setColor(QPalette::WindowText, Qt::red);
+    lblObjekterAvvist->setPalette(refused);
+    lblObjekterAvvist->hide();
     TOracleFieldHooks objects;
     objects.SetOnGetText([this](const TOracleField& field) { return ObjectNumbers(field.AsString()); });
     objects.SetOnValidate([this](TOracleFieldValidation& validation) { ReadObjectNumbers(validation); });
+    objects.SetOnTellRefusal([this](const QString& text) {
+        lblObjekterAvvist->setText(text);
+        lblObjekterAvvist->setVisible(!text.isEmpty());
+    });
     addRow(lblObjekter = label(QStringLiteral("lblObjekter"), QStringLiteral("Objekter")),
            txtGjenstander = memo(this, QStringLiteral("txtGjenstander"), QStringLiteral("OBJEKTER"), objects), 1);
+    grid->addWidget(lblObjekterAvvist, row++, 1, 1, 3);
     addRow(lblBeskrivelse = label(QStringLiteral("lblBeskrivelse"), QStringLiteral("Beskrivelse")),
            txtBeskrivelse = memo(this, QStringLiteral("txtBeskrivelse"), QStringLiteral("BESKRIVELSE")), 2);
     addRow(lblForslag = label(QStringLiteral("lblForslag"), QStringLiteral("Forslag")),
@@ -296,6 +312,37 @@ QString TNAXV_SystemSak::ObjectNumbers(const QString& stored)
                                          {{QStringLiteral("OBJEKTER"), stored}}, QString());
 }
 
+namespace {
+
+// A refusal names this many unknown numbers at the most, each cut to this many characters:
+// thousands of numbers, or one line of a megabyte, make a message no screen can show.
+constexpr int kNamedUnknown = 5;
+constexpr int kShownLength = 40;
+
+QString Refusal(qint64 unknownCount, const QStringList& named)
+{
+    QStringList shown;
+    for (const QString& number : named)
+        shown << (number.size() > kShownLength ? number.left(kShownLength - 1) + QStringLiteral("…") : number);
+    if (unknownCount <= named.size())
+        return QStringLiteral("Ingen gjenstand har museumsnummer %1.").arg(shown.join(QStringLiteral(", ")));
+    return QStringLiteral("Ingen gjenstand har museumsnummer %1, og heller ikke %2 andre av numrene som er skrevet inn.")
+        .arg(shown.join(QStringLiteral(", ")), QLocale().toString(unknownCount - named.size()));
+}
+
+// How many of the stored list's entries fit in the room of the field, from the first on.
+qsizetype EntriesThatFit(const QString& stored, qsizetype room)
+{
+    const QStringList entries = stored.split(QLatin1Char('#'), Qt::SkipEmptyParts);
+    qsizetype used = 0;
+    qsizetype fit = 0;
+    while (fit < entries.size() && (used += entries[fit].size() + 1) <= room)
+        ++fit;
+    return fit;
+}
+
+} // namespace
+
 // One museum number a line (or between commas or semicolons). A line shown for an entry
 // of the stored list keeps that entry as it is, even where its object has been replaced
 // since; any other is the museum number of a live object.
@@ -311,25 +358,40 @@ void TNAXV_SystemSak::ReadObjectNumbers(TOracleFieldValidation& validation)
     }
     const QVariantList read = GetDBServices()
                                   ->SelectRow(QStringLiteral(
-                                      "SELECT string_agg(e.entry, '#' ORDER BY e.n) || '#', "
-                                      "string_agg(CASE WHEN e.entry IS NULL THEN e.typed END, ', ' ORDER BY e.n) "
-                                      "FROM (SELECT t.n, t.typed, coalesce("
+                                      "SELECT string_agg(e.entry, '#' ORDER BY e.n) || '#', count(*) - count(e.entry), "
+                                      "string_agg(CASE WHEN e.entry IS NULL AND e.unknown_upto <= %4 THEN left(e.typed, %3) END, "
+                                      "chr(10) ORDER BY e.n) "
+                                      "FROM (SELECT r.*, sum(CASE WHEN r.entry IS NULL THEN 1 ELSE 0 END) OVER (ORDER BY r.n) "
+                                      "AS unknown_upto FROM (SELECT t.n, t.typed, coalesce("
                                       "(SELECT min(s.id) FROM %1 WHERE s.shown = t.typed), "
                                       "(SELECT min(g.gjenstandid)::text FROM nax_etno_gjenstand_o.gjenstand g "
                                       "WHERE g.museumsnr IN (t.typed, substr(t.typed, 1, length(t.typed) - strpos(reverse(t.typed), '/'))) "
                                       "AND %2 = t.typed AND g.status IS DISTINCT FROM 'erstattet')) AS entry "
-                                      "FROM unnest(string_to_array(:TYPED, chr(10))) WITH ORDINALITY t (typed, n)) e")
-                                                 .arg(kStoredObjects, kMuseumNumber),
+                                      "FROM unnest(string_to_array(:TYPED, chr(10))) WITH ORDINALITY t (typed, n)) r) e")
+                                                 .arg(kStoredObjects, kMuseumNumber)
+                                                 .arg(kShownLength + 1)
+                                                 .arg(kNamedUnknown),
                                              {{QStringLiteral("TYPED"), typed.join(QLatin1Char('\n'))},
                                               {QStringLiteral("OBJEKTER"), validation.field->AsString()}})
                                   .toList();
-    const QString unknown = read.value(1).toString();
-    if (!unknown.isEmpty()) {
+    const qint64 unknown = read.value(1).toLongLong();
+    if (unknown > 0) {
         validation.accept = false;
-        validation.errorText = QStringLiteral("Ingen gjenstand har museumsnummer %1.").arg(unknown);
+        validation.errorText = Refusal(unknown, read.value(2).toString().split(QLatin1Char('\n')));
         return;
     }
-    validation.value = read.value(0);
+    // Told before the server refuses it, in its own words, at the save.
+    const QString stored = read.value(0).toString();
+    const int room = validation.field->Size();
+    if (room > 0 && stored.size() > room) {
+        validation.accept = false;
+        validation.errorText = QStringLiteral("For mange objekter: det er plass til %1 av de %2 som er skrevet inn. "
+                                              "Ta bort noen, eller del dem på flere saker.")
+                                   .arg(QLocale().toString(EntriesThatFit(stored, room)),
+                                        QLocale().toString(typed.size()));
+        return;
+    }
+    validation.value = stored;
 }
 
 bool TNAXV_SystemSak::DeleteEnabled() const

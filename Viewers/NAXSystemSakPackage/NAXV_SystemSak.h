@@ -50,6 +50,8 @@ public:
     QGroupBox* grpKommentarUtvikler;
     QLabel* lblSaksnr;
     QLabel* lblObjekter;
+    // Why the typed objects were refused, under them; hidden while nothing is refused.
+    QLabel* lblObjekterAvvist;
     QLabel* lblBeskrivelse;
     QLabel* lblForslag;
     QLabel* lblLosning;
@@ -72,7 +74,8 @@ private:
     // The case's objects as the stored list of their ids holds them, by their museum numbers,
     // one a line.
     QString ObjectNumbers(const QString& stored);
-    // The typed museum numbers as the list to store; a number no live object has is refused.
+    // The typed museum numbers as the list to store; a number no live object has is refused,
+    // and so is a list longer than the field holds.
     void ReadObjectNumbers(TOracleFieldValidation& validation);
 
     TNaxEtnoDatabaseActions* m_actions;

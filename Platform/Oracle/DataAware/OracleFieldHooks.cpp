@@ -65,6 +65,12 @@ QString TOracleFieldHooks::Text(const TOracleField& field) const
     return m_onGetText ? m_onGetText(field) : field.AsString();
 }
 
+void TOracleFieldHooks::TellRefusal(const QString& text) const
+{
+    if (m_onTellRefusal)
+        m_onTellRefusal(text);
+}
+
 void TOracleFieldHooks::ButtonClick(TOracleField& field)
 {
     CallOnce(m_onButtonClick, m_clicking, field);

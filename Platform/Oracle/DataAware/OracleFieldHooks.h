@@ -31,6 +31,7 @@ public:
     using TValidate = std::function<void(TOracleFieldValidation&)>;
     using TFieldNotify = std::function<void(TOracleField&)>;
     using TGetText = std::function<QString(const TOracleField&)>;
+    using TTell = std::function<void(const QString&)>;
 
     void SetOnValidate(TValidate hook) { m_onValidate = std::move(hook); }
     // An editor shows the field as this text instead of its value (keys shown by the names
@@ -39,6 +40,13 @@ public:
     void SetOnExit(TFieldNotify hook) { m_onExit = std::move(hook); }
     void SetOnButtonClick(TFieldNotify hook) { m_onButtonClick = std::move(hook); }
     bool HasButton() const { return bool(m_onButtonClick); }
+    // A refusal of what was typed is told through this hook, beside the editor, instead of in
+    // a message box when the user leaves the editor: a box would take the keys meant for the
+    // field the user went to. The hook is given the refusal's text, and an empty text once the
+    // editor's value is written or shown anew. A save that writes the value still raises it.
+    void SetOnTellRefusal(TTell hook) { m_onTellRefusal = std::move(hook); }
+    bool TellsRefusal() const { return bool(m_onTellRefusal); }
+    void TellRefusal(const QString& text) const;
 
     // Writes a typed value to the field of the dataset's current record: an unchanged
     // value writes nothing; otherwise the validation hook, then Edit (unless the dataset
@@ -55,6 +63,7 @@ private:
     TFieldNotify m_onExit;
     TFieldNotify m_onButtonClick;
     TGetText m_onGetText;
+    TTell m_onTellRefusal;
     bool m_validating = false;
     bool m_exiting = false;
     bool m_clicking = false;

@@ -1,5 +1,6 @@
 #include "OracleFieldLinks.h"
 
+#include "NaxException.h"
 #include "OracleDataSet.h"
 #include "OracleEditorSupport.h"
 #include "OracleUserAction.h"
@@ -86,6 +87,7 @@ void TOracleFieldLink::ShowCurrent()
     }
     m_modified = false;
     m_refused = false;
+    m_hooks.TellRefusal({});
     const TOracleField* shown = m_field && m_dataSet->CurrentRow() >= 0 ? m_field : nullptr;
     m_shownValue = shown ? shown->Value() : QVariant();
     const QScopedValueRollback<bool> showing(m_showing, true);
@@ -133,10 +135,16 @@ void TOracleFieldLink::WritePending()
     try {
         // Writing shows the value again through the dataset's signal.
         m_hooks.Write(*m_field, Value());
+    } catch (const Exception& error) {
+        m_modified = true;
+        if (!dynamic_cast<const EAbort*>(&error))
+            m_hooks.TellRefusal(error.message());
+        throw;
     } catch (...) {
         m_modified = true;
         throw;
     }
+    m_hooks.TellRefusal({});
 }
 
 bool TOracleFieldLink::Commit()
@@ -145,8 +153,19 @@ bool TOracleFieldLink::Commit()
     // finishes editing as it loses the focus, and then the focus leaves it.
     if (m_refused)
         return false;
-    m_refused = !OracleRunUserAction([this] { WritePending(); });
-    return !m_refused;
+    bool written = false;
+    OracleRunUserAction([&] {
+        try {
+            WritePending();
+            written = true;
+        } catch (const Exception&) {
+            // A refusal told beside the editor (WritePending has told it) wants no box.
+            if (!m_hooks.TellsRefusal())
+                throw;
+        }
+    });
+    m_refused = !written;
+    return written;
 }
 
 void TOracleFieldLink::ButtonClick()

@@ -23,7 +23,8 @@ class QWidget;
 // (Edit, with its lock check), and the value is written when the user is done with the
 // editor, through the hooks (validation first); leaving the editor then calls the exit
 // hook. The dataset posts when its current record moves, or when a hook posts. Errors are
-// shown and leave the typed value in the editor. The link belongs to its editor.
+// shown (a refusal beside the editor, where the hooks tell it) and leave the typed value in
+// the editor. The link belongs to its editor.
 class TOracleFieldLink : public QObject {
     Q_OBJECT
 public:

@@ -24,8 +24,10 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
 #include <thread>
@@ -65,6 +67,32 @@ protected:
         return NaxTest::DockedViewer<TNAXV_SystemSak>(kService, user, *metaData->FindTableByID(tableId));
     }
     static QString Stored(const QString& sql) { return Connection(database().asSuperuser()).value(sql); }
+    // The museum number (a sub-number after a slash) and the id of the first live object
+    // that matches.
+    static QStringList LiveObject(const char* where)
+    {
+        return Stored(QStringLiteral("SELECT concat(museumsnr, '/' || nullif(unr, '')) || ' ' || gjenstandid "
+                                     "FROM nax_etno_gjenstand_o.gjenstand WHERE status IS DISTINCT FROM 'erstattet' "
+                                     "AND %1 ORDER BY gjenstandid LIMIT 1")
+                          .arg(QString::fromLatin1(where)))
+            .split(QLatin1Char(' '));
+    }
+    // A viewer shown and active on the case, or on a new one with the focus in "Objekter", as
+    // "Ny" leaves it.
+    std::unique_ptr<TNAXV_SystemSak> ActiveViewer(const QString& saksnr = {})
+    {
+        auto viewer = Viewer();
+        viewer->show();
+        viewer->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(viewer.get()));
+        if (!saksnr.isEmpty()) {
+            viewer->ShowObject(saksnr, nullptr);
+            return viewer;
+        }
+        viewer->ClearObject(true);
+        EXPECT_EQ(QApplication::focusWidget(), viewer->txtGjenstander);
+        return viewer;
+    }
 
     IsolatedSettings settings;
     MessageRecorder messages;
@@ -139,6 +167,16 @@ TEST_F(SystemSakViewerTest, ASecondCaseTableIsReadAndWrittenAlone)
     viewer->CommitChanges();
     EXPECT_EQ(Stored(QStringLiteral("SELECT count(*) FROM nax_felles.systemsak2")), QStringLiteral("2"));
     EXPECT_EQ(Stored(QStringLiteral("SELECT count(*) FROM nax_felles.systemsak WHERE saksnr = 8")), QStringLiteral("0"));
+}
+
+// Keys as the user's keyboard sends them: where the focus is, or to a box that is up.
+void Type(const QString& text)
+{
+    QTest::keyClicks(QApplication::activeModalWidget(), text);
+}
+void Press(Qt::Key key)
+{
+    QTest::keyClick(static_cast<QWidget*>(nullptr), key);
 }
 
 // Clicks the tool button of the action, as the user does: the focus stays where it was.
@@ -276,15 +314,8 @@ TEST_F(SystemSakViewerTest, AfterARestartTheLostChangeIsToldAndNotOfferedToSave)
 // the form keeps what was typed.
 TEST_F(SystemSakViewerTest, ObjekterTakesTypedMuseumNumbers)
 {
-    const auto object = [](const char* where) {
-        return Stored(QStringLiteral("SELECT concat(museumsnr, '/' || nullif(unr, '')) || ' ' || gjenstandid "
-                                     "FROM nax_etno_gjenstand_o.gjenstand WHERE status IS DISTINCT FROM 'erstattet' "
-                                     "AND %1 ORDER BY gjenstandid LIMIT 1")
-                          .arg(QString::fromLatin1(where)))
-            .split(QLatin1Char(' '));
-    };
-    const QStringList withSubNumber = object("unr <> ''");
-    const QStringList without = object("coalesce(unr, '') = ''");
+    const QStringList withSubNumber = LiveObject("unr <> ''");
+    const QStringList without = LiveObject("coalesce(unr, '') = ''");
     ASSERT_EQ(withSubNumber.size(), 2);
     ASSERT_EQ(without.size(), 2);
     Connection(database().asSuperuser())
@@ -328,6 +359,142 @@ TEST_F(SystemSakViewerTest, ObjekterTakesTypedMuseumNumbers)
             << messages.texts.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(reopened->txtGjenstander->toPlainText(), typed);
         EXPECT_EQ(Stored(objekter), stored);
+    }
+}
+
+// The user types museum numbers into "Objekter", clicks "Beskrivelse" and types at once: the
+// keys come while leaving "Objekter" looks the numbers up and shows them anew, or refuses one
+// that no object has. They go where the focus is then, as a user's keys do, and a message box
+// would take them: the refusal stands under "Objekter" instead, and every key arrives.
+TEST_F(SystemSakViewerTest, AClickIntoBeskrivelseTakesTheKeysThatFollow)
+{
+    const QString known = LiveObject("unr <> ''").value(0);
+    const QString typed = QStringLiteral("Skjer ved hver utskrift");
+    // Real message boxes, as the user gets them.
+    const TMessageDlgHook recorder = SetMessageDlgHook({});
+    const auto restore = qScopeGuard([&] { SetMessageDlgHook(recorder); });
+    for (const QString& unknown : {QString(), QStringLiteral("999999/9")}) {
+        SCOPED_TRACE(unknown.toStdString());
+        auto viewer = ActiveViewer();
+        Type(known);
+        if (!unknown.isEmpty()) {
+            Press(Qt::Key_Return);
+            Type(unknown);
+        }
+        QTimer::singleShot(0, [&] {
+            Type(typed);
+            if (QWidget* box = QApplication::activeModalWidget())
+                box->close();
+        });
+        QTest::mouseClick(viewer->txtBeskrivelse->viewport(), Qt::LeftButton);
+        QTest::qWait(50);
+        EXPECT_EQ(viewer->txtBeskrivelse->toPlainText(), typed);
+        EXPECT_EQ(viewer->txtGjenstander->toPlainText(), unknown.isEmpty() ? known : known + QLatin1Char('\n') + unknown);
+        const auto* refusal = viewer->findChild<QLabel*>(QStringLiteral("lblObjekterAvvist"));
+        EXPECT_TRUE(refusal && refusal->isVisible() == !unknown.isEmpty());
+        if (refusal && !unknown.isEmpty()) {
+            EXPECT_EQ(refusal->text(), QStringLiteral("Ingen gjenstand har museumsnummer %1.").arg(unknown));
+        }
+        viewer->RollbackChanges();
+    }
+}
+
+// A case refused at "Lagre" is told alike whether it is new or saved, however the user left
+// "Objekter": once, in the save's box, which says what its buttons do; what was typed stays.
+TEST_F(SystemSakViewerTest, ARefusedCaseIsToldOneWayNewOrSaved)
+{
+    for (const bool saved : {false, true}) {
+        SCOPED_TRACE(saved ? "saved" : "new");
+        messages.requests.clear();
+        auto viewer = ActiveViewer(saved ? QStringLiteral("2") : QString());
+        if (saved) {
+            QTest::mouseClick(viewer->txtGjenstander->viewport(), Qt::LeftButton);
+            viewer->txtGjenstander->selectAll();
+        }
+        Type(QStringLiteral("999999/9"));
+        QTest::mouseClick(viewer->txtBeskrivelse->viewport(), Qt::LeftButton);
+        Type(QStringLiteral("Skjer"));
+        ClickToolButton(viewer.get(), viewer->Actions()->acLagre);
+        ASSERT_EQ(messages.requests.size(), 1u);
+        EXPECT_EQ(messages.requests[0].text,
+                  QStringLiteral("Kan ikke lagre data. \r\nFeilmelding fra basen: \r\n[Ingen gjenstand har museumsnummer "
+                                 "999999/9.]\r\n\r\nAvbryt: stopp her, uten å gå videre.\r\nIgnorer: gå videre med det du "
+                                 "var i gang med, uten at endringene er lagret."));
+        EXPECT_TRUE(messages.requests[0].buttons == (TMsgDlgBtn::mbAbort | TMsgDlgBtn::mbIgnore));
+        EXPECT_EQ(viewer->txtGjenstander->toPlainText(), QStringLiteral("999999/9"));
+        EXPECT_TRUE(viewer->txtBeskrivelse->toPlainText().contains(QStringLiteral("Skjer")));
+        viewer->RollbackChanges();
+    }
+}
+
+// The refusal names the first few unknown numbers, each cut to a sane length, and counts the
+// rest, however many are typed and however long a line is.
+TEST_F(SystemSakViewerTest, ARefusalNamesAFewUnknownNumbersAndCountsTheRest)
+{
+    const QString known = LiveObject("unr <> ''").value(0);
+    QStringList thousands;
+    for (int i = 1; i <= 5000; ++i)
+        thousands << QStringLiteral("X-%1").arg(i);
+    const QString megabyte(1 << 20, QLatin1Char('9'));
+    const struct {
+        const char* name;
+        QString typed;
+        QString told;
+    } cases[] = {
+        {"some among known ones", QStringList {QStringLiteral("X-1"), known, QStringLiteral("X-2")}.join(QLatin1Char('\n')),
+         QStringLiteral("Ingen gjenstand har museumsnummer X-1, X-2.")},
+        {"5 000 numbers", thousands.join(QLatin1Char('\n')),
+         QStringLiteral("Ingen gjenstand har museumsnummer X-1, X-2, X-3, X-4, X-5, og heller ikke %1 andre av numrene "
+                        "som er skrevet inn.")
+             .arg(QLocale().toString(4995))},
+        {"a line of a megabyte", megabyte,
+         QStringLiteral("Ingen gjenstand har museumsnummer %1….").arg(QString(39, QLatin1Char('9')))},
+    };
+    // A memo reads what it shows only when shown.
+    auto viewer = ActiveViewer(QStringLiteral("2"));
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        messages.texts.clear();
+        viewer->txtGjenstander->setPlainText(test.typed);
+        viewer->CommitChanges();
+        ASSERT_EQ(messages.texts.size(), 1);
+        EXPECT_TRUE(messages.texts[0].contains(QLatin1Char('[') + test.told + QLatin1Char(']')))
+            << messages.texts[0].left(2000).toStdString();
+    }
+    viewer->RollbackChanges();
+}
+
+// "Objekter" holds as many objects as their stored ids fit in its column: a list that fits is
+// stored; one more is refused before the server is asked, saying how many fit, and nothing
+// typed is lost.
+TEST_F(SystemSakViewerTest, AListLongerThanObjekterHoldsSaysHowManyFit)
+{
+    const QStringList object = LiveObject("unr <> ''");
+    ASSERT_EQ(object.size(), 2);
+    const int fit = 2000 / int(object[1].size() + 1);
+    const QString objekter = QStringLiteral("SELECT coalesce(objekter, '') FROM nax_felles.systemsak WHERE saksnr = 3");
+    for (const int count : {fit, fit + 1}) {
+        SCOPED_TRACE(count);
+        messages.texts.clear();
+        const QString before = Stored(objekter);
+        const QString typed = QStringList(count, object[0]).join(QLatin1Char('\n'));
+        auto viewer = ActiveViewer(QStringLiteral("3"));
+        viewer->txtGjenstander->setPlainText(typed);
+        viewer->CommitChanges();
+        if (count == fit) {
+            EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(Stored(objekter), QString(object[1] + QLatin1Char('#')).repeated(count));
+            continue;
+        }
+        ASSERT_EQ(messages.texts.size(), 1);
+        EXPECT_TRUE(messages.texts[0].contains(
+            QStringLiteral("[For mange objekter: det er plass til %1 av de %2 som er skrevet inn. Ta bort noen, eller del "
+                           "dem på flere saker.]")
+                .arg(QLocale().toString(fit), QLocale().toString(count))))
+            << messages.texts[0].toStdString();
+        EXPECT_EQ(viewer->txtGjenstander->toPlainText(), typed);
+        EXPECT_EQ(Stored(objekter), before);
+        viewer->RollbackChanges();
     }
 }
 

@@ -134,7 +134,7 @@ void TNaxCommonBasicObjectViewer::CommitChanges()
             if (services->HasPendingChanges(PendingChangesRoot(), true))
                 services->Commit();
         },
-        QStringLiteral("Kan ikke lagre data. \r\nFeilmelding fra basen: \r\n[%s]"));
+        QStringLiteral("Kan ikke lagre data. \r\nFeilmelding fra basen: \r\n[%s]\r\n\r\n") + kSaveErrorButtons);
 }
 
 void TNaxCommonBasicObjectViewer::RollbackChanges()

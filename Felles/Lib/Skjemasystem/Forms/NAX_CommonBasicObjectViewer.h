@@ -21,6 +21,12 @@ public:
     using TClock = std::function<std::chrono::steady_clock::time_point()>;
     static constexpr std::chrono::milliseconds kModifiedCheckInterval{2000};
 
+    // What the buttons of a failed save do, said under its error: only what the save was for
+    // (leaving the object, printing) tells them apart, and the changes are unsaved either way.
+    static inline const QString kSaveErrorButtons
+        = QStringLiteral("Avbryt: stopp her, uten å gå videre.\r\n"
+                         "Ignorer: gå videre med det du var i gang med, uten at endringene er lagret.");
+
     TNaxCommonBasicObjectViewer(QObject* owner, TNAX_MetaController* metaController, int tableId);
 
     // Leaves the current object, then shows this one (also when it is the same).

@@ -369,7 +369,8 @@ TEST_F(ObjectViewerTest, SaveErrorsOfferAbortAndIgnore)
         QString errorBox;
         int closeAction;
     };
-    const QString saveError = "Kan ikke lagre data. \r\nFeilmelding fra basen: \r\n[" + kLostConnection.message() + "]";
+    const QString saveError = "Kan ikke lagre data. \r\nFeilmelding fra basen: \r\n[" + kLostConnection.message() + "]\r\n\r\n"
+                              + TNaxCommonBasicObjectViewer::kSaveErrorButtons;
     const QString undoError = "Kan ikke omgjøre endringer. \r\nFeilmelding fra basen: \r\n[" + kLostConnection.message() + "]";
     const Case cases[] = {
         {kLagre, true, false, mrAbort, saveError, 0},
@@ -446,7 +447,7 @@ CREATE CONSTRAINT TRIGGER refused_at_commit AFTER UPDATE ON vvtest.ting
 )SQL"))
                     .error.isEmpty());
     const QString lost = "Kan ikke lagre data. \r\nFeilmelding fra basen: \r\n[Endringene gikk tapt da lagringen feilet, og kan "
-                         "ikke lagres.]";
+                         "ikke lagres.]\r\n\r\n" + TNaxCommonBasicObjectViewer::kSaveErrorButtons;
     for (const bool connectionLost : {false, true}) {
         SCOPED_TRACE(connectionLost ? "connection lost" : "refused at commit");
         auto viewer = ViewerOnThing1();
