@@ -608,8 +608,8 @@ TEST_F(CollectionSchemaTest, TheEventsOverviewFollowsEveryWriteOfWhatItIsMadeOf)
     EXPECT_EQ(differing(QString()), QStringLiteral("0")) << "every event";
 }
 
-// Two curators adding deliverers to the same event at once: the second commits while the
-// first is still open, and the first's commit keeps both names.
+// Two curators adding deliverers to the same event at once, the second while the first is
+// still open: both names are kept.
 TEST_F(CollectionSchemaTest, TwoWritersOfOneEventsOverviewKeepBothWrites)
 {
     Session administrator(database().asSuperuser());
@@ -624,8 +624,10 @@ TEST_F(CollectionSchemaTest, TwoWritersOfOneEventsOverviewKeepBothWrites)
     };
     first.rows(QStringLiteral("BEGIN"));
     first.rows(deliverer(people[0]));
-    second.rows(deliverer(people[1]));
+    second.send(deliverer(people[1]));
+    ASSERT_TRUE(WaitUntil([&] { return WaitsForALock(administrator, second) || !second.busy(); }));
     first.rows(QStringLiteral("COMMIT"));
+    EXPECT_TRUE(second.waited());
     EXPECT_EQ(administrator.value("SELECT levert_av FROM nax_etno_gjenstand_o.v_hendelse_oversikt WHERE hid = " + hid),
               administrator.value("SELECT string_agg(p.navn, ', ' ORDER BY r.hidaktorrolleid) FROM "
                                   "nax_etno_gjenstand_o.hendelse_aktor_rolle r JOIN nax_felles.person p USING (aktorid) "
