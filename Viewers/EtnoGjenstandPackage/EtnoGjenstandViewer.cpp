@@ -94,9 +94,8 @@ TEtnoGjenstand::TEtnoGjenstand(QObject* owner, TNAX_MetaController* metaControll
     m_actionTimer->setInterval(250);
     connect(m_actionTimer, &QTimer::timeout, this, &TEtnoGjenstand::UpdateActions);
     m_actionTimer->start();
-    // Queued: the dataset that changed its state is still at work.
-    connect(this, &TNaxCommonBasicObjectViewer::pendingEditsChanged, this, &TEtnoGjenstand::UpdateActions,
-            Qt::QueuedConnection);
+    // "Lagre" and "Angre" come with the user's first keystroke, not with the timer's next tick.
+    connect(this, &TNaxCommonBasicObjectViewer::pendingEditsChanged, this, &TEtnoGjenstand::UpdateActions);
     UpdateActions();
 }
 

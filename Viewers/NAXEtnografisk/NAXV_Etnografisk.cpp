@@ -275,6 +275,15 @@ void TNAXEtnografisk::InitViewer()
     // The object table: photographs are linked to objects, not to the revision view's rows.
     TNaxMetaData_Table* objectTable
         = GetTable().GetMetaData()->TableByName(QStringLiteral("GJENSTAND"), QStringLiteral("NAX_ETNO_GJENSTAND_O"));
+    // The measurements are named as the metadata names them ("Største bredde"), also where
+    // a typed value is refused: the short captions beside the edits are for the eye. Every
+    // open makes the fields anew.
+    const TNaxMetaData_Table* measurements
+        = GetTable().GetMetaData()->TableByName(QStringLiteral("MAAL"), QStringLiteral("NAX_ETNO_GJENSTAND_O"));
+    connect(Dset_lengde, &TOracleDataSet::reset, this, [this, measurements] {
+        if (Dset_lengde->Active())
+            ApplyDisplayLabels(*Dset_lengde, *measurements);
+    });
     RememberDesignSize();
     m_photoHost = std::make_shared<TFotoVert>(*this);
     fraMiniBilde->Init(services, objectTable, m_photoHost.get());

@@ -231,6 +231,8 @@ void TNAXEtnografisk::LagSkjerm()
             UpdateActions();
     });
     timer->start();
+    // "Lagre" and "Angre" come with the user's first keystroke, not with the timer's next tick.
+    connect(this, &TNaxCommonBasicObjectViewer::pendingEditsChanged, this, &TNAXEtnografisk::UpdateActions);
 }
 
 QWidget* TNAXEtnografisk::LagKlassifisering()

@@ -38,7 +38,7 @@ void TOracleFieldHooks::Write(TOracleField& field, const QVariant& value)
         return;
     TOracleDataSet& dataSet = *field.DataSet();
     // The value as the field would store it; text that is no value of the type fails here.
-    const QVariant stored = OracleFieldValue(field.DataType(), field.FieldName(), value);
+    const QVariant stored = OracleFieldValue(field.DataType(), field.DisplayLabel(), value);
     if (SameValue(stored, field.Value()))
         return;
     TOracleFieldValidation validation{&field, stored};

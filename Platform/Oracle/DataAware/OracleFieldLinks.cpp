@@ -177,6 +177,27 @@ void TOracleFieldLink::ButtonClick()
     ShowCurrent();
 }
 
+void TOracleFieldLink::FinishEditing()
+{
+    if (!m_field)
+        return;
+    WritePending();
+    if (m_field)
+        m_hooks.Exit(*m_field);
+}
+
+void OracleFinishFocusedEditor(const QWidget* within)
+{
+    NAX_ASSERT(within);
+    for (QWidget* widget = QApplication::focusWidget(); widget && (widget == within || within->isAncestorOf(widget));
+         widget = widget->parentWidget()) {
+        if (auto* link = widget->findChild<TOracleFieldLink*>(QString(), Qt::FindDirectChildrenOnly)) {
+            link->FinishEditing();
+            return;
+        }
+    }
+}
+
 void TOracleFieldLink::FocusChanged(QWidget* old, QWidget* now)
 {
     // The editor has had its focus-out event (a line edit has finished editing) when this

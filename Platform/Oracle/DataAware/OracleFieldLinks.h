@@ -35,6 +35,9 @@ public:
     TOracleDataSet* DataSet() const { return m_dataSet; }
     // Validation and exit may change; a look-up button is given at construction.
     TOracleFieldHooks& Hooks() { return m_hooks; }
+    // What leaving the editor does, while the focus stays: a changed value is written, then
+    // the exit hook runs. Raises what fails.
+    void FinishEditing();
 
 protected:
     // Shows the value of the field, or nothing for no field or no record.
@@ -85,6 +88,12 @@ private:
     // The read-only state the editor was last made to look, none before the first.
     std::optional<bool> m_readOnlyLook;
 };
+
+// Has the linked editor that holds the focus, where it lies within the widget, finish as
+// leaving it would (TOracleFieldLink::FinishEditing): for what a click on a tool button
+// starts, since the button takes no focus and the editor would write what was typed only
+// after the action. Raises what fails.
+void OracleFinishFocusedEditor(const QWidget* within);
 
 // A line edit, with a look-up button when the hooks have one. A date field shows and reads
 // its text as the grids do, in the user's short date format; a decimal field with the

@@ -638,7 +638,7 @@ void TOracleDataSet::SetFieldValue(const TOracleField& field, const QVariant& va
 {
     if (m_state != dsEdit && m_state != dsInsert)
         throw Exception(QStringLiteral("%1: Dataset not in edit or insert mode").arg(objectName()));
-    m_buffer.at(size_t(field.Column())) = OracleFieldValue(field.DataType(), field.FieldName(), value);
+    m_buffer.at(size_t(field.Column())) = OracleFieldValue(field.DataType(), field.DisplayLabel(), value);
     m_modified = true;
     Q_EMIT rowChanged(CurrentRow());
 }
@@ -776,7 +776,7 @@ bool TOracleDataSet::Locate(const QString& fields, const QVariant& values, bool 
     std::vector<std::pair<int, QVariant>> conditions;
     for (qsizetype index = 0; index < names.size(); ++index) {
         const TOracleField* field = FieldByName(names[index]);
-        conditions.emplace_back(field->Column(), OracleFieldValue(field->DataType(), field->FieldName(), wanted[index]));
+        conditions.emplace_back(field->Column(), OracleFieldValue(field->DataType(), field->DisplayLabel(), wanted[index]));
     }
     const Qt::CaseSensitivity sensitivity = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
     for (int visible = 0; visible < RecordCount(); ++visible) {

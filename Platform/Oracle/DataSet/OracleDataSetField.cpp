@@ -9,12 +9,13 @@ namespace {
 
 using namespace OraclePgType;
 
-[[noreturn]] void RaiseInvalidValue(const QString& fieldName, const QVariant& value)
+// The user reads the field by the caption shown for it, and in Norwegian.
+[[noreturn]] void RaiseInvalidValue(const QString& caption, const QVariant& value)
 {
-    throw Exception(QStringLiteral("'%1' is not a valid value for field '%2'").arg(value.toString(), fieldName));
+    throw Exception(QStringLiteral("«%1» er ikke en gyldig verdi for feltet «%2».").arg(value.toString(), caption));
 }
 
-QVariant IntegerValue(const QString& fieldName, const QVariant& value)
+QVariant IntegerValue(const QString& caption, const QVariant& value)
 {
     bool ok = false;
     if (value.typeId() == QMetaType::QString) {
@@ -23,7 +24,7 @@ QVariant IntegerValue(const QString& fieldName, const QVariant& value)
             return {};
         const qlonglong integer = text.toLongLong(&ok);
         if (!ok)
-            RaiseInvalidValue(fieldName, value);
+            RaiseInvalidValue(caption, value);
         return integer;
     }
     // Row ids and keys are 64-bit: they must not pass through a double.
@@ -31,12 +32,12 @@ QVariant IntegerValue(const QString& fieldName, const QVariant& value)
         return value.toLongLong();
     const double number = value.toDouble(&ok);
     if (!ok)
-        RaiseInvalidValue(fieldName, value);
+        RaiseInvalidValue(caption, value);
     // Oracle rounds a fraction stored into an integer column.
     return qlonglong(std::llround(number));
 }
 
-QVariant FloatValue(const QString& fieldName, const QVariant& value)
+QVariant FloatValue(const QString& caption, const QVariant& value)
 {
     bool ok = false;
     if (value.typeId() == QMetaType::QString) {
@@ -46,18 +47,18 @@ QVariant FloatValue(const QString& fieldName, const QVariant& value)
             return {};
         const double number = text.toDouble(&ok);
         if (!ok)
-            RaiseInvalidValue(fieldName, value);
+            RaiseInvalidValue(caption, value);
         return number;
     }
     if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
         return value.toLongLong();
     const double number = value.toDouble(&ok);
     if (!ok)
-        RaiseInvalidValue(fieldName, value);
+        RaiseInvalidValue(caption, value);
     return number;
 }
 
-QVariant BooleanValue(const QString& fieldName, const QVariant& value)
+QVariant BooleanValue(const QString& caption, const QVariant& value)
 {
     if (value.typeId() != QMetaType::QString)
         return value.toBool();
@@ -69,10 +70,10 @@ QVariant BooleanValue(const QString& fieldName, const QVariant& value)
         return true;
     if (text == QLatin1String("0") || text == QLatin1String("N") || text == QLatin1String("F") || text == QLatin1String("FALSE"))
         return false;
-    RaiseInvalidValue(fieldName, value);
+    RaiseInvalidValue(caption, value);
 }
 
-QVariant DateValue(const QString& fieldName, const QVariant& value)
+QVariant DateValue(const QString& caption, const QVariant& value)
 {
     if (value.typeId() == QMetaType::QDate)
         return value.toDate().startOfDay();
@@ -84,12 +85,12 @@ QVariant DateValue(const QString& fieldName, const QVariant& value)
         if (!date.isValid())
             date = QDate::fromString(text, Qt::ISODate).startOfDay();
         if (!date.isValid())
-            RaiseInvalidValue(fieldName, value);
+            RaiseInvalidValue(caption, value);
         return date;
     }
     const QDateTime date = value.toDateTime();
     if (!date.isValid())
-        RaiseInvalidValue(fieldName, value);
+        RaiseInvalidValue(caption, value);
     return date;
 }
 
@@ -214,5 +215,5 @@ QString TOracleField::AsString() const
 bool TOracleField::AsBoolean() const
 {
     const QVariant value = Value();
-    return !value.isNull() && BooleanValue(m_name, value).toBool();
+    return !value.isNull() && BooleanValue(DisplayLabel(), value).toBool();
 }

@@ -18,6 +18,7 @@
 #include "NaxLockWatch.h"
 #include "NaxMessageRecorder.h"
 #include "NaxTestConnection.h"
+#include "NaxToolButtons.h"
 #include "OracleDataSet.h"
 #include "OracleDataSetModel.h"
 #include "OracleError.h"
@@ -27,6 +28,7 @@
 #include "ZyDBMisc.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -129,14 +131,15 @@ protected:
             viewer->ShowObject(objectId, nullptr);
     }
 
-    // The editor shown as the user sees it, on the management page, its window active.
-    void ShowForvaltning()
+    // The editor shown as the user sees it, on the page of that index, its window active.
+    void ShowPage(int index)
     {
         viewer->show();
-        viewer->pcObjekt->setCurrentIndex(2);
+        viewer->pcObjekt->setCurrentIndex(index);
         viewer->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(viewer.get()));
     }
+    void ShowForvaltning() { ShowPage(2); }
 
     // Another editing user's editor on a session of its own, showing the object.
     struct OtherUser {
@@ -970,24 +973,95 @@ TEST_F(EtnoGjenstandTest, TypingRefusedAfterAnotherUsersSaveReadsTheObjectAgain)
 // shown is no longer the object's: the first keystroke in its comment is refused and told,
 // the object is read again with the new condition, and the comment then typed and saved
 // with "Lagre" (which takes no focus) goes there, the old condition left as it was.
-// "Lagre" is there as soon as the user types, and one click stores what is typed.
+// "Lagre" is there as soon as the user types, and one click, with nothing in between, stores
+// what is typed: in the condition and in the object row's copy, as leaving the comment would.
 TEST_F(EtnoGjenstandTest, LagreRightAfterTypingStoresTheComment)
 {
     const QString object = ObjectWhere("t.avsluttet = '0'");
     ASSERT_FALSE(object.isEmpty());
     const QString kommentar = ConditionCommentSql(object);
-    const auto restore = qScopeGuard([&, before = Committed(kommentar)] { StoreConditionComment(object, before); });
+    const QString kopi = "select coalesce(tilstandskommentar, '') from gjenstand where gjenstandid = " + object;
+    const auto restore = qScopeGuard([&, before = Committed(kommentar), kopiFoer = Committed(kopi)] {
+        StoreConditionComment(object, before);
+        NaxTest::Connection(database().asSuperuser())
+            .execute("update nax_etno_gjenstand_o.gjenstand set tilstandskommentar = nullif($1, '') where gjenstandid = "
+                         + object,
+                     {kopiFoer});
+    });
     Open(object);
     ShowForvaltning();
     viewer->dbMemoTilstandskom->setFocus();
     QTest::keyClick(viewer->dbMemoTilstandskom, Qt::Key_End);
     QTest::keyClicks(viewer->dbMemoTilstandskom, " Ny sprekk");
     const QString typed = viewer->dbMemoTilstandskom->toPlainText();
-    QCoreApplication::processEvents();
     ASSERT_TRUE(viewer->ToolButton2->isEnabled());
     QTest::mouseClick(viewer->ToolButton2, Qt::LeftButton);
     EXPECT_EQ(Committed(kommentar), typed);
+    EXPECT_EQ(Committed(kopi), typed);
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
+}
+
+// The user types into an open description and clicks "Lagre" or "Angre" at once, the caret
+// still in the description (a tool button takes no focus): the button is there from the
+// first key and acts on what was typed, "Lagre" storing it and "Angre" taking it all back,
+// and nothing is left to save or undo. A click into the description then puts the keys
+// that follow there, and offers "Lagre" again.
+TEST_F(EtnoGjenstandTest, LagreOrAngreClickedRightAfterTypingActsOnWhatWasTyped)
+{
+    const QString object = Committed("select min(g.gjenstandid) from gjenstand g join hendelser h "
+                                     "on h.hid = g.gjenstandsbeskrivelse_hid where h.avsluttet = '0'");
+    ASSERT_FALSE(object.isEmpty()) << "an object whose description is open";
+    const QString stored = "select coalesce(b.beskrivelse, '') || '|' || coalesce(g.gjenstandsbeskrivelse, '') "
+                           "from gjenstand g join gjenstandsbeskrivelser b on b.hid = g.gjenstandsbeskrivelse_hid "
+                           "where g.gjenstandid = " + object;
+    const QString before = Committed(stored);
+    const auto restore = [&] {
+        services->Rollback();
+        NaxTest::Connection superuser(database().asSuperuser());
+        const QStringList texts = before.split('|');
+        superuser.execute("update nax_etno_gjenstand_o.gjenstandsbeskrivelser set beskrivelse = nullif($1, '') where hid = "
+                          "(select gjenstandsbeskrivelse_hid from nax_etno_gjenstand_o.gjenstand where gjenstandid = "
+                          + object + ")",
+                          {texts[0]});
+        superuser.execute("update nax_etno_gjenstand_o.gjenstand set gjenstandsbeskrivelse = nullif($1, '') "
+                          "where gjenstandid = " + object,
+                          {texts[1]});
+    };
+    const auto restoreAtEnd = qScopeGuard(restore);
+    const struct {
+        const char* button;
+        QAction* TEtnoGjenstand::*action;
+        bool stores;
+    } cases[] = {{"Lagre", &TEtnoGjenstand::ActionCommit, true}, {"Angre", &TEtnoGjenstand::ActionRollback, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        Open(object);
+        ShowPage(0);
+        auto* memo = viewer->findChild<QPlainTextEdit*>(QStringLiteral("memGjenstandsbeskrivelse"));
+        ASSERT_TRUE(memo);
+        ASSERT_FALSE(memo->isReadOnly());
+        const QString shown = memo->toPlainText();
+        QTest::mouseClick(memo->viewport(), Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), memo);
+        QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(memo, " Skåret i bjørk");
+        const QString typed = memo->toPlainText();
+
+        NaxTest::ClickToolButton(*viewer, viewer.get()->*c.action);
+        const QString kept = c.stores ? typed : shown;
+        EXPECT_EQ(Committed(stored), c.stores ? typed + '|' + typed : before);
+        EXPECT_EQ(memo->toPlainText(), kept);
+        EXPECT_FALSE(viewer->ActionCommit->isEnabled()) << "nothing left to save";
+        EXPECT_FALSE(viewer->ActionRollback->isEnabled()) << "nothing left to undo";
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
+
+        QTest::mouseClick(memo->viewport(), Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), "!");
+        EXPECT_EQ(memo->toPlainText(), kept + '!');
+        EXPECT_TRUE(viewer->ActionCommit->isEnabled());
+        restore();
+    }
 }
 
 TEST_F(EtnoGjenstandTest, ACommentAfterAnotherUsersNewConditionGoesToTheNewOne)

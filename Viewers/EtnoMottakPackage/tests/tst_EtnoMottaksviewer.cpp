@@ -23,6 +23,7 @@
 #include "NAX_SearchDialog.h"
 #include "NaxGridView.h"
 #include "NaxResultGrid.h"
+#include "NaxToolButtons.h"
 #include "OracleDataSet.h"
 #include "OracleTexts.h"
 #include "OracleDataSetModel.h"
@@ -996,6 +997,27 @@ TEST_F(EtnoMottaksviewerTest, TheFirstKeyOfANewAccessionsDateIsKept)
     EXPECT_EQ(Seen("select to_char(t.date_start, 'YYYY-MM-DD') from hendelse_tid_rolle r join tid t using (tidid) "
                    "where r.hid = " + hid),
               "2026-12-15");
+    EXPECT_THAT(messages.texts, testing::IsEmpty());
+}
+
+// The user types into the accession's note and clicks "Lagre" at once, the caret still in
+// the note (a tool button takes no focus): the button is there from the first key, and one
+// click stores what was typed.
+TEST_F(EtnoMottaksviewerTest, LagreClickedRightAfterTypingStoresWhatWasTyped)
+{
+    TEtnoMottaksviewer& v = OpenActive();
+    const QString note = "select coalesce(has_note, '') from innkomster where hid = " + v.GetCurrentID();
+    const auto restore = qScopeGuard([&, before = Stored(note)] {
+        Connection(database().asSuperuser())
+            .execute("update nax_etno_gjenstand_o.innkomster set has_note = nullif($1, '') where hid = " + v.GetCurrentID(),
+                     {before});
+    });
+    v.memoInnkomst->setFocus();
+    QTest::keyClick(v.memoInnkomst, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(v.memoInnkomst, QStringLiteral(" Levert i kasse."));
+    const QString typed = v.memoInnkomst->toPlainText();
+    NaxTest::ClickToolButton(v, v.Actions()->acLagre);
+    EXPECT_EQ(Stored(note), typed);
     EXPECT_THAT(messages.texts, testing::IsEmpty());
 }
 

@@ -53,6 +53,7 @@
 #include "NaxSearchWindowTesting.h"
 #include "NaxLockWatch.h"
 #include "NaxTestWait.h"
+#include "NaxToolButtons.h"
 #include "NaxRaises.h"
 #include "OracleDataSet.h"
 #include "OracleTexts.h"
@@ -375,6 +376,12 @@ protected:
                                      "g.gjenstandid) AND h.avsluttet = '%1')")
                           .arg(QLatin1String(closed)));
     }
+    // As Revised("0"), its measurements open to editing.
+    static QString OpenMeasurements()
+    {
+        return Revised("0", QStringLiteral("EXISTS (SELECT 1 FROM nax_etno_gjenstand_o.hendelser m "
+                                           "WHERE m.hid = g.maal_hid AND m.avsluttet = '0')"));
+    }
     static QString Unrevised()
     {
         return Object(QStringLiteral("gyldigrevitapakke.sisteklassifikasjonhid(g.gjenstandid) = 0 "
@@ -648,6 +655,68 @@ TEST_F(EtnografiskTest, MeasurementsShowAndTakeTheLocalesDecimalSign)
     ASSERT_TRUE(viewer->IsModified());
     viewer->CommitChanges();
     EXPECT_EQ(Stored(length), QStringLiteral("58.2"));
+}
+
+// A length typed and "Lagre" or "Angre" clicked at once, the caret still in the edit (a tool
+// button takes no focus): the button is there from the first key; "Lagre" stores the length,
+// "Angre" shows the stored one again, and nothing is left to save or undo.
+TEST_F(EtnografiskTest, LagreOrAngreClickedRightAfterTypingAMeasurementActsOnIt)
+{
+    const QString id = OpenMeasurements();
+    const QString length = "SELECT coalesce(lengde::text, '') FROM nax_etno_gjenstand_o.maal m JOIN "
+                           "nax_etno_gjenstand_o.gjenstand g ON g.maal_hid = m.hid WHERE g.gjenstandid = " + id;
+    const QString stored = Stored(length);
+    const auto restore = [&] {
+        Connection(database().asSuperuser())
+            .execute("UPDATE nax_etno_gjenstand_o.maal SET lengde = nullif($1, '')::numeric WHERE hid = "
+                     "(SELECT maal_hid FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid = " + id + ")",
+                     {stored});
+    };
+    const auto restoreAtEnd = qScopeGuard(restore);
+    const struct {
+        const char* button;
+        QAction* TNAXEtnografisk::*action;
+        bool stores;
+    } cases[] = {{"Lagre", &TNAXEtnografisk::ActionCommit, true}, {"Angre", &TNAXEtnografisk::ActionRollback, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        auto viewer = Viewer();
+        viewer->resize(1280, 900);
+        viewer->show();
+        viewer->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(viewer.get()));
+        viewer->ShowObject(id, nullptr);
+        auto* edit = viewer->findChild<QLineEdit*>(QStringLiteral("edLENGDE"));
+        ASSERT_TRUE(edit);
+        const QString shown = edit->text();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("31"));
+
+        Messages messages;
+        NaxTest::ClickToolButton(*viewer, viewer.get()->*c.action);
+        EXPECT_EQ(Stored(length), c.stores ? QStringLiteral("31") : stored);
+        EXPECT_EQ(edit->text(), c.stores ? QStringLiteral("31") : shown);
+        EXPECT_FALSE(viewer->IsModified());
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('\n')).toStdString();
+        restore();
+    }
+}
+
+// A measurement that is no number is refused in Norwegian by the name the metadata gives it,
+// and stays in its edit to be put right.
+TEST_F(EtnografiskTest, AMeasurementThatIsNoNumberIsRefusedByItsName)
+{
+    auto viewer = Viewer();
+    viewer->ShowObject(OpenMeasurements(), nullptr);
+    auto* edit = viewer->findChild<QLineEdit*>(QStringLiteral("edSTB"));
+    ASSERT_TRUE(edit);
+    Messages messages;
+    edit->setText(QStringLiteral("ca 12"));
+    Q_EMIT edit->textEdited(edit->text());
+    Q_EMIT edit->editingFinished();
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("«ca 12» er ikke en gyldig verdi for feltet «Største bredde».")});
+    EXPECT_EQ(edit->text(), QStringLiteral("ca 12"));
 }
 
 // Moving starts from where the object or box lies: an object never moved from 0, a box from

@@ -37,9 +37,8 @@ TNaxEtnoDatabaseActions::TNaxEtnoDatabaseActions(TNaxCommonBasicObjectViewer* vi
             Update();
     });
     m_timer->start();
-    // Queued: the dataset that changed its state is still at work.
-    connect(m_viewer, &TNaxCommonBasicObjectViewer::pendingEditsChanged, this, &TNaxEtnoDatabaseActions::Update,
-            Qt::QueuedConnection);
+    // "Lagre" and "Angre" come with the user's first keystroke, not with the timer's next tick.
+    connect(m_viewer, &TNaxCommonBasicObjectViewer::pendingEditsChanged, this, &TNaxEtnoDatabaseActions::Update);
     Update();
 }
 

@@ -10,6 +10,7 @@
 #include "NaxException.h"
 
 #include "OracleDataSet.h"
+#include "OracleFieldLinks.h"
 #include "OracleSession.h"
 
 #include <QScopeGuard>
@@ -57,6 +58,15 @@ void TNaxCommonBasicObjectViewer::CloseViewer(int& closeAction)
     }
 }
 
+void TNaxCommonBasicObjectViewer::SetBrowser(std::shared_ptr<INAXObjectViewerBrowser> browser)
+{
+    TNaxObjectViewerFrame::SetBrowser(std::move(browser));
+    // A viewer's set-up makes datasets of its own (the object editor's property groups),
+    // whose edits count as much as those of the datasets it was built with.
+    if (m_connected)
+        WatchPendingEdits();
+}
+
 void TNaxCommonBasicObjectViewer::CloseObject(bool saveFirst)
 {
     if (m_currentId.isEmpty())
@@ -80,7 +90,7 @@ void TNaxCommonBasicObjectViewer::SaveChangesQuery()
     const std::shared_ptr<INaxDBServices> services = GetDBServices();
     if (!services)
         return;
-    services->PostPendingEdits(PendingChangesRoot());
+    PostPendingEdits(*services);
     // An open transaction counts: server calls may have written without any dataset
     // showing an edit.
     if (!m_lostChanges && !services->HasPendingChanges(PendingChangesRoot(), true))
@@ -129,12 +139,20 @@ void TNaxCommonBasicObjectViewer::CommitChanges()
                 throw Exception(QStringLiteral("Forbindelsen til databasen er brutt. Endringene som ikke var lagret, "
                                                "er tapt."));
             }
-            services->PostPendingEdits(PendingChangesRoot());
+            PostPendingEdits(*services);
             BeforeCommit();
             if (services->HasPendingChanges(PendingChangesRoot(), true))
                 services->Commit();
         },
         QStringLiteral("Kan ikke lagre data. \r\nFeilmelding fra basen: \r\n[%s]\r\n\r\n") + kSaveErrorButtons);
+}
+
+void TNaxCommonBasicObjectViewer::PostPendingEdits(INaxDBServices& services)
+{
+    // "Lagre" and "Neste" are tool buttons, which take no focus: the editor being typed in
+    // finishes first, as leaving it would, exit hook and all.
+    OracleFinishFocusedEditor(this);
+    services.PostPendingEdits(PendingChangesRoot());
 }
 
 void TNaxCommonBasicObjectViewer::RollbackChanges()
@@ -284,7 +302,6 @@ void TNaxCommonBasicObjectViewer::InitViewer()
     if (const std::shared_ptr<INaxDBServices> services = GetDBServices()) {
         services->AssignConnectionToAll(this);
         m_connected = true;
-        WatchPendingEdits();
         if (const auto oracle = std::dynamic_pointer_cast<INaxOracleDOADBServices>(services))
             connect(oracle->GetSession(), &TOracleSession::Reconnected, this, &TNaxCommonBasicObjectViewer::Reconnected,
                     Qt::UniqueConnection);
@@ -321,8 +338,20 @@ void TNaxCommonBasicObjectViewer::WatchPendingEdits()
 
 void TNaxCommonBasicObjectViewer::EditStateChanged()
 {
+    const auto* dataSet = qobject_cast<const TOracleDataSet*>(sender());
+    if (dataSet && (dataSet->State() == dsEdit || dataSet->State() == dsInsert)) {
+        // A record in edit is a change whatever the session holds: the answer is known
+        // without a question to the server in the middle of the dataset's work.
+        m_modified = true;
+        m_checkDue = false;
+        m_lastCheck = m_clock();
+        Q_EMIT pendingEditsChanged();
+        return;
+    }
+    // Whether a post or a cancel left changes is the session's to say, once the dataset
+    // that changed its state is done.
     m_checkDue = true;
-    Q_EMIT pendingEditsChanged();
+    QMetaObject::invokeMethod(this, &TNaxCommonBasicObjectViewer::pendingEditsChanged, Qt::QueuedConnection);
 }
 
 void TNaxCommonBasicObjectViewer::Reconnected(bool lostUncommittedWork)

@@ -35,6 +35,9 @@ public:
     void ClearObject(bool createNew) override;
     // Refuses (0) when the user cancels the save question, or chooses Abort after an error.
     void CloseViewer(int& closeAction) override;
+    // Sets the viewer up (InitViewer), then follows the edit state of the datasets that the
+    // set-up made (see pendingEditsChanged).
+    void SetBrowser(std::shared_ptr<INAXObjectViewerBrowser> browser) override;
 
     // Leaves the current object: with saveFirst through the save question, else discarding
     // its changes. The current object stays when this raises.
@@ -52,8 +55,8 @@ public:
     virtual void RollbackChanges();
     // Whether the session has changes; asks the session at most once per interval and
     // answers from the last question in between, since action updates call it often. A
-    // dataset of the viewer that enters or leaves edit state (the user's first keystroke)
-    // is asked about at the next call, so that "Lagre" is there as soon as the user types.
+    // dataset of the viewer in edit state (the user's first keystroke) is a change without
+    // a question; one that leaves it (a post, a cancel) is asked about at the next call.
     // Changes are only kept while the server is there: with changes the check asks it, and a
     // connection found lost is recovered at once, so that changes a restart took are told
     // and given up without waiting for the user to act on them. While the server is away they
@@ -78,8 +81,10 @@ public:
     void SetClock(TClock clock);
 
 Q_SIGNALS:
-    // A dataset of the viewer entered or left edit state: what IsModified answers may have
-    // changed.
+    // What IsModified answers may have changed. A dataset of the viewer that enters edit
+    // state is told at once, from the user's first keystroke, so that "Lagre" and "Angre"
+    // are there before a click can come, and IsModified then answers without asking the
+    // server; one that leaves it is told once its post or cancel is over.
     void pendingEditsChanged();
 
 protected:
@@ -108,6 +113,9 @@ protected:
     void InitViewer() override;
 
 private:
+    // The edits typed into the viewer, the focused editor's first, are written to their
+    // datasets, which post.
+    void PostPendingEdits(INaxDBServices& services);
     // Follows the edit state of the viewer's datasets.
     void WatchPendingEdits();
     void EditStateChanged();

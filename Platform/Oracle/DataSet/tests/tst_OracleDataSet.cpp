@@ -1,3 +1,4 @@
+#include "NaxRaises.h"
 #include "OracleDataSet.h"
 #include "OracleTestSupport.h"
 #include "OracleTexts.h"
@@ -587,6 +588,22 @@ TEST_F(OracleDataSetTest, ARequiredFieldRefusesAPostWhileEmpty)
     dataSet.Open();
     EXPECT_FALSE(dataSet.FieldByName("pris")->Required()) << "fields are made anew at every open";
     EXPECT_EQ(dataSet.FieldByName("pris")->DisplayLabel(), "PRIS");
+}
+
+// Text that is no value of a field's type is refused in Norwegian, naming the field by its
+// label; the record keeps what it held, and a search for such text is refused alike.
+TEST_F(OracleDataSetTest, TextThatIsNoValueOfTheFieldsTypeIsRefusedByTheFieldsLabel)
+{
+    OpenGoods();
+    TOracleField* pris = dataSet.FieldByName("pris");
+    pris->SetDisplayLabel("Pris i kroner");
+    const QString refused = QStringLiteral("«ca 12» er ikke en gyldig verdi for feltet «Pris i kroner».");
+    EXPECT_THAT([&] { dataSet.Locate("pris", "ca 12"); }, NaxTest::Raises(refused));
+    dataSet.Edit();
+    const QVariant before = pris->Value();
+    EXPECT_THAT([&] { pris->SetAsString("ca 12"); }, NaxTest::Raises(refused));
+    EXPECT_EQ(pris->Value(), before);
+    dataSet.Cancel();
 }
 
 TEST_F(OracleDataSetTest, TableWithoutRowIdIsWrittenByItsPrimaryKey)
