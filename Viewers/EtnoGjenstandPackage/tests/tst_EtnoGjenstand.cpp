@@ -861,7 +861,9 @@ TEST_F(EtnoGjenstandTest, AChangeLostWhileTheServerIsAwayIsToldAsSoonAsItIsBack)
         messages.answers = {mrIgnore};
         viewer->ActionCommit->trigger();
         EXPECT_EQ(messages.texts, QStringList{"Kan ikke lagre data. \r\nFeilmelding fra basen: \r\n[Forbindelsen til "
-                                              "databasen er brutt. Endringene som ikke var lagret, er tapt.]"});
+                                              "databasen er brutt. Endringene som ikke var lagret, er tapt.]\r\n\r\n"
+                                              "Avbryt: stopp her, uten å gå videre.\r\nIgnorer: gå videre med det du "
+                                              "var i gang med, uten at endringene er lagret."});
         UpdateActions();
         EXPECT_TRUE(viewer->ActionCommit->isEnabled()) << "nothing was saved";
         EXPECT_EQ(shown(), "Tapt");

@@ -532,22 +532,22 @@ TEST_F(ObjectViewerTest, TheModifiedCheckAsksAtMostEveryTwoSecondsAndKeepsAsking
     viewer->Rename("Ny");
     services->questions = 0;
 
-    EXPECT_TRUE(viewer->IsModified()) << "an edit that starts or ends makes the check due at once";
+    EXPECT_TRUE(viewer->IsModified()) << "a record in edit is a change without a question to the server";
     now += 1s;
     EXPECT_TRUE(viewer->IsModified()) << "the last answer, within the interval";
-    EXPECT_EQ(services->questions, 1);
+    EXPECT_EQ(services->questions, 0);
     now += 1001ms;
     EXPECT_TRUE(viewer->IsModified());
     now += 1s;
     EXPECT_TRUE(viewer->IsModified());
-    EXPECT_EQ(services->questions, 2);
+    EXPECT_EQ(services->questions, 1);
 
     services->questionFault = kLostConnection;
     now += 3s;
     EXPECT_TRUE(viewer->IsModified()) << "an error does not hide the edits";
     now += 3s;
     EXPECT_TRUE(viewer->IsModified());
-    EXPECT_EQ(services->questions, 4) << "asked again after the error";
+    EXPECT_EQ(services->questions, 3) << "asked again after the error";
     EXPECT_EQ(messages.texts, QStringList{"Er ikke koblet til databasen. Endringer kan ikke lagres før forbindelsen er "
                                           "tilbake.\r\n[" + kLostConnection.message() + "]"})
         << "reported once";
