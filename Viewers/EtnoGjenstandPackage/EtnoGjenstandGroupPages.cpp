@@ -1,6 +1,7 @@
 #include "EtnoGjenstandGroupPages.h"
 
 #include "NAXE_ViewerKommandoer.h"
+#include "NaxCellEditTriggers.h"
 #include "NaxException.h"
 #include "NaxFitColumns.h"
 #include "OracleDataSet.h"
@@ -48,7 +49,6 @@ QTableView* LagTabell(QWidget* parent, const QString& name)
     grid->setObjectName(name);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
     grid->setFrameShape(QFrame::StyledPanel);
     grid->setStyleSheet(QStringLiteral("QTableView::item:focus { border: none; }"));
     grid->verticalHeader()->hide();
@@ -199,6 +199,7 @@ void TEtnoGjenstandGroupPages::LagGrid(TEtnoGjenstandGrid& grid, QWidget* parent
     grid.model = new TOracleDataSetModel(grid.dataset, grid.grid);
     grid.grid->setModel(grid.model);
     new TOracleGridLink(grid.grid, grid.model);
+    NaxEditCellsTheUserMovesTo(grid.grid);
     // The measurements are edited in place and posted by moving off the row.
     if (grid.radAction) {
         ForklarMaal(grid.model);

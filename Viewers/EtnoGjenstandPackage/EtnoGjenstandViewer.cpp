@@ -14,6 +14,7 @@
 #include "NAXP_InitEtnoGjenstandPackage.h"
 #include "NAX_DBServices.h"
 #include "NAX_Dialogs.h"
+#include "NaxCellEditTriggers.h"
 #include "NaxException.h"
 #include "OracleDataSet.h"
 #include "OracleControlsHold.h"
@@ -295,7 +296,7 @@ void TEtnoGjenstand::ConnectEditors()
     // The look-up cells of the condition's terms and actors.
     const auto cellHooks = [](QTableView* grid, const QString& field, const std::function<void(const QString&)>& lookup) {
         InstallCellLookup(grid, field, lookup);
-        grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
+        NaxEditCellsTheUserMovesTo(grid);
     };
     cellHooks(findChild<QTableView*>(QStringLiteral("dxdbg_tilstandsbeskr")), QStringLiteral("TILSTANDSBESKRIVELSE"),
               [this](const QString& text) { TilstandsbeskrLookup(text); });

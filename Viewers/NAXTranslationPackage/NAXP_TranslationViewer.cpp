@@ -6,6 +6,7 @@
 #include "NAX_DBServices.h"
 #include "NAX_Dialogs.h"
 #include "NaxApplication.h"
+#include "NaxCellEditTriggers.h"
 #include "NaxException.h"
 #include "OracleDataSet.h"
 #include "OracleDataSetModel.h"
@@ -102,9 +103,9 @@ TNAXTranslationViewer::TNAXTranslationViewer(QObject* owner, TNAX_MetaController
     dxDBGrid1->setModel(model);
     dxDBGrid1->setSortingEnabled(true);
     dxDBGrid1->setTabKeyNavigation(true);
-    dxDBGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
     dxDBGrid1->verticalHeader()->hide();
     new TOracleGridLink(dxDBGrid1, model);
+    NaxEditCellsTheUserMovesTo(dxDBGrid1);
     connect(model, &QAbstractItemModel::modelReset, dxDBGrid1, [this] { ShowColumns(); });
     connect(model, &QAbstractItemModel::columnsInserted, dxDBGrid1, [this] { ShowColumns(); });
     layout->addWidget(dxDBGrid1, 1);

@@ -842,7 +842,7 @@ TEST_F(VersionControlDialogTest, AViewersTableIsChosenFromTheLookupAndOnlyTheRol
         links.Post();
         ADD_FAILURE() << "a link without a table was posted";
     } catch (const Exception& error) {
-        EXPECT_THAT(error.message().toStdString(), HasSubstr("must have a value"));
+        EXPECT_THAT(error.message().toStdString(), HasSubstr("må ha en verdi"));
     }
     links.FieldByName(QStringLiteral("TABELL_ID"))->SetValue(4);
     links.Post();

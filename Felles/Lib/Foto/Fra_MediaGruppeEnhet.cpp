@@ -15,6 +15,7 @@
 #include "NAX_SearchDialog.h"
 #include "NAX_TableObjectsDrag.h"
 #include "NaxException.h"
+#include "NaxCellEditTriggers.h"
 #include "NaxFitColumns.h"
 #include "OracleDataSet.h"
 #include "OracleDataSetModel.h"
@@ -34,7 +35,6 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QLabel>
-#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
@@ -216,16 +216,7 @@ TNaxPersonGridDatasetAndSearchDialogController::TNaxPersonGridDatasetAndSearchDi
     model->SetFieldHooks(m_column, hooks);
     NaxSetUpPersonSearch(*m_dialog, m_services, m_museumId,
                          [this](qint64 id, const QString& name) { m_registered = TPerson {id, name}; });
-    // The editor opens on the cell the user moves to, but not on one the grid comes to by
-    // itself when the photograph or version above changes: an editor opened then would take
-    // the focus, and the keys, from where the user types (a title in the photographs grid).
-    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
-                            | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-    QObject::connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, m_grid,
-                     [grid = m_grid](const QModelIndex& current) {
-                         if (current.isValid() && grid->hasFocus())
-                             grid->edit(current);
-                     });
+    NaxEditCellsTheUserMovesTo(m_grid);
     m_grid->setTabKeyNavigation(true);
 }
 

@@ -983,7 +983,7 @@ void TOracleDataSet::Post()
     Raise(TDataSetEvent::BeforePost);
     for (const auto& field : m_fields) {
         if (field->Required() && field->IsNull())
-            throw Exception(QStringLiteral("Field '%1' must have a value").arg(field->DisplayLabel()));
+            throw Exception(QStringLiteral("Feltet «%1» må ha en verdi.").arg(field->DisplayLabel()));
     }
     int record = CurrentRecord();
     if (m_state == dsInsert) {

@@ -18,6 +18,7 @@
 #include "NAX_TableNodes.h"
 #include "NAX_TableObjectsDrag.h"
 #include "NaxApplication.h"
+#include "NaxCellEditTriggers.h"
 #include "NaxException.h"
 #include "NaxGridExport.h"
 #include "NaxGridView.h"
@@ -310,9 +311,9 @@ QWidget* TfrmReferanseTabellRedigering::CreateGrids()
     gridEdit->setModel(m_rows);
     gridEdit->setSelectionBehavior(QAbstractItemView::SelectRows);
     gridEdit->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    gridEdit->setEditTriggers(QAbstractItemView::AllEditTriggers);
     gridEdit->verticalHeader()->setDefaultSectionSize(gridEdit->fontMetrics().height() + 6);
     new TOracleGridLink(gridEdit, m_rows);
+    NaxEditCellsTheUserMovesTo(gridEdit);
     gridPages->addWidget(gridEdit);
     return gridPages;
 }

@@ -574,7 +574,7 @@ TEST_F(OracleDataSetTest, ARequiredFieldRefusesAPostWhileEmpty)
         dataSet.Post();
         ADD_FAILURE() << "the post went through";
     } catch (const Exception& error) {
-        EXPECT_EQ(error.message(), "Field 'Pris i kroner' must have a value");
+        EXPECT_EQ(error.message(), "Feltet «Pris i kroner» må ha en verdi.");
     }
     EXPECT_EQ(dataSet.State(), dsInsert);
     EXPECT_EQ(dataSet.FieldByName("navn")->AsString(), "Bjørk");

@@ -259,7 +259,7 @@ TEST_F(ReferenceTableEditorTest, NewRowsAreFilledByTheRequestAndCheckedForMandat
     ASSERT_EQ(rows.State(), dsInsert);
     EXPECT_EQ(rows.FieldByName("GJENSTANDSTERMID")->AsInteger(), 900001);
     SetField(*window, "ENGELSK_TERM", "Basket");
-    EXPECT_THAT([&] { rows.Post(); }, RaisesWith("Field 'Gjenstandsterm' must have a value"));
+    EXPECT_THAT([&] { rows.Post(); }, RaisesWith("Feltet «Gjenstandsterm» må ha en verdi."));
     EXPECT_EQ(rows.State(), dsInsert);
     EXPECT_EQ(rows.FieldByName("ENGELSK_TERM")->AsString(), "Basket");
     SetField(*window, "GJENSTANDSTERM", "Kurv");
@@ -298,6 +298,34 @@ TEST_F(ReferenceTableEditorTest, SaveCommitsAndUndoRollsBack)
     EXPECT_EQ(ServerValue("SELECT rolle FROM nax_etno_gjenstand_o.rolle WHERE rolleid = 46"), role);
     EXPECT_FALSE(window->acAngre->isEnabled());
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
+}
+
+// The grid of rows opens a cell editor on a cell the user clicks, so the keys that follow
+// go into it; a re-read of the rows ("Angre") puts the grid back on its row without opening
+// one, so the keys go on where the user types (here the search inspector).
+TEST_F(ReferenceTableEditorTest, TheKeysGoWhereTheUserClickedAndStayThereWhenTheRowsAreReadAgain)
+{
+    TfrmReferanseTabellRedigering* window = Open(kRoles);
+    window->SetEditMode(true);
+    window->resize(900, 600);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTableView* grid = window->gridEdit;
+    auto* cells = static_cast<TOracleDataSetModel*>(grid->model());
+    const QModelIndex role = cells->index(cells->RowOf(RowOfKey(*window, "46")), cells->ColumnOf("ROLLE"));
+    grid->scrollTo(role);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(role).center());
+    QTest::keyClicks(QApplication::focusWidget(), "Endret");
+    window->searchInspector->setFocus();
+    ASSERT_EQ(window->DataSet()->FieldByName("ROLLE")->AsString(), "Endret") << "the editor took the keys";
+
+    window->acAngre->trigger();
+    QCoreApplication::processEvents();
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus == window->searchInspector || window->searchInspector->isAncestorOf(focus))
+        << (focus ? focus->metaObject()->className() : "no focus");
+    EXPECT_EQ(ServerValue("SELECT count(*) FROM nax_etno_gjenstand_o.rolle WHERE rolle = 'Endret'"), "0");
 }
 
 // Closing posts the row being edited and asks whether to save: Yes saves, No undoes, Cancel
