@@ -62,14 +62,30 @@ qint64 Number(const QVariant& value)
     return value.isNull() ? 0 : value.toLongLong();
 }
 
+// Whether the user has typed into the line edit that holds the focus here, and not yet
+// left it: a grid's cell editor writes what was typed only then.
+bool TypingIn(const QWidget& viewer)
+{
+    const auto* edit = qobject_cast<const QLineEdit*>(QApplication::focusWidget());
+    return edit && edit->isModified() && viewer.isAncestorOf(edit);
+}
+
 // The viewer as the photo frames see it. Their refresh comes after photographs were linked
 // on a session of their own, while the user may have unsaved changes here: it shows the
 // object again through the save question ("Oppfrisk"), where the viewer's own
-// RefreshObject (after a lost connection) discards them.
+// RefreshObject (after a lost connection) discards them. A photograph that the studio sends
+// while the user works here (a title being typed, changes not saved) waits for the save or
+// the undo of that work, which read the object again: asked in the middle of the typing, the
+// question took the keys typed on.
 class TFotoVert : public INaxPhotoUploading_ExternalObjectViewer {
 public:
     explicit TFotoVert(TNAXEtnografisk& viewer) : m_viewer(viewer) {}
     void RefreshObject() override { m_viewer.ac_RefreshObjekt->trigger(); }
+    void RefreshAfterTakeIn() override
+    {
+        if (!TypingIn(m_viewer) && !m_viewer.HasUnsavedChanges())
+            RefreshObject();
+    }
     bool HasObject() override { return !m_viewer.GetCurrentID().isEmpty(); }
     QString GetObjectID() override { return m_viewer.GetCurrentID(); }
     void SaveObject() override { m_viewer.CommitChanges(); }

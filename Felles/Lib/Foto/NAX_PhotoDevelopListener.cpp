@@ -413,7 +413,7 @@ void TNaxPhotoDevelopDirectoryListener::ProcessDevelopDirectory(const QString& r
                                   .arg(file, QDir(m_folders.transferred).filePath(name)));
         }
         if (!released())
-            m_host->RefreshObject();
+            m_host->RefreshAfterTakeIn();
     }
 }
 

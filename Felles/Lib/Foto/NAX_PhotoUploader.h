@@ -71,6 +71,10 @@ class INaxPhotoUploading_ExternalObjectViewer {
 public:
     virtual ~INaxPhotoUploading_ExternalObjectViewer() = default;
     virtual void RefreshObject() = 0;
+    // Shows the object again after the studio's photograph was taken in on a session of its
+    // own, beside what the user does meanwhile: a viewer whose user works on the object may
+    // leave it to the save or undo of that work.
+    virtual void RefreshAfterTakeIn() { RefreshObject(); }
     virtual bool HasObject() = 0;
     virtual QString GetObjectID() = 0;
     // Saves and commits the viewer's pending changes.

@@ -1484,44 +1484,21 @@ TEST_F(EtnografiskTest, ATakeInLeavesTheFocusWhereTheUserTypes)
     EXPECT_EQ(search->text(), QStringLiteral("Hansen og Olsen"));
 }
 
-// A photograph arriving while a title is typed on the photographs page: one question, and
-// its "Lagre" stores the title.
-TEST_F(EtnografiskTest, APhotographArrivingWhileATitleIsTypedAsksOnceAndStoresIt)
-{
-    const GroupTitle title;
-    auto viewer = Viewer();
-    Window window(*viewer);
-    (new QVBoxLayout(&window))->addWidget(viewer.get());
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    viewer->ShowObject(title.id, nullptr);
-    Studio studio(*viewer->fraMediaGruppe);
-    QLineEdit* editor = title.Edit(*viewer);
-    ASSERT_NE(editor, nullptr);
-    QTest::keyClicks(editor, QStringLiteral("Fra studio"));
-
-    Messages messages(mrYes);
-    studio.Develop(QStringLiteral("Tittel"));
-    ASSERT_TRUE(studio.TakenIn(QStringLiteral("Tittel")));
-    EXPECT_EQ(messages.texts, QStringList {QStringLiteral("Objektet er endret. Vil du lagre endringer?")});
-    EXPECT_EQ(title.Stored(), QStringLiteral("Fra studio"));
-}
-
-// A photograph arriving while a title is typed, with the explorer open beside: the keys typed
-// on as the question comes do not answer it (a space would press its first button), and after
-// the user's answer the viewer's window, not the explorer, has the focus again: in the grid
-// the title was typed in when its editor went with the save.
-TEST_F(EtnografiskTest, KeysTypedAsAQuestionComesDoNotAnswerItAndTheFocusComesBack)
+// A photograph arriving while a title is typed on the photographs page, with the explorer
+// open beside: nothing is asked in the middle of the typing (a question took the keys typed
+// on), what was typed stays, and the viewer's window keeps the activation; the photograph
+// shows with the save or the undo of the title, which read the object again.
+TEST_F(EtnografiskTest, APhotographArrivingWhileATitleIsTypedWaitsForItsSaveOrUndo)
 {
     const GroupTitle title;
     const struct {
-        const char* answer;
-        QString stored;
-        bool inGrid; // the editor went with the save
-    } cases[] = {{"&Avbryt", title.before, false}, {"&Lagre", "Teppe sett forfra m", true}};
+        const char* action;
+        QAction* TNAXEtnografisk::*button;
+        bool saves;
+    } cases[] = {{"Lagre", &TNAXEtnografisk::ActionCommit, true}, {"Angre", &TNAXEtnografisk::ActionRollback, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.answer);
+        SCOPED_TRACE(c.action);
+        const QString before = title.Stored();
         auto viewer = Viewer();
         BesideTheExplorer program(*viewer);
         viewer->ShowObject(title.id, nullptr);
@@ -1529,34 +1506,22 @@ TEST_F(EtnografiskTest, KeysTypedAsAQuestionComesDoNotAnswerItAndTheFocusComesBa
         QLineEdit* editor = title.Edit(*viewer);
         ASSERT_NE(editor, nullptr);
         QTest::keyClicks(editor, QStringLiteral("Teppe sett forfra m"));
+        TOracleDataSet* photographs = viewer->fraMediaGruppe->Master();
+        const int shown = photographs->RowCount();
 
-        QStringList asked;
-        bool answeredByKeys = false;
-        const TNaxDialogHook previous = SetNaxDialogHook([&](QDialog& dialog) {
-            const auto* message = dialog.findChild<QLabel*>(QStringLiteral("Message"));
-            asked << (message ? message->text() : dialog.windowTitle());
-            // The question's first button has its focus.
-            QTest::keyClicks(dialog.findChild<QPushButton*>(QStringLiteral("Button0")), QStringLiteral("ed lys "));
-            QTest::keyClick(&dialog, Qt::Key_Return);
-            QTest::keyClick(&dialog, Qt::Key_Escape);
-            answeredByKeys = dialog.isHidden();
-            for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
-                if (button->text() == QLatin1String(c.answer))
-                    return button->click();
-            }
-        });
-        const auto giveBack = qScopeGuard([&] { SetNaxDialogHook(previous); });
-        studio.Develop(QStringLiteral("Tittel"));
-        ASSERT_TRUE(studio.TakenIn(QStringLiteral("Tittel")));
-        EXPECT_EQ(asked, QStringList{QStringLiteral("Objektet er endret. Vil du lagre endringer?")});
-        EXPECT_FALSE(answeredByKeys);
-        EXPECT_EQ(title.Stored(), c.stored);
+        Messages messages(mrYes);
+        const QString name = QStringLiteral("Tittel") + QString::fromLatin1(c.action);
+        studio.Develop(name);
+        ASSERT_TRUE(studio.TakenIn(name));
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&program.main));
         EXPECT_EQ(program.area->activeSubWindow(), program.revision);
-        EXPECT_TRUE(program.revision->isAncestorOf(QApplication::focusWidget()));
-        if (c.inGrid)
-            EXPECT_EQ(QApplication::focusWidget(), viewer->fraMediaGruppe->grdMediagruppeEnheter);
-        viewer->GetDBServices()->Rollback();
+        EXPECT_EQ(photographs->RowCount(), shown) << "read again while the title was typed";
+
+        (viewer.get()->*c.button)->trigger();
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
+        EXPECT_EQ(title.Stored(), c.saves ? QStringLiteral("Teppe sett forfra m") : before);
+        EXPECT_EQ(photographs->RowCount(), shown + 1);
     }
 }
 
