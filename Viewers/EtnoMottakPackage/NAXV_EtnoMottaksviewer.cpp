@@ -975,10 +975,7 @@ void TEtnoMottaksviewer::VisPlassering()
 
 void TEtnoMottaksviewer::FullEkspandering()
 {
-    const INaxTreeNodePtr node = m_magasinTreeview ? m_magasinTreeview->GetSelectedNode() : nullptr;
-    if (!node)
-        throw Exception(QStringLiteral("Velg en node først for ekspandering"));
-    node->ExpandAll();
+    EkspanderAlt(m_magasinTreeview.get());
 }
 
 void TEtnoMottaksviewer::OpprettBokser()

@@ -157,10 +157,7 @@ void TNAXEtnografisk::ShowPlacement()
 
 void TNAXEtnografisk::FullExpand()
 {
-    const INaxTreeNodePtr node = m_tree ? m_tree->GetSelectedNode() : nullptr;
-    if (!node)
-        throw Exception(QStringLiteral("Velg en node først for ekspandering"));
-    node->ExpandAll();
+    EkspanderAlt(m_tree.get());
 }
 
 void TNAXEtnografisk::FullCollapse()

@@ -78,6 +78,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QPointer>
+#include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -775,6 +776,62 @@ TEST_F(EtnografiskTest, ShowingThePlacementMarksThePlaceInTheTree)
     ASSERT_TRUE(selected);
     EXPECT_EQ(selected->GetID(), QString::number(place));
     EXPECT_EQ(viewer->StorageTree()->GetFocusedNode(), selected);
+}
+
+// "Full ekspandering" opens the selected node and everything below it; its window's
+// "Avbryt" (Esc, here as soon as the window shows) stops after the node itself, with nothing
+// below it opened.
+TEST_F(EtnografiskTest, FullExpansionOpensEverythingBelowTheNodeUnlessStopped)
+{
+    const std::function<bool(const INaxTreeNode&)> allOpen = [&](const INaxTreeNode& node) {
+        for (int index = 0; index < node.GetChildCount(); ++index) {
+            const INaxTreeNodePtr child = node.GetChild(index);
+            if ((child->GetChildCount() > 0 && !child->GetExpanded()) || !allOpen(*child))
+                return false;
+        }
+        return true;
+    };
+    const struct {
+        const char* name;
+        bool stopped;
+    } cases[] = {{"whole", false}, {"stopped", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto viewer = Viewer();
+        viewer->ShowObject(Object("gyldigrevitapakke.sisteflyttehid(g.gjenstandid) > 0"), nullptr);
+        viewer->ShowPlacement();
+        // The building the object's place is in.
+        INaxTreeNode* building = viewer->StorageTree()->GetSelectedNode().get();
+        ASSERT_TRUE(building);
+        while (building->GetParent() && building->GetParent()->GetParent())
+            building = building->GetParent();
+        viewer->StorageTree()->GetRootNode()->CollapseAll();
+        building->SetSelected(true);
+        ASSERT_EQ(viewer->StorageTree()->GetSelectedNode().get(), building);
+
+        struct TPressEscOnShow : QObject {
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                auto* window = qobject_cast<QWidget*>(watched);
+                if (event->type() == QEvent::Show && window && window->isWindow()
+                    && window->windowTitle() == QStringLiteral("Full ekspandering"))
+                    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+                return false;
+            }
+        } pressEsc;
+        if (c.stopped)
+            qApp->installEventFilter(&pressEsc);
+        viewer->ac_FullExpand->trigger();
+        qApp->removeEventFilter(&pressEsc);
+
+        EXPECT_TRUE(building->GetExpanded());
+        ASSERT_GT(building->GetChildCount(), 0);
+        EXPECT_EQ(allOpen(*building), !c.stopped);
+        if (c.stopped) {
+            for (int index = 0; index < building->GetChildCount(); ++index)
+                EXPECT_FALSE(building->GetChild(index)->GetExpanded()) << index;
+        }
+    }
 }
 
 // "Knytt gjenstand til magasin." reads the tree anew and leaves it open at the place the

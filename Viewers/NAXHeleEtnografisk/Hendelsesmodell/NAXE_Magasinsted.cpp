@@ -1,10 +1,12 @@
 #include "NAXE_Magasinsted.h"
 
 #include "NAXE_Gyldigrevitapakke.h"
+#include "NAX_ProgressDialog.h"
 #include "NAX_Treeview.h"
 #include "NaxException.h"
 
 #include <QStringList>
+#include <deque>
 
 namespace {
 
@@ -56,4 +58,34 @@ void LesMagasinStedPaaNytt(INaxTreeview& tree, TGyldigrevitapakke& pakke, qint64
         return;
     node->ReloadChildren();
     MarkerMagasinSted(tree, node, true);
+}
+
+void EkspanderAlt(INaxTreeview* tree)
+{
+    const INaxTreeNodePtr selected = tree ? tree->GetSelectedNode() : nullptr;
+    if (!selected)
+        throw Exception(QStringLiteral("Velg en node først for ekspandering"));
+    TNaxProgressDialog progress;
+    progress.SetCaption(QStringLiteral("Full ekspandering"));
+    progress.SetMessage(QStringLiteral("Åpner %1").arg(selected->GetCaption()));
+    progress.SetMax(0); // no end known beforehand: a bar that shows it works
+    progress.SetCancelCaption(QStringLiteral("&Avbryt"));
+    progress.SetCancelEnabled(true);
+    bool stopped = false;
+    progress.SetOnCancel([&](TNaxProgressDialog*) { stopped = true; });
+    progress.SetVisible(true);
+    std::deque<INaxTreeNodePtr> waiting{selected};
+    int opened = 0;
+    while (!waiting.empty()) {
+        const INaxTreeNodePtr node = waiting.front();
+        waiting.pop_front();
+        node->LoadChildrenIfNeeded();
+        node->SetExpanded(true);
+        for (int index = 0; index < node->GetChildCount(); ++index)
+            waiting.push_back(node->GetChild(index));
+        // Each touch of the window takes its input: a click on "Avbryt" comes here.
+        progress.SetMessage(QStringLiteral("%1 åpnet").arg(++opened));
+        if (stopped)
+            return;
+    }
 }

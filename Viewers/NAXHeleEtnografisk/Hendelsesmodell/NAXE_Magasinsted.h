@@ -23,3 +23,9 @@ void MarkerMagasinSted(INaxTreeview& tree, const std::shared_ptr<INaxTreeNode>& 
 // After a change under a place (new boxes), reads the place's children anew and shows it
 // marked and open; nothing when the place is not in the tree.
 void LesMagasinStedPaaNytt(INaxTreeview& tree, TGyldigrevitapakke& pakke, qint64 sted);
+
+// "Full ekspandering": the tree's selected node and every node below it expanded, a level at
+// a time, each node read on its own. A building holds thousands of places and boxes: a window
+// shows how far it has come, and its "Avbryt" stops with what is open so far. Without a
+// selected node, "Velg en node først for ekspandering".
+void EkspanderAlt(INaxTreeview* tree);
