@@ -84,7 +84,7 @@ void EkspanderAlt(INaxTreeview* tree)
         for (int index = 0; index < node->GetChildCount(); ++index)
             waiting.push_back(node->GetChild(index));
         // Each touch of the window takes its input: a click on "Avbryt" comes here.
-        progress.SetMessage(QStringLiteral("%1 åpnet").arg(++opened));
+        progress.SetMessage(QStringLiteral("%1 noder åpnet").arg(++opened));
         if (stopped)
             return;
     }
