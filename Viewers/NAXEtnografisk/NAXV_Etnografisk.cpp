@@ -238,12 +238,15 @@ void TNAXEtnografisk::LagDatasett()
                             {"select gjenstandid,museumsnr,unr,museumsnr_hid", "from gjenstand", "where gjenstandid=:id"});
     Dset_mnr->SetReadOnly(true);
     // The other objects of the shown museum number: its number is bound, so that "%" or "_"
-    // in it matches only itself.
+    // in it matches only itself. Each object with the terms of its newest classification: a
+    // revision keeps the terms of the ones before it, which would list the object again under
+    // a term it no longer has.
     Dset_allegjenstander = NyttDatasett(
         QStringLiteral("Dset_allegjenstander"),
         {"select t.gjenstandid,museumsnr,unr,mediagruppe_enhets_id,gjenstandsterm from gjenstand t, gjenstand_gjterm gg, "
          " gjenstandstermer gt  where museumsnr = :museumsnr and t.gjenstandid = gg.gjenstandid and gg.gjenstandstermid "
-         "= gt.gjenstandstermid"});
+         "= gt.gjenstandstermid and gg.hid = (select max(n.hid) from gjenstand_gjterm n where n.gjenstandid = "
+         "t.gjenstandid)"});
     Dset_allegjenstander->SetReadOnly(true);
     Dset_bruksted = NyttDatasett(QStringLiteral("Dset_bruksted"),
                                  {"select * from v_app_objekt_gyldig_sted t where gjenstandid=:id"});

@@ -519,6 +519,22 @@ TEST_F(EtnografiskTest, TheSameMuseumNumberMatchesOnlyItself)
     EXPECT_EQ(Column(viewer->Dset_allegjenstander, QStringLiteral("GJENSTANDID")), QStringList {"900001"});
 }
 
+// "Gjenstander i samme mnr:" lists an object once, with the terms of its newest revision,
+// also when an earlier revision's terms are still kept.
+TEST_F(EtnografiskTest, TheSameMuseumNumbersObjectsShowOnceWithTheirNewestTerms)
+{
+    const QString id = Revised("0");
+    auto viewer = Viewer();
+    viewer->ShowObject(id, nullptr);
+    viewer->Ac_nyMagasinHendelse->trigger();
+    const auto rollBack = qScopeGuard([&] { viewer->GetDBServices()->Rollback(); });
+    ASSERT_FALSE(viewer->OracleDataSet->IsEmpty()) << "the new revision took the terms over";
+    viewer->Dset_allegjenstander->Close();
+    viewer->Dset_allegjenstander->Open();
+    EXPECT_EQ(Column(viewer->Dset_allegjenstander, QStringLiteral("GJENSTANDID")).count(id),
+              Column(viewer->OracleDataSet, QStringLiteral("GJENSTANDSTERMID")).size());
+}
+
 // The short texts of the screen are kept and say in words what they mean: the condition
 // codes are named beside the list and in its items' tooltips, the short measurement captions
 // in their tooltips, and the head grid's object id column has a caption.
