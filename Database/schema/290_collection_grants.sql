@@ -1,7 +1,8 @@
 -- Everybody who uses the client reads the collection; only the editing role writes it
 -- directly (server packages that write with more rights than their callers come with
 -- their own grants), table by table: what the server keeps of the rows itself (the events'
--- overview) is not the role's to write.
+-- overview) is not the role's to write. A table that a later file adds grants its own rights
+-- beside it.
 GRANT USAGE ON SCHEMA nax_etno_gjenstand_o, nax_felles, nax_zorvafotoadm TO naxr_samling_les, naxr_etnografisk_rediger;
 GRANT SELECT ON ALL TABLES IN SCHEMA nax_etno_gjenstand_o, nax_felles, nax_zorvafotoadm TO naxr_samling_les;
 GRANT SELECT ON ALL SEQUENCES IN SCHEMA nax_etno_gjenstand_o, nax_felles, nax_zorvafotoadm TO naxr_samling_les;
@@ -84,14 +85,3 @@ BEGIN
   END IF;
 END
 $$;
-
--- Tables and sequences that later files add to these schemas get the same rights, except
--- writes in the shared schema, which each file grants for its own tables.
-ALTER DEFAULT PRIVILEGES IN SCHEMA nax_etno_gjenstand_o, nax_felles, nax_zorvafotoadm
-  GRANT SELECT ON TABLES TO naxr_samling_les;
-ALTER DEFAULT PRIVILEGES IN SCHEMA nax_etno_gjenstand_o, nax_zorvafotoadm
-  GRANT INSERT, UPDATE, DELETE ON TABLES TO naxr_etnografisk_rediger;
-ALTER DEFAULT PRIVILEGES IN SCHEMA nax_etno_gjenstand_o, nax_felles, nax_zorvafotoadm
-  GRANT SELECT ON SEQUENCES TO naxr_samling_les;
-ALTER DEFAULT PRIVILEGES IN SCHEMA nax_etno_gjenstand_o, nax_zorvafotoadm
-  GRANT USAGE ON SEQUENCES TO naxr_etnografisk_rediger;

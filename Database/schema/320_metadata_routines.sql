@@ -51,6 +51,7 @@ $$;
 -- The photo base of a table, where the client looks for it.
 CREATE VIEW nax_felles.fotobase AS
   SELECT rowid, tabell_id, personunivers_id FROM nax_metadata.skjema__tabell_fotobase;
+GRANT SELECT ON nax_felles.fotobase TO naxr_samling_les;
 
 -- The name by which the client's SQL reaches a column or table: Oracle's upper case,
 -- which the server folds back to the catalogue's name. The server folds only the letters

@@ -22,6 +22,8 @@ CREATE TABLE strekkoder (
 );
 
 CALL nax_compat.add_rowid('strekkoder');
+GRANT SELECT ON strekkoder TO naxr_samling_les;
+GRANT INSERT, UPDATE, DELETE ON strekkoder TO naxr_etnografisk_rediger;
 
 -- Place ids start past any object id, since the barcode routines take either.
 ALTER SEQUENCE sted_id_seq RESTART WITH 10000000;
