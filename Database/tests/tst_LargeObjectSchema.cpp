@@ -13,6 +13,7 @@ namespace {
 const char* const kFixture = R"SQL(
 CREATE TABLE nax_felles.vedlegg (id serial PRIMARY KEY, fil lo, bilde ordsys.ordimage);
 CALL ordsys.manage_image_content('nax_felles.vedlegg', 'bilde');
+GRANT SELECT ON nax_felles.vedlegg TO naxr_samling_les;
 GRANT INSERT, UPDATE, DELETE ON nax_felles.vedlegg TO naxr_etnografisk_rediger;
 GRANT USAGE ON SEQUENCE nax_felles.vedlegg_id_seq TO naxr_etnografisk_rediger;
 CREATE SCHEMA gjestens;
