@@ -4,6 +4,89 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace {
+
+// Whether the style draws the cell as its text alone, on one line across the whole cell, with
+// the item drawing of the styles this grid knows (those without a style sheet of their own).
+bool IsPlainTextCell(const QStyleOptionViewItem& cell, const QStyle& style)
+{
+    constexpr QStyleOptionViewItem::ViewItemFeatures kOtherParts =
+        QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::WrapText;
+    if ((cell.features & kOtherParts) || (cell.state & (QStyle::State_HasFocus | QStyle::State_Editing))
+        || !cell.showDecorationSelected)
+        return false;
+    if (style.name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0
+        && style.name().compare(QLatin1String("windows"), Qt::CaseInsensitive) != 0)
+        return false;
+    // Line breaks lay out more lines; U+009C separates the variants of a text for eliding.
+    return std::none_of(cell.text.cbegin(), cell.text.cend(), [](QChar c) {
+        return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator || c == QChar(0x9c);
+    });
+}
+
+// Lays the text out on one line of the width, keeping the shaped glyphs for the drawing.
+void LayOutLine(QTextLayout& layout, int width)
+{
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(width);
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+}
+
+// Draws the cell's text as the style does: within the focus frame's margin, elided where it is
+// wider, aligned as the cell says.
+void DrawLineOfText(QPainter* painter, const QStyleOptionViewItem& cell, const QStyle& style)
+{
+    const int margin = style.pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, cell.widget) + 1;
+    const QRect area = cell.rect.adjusted(margin, 0, -margin, 0);
+    QTextOption option;
+    option.setWrapMode(QTextOption::ManualWrap);
+    option.setTextDirection(cell.direction);
+    option.setAlignment(QStyle::visualAlignment(cell.direction, cell.displayAlignment));
+    QTextLayout whole(cell.text, cell.font);
+    whole.setTextOption(option);
+    LayOutLine(whole, area.width());
+    const QPointF start(area.x(), QStyle::alignedRect(Qt::LayoutDirectionAuto, cell.displayAlignment,
+                                                      whole.boundingRect().size().toSize(), area)
+                                      .top());
+    if (whole.lineAt(0).naturalTextWidth() <= area.width()) {
+        whole.draw(painter, start);
+        return;
+    }
+    QTextLayout elided(QFontMetrics(cell.font).elidedText(cell.text, cell.textElideMode, area.width()), cell.font);
+    elided.setTextOption(option);
+    LayOutLine(elided, area.width());
+    elided.draw(painter, start);
+}
+
+// Draws a cell of one line of text alone as the style would, with its background and
+// selection from the style; false, drawing nothing, for any other cell.
+bool PaintPlainTextCell(QPainter* painter, const QStyleOptionViewItem& cell, const QStyle& style)
+{
+    if (!IsPlainTextCell(cell, style))
+        return false;
+    painter->save();
+    painter->setClipRegion(painter->hasClipping() ? (painter->clipRegion() & cell.rect) : QRegion(cell.rect));
+    style.drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, painter, cell.widget);
+    if (!cell.text.isEmpty()) {
+        QPalette::ColorGroup group = cell.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(cell.state & QStyle::State_Active))
+            group = QPalette::Inactive;
+        painter->setPen(cell.palette.color(group, cell.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                                       : QPalette::Text));
+        DrawLineOfText(painter, cell, style);
+    }
+    painter->restore();
+    return true;
+}
+
+} // namespace
 
 TNaxGridDelegate::TNaxGridDelegate(QObject* parent)
     : QStyledItemDelegate(parent)
@@ -12,17 +95,18 @@ TNaxGridDelegate::TNaxGridDelegate(QObject* parent)
 
 void TNaxGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    const auto* model = qobject_cast<const TNaxGridModel*>(index.model());
-    if (!model || model->IsGroupRow(index) || index.column() >= int(model->Columns().size())
-        || model->Columns()[size_t(index.column())].kind != TNaxGridColumnKind::Picture) {
-        QStyledItemDelegate::paint(painter, option, index);
-        return;
-    }
     QStyleOptionViewItem cell = option;
     initStyleOption(&cell, index);
     const QWidget* widget = option.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
+    const auto* model = qobject_cast<const TNaxGridModel*>(index.model());
+    const bool pictureCell = model && !model->IsGroupRow(index) && index.column() < int(model->Columns().size())
+        && model->Columns()[size_t(index.column())].kind == TNaxGridColumnKind::Picture;
+    if (!pictureCell && PaintPlainTextCell(painter, cell, *style))
+        return;
     style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+    if (!pictureCell)
+        return;
     const QImage picture = Picture(index, option.rect.height() - 2);
     if (!picture.isNull())
         painter->drawImage(QPoint(option.rect.left() + 2, option.rect.top() + (option.rect.height() - picture.height()) / 2),

@@ -6,7 +6,9 @@
 
 // The cells of a result grid: picture columns show their picture scaled to the row height,
 // every other cell as the style draws it. Pictures are decoded once per value and height and
-// kept for the rows painted again.
+// kept for the rows painted again. A cell of one line of text alone is drawn here as the
+// style would draw it, its text laid out once where the style lays it out three times and
+// shapes it four: that was most of the time a page of rows took to paint.
 class TNaxGridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:

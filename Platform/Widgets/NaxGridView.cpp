@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 
+#include <algorithm>
+
 TNaxGridView::TNaxGridView(QWidget* parent)
     : QTreeView(parent)
 {
@@ -31,6 +33,33 @@ void TNaxGridView::SetDragStart(std::function<void()> start)
 TNaxGridModel* TNaxGridView::GridModel() const
 {
     return qobject_cast<TNaxGridModel*>(model());
+}
+
+void TNaxGridView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
+{
+    // The tree looks row by row through the whole range for the part in sight: a search's rows
+    // replaced in place would be walked to the last. A range of more rows than the viewport is
+    // high in pixels reaches beyond sight, and the rows in sight are all it needs to paint
+    // again; the rest are painted when they come into sight. An open editor may be anywhere in
+    // the range, and gets the whole of it.
+    const bool beyondSight = topLeft.isValid() && !topLeft.parent().isValid() && !bottomRight.parent().isValid()
+        && bottomRight.row() - topLeft.row() >= viewport()->height() && state() != EditingState;
+    const QModelIndex top = beyondSight ? TopLevelRowAt(0) : QModelIndex();
+    if (!top.isValid()) {
+        QTreeView::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    const QModelIndex bottom = TopLevelRowAt(viewport()->height() - 1);
+    const int from = std::max(topLeft.row(), top.row());
+    const int to = std::min(bottomRight.row(), bottom.isValid() ? bottom.row() : model()->rowCount() - 1);
+    if (from <= to)
+        QTreeView::dataChanged(topLeft.siblingAtRow(from), bottomRight.siblingAtRow(to), roles);
+}
+
+QModelIndex TNaxGridView::TopLevelRowAt(int y) const
+{
+    const QModelIndex index = indexAt(QPoint(0, y));
+    return index.isValid() && !index.parent().isValid() ? index : QModelIndex();
 }
 
 void TNaxGridView::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const

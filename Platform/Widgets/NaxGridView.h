@@ -27,6 +27,7 @@ public:
     void keyboardSearch(const QString& search) override;
 
 protected:
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles = {}) override;
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void keyPressEvent(QKeyEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
@@ -35,6 +36,9 @@ protected:
 
 private:
     TNaxGridModel* GridModel() const;
+    // The top-level row at the height in the viewport; invalid where none is, or where the
+    // row there lies within a group.
+    QModelIndex TopLevelRowAt(int y) const;
     // The first data row whose text in the column begins with the text; invalid for none.
     QModelIndex FindPrefix(int column, const QString& text) const;
 

@@ -8,6 +8,7 @@
 #include "NaxProcessConditions.h"
 #include "NaxSaveFile.h"
 #include "OracleTestSupport.h"
+#include "NaxTestWait.h"
 
 #include <QBuffer>
 #include <QApplication>
@@ -18,6 +19,8 @@
 #include <QTimer>
 #include <QDir>
 #include <QHeaderView>
+#include <QPaintEvent>
+#include <QStyledItemDelegate>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -692,6 +695,70 @@ TEST_F(NaxResultGridTest, PictureColumnsShowThePictureScaledToTheRowHeight)
     EXPECT_EQ(shown.pixelColor(cell.left() + 2 + 2 * height - 1, cell.center().y()), QColor(Qt::red));
     EXPECT_NE(shown.pixelColor(cell.left() + 2 + 2 * height + 2, cell.center().y()), QColor(Qt::red));
     EXPECT_EQ(grid.Model()->DataRowAt(0).data().toString(), "");
+}
+
+TEST_F(NaxResultGridTest, TextCellsLookAsTheStyleDrawsThem)
+{
+    // Texts that fit, that are cut, numbers to the right, empty cells and a two-line remark,
+    // in rows selected and not, in a window active and not.
+    grid.AddDefaultColumns();
+    grid.View()->setColumnWidth(1, 30);
+    grid.View()->setColumnWidth(7, 70);
+    SelectRows({1, 2});
+    grid.show();
+    QAbstractItemDelegate* own = grid.View()->itemDelegate();
+    QStyledItemDelegate styled;
+    for (const bool active : {true, false}) {
+        SCOPED_TRACE(active ? "active" : "inactive");
+        if (active)
+            grid.activateWindow();
+        else
+            QApplication::setActiveWindow(nullptr);
+        grid.View()->setItemDelegate(own);
+        const QImage shown = grid.View()->viewport()->grab().toImage();
+        grid.View()->setItemDelegate(&styled);
+        const QImage byStyle = grid.View()->viewport()->grab().toImage();
+        EXPECT_TRUE(shown == byStyle);
+    }
+    grid.View()->setItemDelegate(own);
+}
+
+TEST_F(NaxResultGridTest, RowsReplacedInPlacePaintTheRowsInSightAgain)
+{
+    // More rows than the viewport is high in pixels (fewer than a search shows before the rest
+    // have come), then the same number of rows with other values: the focus stays on the first
+    // row and nothing scrolls, and the rows in sight, from the top of the viewport to its bottom,
+    // are painted again.
+    dataSet.SetSQL("select g as id, 'rad ' || g as navn from generate_series(1, 200) g order by g");
+    dataSet.Open();
+    grid.AddDefaultColumns();
+    grid.resize(900, 150);
+    grid.show();
+    QCoreApplication::processEvents();
+
+    struct TPaints : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } paints;
+    grid.View()->viewport()->installEventFilter(&paints);
+    // A search run anew: the rows shown go and the new ones come as one change.
+    bool opened = false;
+    dataSet.OpenInThread("select g as id, 'ny ' || g as navn from generate_series(1, 200) g order by g",
+                         [&](std::exception_ptr) { opened = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened; }, NaxTest::kHungAfterMs));
+    QCoreApplication::processEvents();
+    grid.View()->viewport()->removeEventFilter(&paints);
+
+    EXPECT_EQ(grid.View()->indexAt(QPoint(1, 1)).siblingAtColumn(1).data().toString(), "ny 1");
+    const QRegion unpainted =
+        QRegion(0, 0, grid.View()->columnWidth(0), grid.View()->viewport()->height()) - paints.painted;
+    EXPECT_TRUE(unpainted.isEmpty()) << "unpainted from y " << unpainted.boundingRect().top() << " to "
+                                     << unpainted.boundingRect().bottom();
 }
 
 TEST_F(NaxResultGridTest, DraggingRowsHandsTheSelectedRowsToTheHook)
