@@ -7,6 +7,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -39,6 +40,27 @@ void LayOutLine(QTextLayout& layout, int width)
     layout.endLayout();
 }
 
+// The text laid out on one line of the cell's width and ready to draw, elided where the
+// style would elide it. The style lays the whole text out to see whether it is wider, and
+// elides it apart; a text long enough to be cut anyway is elided first, which measures it once.
+std::unique_ptr<QTextLayout> LineOfText(const QStyleOptionViewItem& cell, const QTextOption& option, int width)
+{
+    const auto laidOut = [&](const QString& text) {
+        auto layout = std::make_unique<QTextLayout>(text, cell.font);
+        layout->setTextOption(option);
+        LayOutLine(*layout, width);
+        return layout;
+    };
+    const QString& text = cell.text;
+    const bool cutAnyway = qsizetype(cell.fontMetrics.averageCharWidth()) * text.size() > width;
+    if (cutAnyway)
+        return laidOut(cell.fontMetrics.elidedText(text, cell.textElideMode, width));
+    std::unique_ptr<QTextLayout> whole = laidOut(text);
+    if (whole->lineAt(0).naturalTextWidth() <= width)
+        return whole;
+    return laidOut(cell.fontMetrics.elidedText(text, cell.textElideMode, width));
+}
+
 // Draws the cell's text as the style does: within the focus frame's margin, elided where it is
 // wider, aligned as the cell says.
 void DrawLineOfText(QPainter* painter, const QStyleOptionViewItem& cell, const QStyle& style)
@@ -49,20 +71,14 @@ void DrawLineOfText(QPainter* painter, const QStyleOptionViewItem& cell, const Q
     option.setWrapMode(QTextOption::ManualWrap);
     option.setTextDirection(cell.direction);
     option.setAlignment(QStyle::visualAlignment(cell.direction, cell.displayAlignment));
-    QTextLayout whole(cell.text, cell.font);
-    whole.setTextOption(option);
-    LayOutLine(whole, area.width());
-    const QPointF start(area.x(), QStyle::alignedRect(Qt::LayoutDirectionAuto, cell.displayAlignment,
-                                                      whole.boundingRect().size().toSize(), area)
-                                      .top());
-    if (whole.lineAt(0).naturalTextWidth() <= area.width()) {
-        whole.draw(painter, start);
-        return;
-    }
-    QTextLayout elided(QFontMetrics(cell.font).elidedText(cell.text, cell.textElideMode, area.width()), cell.font);
-    elided.setTextOption(option);
-    LayOutLine(elided, area.width());
-    elided.draw(painter, start);
+    const std::unique_ptr<QTextLayout> line = LineOfText(cell, option, area.width());
+    // The style aligns the line by the height of the whole text's line, which an elided text
+    // keeps unless its cut part needed a font of other heights: such a line is aligned by what
+    // shows.
+    const int top = QStyle::alignedRect(Qt::LayoutDirectionAuto, cell.displayAlignment,
+                                        QSize(area.width(), qRound(line->lineAt(0).height())), area)
+                        .top();
+    line->draw(painter, QPointF(area.x(), top));
 }
 
 // Draws a cell of one line of text alone as the style would, with its background and

@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <clocale>
+#include <map>
 #include <gmock/gmock.h>
 
 using namespace OracleTest;
@@ -699,28 +700,55 @@ TEST_F(NaxResultGridTest, PictureColumnsShowThePictureScaledToTheRowHeight)
 
 TEST_F(NaxResultGridTest, TextCellsLookAsTheStyleDrawsThem)
 {
-    // Texts that fit, that are cut, numbers to the right, empty cells and a two-line remark,
-    // in rows selected and not, in a window active and not.
-    grid.AddDefaultColumns();
-    grid.View()->setColumnWidth(1, 30);
-    grid.View()->setColumnWidth(7, 70);
-    SelectRows({1, 2});
-    grid.show();
+    // Texts that fit and that are cut, long and short, numbers to the right, empty cells, a
+    // two-line remark, a tab, letters beyond Latin-1, a text that fits but for its trailing
+    // spaces and a column too narrow for an ellipsis; in rows selected and not, in a window
+    // active and not.
+    const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid.View()) + 1;
+    const int fitsButForItsSpaces = grid.View()->fontMetrics().horizontalAdvance("mellomrom") + 2 * margin + 1;
+    struct Case {
+        const char* name;
+        const char* sql;
+        std::map<int, int> widths;
+    };
+    const Case cases[] = {
+        {"finds", "select id, navn, kategori, antall, vekt, funnet, registrert, merknad from gridtest.funn order by id",
+         {{1, 30}, {7, 70}}},
+        {"texts",
+         "select * from (values (1, 'kort', 'en lang tekst som blir kuttet langt før slutten av cella', 12345.5),"
+         " (2, 'mellomrom   ', 'tab' || chr(9) || 'inni og mer', -7), (3, 'Čoavddáš ŋ', 'Påsydde perler i flere farger.', 0))"
+         " t(id, navn, tekst, tall)",
+         {{1, fitsButForItsSpaces}, {2, 90}, {3, 6}}},
+    };
     QAbstractItemDelegate* own = grid.View()->itemDelegate();
     QStyledItemDelegate styled;
-    for (const bool active : {true, false}) {
-        SCOPED_TRACE(active ? "active" : "inactive");
-        if (active)
-            grid.activateWindow();
-        else
-            QApplication::setActiveWindow(nullptr);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        dataSet.SetSQL(test.sql);
+        dataSet.Open();
+        grid.BeginUpdate();
+        grid.ClearColumns();
+        grid.AddDefaultColumns();
+        grid.EndUpdate();
+        for (const auto& [column, width] : test.widths)
+            grid.View()->setColumnWidth(column, width);
+        grid.View()->selectionModel()->clearSelection();
+        SelectRows({1, 2});
+        grid.show();
+        for (const bool active : {true, false}) {
+            SCOPED_TRACE(active ? "active" : "inactive");
+            if (active)
+                grid.activateWindow();
+            else
+                QApplication::setActiveWindow(nullptr);
+            grid.View()->setItemDelegate(own);
+            const QImage shown = grid.View()->viewport()->grab().toImage();
+            grid.View()->setItemDelegate(&styled);
+            const QImage byStyle = grid.View()->viewport()->grab().toImage();
+            EXPECT_TRUE(shown == byStyle);
+        }
         grid.View()->setItemDelegate(own);
-        const QImage shown = grid.View()->viewport()->grab().toImage();
-        grid.View()->setItemDelegate(&styled);
-        const QImage byStyle = grid.View()->viewport()->grab().toImage();
-        EXPECT_TRUE(shown == byStyle);
     }
-    grid.View()->setItemDelegate(own);
 }
 
 TEST_F(NaxResultGridTest, RowsReplacedInPlacePaintTheRowsInSightAgain)
