@@ -53,8 +53,14 @@ std::unique_ptr<QTextLayout> LineOfText(const QStyleOptionViewItem& cell, const 
     };
     const QString& text = cell.text;
     const bool cutAnyway = qsizetype(cell.fontMetrics.averageCharWidth()) * text.size() > width;
-    if (cutAnyway)
-        return laidOut(cell.fontMetrics.elidedText(text, cell.textElideMode, width));
+    if (cutAnyway) {
+        // A text of a million characters would be measured whole on every paint of its row;
+        // no more of it shows than its first characters, four to a pixel, can fill.
+        const QString shown = text.left(4 * qsizetype(std::max(width, 0)) + 64);
+        const QString elided = cell.fontMetrics.elidedText(shown, cell.textElideMode, width);
+        if (shown.size() == text.size() || elided != shown)
+            return laidOut(elided);
+    }
     std::unique_ptr<QTextLayout> whole = laidOut(text);
     if (whole->lineAt(0).naturalTextWidth() <= width)
         return whole;

@@ -702,8 +702,8 @@ TEST_F(NaxResultGridTest, TextCellsLookAsTheStyleDrawsThem)
 {
     // Texts that fit and that are cut, long and short, numbers to the right, empty cells, a
     // two-line remark, a tab, letters beyond Latin-1, a text that fits but for its trailing
-    // spaces and a column too narrow for an ellipsis; in rows selected and not, in a window
-    // active and not.
+    // spaces, a text of thousands of characters and a column too narrow for an ellipsis; in
+    // rows selected and not, in a window active and not.
     const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid.View()) + 1;
     const int fitsButForItsSpaces = grid.View()->fontMetrics().horizontalAdvance("mellomrom") + 2 * margin + 1;
     struct Case {
@@ -716,7 +716,8 @@ TEST_F(NaxResultGridTest, TextCellsLookAsTheStyleDrawsThem)
          {{1, 30}, {7, 70}}},
         {"texts",
          "select * from (values (1, 'kort', 'en lang tekst som blir kuttet langt før slutten av cella', 12345.5),"
-         " (2, 'mellomrom   ', 'tab' || chr(9) || 'inni og mer', -7), (3, 'Čoavddáš ŋ', 'Påsydde perler i flere farger.', 0))"
+         " (2, 'mellomrom   ', 'tab' || chr(9) || 'inni og mer', -7), (3, 'Čoavddáš ŋ', 'Påsydde perler i flere farger.', 0),"
+         " (4, 'lang', rpad('en tekst lengre enn det som kan vises ', 5000, 'og mer '), 1))"
          " t(id, navn, tekst, tall)",
          {{1, fitsButForItsSpaces}, {2, 90}, {3, 6}}},
     };
