@@ -1,5 +1,8 @@
 #include "bench_oracle_support.h"
 
+#include "OracleRowSet.h"
+
+#include <QDir>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -85,12 +88,16 @@ std::vector<PGresult*> BareFetchChunks(PGconn* connection, const char* sql, cons
     };
     PQenterPipelineMode(connection);
     send("BEGIN");
+    // Planned for every row, as the layer plans its cursors: planned for the first tenth, a
+    // sorted search is read in the order of an index, many times slower whole.
+    send("SELECT set_config('cursor_tuple_fraction', '1', true), "
+         "set_config('random_page_cost', least(current_setting('random_page_cost')::float8, 1.1)::text, true)");
     send("DECLARE bench_rows NO SCROLL CURSOR FOR " + QByteArray(sql));
     for (int ahead = 0; ahead < kAhead; ++ahead)
         fetch(kFirstChunk);
     PQsendFlushRequest(connection);
     PQflush(connection);
-    for (int command = 0; command < 2; ++command) {
+    for (int command = 0; command < 3; ++command) {
         while (PGresult* result = PQgetResult(connection))
             PQclear(result);
     }
@@ -188,6 +195,72 @@ double BareFetchMs(TBareConnection& bare, const QByteArray& sql, int columns)
     };
     return std::min(timed([&] { return BareFetchSingleRow(bare.connection, sql.constData(), columns); }),
                     timed([&] { return BareFetchChunkedCursor(bare.connection, sql.constData(), columns); }));
+}
+
+namespace {
+
+// Every thread of this process: those started later inherit their starter's CPUs.
+void SetProcessCpus(const cpu_set_t& cpus)
+{
+    for (const QString& thread : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        sched_setaffinity(thread.toInt(), sizeof cpus, &cpus);
+}
+
+cpu_set_t OneCpu(int cpu)
+{
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    return one;
+}
+
+// The first CPU after the given one that the process may use, or the same on a machine of one.
+int NextCpu(const cpu_set_t& allowed, int cpu)
+{
+    for (int step = 1; step < CPU_SETSIZE; ++step) {
+        const int next = (cpu + step) % CPU_SETSIZE;
+        if (CPU_ISSET(next, &allowed))
+            return next;
+    }
+    return cpu;
+}
+
+} // namespace
+
+TPinnedCpus::TPinnedCpus()
+{
+    sched_getaffinity(0, sizeof m_original, &m_original);
+    const int client = sched_getcpu();
+    m_client = OneCpu(client);
+    m_server = OneCpu(NextCpu(m_original, client));
+    SetProcessCpus(m_client);
+}
+
+TPinnedCpus::~TPinnedCpus()
+{
+    SetProcessCpus(m_original);
+    for (int pid : m_serverProcesses)
+        sched_setaffinity(pid, sizeof m_original, &m_original); // fails harmlessly for one that has ended
+}
+
+void TPinnedCpus::Add(PGconn* connection)
+{
+    AddServerProcess(PQbackendPID(connection));
+}
+
+void TPinnedCpus::Add(TOracleSession& session)
+{
+    TOracleRowSet pid;
+    session.Execute(QStringLiteral("select pg_backend_pid() from dual"), TOracleVariables(), &pid);
+    AddServerProcess(pid.Value(0, 0).toInt());
+}
+
+void TPinnedCpus::AddServerProcess(int pid)
+{
+    // The benchmarks' server runs on this machine as this user; a server elsewhere or of another
+    // user keeps its processes where they are, and the ratios their noise.
+    sched_setaffinity(pid, sizeof m_server, &m_server);
+    m_serverProcesses.push_back(pid);
 }
 
 TAdminConnection::TAdminConnection()

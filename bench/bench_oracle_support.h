@@ -7,6 +7,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <sched.h>
 #include <vector>
 
 namespace benchmark {
@@ -51,9 +52,10 @@ inline const char* const kLargeSelect = "select g, 'gjenstand ' || g, g * 1.5 fr
 qsizetype BareFetchSingleRow(PGconn* connection, const char* sql, int columns);
 
 // The same rows fetched by a cursor in chunks, written with bare libpq as the layer does it:
-// one pipeline opens a block, declares the cursor and asks for three small chunks; each full
-// chunk asks for one more at once, of as many rows as fit in 96 KiB by the last chunk's
-// memory, and the cursor and the block end after the last chunk. Every value is read in place.
+// one pipeline opens a block, plans the cursor for all its rows, declares it and asks for
+// three small chunks; each full chunk asks for one more at once, of as many rows as fit in
+// 96 KiB by the last chunk's memory, and the cursor and the block end after the last chunk.
+// Every value is read in place.
 qsizetype BareFetchChunkedCursor(PGconn* connection, const char* sql, int columns);
 
 // The faster of the two bare fetches, in milliseconds: in single-row mode and by a cursor in
@@ -77,6 +79,34 @@ qsizetype ReadRowsAsText(Rows& rows, int columns, ColumnText text)
     }
     return length;
 }
+
+// Keeps every thread of this process on the CPU it runs on, and the server processes added on
+// one other CPU, for as long as it lives. On a machine whose CPUs pass data far slower between
+// some pairs than between others (virtual CPUs on different dies), a client and its server
+// process on a slow pair take about 1.6 times as long for the same rows, for the life of the
+// connection: the two sides of a ratio, each on a connection of its own, would differ by where
+// the scheduler happened to put them. Pinned, both sides run on the same pair. The server's
+// CPU is another than the process's, as the server of a client is another machine: the GUI
+// thread does not wait for the server's work.
+class TPinnedCpus {
+public:
+    TPinnedCpus();
+    ~TPinnedCpus();
+    TPinnedCpus(const TPinnedCpus&) = delete;
+    TPinnedCpus& operator=(const TPinnedCpus&) = delete;
+
+    // The server process of a libpq connection, or of a session.
+    void Add(PGconn* connection);
+    void Add(TOracleSession& session);
+
+private:
+    void AddServerProcess(int pid);
+
+    cpu_set_t m_original;
+    cpu_set_t m_client;
+    cpu_set_t m_server;
+    std::vector<int> m_serverProcesses;
+};
 
 // A bare libpq connection as the administrator login NAX_BENCH_ADMIN (default nax_dba), for
 // the tables that nobody else writes directly.

@@ -65,6 +65,9 @@ void TimeSearch(benchmark::State& state, int tableId, const std::function<void(T
     const int columns = window.ResultDataSet()->FieldCount() + 1;
     TBareConnection bare;
     BareFetchMs(bare, sql, columns);
+    TPinnedCpus pinned;
+    pinned.Add(*window.ResultDataSet()->Session());
+    pinned.Add(bare.connection);
     QElapsedTimer sinceTick;
     qint64 longestPause = 0;
     QTimer tick;

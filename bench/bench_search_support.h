@@ -42,7 +42,7 @@ struct TSearchWindow {
 // that both see the same load of the machine. "ratio_first_rows" and "ratio_done" divide by the
 // bare fetch; "gui_pause_ms" is the longest time in which the GUI thread did not serve a 5 ms
 // timer. The first search and fetch, before the timed ones, warm the translator's cache and
-// the server's plan and pages.
+// the server's plan and pages; the timed ones run on pinned CPUs (TPinnedCpus).
 void TimeSearch(benchmark::State& state, int tableId, const std::function<void(TfrmObjektRedigering&)>& typeValues,
                 const QByteArray& bareSql = {});
 

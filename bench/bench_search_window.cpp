@@ -97,6 +97,9 @@ void BM_DataSet_FreeTextSearchSql(benchmark::State& state)
     dataSet.SetSQL(window.ResultDataSet()->SQL());
     dataSet.Open(); // as the window's dataset: its last result large, the server's plan warm
     TBareConnection bare;
+    TPinnedCpus pinned;
+    pinned.Add(*window.ResultDataSet()->Session());
+    pinned.Add(bare.connection);
     double openMs = 0;
     double bareMs = 0;
     for (auto _ : state) {
