@@ -41,7 +41,7 @@ void TNaxGridView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bo
     // replaced in place would be walked to the last. A range of more rows than the viewport is
     // high in pixels reaches beyond sight, and the rows in sight are all it needs to paint
     // again; the rest are painted when they come into sight. An open editor may be anywhere in
-    // the range, and gets the whole of it.
+    // the range, and gets the whole of it. The first row sets every row's height, in sight or not.
     const bool beyondSight = topLeft.isValid() && !topLeft.parent().isValid() && !bottomRight.parent().isValid()
         && bottomRight.row() - topLeft.row() >= viewport()->height() && state() != EditingState;
     const QModelIndex top = beyondSight ? TopLevelRowAt(0) : QModelIndex();
@@ -52,6 +52,8 @@ void TNaxGridView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bo
     const QModelIndex bottom = TopLevelRowAt(viewport()->height() - 1);
     const int from = std::max(topLeft.row(), top.row());
     const int to = std::min(bottomRight.row(), bottom.isValid() ? bottom.row() : model()->rowCount() - 1);
+    if (topLeft.row() == 0 && from > 0)
+        QTreeView::dataChanged(topLeft, bottomRight.siblingAtRow(0), roles);
     if (from <= to)
         QTreeView::dataChanged(topLeft.siblingAtRow(from), bottomRight.siblingAtRow(to), roles);
 }

@@ -73,6 +73,18 @@ protected:
         return ids;
     }
 
+    // 200 rows "rad 1" … "rad 200" in a grid 150 pixels high, shown: more rows than the
+    // viewport is high in pixels, as a search shows them before the rest have come.
+    void ShowMoreRowsThanFitInSight()
+    {
+        dataSet.SetSQL("select g as id, 'rad ' || g as navn from generate_series(1, 200) g order by g");
+        dataSet.Open();
+        grid.AddDefaultColumns();
+        grid.resize(900, 150);
+        grid.show();
+        QCoreApplication::processEvents();
+    }
+
     // The texts of the top-level rows (group rows give their group text).
     QStringList TopRows() const
     {
@@ -758,12 +770,7 @@ TEST_F(NaxResultGridTest, RowsReplacedInPlacePaintTheRowsInSightAgain)
     // have come), then the same number of rows with other values: the focus stays on the first
     // row and nothing scrolls, and the rows in sight, from the top of the viewport to its bottom,
     // are painted again.
-    dataSet.SetSQL("select g as id, 'rad ' || g as navn from generate_series(1, 200) g order by g");
-    dataSet.Open();
-    grid.AddDefaultColumns();
-    grid.resize(900, 150);
-    grid.show();
-    QCoreApplication::processEvents();
+    ShowMoreRowsThanFitInSight();
 
     struct TPaints : QObject {
         QRegion painted;
@@ -788,6 +795,26 @@ TEST_F(NaxResultGridTest, RowsReplacedInPlacePaintTheRowsInSightAgain)
         QRegion(0, 0, grid.View()->columnWidth(0), grid.View()->viewport()->height()) - paints.painted;
     EXPECT_TRUE(unpainted.isEmpty()) << "unpainted from y " << unpainted.boundingRect().top() << " to "
                                      << unpainted.boundingRect().bottom();
+}
+
+TEST_F(NaxResultGridTest, RowsReplacedInPlaceTakeTheFirstRowsHeightScrolledOrNot)
+{
+    // Every row is as high as the first, as the first search sets it; a search run anew with
+    // the grid scrolled down sets it from its own first row as well.
+    ShowMoreRowsThanFitInSight();
+    grid.View()->scrollToBottom();
+    QCoreApplication::processEvents();
+    const QModelIndex last = grid.Model()->DataRowAt(199);
+    const int oneLine = grid.View()->visualRect(last).height();
+
+    bool opened = false;
+    dataSet.OpenInThread("select g as id, case g when 1 then 'to' || chr(10) || 'linjer' else 'ny ' || g end as navn "
+                         "from generate_series(1, 200) g order by g",
+                         [&](std::exception_ptr) { opened = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened; }, NaxTest::kHungAfterMs));
+    QCoreApplication::processEvents();
+
+    EXPECT_GT(grid.View()->visualRect(grid.Model()->DataRowAt(199)).height(), oneLine);
 }
 
 TEST_F(NaxResultGridTest, DraggingRowsHandsTheSelectedRowsToTheHook)
