@@ -1,7 +1,5 @@
 #include "bench_oracle_support.h"
 
-#include "OracleRowSet.h"
-
 #include <QDir>
 #include <QElapsedTimer>
 #include <algorithm>
@@ -248,17 +246,18 @@ void TPinnedCpus::Add(PGconn* connection)
     AddServerProcess(PQbackendPID(connection));
 }
 
-void TPinnedCpus::Add(TOracleSession& session)
+void TPinnedCpus::Add(const TOracleSession& session)
 {
-    TOracleRowSet pid;
-    session.Execute(QStringLiteral("select pg_backend_pid() from dual"), TOracleVariables(), &pid);
-    AddServerProcess(pid.Value(0, 0).toInt());
+    AddServerProcess(session.SessionId());
 }
 
 void TPinnedCpus::AddServerProcess(int pid)
 {
     // The benchmarks' server runs on this machine as this user; a server elsewhere or of another
-    // user keeps its processes where they are, and the ratios their noise.
+    // user keeps its processes where they are, and the ratios their noise. No connection has
+    // no process: 0 would name this thread.
+    if (pid <= 0)
+        return;
     sched_setaffinity(pid, sizeof m_server, &m_server);
     m_serverProcesses.push_back(pid);
 }

@@ -97,7 +97,7 @@ public:
 
     // The server process of a libpq connection, or of a session.
     void Add(PGconn* connection);
-    void Add(TOracleSession& session);
+    void Add(const TOracleSession& session);
 
 private:
     void AddServerProcess(int pid);
