@@ -263,6 +263,46 @@ TEST_F(DialogTest, KeysTypedOnAsAQuestionComesDoNotAnswerIt)
     EXPECT_EQ(ask(QStringLiteral("Slett?"), {}, QString()), 2) << "Esc once the keyboard was quiet";
 }
 
+// Keys are held back only from a question the program raises by itself while the user types
+// (from a timer or a queued call, as a photograph taken in raises it): a question the user's
+// own key raised (a refusal after Enter) is expected, and the next key answers it.
+TEST_F(DialogTest, OnlyAQuestionTheProgramRaisesByItselfHoldsTheKeysBack)
+{
+    QLineEdit typed;
+    typed.show();
+    int answered = -1;
+    const auto raise = [&] { answered = ask(QStringLiteral("Slett?"), {}, QString()); };
+    // Esc answers a question that takes the keys; one that holds them is answered by a click.
+    answer = [](QDialog& dialog) {
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        if (dialog.isVisible())
+            click(1)(dialog);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> raiseWhileTyping;
+        int expected;
+    } cases[] = {
+        {"raised by the user's Enter",
+         [&] {
+             const QMetaObject::Connection enter = QObject::connect(&typed, &QLineEdit::returnPressed, raise);
+             QTest::keyClick(&typed, Qt::Key_Return);
+             QObject::disconnect(enter);
+         },
+         2},
+        {"raised by a timer", [&] { QTimer::singleShot(20, &typed, raise); }, 1},
+        {"raised by a queued call", [&] { QMetaObject::invokeMethod(&typed, raise, Qt::QueuedConnection); }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        answered = -1;
+        QTest::keyClicks(&typed, QStringLiteral("Hansen"));
+        c.raiseWhileTyping();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answered != -1; }));
+        EXPECT_EQ(answered, c.expected);
+    }
+}
+
 TEST(RegistryTest, KeysBecomeSettingsGroups)
 {
     EXPECT_EQ(RegistryKeyToSettingsGroup("\\Software\\NAX\\HiddenMessages"), QStringLiteral("HiddenMessages"));

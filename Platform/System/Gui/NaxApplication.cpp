@@ -24,6 +24,7 @@ NaxApplication::NaxApplication(int& argc, char** argv)
 
 bool NaxApplication::notify(QObject* receiver, QEvent* event)
 {
+    const TNaxQuestionKeys::TDelivery delivery(*event);
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {

@@ -49,6 +49,35 @@ public:
     std::vector<TNaxQuestionKeys*> guards;
 };
 
+// What set off the work under way on this thread: the user's input, the program's own wake-up,
+// or nothing yet (the program's start).
+enum TCause : int { kNoCause, kUserInput, kProgram };
+thread_local int t_cause = kNoCause;
+
+TCause CauseOf(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::Drop:
+        return kUserInput;
+    case QEvent::Timer:
+    case QEvent::MetaCall:
+    case QEvent::SockAct:
+    case QEvent::SockClose:
+        return kProgram;
+    default:
+        return kNoCause;
+    }
+}
+
 QPointer<TInputWatch>& Watch()
 {
     static QPointer<TInputWatch> watch;
@@ -65,6 +94,18 @@ void TNaxQuestionKeys::WatchInput(QCoreApplication& application)
     application.installEventFilter(Watch());
 }
 
+TNaxQuestionKeys::TDelivery::TDelivery(const QEvent& event)
+    : m_previous(t_cause)
+{
+    if (const TCause cause = CauseOf(event.type()); cause != kNoCause)
+        t_cause = cause;
+}
+
+TNaxQuestionKeys::TDelivery::~TDelivery()
+{
+    t_cause = m_previous;
+}
+
 TNaxQuestionKeys::TNaxQuestionKeys(QWidget& question)
     : m_question(question)
 {
@@ -74,7 +115,8 @@ TNaxQuestionKeys::TNaxQuestionKeys(QWidget& question)
     if (!watch)
         return;
     watch->guards.push_back(this);
-    if (watch->typing)
+    // The user who raised the question with a key expects it and answers it with the next.
+    if (watch->typing && t_cause != kUserInput)
         m_quiet.start();
 }
 
