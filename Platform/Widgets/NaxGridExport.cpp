@@ -1,9 +1,11 @@
 #include "NaxGridExport.h"
 
 #include "NaxException.h"
+#include "NaxGridDelegate.h"
 #include "NaxSaveFile.h"
 #include "NaxStatusLine.h"
 #include "OracleDataSet.h"
+#include "OracleEditorSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,29 +43,37 @@ bool Continue(const TNaxExportProgress& progress, int done, int total)
     throw Exception(QStringLiteral("Kunne ikke skrive filen \"%1\": %2").arg(path, reason));
 }
 
-// A date as files write it: "1850-06-01", or "1850-06-01 12:30:00" with a time. It reads alike
-// under every locale and, as text, sorts as the dates do.
+// A date as the sheet writes the dates it holds no date cell for: "1850-06-01", or
+// "1850-06-01 12:30:00" with a time. It reads alike under every locale and, as text, sorts as
+// the dates do.
 QString IsoDateText(const QDate& day, const QTime& time)
 {
     const QString date = day.toString(QStringLiteral("yyyy-MM-dd"));
     return time == QTime(0, 0) ? date : date + time.toString(QStringLiteral(" hh:mm:ss"));
 }
 
-// A value as a text file writes it: a date in ISO form, anything else as the dataset gives it.
-QString FileText(const TOracleDataSet& dataSet, int row, const TOracleField& field)
-{
-    if (field.DataType() != ftDate)
-        return dataSet.RowText(row, field);
-    const QVariant value = dataSet.RowValue(row, field);
-    return value.isNull() ? QString() : IsoDateText(value.toDateTime().date(), value.toDateTime().time());
-}
+// The texts of the cells as the HTML table and the copied text write them: a date as the
+// grid's cells show it, in the user's format (or the server's text where the client has no
+// date for it), anything else as the dataset gives it.
+class TCellTexts {
+public:
+    QString Text(const TOracleDataSet& dataSet, int row, const TOracleField& field) const
+    {
+        if (field.DataType() != ftDate)
+            return dataSet.RowText(row, field);
+        return m_cells.displayText(OracleDateCellForView(dataSet, row, field), QLocale());
+    }
 
-QString HtmlCell(const TNaxGridExportContent& content, int row, const TNaxGridExportColumn& column)
+private:
+    TNaxGridDelegate m_cells;
+};
+
+QString HtmlCell(const TNaxGridExportContent& content, const TCellTexts& texts, int row, const TNaxGridExportColumn& column)
 {
     const bool number = column.field && IsNumber(column.field->DataType());
     QString text;
     if (column.field && column.kind != TNaxGridColumnKind::Picture)
-        text = FileText(*content.dataSet, row, *column.field).toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+        text = texts.Text(*content.dataSet, row, *column.field).toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
     return (number ? QStringLiteral("<td align=\"right\">") : QStringLiteral("<td>"))
         + (text.isEmpty() ? QStringLiteral("&nbsp;") : text) + QStringLiteral("</td>");
 }
@@ -297,6 +307,13 @@ private:
         const QVariant value = dataSet.RowValue(row, field);
         if (value.isNull())
             return;
+        if (!value.toDateTime().isValid()) {
+            // One the client has no date for (before year 1, after 9999, infinity): the text
+            // the grid shows for it.
+            if (const QString shown = OracleDateCellForView(dataSet, row, field).toString(); !shown.isEmpty())
+                WriteText(sheetRow, sheetColumn, shown, nullptr);
+            return;
+        }
         WriteDateTime(sheetRow, sheetColumn, ExcelDateTime(value.toDateTime()));
     }
 
@@ -390,6 +407,7 @@ bool NaxWriteGridAsHTML(const TNaxGridExportContent& content, const QString& pat
     for (const TNaxGridExportColumn& column : content.columns)
         out << "<th>" << column.caption.toHtmlEscaped() << "</th>";
     out << "</tr>\n";
+    const TCellTexts texts;
     const int total = int(content.rows.size());
     for (int done = 0; done < total; ++done) {
         if (!Continue(progress, done, total)) {
@@ -398,7 +416,7 @@ bool NaxWriteGridAsHTML(const TNaxGridExportContent& content, const QString& pat
         }
         out << "<tr>";
         for (const TNaxGridExportColumn& column : content.columns)
-            out << HtmlCell(content, content.rows[size_t(done)], column);
+            out << HtmlCell(content, texts, content.rows[size_t(done)], column);
         out << "</tr>\n";
     }
     out << "</table>\n</body>\n</html>\n";
@@ -428,12 +446,13 @@ bool NaxWriteGridAsExcel(const TNaxGridExportContent& content, const QString& pa
 QString NaxGridContentAsText(const TNaxGridExportContent& content)
 {
     QString text;
+    const TCellTexts texts;
     for (const int row : content.rows) {
         QStringList cells;
         for (const TNaxGridExportColumn& column : content.columns) {
             QString cell;
             if (column.field && column.kind != TNaxGridColumnKind::Picture)
-                cell = FileText(*content.dataSet, row, *column.field);
+                cell = texts.Text(*content.dataSet, row, *column.field);
             // A tab or line break inside a value would split the row.
             cells.append(cell.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')));
         }

@@ -7,8 +7,8 @@
 
 // Saving a result grid's rows, all or the selected ones, as an HTML table or as a real
 // Excel workbook (.xlsx): the visible columns in their order under their captions, one line
-// per row in display order. Files write numbers with a decimal point and dates in ISO form
-// ("1850-06-01", "1850-06-01 12:30:00") under every locale.
+// per row in display order. Files write numbers with a decimal point under every locale; the
+// HTML table and the text write dates as the grid shows them.
 
 // Told how far a long export has come; false cancels it.
 using TNaxExportProgress = std::function<bool(int done, int total)>;
@@ -19,9 +19,10 @@ using TNaxExportProgress = std::function<bool(int done, int total)>;
 bool NaxWriteGridAsHTML(const TNaxGridExportContent& content, const QString& path,
                         const TNaxExportProgress& progress = {});
 // Numbers are numbers, dates dates from 1 March 1900 to the end of year 9999; a date outside
-// them is ISO text, which every spreadsheet shows as written and sorts as the dates do; a text
-// longer than a cell holds is cut and ends in " [...]"; the header row is bold and stays in
-// view; columns are as wide as in the grid.
+// them is ISO text, which every spreadsheet shows as written ("1850-06-01", and as the grid
+// shows them "0044-03-15 BC", "10000-01-01", "infinity"); a text longer than a cell holds is
+// cut and ends in " [...]"; the header row is bold and stays in view; columns are as wide as
+// in the grid.
 bool NaxWriteGridAsExcel(const TNaxGridExportContent& content, const QString& path,
                          const TNaxExportProgress& progress = {});
 

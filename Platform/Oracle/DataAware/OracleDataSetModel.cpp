@@ -482,7 +482,7 @@ QVariant TOracleDataSetModel::data(const QModelIndex& index, int role) const
         if (type == ftBoolean)
             return {};
         if (type == ftDate)
-            return OracleDateForView(m_dataSet->RowValue(row, *field));
+            return OracleDateCellForView(*m_dataSet, row, *field);
         if (type == ftFloat)
             return TextVariant(OracleDecimalForView(m_dataSet->RowText(row, *field)));
         return TextVariant(m_dataSet->RowText(row, *field));

@@ -1,6 +1,7 @@
 #include "OracleEditorSupport.h"
 
 #include "NaxException.h"
+#include "OracleDataSet.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -41,6 +42,19 @@ QVariant OracleDateForView(const QVariant& value)
         return {};
     const QDateTime dateTime = value.toDateTime();
     return dateTime.time() == QTime(0, 0) ? QVariant(dateTime.date()) : QVariant(dateTime);
+}
+
+QVariant OracleDateCellForView(const TOracleDataSet& dataSet, int row, const TOracleField& field)
+{
+    const QVariant value = dataSet.RowValue(row, field);
+    if (value.isNull() || value.toDateTime().isValid())
+        return OracleDateForView(value);
+    const std::optional<QByteArrayView> text = dataSet.RowFetchedText(row, field);
+    if (!text)
+        return {};
+    // Without the time at midnight, as the other dates show.
+    static const QRegularExpression midnight(QStringLiteral(" 00:00:00(?=( BC)?$)"));
+    return OracleString(*text).remove(midnight);
 }
 
 namespace {

@@ -6,6 +6,8 @@
 class QDateTimeEdit;
 class QLineEdit;
 class QWidget;
+class TOracleDataSet;
+class TOracleField;
 
 // Whether a change of the focus (QApplication::focusChanged) leaves the widget, or a
 // widget inside it, for another widget of its window. The focus going nowhere (a window
@@ -21,6 +23,11 @@ QVariant OracleEditedDate(const QDateTimeEdit* edit);
 // A date field's value as the grids show it: a date without a time of day as a date, any
 // other as a date and time; NULL stays NULL.
 QVariant OracleDateForView(const QVariant& value);
+// A row's date as a grid cell shows it: as OracleDateForView gives it, or, for a value the
+// server holds and the client has no date for (before year 1, after 9999, infinity), the
+// server's ISO text ("0044-03-15 BC", "10000-01-01", "infinity"; a time at midnight left
+// out, as for the other dates), never nothing.
+QVariant OracleDateCellForView(const TOracleDataSet& dataSet, int row, const TOracleField& field);
 // The user's short date format with the year in full, so that a date's text reads back as
 // the same date whatever its century.
 QString OracleDateFormat();

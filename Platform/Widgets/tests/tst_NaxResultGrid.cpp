@@ -587,8 +587,7 @@ TEST_F(NaxResultGridTest, AnExportNamesItsFileOnTheStatusLine)
 
 // The sheet's date cells start at 1 March 1900, the first day every spreadsheet shows alike;
 // an older date (a collection's nineteenth-century ones) is ISO text, which shows as written
-// and sorts as the dates do, as in the HTML table and the clipboard's text. A text too long
-// for a cell is cut with a marker, never left out.
+// and sorts as the dates do. A text too long for a cell is cut with a marker, never left out.
 TEST_F(NaxResultGridTest, ExportsWriteDatesBeforeMarch1900AsTextAndCutOverlongTexts)
 {
     Superuser().Query("INSERT INTO gridtest.funn (id, navn, funnet, registrert, merknad) VALUES "
@@ -640,11 +639,56 @@ for row in sheet.iter_rows(min_row=2, max_row=5, max_col=2):
               "False 1899-12-29|False 1900-01-01 06:00:00\n"
               "False 1900-02-28|True 1900-03-01 12:00:00\n"
               "True 1900-03-01 00:00:00|False 0999-02-03\n");
+}
 
-    const QString html = folder.filePath("gamle.htm");
-    ASSERT_TRUE(NaxWriteGridAsHTML(grid.ExportContent(false), html));
-    EXPECT_TRUE(ReadFile(html).contains("<tr><td>1850-06-01</td><td>1880-10-12 12:00:00</td>"));
-    EXPECT_TRUE(NaxGridContentAsText(grid.ExportContent(false)).startsWith("1850-06-01\t1880-10-12 12:00:00\t"));
+// Dates the client has no date for (before year 1, after 9999, infinity) show in the grid as
+// the server's ISO text, never empty, and every export writes them so, the sheet as text.
+// The HTML table and the copied text write every date as the grid shows it, in the user's
+// format, old ones too.
+TEST_F(NaxResultGridTest, ExportsWriteDatesAsTheGridShowsThem)
+{
+    const QLocale before;
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    QLocale::setDefault(QLocale(QLocale::NorwegianBokmal, QLocale::Norway));
+    Superuser().Query("INSERT INTO gridtest.funn (id, navn, funnet, registrert) VALUES "
+                      "(7, 'Mynt', '0044-03-15 BC', '10000-01-01 12:00'), "
+                      "(8, 'Stein', 'infinity', '-infinity'), "
+                      "(9, 'Trommestikke', '1850-06-01', '1880-10-12 12:00')");
+    dataSet.Refresh();
+    grid.BeginUpdate();
+    for (const QString field : {"navn", "funnet", "registrert"})
+        grid.AddColumn({.fieldName = field, .caption = field.toUpper(), .width = 80});
+    grid.EndUpdate();
+    grid.SetMultiSelect(true);
+    SelectRows({6, 7, 8});
+    const QStringList shownRows[] = {{"Mynt", "0044-03-15 BC", "10000-01-01 12:00:00"},
+                                     {"Stein", "infinity", "-infinity"},
+                                     {"Trommestikke", "01.06.1850", "12.10.1880 12:00"}};
+    QString html;
+    QString text;
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            const QModelIndex cell = grid.Model()->index(6 + row, column);
+            const auto* cells = qobject_cast<const QStyledItemDelegate*>(grid.View()->itemDelegateForIndex(cell));
+            ASSERT_TRUE(cells);
+            EXPECT_EQ(cells->displayText(cell.data(), QLocale()), shownRows[row][column]);
+        }
+        html += "<tr><td>" + shownRows[row].join("</td><td>") + "</td></tr>\n";
+        text += shownRows[row].join('\t') + "\r\n";
+    }
+    QTemporaryDir folder;
+    const QString htmlPath = folder.filePath("datoer.htm");
+    ASSERT_TRUE(NaxWriteGridAsHTML(grid.ExportContent(false), htmlPath));
+    EXPECT_TRUE(ReadFile(htmlPath).contains(html)) << ReadFile(htmlPath).toStdString();
+    EXPECT_EQ(NaxGridContentAsText(grid.ExportContent(false)).toStdString(), text.toStdString());
+
+    const QString xlsx = folder.filePath("datoer.xlsx");
+    ASSERT_TRUE(NaxWriteGridAsExcel(grid.ExportContent(false), xlsx));
+    const QString sheet = ZipEntry(xlsx, "xl/worksheets/sheet1.xml");
+    for (const auto& [cell, value] : {std::pair {"B2", "0044-03-15 BC"}, {"C2", "10000-01-01 12:00:00"},
+                                      {"B3", "infinity"}, {"C3", "-infinity"}, {"B4", "1850-06-01"}})
+        EXPECT_TRUE(sheet.contains(QStringLiteral("<c r=\"%1\" t=\"inlineStr\"><is><t>%2</t></is></c>").arg(cell, value)))
+            << cell;
 }
 
 // The export is written beside its target: a cancel, or a disk that fills up, leaves an
