@@ -237,16 +237,18 @@ void TNAXEtnografisk::LagDatasett()
     Dset_mnr = NyttDatasett(QStringLiteral("Dset_mnr"),
                             {"select gjenstandid,museumsnr,unr,museumsnr_hid", "from gjenstand", "where gjenstandid=:id"});
     Dset_mnr->SetReadOnly(true);
-    // The other objects of the shown museum number: its number is bound, so that "%" or "_"
-    // in it matches only itself. Each object with the terms of its newest classification: a
-    // revision keeps the terms of the ones before it, which would list the object again under
-    // a term it no longer has.
+    // The objects of the shown museum number: its number is bound, so that "%" or "_" in it
+    // matches only itself. Each object with the terms of the classification it has now, found
+    // as the server finds it for the page "Klassifisering" (a revision keeps the terms of the
+    // ones before it, and an older classification hidden since may have the higher event
+    // number, which would show a term the object no longer has); an object without one with
+    // no term.
     Dset_allegjenstander = NyttDatasett(
         QStringLiteral("Dset_allegjenstander"),
-        {"select t.gjenstandid,museumsnr,unr,mediagruppe_enhets_id,gjenstandsterm from gjenstand t, gjenstand_gjterm gg, "
-         " gjenstandstermer gt  where museumsnr = :museumsnr and t.gjenstandid = gg.gjenstandid and gg.gjenstandstermid "
-         "= gt.gjenstandstermid and gg.hid = (select max(n.hid) from gjenstand_gjterm n where n.gjenstandid = "
-         "t.gjenstandid)"});
+        {"select t.gjenstandid,museumsnr,unr,mediagruppe_enhets_id,gjenstandsterm from gjenstand t",
+         "left join gjenstand_gjterm gg on gg.gjenstandid = t.gjenstandid",
+         "and gg.hid = gyldigrevitapakke.sisteklassifikasjonhid(t.gjenstandid)",
+         "left join gjenstandstermer gt on gt.gjenstandstermid = gg.gjenstandstermid", "where museumsnr = :museumsnr"});
     Dset_allegjenstander->SetReadOnly(true);
     Dset_bruksted = NyttDatasett(QStringLiteral("Dset_bruksted"),
                                  {"select * from v_app_objekt_gyldig_sted t where gjenstandid=:id"});
@@ -445,8 +447,8 @@ void TNAXEtnografisk::LoadObject()
         ReadNewestEvents(*services, id);
         Reopen(Dset_mnr, {{"ID", id}});
         Reopen(Dset_allegjenstander, {{"MUSEUMSNR", MuseumNumber()}});
-        // An object without a term has no row here: the first row is another object's, and
-        // its picture must not stand for this one.
+        // An object without a museum number has no row here, and another object's picture
+        // must not stand for it.
         if (Dset_allegjenstander->Locate(QStringLiteral("GJENSTANDID"), id)) {
             fraMiniBilde->ShowFromDatasetField(*Dset_allegjenstander, QStringLiteral("MEDIAGRUPPE_ENHETS_ID"));
         } else {

@@ -112,6 +112,27 @@ SELECT g, (SELECT min(hid) FROM nax_etno_gjenstand_o.klassifikasjon), 1 FROM (VA
 INSERT INTO nax_etno_gjenstand_o.dwh_klassifikasjon_etno (objectid) VALUES (900001);
 INSERT INTO nax_etno_gjenstand_o.gjenstandstermer (gjenstandstermid, gjenstandsterm) VALUES
   (900101, 'skaft''s ende'), (900102, 'skaftkniv');
+-- Two objects of one museum number, TK/1 and TK/2, each classified in 2020 ("vevd teppe",
+-- "fløyte"); TK/1 also has a classification of 2001 ("kopp"), hidden since, whose event was
+-- numbered after the one of 2020, as an event moved in from another register is.
+INSERT INTO nax_etno_gjenstand_o.gjenstand (gjenstandid, museumsnr, unr, museumsnr_tall, unr_tall) VALUES
+  (900003, 'TK', '1', 1, 1), (900004, 'TK', '2', 1, 2);
+INSERT INTO nax_etno_gjenstand_o.hendelser (hid, avsluttet, start_dato) VALUES
+  (900201, '0', '2020-05-04'), (900202, '0', '2020-05-04'), (900203, '1', '2001-03-02');
+INSERT INTO nax_etno_gjenstand_o.hendelse_hendelsestyper (hid, hendelsestypeid)
+SELECT v.hid, t.hendelsestypeid FROM nax_etno_gjenstand_o.hendelsestyper t, (VALUES (900201), (900202), (900203)) v (hid)
+ WHERE t.hendelsestype = 'klassifikasjon';
+INSERT INTO nax_etno_gjenstand_o.klassifikasjon (hid) VALUES (900201), (900202), (900203);
+INSERT INTO nax_etno_gjenstand_o.gjenstand_hendelse_rolle (gjenstandid, hid, rolleid, skjule)
+SELECT v.g, v.hid, r.rolleid, v.skjule FROM nax_etno_gjenstand_o.rolle r,
+       (VALUES (900003, 900201, NULL), (900004, 900202, NULL), (900003, 900203, 1)) v (g, hid, skjule)
+ WHERE r.rolle = 'klassifisert gjenstand';
+INSERT INTO nax_etno_gjenstand_o.gjenstandens_klassifikasjon (gjenstandid, hid, skjule) VALUES
+  (900003, 900201, NULL), (900004, 900202, NULL), (900003, 900203, 1);
+INSERT INTO nax_etno_gjenstand_o.gjenstandstermer (gjenstandstermid, gjenstandsterm, skjule) VALUES
+  (900103, 'vevd teppe', NULL), (900104, 'fløyte', NULL), (900105, 'kopp', 1);
+INSERT INTO nax_etno_gjenstand_o.gjenstand_gjterm (gjenstandid, hid, gjenstandstermid) VALUES
+  (900003, 900201, 900103), (900004, 900202, 900104), (900003, 900203, 900105);
 )sql";
 
 constexpr int kRevisionTable = 3;
@@ -533,6 +554,30 @@ TEST_F(EtnografiskTest, TheSameMuseumNumbersObjectsShowOnceWithTheirNewestTerms)
     viewer->Dset_allegjenstander->Open();
     EXPECT_EQ(Column(viewer->Dset_allegjenstander, QStringLiteral("GJENSTANDID")).count(id),
               Column(viewer->OracleDataSet, QStringLiteral("GJENSTANDSTERMID")).size());
+}
+
+// "Gjenstander i samme mnr:" shows each object with the terms of the classification the
+// object has now, the one its "Klassifisering" page shows: never an older one, hidden since,
+// whose event happens to have the higher number.
+TEST_F(EtnografiskTest, TheSameMuseumNumbersObjectsShowTheTermsOfTheirLatestClassification)
+{
+    auto viewer = Viewer();
+    viewer->ShowObject(QStringLiteral("900003"), nullptr);
+    // Each row as "id term".
+    const auto shown = [&] {
+        QStringList rows;
+        const QStringList ids = Column(viewer->Dset_allegjenstander, QStringLiteral("GJENSTANDID"));
+        const QStringList terms = Column(viewer->Dset_allegjenstander, QStringLiteral("GJENSTANDSTERM"));
+        for (qsizetype row = 0; row < ids.size(); ++row)
+            rows << ids[row] + QLatin1Char(' ') + terms[row];
+        rows.sort();
+        return rows;
+    };
+    const QStringList expected {"900003 vevd teppe", QString::fromUtf8("900004 fløyte")};
+    EXPECT_EQ(shown(), expected);
+    EXPECT_EQ(Column(viewer->OracleDataSet, QStringLiteral("GJENSTANDSTERM")), QStringList {"vevd teppe"});
+    viewer->ShowObject(QStringLiteral("900004"), nullptr);
+    EXPECT_EQ(shown(), expected);
 }
 
 // The short texts of the screen are kept and say in words what they mean: the condition
