@@ -26,3 +26,16 @@ QString NaxSelectStringOncePerLogon(INaxDBServices& services, const QString& sql
     known.insert(key, answer);
     return answer;
 }
+
+TNaxTableRights NaxTableRights(INaxDBServices& services, const QString& table)
+{
+    const QString granted = NaxSelectStringOncePerLogon(
+        services,
+        QStringLiteral("select case when has_table_privilege(t.r, 'INSERT') then 'J' else 'N' end || "
+                       "case when has_table_privilege(t.r, 'UPDATE') then 'J' else 'N' end || "
+                       "case when has_table_privilege(t.r, 'DELETE') then 'J' else 'N' end "
+                       "from (select to_regclass(:table_name) r) t"),
+        {{QStringLiteral("table_name"), table}});
+    const auto may = [&](int index) { return granted.mid(index, 1) == QLatin1String("J"); };
+    return {may(0), may(1), may(2)};
+}

@@ -106,6 +106,16 @@ void NaxExecSQLCommittedOnClone(INaxDBServices& services, const QString& sql, co
 // run may log on anew.
 QString NaxSelectStringOncePerLogon(INaxDBServices& services, const QString& sql, const TZyBindValues& binds);
 
+// What the login may do with a table, as the server grants it, so that a window offers only
+// the writes the server would not refuse; asked once per login and table in the program's run.
+struct TNaxTableRights {
+    bool insert = false;
+    bool update = false;
+    bool remove = false;
+};
+// A table the server does not know may be written by nobody.
+TNaxTableRights NaxTableRights(INaxDBServices& services, const QString& table);
+
 class INaxOracleDBServices : public virtual INaxDBServices {
 public:
     // Schema and sequence names are written as Oracle writes them and checked against the

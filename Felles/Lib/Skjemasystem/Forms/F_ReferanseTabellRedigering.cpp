@@ -365,6 +365,7 @@ void TfrmReferanseTabellRedigering::InternVisDegMed(TNAX_MetaController& metaCon
     Header2->setText(table->GetDisplayName());
     EnableRolesForMetaTable(*m_services, *table);
     PageControl1->setTabVisible(PageControl1->indexOf(tshNormalisering), table->GetNormalised());
+    OfferWhatTheLoginMayWrite(*table);
 
     const TNaxMetaData_Field* key = table->GetSinglePrimaryKeyField();
     m_keyFieldName = key ? key->GetName() : QString();
@@ -381,6 +382,17 @@ void TfrmReferanseTabellRedigering::InternVisDegMed(TNAX_MetaController& metaCon
     PopulateSearchInspector();
     QTimer::singleShot(0, searchInspector, qOverload<>(&QWidget::setFocus));
     FocusPrimarySearchField(*table);
+}
+
+void TfrmReferanseTabellRedigering::OfferWhatTheLoginMayWrite(TNaxMetaData_Table& table)
+{
+    // A login the server would refuse (the guest) is not invited to type what it refuses:
+    // editing needs the right to change or add rows, a new row the right to add, and a merge
+    // deletes the rows merged.
+    const TNaxTableRights rights = NaxTableRights(*m_services, table.GetQualifiedName());
+    btnEnableEditMode->setEnabled(rights.update || rights.insert);
+    acNyRad->setEnabled(rights.insert);
+    btnSlaaSammen->setEnabled(rights.remove);
 }
 
 void TfrmReferanseTabellRedigering::SetupNewRows(TNaxMetaData_Table& table)

@@ -161,6 +161,9 @@ private:
     void CreateMenus();
     std::shared_ptr<INAXMetaData> MetaData() const;
 
+    // "Tillat redigering", "Ny rad" and the merge are there as far as the server lets the
+    // login write the table.
+    void OfferWhatTheLoginMayWrite(TNaxMetaData_Table& table);
     void PopulateSearchInspector();
     void FocusPrimarySearchField(TNaxMetaData_Table& table);
     void SetupNewRows(TNaxMetaData_Table& table);

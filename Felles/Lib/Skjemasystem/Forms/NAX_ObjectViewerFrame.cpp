@@ -25,27 +25,6 @@ TNaxMetaData_Table* TableOfCurrentModel(int tableId)
     return table;
 }
 
-// What a login may do with a table: insert, update, delete.
-struct TRights {
-    bool insert = false;
-    bool update = false;
-    bool remove = false;
-};
-
-TRights RightsOn(INaxDBServices& services, const QString& table)
-{
-    // A table the server does not know (to_regclass null) may be written by nobody.
-    const QString granted = NaxSelectStringOncePerLogon(
-        services,
-        QStringLiteral("select case when has_table_privilege(t.r, 'INSERT') then 'J' else 'N' end || "
-                       "case when has_table_privilege(t.r, 'UPDATE') then 'J' else 'N' end || "
-                       "case when has_table_privilege(t.r, 'DELETE') then 'J' else 'N' end "
-                       "from (select to_regclass(:table_name) r) t"),
-        {{QStringLiteral("table_name"), table}});
-    const auto may = [&](int index) { return granted.mid(index, 1) == QLatin1String("J"); };
-    return {may(0), may(1), may(2)};
-}
-
 } // namespace
 
 TNaxObjectViewerFrame::TNaxObjectViewerFrame(QObject* owner, TNAX_MetaController* metaController, int tableId)
@@ -101,7 +80,7 @@ void TNaxObjectViewerFrame::ReadRights()
     const std::shared_ptr<INaxDBServices> services = GetDBServices();
     if (!services)
         return;
-    const TRights rights = RightsOn(*services, m_table->GetSchemaQualifiedName());
+    const TNaxTableRights rights = NaxTableRights(*services, m_table->GetSchemaQualifiedName());
     m_mayInsert = rights.insert;
     m_mayUpdate = rights.update;
     m_mayDelete = rights.remove;

@@ -11,6 +11,7 @@
 #include "NAX_StandardBrowseImplementation.h"
 #include "NAX_TableNodes.h"
 #include "NAX_TableObjectsDrag.h"
+#include "NaxApplication.h"
 #include "NaxDemoControllers.h"
 #include "NaxDragTesting.h"
 #include "NaxException.h"
@@ -40,6 +41,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gmock/gmock.h>
 
 namespace {
@@ -408,13 +410,24 @@ TEST_F(ReferenceTableEditorTest, AFailedCommitShowsTheStoredRows)
     }
 }
 
-// The guest may switch editing on, but the server refuses the post and the merge, and
-// nothing changes.
-TEST_F(ReferenceTableEditorTest, TheGuestIsRefused)
+// The guest, whom the server lets read the table and nothing more, is offered neither
+// editing, a new row nor the merge, where the curator is offered all three. Were editing on,
+// the server would refuse the post and the merge, and nothing would change.
+TEST_F(ReferenceTableEditorTest, TheGuestIsOfferedNoEditingAndTheServerRefusesIt)
 {
+    const auto offered = [](TfrmReferanseTabellRedigering& window) {
+        return QList<bool>{window.btnEnableEditMode->isEnabled(), window.acNyRad->isEnabled(),
+                           window.btnSlaaSammen->isEnabled()};
+    };
+    EXPECT_EQ(offered(*Open(kVariants)), QList<bool>({true, true, true})) << "the curator";
     const QString committed = QStringLiteral("SELECT variant FROM nax_etno_gjenstand_o.varianter WHERE variantid = 10");
     const QString before = ServerValue(committed);
     TfrmReferanseTabellRedigering* window = Open(kVariants, GuestServices());
+    EXPECT_EQ(offered(*window), QList<bool>({false, false, false})) << "the guest";
+    window->acNyRad->trigger();
+    EXPECT_FALSE(window->EditMode());
+    EXPECT_EQ(window->DataSet()->State(), dsBrowse);
+
     window->SetEditMode(true);
     auto* cells = static_cast<TOracleDataSetModel*>(window->gridEdit->model());
     const QModelIndex variant = cells->index(cells->RowOf(RowOfKey(*window, "10")), cells->ColumnOf("VARIANT"));
@@ -426,7 +439,7 @@ TEST_F(ReferenceTableEditorTest, TheGuestIsRefused)
     window->UseCurrentAsDestination();
     Mark(*window, {"4"});
     messages.answers = {mrYes};
-    window->btnSlaaSammen->click();
+    NaxApplication::RunUserAction([&] { window->MergeMarkedIntoDestination(); });
     EXPECT_EQ(messages.texts.size(), 3) << "the question, then the refusal";
     EXPECT_EQ(ServerValue(committed), before);
     EXPECT_EQ(ServerValue("SELECT count(*) FROM nax_etno_gjenstand_o.varianter WHERE variantid = 4"), "1");
