@@ -176,6 +176,22 @@ QString TNAXTranslationViewer::CreateNewObject()
     return TfrmNewStringDialog::Run(GetDBServices(), this);
 }
 
+void TNAXTranslationViewer::ClearObject(bool createNew)
+{
+    const QString shown = GetCurrentID();
+    TNaxCommonBasicObjectViewer::ClearObject(createNew);
+    m_newString = {shown, GetCurrentID()};
+}
+
+void TNAXTranslationViewer::RefreshObject()
+{
+    TNaxCommonBasicObjectViewer::RefreshObject();
+    // The new string was not saved, and the undo took it: the user is back where "Ny" was
+    // pressed. A string saved since is read as stored.
+    if (!m_newString.made.isEmpty() && GetCurrentID() == m_newString.made && DSetTrans->IsEmpty())
+        ShowObject(m_newString.shownBefore, nullptr);
+}
+
 bool TNAXTranslationViewer::DeleteEnabled() const
 {
     return DSetTrans->Active() && !DSetTrans->IsEmpty() && !DSetTrans->ReadOnly();

@@ -27,6 +27,10 @@ public:
 
     void LoadObject() override;
     QString CreateNewObject() override;
+    // Remembers, for an undo of the new string, the string shown before it.
+    void ClearObject(bool createNew) override;
+    // A new string that the undo took shows the string shown before it again.
+    void RefreshObject() override;
     // Asks (a remembered answer counts), then drops the string and its translations.
     void DeleteString();
     bool DeleteEnabled() const;
@@ -54,6 +58,11 @@ private:
 
     TNaxEtnoDatabaseActions* m_actions;
     TNaxTranslationAdmin* m_admin;
+    // The string that "Ny" made, and the one shown before it (empty: none).
+    struct TNewString {
+        QString shownBefore;
+        QString made;
+    } m_newString;
 };
 
 // A new string: its id, category, default language and text, stored by the server's

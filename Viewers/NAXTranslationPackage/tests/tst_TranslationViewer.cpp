@@ -20,6 +20,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -233,31 +234,60 @@ TEST_F(TranslationViewerTest, TheNewStringDialogStartsInNorAlsoWithoutLanguages)
     services->Rollback();
 }
 
-// A deleted string leaves the screen at once and cannot be deleted twice; the delete waits
-// for "Lagre": undone, the string is back.
-TEST_F(TranslationViewerTest, ADeletedStringLeavesTheScreenAndComesBackOnUndo)
+// A deleted string leaves the screen at once and cannot be deleted twice, and a new string
+// is shown as soon as it is made; either waits for "Lagre": undone, the string shown before
+// is back with its translations.
+TEST_F(TranslationViewerTest, UndoShowsTheStringAsBeforeADeleteOrANewString)
 {
     const QString id = QStringLiteral("MENY_NY_REVISJON");
+    const QString made = QStringLiteral("NY_STRENG_ANGRET");
+    const auto stringsWith = [](const QString& stringId) {
+        return Stored(QStringLiteral("SELECT count(*) FROM nax_felles.nax_trans_strings WHERE id = '%1'").arg(stringId));
+    };
     auto viewer = Viewer();
     viewer->show();
-    viewer->ShowObject(id, nullptr);
     TNaxEtnoDatabaseActions* actions = viewer->Actions();
     const auto shown = [&] {
         return QStringList {viewer->editID->text(), QString::number(viewer->dxDBGrid1->model()->rowCount()),
                             actions->acSlett->isEnabled() ? QStringLiteral("Slett") : QString(),
                             actions->acForkast->isEnabled() ? QStringLiteral("Angre") : QString()};
     };
-    ASSERT_EQ(shown(), (QStringList {id, QStringLiteral("2"), QStringLiteral("Slett"), QString()}));
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        QStringList changed;
+    } cases[] = {
+        {"Slett", [&] { TriggerAnswering(actions->acSlett, QStringLiteral("&Slett")); },
+         {QString(), QStringLiteral("0"), QString(), QStringLiteral("Angre")}},
+        {"Ny",
+         [&] {
+             SetNaxDialogHook([&](QDialog& dialog) {
+                 auto& d = static_cast<TfrmNewStringDialog&>(dialog);
+                 d.StringID->setText(made);
+                 d.cboKategori->setCurrentText(QStringLiteral("Meny"));
+                 d.memoText->setPlainText(QStringLiteral("Ny tekst"));
+                 d.BitBtn1->click();
+             });
+             actions->acNy->trigger();
+             SetNaxDialogHook({});
+         },
+         {made, QStringLiteral("1"), QStringLiteral("Slett"), QStringLiteral("Angre")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        viewer->ShowObject(id, nullptr);
+        ASSERT_EQ(shown(), (QStringList {id, QStringLiteral("2"), QStringLiteral("Slett"), QString()}));
+        c.change();
+        EXPECT_EQ(shown(), c.changed);
+        EXPECT_EQ(stringsWith(id), QStringLiteral("1")) << "kept only with Lagre";
+        EXPECT_EQ(stringsWith(made), QStringLiteral("0")) << "kept only with Lagre";
 
-    TriggerAnswering(actions->acSlett, QStringLiteral("&Slett"));
-    EXPECT_EQ(shown(), (QStringList {QString(), QStringLiteral("0"), QString(), QStringLiteral("Angre")}));
-    EXPECT_EQ(Stored(QStringLiteral("SELECT count(*) FROM nax_felles.nax_trans_strings WHERE id = '%1'").arg(id)),
-              QStringLiteral("1"))
-        << "kept only with Lagre";
-
-    actions->acForkast->trigger();
-    EXPECT_EQ(shown(), (QStringList {id, QStringLiteral("2"), QStringLiteral("Slett"), QString()}));
-    EXPECT_FALSE(viewer->IsModified());
+        actions->acForkast->trigger();
+        EXPECT_EQ(shown(), (QStringList {id, QStringLiteral("2"), QStringLiteral("Slett"), QString()}));
+        EXPECT_EQ(viewer->GetCurrentID(), id);
+        EXPECT_FALSE(viewer->IsModified());
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
+    }
 }
 
 // The guest may not change strings: nothing on the screen takes its typing or adds a row,
