@@ -674,6 +674,36 @@ bool IsLostConnection(const EOracleError& error)
 
 } // namespace
 
+void NaxRecoverWhenLost(TOracleSession& session)
+{
+    try {
+        if (session.CheckConnection(false) == TCheckConnectionResult::ccOK)
+            return;
+    } catch (const EOracleError&) {
+        // In use: the operation that holds it finds a loss; the sweep below asks the others.
+    }
+    session.RecoverConnection();
+}
+
+TNaxUnsavedWorkWatch::TNaxUnsavedWorkWatch(QObject& window, TOracleSession& session, std::function<bool()> holdsWork)
+    : QObject(&window)
+    , m_session(&session)
+    , m_holdsWork(std::move(holdsWork))
+{
+    setObjectName(QStringLiteral("UnsavedWorkWatch"));
+    auto* timer = new QTimer(this);
+    timer->setInterval(kNaxUnsavedWorkCheckInterval);
+    connect(timer, &QTimer::timeout, this, &TNaxUnsavedWorkWatch::Check);
+    timer->start();
+}
+
+void TNaxUnsavedWorkWatch::Check()
+{
+    // Work that went with a connection that could not be made again yet is still to be told.
+    if (m_session && (m_session->LostUncommittedWork() || m_holdsWork()))
+        NaxRecoverWhenLost(*m_session);
+}
+
 TNaxDialogWorkWatch::TNaxDialogWorkWatch(QDialog& dialog, TOracleSession& session)
     : QObject(&dialog)
     , m_dialog(dialog)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 #include "NAX_DBServices.h"
@@ -131,6 +132,33 @@ void NaxNoteWorkLost(const QString& sentence);
 // That sentence for a viewer whose object's changes went with the connection and which reads
 // the object again; objectName is the object as the user knows it ("objekt 1007/2").
 void NaxNoteObjectWorkLost(const QString& objectName);
+
+// Has the program's sessions come back (TOracleSession::RecoverConnection) when this one's
+// server no longer answers, as found by asking it now: the check of a window that holds work
+// not saved, so that work a restart took is told, and given up, as soon as the server is
+// back, without waiting for the user to act on it. A session busy with an operation is left
+// to that operation, which finds a loss itself.
+void NaxRecoverWhenLost(TOracleSession& session);
+
+// How often a window that holds work not saved asks whether its server still answers.
+inline constexpr std::chrono::milliseconds kNaxUnsavedWorkCheckInterval{2000};
+
+// The check of a window without an object viewer's own (the reference-table editor, the SQL
+// window): every interval while the window holds work not saved (holdsWork), or its session
+// lost such work and has not connected anew, NaxRecoverWhenLost. The window hears of the
+// return through TOracleSession::Reconnected, within an interval of the server's, and the
+// user from the one notice of the reconnect. A child of the window.
+class TNaxUnsavedWorkWatch : public QObject {
+public:
+    TNaxUnsavedWorkWatch(QObject& window, TOracleSession& session, std::function<bool()> holdsWork);
+
+    // One check, as the interval's tick makes it.
+    void Check();
+
+private:
+    QPointer<TOracleSession> m_session;
+    std::function<bool()> m_holdsWork;
+};
 
 // Watches a dialog whose rows rest on work that its session has not committed (what an
 // operation wrote before the dialog opened). When a lost connection takes that work, the

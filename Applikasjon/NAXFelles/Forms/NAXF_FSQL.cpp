@@ -43,6 +43,10 @@ TNAXFormSQL::TNAXFormSQL(QWidget* parent)
     // A connection the server ended (a restart) comes back with the program's other sessions,
     // on the logon the window has; the window sets nothing on its session to put back.
     NaxReconnectWhenLost(m_session.get(), [](TOracleSession&) {});
+    // A change not saved that went with the connection is told as soon as the server is back,
+    // not at the next click: the window asks while it has one, and hears of the reconnect.
+    new TNaxUnsavedWorkWatch(*this, *m_session, [this] { return !m_dataSet->Opening() && m_session->InTransaction(); });
+    connect(m_session.get(), &TOracleSession::Reconnected, this, &TNAXFormSQL::Reconnected);
     m_dataSet->SetSession(m_session.get());
     m_dataSet->SetReadOnly(true);
     m_query->SetSession(m_session.get());
@@ -59,6 +63,7 @@ TNAXFormSQL::TNAXFormSQL(QWidget* parent)
 TNAXFormSQL::~TNAXFormSQL()
 {
     m_session->SetOnChange({});
+    disconnect(m_session.get(), nullptr, this, nullptr);
     // A query still fetching holds the session: it is broken off first.
     m_dataSet.reset();
     RollbackOnClose();
@@ -218,6 +223,16 @@ void TNAXFormSQL::RunStatement(const QString& text)
     } catch (const std::exception& error) {
         SetStatusPanel(2, ErrorText(error));
     }
+}
+
+void TNAXFormSQL::Reconnected(bool lostUncommittedWork)
+{
+    if (!lostUncommittedWork)
+        return;
+    NaxNoteWorkLost(QStringLiteral("Endringene i SQL-vinduet var ikke lagret og er tapt."));
+    // The rows the last statement changed are changed no more.
+    SetStatusPanel(0, {});
+    UpdateActions();
 }
 
 void TNAXFormSQL::ActionCommitExecute()

@@ -22,7 +22,9 @@ class TOracleSession;
 // spares the user a statement the server would refuse: the user's grants decide what a
 // statement may change. Changes stay in the window's transaction until "Lagre endringer" or
 // "Forkast endringer"; closing the window rolls them back. A window whose logon was cancelled
-// stays open, not connected, and what it runs fails as the connection layer says.
+// stays open, not connected, and what it runs fails as the connection layer says. Changes
+// that a lost connection (a restart of the server) took are told as soon as the server is
+// back, in the notice of the reconnect, as the viewers tell theirs.
 //
 // A query's rows are fetched whole on a worker thread, so that a large table leaves the
 // window and the program responsive; meanwhile the window runs nothing else.
@@ -71,6 +73,9 @@ private:
     bool Finds(const QString& sql, const QString& bindName, const QString& value);
     void SetStatusPanel(int panel, const QString& text);
     void UpdateActions();
+    // The session connected anew after a loss; the changes not saved went with the old
+    // connection, and the notice of the reconnect says so.
+    void Reconnected(bool lostUncommittedWork);
     void RollbackOnClose();
 
     // Declared in the order they must be built; they go in reverse, the session last.

@@ -283,3 +283,33 @@ TEST_F(SQLWindowTest, AfterARestartTheNextRunRuns)
     window->ActionCommit()->trigger();
     EXPECT_EQ(Names(), "etter,b,c");
 }
+
+// The server restarts while the window holds a change not saved ("1 rader endret", "Lagre
+// endringer" on), and is back at once or after a while. With no click, as soon as the server
+// is back, the user is told that the change is lost, and nothing is offered for saving.
+TEST_F(SQLWindowTest, AChangeLostInARestartIsToldAsSoonAsTheServerIsBack)
+{
+    NaxTest::MessageRecorder messages;
+    const auto window = Window(NaxTest::kCurator);
+    for (const bool awayAWhile : {false, true}) {
+        SCOPED_TRACE(awayAWhile ? "away a while" : "back at once");
+        messages.texts.clear();
+        Run(*window, "update sqltest.t set navn = 'tapt' where id = 1");
+        ASSERT_EQ(window->StatusPanelText(0), "1 rader endret");
+        ASSERT_TRUE(window->ActionCommit()->isEnabled());
+        {
+            NaxTest::ServerAway away(database(), {int(window->Session()->SessionId())});
+            if (awayAWhile) {
+                ASSERT_TRUE(QTest::qWaitFor([&] { return window->Session()->LostUncommittedWork(); }, NaxTest::kHungAfterMs))
+                    << "the window's check finds the connection gone";
+            }
+            EXPECT_TRUE(messages.texts.isEmpty()) << "nothing to tell before the server is back";
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.texts.isEmpty(); }, NaxTest::kHungAfterMs)) << "told without a click";
+        EXPECT_EQ(messages.texts, QStringList{"Forbindelsen til databasen ble brutt, og er gjenopprettet.\n\n"
+                                              "Endringene i SQL-vinduet var ikke lagret og er tapt."});
+        EXPECT_EQ(window->StatusPanelText(0), QString());
+        EXPECT_FALSE(window->ActionCommit()->isEnabled());
+        EXPECT_EQ(Names(), "a,b,c");
+    }
+}

@@ -267,11 +267,9 @@ bool TNaxCommonBasicObjectViewer::HasUnsavedChanges()
 
 void TNaxCommonBasicObjectViewer::RecoverWhenLost(INaxDBServices& services)
 {
-    auto* oracle = dynamic_cast<INaxOracleDOADBServices*>(&services);
-    if (!oracle || !oracle->GetSession() || services.CheckConnection())
-        return;
     // Every session of the program comes back; this viewer's reconnect gives the changes up.
-    oracle->GetSession()->RecoverConnection();
+    if (auto* oracle = dynamic_cast<INaxOracleDOADBServices*>(&services); oracle && oracle->GetSession())
+        NaxRecoverWhenLost(*oracle->GetSession());
 }
 
 bool TNaxCommonBasicObjectViewer::LostWorkNotTold()

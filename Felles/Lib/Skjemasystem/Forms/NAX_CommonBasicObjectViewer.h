@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NAX_DOADBServices_Imp.h"
 #include "NAX_ObjectViewerFrame.h"
 
 #include <chrono>
@@ -19,7 +20,7 @@ class TNaxCommonBasicObjectViewer : public TNaxObjectViewerFrame {
     Q_OBJECT
 public:
     using TClock = std::function<std::chrono::steady_clock::time_point()>;
-    static constexpr std::chrono::milliseconds kModifiedCheckInterval{2000};
+    static constexpr std::chrono::milliseconds kModifiedCheckInterval = kNaxUnsavedWorkCheckInterval;
 
     // What the buttons of a failed save do, said under its error: only what the save was for
     // (leaving the object, printing) tells them apart, and the changes are unsaved either way.
