@@ -3,6 +3,7 @@
 #include "MessageDlg.h"
 #include "NAX_Basis.h"
 #include "NAX_DBServices.h"
+#include "NAX_DOADBServices_Imp.h"
 #include "NAX_FieldLayouts.h"
 #include "NAX_FormWindows.h"
 #include "NAX_MetaController.h"
@@ -29,6 +30,7 @@
 #include "OracleError.h"
 #include "OracleGridLink.h"
 #include "OracleNavigator.h"
+#include "OracleSession.h"
 #include "ZyBasis.h"
 #include "ZyDebugWindow.h"
 #include "ZySearchThread.h"
@@ -144,6 +146,13 @@ TfrmReferanseTabellRedigering::TfrmReferanseTabellRedigering(std::shared_ptr<INa
         if (m_newRecordHandler)
             m_newRecordHandler(dataSet);
     });
+    // What the session holds of the rows, which a lost connection takes: posts that write
+    // (a post of a row left as it was writes nothing) and deletes.
+    dataset1->SetEvent(TDataSetEvent::BeforePost, [this](TOracleDataSet* dataSet) {
+        m_postWrites = dataSet->State() == dsInsert || dataSet->Modified();
+    });
+    dataset1->SetEvent(TDataSetEvent::AfterPost, [this](TOracleDataSet*) { m_rowsWritten = m_rowsWritten || m_postWrites; });
+    dataset1->SetEvent(TDataSetEvent::AfterDelete, [this](TOracleDataSet*) { m_rowsWritten = true; });
 }
 
 TfrmReferanseTabellRedigering::~TfrmReferanseTabellRedigering()
@@ -369,6 +378,7 @@ void TfrmReferanseTabellRedigering::InternVisDegMed(TNAX_MetaController& metaCon
 
     const TNaxMetaData_Field* key = table->GetSinglePrimaryKeyField();
     m_keyFieldName = key ? key->GetName() : QString();
+    WatchTheConnection();
     if (!key)
         ZyDebugWindow().Warning(QStringLiteral("Tabellen ") + table->GetName()
                                 + QStringLiteral(" har ingen 1-felts primærnøkkel. (TfrmReferanseTabellRedigering.InternVisDegMed)"));
@@ -382,6 +392,69 @@ void TfrmReferanseTabellRedigering::InternVisDegMed(TNAX_MetaController& metaCon
     PopulateSearchInspector();
     QTimer::singleShot(0, searchInspector, qOverload<>(&QWidget::setFocus));
     FocusPrimarySearchField(*table);
+}
+
+void TfrmReferanseTabellRedigering::WatchTheConnection()
+{
+    const auto oracle = std::dynamic_pointer_cast<INaxOracleDOADBServices>(m_services);
+    if (!oracle || !oracle->GetSession())
+        return;
+    // A search holds the session; its end asks again.
+    new TNaxUnsavedWorkWatch(*this, *oracle->GetSession(), [this] { return !IsSearching() && HasPendingChanges(); });
+    connect(oracle->GetSession(), &TOracleSession::Reconnected, this, &TfrmReferanseTabellRedigering::Reconnected,
+            Qt::UniqueConnection);
+}
+
+void TfrmReferanseTabellRedigering::Reconnected(bool lostUncommittedWork)
+{
+    const bool rowsLost = lostUncommittedWork && (m_rowsWritten || m_lostChanges);
+    const bool editHeld = dataset1->State() == dsEdit || dataset1->State() == dsInsert;
+    if (!rowsLost && !editHeld)
+        return;
+    m_lossTold = true;
+    QStringList told;
+    if (rowsLost) {
+        told << QStringLiteral("Endringene i «%1» som ikke var lagret, er tapt, og radene er lest inn på nytt.")
+                    .arg(windowTitle());
+        // Not under an action of the user: a grid may be writing a typed value into the rows.
+        m_readAgainDue = true;
+        NaxApplication::AfterUserAction(this, [this] {
+            if (std::exchange(m_readAgainDue, false))
+                ReadAgainKeepingTheEdit();
+        });
+    }
+    // The row being edited is the client's still: nothing of it went with the connection
+    // but its lock, which its post takes again.
+    if (editHeld)
+        told << QStringLiteral("Raden som redigeres i «%1», er beholdt og lagres når du lagrer.").arg(windowTitle());
+    NaxNoteWorkLost(told.join(QLatin1Char(' ')));
+}
+
+void TfrmReferanseTabellRedigering::ReadAgainKeepingTheEdit()
+{
+    // What the user typed into the row being edited: the fields changed, or every field given
+    // of a new row.
+    const bool inserting = dataset1->State() == dsInsert;
+    const bool editing = inserting || dataset1->State() == dsEdit;
+    QList<std::pair<QString, QVariant>> typed;
+    for (int index = 0; editing && index < dataset1->FieldCount(); ++index) {
+        const TOracleField* field = dataset1->Fields(index);
+        if (field->Value() != field->OldValue())
+            typed.append({field->FieldName(), field->Value()});
+    }
+    dataset1->Cancel();
+    dataset1->Refresh();
+    m_rowsWritten = false;
+    m_lostChanges = false;
+    if (editing) {
+        if (inserting)
+            dataset1->Insert();
+        else
+            dataset1->Edit();
+        for (const auto& [name, value] : typed)
+            dataset1->FieldByName(name)->SetValue(value);
+    }
+    UpdateSaveActions();
 }
 
 void TfrmReferanseTabellRedigering::OfferWhatTheLoginMayWrite(TNaxMetaData_Table& table)
@@ -552,6 +625,22 @@ void TfrmReferanseTabellRedigering::PostEditedRow()
 
 void TfrmReferanseTabellRedigering::Save()
 {
+    m_lossTold = false;
+    try {
+        PostAndCommit();
+    } catch (const EOracleError& error) {
+        // The connection went during the save, and its return has told the user what went
+        // with it and that the row being edited is kept: that row is saved on the new one.
+        if (!std::exchange(m_lossTold, false) || error.ErrorCode() != OracleErrorCode::kLostContact
+            || error.CommitInDoubt())
+            throw;
+        PostAndCommit();
+    }
+    UpdateSaveActions();
+}
+
+void TfrmReferanseTabellRedigering::PostAndCommit()
+{
     PostEditedRow();
     if (m_lostChanges) {
         Undo();
@@ -580,14 +669,18 @@ void TfrmReferanseTabellRedigering::Save()
             RaiseOperationAborted();
         throw;
     }
-    UpdateSaveActions();
+    m_rowsWritten = false;
 }
 
 void TfrmReferanseTabellRedigering::Undo()
 {
     if (dataset1->State() == dsEdit || dataset1->State() == dsInsert)
         dataset1->Cancel();
+    // The rollback may find the connection lost and make it again: what went with it is
+    // what the undo gives up, and the rows are read again below.
+    m_rowsWritten = false;
     m_services->Rollback();
+    m_readAgainDue = false;
     dataset1->Refresh();
     m_lostChanges = false;
     UpdateSaveActions();
@@ -674,6 +767,7 @@ void TfrmReferanseTabellRedigering::MergeMarkedIntoDestination()
     const QStringList ids = MarkedIds();
     NAX_ASSERT(m_metaController);
     m_metaController->ExecuteMergeEntities(*m_services, m_tableId, ids, m_destination);
+    m_rowsWritten = true;
     dataset1->Refresh();
     UpdateSaveActions();
 }

@@ -97,7 +97,14 @@ public:
     // The current row posted, then the session committed. A failed commit takes the changes
     // with it: the rows are then read again as stored, or, where the server cannot be
     // reached, stay shown and pending; saving them then reads them again and says that they
-    // were not saved.
+    // were not saved. A post that finds the connection lost is made once more on the new
+    // one, once the user has been told what went with the old.
+    //
+    // While there are changes, the window asks every few seconds whether the server still
+    // answers. When the connection is made anew after a loss (a restart of the server), the
+    // user is told at once in the notice of the reconnect: rows written and not saved are
+    // lost, and read again as stored; the row being edited is the client's still, and is
+    // kept, edited anew, for the next "Lagre".
     void Save();
     // The session rolled back, then the rows read again.
     void Undo();
@@ -164,6 +171,12 @@ private:
     // "Tillat redigering", "Ny rad" and the merge are there as far as the server lets the
     // login write the table.
     void OfferWhatTheLoginMayWrite(TNaxMetaData_Table& table);
+    // Follows the session's connection while there are changes (see Save).
+    void WatchTheConnection();
+    void Reconnected(bool lostUncommittedWork);
+    // The rows read as stored, with the row being edited edited anew as the user typed it.
+    void ReadAgainKeepingTheEdit();
+    void PostAndCommit();
     void PopulateSearchInspector();
     void FocusPrimarySearchField(TNaxMetaData_Table& table);
     void SetupNewRows(TNaxMetaData_Table& table);
@@ -190,6 +203,14 @@ private:
     // The rows show changes that a failed commit did not store and that could not be
     // replaced by the stored rows yet.
     bool m_lostChanges = false;
+    // Rows are written on the session and not saved (posted, deleted or merged).
+    bool m_rowsWritten = false;
+    // The post under way writes a row.
+    bool m_postWrites = false;
+    // The rows are to be read again after a reconnect took what was written.
+    bool m_readAgainDue = false;
+    // A reconnect has told the user what the window lost and kept, since the save began.
+    bool m_lossTold = false;
     // The browse request's filler of new rows; may be empty.
     std::function<void(TOracleDataSet*)> m_newRecordHandler;
     TOracleDataSet* dataset1 = nullptr;

@@ -410,6 +410,83 @@ TEST_F(ReferenceTableEditorTest, AFailedCommitShowsTheStoredRows)
     }
 }
 
+// The server restarts while the window holds changes: rows posted and not saved, or none,
+// and a row being edited. However the user learns of it (the window's check while the server
+// is away, or once it is back, or "Lagre" at once), the user is told once: the posted rows are
+// lost and shown as stored at once; the row being edited is the client's, is kept and is
+// saved with "Lagre", and nothing lost is saved.
+TEST_F(ReferenceTableEditorTest, AfterARestartWhatIsLostIsGoneAndTheEditHeldIsSaved)
+{
+    const auto variant = [](const char* id) {
+        return ServerValue(QStringLiteral("SELECT variant FROM nax_etno_gjenstand_o.varianter WHERE variantid = %1")
+                               .arg(QLatin1String(id)));
+    };
+    const QString stored10 = variant("10");
+    const QString stored11 = variant("11");
+    enum class TLearns { WhileAway, WhenBack, ByLagre };
+    const struct {
+        const char* what;
+        bool rowsWritten;
+        TLearns learns;
+    } cases[] = {
+        {"an edit held; the check finds the server away", false, TLearns::WhileAway},
+        {"rows written and an edit held; the check finds the server away", true, TLearns::WhileAway},
+        {"rows written and an edit held; the check finds the server back", true, TLearns::WhenBack},
+        {"rows written and an edit held; Lagre at once", true, TLearns::ByLagre},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TfrmReferanseTabellRedigering* window = Open(kVariants);
+        TOracleSession& session = *std::dynamic_pointer_cast<INaxOracleDOADBServices>(window->GetDBServices())->GetSession();
+        const QString kept = QStringLiteral("beholdt ") + QString::fromLatin1(c.what).left(20);
+        window->SetEditMode(true);
+        if (c.rowsWritten) {
+            MoveTo(*window, "10");
+            SetField(*window, "VARIANT", "tapt");
+            window->DataSet()->Post();
+        }
+        MoveTo(*window, "11");
+        SetField(*window, "VARIANT", kept);
+        messages.texts.clear();
+        {
+            NaxTest::ServerAway away(database(), {int(session.SessionId())});
+            if (c.learns == TLearns::WhileAway) {
+                ASSERT_TRUE(QTest::qWaitFor([&] { return session.LostUncommittedWork(); }, NaxTest::kHungAfterMs))
+                    << "the window's check finds the connection gone";
+            }
+        }
+        if (c.learns == TLearns::ByLagre)
+            window->acLagre->trigger();
+        else
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.texts.isEmpty(); }, NaxTest::kHungAfterMs))
+                << "told without a click";
+        QCoreApplication::processEvents();
+        QStringList told{QStringLiteral("Raden som redigeres i «%1», er beholdt og lagres når du lagrer.").arg(window->windowTitle())};
+        if (c.rowsWritten)
+            told.prepend(QStringLiteral("Endringene i «%1» som ikke var lagret, er tapt, og radene er lest inn på nytt.")
+                             .arg(window->windowTitle()));
+        EXPECT_EQ(messages.texts,
+                  QStringList{QStringLiteral("Forbindelsen til databasen ble brutt, og er gjenopprettet.\n\n") + told.join(' ')});
+        const auto shown = [&](const char* id) {
+            return window->DataSet()->RowText(RowOfKey(*window, QLatin1String(id)), *window->DataSet()->FieldByName("VARIANT"));
+        };
+        EXPECT_EQ(shown("10"), stored10) << "the lost row as stored";
+        if (c.learns != TLearns::ByLagre) {
+            EXPECT_EQ(window->DataSet()->State(), dsEdit);
+            EXPECT_EQ(shown("11"), kept) << "the edit held";
+            EXPECT_TRUE(window->acLagre->isEnabled());
+            window->acLagre->trigger();
+        }
+        EXPECT_EQ(messages.texts.size(), 1) << messages.texts.join(" | ").toStdString();
+        EXPECT_EQ(variant("11"), kept) << "saved";
+        EXPECT_EQ(variant("10"), stored10) << "nothing lost is saved";
+        EXPECT_FALSE(window->acLagre->isEnabled());
+        EXPECT_FALSE(window->HasPendingChanges());
+        window->close();
+    }
+    Server(QStringLiteral("UPDATE nax_etno_gjenstand_o.varianter SET variant = '%1' WHERE variantid = 11").arg(stored11));
+}
+
 // The guest, whom the server lets read the table and nothing more, is offered neither
 // editing, a new row nor the merge, where the curator is offered all three. Were editing on,
 // the server would refuse the post and the merge, and nothing would change.
