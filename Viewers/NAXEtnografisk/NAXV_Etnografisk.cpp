@@ -88,6 +88,7 @@ public:
     }
     bool HasObject() override { return !m_viewer.GetCurrentID().isEmpty(); }
     QString GetObjectID() override { return m_viewer.GetCurrentID(); }
+    QString ObjectNameForUser() override { return m_viewer.ObjectNameForUser(); }
     void SaveObject() override { m_viewer.CommitChanges(); }
 
 private:

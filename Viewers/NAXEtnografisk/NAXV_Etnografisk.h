@@ -64,6 +64,8 @@ public:
     void RollbackChanges() override;
     void LoadObject() override;
     void OnViewerBecomesInvisible(bool& allow) override;
+    // The object as the user knows it, its museum number; the photographs page names it too.
+    QString ObjectNameForUser() const override;
 
     // The revision container: the storage revision under way, read once per process.
     static qint64 RevisionContainerHID(INaxDBServices& services);
@@ -212,7 +214,6 @@ public:
 protected:
     void InitViewer() override;
     QObject* PendingChangesRoot() override { return m_datasett; }
-    QString ObjectNameForUser() const override;
     void BeforeCommit() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -20,17 +20,24 @@
 #include <QDebug>
 #include <QDir>
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QMap>
 #include <QScopeGuard>
-#include <QStandardPaths>
+#include <QSysInfo>
 #include <QThread>
 #include <QTimer>
+#include <QtEndian>
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <map>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -51,21 +58,12 @@ const QSet<QString> kPictureSuffixes {QStringLiteral("jpg"),  QStringLiteral("jp
 const QString kTakenInSuffix = QStringLiteral(".overfort");
 const QString kRefusedSuffix = QStringLiteral(".avvist");
 const QString kStoppedSuffix = QStringLiteral(".avbrutt");
-const QSet<QString> kOwnSuffixes {TNaxPhotoDevelopDirectoryListener::kTemporarySuffix.mid(1), kTakenInSuffix.mid(1),
-                                  kRefusedSuffix.mid(1), kStoppedSuffix.mid(1)};
+const QSet<QString> kOwnSuffixes {kTakenInSuffix.mid(1), kRefusedSuffix.mid(1), kStoppedSuffix.mid(1)};
 // A program that copies a file in writes it under a temporary name with this suffix and
 // renames it when done: such a file is not taken in yet, and it is no file the user put there.
 const QString kBeingWrittenSuffix = QStringLiteral("part");
 // The format of raw photo files and of uploaded photo files alike.
 constexpr int kRawPhotoFormatID = 1;
-
-// The files some pass of the process is renaming at this moment: two frames may watch the
-// same folder.
-QSet<QString>& FilesUnderRenaming()
-{
-    static QSet<QString> files;
-    return files;
-}
 
 struct TFileLook {
     bool exists = false;
@@ -78,14 +76,6 @@ TFileLook Look(const QString& file)
 {
     const QFileInfo info(file);
     return {info.isFile(), info.size(), info.lastModified()};
-}
-
-// Moves the file, replacing what the target holds; across file systems by copying.
-bool MoveReplacing(const QString& from, const QString& to)
-{
-    if (QFileInfo::exists(to) && !QFile::remove(to))
-        return false;
-    return QFile::rename(from, to);
 }
 
 // Moves the file into the folder under the name, or, when the folder holds that name
@@ -104,6 +94,140 @@ QString MoveKeepingBoth(const QString& from, const QString& folder, const QStrin
         if (!QFileInfo(target).exists() && !QFileInfo(target).isSymLink())
             return {};
     }
+}
+
+QString ErrorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// A folder inside the develop folder, made with the develop folder's own permissions: the
+// takers of every user who may take from it claim files there.
+bool MakeFolderLike(const QString& folder, const QString& model)
+{
+    if (QFileInfo(folder).isDir())
+        return true;
+    return QDir().mkdir(folder) && QFile::setPermissions(folder, QFileInfo(model).permissions());
+}
+
+// Opens a lock file without following a link and without waiting (a pipe at the name would
+// hold the open), for writing where the user may, as a lock over the network needs; a plain
+// file only. Returns the handle, or -1 with the reason.
+int OpenLockFile(const QString& path, int flags, QString& refusal)
+{
+    const QByteArray name = QFile::encodeName(path);
+    constexpr int kOpen = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+    int handle = ::open(name.constData(), O_RDWR | kOpen | flags, 0666);
+    if (handle < 0 && errno == EACCES)
+        handle = ::open(name.constData(), O_RDONLY | kOpen | flags, 0666);
+    struct stat status {};
+    if (handle < 0 || ::fstat(handle, &status) != 0) {
+        refusal = QStringLiteral("låsfilen %1 kan ikke åpnes (%2)").arg(path, ErrorText(errno));
+        if (handle >= 0)
+            ::close(handle);
+        return -1;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        refusal = QStringLiteral("låsfilen %1 er ikke en vanlig fil").arg(path);
+        ::close(handle);
+        return -1;
+    }
+    return handle;
+}
+
+// Whether the handle is still the file at the name: a lock taken on a file that was removed
+// or replaced meanwhile locks nothing.
+bool StillAt(int handle, const QString& path)
+{
+    struct stat opened {}, named {};
+    return ::fstat(handle, &opened) == 0 && ::lstat(QFile::encodeName(path).constData(), &named) == 0
+        && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+// The pages and strips (or tiles) of a classic TIFF all lie within the file.
+bool TiffWithinFile(QFile& file, qint64 size, bool littleEndian)
+{
+    const auto number = [&](qint64 at, int bytes) -> std::optional<quint32> {
+        if (at < 0 || at + bytes > size || !file.seek(at))
+            return std::nullopt;
+        const QByteArray data = file.read(bytes);
+        if (data.size() != bytes)
+            return std::nullopt;
+        if (bytes == 2)
+            return littleEndian ? qFromLittleEndian<quint16>(data.constData()) : qFromBigEndian<quint16>(data.constData());
+        return littleEndian ? qFromLittleEndian<quint32>(data.constData()) : qFromBigEndian<quint32>(data.constData());
+    };
+    std::optional<quint32> page = number(4, 4);
+    // A writer that has not finished leaves the first page's place empty or past the end.
+    if (!page || *page == 0)
+        return false;
+    for (int pages = 0; *page != 0 && pages < 10000; ++pages) {
+        const std::optional<quint32> entries = number(*page, 2);
+        if (!entries)
+            return false;
+        QMap<quint16, QList<quint32>> values;
+        for (quint32 entry = 0; entry < *entries; ++entry) {
+            const qint64 at = qint64(*page) + 2 + 12 * entry;
+            const auto tag = number(at, 2), type = number(at + 2, 2), count = number(at + 4, 4);
+            if (!tag || !type || !count)
+                return false;
+            if (*tag != 273 && *tag != 279 && *tag != 324 && *tag != 325)
+                continue;
+            const int width = *type == 3 ? 2 : 4;
+            qint64 from = at + 8;
+            if (qint64(*count) * width > 4) {
+                const auto offset = number(at + 8, 4);
+                if (!offset)
+                    return false;
+                from = *offset;
+            }
+            for (quint32 i = 0; i < *count; ++i) {
+                const auto value = number(from + qint64(i) * width, width);
+                if (!value)
+                    return false;
+                values[quint16(*tag)] << *value;
+            }
+        }
+        for (const auto& [offsets, counts] : {std::pair(273, 279), std::pair(324, 325)})
+            for (int i = 0; i < values.value(offsets).size(); ++i)
+                if (qint64(values[offsets][i]) + values.value(counts).value(i) > size)
+                    return false;
+        page = number(qint64(*page) + 2 + 12 * qint64(*entries), 4);
+        if (!page)
+            return false;
+    }
+    return true;
+}
+
+// Whether the file's own bytes say that it is whole: a JPEG's or PNG's end, the size a BMP
+// gives itself, a TIFF's pages within the file. A kind that says nothing of its end counts
+// as whole, and so does a file that cannot be read here: the take-in judges it.
+bool LooksWhole(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    const qint64 size = file.size();
+    const QByteArray head = file.read(8);
+    const auto tail = [&](int bytes) {
+        return size >= bytes && file.seek(size - bytes) ? file.read(bytes) : QByteArray();
+    };
+    if (head.startsWith("\xFF\xD8"))
+        return tail(2) == QByteArray("\xFF\xD9", 2);
+    if (head.startsWith("\x89PNG"))
+        return tail(8) == QByteArray("IEND\xAE\x42\x60\x82", 8);
+    if (head.startsWith("BM") && head.size() >= 6)
+        return qFromLittleEndian<quint32>(head.constData() + 2) <= size;
+    if (head.startsWith(QByteArray("II*\0", 4)) || head.startsWith(QByteArray("MM\0*", 4)))
+        return TiffWithinFile(file, size, head.startsWith("II"));
+    return true;
+}
+
+// This process on this machine, as its claims folder is named; the machine's part first.
+QString ThisMachine()
+{
+    return QStringLiteral("%1 %2").arg(QSysInfo::machineHostName(),
+                                       QString::fromLatin1(QSysInfo::machineUniqueId().left(8)));
 }
 
 // The server's refusals of a picture itself (not a picture it opens, too large, damaged):
@@ -127,8 +251,46 @@ QString Unreadable(const QString& file)
     return {};
 }
 
+// The user's break of a statement (ORA-01013).
+constexpr int kUserBreak = 1013;
+
 // The steps of the progress window's bar over the bytes of a take-in.
 constexpr int kProgressSteps = 1000;
+
+// While a take-in runs, a modal window that comes up (the question of a lock that the work
+// waits for among them) takes the progress window in as one of its own: the window stays
+// above it, and its Avbryt stays the user's.
+class TAboveModalWindows : public QObject {
+public:
+    explicit TAboveModalWindows(QWidget& window) : m_window(window) { QCoreApplication::instance()->installEventFilter(this); }
+    ~TAboveModalWindows() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Qt knows a window as modal only once it has been shown.
+        if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && watched != &m_window
+            && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+            QMetaObject::invokeMethod(this, &TAboveModalWindows::follow, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    void follow()
+    {
+        QWindow* own = m_window.windowHandle();
+        QWindow* modal = QGuiApplication::modalWindow();
+        if (!own || own->transientParent() == modal || own == modal)
+            return;
+        own->setTransientParent(modal);
+        // Whether a window is blocked is judged when it is shown.
+        if (modal && m_window.isVisible()) {
+            m_window.hide();
+            m_window.show();
+        }
+    }
+
+    QWidget& m_window;
+};
 
 // The thread that runs a take-in's work on the listener's session.
 class TWorker : public QThread {
@@ -170,38 +332,29 @@ void RunOffTheGuiThread(TOracleSession& session, TNaxProgressDialog& progress, s
 
 } // namespace
 
-// The lock of one develop folder: a file of the user's own runtime folder, which no other
-// account may write in, locked with flock, so that the lock goes with its holder however that
-// ends and a file left there locks nothing; two opens of it exclude each other in one process
-// as between processes. Only a plain file of the user's is taken for it: the name is opened
-// without following a link.
+// The lock of one develop folder: a file of the folder's claims folder, locked with flock, so
+// that the lock goes with its holder however that ends and a file left there locks nothing;
+// two opens of it exclude each other in one process as between processes, and, where the file
+// system passes locks on, between users and machines. Only a plain file is taken for it: the
+// name is opened without following a link.
 class TNaxPhotoDevelopDirectoryListener::TFolderLock {
 public:
-    explicit TFolderLock(const QString& path)
+    explicit TFolderLock(const QString& developFolder)
     {
-        if (path.isEmpty()) {
-            m_refusal = QStringLiteral("brukeren har ingen egen mappe for låsfilen (XDG_RUNTIME_DIR)");
+        const QString path = PassLockPath(developFolder);
+        if (!MakeFolderLike(QFileInfo(path).path(), developFolder)) {
+            m_refusal = QStringLiteral("mappen %1 kan ikke opprettes").arg(QFileInfo(path).path());
             return;
         }
-        // Not blocking: a pipe at the name would otherwise hold the open.
-        m_handle = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK,
-                          0600);
-        struct stat status {};
-        if (m_handle < 0 || ::fstat(m_handle, &status) != 0) {
-            const int error = errno;
-            m_refusal = QStringLiteral("låsfilen %1 kan ikke åpnes (%2)").arg(path, QString::fromLocal8Bit(std::strerror(error)));
+        m_handle = OpenLockFile(path, O_CREAT, m_refusal);
+        if (m_handle < 0)
             return;
-        }
-        if (!S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) {
-            m_refusal = QStringLiteral("låsfilen %1 er ikke en vanlig fil som tilhører brukeren").arg(path);
-            return;
-        }
         if (::flock(m_handle, LOCK_EX | LOCK_NB) == 0) {
             m_held = true;
             return;
         }
         if (const int error = errno; error != EWOULDBLOCK)
-            m_refusal = QStringLiteral("låsfilen %1 kan ikke låses (%2)").arg(path, QString::fromLocal8Bit(std::strerror(error)));
+            m_refusal = QStringLiteral("låsfilen %1 kan ikke låses (%2)").arg(path, ErrorText(error));
     }
     ~TFolderLock()
     {
@@ -218,6 +371,131 @@ public:
 private:
     int m_handle = -1;
     bool m_held = false;
+    QString m_refusal;
+};
+
+// The claims of this process on one develop folder: a folder of its own inside the folder's
+// claims folder, locked with flock while a listener of the process watches the folder. A file
+// is claimed by renaming it into that folder, which one taker alone can do (a rename within
+// one file system, on the file server too); the file is stored from there. A claim found in
+// the folder of an ended process of this machine (its lock free) is a take-in that never
+// finished: its files go back into the develop folder. Those of other machines are left to
+// them, whose locks may not reach this one.
+class TNaxPhotoDevelopDirectoryListener::TClaims {
+public:
+    static std::shared_ptr<TClaims> Of(const QString& developFolder)
+    {
+        static std::map<QString, std::weak_ptr<TClaims>> claims;
+        const QString folder = QFileInfo(developFolder).canonicalFilePath();
+        std::shared_ptr<TClaims> known = claims[folder].lock();
+        if (!known || !known->m_refusal.isEmpty()) {
+            known = std::shared_ptr<TClaims>(new TClaims(folder));
+            claims[folder] = known;
+        }
+        return known;
+    }
+    ~TClaims()
+    {
+        if (m_lock < 0)
+            return;
+        // Nothing claimed left: the folder goes with the process's last listener.
+        if (QDir(m_own).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size() == 1) {
+            QFile::remove(LockOf(m_own));
+            QDir().rmdir(m_own);
+        }
+        ::close(m_lock);
+    }
+    TClaims(const TClaims&) = delete;
+    TClaims& operator=(const TClaims&) = delete;
+
+    // Why nothing can be claimed; empty when claims can be made.
+    const QString& Refusal() const { return m_refusal; }
+
+    // Renames the file into this process's claims; the claimed file's path, or empty when
+    // the file went meanwhile or another taker won it. A rename refused for another reason
+    // raises it.
+    QString Claim(const QString& file) const
+    {
+        const QString name = QFileInfo(file).fileName();
+        // A claim of this process under the name is never replaced.
+        QString target = QDir(m_own).filePath(name);
+        for (int number = 2; QFileInfo(target).exists() || QFileInfo(target).isSymLink(); ++number)
+            target = QDir(m_own).filePath(QStringLiteral("%1 (%2)").arg(name).arg(number));
+        if (::rename(QFile::encodeName(file).constData(), QFile::encodeName(target).constData()) == 0)
+            return target;
+        if (const int error = errno; error != ENOENT)
+            throw Exception(QStringLiteral("Kunne ikke gi filen nytt navn: %1 (%2)").arg(file, ErrorText(error)));
+        return {};
+    }
+
+    // Whether another taker has claimed a file of the name.
+    bool ClaimedElsewhere(const QString& name) const
+    {
+        for (const QFileInfo& taker : takers())
+            if (taker.absoluteFilePath() != m_own && QFileInfo::exists(QDir(taker.absoluteFilePath()).filePath(name)))
+                return true;
+        return false;
+    }
+
+    // Puts the claims of ended processes of this machine back into the develop folder.
+    void ReturnLeftovers() const
+    {
+        const QString machine = ThisMachine() + QLatin1Char(' ');
+        for (const QFileInfo& taker : takers()) {
+            if (taker.absoluteFilePath() == m_own || !taker.fileName().startsWith(machine))
+                continue;
+            QString ignored;
+            const int handle = OpenLockFile(LockOf(taker.absoluteFilePath()), 0, ignored);
+            if (handle < 0)
+                continue;
+            if (::flock(handle, LOCK_EX | LOCK_NB) == 0 && StillAt(handle, LockOf(taker.absoluteFilePath()))) {
+                for (const QFileInfo& file : QDir(taker.absoluteFilePath()).entryInfoList(kPlainFiles))
+                    if (file.fileName() != kLockName)
+                        MoveKeepingBoth(file.absoluteFilePath(), m_develop, file.fileName());
+                QFile::remove(LockOf(taker.absoluteFilePath()));
+                QDir().rmdir(taker.absoluteFilePath());
+            }
+            ::close(handle);
+        }
+    }
+
+private:
+    static inline const QString kLockName = QStringLiteral(".lås");
+
+    explicit TClaims(const QString& developFolder)
+        : m_develop(developFolder)
+        , m_claims(QDir(developFolder).filePath(kClaimsFolderName))
+        , m_own(ClaimsFolderOf(developFolder, QCoreApplication::applicationPid()))
+    {
+        // A process of this machine that ends the folders of others may hold the lock for a
+        // moment, and may remove the folder between its making and its lock.
+        for (int attempt = 0; attempt < 10 && m_lock < 0 && m_refusal.isEmpty(); ++attempt) {
+            if (!MakeFolderLike(m_claims, m_develop) || !MakeFolderLike(m_own, m_develop)) {
+                m_refusal = QStringLiteral("mappen %1 kan ikke opprettes").arg(m_own);
+                return;
+            }
+            const int handle = OpenLockFile(LockOf(m_own), O_CREAT, m_refusal);
+            if (handle >= 0 && ::flock(handle, LOCK_EX | LOCK_NB) == 0 && StillAt(handle, LockOf(m_own)))
+                m_lock = handle;
+            else if (handle >= 0)
+                ::close(handle);
+            if (m_lock < 0 && m_refusal.isEmpty())
+                QThread::msleep(10);
+        }
+        if (m_lock < 0 && m_refusal.isEmpty())
+            m_refusal = QStringLiteral("låsfilen %1 kan ikke låses").arg(LockOf(m_own));
+    }
+
+    static QString LockOf(const QString& taker) { return QDir(taker).filePath(kLockName); }
+    QFileInfoList takers() const
+    {
+        return QDir(m_claims).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks);
+    }
+
+    QString m_develop;
+    QString m_claims;
+    QString m_own;
+    int m_lock = -1;
     QString m_refusal;
 };
 
@@ -256,7 +534,8 @@ TNaxPhotoDevelopDirectoryListener::TNaxPhotoDevelopDirectoryListener(
     m_watch->SetActive(true);
     // The page that opens first on the folder keeps it; one that cannot have the lock at all
     // is told so by its first pass.
-    m_folderLock = std::make_unique<TFolderLock>(PassLockPath(m_folders.develop));
+    m_folderLock = std::make_unique<TFolderLock>(m_folders.develop);
+    m_claims = TClaims::Of(m_folders.develop);
 }
 
 TNaxPhotoDevelopDirectoryListener::~TNaxPhotoDevelopDirectoryListener() = default;
@@ -273,6 +552,8 @@ void TNaxPhotoDevelopDirectoryListener::changed()
         m_changedMeanwhile = true;
         return;
     }
+    if (m_leftAsIs && folderState() == *m_leftAsIs)
+        return;
     // The pass serves the user's input, which may close the page that holds the listener: the
     // listener lives until the pass is over, and goes only after the watch's call has returned.
     const std::shared_ptr<TNaxPhotoDevelopDirectoryListener> self = weak_from_this().lock();
@@ -292,19 +573,15 @@ void TNaxPhotoDevelopDirectoryListener::changed()
             qWarning().noquote() << kProblem + error.message();
             Report(kProblem + error.message());
         }
-    } while (m_changedMeanwhile && !released());
+    } while (m_changedMeanwhile && !released() && !(m_leftAsIs && folderState() == *m_leftAsIs));
 }
 
-void TNaxPhotoDevelopDirectoryListener::renameLeftoversBack() const
+QStringList TNaxPhotoDevelopDirectoryListener::folderState() const
 {
-    const QFileInfoList leftovers =
-        QDir(m_folders.develop)
-            .entryInfoList({QStringLiteral("*") + kTemporarySuffix}, kPlainFiles);
-    for (const QFileInfo& leftover : leftovers) {
-        const QString file = leftover.absoluteFilePath().chopped(kTemporarySuffix.size());
-        if (!FilesUnderRenaming().contains(file) && !QFileInfo::exists(file))
-            QFile::rename(leftover.absoluteFilePath(), file);
-    }
+    QStringList state;
+    for (const QFileInfo& entry : QDir(m_folders.develop).entryInfoList(kPlainFiles, QDir::Name))
+        state << QStringLiteral("%1|%2|%3").arg(entry.fileName()).arg(entry.size()).arg(entry.lastModified().toMSecsSinceEpoch());
+    return state;
 }
 
 QStringList TNaxPhotoDevelopDirectoryListener::developedFiles()
@@ -342,32 +619,35 @@ QString TNaxPhotoDevelopDirectoryListener::findRawFile(const QString& developed)
 
 QString TNaxPhotoDevelopDirectoryListener::PassLockPath(const QString& developFolder)
 {
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (runtime.isEmpty())
-        return {};
-    const QFileInfo info(developFolder);
-    const QByteArray folder = (info.exists() ? info.canonicalFilePath() : info.absoluteFilePath()).toUtf8();
-    return QDir(runtime).filePath(QStringLiteral("nax-fremkalling-%1.lock")
-                                      .arg(QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha1)
-                                                                   .toHex()
-                                                                   .left(16))));
+    return QDir(QDir(developFolder).filePath(kClaimsFolderName)).filePath(QStringLiteral(".mappelås"));
+}
+
+QString TNaxPhotoDevelopDirectoryListener::ClaimsFolderOf(const QString& developFolder, qint64 processId)
+{
+    return QDir(QDir(developFolder).filePath(kClaimsFolderName))
+        .filePath(QStringLiteral("%1 %2").arg(ThisMachine()).arg(processId));
 }
 
 void TNaxPhotoDevelopDirectoryListener::ProcessDevelopDirectory(const QString& recordId)
 {
     NAX_ASSERT(m_photoCardTable && !m_processing);
+    m_leftAsIs.reset();
     if (!m_folderLock->Held())
-        m_folderLock = std::make_unique<TFolderLock>(PassLockPath(m_folders.develop));
-    if (!m_folderLock->Refusal().isEmpty())
-        throw Exception(QStringLiteral("Bilder tas ikke inn fra %1: %2").arg(m_folders.develop, m_folderLock->Refusal()));
+        m_folderLock = std::make_unique<TFolderLock>(m_folders.develop);
+    if (m_folderLock->Refusal().isEmpty() && !m_claims->Refusal().isEmpty())
+        m_claims = TClaims::Of(m_folders.develop);
+    for (const QString& refusal : {m_folderLock->Refusal(), m_claims->Refusal()})
+        if (!refusal.isEmpty())
+            throw Exception(QStringLiteral("Bilder tas ikke inn fra %1: %2").arg(m_folders.develop, refusal));
     if (!m_folderLock->Held()) {
-        Report(QStringLiteral("Bildene i %1 tas inn av et annet vindu eller program på maskinen og overlates til det")
+        Report(QStringLiteral("Bildene i %1 tas inn av et annet vindu eller program og overlates til det")
                    .arg(m_folders.develop));
         return;
     }
     m_processing = true;
     const auto passEnded = qScopeGuard([this] { m_processing = false; });
-    renameLeftoversBack();
+    m_claims->ReturnLeftovers();
+    const QString objectName = m_host->ObjectNameForUser();
     // The status line holds one message: each refusal names all of the pass's refused files.
     QStringList refused;
     const auto refuse = [&](const QString& sentence) {
@@ -385,58 +665,75 @@ void TNaxPhotoDevelopDirectoryListener::ProcessDevelopDirectory(const QString& r
                             + QDir(m_folders.raw).filePath(QFileInfo(file).completeBaseName() + QLatin1Char('.')
                                                            + m_folders.rawExtension)
                             + QStringLiteral(" for filen: ") + file);
-        const QString temporary = file + kTemporarySuffix;
-        if (!renameWhenStill(file, temporary, triesLeft))
+        const QString claimed = claimWhenWritten(file, triesLeft);
+        if (claimed.isEmpty()) {
+            if (m_claims->ClaimedElsewhere(name))
+                Report(QStringLiteral("%1 tas inn av et annet vindu, program eller maskin og overlates til det").arg(name));
             continue;
+        }
         QString refusal;
         TOutcome outcome = TOutcome::Stored;
         try {
-            outcome = takeIn(file, temporary, raw, recordId, refusal);
+            outcome = takeIn(file, claimed, raw, recordId, refusal);
         } catch (...) {
-            QFile::rename(temporary, file);
+            MoveKeepingBoth(claimed, m_folders.develop, name);
             throw;
         }
         if (outcome == TOutcome::Refused) {
-            refuse(setAside(temporary, name, refusal));
+            refuse(setAside(claimed, name, refusal));
             continue;
         }
         if (outcome == TOutcome::Stopped) {
-            // Stopped, as the user may stop for the wrong record shown: the file stays out of
-            // every pass until the user moves it back, and the others wait for the next pass.
-            Report(setStoppedAside(temporary, name));
+            // Stopped, as the user may stop for the wrong record shown: the file and those
+            // that waited stay out of every pass until the user moves them back.
+            Report(setStoppedAside(claimed, name, files));
+            m_leftAsIs = folderState();
             return;
         }
-        if (MoveKeepingBoth(temporary, m_folders.transferred, name).isEmpty()) {
+        const QString transferred = MoveKeepingBoth(claimed, m_folders.transferred, name);
+        if (transferred.isEmpty()) {
             // Taken in already: out of every pass's way, but not into the transferred folder.
-            QFile::rename(temporary, file + kTakenInSuffix);
+            MoveKeepingBoth(claimed, m_folders.develop, name + kTakenInSuffix);
             Report(kProblem + QStringLiteral("%1 er lastet inn, men kunne ikke flyttes til %2")
                                   .arg(file, QDir(m_folders.transferred).filePath(name)));
         }
         if (!released())
             m_host->RefreshAfterTakeIn();
+        if (outcome == TOutcome::StoredBeforeTheStop) {
+            // The click came while the work committed: the user hears what became of the file,
+            // and the others wait no more than after any other stop.
+            QString told = QStringLiteral("%1 var allerede tatt inn på %2 da innlesingen ble avbrutt").arg(name, objectName);
+            if (!transferred.isEmpty())
+                told += QStringLiteral(", og filen er flyttet til %1").arg(transferred);
+            const QString waitingAside = setStoppedAside({}, {}, files);
+            Report(waitingAside.isEmpty() ? told : told + QStringLiteral(". ") + waitingAside);
+            m_leftAsIs = folderState();
+            return;
+        }
     }
+    m_leftAsIs = folderState();
 }
 
-bool TNaxPhotoDevelopDirectoryListener::renameWhenStill(const QString& file, const QString& temporary,
-                                                         int& triesLeft)
+QString TNaxPhotoDevelopDirectoryListener::claimWhenWritten(const QString& file, int& triesLeft)
 {
+    // A program may still be writing: the file must look the same across the quiet waits,
+    // and longer when its own bytes say that it is not whole yet.
+    TFileLook before = Look(file);
+    int quietWaits = 0;
     while (true) {
-        // A program may still be writing: the file must look the same before and after the wait.
-        const TFileLook before = Look(file);
         Wait(kSettleWaitMs);
         const TFileLook after = Look(file);
-        if (FilesUnderRenaming().contains(file) || !after.exists || released())
-            return false;
-        bool renamed = false;
+        if (!after.exists || released())
+            return {};
         if (after == before) {
-            FilesUnderRenaming().insert(file);
-            renamed = MoveReplacing(file, temporary);
-            FilesUnderRenaming().remove(file);
+            ++quietWaits;
+            if (quietWaits >= kQuietWaitsForAPartFile || (quietWaits >= kQuietWaits && LooksWhole(file)))
+                return m_claims->Claim(file);
+            continue;
         }
-        if (renamed)
-            return true;
-        const QString reason = after == before ? QStringLiteral("Kunne ikke gi filen nytt navn: ") + file
-                                               : QStringLiteral("Filen skrives fortsatt: ") + file;
+        before = after;
+        quietWaits = 0;
+        const QString reason = QStringLiteral("Filen skrives fortsatt: ") + file;
         qWarning().noquote() << kProblem + reason;
         Report(kProblem + reason);
         if (--triesLeft <= 0)
@@ -445,10 +742,10 @@ bool TNaxPhotoDevelopDirectoryListener::renameWhenStill(const QString& file, con
 }
 
 TNaxPhotoDevelopDirectoryListener::TOutcome TNaxPhotoDevelopDirectoryListener::takeIn(
-    const QString& file, const QString& temporary, const QString& raw, const QString& recordId, QString& refusal)
+    const QString& file, const QString& claimed, const QString& raw, const QString& recordId, QString& refusal)
 {
     const QString name = QFileInfo(file).fileName();
-    const std::unique_ptr<TNaxUploadFile> developed = OpenFileForReading(temporary);
+    const std::unique_ptr<TNaxUploadFile> developed = OpenFileForReading(claimed);
     const std::unique_ptr<TNaxUploadFile> rawFile = OpenFileForReading(raw);
     const qint64 total = std::max<qint64>(1, developed->size() + rawFile->size());
     std::atomic<qint64> read = 0;
@@ -467,6 +764,7 @@ TNaxPhotoDevelopDirectoryListener::TOutcome TNaxPhotoDevelopDirectoryListener::t
     progress.SetMax(kProgressSteps);
     progress.SetCancelCaption(QStringLiteral("&Avbryt"));
     progress.SetCancelEnabled(true);
+    const TAboveModalWindows aboveQuestions(*progress.Window());
     bool cancelled = false;
     progress.SetOnCancel([&](TNaxProgressDialog*) {
         cancelled = true;
@@ -477,14 +775,16 @@ TNaxPhotoDevelopDirectoryListener::TOutcome TNaxPhotoDevelopDirectoryListener::t
         // Even the picture's format and date are read beside the window: the file is the
         // user's, of any size and content.
         RunOffTheGuiThread(*m_session, progress, [&] {
-            refusal = Unreadable(temporary);
+            refusal = Unreadable(claimed);
             if (refusal.isEmpty())
                 store(file, *developed, *rawFile, recordId,
-                      NaxProcessScriptWithRecordingDate(m_processScript, NaxRecordingDate(temporary)));
+                      NaxProcessScriptWithRecordingDate(m_processScript, NaxRecordingDate(claimed)));
         });
     } catch (const EOracleError& error) {
         m_services->Rollback();
-        if (cancelled)
+        // A break is the user's, from this window's Avbryt or from the question of a lock
+        // that the work waits for.
+        if (cancelled || error.ErrorCode() == kUserBreak)
             return TOutcome::Stopped;
         if (!IsPictureRefusal(error))
             throw;
@@ -496,7 +796,9 @@ TNaxPhotoDevelopDirectoryListener::TOutcome TNaxPhotoDevelopDirectoryListener::t
             return TOutcome::Stopped;
         throw;
     }
-    return refusal.isEmpty() ? TOutcome::Stored : TOutcome::Refused;
+    if (!refusal.isEmpty())
+        return TOutcome::Refused;
+    return cancelled ? TOutcome::StoredBeforeTheStop : TOutcome::Stored;
 }
 
 void TNaxPhotoDevelopDirectoryListener::store(const QString& file, QIODevice& developed, QIODevice& raw,
@@ -524,32 +826,62 @@ QString TNaxPhotoDevelopDirectoryListener::asideFolder(const QString& folderName
     return QFileInfo(QDir::cleanPath(m_folders.transferred)).dir().filePath(folderName);
 }
 
-QString TNaxPhotoDevelopDirectoryListener::putAside(const QString& temporary, const QString& name,
+QString TNaxPhotoDevelopDirectoryListener::putAside(const QString& claimed, const QString& name,
                                                     const QString& folderName, const QString& suffix)
 {
     const QString folder = asideFolder(folderName);
-    const QString target = QDir().mkpath(folder) ? MoveKeepingBoth(temporary, folder, name) : QString();
+    const QString target = QDir().mkpath(folder) ? MoveKeepingBoth(claimed, folder, name) : QString();
     // Out of every pass's way all the same, beside its own name.
     if (target.isEmpty())
-        QFile::rename(temporary, QDir(m_folders.develop).filePath(name + suffix));
+        MoveKeepingBoth(claimed, m_folders.develop, name + suffix);
     return target;
 }
 
-QString TNaxPhotoDevelopDirectoryListener::setAside(const QString& temporary, const QString& name, const QString& reason)
+QString TNaxPhotoDevelopDirectoryListener::setAside(const QString& claimed, const QString& name, const QString& reason)
 {
-    const QString target = putAside(temporary, name, kRefusedFolderName, kRefusedSuffix);
+    const QString target = putAside(claimed, name, kRefusedFolderName, kRefusedSuffix);
     if (target.isEmpty())
         return QStringLiteral("%1 ble avvist (%2) og kunne ikke flyttes til %3").arg(name, reason, asideFolder(kRefusedFolderName));
     return QStringLiteral("%1 ble avvist (%2) og er flyttet til %3").arg(name, reason, target);
 }
 
-QString TNaxPhotoDevelopDirectoryListener::setStoppedAside(const QString& temporary, const QString& name)
+QString TNaxPhotoDevelopDirectoryListener::setStoppedAside(const QString& claimed, const QString& name,
+                                                           const QStringList& waiting)
 {
-    const QString target = putAside(temporary, name, kStoppedFolderName, kStoppedSuffix);
-    if (target.isEmpty())
-        return QStringLiteral("Innlesingen av %1 ble avbrutt, og filen heter nå %2. Gi den navnet %1 igjen når den skal tas inn.")
-            .arg(name, QDir(m_folders.develop).filePath(name + kStoppedSuffix));
-    return QStringLiteral("Innlesingen av %1 ble avbrutt, og filen er flyttet til %2. Flytt den tilbake til %3 når den "
-                          "skal tas inn.")
-        .arg(name, target, m_folders.develop);
+    QStringList moved;
+    QStringList kept;
+    const auto aside = [&](const QString& file, const QString& fileName) {
+        if (putAside(file, fileName, kStoppedFolderName, kStoppedSuffix).isEmpty())
+            kept << fileName;
+        else
+            moved << fileName;
+    };
+    if (!claimed.isEmpty())
+        aside(claimed, name);
+    // In the pass's order; each claimed first: another taker may have it already.
+    for (auto file = waiting.crbegin(); file != waiting.crend(); ++file)
+        if (const QString other = m_claims->Claim(*file); !other.isEmpty())
+            aside(other, QFileInfo(*file).fileName());
+    const QString stopped = asideFolder(kStoppedFolderName);
+    QStringList told;
+    if (!name.isEmpty())
+        told << QStringLiteral("Innlesingen av %1 ble avbrutt").arg(name);
+    if (moved == QStringList {name})
+        told << QStringLiteral("filen er flyttet til %1. Flytt den tilbake til %2 når den skal tas inn.")
+                    .arg(QDir(stopped).filePath(name), m_folders.develop);
+    else if (moved.size() == 1)
+        told << QStringLiteral("%1 er flyttet til %2. Flytt den tilbake til %3 når den skal tas inn.")
+                    .arg(moved.constFirst(), stopped, m_folders.develop);
+    else if (!moved.isEmpty())
+        told << QStringLiteral("%1 bilder (%2) er flyttet til %3. Flytt dem tilbake til %4 når de skal tas inn.")
+                    .arg(moved.size())
+                    .arg(moved.join(QStringLiteral(", ")), stopped, m_folders.develop);
+    if (!kept.isEmpty())
+        told << QStringLiteral("%1 kunne ikke flyttes til %2 og har fått endelsen %3 i %4. Gi dem navnet uten endelsen igjen "
+                               "når de skal tas inn.")
+                    .arg(kept.join(QStringLiteral(", ")), stopped, kStoppedSuffix, m_folders.develop);
+    QString sentence = told.join(QStringLiteral(", og "));
+    if (!sentence.isEmpty())
+        sentence[0] = sentence[0].toUpper();
+    return sentence;
 }

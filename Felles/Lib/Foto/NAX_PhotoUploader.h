@@ -77,6 +77,8 @@ public:
     virtual void RefreshAfterTakeIn() { RefreshObject(); }
     virtual bool HasObject() = 0;
     virtual QString GetObjectID() = 0;
+    // The shown object as the user knows it, for what the take-in tells about it.
+    virtual QString ObjectNameForUser() { return QStringLiteral("objektet med id %1").arg(GetObjectID()); }
     // Saves and commits the viewer's pending changes.
     virtual void SaveObject() = 0;
 };

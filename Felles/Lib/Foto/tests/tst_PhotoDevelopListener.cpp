@@ -3,19 +3,25 @@
 #include "NAX_CaptureOne.h"
 #include "NAX_MetaDataTable.h"
 #include "NAX_PhotoDevelopListener.h"
+#include "NAX_Dialogs.h"
 #include "NAX_PhotoUploader.h"
+#include "NAX_SessionMonitor.h"
+#include "NaxProcessConditions.h"
 #include "NaxRaises.h"
 #include "OracleDataSet.h"
 #include "TiffPages.h"
 #include "ZyStatusReporter.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCryptographicHash>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLockFile>
 #include <QMainWindow>
+#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStatusBar>
@@ -205,7 +211,7 @@ TEST_F(PhotoDevelopListenerTest, ADevelopedFileIsTakenInWithItsRawFileOnASession
     EXPECT_EQ(Entries(folders.transferred), QStringList {name});
     EXPECT_EQ(Entries(folders.raw), QStringList {QStringLiteral("o'hara 1.cr2")});
     EXPECT_EQ(host->refreshed, 1);
-    EXPECT_EQ(waits, 1);
+    EXPECT_EQ(waits, TNaxPhotoDevelopDirectoryListener::kQuietWaits);
     EXPECT_TRUE(reports.isEmpty());
 
     // The host's edit is still its own, uncommitted.
@@ -333,9 +339,9 @@ TEST_F(PhotoDevelopListenerTest, AFailedPassLeavesEveryFileUnderItsOwnNameAndNot
          [&] { return object; }, QStringLiteral("Ga opp å forsøke å kopiere fremkalt fil."), 20},
         {"the server refuses: a record that does not exist",
          [&] { Develop(QStringLiteral("D.TIF"), QStringLiteral("D.CR2")); }, [] { return QStringLiteral("999999999"); },
-         QStringLiteral("999999999"), 1},
+         QStringLiteral("999999999"), TNaxPhotoDevelopDirectoryListener::kQuietWaits},
         {"the guest", [&] { Develop(QStringLiteral("E.tif"), QStringLiteral("E.CR2")); },
-         [] { return QStringLiteral("gjest"); }, QStringLiteral("ORA-01031"), 1},
+         [] { return QStringLiteral("gjest"); }, QStringLiteral("ORA-01031"), TNaxPhotoDevelopDirectoryListener::kQuietWaits},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -362,42 +368,138 @@ TEST_F(PhotoDevelopListenerTest, AFailedPassLeavesEveryFileUnderItsOwnNameAndNot
     }
 }
 
-TEST_F(PhotoDevelopListenerTest, AFileThatWentIsSkippedAndALeftoverOfAnEndedPassIsReadAgain)
+TEST_F(PhotoDevelopListenerTest, AFileThatWentIsSkippedAndTheClaimsOfAnEndedClientOfThisMachineAreTakenIn)
 {
     Develop(QStringLiteral("F.tif"), QStringLiteral("F.CR2"));
+    Develop(QStringLiteral(".gjemt.tif"), QStringLiteral(".gjemt.CR2"));
     Develop(QStringLiteral("G.tif"), QStringLiteral("G.CR2"));
-    // G, the last, goes while the pass waits; F was left renamed by a pass that never ended.
-    ASSERT_TRUE(QFile::rename(Developed("F.tif"), Developed("F.tif.naxtmp")));
+    // G, the last, goes while the pass waits; F and .skjult were claimed by a client of this
+    // machine that ended before it had taken them in (its lock is free).
+    const QString ended = TNaxPhotoDevelopDirectoryListener::ClaimsFolderOf(folders.develop, 0);
+    ASSERT_TRUE(QDir().mkpath(ended));
+    ASSERT_TRUE(QFile(QDir(ended).filePath(".lås")).open(QIODevice::WriteOnly));
+    for (const char* name : {"F.tif", ".gjemt.tif"})
+        ASSERT_TRUE(QFile::rename(Developed(name), QDir(ended).filePath(name)));
     duringWait = [&] { QFile::remove(Developed("G.tif")); };
     const auto listener = Listen(services);
     listener->ProcessDevelopDirectory(object);
-    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_TRUE(reports.isEmpty()) << reports.join('\n').toStdString();
     EXPECT_EQ(Sheets("G.tif"), QStringLiteral("0"));
     EXPECT_EQ(Sheets("F.tif"), QStringLiteral("1"));
+    EXPECT_EQ(Sheets(".gjemt.tif"), QStringLiteral("1"));
     EXPECT_EQ(Entries(folders.develop), QStringList());
-    EXPECT_EQ(Entries(folders.transferred), QStringList {QStringLiteral("F.tif")});
+    EXPECT_EQ(Entries(folders.transferred), (QStringList {QStringLiteral(".gjemt.tif"), QStringLiteral("F.tif")}));
+    EXPECT_FALSE(QFileInfo::exists(ended));
 }
 
-// Two clients on one workstation watch the same develop folder: while one takes in, the
-// other neither takes its files nor renames the one under way back, and says so.
+// A client on another machine has its own folder of claims in the develop folder. A file it
+// claims while this client waits for the file to be written is left to it, and so is one it
+// claimed before: its lock may not reach this machine. The status line says so.
+TEST_F(PhotoDevelopListenerTest, AFileClaimedByAnotherMachineIsLeftToIt)
+{
+    const QString otherMachine =
+        QDir(QDir(folders.develop).filePath(TNaxPhotoDevelopDirectoryListener::kClaimsFolderName)).filePath("annen-maskin 1 77");
+    ASSERT_TRUE(QDir().mkpath(otherMachine));
+    ASSERT_TRUE(QFile(QDir(otherMachine).filePath(".lås")).open(QIODevice::WriteOnly));
+    Develop(QStringLiteral("P.tif"), QStringLiteral("P.CR2"));
+    ASSERT_TRUE(QFile::rename(Developed("P.tif"), QDir(otherMachine).filePath("P.tif")));
+    Develop(QStringLiteral("R.tif"), QStringLiteral("R.CR2"));
+    duringWait = [&] {
+        if (waits == 1) {
+            ASSERT_TRUE(QFile::rename(Developed("R.tif"), QDir(otherMachine).filePath("R.tif")));
+        }
+    };
+    const auto listener = Listen(services);
+    listener->ProcessDevelopDirectory(object);
+    EXPECT_EQ(reports, QStringList {QStringLiteral("R.tif tas inn av et annet vindu, program eller maskin og overlates til det")});
+    for (const char* name : {"P.tif", "R.tif"})
+        EXPECT_EQ(Sheets(name), QStringLiteral("0")) << name;
+    EXPECT_EQ(Entries(otherMachine), (QStringList {QStringLiteral(".lås"), QStringLiteral("P.tif"), QStringLiteral("R.tif")}));
+    EXPECT_EQ(Entries(folders.transferred), QStringList());
+}
+
+// Three takers on one develop folder, none of which shares a runtime folder with another: two
+// windows of one photographer whose clients were started from different shells, and another
+// client in a process of its own. The file is taken in once, by the window that opened first,
+// and the others leave it, while it is under way too, and say so.
+TEST_F(PhotoDevelopListenerTest, AFileIsTakenInOnceHoweverManyClientsWatchTheFolder)
+{
+    QTemporaryDir runtimes[3];
+    const auto listenWithRuntime = [&](const QTemporaryDir& folder) {
+        const NaxTest::EnvironmentOverride runtime("XDG_RUNTIME_DIR", QFile::encodeName(folder.path()));
+        return Listen(services);
+    };
+    const auto first = listenWithRuntime(runtimes[0]);
+    const auto second = listenWithRuntime(runtimes[1]);
+    QStringList secondReports;
+    second->Report = [&](const QString& message) { secondReports << message; };
+    for (const auto& listener : {first.get(), second.get()})
+        listener->Services()->SelectString(QStringLiteral("select set_config('lock_timeout', '20s', false) from dual"),
+                                           QString());
+    Develop(QStringLiteral("Z.tif"), QStringLiteral("Z.CR2"));
+
+    // The first has the file under way, held by another user's lock, when the others look.
+    OracleTest::PgClient locker = Superuser();
+    locker.Value(QStringLiteral("begin"));
+    locker.Value(QStringLiteral("lock table nax_zorvafotoadm.fotoark in exclusive mode"));
+    QString thirdSaid;
+    bool othersLooked = false;
+    QTimer others;
+    QObject::connect(&others, &QTimer::timeout, [&] {
+        if (othersLooked || !ProgressWindow())
+            return;
+        othersLooked = true;
+        QProcess third;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimes[2].path());
+        environment.insert(QStringLiteral("PGOPTIONS"), QStringLiteral("-c lock_timeout=20s"));
+        third.setProcessEnvironment(environment);
+        third.start(QStringLiteral(NAX_TAKE_IN_PROBE), {kService, NaxTest::kCurator, folders.develop, folders.raw,
+                                                         folders.transferred, folders.rawExtension, kScript, object});
+        EXPECT_TRUE(third.waitForFinished(NaxTest::kHungAfterMs));
+        EXPECT_EQ(third.exitCode(), 0) << third.readAllStandardError().toStdString();
+        thirdSaid = QString::fromUtf8(third.readAllStandardOutput()).trimmed();
+        EXPECT_NO_THROW(second->ProcessDevelopDirectory(object));
+        locker.Value(QStringLiteral("commit"));
+    });
+    others.start(10);
+    first->ProcessDevelopDirectory(object);
+
+    EXPECT_TRUE(othersLooked);
+    EXPECT_EQ(Sheets("Z.tif"), QStringLiteral("1"));
+    EXPECT_EQ(Committed(QStringLiteral("select count(*) from nax_felles.felles__mediagruppe_enhet where filmnr_negativnr = 'Z'")),
+              QStringLiteral("1"));
+    EXPECT_EQ(Entries(folders.transferred), QStringList {QStringLiteral("Z.tif")});
+    EXPECT_EQ(Entries(folders.develop), QStringList());
+    EXPECT_TRUE(reports.isEmpty()) << reports.join('\n').toStdString();
+    const QString leftToIt =
+        QStringLiteral("Bildene i %1 tas inn av et annet vindu eller program og overlates til det").arg(folders.develop);
+    // Its watch may have heard of the file too.
+    EXPECT_FALSE(secondReports.isEmpty());
+    for (const QString& report : secondReports)
+        EXPECT_EQ(report, leftToIt);
+    EXPECT_EQ(thirdSaid, leftToIt);
+}
+
+// Two clients on one develop folder: while one takes in, the other neither takes its files
+// nor touches the one under way, and says so.
 TEST_F(PhotoDevelopListenerTest, WhileAnotherClientTakesInFromTheFolderItsFilesAreLeftToIt)
 {
     Develop(QStringLiteral("T.tif"), QStringLiteral("T.CR2"));
     Develop(QStringLiteral("U.tif"), QStringLiteral("U.CR2"));
-    ASSERT_TRUE(QFile::rename(Developed("T.tif"), Developed("T.tif.naxtmp")));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(TNaxPhotoDevelopDirectoryListener::PassLockPath(folders.develop)).path()));
     QLockFile otherClient(TNaxPhotoDevelopDirectoryListener::PassLockPath(folders.develop));
     ASSERT_TRUE(otherClient.tryLock(0));
     const auto listener = Listen(services);
     listener->ProcessDevelopDirectory(object);
-    EXPECT_EQ(Entries(folders.develop), QStringList({QStringLiteral("T.tif.naxtmp"), QStringLiteral("U.tif")}));
+    EXPECT_EQ(Entries(folders.develop), QStringList({QStringLiteral("T.tif"), QStringLiteral("U.tif")}));
     EXPECT_EQ(Sheets("U.tif"), QStringLiteral("0"));
-    EXPECT_EQ(reports, QStringList {QStringLiteral("Bildene i %1 tas inn av et annet vindu eller program på maskinen og "
-                                                   "overlates til det")
+    EXPECT_EQ(reports, QStringList {QStringLiteral("Bildene i %1 tas inn av et annet vindu eller program og overlates til det")
                                         .arg(folders.develop)});
     reports.clear();
 
     // The other client has taken T in and ends its pass.
-    ASSERT_TRUE(QFile::remove(Developed("T.tif.naxtmp")));
+    ASSERT_TRUE(QFile::remove(Developed("T.tif")));
     otherClient.unlock();
     listener->ProcessDevelopDirectory(object);
     EXPECT_EQ(Sheets("U.tif"), QStringLiteral("1"));
@@ -405,16 +507,13 @@ TEST_F(PhotoDevelopListenerTest, WhileAnotherClientTakesInFromTheFolderItsFilesA
     EXPECT_TRUE(reports.isEmpty()) << reports.join('\n').toStdString();
 }
 
-// The lock lies where only the user writes, and what lies at its name never stops the take-in
-// without a word: a plain file locks nothing; a link, to a file or to nothing, a folder or a
-// pipe is named as the reason the pass ends.
+// What lies at the lock's name never stops the take-in without a word: a plain file locks
+// nothing; a link, to a file or to nothing, a folder or a pipe is named as the reason the pass
+// ends.
 TEST_F(PhotoDevelopListenerTest, WhatLiesAtTheLockNameNeverStopsTheTakeInSilently)
 {
     const QString lock = TNaxPhotoDevelopDirectoryListener::PassLockPath(folders.develop);
-    ASSERT_FALSE(lock.isEmpty());
-    const QFileInfo lockFolder(QFileInfo(lock).path());
-    EXPECT_EQ(lockFolder.ownerId(), ::geteuid());
-    EXPECT_FALSE(lockFolder.permissions() & (QFile::WriteGroup | QFile::WriteOther)) << qPrintable(lockFolder.filePath());
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(lock).path()));
     QTemporaryDir elsewhere;
     const auto clear = [&] {
         QDir().rmdir(lock);
@@ -464,8 +563,6 @@ TEST_F(PhotoDevelopListenerTest, FilesWhoseNamesBeginWithADotAreTakenIn)
     const QStringList names {QStringLiteral("..tif"), QStringLiteral(".skjult.tif"), QStringLiteral("N.tif")};
     for (const QString& name : names)
         Develop(name, QFileInfo(name).completeBaseName() + QStringLiteral(".CR2"));
-    // A leftover of a pass that never ended.
-    ASSERT_TRUE(QFile::rename(Developed(".skjult.tif"), Developed(".skjult.tif.naxtmp")));
     const auto listener = Listen(services);
     listener->ProcessDevelopDirectory(object);
     EXPECT_EQ(reports, QStringList());
@@ -642,6 +739,196 @@ TEST_F(PhotoDevelopListenerTest, AFileUnderWayIsNamedInAProgressWindowAndAvbrytK
     EXPECT_EQ(Entries(folders.transferred), QStringList {QStringLiteral("S.tif")});
 }
 
+// The user stops the take-in with three files waiting, as for the wrong record shown: none
+// of them goes into the shown record, each waits in the stopped folder until the user moves it
+// back, and the status line says how many. The pass's own moves start no other pass.
+TEST_F(PhotoDevelopListenerTest, AvbrytLeavesEveryWaitingFileOut)
+{
+    OracleTest::PgClient locker = Superuser();
+    locker.Value(QStringLiteral("begin"));
+    locker.Value(QStringLiteral("lock table nax_zorvafotoadm.fotoark in exclusive mode"));
+    const auto listener = Listen(services);
+    listener->Services()->SelectString(QStringLiteral("select set_config('lock_timeout', '60s', false) from dual"), QString());
+    bool clicked = false;
+    QTimer stopping;
+    QObject::connect(&stopping, &QTimer::timeout, [&] {
+        if (QWidget* window = ProgressWindow(); window && !clicked) {
+            clicked = true;
+            window->findChild<QPushButton*>()->click();
+        }
+    });
+    stopping.start(10);
+    const QStringList waiting {QStringLiteral("A1.tif"), QStringLiteral("A2.tif"), QStringLiteral("A3.tif")};
+    for (const QString& name : waiting)
+        Develop(name, QFileInfo(name).completeBaseName() + QStringLiteral(".CR2"));
+    const QString stopped = QDir(folder.path()).filePath(QStringLiteral("Avbrutt"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Entries(stopped).size() == 3; }, NaxTest::kHungAfterMs));
+    const int waitsAtTheStop = waits;
+    // Far longer than the watch takes to tell of the moves.
+    QTest::qWait(1000);
+    locker.Value(QStringLiteral("commit"));
+    QTest::qWait(1000);
+
+    EXPECT_EQ(waits, waitsAtTheStop);
+    for (const QString& name : waiting)
+        EXPECT_EQ(Sheets(name), QStringLiteral("0")) << qPrintable(name);
+    EXPECT_EQ(Entries(stopped), waiting);
+    EXPECT_EQ(Entries(folders.develop), QStringList());
+    EXPECT_EQ(Entries(folders.transferred), QStringList());
+    EXPECT_EQ(reports, QStringList {QStringLiteral("Innlesingen av A3.tif ble avbrutt, og 3 bilder (A3.tif, A2.tif, A1.tif) er "
+                                                   "flyttet til %1. Flytt dem tilbake til %2 når de skal tas inn.")
+                                        .arg(stopped, folders.develop)});
+    EXPECT_EQ(host->refreshed, 0);
+}
+
+// "Avbryt" that comes while the file's work commits, too late to stop it: the user is told
+// that the file was taken in, and on which record, and the files that waited are left out.
+TEST_F(PhotoDevelopListenerTest, AvbrytTooLateToStopTheCommitTellsWhereTheFileWent)
+{
+    Develop(QStringLiteral("B1.tif"), QStringLiteral("B1.CR2"));
+    Develop(QStringLiteral("B2.tif"), QStringLiteral("B2.CR2"));
+    OracleTest::PgClient locker = Superuser();
+    locker.Value(QStringLiteral("begin"));
+    locker.Value(QStringLiteral("lock table nax_zorvafotoadm.fotoark in exclusive mode"));
+    bool clicked = false;
+    QTimer stopping;
+    QObject::connect(&stopping, &QTimer::timeout, [&] {
+        QWidget* window = ProgressWindow();
+        if (clicked || !window)
+            return;
+        clicked = true;
+        // The work goes on and commits while the window's click is on its way.
+        locker.Value(QStringLiteral("commit"));
+        EXPECT_TRUE(Superuser().WaitForValue(
+            QStringLiteral("select count(*) from nax_zorvafotoadm.fotoark where filmnr = 'B2.tif'"), QStringLiteral("1")));
+        QTest::mouseClick(window->findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    stopping.start(10);
+    const auto listener = Listen(services);
+    listener->ProcessDevelopDirectory(object);
+
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(Sheets("B2.tif"), QStringLiteral("1"));
+    EXPECT_EQ(Sheets("B1.tif"), QStringLiteral("0"));
+    const QString stopped = QDir(folder.path()).filePath(QStringLiteral("Avbrutt"));
+    EXPECT_EQ(Entries(folders.transferred), QStringList {QStringLiteral("B2.tif")});
+    EXPECT_EQ(Entries(stopped), QStringList {QStringLiteral("B1.tif")});
+    EXPECT_EQ(reports, QStringList {QStringLiteral("B2.tif var allerede tatt inn på objektet med id %1 da innlesingen ble "
+                                                   "avbrutt, og filen er flyttet til %2. B1.tif er flyttet til %3. Flytt den "
+                                                   "tilbake til %4 når den skal tas inn.")
+                                        .arg(object, QDir(folders.transferred).filePath("B2.tif"), stopped, folders.develop)});
+    EXPECT_EQ(host->refreshed, 1);
+}
+
+// A file written slowly, as over a slow share, with pauses of several seconds between its
+// blocks: it is neither moved nor judged before it is whole, and it is taken in once, whole.
+TEST_F(PhotoDevelopListenerTest, AFileWrittenWithLongPausesIsTakenInWholeOnceItIsWritten)
+{
+    QImage picture(160, 120, QImage::Format_RGB32);
+    picture.fill(Qt::darkMagenta);
+    const struct {
+        const char* name;
+        const char* format;
+    } cases[] = {{"Sakte.tif", "tiff"}, {"Sakte.jpg", "jpeg"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        QByteArray whole;
+        QBuffer buffer(&whole);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(picture.save(&buffer, c.format));
+        // Four blocks, the next one after every fourth look.
+        const qsizetype block = whole.size() / 4 + 1;
+        Develop(name, QFileInfo(name).completeBaseName() + QStringLiteral(".CR2"), whole.left(block));
+        waits = 0;
+        reports.clear();
+        duringWait = [&] {
+            const qsizetype from = (waits / 4) * block;
+            if (waits % 4 == 0 && from < whole.size()) {
+                QFile file(Developed(name));
+                ASSERT_TRUE(file.open(QIODevice::Append));
+                file.write(whole.mid(from, block));
+            }
+        };
+        Listen(services)->ProcessDevelopDirectory(object);
+
+        EXPECT_EQ(Sheets(name), QStringLiteral("1"));
+        EXPECT_EQ(Bytes(QDir(folders.transferred).filePath(name)), whole);
+        EXPECT_EQ(Entries(folders.develop), QStringList());
+        EXPECT_FALSE(QFileInfo::exists(QDir(folder.path()).filePath(QStringLiteral("Avvist"))));
+        for (const QString& report : reports)
+            EXPECT_TRUE(report.contains(QStringLiteral("skrives fortsatt"))) << qPrintable(report);
+    }
+}
+
+// The take-in waits for another user's lock, and the program asks the user whether to wait on
+// (a question that keeps the rest of the program from the user's clicks). Either "Avbryt" stops
+// the take-in: the progress window's, which the question leaves to the user, and the
+// question's own. The file waits in the stopped folder.
+TEST_F(PhotoDevelopListenerTest, EitherAvbrytStopsATakeInThatWaitsForALock)
+{
+    const TNaxDoaSessionMonitor monitor;
+    const struct {
+        const char* name;
+        bool inTheProgressWindow;
+    } cases[] = {{"the progress window's", true}, {"the question's", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("%1.tif").arg(c.inTheProgressWindow ? "Vent1" : "Vent2");
+        Develop(name, QFileInfo(name).completeBaseName() + QStringLiteral(".CR2"));
+        reports.clear();
+        OracleTest::PgClient locker = Superuser();
+        locker.Value(QStringLiteral("begin"));
+        locker.Value(QStringLiteral("lock table nax_zorvafotoadm.fotoark in exclusive mode"));
+        const auto listener = Listen(services);
+        listener->Services()->SelectString(QStringLiteral("select set_config('lock_timeout', '60s', false) from dual"),
+                                           QString());
+        int asked = 0;
+        const TNaxDialogHook previous = SetNaxDialogHook([&](QDialog& question) {
+            ++asked;
+            QWidget* progress = ProgressWindow();
+            // The user reads the question first.
+            QTimer::singleShot(300, &question, [&, progress] {
+                const auto answer = [&](const QString& caption) {
+                    for (QPushButton* button : question.findChildren<QPushButton*>())
+                        if (button->text() == caption)
+                            button->click();
+                };
+                if (c.inTheProgressWindow) {
+                    ASSERT_TRUE(progress);
+                    // A click as the user's, which a window that the question blocks never gets.
+                    QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+                    answer(QStringLiteral("&Prøv på nytt"));
+                } else {
+                    answer(QStringLiteral("&Avbryt"));
+                }
+            });
+            // Modal, as the program asks it: shown anew, as a modal window is.
+            question.hide();
+            question.exec();
+        });
+        const auto restore = qScopeGuard([&] { SetNaxDialogHook(previous); });
+        QTimer releasing;
+        QObject::connect(&releasing, &QTimer::timeout, [&] {
+            if (asked && !QApplication::activeModalWidget())
+                locker.Value(QStringLiteral("rollback"));
+        });
+        releasing.start(20);
+        listener->ProcessDevelopDirectory(object);
+        releasing.stop();
+        locker.Value(QStringLiteral("rollback"));
+
+        EXPECT_EQ(asked, 1);
+        const QString stopped = QDir(folder.path()).filePath(QStringLiteral("Avbrutt"));
+        EXPECT_EQ(Sheets(name), QStringLiteral("0"));
+        EXPECT_TRUE(Entries(stopped).contains(name));
+        EXPECT_EQ(Entries(folders.develop), QStringList());
+        EXPECT_EQ(reports, QStringList {QStringLiteral("Innlesingen av %1 ble avbrutt, og filen er flyttet til %2. Flytt den "
+                                                       "tilbake til %3 når den skal tas inn.")
+                                            .arg(name, QDir(stopped).filePath(name), folders.develop)});
+    }
+}
+
 // The take-in goes on beside the user: a click in another window is served while the server
 // keeps the file's take-in waiting (here until that click lets it go).
 TEST_F(PhotoDevelopListenerTest, AClickInAnotherWindowIsServedWhileAFileIsTakenIn)
@@ -716,9 +1003,8 @@ TEST_F(PhotoDevelopListenerTest, TheFirstPageOnAFolderKeepsItAndTheLaterOneSaysS
     EXPECT_EQ(windowsShown, 0);
     EXPECT_EQ(Sheets("X.tif"), QStringLiteral("0"));
     EXPECT_EQ(Entries(folders.develop), QStringList {QStringLiteral("X.tif")});
-    const QString leftToIt = QStringLiteral("Bildene i %1 tas inn av et annet vindu eller program på maskinen og "
-                                            "overlates til det")
-                                 .arg(folders.develop);
+    const QString leftToIt =
+        QStringLiteral("Bildene i %1 tas inn av et annet vindu eller program og overlates til det").arg(folders.develop);
     EXPECT_EQ(laterReports, QStringList {leftToIt});
 
     first->ProcessDevelopDirectory(object);
