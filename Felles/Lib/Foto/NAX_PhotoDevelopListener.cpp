@@ -8,6 +8,7 @@
 #include "NAX_PhotoUploader.h"
 #include "NAX_ProgressDialog.h"
 #include "NAX_RecordingDate.h"
+#include "NAX_SessionHooks.h"
 #include "NaxDirectoryWatch.h"
 #include "NaxException.h"
 #include "NaxStatusLine.h"
@@ -20,9 +21,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QEventLoop>
-#include <QGuiApplication>
-#include <QWidget>
-#include <QWindow>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMap>
@@ -257,40 +255,14 @@ constexpr int kUserBreak = 1013;
 // The steps of the progress window's bar over the bytes of a take-in.
 constexpr int kProgressSteps = 1000;
 
-// While a take-in runs, a modal window that comes up (the question of a lock that the work
-// waits for among them) takes the progress window in as one of its own: the window stays
-// above it, and its Avbryt stays the user's.
-class TAboveModalWindows : public QObject {
-public:
-    explicit TAboveModalWindows(QWidget& window) : m_window(window) { QCoreApplication::instance()->installEventFilter(this); }
-    ~TAboveModalWindows() override { QCoreApplication::instance()->removeEventFilter(this); }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        // Qt knows a window as modal only once it has been shown.
-        if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && watched != &m_window
-            && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
-            QMetaObject::invokeMethod(this, &TAboveModalWindows::follow, Qt::QueuedConnection);
-        return false;
-    }
-
-private:
-    void follow()
-    {
-        QWindow* own = m_window.windowHandle();
-        QWindow* modal = QGuiApplication::modalWindow();
-        if (!own || own->transientParent() == modal || own == modal)
-            return;
-        own->setTransientParent(modal);
-        // Whether a window is blocked is judged when it is shown.
-        if (modal && m_window.isVisible()) {
-            m_window.hide();
-            m_window.show();
-        }
-    }
-
-    QWidget& m_window;
-};
+// Runs the work (the making or reconnecting of a session) without the session monitor hearing
+// of the session.
+void OutOfTheSessionMonitor(const std::function<void()>& work)
+{
+    INaxSessionRegistry* const registry = SetNaxSessionRegistry(nullptr);
+    const auto restore = qScopeGuard([registry] { SetNaxSessionRegistry(registry); });
+    work();
+}
 
 // The thread that runs a take-in's work on the listener's session.
 class TWorker : public QThread {
@@ -511,12 +483,19 @@ TNaxPhotoDevelopDirectoryListener::TNaxPhotoDevelopDirectoryListener(
       m_folders(std::move(folders))
 {
     NAX_ASSERT(services && m_targetTable && m_photoCardTable && m_host && m_handler);
-    m_services = services->Clone();
+    // The take-in's progress window offers the user its own Avbryt: the session monitor's
+    // question about a lock that the work waits for would come over that window, modal, and
+    // take its clicks. The session stays out of the monitor's watch, after a reconnect too.
+    OutOfTheSessionMonitor([&] { m_services = services->Clone(); });
     const auto oracle = std::dynamic_pointer_cast<INaxOracleDOADBServices>(m_services);
     NAX_ASSERT(oracle);
     // The take-in runs on a thread of its own while the GUI thread waits; the session is the
     // listener's alone.
     m_session = oracle->GetSession();
+    m_session->SetOnConnectionLost([reconnect = m_session->OnConnectionLost()](TOracleSession* lost) {
+        if (reconnect)
+            OutOfTheSessionMonitor([&] { reconnect(lost); });
+    });
     m_session->SetThreadSafe(true);
     m_package = std::make_unique<TMediaFileUtilities>();
     m_services->AssignConnectionTo(m_package.get());
@@ -764,7 +743,6 @@ TNaxPhotoDevelopDirectoryListener::TOutcome TNaxPhotoDevelopDirectoryListener::t
     progress.SetMax(kProgressSteps);
     progress.SetCancelCaption(QStringLiteral("&Avbryt"));
     progress.SetCancelEnabled(true);
-    const TAboveModalWindows aboveQuestions(*progress.Window());
     bool cancelled = false;
     progress.SetOnCancel([&](TNaxProgressDialog*) {
         cancelled = true;

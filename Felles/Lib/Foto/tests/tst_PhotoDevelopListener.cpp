@@ -861,72 +861,61 @@ TEST_F(PhotoDevelopListenerTest, AFileWrittenWithLongPausesIsTakenInWholeOnceItI
     }
 }
 
-// The take-in waits for another user's lock, and the program asks the user whether to wait on
-// (a question that keeps the rest of the program from the user's clicks). Either "Avbryt" stops
-// the take-in: the progress window's, which the question leaves to the user, and the
-// question's own. The file waits in the stopped folder.
-TEST_F(PhotoDevelopListenerTest, EitherAvbrytStopsATakeInThatWaitsForALock)
+// The take-in waits for another user's lock. The progress window's "Avbryt" is the user's
+// throughout: the program's question whether to wait on, modal, which takes every other
+// window's clicks, is not put over it. The file waits in the stopped folder.
+TEST_F(PhotoDevelopListenerTest, AvbrytStopsATakeInThatWaitsLongForALock)
 {
     const TNaxDoaSessionMonitor monitor;
-    const struct {
-        const char* name;
-        bool inTheProgressWindow;
-    } cases[] = {{"the progress window's", true}, {"the question's", false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString name = QStringLiteral("%1.tif").arg(c.inTheProgressWindow ? "Vent1" : "Vent2");
-        Develop(name, QFileInfo(name).completeBaseName() + QStringLiteral(".CR2"));
-        reports.clear();
-        OracleTest::PgClient locker = Superuser();
-        locker.Value(QStringLiteral("begin"));
-        locker.Value(QStringLiteral("lock table nax_zorvafotoadm.fotoark in exclusive mode"));
-        const auto listener = Listen(services);
-        listener->Services()->SelectString(QStringLiteral("select set_config('lock_timeout', '60s', false) from dual"),
-                                           QString());
-        int asked = 0;
-        const TNaxDialogHook previous = SetNaxDialogHook([&](QDialog& question) {
-            ++asked;
-            QWidget* progress = ProgressWindow();
-            // The user reads the question first.
-            QTimer::singleShot(300, &question, [&, progress] {
-                const auto answer = [&](const QString& caption) {
-                    for (QPushButton* button : question.findChildren<QPushButton*>())
-                        if (button->text() == caption)
-                            button->click();
-                };
-                if (c.inTheProgressWindow) {
-                    ASSERT_TRUE(progress);
-                    // A click as the user's, which a window that the question blocks never gets.
-                    QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
-                    answer(QStringLiteral("&Prøv på nytt"));
-                } else {
-                    answer(QStringLiteral("&Avbryt"));
-                }
-            });
-            // Modal, as the program asks it: shown anew, as a modal window is.
-            question.hide();
-            question.exec();
+    Develop(QStringLiteral("Vent.tif"), QStringLiteral("Vent.CR2"));
+    OracleTest::PgClient locker = Superuser();
+    locker.Value(QStringLiteral("begin"));
+    locker.Value(QStringLiteral("lock table nax_zorvafotoadm.fotoark in exclusive mode"));
+    const auto listener = Listen(services);
+    listener->Services()->SelectString(QStringLiteral("select set_config('lock_timeout', '60s', false) from dual"), QString());
+    QStringList asked;
+    const TNaxDialogHook previous = SetNaxDialogHook([&](QDialog& question) {
+        asked << question.windowTitle();
+        // Answered after a while, so that the test ends.
+        QTimer::singleShot(8000, &question, [&] {
+            for (QPushButton* button : question.findChildren<QPushButton*>())
+                if (button->text() == QStringLiteral("&Avbryt"))
+                    button->click();
         });
-        const auto restore = qScopeGuard([&] { SetNaxDialogHook(previous); });
-        QTimer releasing;
-        QObject::connect(&releasing, &QTimer::timeout, [&] {
-            if (asked && !QApplication::activeModalWidget())
-                locker.Value(QStringLiteral("rollback"));
-        });
-        releasing.start(20);
-        listener->ProcessDevelopDirectory(object);
-        releasing.stop();
-        locker.Value(QStringLiteral("rollback"));
+        // Modal, as the program asks it: shown anew, as a modal window is.
+        question.hide();
+        question.exec();
+    });
+    const auto restore = qScopeGuard([&] { SetNaxDialogHook(previous); });
+    QElapsedTimer waited;
+    QTimer stopping;
+    QObject::connect(&stopping, &QTimer::timeout, [&] {
+        QWidget* progress = ProgressWindow();
+        if (!progress)
+            return;
+        if (!waited.isValid())
+            waited.start();
+        // Long past the two seconds after which the program looks for who holds the lock.
+        if (waited.elapsed() < 5000)
+            return;
+        stopping.stop();
+        // A click as the user's, through the window system: a window that a modal question
+        // blocks never gets it.
+        const QPushButton* cancel = progress->findChild<QPushButton*>();
+        QTest::mouseClick(progress->windowHandle(), Qt::LeftButton, {}, cancel->mapTo(progress, cancel->rect().center()));
+    });
+    stopping.start(20);
+    listener->ProcessDevelopDirectory(object);
+    locker.Value(QStringLiteral("rollback"));
 
-        EXPECT_EQ(asked, 1);
-        const QString stopped = QDir(folder.path()).filePath(QStringLiteral("Avbrutt"));
-        EXPECT_EQ(Sheets(name), QStringLiteral("0"));
-        EXPECT_TRUE(Entries(stopped).contains(name));
-        EXPECT_EQ(Entries(folders.develop), QStringList());
-        EXPECT_EQ(reports, QStringList {QStringLiteral("Innlesingen av %1 ble avbrutt, og filen er flyttet til %2. Flytt den "
-                                                       "tilbake til %3 når den skal tas inn.")
-                                            .arg(name, QDir(stopped).filePath(name), folders.develop)});
-    }
+    EXPECT_EQ(asked, QStringList());
+    const QString stopped = QDir(folder.path()).filePath(QStringLiteral("Avbrutt"));
+    EXPECT_EQ(Sheets("Vent.tif"), QStringLiteral("0"));
+    EXPECT_EQ(Entries(stopped), QStringList {QStringLiteral("Vent.tif")});
+    EXPECT_EQ(Entries(folders.develop), QStringList());
+    EXPECT_EQ(reports, QStringList {QStringLiteral("Innlesingen av Vent.tif ble avbrutt, og filen er flyttet til %1. Flytt den "
+                                                   "tilbake til %2 når den skal tas inn.")
+                                        .arg(QDir(stopped).filePath("Vent.tif"), folders.develop)});
 }
 
 // The take-in goes on beside the user: a click in another window is served while the server
