@@ -293,11 +293,15 @@ const QString kMuseumNumber = QStringLiteral("concat(g.museumsnr, CASE WHEN leng
 
 // The stored list's entries (s.id) in their order (s.n), each with the text it is shown as
 // (s.shown): its object's museum number, or, for an entry that is no object's id, the entry
-// as it stands.
+// as it stands. An entry is the id of the object whose id it writes exactly (no leading
+// zero); matched as a number, each is one look-up of the key, and the server sees that the
+// list has a row each: matched as text, it read every object and took the list for a
+// hundred times longer than it is, which planned the check as a large query.
 const QString kStoredObjects
     = QStringLiteral("(SELECT o.id, o.n, CASE WHEN g.gjenstandid IS NOT NULL THEN %1 ELSE o.id END AS shown "
                      "FROM unnest(string_to_array(:OBJEKTER, '#')) WITH ORDINALITY o (id, n) "
-                     "LEFT JOIN nax_etno_gjenstand_o.gjenstand g ON g.gjenstandid::text = o.id "
+                     "LEFT JOIN nax_etno_gjenstand_o.gjenstand g ON g.gjenstandid = "
+                     "CASE WHEN o.id ~ '^(0|-?[1-9][0-9]{0,17})$' THEN o.id::bigint END "
                      "WHERE length(o.id) > 0) s")
           .arg(kMuseumNumber);
 
@@ -356,24 +360,31 @@ void TNAXV_SystemSak::ReadObjectNumbers(TOracleFieldValidation& validation)
         validation.value = QVariant();
         return;
     }
-    const QVariantList read = GetDBServices()
-                                  ->SelectRow(QStringLiteral(
-                                      "SELECT string_agg(e.entry, '#' ORDER BY e.n) || '#', count(*) - count(e.entry), "
-                                      "string_agg(CASE WHEN e.entry IS NULL AND e.unknown_upto <= %4 THEN left(e.typed, %3) END, "
-                                      "chr(10) ORDER BY e.n) "
-                                      "FROM (SELECT r.*, sum(CASE WHEN r.entry IS NULL THEN 1 ELSE 0 END) OVER (ORDER BY r.n) "
-                                      "AS unknown_upto FROM (SELECT t.n, t.typed, coalesce("
-                                      "(SELECT min(s.id) FROM %1 WHERE s.shown = t.typed), "
-                                      "(SELECT min(g.gjenstandid)::text FROM nax_etno_gjenstand_o.gjenstand g "
-                                      "WHERE g.museumsnr IN (t.typed, substr(t.typed, 1, length(t.typed) - strpos(reverse(t.typed), '/'))) "
-                                      "AND %2 = t.typed AND g.status IS DISTINCT FROM 'erstattet')) AS entry "
-                                      "FROM unnest(string_to_array(:TYPED, chr(10))) WITH ORDINALITY t (typed, n)) r) e")
-                                                 .arg(kStoredObjects, kMuseumNumber)
-                                                 .arg(kShownLength + 1)
-                                                 .arg(kNamedUnknown),
-                                             {{QStringLiteral("TYPED"), typed.join(QLatin1Char('\n'))},
-                                              {QStringLiteral("OBJEKTER"), validation.field->AsString()}})
-                                  .toList();
+    // One pass over the typed numbers, the stored list and the objects, each read once
+    // however many numbers are typed, so that thousands are checked at once.
+    const QVariantList read
+        = GetDBServices()
+              ->SelectRow(
+                  QStringLiteral(
+                      "WITH lines AS (SELECT t.typed, t.n FROM unnest(string_to_array(:TYPED, chr(10))) WITH ORDINALITY t (typed, n)), "
+                      "stored AS (SELECT s.shown, min(s.id) AS id FROM %1 GROUP BY s.shown), "
+                      "live AS (SELECT c.typed, min(g.gjenstandid)::text AS id "
+                      "FROM (SELECT l.typed, l.typed AS museumsnr FROM lines l UNION "
+                      "SELECT l.typed, substr(l.typed, 1, length(l.typed) - strpos(reverse(l.typed), '/')) FROM lines l) c "
+                      "JOIN nax_etno_gjenstand_o.gjenstand g ON g.museumsnr = c.museumsnr "
+                      "WHERE %2 = c.typed AND g.status IS DISTINCT FROM 'erstattet' GROUP BY c.typed) "
+                      "SELECT string_agg(e.entry, '#' ORDER BY e.n) || '#', count(*) - count(e.entry), "
+                      "string_agg(CASE WHEN e.entry IS NULL AND e.unknown_upto <= %4 THEN left(e.typed, %3) END, "
+                      "chr(10) ORDER BY e.n) "
+                      "FROM (SELECT r.*, sum(CASE WHEN r.entry IS NULL THEN 1 ELSE 0 END) OVER (ORDER BY r.n) "
+                      "AS unknown_upto FROM (SELECT l.n, l.typed, coalesce(stored.id, live.id) AS entry FROM lines l "
+                      "LEFT JOIN stored ON stored.shown = l.typed LEFT JOIN live ON live.typed = l.typed) r) e")
+                      .arg(kStoredObjects, kMuseumNumber)
+                      .arg(kShownLength + 1)
+                      .arg(kNamedUnknown),
+                  {{QStringLiteral("TYPED"), typed.join(QLatin1Char('\n'))},
+                   {QStringLiteral("OBJEKTER"), validation.field->AsString()}})
+              .toList();
     const qint64 unknown = read.value(1).toLongLong();
     if (unknown > 0) {
         validation.accept = false;

@@ -11,6 +11,7 @@
 #include "NaxViewerHost.h"
 #include "OracleDataSet.h"
 #include "OracleSession.h"
+#include "PgStatementLog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,6 +20,9 @@
 #include <QDateTimeEdit>
 #include <QDialog>
 #include <QGroupBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -29,7 +33,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -462,6 +469,79 @@ TEST_F(SystemSakViewerTest, ARefusalNamesAFewUnknownNumbersAndCountsTheRest)
             << messages.texts[0].left(2000).toStdString();
     }
     viewer->RollbackChanges();
+}
+
+namespace {
+
+// Every node of a plan as EXPLAIN (FORMAT JSON) writes it, the top one first.
+void ForEachPlanNode(const QJsonObject& node, const std::function<void(const QJsonObject&)>& visit)
+{
+    visit(node);
+    for (const QJsonValue child : node[QStringLiteral("Plans")].toArray())
+        ForEachPlanNode(child.toObject(), visit);
+}
+
+} // namespace
+
+// 5 000 numbers in "Objekter" against a stored list of 500 are checked in one pass: the
+// typed lines and the stored list are each read once, and no query runs once per number
+// (which read the whole list again for each, and took minutes). The refusal is as before.
+TEST_F(SystemSakViewerTest, ThousandsOfNumbersInObjekterAreCheckedInOnePass)
+{
+    const QString live = QStringLiteral("FROM (SELECT * FROM nax_etno_gjenstand_o.gjenstand WHERE status IS DISTINCT FROM "
+                                        "'erstattet' ORDER BY gjenstandid LIMIT %1) g");
+    const QString stored = Stored(QStringLiteral("SELECT string_agg(gjenstandid::text, '#') || '#' ") + live.arg(500));
+    QStringList typed = Stored(QStringLiteral("SELECT string_agg(concat(museumsnr, '/' || nullif(unr, '')), chr(10)) ")
+                               + live.arg(2500))
+                            .split(QLatin1Char('\n'));
+    const qsizetype known = typed.size();
+    ASSERT_GT(known, 500);
+    for (int i = 1; typed.size() < 5000; ++i)
+        typed << QStringLiteral("X-%1").arg(i);
+    Connection(database().asSuperuser())
+        .execute(QStringLiteral("INSERT INTO nax_felles.systemsak (saksnr, objekter) VALUES (502, '%1')").arg(stored));
+    auto viewer = ActiveViewer(QStringLiteral("502"));
+    // The check: the statement that unnests the typed lines.
+    std::optional<TPgStatementLog::TStatement> check;
+    QStringList sent;
+    {
+        TPgStatementLog log;
+        viewer->txtGjenstander->setPlainText(typed.join(QLatin1Char('\n')));
+        viewer->CommitChanges();
+        for (const TPgStatementLog::TStatement& statement : log.statements) {
+            sent << QString::fromUtf8(statement.sql.left(200));
+            if (statement.sql.contains("unknown_upto"))
+                check = statement;
+        }
+    }
+    viewer->RollbackChanges();
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].contains(
+        QStringLiteral("[Ingen gjenstand har museumsnummer X-1, X-2, X-3, X-4, X-5, og heller ikke %1 andre av numrene "
+                       "som er skrevet inn.]")
+            .arg(QLocale().toString(5000 - known - 5))))
+        << messages.texts[0].left(2000).toStdString();
+
+    ASSERT_TRUE(check) << "the numbers were never checked:\n" << sent.join(QLatin1Char('\n')).toStdString();
+    QStringList values;
+    for (const std::optional<QByteArray>& value : check->values)
+        values << (value ? QString::fromUtf8(*value) : QString());
+    const Connection::Result plan
+        = Connection(database().asSuperuser()).execute("EXPLAIN (ANALYZE, FORMAT JSON) " + QString::fromUtf8(check->sql), values);
+    ASSERT_TRUE(plan.error.isEmpty()) << plan.error.toStdString();
+    ASSERT_EQ(plan.rows.size(), 1);
+    const QJsonObject top
+        = QJsonDocument::fromJson(plan.rows[0][0].toUtf8()).array()[0].toObject()[QStringLiteral("Plan")].toObject();
+    int nodes = 0;
+    ForEachPlanNode(top, [&](const QJsonObject& node) {
+        ++nodes;
+        const QString type = node[QStringLiteral("Node Type")].toString();
+        EXPECT_NE(node[QStringLiteral("Parent Relationship")].toString(), QStringLiteral("SubPlan"))
+            << type.toStdString() << " runs once per row of another";
+        if (type == QStringLiteral("Function Scan"))
+            EXPECT_EQ(node[QStringLiteral("Actual Loops")].toInt(), 1) << "a list read more than once";
+    });
+    EXPECT_GT(nodes, 1);
 }
 
 // "Objekter" holds as many objects as their stored ids fit in its column: a list that fits is
