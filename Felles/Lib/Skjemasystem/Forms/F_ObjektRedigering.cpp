@@ -235,6 +235,7 @@ void TfrmObjektRedigering::CreateComponents()
     connect(ChangeNodeTimer, &QTimer::timeout, this, [this] { NaxApplication::RunUserAction([this] { ShowFocusedObject(); }); });
     connect(m_dataSet, &TOracleDataSet::currentRowChanged, this, [this] { FocusedRowChanged(); });
     connect(m_dataSet, &TOracleDataSet::reset, this, &TfrmObjektRedigering::ShowCount);
+    connect(m_dataSet, &TOracleDataSet::reset, this, [this] { m_shownRow = -1; });
     connect(m_dataSet, &TOracleDataSet::rowInserted, this, &TfrmObjektRedigering::ShowCount);
     connect(m_dataSet, &TOracleDataSet::rowRemoved, this, &TfrmObjektRedigering::ShowCount);
     // A row appended is counted only once it is posted, after its rowInserted.
@@ -683,7 +684,21 @@ void TfrmObjektRedigering::ShowFocusedObject()
     if (!m_keyField || !m_viewer || !m_dataSet->Active() || m_dataSet->IsEmpty())
         return;
     const INaxWait wait = NaxWaitManager().CreateWait();
-    m_viewer->ShowObject(m_keyField->AsString(), nullptr);
+    ShowObjectOfCurrentRow();
+}
+
+void TfrmObjektRedigering::ShowObjectOfCurrentRow()
+{
+    try {
+        m_viewer->ShowObject(m_keyField->AsString(), nullptr);
+    } catch (const EAbort&) {
+        if (m_dataSet->BookmarkValid(m_shownRow) && m_dataSet->GetBookmark() != m_shownRow) {
+            m_dataSet->GotoBookmark(m_shownRow);
+            ChangeNodeTimer->stop();
+        }
+        throw;
+    }
+    m_shownRow = m_dataSet->GetBookmark();
 }
 
 void TfrmObjektRedigering::ShowCurrentObject()
@@ -705,7 +720,7 @@ void TfrmObjektRedigering::ShowObjectInViewer()
     }
     {
         const INaxWait wait = NaxWaitManager().CreateWait();
-        m_viewer->ShowObject(m_keyField->AsString(), nullptr);
+        ShowObjectOfCurrentRow();
     }
     ShowViewerPage();
 }

@@ -271,6 +271,11 @@ private:
 
     void FocusedRowChanged();
     void ShowObjectInViewer();
+    // Shows the current row's object in the viewer. A viewer that keeps its object (the user
+    // cancelled its save question) raises the silent abort: the focus then goes back to the
+    // row of the object it still shows, so that grid and viewer agree and the next move
+    // starts from there, and that row is not shown again.
+    void ShowObjectOfCurrentRow();
     void DockViewerOnPage();
     void DockViewerInPanel();
     void SetViewerPanelHeight(int height);
@@ -315,6 +320,8 @@ private:
     bool m_revertingPage = false;
     int m_viewerImageIndex = -1;
     QString m_pendingRowId;
+    // The bookmark of the row whose object the viewer shows; -1 when none, as after a search.
+    qint64 m_shownRow = -1;
     QString m_idToDelete;
     std::function<void(const QString&)> m_deleteHandler;
     std::shared_ptr<INaxDBList> m_list;

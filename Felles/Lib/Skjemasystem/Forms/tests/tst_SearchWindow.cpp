@@ -3,6 +3,7 @@
 #include "F_SearchTreeLayoutEditor.h"
 #include "NAX_CommonBasicObjectViewer.h"
 #include "NAX_DBServices.h"
+#include "NAX_Dialogs.h"
 #include "NAX_DOADBServices_Imp.h"
 #include "NAX_ExplorerDialogs.h"
 #include "NAX_FieldLayouts.h"
@@ -45,6 +46,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QSet>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -1322,6 +1324,57 @@ TEST_F(ResultInsertTest, NextAndPreviousWalkTheOrderTheGridShows)
         while (browser.Previous(false))
             walked << CurrentKey(*window);
         EXPECT_EQ(walked, QStringList({"3", "2", "1", "2", "3"})) << "grouping " << grouping;
+    }
+}
+
+// "Avbryt" on the save question keeps the viewer's object, and with it the focus on its row,
+// whether "Neste" or a click asked to leave it: after an undo "Neste" goes to the row after
+// it, where it went before the question, instead of passing over that row.
+TEST_F(ResultInsertTest, ACancelledSaveQuestionKeepsTheFocusOnTheObjectShown)
+{
+    RecordingViewer& viewer = Viewer(*window);
+    TOracleSession& viewerSession =
+        *std::dynamic_pointer_cast<INaxOracleDOADBServices>(viewer.GetDBServices())->GetSession();
+    INAXObjectViewerBrowser& browser = *window->GetBrowser();
+    int questions = 0;
+    const TNaxDialogHook previous = SetNaxDialogHook([&](QDialog& dialog) {
+        ++questions;
+        dialog.findChild<QPushButton*>(QStringLiteral("Button2"))->click();
+    });
+    const auto restoreHook = qScopeGuard([&] { SetNaxDialogHook(previous); });
+    enum class Leave { Next, NextSorted, Click };
+    for (const Leave leave : {Leave::Next, Leave::NextSorted, Leave::Click}) {
+        SCOPED_TRACE(int(leave));
+        window->grid1->SetSortKeys(leave == Leave::NextSorted
+                                       ? QList<TOracleSortKey>{{window->GetKeyField()->FieldName(), Qt::DescendingOrder}}
+                                       : QList<TOracleSortKey>{});
+        const QString shown = leave == Leave::NextSorted ? QStringLiteral("3") : QStringLiteral("1");
+        const QString following = QStringLiteral("2");
+        window->ResultDataSet()->MoveToRow(int(ResultIds(*window).indexOf(shown)));
+        window->ShowFocusedObject();
+        ASSERT_EQ(viewer.GetCurrentID(), shown);
+        Exec(viewerSession, QStringLiteral("UPDATE nax_etno_gjenstand_o.gjenstand SET museumsnr = museumsnr "
+                                           "WHERE gjenstandid = %1").arg(shown));
+        const int askedBefore = questions;
+        if (leave == Leave::Click) {
+            window->grid1->View()->setCurrentIndex(
+                window->grid1->Model()->IndexOfDataSetRow(int(ResultIds(*window).indexOf(following)), 0));
+            Tick(*window->ChangeNodeTimer);
+        } else {
+            EXPECT_THROW(browser.Next(false), EAbort);
+        }
+        EXPECT_EQ(questions, askedBefore + 1);
+        EXPECT_EQ(viewer.GetCurrentID(), shown) << "the viewer keeps its object";
+        EXPECT_EQ(CurrentKey(*window), shown) << "and the focus its row";
+        EXPECT_EQ(window->grid1->Model()->DataSetRow(window->grid1->View()->currentIndex()),
+                  window->ResultDataSet()->CurrentRow());
+        EXPECT_FALSE(window->ChangeNodeTimer->isActive()) << "the row it stays on is not asked about again";
+
+        viewer.RollbackChanges();
+        ASSERT_TRUE(browser.Next(false));
+        EXPECT_EQ(viewer.GetCurrentID(), following);
+        EXPECT_EQ(CurrentKey(*window), following);
+        EXPECT_EQ(questions, askedBefore + 1);
     }
 }
 
