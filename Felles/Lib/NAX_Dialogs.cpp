@@ -161,7 +161,7 @@ void rememberAnswer(const QString& registryKey, const QString& signature, int an
 
 int ShowMessageDialogEx(const QString& caption, TMsgDlgType dialogType, const QString& message,
                         const QStringList& arguments, const QStringList& buttonCaptions, int defaultIndex,
-                        int cancelIndex, const QString& registryKey)
+                        int cancelIndex, const QString& registryKey, const std::function<void(QDialog&)>& starting)
 {
     const QString signature =
         MessageDialogSignature(caption, dialogType, message, buttonCaptions, defaultIndex, cancelIndex);
@@ -198,6 +198,8 @@ int ShowMessageDialogEx(const QString& caption, TMsgDlgType dialogType, const QS
     }
     column->addLayout(dialog.buttonRow());
 
+    if (starting)
+        starting(dialog);
     const int answer = dialog.run();
     if (hide && hide->isChecked() && answer >= 0)
         rememberAnswer(registryKey, signature, answer);

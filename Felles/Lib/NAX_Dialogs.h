@@ -16,10 +16,12 @@ inline const QString kHiddenMessagesKey = QStringLiteral("\\Software\\NAX\\Hidde
 // button that Esc presses (none when out of range). With a registry key the dialog offers
 // "&Ikke vis denne meldingen igjen"; once ticked, the same question (same caption, type,
 // unformatted message, buttons and indexes) is not shown again and returns the button the
-// user pressed then.
+// user pressed then. `starting` receives the dialog just before it runs, for a caller that may
+// end it before the user answers (done(0): no button pressed, -1 returned).
 int ShowMessageDialogEx(const QString& caption, TMsgDlgType dialogType, const QString& message,
                         const QStringList& arguments, const QStringList& buttonCaptions, int defaultIndex,
-                        int cancelIndex, const QString& registryKey);
+                        int cancelIndex, const QString& registryKey,
+                        const std::function<void(QDialog&)>& starting = {});
 
 // Shows every hidden question of the key again. Refuses, deleting nothing, when the key holds
 // a value that is not a remembered question.

@@ -8,6 +8,9 @@
 #include "OracleQuery.h"
 #include "OracleSession.h"
 
+#include <QCoreApplication>
+#include <QDialog>
+#include <QScopeGuard>
 #include <QStringList>
 #include <chrono>
 #include <mutex>
@@ -68,14 +71,6 @@ QString BroadcastText(TOraclePgConnection& connection, qint64 messageId)
     return rows.empty() || !rows.front().front() ? QString() : QString::fromUtf8(*rows.front().front());
 }
 
-int AskWhetherToWait(const QString& user)
-{
-    return ShowMessageDialogEx(QStringLiteral("Blokkert av ") + user, TMsgDlgType::mtWarning,
-                               QStringLiteral("Operasjonen din er blokkert av [%s]. \nVil du prøve på nytt, eller avbryte?"),
-                               {user}, {QStringLiteral("&Prøv på nytt"), QStringLiteral("&Avbryt")}, 0, kCancelAnswer,
-                               QString());
-}
-
 void ShowBroadcast(const QString& message)
 {
     TOracleGuiRequestQueue::Instance().Ask([&message] {
@@ -86,6 +81,29 @@ void ShowBroadcast(const QString& message)
 }
 
 } // namespace
+
+// A lock-wait question while it is up. Its fields are read and written under the monitor
+// lock, the dialog on the GUI thread only.
+struct TNaxDoaSessionMonitor::TQuestion {
+    TCandidate candidate;
+    bool started = false;
+    bool waitEnded = false;
+    QPointer<QDialog> dialog;
+
+    // Ends the question as if nobody had answered it, on the GUI thread, where the dialog
+    // runs: the statement it asked about has its answer.
+    static void Withdraw(const std::shared_ptr<TQuestion>& question)
+    {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [question] {
+                // A dialog that a button ended meanwhile keeps that answer.
+                if (question->dialog && question->dialog->isVisible())
+                    question->dialog->done(0);
+            },
+            Qt::QueuedConnection);
+    }
+};
 
 struct TNaxDoaSessionMonitor::TListener {
     QString database;
@@ -111,7 +129,7 @@ TNaxDoaSessionMonitor::TNaxDoaSessionMonitor()
         g_monitor = this;
     }
     m_previousRegistry = SetNaxSessionRegistry(this);
-    m_previousLongWaitHandler = TOraclePgConnection::SetLongWaitHandler(&PublishForLongWait);
+    m_previousLongWaitHandler = TOraclePgConnection::SetLongWaitHandler(&HearOfWait);
 }
 
 TNaxDoaSessionMonitor::~TNaxDoaSessionMonitor()
@@ -202,11 +220,31 @@ void TNaxDoaSessionMonitor::EnsureSignalListener(TOracleSession& session)
     m_listeners.push_back(std::move(listener));
 }
 
-void TNaxDoaSessionMonitor::PublishForLongWait(int backendPid)
+void TNaxDoaSessionMonitor::HearOfWait(int backendPid, bool waiting)
 {
     std::lock_guard lock(g_monitorMutex);
-    if (g_monitor)
+    if (!g_monitor)
+        return;
+    if (waiting)
         g_monitor->RequestPublish(backendPid);
+    else
+        g_monitor->WaitEnded(backendPid);
+}
+
+void TNaxDoaSessionMonitor::WaitEnded(int backendPid)
+{
+    for (THolder& holder : m_holders) {
+        if (!holder.connected || holder.sessionId != backendPid)
+            continue;
+        holder.lastLongWait = {};
+        for (const auto& question : m_questions) {
+            if (question->candidate.identity != holder.identity || question->waitEnded)
+                continue;
+            question->waitEnded = true;
+            if (question->started)
+                TQuestion::Withdraw(question);
+        }
+    }
 }
 
 void TNaxDoaSessionMonitor::RequestPublish(int backendPid)
@@ -275,12 +313,41 @@ void TNaxDoaSessionMonitor::AskAboutBlockedSession(TOraclePgConnection& connecti
         if (user.isEmpty())
             continue;
         TOracleGuiRequestQueue::Instance().Ask([&] {
-            if (AskWhetherToWait(user) == kCancelAnswer)
-                BreakStatementOf(candidate);
+            AskWhetherToWait(candidate, user);
             return QVariant();
         });
         return;
     }
+}
+
+void TNaxDoaSessionMonitor::AskWhetherToWait(const TCandidate& candidate, const QString& user)
+{
+    const auto question = std::make_shared<TQuestion>(TQuestion{candidate});
+    {
+        std::lock_guard lock(g_monitorMutex);
+        const auto holder = FindHolder(candidate.identity);
+        if (holder == m_holders.end() || holder->lastLongWait == TClock::time_point())
+            return;
+        m_questions.push_back(question);
+    }
+    const auto forget = qScopeGuard([&] {
+        std::lock_guard lock(g_monitorMutex);
+        std::erase(m_questions, question);
+    });
+    const int answer = ShowMessageDialogEx(
+        QStringLiteral("Blokkert av ") + user, TMsgDlgType::mtWarning,
+        QStringLiteral("Operasjonen din er blokkert av [%s]. \nVil du prøve på nytt, eller avbryte?"), {user},
+        {QStringLiteral("&Prøv på nytt"), QStringLiteral("&Avbryt")}, 0, kCancelAnswer, QString(), [&](QDialog& dialog) {
+            question->dialog = &dialog;
+            std::lock_guard lock(g_monitorMutex);
+            question->started = true;
+            if (question->waitEnded)
+                TQuestion::Withdraw(question);
+        });
+    // Also when the answer has come meanwhile: the user chose to stop, and the statement's
+    // work is undone or the operation stopped before its next one.
+    if (answer == kCancelAnswer)
+        BreakStatementOf(candidate);
 }
 
 void TNaxDoaSessionMonitor::BreakStatementOf(const TCandidate& candidate)

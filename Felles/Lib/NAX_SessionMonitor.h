@@ -31,7 +31,8 @@ bool NaxBlockingMessageNames(const QString& message, int sessionId);
 // the blocking alert; for the first of its own sessions that it names and that still waits,
 // the user is asked, on the GUI thread (inside the waiting statement when that is where the
 // GUI thread is), whether to go on waiting or to break the statement, which then fails with
-// ORA-01013 and leaves the session and its transaction as they were before it. Any login can
+// ORA-01013 and leaves the session and its transaction as they were before it; the question
+// goes by itself when the statement's answer comes, the lock being gone. Any login can
 // send an alert, so a blocking alert is taken only for sessions whose statements have said
 // that they wait long, and a broadcast alert only names a message that the administrators'
 // procedure stored; the monitor shows that message's text, once.
@@ -60,7 +61,8 @@ private:
         QString database;
         bool connected;
         QMetaObject::Connection destroyedConnection;
-        // When a statement of the session last said that it waits long.
+        // When a statement of the session last said that it waits long; none once its
+        // answer has come.
         std::chrono::steady_clock::time_point lastLongWait{};
     };
     // A session that a blocking alert named, as the monitor knew it then.
@@ -69,9 +71,13 @@ private:
         int sessionId;
     };
     struct TListener;
+    struct TQuestion;
 
-    static void PublishForLongWait(int backendPid);
+    static void HearOfWait(int backendPid, bool waiting);
     void RequestPublish(int backendPid);
+    void WaitEnded(int backendPid);
+    // The question about a candidate's wait, on the GUI thread, unless the wait has ended.
+    void AskWhetherToWait(const TCandidate& candidate, const QString& user);
     void EnsureSignalListener(TOracleSession& session);
     void SignalReceived(TListener& listener, const QString& signalName, const QString& message);
     void AskAboutBlockedSession(TOraclePgConnection& connection, const QString& database, const QString& message);
@@ -81,8 +87,9 @@ private:
     std::vector<THolder>::iterator FindHolder(const TOracleSession* session);
 
     INaxSessionRegistry* m_previousRegistry;
-    std::function<void(int)> m_previousLongWaitHandler;
+    std::function<void(int, bool)> m_previousLongWaitHandler;
     // Under the monitor lock.
     std::vector<THolder> m_holders;
     std::vector<std::unique_ptr<TListener>> m_listeners;
+    std::vector<std::shared_ptr<TQuestion>> m_questions;
 };

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <chrono>
+#include <future>
 #include <gmock/gmock.h>
 #include <thread>
 
@@ -178,6 +179,67 @@ TEST_F(LockWaitTest, CancelBreaksTheWaitingStatementAndKeepsTheEarlierWrites)
     EXPECT_LT(seen[0].shownAt - started, std::chrono::seconds(15));
     EXPECT_TRUE(curator->GetSession()->InTransaction());
     EXPECT_EQ(Status(otherId), "først") << "the transaction keeps what it wrote before";
+}
+
+// The administrator undoes the work that held the row: the question goes by itself as soon as
+// the curator's statement has its answer, and the statement goes through. The statement waits
+// on the GUI thread (which the question interrupts) or on a worker thread (the GUI thread idle).
+TEST_F(LockWaitTest, TheQuestionGoesWhenTheHolderLetsGoOfTheLock)
+{
+    for (const bool onWorker : {false, true}) {
+        SCOPED_TRACE(onWorker ? "worker thread" : "GUI thread");
+        seen.clear();
+        if (onWorker) {
+            holder.Query("BEGIN");
+            holder.Query("UPDATE nax_etno_gjenstand_o.gjenstand SET status = 'låst' WHERE gjenstandid = " + lockedId);
+        }
+        bool questionWent = false;
+        answer = [&](QDialog& dialog) {
+            holder.Query("ROLLBACK");
+            questionWent = QTest::qWaitFor([&] { return !dialog.isVisible(); }, 10000);
+            if (!questionWent)
+                Press(dialog, "&Prøv på nytt");
+        };
+        if (onWorker) {
+            auto worker = std::async(std::launch::async, [&] { UpdateLockedRow(); });
+            ASSERT_TRUE(QTest::qWaitFor([&] { return worker.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                                        NaxTest::kHungAfterMs));
+            worker.get();
+        } else {
+            UpdateLockedRow();
+        }
+        EXPECT_EQ(seen.size(), 1u);
+        EXPECT_TRUE(questionWent) << "the question stayed after the lock had gone";
+        EXPECT_EQ(Status(lockedId), "endret");
+        curator->Rollback();
+    }
+}
+
+// The user answers "Avbryt" after the server has done the statement (the lock went a moment
+// before the click): the operation is cancelled all the same. The statement is undone, the
+// earlier work of the transaction stays, and the session goes on.
+TEST_F(LockWaitTest, CancelAfterTheAnswerCameUndoesTheStatement)
+{
+    const QString statusBefore = Superuser().Value("SELECT status FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid = " + lockedId);
+    const QString curatorBackend = QString::number(curator->GetSession()->SessionId());
+    answer = [&](QDialog& dialog) {
+        holder.Query("ROLLBACK");
+        // The server has done the statement and waits for the client.
+        EXPECT_TRUE(Superuser().WaitForValue("SELECT wait_event FROM pg_stat_activity WHERE pid = " + curatorBackend,
+                                             "ClientRead"));
+        Press(dialog, "&Avbryt");
+    };
+    try {
+        UpdateLockedRow();
+        ADD_FAILURE() << "the operation went on after Avbryt";
+    } catch (const EOracleError& error) {
+        EXPECT_EQ(error.ErrorCode(), OracleErrorCode::kBroken) << error.Message().toStdString();
+    }
+    EXPECT_EQ(Status(lockedId), statusBefore);
+    EXPECT_EQ(Status(otherId), "først");
+    EXPECT_TRUE(curator->GetSession()->InTransaction());
+    UpdateLockedRow();
+    EXPECT_EQ(Status(lockedId), "endret");
 }
 
 TEST_F(LockWaitTest, AForgedBlockingAlertAsksNothingBeforeTheStatementHasWaitedLong)

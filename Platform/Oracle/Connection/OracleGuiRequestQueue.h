@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QVariant>
+
+class QObject;
 #include <functional>
 #include <memory>
 
@@ -29,8 +31,15 @@ public:
     // Waits until the socket can be read (or written, when forWriting); false when the
     // timeout (in milliseconds, -1 for none) passed first. On the GUI thread, questions that
     // arrive meanwhile are answered while the statement still waits; the statement guard
-    // keeps the rest of the program out of the busy session.
-    bool WaitForSocket(int socket, bool forWriting, int timeoutMilliseconds = -1);
+    // keeps the rest of the program out of the busy session. When the socket becomes ready
+    // while such a question is up, answeredMeanwhile is called (once, on the GUI thread,
+    // with the question still up), so that a question about the wait can go with it.
+    bool WaitForSocket(int socket, bool forWriting, int timeoutMilliseconds = -1,
+                       const std::function<void()>& answeredMeanwhile = {});
+
+    // Whether the object is the queue's watch over the socket of a statement that a question
+    // interrupts: the statement guard lets it through. GUI thread only.
+    bool WatchesStatement(const QObject* object) const;
 
     // Installs the guard held while questions are answered inside a statement; an empty
     // factory holds none. GUI thread only.
@@ -45,7 +54,8 @@ private:
 
     TOracleGuiRequestQueue();
     ~TOracleGuiRequestQueue();
-    void AnswerPending(bool insideStatement);
+    struct TStatementWatch;
+    void AnswerPending(const TStatementWatch* statement);
 
     std::unique_ptr<TState> m_state;
 };

@@ -372,7 +372,7 @@ TOraclePgConnection::TLongWaitHandler TOraclePgConnection::SetLongWaitHandler(TL
     return std::exchange(LongWaitHandler(), std::move(handler));
 }
 
-void TOraclePgConnection::ReportLongWait() const
+void TOraclePgConnection::ReportLongWait(bool waiting) const
 {
     TLongWaitHandler handler;
     {
@@ -380,7 +380,7 @@ void TOraclePgConnection::ReportLongWait() const
         handler = LongWaitHandler();
     }
     if (handler)
-        handler(PQbackendPID(m_connection));
+        handler(PQbackendPID(m_connection), waiting);
 }
 
 void TOraclePgConnection::RaiseLost(const QByteArray& statement)
@@ -416,21 +416,31 @@ void TOraclePgConnection::WaitForServer(bool forWriting)
     const int socket = PQsocket(m_connection);
     auto& queue = TOracleGuiRequestQueue::Instance();
     auto longWaitAt = std::chrono::steady_clock::now() + kLongWait;
+    // Told once, after a long wait: when the answer comes, or as soon as it comes while a
+    // question interrupts the wait.
+    bool waitingLong = false;
+    const std::function<void()> answered = [&] {
+        if (std::exchange(waitingLong, false))
+            ReportLongWait(false);
+    };
     for (;;) {
         auto timeout = std::max(std::chrono::duration_cast<std::chrono::milliseconds>(
                                     longWaitAt - std::chrono::steady_clock::now()),
                                 std::chrono::milliseconds(0));
         if (breakable)
             timeout = std::min(timeout, kBreakRepeat);
-        if (queue.WaitForSocket(socket, forWriting, int(timeout.count())))
+        if (queue.WaitForSocket(socket, forWriting, int(timeout.count()), answered)) {
+            answered();
             return;
+        }
         {
             std::lock_guard lock(m_breakMutex);
             if (m_breakPending)
                 CancelBreakableExchange();
         }
         if (std::chrono::steady_clock::now() >= longWaitAt) {
-            ReportLongWait();
+            waitingLong = true;
+            ReportLongWait(true);
             longWaitAt = std::chrono::steady_clock::now() + kLongWait;
         }
     }
@@ -690,11 +700,11 @@ TPgExchange TOraclePgConnection::ExchangeLeavingOpen(std::span<const TPgCommand*
     return ExchangeCommands(commands, sink, breakable, false);
 }
 
-void TOraclePgConnection::FinishExchange(const TPgCommand* last)
+void TOraclePgConnection::FinishExchange(std::span<const TPgCommand* const> last)
 {
-    const QByteArray statement = last ? last->sql : QByteArray("SYNC");
-    if (last)
-        SendCommand(last->sql, last->parameters, false, last->binaryParameters);
+    const QByteArray statement = last.empty() ? QByteArray("SYNC") : last.back()->sql;
+    for (const TPgCommand* command : last)
+        SendCommand(command->sql, command->parameters, false, command->binaryParameters);
     if (!PQpipelineSync(m_connection))
         RaiseLost(statement);
     Flush(statement);
@@ -770,6 +780,9 @@ TPgExchange TOraclePgConnection::ExchangeCommands(std::span<const TPgCommand* co
             ++m_syncsLeftUnread;
             return exchange;
         }
+        // A break that the server took too late to stop anything is still the user's: the
+        // caller hears of it. (A read in chunks, which ended above, gave all its rows.)
+        exchange.brokenAfterAnswer = breakable && !exchange.error && BreakPending();
         if (!sync && !exchange.error)
             return exchange;
         // After a failed chunk the commands that would end the block are not sent: the caller

@@ -82,6 +82,10 @@ struct TPgExchange {
     std::vector<TPgCommandResult> results;
     std::optional<EOracleError> error; // the first failure; the commands after it were skipped
     bool sent = true; // false when nothing reached the server: a break came first, or a text was refused
+    // The operation was broken while the exchange waited, but after the server had done the
+    // commands (it answered before the break reached it): they took effect, and the caller
+    // undoes them where it can and reports ORA-01013, as for a break that came in time.
+    bool brokenAfterAnswer = false;
 };
 
 struct TPgLogon {
@@ -131,12 +135,12 @@ public:
     // otherwise. A failure ends the exchange at once, and the server undoes the transaction.
     [[nodiscard]] TPgExchange ExchangeLeavingOpen(std::span<const TPgCommand* const> commands, TPgRowSink* sink,
                                                   bool breakable);
-    // Sends the last command (none: nullptr) and the sync of an exchange left open at once,
+    // Sends the last commands (perhaps none) and the sync of an exchange left open at once,
     // so that the server ends or keeps the transaction without waiting for the client; their
     // answers are read by the next exchange once it has sent its own commands, so that even
     // a call right after this one waits for one round trip only. A lost connection in them
     // is that exchange's to report.
-    void FinishExchange(const TPgCommand* last);
+    void FinishExchange(std::span<const TPgCommand* const> last);
 
     // As Exchange, but raises the failure.
     TPgExchange Run(std::span<const TPgCommand> commands);
@@ -159,11 +163,14 @@ public:
 
     // Called on the thread of a statement that has waited this long for the server's
     // answer, and again each time it has waited as long again, with the connection's
-    // server process id: the session monitor then asks the server who holds the lock the
-    // statement may be waiting for. The handler must return at once. One for the process;
-    // an empty handler removes it. Returns the handler it replaces.
+    // server process id and waiting true: the session monitor then asks the server who holds
+    // the lock the statement may be waiting for. Called once more, with waiting false, when
+    // the server's answer comes after such a wait, also while a question of the GUI thread
+    // interrupts the wait (then on the GUI thread, with the question still up), so that a
+    // question about the wait goes when it ends. The handler must return at once. One for
+    // the process; an empty handler removes it. Returns the handler it replaces.
     static constexpr int kLongWaitMilliseconds = 2000;
-    using TLongWaitHandler = std::function<void(int backendPid)>;
+    using TLongWaitHandler = std::function<void(int backendPid, bool waiting)>;
     static TLongWaitHandler SetLongWaitHandler(TLongWaitHandler handler);
 
 private:
@@ -192,7 +199,7 @@ private:
     void ReadLeftAnswers(const QByteArray& statement);
     void Flush(const QByteArray& statement);
     void WaitForServer(bool forWriting);
-    void ReportLongWait() const;
+    void ReportLongWait(bool waiting) const;
     // With m_breakMutex held.
     void CancelBreakableExchange();
 

@@ -53,6 +53,13 @@ void RequireNotClosedByServer(const TOraclePgConnection& connection, const QByte
         throw OracleErrorFromServer(nullptr, handle, QString::fromUtf8(statement));
 }
 
+// A break that the server took after it had done the statement, which was undone.
+EOracleError BrokenAfterAnswer(std::span<const TPgCommand> statements)
+{
+    return EOracleError(OracleErrorCode::kBroken, QStringLiteral("canceling statement due to user request"), "57014",
+                        QString::fromUtf8(statements.back().sql));
+}
+
 } // namespace
 
 TOracleTransaction::TOracleTransaction(TOraclePgConnection& connection)
@@ -128,24 +135,36 @@ qint64 TOracleTransaction::RunOperation(std::span<const TPgCommand> statements, 
     // transaction ends, so the server is asked only until then.
     const bool opening = !m_blockOpen;
     const bool askWritten = writes && !m_inTransaction;
+    // The savepoint is released once the answers are read, in the same round trip as the
+    // next exchange: a break that comes after the server has done the statement still
+    // undoes it. The commands after a read in chunks are sent with its last chunk.
+    const bool releaseAfterAnswer = !opening && !inChunks;
     // The statements are sent from where they are: their values are not copied.
     QVarLengthArray<const TPgCommand*, 8> commands;
     commands.push_back(opening ? &kBegin : &kOperationSavepoint);
     const qsizetype statementIndex = commands.size();
     for (const TPgCommand& statement : statements)
         commands.push_back(&statement);
-    if (!opening)
+    if (!opening && !releaseAfterAnswer)
         commands.push_back(&kReleaseOperation);
     if (askWritten)
         commands.push_back(&kWritten);
     m_blockOpen = true;
-    const TPgExchange exchange = ExchangeOfOperation(commands, sink);
+    const TPgExchange exchange = ExchangeOfOperation(commands, sink, releaseAfterAnswer);
     if (!exchange.sent) {
         // A break came first and nothing reached the server: the block is as it was.
         m_blockOpen = !opening;
         throw *exchange.error;
     }
-    if (exchange.error) {
+    const bool broken = exchange.brokenAfterAnswer;
+    if (releaseAfterAnswer && !exchange.error) {
+        const TPgCommand* release[] = {&kReleaseOperation};
+        const TPgCommand* undo[] = {&kRollbackOperation, &kReleaseOperation};
+        m_connection.FinishExchange(broken ? std::span<const TPgCommand* const>(undo) : std::span<const TPgCommand* const>(release));
+        if (broken)
+            throw BrokenAfterAnswer(statements);
+    }
+    if (exchange.error || broken) {
         if (opening) {
             // Nothing else is in the block: end it.
             const TPgCommand rollback[] = {kRollback};
@@ -160,7 +179,7 @@ qint64 TOracleTransaction::RunOperation(std::span<const TPgCommand> statements, 
                 // failed the undo is told by the next operation.
             }
         }
-        throw *exchange.error;
+        throw exchange.error ? *exchange.error : BrokenAfterAnswer(statements);
     }
     if (askWritten) {
         const auto& rows = exchange.results.back().rows;
@@ -176,10 +195,11 @@ qint64 TOracleTransaction::RunOperation(std::span<const TPgCommand> statements, 
     return exchange.results[size_t(statementIndex)].rowsProcessed;
 }
 
-TPgExchange TOracleTransaction::ExchangeOfOperation(std::span<const TPgCommand* const> commands, TPgRowSink* sink)
+TPgExchange TOracleTransaction::ExchangeOfOperation(std::span<const TPgCommand* const> commands, TPgRowSink* sink,
+                                                    bool leavingOpen)
 {
     try {
-        return m_connection.Exchange(commands, sink, true);
+        return leavingOpen ? m_connection.ExchangeLeavingOpen(commands, sink, true) : m_connection.Exchange(commands, sink, true);
     } catch (const EOracleError&) {
         Forget();
         throw;
@@ -229,9 +249,16 @@ qint64 TOracleTransaction::RunOpeningBlock(std::span<const TPgCommand> statement
     }
     if (exchange.error)
         throw *exchange.error;
+    if (exchange.brokenAfterAnswer) {
+        // The block becomes one that keeps what it did only to be rolled back.
+        const TPgCommand* undo[] = {&kBegin, &kRollback};
+        m_connection.FinishExchange(undo);
+        throw BrokenAfterAnswer(statements);
+    }
     const auto& rows = exchange.results.back().rows;
     const bool written = !rows.empty() && rows[0][0] == QByteArray("t");
-    m_connection.FinishExchange(written ? &kBegin : nullptr);
+    const TPgCommand* keep[] = {&kBegin};
+    m_connection.FinishExchange(std::span(keep, written ? 1 : 0));
     m_blockOpen = written;
     m_inTransaction = written;
     return exchange.results[0].rowsProcessed;

@@ -75,8 +75,9 @@ private:
     // A read in chunks outside a transaction: its cursor needs a block of its own.
     qint64 RunReadInBlock(std::span<const TPgCommand> statements, TPgRowSink* sink);
     // An exchange of one operation, which a break stops; a connection lost in it has ended
-    // any block.
-    TPgExchange ExchangeOfOperation(std::span<const TPgCommand* const> commands, TPgRowSink* sink);
+    // any block. Left open, the caller finishes it (TOraclePgConnection::ExchangeLeavingOpen).
+    TPgExchange ExchangeOfOperation(std::span<const TPgCommand* const> commands, TPgRowSink* sink,
+                                    bool leavingOpen = false);
     // A block that may write, outside a transaction.
     qint64 RunOpeningBlock(std::span<const TPgCommand> statements, TPgRowSink* sink);
     QByteArray ReadJournalSql() const;

@@ -87,7 +87,8 @@ bool TOracleQuestionFilter::eventFilter(QObject* watched, QEvent* event)
         return !BelongsToQuestion(watched);
     if (type == QEvent::SockAct || type == QEvent::SockClose) {
         auto* notifier = qobject_cast<QSocketNotifier*>(watched);
-        if (!notifier || BelongsToQuestion(watched))
+        // The statement's own answer ends a question about its wait.
+        if (!notifier || BelongsToQuestion(watched) || TOracleGuiRequestQueue::Instance().WatchesStatement(notifier))
             return false;
         // A notifier that is only ignored would fire again at once, for as long as the
         // question is up; disabled, it waits without cost.

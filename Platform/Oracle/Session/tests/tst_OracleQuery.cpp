@@ -4,6 +4,7 @@
 #include <future>
 #include <limits>
 #include <mutex>
+#include <tuple>
 
 using namespace OracleTest;
 
@@ -399,28 +400,34 @@ TEST_F(OracleQueryTest, BlocksWantStandardStringsAtLogonAndWhenTheirValuesAreWri
     EXPECT_EQ(Select(*session, "select navn from oratest.t where id = 1").toString(), value);
 }
 
-TEST_F(OracleQueryTest, AStatementThatWaitsLongTellsTheLongWaitHandlerEveryTwoSeconds)
+TEST_F(OracleQueryTest, AStatementThatWaitsLongTellsTheLongWaitHandlerEveryTwoSecondsAndWhenItsAnswerComes)
 {
     using namespace std::chrono;
     std::mutex mutex;
-    std::vector<std::pair<int, steady_clock::time_point>> calls;
-    const auto previous = TOraclePgConnection::SetLongWaitHandler([&](int backendPid) {
+    std::vector<std::tuple<int, steady_clock::time_point, bool>> calls;
+    const auto previous = TOraclePgConnection::SetLongWaitHandler([&](int backendPid, bool waiting) {
         std::lock_guard lock(mutex);
-        calls.emplace_back(backendPid, steady_clock::now());
+        calls.emplace_back(backendPid, steady_clock::now(), waiting);
     });
     Exec(*session, "select 1 from dual");
     const auto started = steady_clock::now();
     Exec(*session, "select pg_sleep(4.5) from dual");
+    const auto returned = steady_clock::now();
+    Exec(*session, "select 2 from dual");
     TOraclePgConnection::SetLongWaitHandler(previous);
 
     std::lock_guard lock(mutex);
-    ASSERT_GE(calls.size(), 2u) << "one call after two seconds and one after four";
+    ASSERT_EQ(calls.size(), 3u) << "one call after two seconds, one after four, and one when the answer came";
     auto previousCall = started;
-    for (const auto& [backendPid, calledAt] : calls) {
+    for (const auto& [backendPid, calledAt, waiting] : calls) {
         EXPECT_EQ(backendPid, session->SessionId());
-        EXPECT_GE(calledAt - previousCall, milliseconds(TOraclePgConnection::kLongWaitMilliseconds));
+        if (waiting)
+            EXPECT_GE(calledAt - previousCall, milliseconds(TOraclePgConnection::kLongWaitMilliseconds));
         previousCall = calledAt;
     }
+    EXPECT_TRUE(std::get<2>(calls[0]) && std::get<2>(calls[1]));
+    EXPECT_FALSE(std::get<2>(calls[2]));
+    EXPECT_LE(std::get<1>(calls[2]), returned);
 }
 
 namespace {
