@@ -664,8 +664,9 @@ void TNaxPhotoDevelopDirectoryListener::ProcessDevelopDirectory(const QString& r
         }
         if (outcome == TOutcome::Stopped) {
             // Stopped, as the user may stop for the wrong record shown: the file and those
-            // that waited stay out of every pass until the user moves them back.
-            Report(setStoppedAside(claimed, name, files));
+            // that wait now, the pass's and those that came meanwhile, stay out of every pass
+            // until the user moves them back.
+            Report(setStoppedAside(claimed, name, developedFiles()));
             m_leftAsIs = folderState();
             return;
         }
@@ -684,7 +685,7 @@ void TNaxPhotoDevelopDirectoryListener::ProcessDevelopDirectory(const QString& r
             QString told = QStringLiteral("%1 var allerede tatt inn på %2 da innlesingen ble avbrutt").arg(name, objectName);
             if (!transferred.isEmpty())
                 told += QStringLiteral(", og filen er flyttet til %1").arg(transferred);
-            const QString waitingAside = setStoppedAside({}, {}, files);
+            const QString waitingAside = setStoppedAside({}, {}, developedFiles());
             Report(waitingAside.isEmpty() ? told : told + QStringLiteral(". ") + waitingAside);
             m_leftAsIs = folderState();
             return;

@@ -739,9 +739,10 @@ TEST_F(PhotoDevelopListenerTest, AFileUnderWayIsNamedInAProgressWindowAndAvbrytK
     EXPECT_EQ(Entries(folders.transferred), QStringList {QStringLiteral("S.tif")});
 }
 
-// The user stops the take-in with three files waiting, as for the wrong record shown: none
-// of them goes into the shown record, each waits in the stopped folder until the user moves it
-// back, and the status line says how many. The pass's own moves start no other pass.
+// The user stops the take-in with three files waiting, one of which came while the first was
+// taken in, as for the wrong record shown: none of them goes into the shown record, each waits
+// in the stopped folder until the user moves it back, and the status line says how many. The
+// pass's own moves start no other pass.
 TEST_F(PhotoDevelopListenerTest, AvbrytLeavesEveryWaitingFileOut)
 {
     OracleTest::PgClient locker = Superuser();
@@ -754,6 +755,7 @@ TEST_F(PhotoDevelopListenerTest, AvbrytLeavesEveryWaitingFileOut)
     QObject::connect(&stopping, &QTimer::timeout, [&] {
         if (QWidget* window = ProgressWindow(); window && !clicked) {
             clicked = true;
+            Develop(QStringLiteral("A4.tif"), QStringLiteral("A4.CR2"));
             window->findChild<QPushButton*>()->click();
         }
     });
@@ -762,7 +764,7 @@ TEST_F(PhotoDevelopListenerTest, AvbrytLeavesEveryWaitingFileOut)
     for (const QString& name : waiting)
         Develop(name, QFileInfo(name).completeBaseName() + QStringLiteral(".CR2"));
     const QString stopped = QDir(folder.path()).filePath(QStringLiteral("Avbrutt"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Entries(stopped).size() == 3; }, NaxTest::kHungAfterMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Entries(stopped).size() == 4; }, NaxTest::kHungAfterMs));
     const int waitsAtTheStop = waits;
     // Far longer than the watch takes to tell of the moves.
     QTest::qWait(1000);
@@ -770,12 +772,12 @@ TEST_F(PhotoDevelopListenerTest, AvbrytLeavesEveryWaitingFileOut)
     QTest::qWait(1000);
 
     EXPECT_EQ(waits, waitsAtTheStop);
-    for (const QString& name : waiting)
+    for (const QString& name : waiting + QStringList {QStringLiteral("A4.tif")})
         EXPECT_EQ(Sheets(name), QStringLiteral("0")) << qPrintable(name);
-    EXPECT_EQ(Entries(stopped), waiting);
+    EXPECT_EQ(Entries(stopped), waiting + QStringList {QStringLiteral("A4.tif")});
     EXPECT_EQ(Entries(folders.develop), QStringList());
     EXPECT_EQ(Entries(folders.transferred), QStringList());
-    EXPECT_EQ(reports, QStringList {QStringLiteral("Innlesingen av A3.tif ble avbrutt, og 3 bilder (A3.tif, A2.tif, A1.tif) er "
+    EXPECT_EQ(reports, QStringList {QStringLiteral("Innlesingen av A3.tif ble avbrutt, og 4 bilder (A3.tif, A4.tif, A2.tif, A1.tif) er "
                                                    "flyttet til %1. Flytt dem tilbake til %2 når de skal tas inn.")
                                         .arg(stopped, folders.develop)});
     EXPECT_EQ(host->refreshed, 0);
