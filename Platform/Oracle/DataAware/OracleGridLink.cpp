@@ -132,6 +132,18 @@ void TOracleGridDelegate::CommitOpenEditor()
         m_model->Write(m_openIndex, EditedValue(m_openEditor, m_openIndex));
 }
 
+bool TOracleGridDelegate::OpenEditorTyped() const
+{
+    if (!m_openEditor || !m_openIndex.isValid() || !m_openFilled)
+        return false;
+    try {
+        // As text: an empty editor over a null cell holds nothing typed.
+        return EditedValue(m_openEditor, m_openIndex).toString() != m_openValue.toString();
+    } catch (const Exception&) {
+        return true;
+    }
+}
+
 QWidget* TOracleGridDelegate::CreateLookupEditor(QWidget* parent, const QModelIndex& index) const
 {
     auto* edit = new QLineEdit(parent);

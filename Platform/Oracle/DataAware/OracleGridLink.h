@@ -25,6 +25,9 @@ public:
     // Writes what was typed into the open cell editor, if any, which stays open; a refused
     // value raises, so that the post that asked stops.
     void CommitOpenEditor();
+    // The open cell editor holds what the user typed: a text other than the cell's value it
+    // was filled with (a text that is no date counts).
+    bool OpenEditorTyped() const;
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;

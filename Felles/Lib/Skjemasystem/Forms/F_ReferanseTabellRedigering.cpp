@@ -408,7 +408,7 @@ void TfrmReferanseTabellRedigering::WatchTheConnection()
 void TfrmReferanseTabellRedigering::Reconnected(bool lostUncommittedWork)
 {
     const bool rowsLost = lostUncommittedWork && (m_rowsWritten || m_lostChanges);
-    const bool editHeld = dataset1->State() == dsEdit || dataset1->State() == dsInsert;
+    const bool editHeld = dataset1->State() == dsEdit || dataset1->State() == dsInsert || CellEditor().OpenEditorTyped();
     if (!rowsLost && !editHeld)
         return;
     m_lossTold = true;
@@ -430,8 +430,18 @@ void TfrmReferanseTabellRedigering::Reconnected(bool lostUncommittedWork)
     NaxNoteWorkLost(told.join(QLatin1Char(' ')));
 }
 
+TOracleGridDelegate& TfrmReferanseTabellRedigering::CellEditor() const
+{
+    auto* cells = qobject_cast<TOracleGridDelegate*>(gridEdit->itemDelegate());
+    NAX_ASSERT(cells);
+    return *cells;
+}
+
 void TfrmReferanseTabellRedigering::ReadAgainKeepingTheEdit()
 {
+    // A text typed into a cell and not written yet goes into the row first, as Enter would.
+    if (CellEditor().OpenEditorTyped())
+        CellEditor().CommitOpenEditor();
     // What the user typed into the row being edited: the fields changed, or every field given
     // of a new row.
     const bool inserting = dataset1->State() == dsInsert;

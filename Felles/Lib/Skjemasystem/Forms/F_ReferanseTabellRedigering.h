@@ -30,6 +30,7 @@ class TNaxResultGrid;
 class TNaxWindowSearch;
 class TOracleDataSet;
 class TOracleDataSetModel;
+class TOracleGridDelegate;
 class TOracleNavigator;
 
 class TNaxTableObjectsDragObject;
@@ -176,6 +177,8 @@ private:
     void Reconnected(bool lostUncommittedWork);
     // The rows read as stored, with the row being edited edited anew as the user typed it.
     void ReadAgainKeepingTheEdit();
+    // The editing grid's cells, whose open editor may hold a text typed and not written yet.
+    TOracleGridDelegate& CellEditor() const;
     void PostAndCommit();
     void PopulateSearchInspector();
     void FocusPrimarySearchField(TNaxMetaData_Table& table);

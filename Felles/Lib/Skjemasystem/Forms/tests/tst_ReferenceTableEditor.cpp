@@ -411,7 +411,8 @@ TEST_F(ReferenceTableEditorTest, AFailedCommitShowsTheStoredRows)
 }
 
 // The server restarts while the window holds changes: rows posted and not saved, or none,
-// and a row being edited. However the user learns of it (the window's check while the server
+// and a row being edited (or a text typed into a cell and not written yet). However the user
+// learns of it (the window's check while the server
 // is away, or once it is back, or "Lagre" at once), the user is told once: the posted rows are
 // lost and shown as stored at once; the row being edited is the client's, is kept and is
 // saved with "Lagre", and nothing lost is saved.
@@ -428,11 +429,13 @@ TEST_F(ReferenceTableEditorTest, AfterARestartWhatIsLostIsGoneAndTheEditHeldIsSa
         const char* what;
         bool rowsWritten;
         TLearns learns;
+        bool inTheCellEditor = false;
     } cases[] = {
         {"an edit held; the check finds the server away", false, TLearns::WhileAway},
         {"rows written and an edit held; the check finds the server away", true, TLearns::WhileAway},
         {"rows written and an edit held; the check finds the server back", true, TLearns::WhenBack},
         {"rows written and an edit held; Lagre at once", true, TLearns::ByLagre},
+        {"rows written and a text in the cell editor; the check finds the server back", true, TLearns::WhenBack, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -445,8 +448,21 @@ TEST_F(ReferenceTableEditorTest, AfterARestartWhatIsLostIsGoneAndTheEditHeldIsSa
             SetField(*window, "VARIANT", "tapt");
             window->DataSet()->Post();
         }
-        MoveTo(*window, "11");
-        SetField(*window, "VARIANT", kept);
+        if (c.inTheCellEditor) {
+            window->show();
+            auto* cells = static_cast<TOracleDataSetModel*>(window->gridEdit->model());
+            const QModelIndex cell = cells->index(cells->RowOf(RowOfKey(*window, "11")), cells->ColumnOf("VARIANT"));
+            window->gridEdit->setCurrentIndex(cell);
+            window->gridEdit->edit(cell);
+            auto* typing = qobject_cast<QLineEdit*>(window->gridEdit->indexWidget(cell));
+            ASSERT_TRUE(typing);
+            typing->selectAll();
+            QTest::keyClicks(typing, kept);
+            ASSERT_EQ(window->DataSet()->State(), dsBrowse) << "nothing written yet";
+        } else {
+            MoveTo(*window, "11");
+            SetField(*window, "VARIANT", kept);
+        }
         messages.texts.clear();
         {
             NaxTest::ServerAway away(database(), {int(session.SessionId())});
