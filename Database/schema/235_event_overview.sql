@@ -3,40 +3,78 @@
 -- every event a search might reach (the kinds' captions, the dates, who delivered it) took
 -- seconds per search on a large collection.
 --
--- The writes only note what they changed; the transaction makes the rows anew just before
--- it commits, under locks that order it after every other writer whose work it must see:
+-- The writes only note what they changed, one row per event or shared row (a person, a time,
+-- a kind, a role), so that a statement costs the same however much its transaction wrote
+-- before. The transaction makes the events' rows anew at its commit, from what is committed
+-- then, under locks that order it after every other writer whose work it must see:
 --   * an event's row is locked while it is made, so a second writer of the same event's
 --     kinds, times or deliverers makes it after the first commits, and reads both writes;
---   * a shared row that events are made from (a person, a time, a kind, a role) has a lock
---     of its own: the transaction that changed it holds it alone, a transaction that linked
---     it to an event holds it shared. Whichever comes second reads what the first committed:
---     the renamer finds the new link, or the linker reads the new name.
--- All these locks are taken at the commit, in one order, so they add no deadlock: two
--- transactions that wrote the same rows in opposite orders still both commit. No login writes
--- the rows but through the triggers, which run with their owner's rights.
+--   * a shared row has a lock of its own: the transaction that changed it holds it alone,
+--     one that made an event from it holds it shared. Whichever comes second reads what the
+--     first committed: the renamer finds the new link, or the linker reads the new name.
+-- None of these locks is ever waited for: a lock another transaction holds means that it is
+-- still open, and what could not be made is marked unfinished instead. An unfinished event
+-- is read as it is made from the committed rows (hendelse_oversikt_gjeldende) until a later
+-- commit makes its row anew. So the overview adds no wait to any statement and no deadlock,
+-- whatever the order of the writes and whenever the constraints are checked. A transaction
+-- that does not see the others' commits (REPEATABLE READ, SERIALIZABLE) marks all it wrote
+-- unfinished and makes nothing. No login writes these tables but through the triggers, which
+-- run with their owner's rights.
 SET search_path = nax_etno_gjenstand_o;
 
--- One row per event that has any of it: its kinds' captions, its time (from its dates in the
--- role "tidspunkt") and who delivered it (the persons in the deliverers' roles, as the
--- accession shows them under "Innlevert av:"). An event without a row has none of them.
+-- One row per event, made with the event: its kinds' captions, its time (from its dates in
+-- the role "tidspunkt") and who delivered it (the persons in the deliverers' roles, as the
+-- accession shows them under "Innlevert av:"). No foreign key: deleting an event must not lock
+-- its row before the deleter's commit, so the commit removes it, and a reader joins the events.
 CREATE TABLE hendelse_oversikt (
-  hid bigint PRIMARY KEY REFERENCES hendelser ON DELETE CASCADE,
+  hid bigint PRIMARY KEY,
   hendelsestype text,
   fra timestamp(0),
   til timestamp(0),
   levert_av text
 );
 
--- What a transaction wrote and has not yet made anew: per part, the events whose own rows it
--- wrote ("type", "tid", "levert_av"), and per kind of shared row, the rows it changed
--- ("person", "tidid", "hendelsestypeid", "rolleid"). A transaction's rows are gone when it
--- commits; no other transaction sees them.
-CREATE TABLE hendelse_oversikt_venter (
+-- What the open transactions wrote and have not yet made anew: the events whose own rows they
+-- wrote ("hendelse") and the shared rows whose columns the events are made of they changed
+-- ("person", "tid", "hendelsestype", "rolle"). Gone at the commit, and with a crash, as the
+-- transactions are; no transaction sees another's.
+CREATE UNLOGGED TABLE hendelse_oversikt_notat (
   transaksjon xid8 DEFAULT pg_current_xact_id(),
-  del text,
-  id bigint[] NOT NULL,
-  PRIMARY KEY (transaksjon, del)
+  kilde text,
+  id bigint,
+  PRIMARY KEY (transaksjon, kilde, id)
 );
+
+-- One row per transaction with notes, whose insert sets off the making at its commit.
+CREATE UNLOGGED TABLE hendelse_oversikt_aapen (
+  transaksjon xid8 PRIMARY KEY DEFAULT pg_current_xact_id()
+);
+
+-- What a committed transaction could not make: events, and shared rows whose events must be
+-- read as made from the committed rows until a commit makes them anew.
+CREATE TABLE hendelse_oversikt_uferdig (
+  kilde text NOT NULL,
+  id bigint NOT NULL
+);
+
+-- The shared rows' locks: a row per kind and bucket of ids, whose row locks cost no room in
+-- the server's lock table however many a transaction takes. Two rows of one bucket share a
+-- lock: at worst a transaction then leaves an event unfinished that it could have made.
+CREATE TABLE hendelse_oversikt_laas (
+  nokkel bigint PRIMARY KEY
+);
+
+-- The lock of a shared row: its kind's block of rows, and the bucket of its id in it. Without
+-- a search path of its own, so that it is inlined where it is called; it names no table.
+CREATE FUNCTION hendelse_oversikt_laas_nokkel(i_kilde text, i_id bigint) RETURNS bigint
+LANGUAGE sql IMMUTABLE AS $$
+  SELECT pg_catalog.array_position(ARRAY['person', 'tid', 'hendelsestype', 'rolle'], i_kilde)::bigint * 65536
+         + (i_id OPERATOR(pg_catalog.&) 65535)
+$$;
+
+INSERT INTO hendelse_oversikt_laas
+SELECT hendelse_oversikt_laas_nokkel(k, n) FROM unnest(ARRAY['person', 'tid', 'hendelsestype', 'rolle']) k,
+       generate_series(0, 65535) n;
 
 -- The roles of the persons who delivered an accession.
 CREATE FUNCTION innlevert_av_roller() RETURNS bigint[]
@@ -44,185 +82,233 @@ LANGUAGE sql IMMUTABLE SET search_path = pg_catalog, pg_temp AS $$
   SELECT ARRAY[110, 111, 120, 121, 122, 123]::bigint[]
 $$;
 
--- The lock of a shared row (i_id) or of all rows of its kind (null).
-CREATE FUNCTION hendelse_oversikt_laas(i_kilde text, i_id bigint) RETURNS bigint
-LANGUAGE sql IMMUTABLE SET search_path = pg_catalog, pg_temp AS $$
-  SELECT ('x' || left(md5('nax_etno_gjenstand_o.hendelse_oversikt:' || i_kilde || ':' || coalesce(i_id::text, '*')),
-                      16))::bit(64)::bigint
+-- The rows of the events given as they are made from what the statement sees.
+CREATE FUNCTION hendelse_oversikt_lag(i_hid bigint[])
+RETURNS TABLE (hid bigint, hendelsestype text, fra timestamp(0), til timestamp(0), levert_av text)
+LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
+  SELECT h.hid, t.hendelsestype, d.fra, d.til, l.levert_av
+    FROM nax_etno_gjenstand_o.hendelser h
+    LEFT JOIN (SELECT ht.hid, string_agg(nax_etno_gjenstand_o.hendelsestype_tekst(t.hendelsestype), ', '
+                                         ORDER BY t.hendelsestypeid) AS hendelsestype
+                 FROM nax_etno_gjenstand_o.hendelse_hendelsestyper ht
+                 JOIN nax_etno_gjenstand_o.hendelsestyper t ON t.hendelsestypeid = ht.hendelsestypeid
+                WHERE ht.hid = ANY (i_hid) GROUP BY ht.hid) t ON t.hid = h.hid
+    LEFT JOIN (SELECT r.hid, min(tt.date_start) AS fra, max(tt.date_slutt) AS til
+                 FROM nax_etno_gjenstand_o.hendelse_tid_rolle r
+                 JOIN nax_etno_gjenstand_o.rolle ro ON ro.rolleid = r.rolleid AND ro.rolle = 'tidspunkt'
+                 JOIN nax_etno_gjenstand_o.tid tt ON tt.tidid = r.tidid
+                WHERE r.hid = ANY (i_hid) GROUP BY r.hid) d ON d.hid = h.hid
+    LEFT JOIN (SELECT r.hid, string_agg(p.navn, ', ' ORDER BY r.hidaktorrolleid) AS levert_av
+                 FROM nax_etno_gjenstand_o.hendelse_aktor_rolle r
+                 JOIN nax_felles.person p ON p.aktorid = r.aktorid
+                WHERE r.hid = ANY (i_hid) AND r.rolleid = ANY (nax_etno_gjenstand_o.innlevert_av_roller())
+                GROUP BY r.hid) l ON l.hid = h.hid
+   WHERE h.hid = ANY (i_hid)
 $$;
 
--- Makes the parts of the events anew from what the statement sees: the kinds of i_type, the
--- times of i_tid and the deliverers of i_levert_av. Their rows must be there.
-CREATE PROCEDURE skriv_hendelse_oversikt(i_type bigint[], i_tid bigint[], i_levert_av bigint[])
-LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
-BEGIN
-  UPDATE nax_etno_gjenstand_o.hendelse_oversikt o
-     SET hendelsestype = (SELECT string_agg(nax_etno_gjenstand_o.hendelsestype_tekst(t.hendelsestype), ', '
-                                            ORDER BY t.hendelsestypeid)
-                            FROM nax_etno_gjenstand_o.hendelse_hendelsestyper ht
-                            JOIN nax_etno_gjenstand_o.hendelsestyper t ON t.hendelsestypeid = ht.hendelsestypeid
-                           WHERE ht.hid = o.hid)
-   WHERE o.hid = ANY (i_type);
-  UPDATE nax_etno_gjenstand_o.hendelse_oversikt o
-     SET (fra, til) = (SELECT min(t.date_start), max(t.date_slutt)
-                         FROM nax_etno_gjenstand_o.hendelse_tid_rolle r
-                         JOIN nax_etno_gjenstand_o.rolle ro ON ro.rolleid = r.rolleid AND ro.rolle = 'tidspunkt'
-                         JOIN nax_etno_gjenstand_o.tid t ON t.tidid = r.tidid
-                        WHERE r.hid = o.hid)
-   WHERE o.hid = ANY (i_tid);
-  UPDATE nax_etno_gjenstand_o.hendelse_oversikt o
-     SET levert_av = (SELECT string_agg(p.navn, ', ' ORDER BY r.hidaktorrolleid)
-                        FROM nax_etno_gjenstand_o.hendelse_aktor_rolle r
-                        JOIN nax_felles.person p ON p.aktorid = r.aktorid
-                       WHERE r.hid = o.hid AND r.rolleid = ANY (nax_etno_gjenstand_o.innlevert_av_roller()))
-   WHERE o.hid = ANY (i_levert_av);
-END
+-- The events made of the shared rows given (kinds and ids side by side), as the statement
+-- sees their links.
+CREATE FUNCTION hendelse_oversikt_hendelser(i_kilde text[], i_id bigint[]) RETURNS SETOF bigint
+LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
+  WITH s (kilde, id) AS (SELECT * FROM unnest(i_kilde, i_id))
+  SELECT r.hid FROM nax_etno_gjenstand_o.hendelse_aktor_rolle r JOIN s ON s.kilde = 'person' AND s.id = r.aktorid
+   WHERE r.rolleid = ANY (nax_etno_gjenstand_o.innlevert_av_roller())
+  UNION SELECT r.hid FROM nax_etno_gjenstand_o.hendelse_tid_rolle r JOIN s ON s.kilde = 'tid' AND s.id = r.tidid
+  UNION SELECT r.hid FROM nax_etno_gjenstand_o.hendelse_tid_rolle r JOIN s ON s.kilde = 'rolle' AND s.id = r.rolleid
+  UNION SELECT ht.hid FROM nax_etno_gjenstand_o.hendelse_hendelsestyper ht
+          JOIN s ON s.kilde = 'hendelsestype' AND s.id = ht.hendelsestypeid
 $$;
+
+-- The unfinished events.
+CREATE FUNCTION hendelse_oversikt_uferdige() RETURNS SETOF bigint
+LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
+  SELECT id FROM nax_etno_gjenstand_o.hendelse_oversikt_uferdig WHERE kilde = 'hendelse'
+  UNION
+  SELECT h FROM (SELECT array_agg(kilde) AS kilde, array_agg(id) AS id FROM nax_etno_gjenstand_o.hendelse_oversikt_uferdig
+                  WHERE kilde <> 'hendelse') d,
+                nax_etno_gjenstand_o.hendelse_oversikt_hendelser(d.kilde, d.id) h
+$$;
+
+-- The overview as a reader must take it: the kept row, or for an unfinished event, the row
+-- made from what the reader sees. The row of an event deleted may stay a while: read it
+-- joined to the events.
+CREATE VIEW hendelse_oversikt_gjeldende AS
+  SELECT o.hid,
+         CASE WHEN l.hid IS NULL THEN o.hendelsestype ELSE l.hendelsestype END AS hendelsestype,
+         CASE WHEN l.hid IS NULL THEN o.fra ELSE l.fra END AS fra,
+         CASE WHEN l.hid IS NULL THEN o.til ELSE l.til END AS til,
+         CASE WHEN l.hid IS NULL THEN o.levert_av ELSE l.levert_av END AS levert_av
+    FROM hendelse_oversikt o
+    LEFT JOIN hendelse_oversikt_lag(ARRAY(SELECT hendelse_oversikt_uferdige())) l ON l.hid = o.hid;
 
 -- Every event's row anew, for a load that wrote its rows with the triggers off.
 CREATE PROCEDURE lag_hendelse_oversikt()
-LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
-DECLARE
-  v_type bigint[] := ARRAY(SELECT DISTINCT hid FROM nax_etno_gjenstand_o.hendelse_hendelsestyper);
-  v_tid bigint[] := ARRAY(SELECT DISTINCT hid FROM nax_etno_gjenstand_o.hendelse_tid_rolle);
-  v_levert_av bigint[] := ARRAY(SELECT DISTINCT hid FROM nax_etno_gjenstand_o.hendelse_aktor_rolle
-                                 WHERE rolleid = ANY (nax_etno_gjenstand_o.innlevert_av_roller()));
-BEGIN
-  INSERT INTO nax_etno_gjenstand_o.hendelse_oversikt (hid)
-  SELECT DISTINCT x FROM unnest(v_type || v_tid || v_levert_av) x
-  ON CONFLICT DO NOTHING;
-  CALL nax_etno_gjenstand_o.skriv_hendelse_oversikt(v_type, v_tid, v_levert_av);
-END
+LANGUAGE sql SET search_path = pg_catalog, pg_temp AS $$
+  INSERT INTO nax_etno_gjenstand_o.hendelse_oversikt AS o (hid, hendelsestype, fra, til, levert_av)
+  SELECT * FROM nax_etno_gjenstand_o.hendelse_oversikt_lag(ARRAY(SELECT hid FROM nax_etno_gjenstand_o.hendelser))
+  ON CONFLICT (hid) DO UPDATE
+    SET (hendelsestype, fra, til, levert_av) = (excluded.hendelsestype, excluded.fra, excluded.til, excluded.levert_av);
+  DELETE FROM nax_etno_gjenstand_o.hendelse_oversikt o
+   WHERE NOT EXISTS (SELECT 1 FROM nax_etno_gjenstand_o.hendelser h WHERE h.hid = o.hid);
+  DELETE FROM nax_etno_gjenstand_o.hendelse_oversikt_uferdig;
 $$;
 
--- The statement triggers note what the statement changed, under TG_ARGV[0]: the first
--- column of the rows that differ between the old and the new rows, both as TG_ARGV[1] selects
--- them from the rows that TG_ARGV[2] keeps.
-CREATE FUNCTION hendelse_oversikt_endret() RETURNS trigger
+-- A new event's row, empty until its parts are written.
+CREATE FUNCTION hendelse_oversikt_ny() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
-DECLARE
-  v_ny text := format('SELECT %s FROM ny WHERE %s', TG_ARGV[1], TG_ARGV[2]);
-  v_gammel text := format('SELECT %s FROM gammel WHERE %s', TG_ARGV[1], TG_ARGV[2]);
-  v_id bigint[];
 BEGIN
-  -- An insert has no old rows and a delete no new ones.
-  EXECUTE 'SELECT array_agg(DISTINCT x.id) FROM ('
-          || CASE TG_OP WHEN 'INSERT' THEN v_ny
-                        WHEN 'DELETE' THEN v_gammel
-                        ELSE format('(%s EXCEPT %s) UNION ALL (%s EXCEPT %s)', v_ny, v_gammel, v_gammel, v_ny) END
-          || ') x (id)'
-     INTO v_id;
-  IF v_id IS NOT NULL THEN
-    INSERT INTO nax_etno_gjenstand_o.hendelse_oversikt_venter AS v (del, id) VALUES (TG_ARGV[0], v_id)
-    ON CONFLICT (transaksjon, del) DO UPDATE SET id = v.id || excluded.id;
-  END IF;
+  INSERT INTO nax_etno_gjenstand_o.hendelse_oversikt (hid) SELECT hid FROM ny ON CONFLICT DO NOTHING;
   RETURN NULL;
 END
 $$;
 
--- Makes anew, before the commit, what the transaction noted (see the head of this file).
+CREATE TRIGGER oversikt_ny AFTER INSERT ON hendelser REFERENCING NEW TABLE AS ny FOR EACH STATEMENT
+  EXECUTE FUNCTION hendelse_oversikt_ny();
+
+-- Makes anew what the transaction noted and what it can of the unfinished (see the head of
+-- this file). Each lock is taken in a statement before the one that reads what it guards, so
+-- that the read sees every commit of the lock's last holder.
 CREATE FUNCTION hendelse_oversikt_ved_commit() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
-  v_type bigint[];
-  v_tid bigint[];
-  v_levert_av bigint[];
-  v_person bigint[];
-  v_tidid bigint[];
-  v_hendelsestypeid bigint[];
-  v_rolleid bigint[];
-  v_alle bigint[];
-  k record;
+  v_kilde text[];
+  v_id bigint[];
+  v_laast bigint[];
+  v_hendelser bigint[];
+  v_egne bigint[];
+  v_del_hid bigint[];
+  v_del_nokkel bigint[];
+  v_delt bigint[];
+  v_uferdige bigint[];
 BEGIN
-  -- Only the first of the transaction's notes finds any: it takes them all.
-  WITH v AS (DELETE FROM nax_etno_gjenstand_o.hendelse_oversikt_venter
-              WHERE transaksjon = pg_current_xact_id() RETURNING del, id)
-  SELECT (SELECT id FROM v WHERE del = 'type'), (SELECT id FROM v WHERE del = 'tid'),
-         (SELECT id FROM v WHERE del = 'levert_av'), (SELECT id FROM v WHERE del = 'person'),
-         (SELECT id FROM v WHERE del = 'tidid'), (SELECT id FROM v WHERE del = 'hendelsestypeid'),
-         (SELECT id FROM v WHERE del = 'rolleid')
-    INTO v_type, v_tid, v_levert_av, v_person, v_tidid, v_hendelsestypeid, v_rolleid;
-  IF num_nonnulls(v_type, v_tid, v_levert_av, v_person, v_tidid, v_hendelsestypeid, v_rolleid) = 0 THEN
+  DELETE FROM nax_etno_gjenstand_o.hendelse_oversikt_aapen WHERE transaksjon = pg_current_xact_id();
+  WITH n AS (DELETE FROM nax_etno_gjenstand_o.hendelse_oversikt_notat WHERE transaksjon = pg_current_xact_id()
+             RETURNING kilde, id)
+  SELECT array_agg(kilde), array_agg(id) INTO v_kilde, v_id FROM n;
+  IF v_kilde IS NULL THEN
+    RETURN NULL;
+  END IF;
+  -- A snapshot older than the others' commits would make their writes undone again.
+  IF current_setting('transaction_isolation') NOT IN ('read committed', 'read uncommitted') THEN
+    INSERT INTO nax_etno_gjenstand_o.hendelse_oversikt_uferdig (kilde, id) SELECT * FROM unnest(v_kilde, v_id);
     RETURN NULL;
   END IF;
 
-  -- The shared rows' locks: alone for the rows changed, shared for those the events read
-  -- whose own rows were written; a kind of row of which many are locked is locked whole
-  -- instead, and every other lock of it takes that lock shared. In the order of their keys.
-  FOR k IN
-    WITH l AS (
-      SELECT 'person' AS kilde, x AS id, true AS alene FROM unnest(v_person) x
-      UNION ALL SELECT 'tid', x, true FROM unnest(v_tidid) x
-      UNION ALL SELECT 'hendelsestype', x, true FROM unnest(v_hendelsestypeid) x
-      UNION ALL SELECT 'rolle', x, true FROM unnest(v_rolleid) x
-      UNION ALL SELECT 'person', r.aktorid, false FROM nax_etno_gjenstand_o.hendelse_aktor_rolle r
-                 WHERE r.hid = ANY (v_levert_av) AND r.rolleid = ANY (nax_etno_gjenstand_o.innlevert_av_roller())
-      UNION ALL SELECT 'tid', r.tidid, false FROM nax_etno_gjenstand_o.hendelse_tid_rolle r WHERE r.hid = ANY (v_tid)
-      UNION ALL SELECT 'rolle', r.rolleid, false FROM nax_etno_gjenstand_o.hendelse_tid_rolle r WHERE r.hid = ANY (v_tid)
-      UNION ALL SELECT 'hendelsestype', ht.hendelsestypeid, false FROM nax_etno_gjenstand_o.hendelse_hendelsestyper ht
-                 WHERE ht.hid = ANY (v_type)),
-    slag AS (SELECT kilde, count(DISTINCT id) > 200 AS hel FROM l GROUP BY kilde),
-    laas AS (SELECT nax_etno_gjenstand_o.hendelse_oversikt_laas(s.kilde, NULL) AS nokkel, s.hel AS alene FROM slag s
-             UNION ALL
-             SELECT nax_etno_gjenstand_o.hendelse_oversikt_laas(l.kilde, l.id), l.alene
-               FROM l JOIN slag s ON s.kilde = l.kilde AND NOT s.hel)
-    SELECT nokkel, bool_or(alene) AS alene FROM laas GROUP BY nokkel ORDER BY nokkel
-  LOOP
-    IF k.alene THEN
-      PERFORM pg_advisory_xact_lock(k.nokkel);
-    ELSE
-      PERFORM pg_advisory_xact_lock_shared(k.nokkel);
-    END IF;
-  END LOOP;
+  -- The unfinished that no other transaction is making now are this one's to make; what it
+  -- cannot make is marked again below.
+  WITH u AS (DELETE FROM nax_etno_gjenstand_o.hendelse_oversikt_uferdig u
+              USING (SELECT ctid FROM nax_etno_gjenstand_o.hendelse_oversikt_uferdig LIMIT 1000 FOR UPDATE SKIP LOCKED) x
+              WHERE u.ctid = x.ctid
+             RETURNING u.kilde, u.id)
+  SELECT v_kilde || array_agg(kilde), v_id || array_agg(id) INTO v_kilde, v_id FROM u;
 
-  -- The events of the changed rows, as they are now that no writer of those rows is open
-  -- (so also those linked to them by a transaction that committed meanwhile).
-  v_levert_av := v_levert_av || ARRAY(SELECT r.hid FROM nax_etno_gjenstand_o.hendelse_aktor_rolle r
-                                       WHERE r.aktorid = ANY (v_person)
-                                         AND r.rolleid = ANY (nax_etno_gjenstand_o.innlevert_av_roller()));
-  v_tid := v_tid || ARRAY(SELECT r.hid FROM nax_etno_gjenstand_o.hendelse_tid_rolle r
-                           WHERE r.tidid = ANY (v_tidid) OR r.rolleid = ANY (v_rolleid));
-  v_type := v_type || ARRAY(SELECT ht.hid FROM nax_etno_gjenstand_o.hendelse_hendelsestyper ht
-                             WHERE ht.hendelsestypeid = ANY (v_hendelsestypeid));
+  -- The changed shared rows' locks, alone. Those held elsewhere leave their events unfinished;
+  -- the events of the others are made, as they are linked now.
+  SELECT array_agg(nokkel) INTO v_laast
+    FROM (SELECT nokkel FROM nax_etno_gjenstand_o.hendelse_oversikt_laas
+           WHERE nokkel IN (SELECT nax_etno_gjenstand_o.hendelse_oversikt_laas_nokkel(s.kilde, s.id)
+                              FROM unnest(v_kilde, v_id) s (kilde, id) WHERE s.kilde <> 'hendelse')
+           ORDER BY nokkel FOR UPDATE SKIP LOCKED) l;
+  INSERT INTO nax_etno_gjenstand_o.hendelse_oversikt_uferdig (kilde, id)
+  SELECT DISTINCT s.kilde, s.id FROM unnest(v_kilde, v_id) s (kilde, id)
+   WHERE s.kilde <> 'hendelse'
+     AND nax_etno_gjenstand_o.hendelse_oversikt_laas_nokkel(s.kilde, s.id) NOT IN (SELECT unnest(v_laast));
+  v_hendelser := ARRAY(
+    SELECT s.id FROM unnest(v_kilde, v_id) s (kilde, id) WHERE s.kilde = 'hendelse'
+    UNION
+    SELECT h FROM (SELECT array_agg(s.kilde) AS kilde, array_agg(s.id) AS id FROM unnest(v_kilde, v_id) s (kilde, id)
+                    WHERE s.kilde <> 'hendelse'
+                      AND nax_etno_gjenstand_o.hendelse_oversikt_laas_nokkel(s.kilde, s.id) IN (SELECT unnest(v_laast))) d,
+                  nax_etno_gjenstand_o.hendelse_oversikt_hendelser(d.kilde, d.id) h);
 
-  -- The events' rows, made where missing and locked, in the order of their keys; then what
-  -- they are made of, read after the locks.
-  v_alle := ARRAY(SELECT DISTINCT x FROM unnest(v_type || v_tid || v_levert_av) x ORDER BY x);
-  INSERT INTO nax_etno_gjenstand_o.hendelse_oversikt (hid)
-  SELECT h.hid FROM nax_etno_gjenstand_o.hendelser h WHERE h.hid = ANY (v_alle) ORDER BY h.hid
-  ON CONFLICT DO NOTHING;
-  PERFORM 1 FROM nax_etno_gjenstand_o.hendelse_oversikt WHERE hid = ANY (v_alle) ORDER BY hid FOR UPDATE;
-  CALL nax_etno_gjenstand_o.skriv_hendelse_oversikt(v_type, v_tid, v_levert_av);
+  -- The events' rows; then, shared, the locks of what the events whose rows it holds are made of.
+  SELECT array_agg(hid) INTO v_egne
+    FROM (SELECT hid FROM nax_etno_gjenstand_o.hendelse_oversikt WHERE hid = ANY (v_hendelser)
+           ORDER BY hid FOR UPDATE SKIP LOCKED) o;
+  SELECT array_agg(d.hid), array_agg(d.nokkel) INTO v_del_hid, v_del_nokkel
+    FROM (SELECT r.hid, nax_etno_gjenstand_o.hendelse_oversikt_laas_nokkel('person', r.aktorid) AS nokkel
+            FROM nax_etno_gjenstand_o.hendelse_aktor_rolle r
+           WHERE r.hid = ANY (v_egne) AND r.rolleid = ANY (nax_etno_gjenstand_o.innlevert_av_roller())
+          UNION SELECT r.hid, nax_etno_gjenstand_o.hendelse_oversikt_laas_nokkel('tid', r.tidid)
+            FROM nax_etno_gjenstand_o.hendelse_tid_rolle r WHERE r.hid = ANY (v_egne)
+          UNION SELECT r.hid, nax_etno_gjenstand_o.hendelse_oversikt_laas_nokkel('rolle', r.rolleid)
+            FROM nax_etno_gjenstand_o.hendelse_tid_rolle r WHERE r.hid = ANY (v_egne)
+          UNION SELECT ht.hid, nax_etno_gjenstand_o.hendelse_oversikt_laas_nokkel('hendelsestype', ht.hendelsestypeid)
+            FROM nax_etno_gjenstand_o.hendelse_hendelsestyper ht WHERE ht.hid = ANY (v_egne)) d;
+  SELECT array_agg(nokkel) INTO v_delt
+    FROM (SELECT nokkel FROM nax_etno_gjenstand_o.hendelse_oversikt_laas WHERE nokkel IN (SELECT unnest(v_del_nokkel))
+           ORDER BY nokkel FOR SHARE SKIP LOCKED) l;
+
+  -- Unfinished: the events whose rows or shared rows another transaction holds.
+  v_uferdige := ARRAY(
+    SELECT o.hid FROM nax_etno_gjenstand_o.hendelse_oversikt o
+     WHERE o.hid = ANY (v_hendelser) AND o.hid NOT IN (SELECT unnest(v_egne))
+    UNION
+    SELECT d.hid FROM unnest(v_del_hid, v_del_nokkel) d (hid, nokkel) WHERE d.nokkel NOT IN (SELECT unnest(v_delt)));
+  INSERT INTO nax_etno_gjenstand_o.hendelse_oversikt_uferdig (kilde, id) SELECT 'hendelse', unnest(v_uferdige);
+
+  -- The rest made anew, and the rows of the events that are gone removed.
+  UPDATE nax_etno_gjenstand_o.hendelse_oversikt o
+     SET (hendelsestype, fra, til, levert_av) = (l.hendelsestype, l.fra, l.til, l.levert_av)
+    FROM nax_etno_gjenstand_o.hendelse_oversikt_lag(ARRAY(SELECT unnest(v_egne) EXCEPT SELECT unnest(v_uferdige))) l
+   WHERE o.hid = l.hid;
+  DELETE FROM nax_etno_gjenstand_o.hendelse_oversikt o
+   WHERE o.hid = ANY (v_egne) AND NOT EXISTS (SELECT 1 FROM nax_etno_gjenstand_o.hendelser h WHERE h.hid = o.hid);
   RETURN NULL;
 END
 $$;
 
-CREATE CONSTRAINT TRIGGER ved_commit AFTER INSERT ON hendelse_oversikt_venter DEFERRABLE INITIALLY DEFERRED
+CREATE CONSTRAINT TRIGGER ved_commit AFTER INSERT ON hendelse_oversikt_aapen DEFERRABLE INITIALLY DEFERRED
   FOR EACH ROW EXECUTE FUNCTION hendelse_oversikt_ved_commit();
 
--- What each table's rows note: the events whose own rows changed, and the shared rows whose
--- columns that the rows are made of changed (their new rows have no links yet, and their
--- links keep them from being deleted, but a person's row may come and go while linked).
+-- What each table's rows note: the events whose own rows changed (and those deleted, whose
+-- rows go), and the shared rows whose columns that the rows are made of changed (their new
+-- rows have no links yet, and their links keep them from being deleted, but a person's row
+-- may come and go while linked). A statement trigger per table and operation notes, as kind
+-- "kilde", the first column of the rows that differ between the old and the new rows, both as
+-- "rad" selects them from the rows that "filter" keeps; each is a function of its own, so that
+-- its statements are planned once per session and not at every statement.
 DO $$
 DECLARE
   k record;
+  v_funksjon text;
 BEGIN
   FOR k IN SELECT v.*, o.op FROM (VALUES
-             ('hendelse_hendelsestyper', 'type', 'hid, hendelsestypeid', 'true', 'INSERT UPDATE DELETE'),
-             ('hendelse_tid_rolle', 'tid', 'hid, tidid, rolleid', 'true', 'INSERT UPDATE DELETE'),
-             ('hendelse_aktor_rolle', 'levert_av', 'hid, aktorid, rolleid',
+             ('hendelser', 'hendelse', 'hid', 'true', 'DELETE'),
+             ('hendelse_hendelsestyper', 'hendelse', 'hid, hendelsestypeid', 'true', 'INSERT UPDATE DELETE'),
+             ('hendelse_tid_rolle', 'hendelse', 'hid, tidid, rolleid', 'true', 'INSERT UPDATE DELETE'),
+             ('hendelse_aktor_rolle', 'hendelse', 'hid, aktorid, rolleid',
               'rolleid = ANY (nax_etno_gjenstand_o.innlevert_av_roller())', 'INSERT UPDATE DELETE'),
              ('nax_felles.person', 'person', 'aktorid, navn', 'true', 'INSERT UPDATE DELETE'),
-             ('tid', 'tidid', 'tidid, date_start, date_slutt', 'true', 'UPDATE'),
-             ('hendelsestyper', 'hendelsestypeid', 'hendelsestypeid, hendelsestype', 'true', 'UPDATE'),
-             ('rolle', 'rolleid', 'rolleid, rolle', 'true', 'UPDATE')) v (tabell, del, rad, filter, operasjoner),
+             ('tid', 'tid', 'tidid, date_start, date_slutt', 'true', 'UPDATE'),
+             ('hendelsestyper', 'hendelsestype', 'hendelsestypeid, hendelsestype', 'true', 'UPDATE'),
+             ('rolle', 'rolle', 'rolleid, rolle', 'true', 'UPDATE')) v (tabell, kilde, rad, filter, operasjoner),
            unnest(string_to_array(v.operasjoner, ' ')) o (op) LOOP
+    v_funksjon := format('hendelse_oversikt_%s_%s', lower(k.op), regexp_replace(k.tabell, '^.*\.', ''));
+    -- An insert has no old rows and a delete no new ones.
+    EXECUTE format($f$
+      CREATE FUNCTION nax_etno_gjenstand_o.%I() RETURNS trigger
+      LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $b$
+      BEGIN
+        INSERT INTO nax_etno_gjenstand_o.hendelse_oversikt_notat (kilde, id)
+        SELECT DISTINCT %L, x.id FROM (%s) x (id) ON CONFLICT DO NOTHING;
+        IF FOUND THEN
+          INSERT INTO nax_etno_gjenstand_o.hendelse_oversikt_aapen DEFAULT VALUES ON CONFLICT DO NOTHING;
+        END IF;
+        RETURN NULL;
+      END
+      $b$ $f$,
+      v_funksjon, k.kilde,
+      CASE k.op WHEN 'INSERT' THEN format('SELECT %s FROM ny WHERE %s', k.rad, k.filter)
+                WHEN 'DELETE' THEN format('SELECT %s FROM gammel WHERE %s', k.rad, k.filter)
+                ELSE format('(SELECT %1$s FROM ny WHERE %2$s EXCEPT SELECT %1$s FROM gammel WHERE %2$s) UNION ALL '
+                            '(SELECT %1$s FROM gammel WHERE %2$s EXCEPT SELECT %1$s FROM ny WHERE %2$s)', k.rad, k.filter) END);
     EXECUTE format('CREATE TRIGGER oversikt_%s AFTER %s ON %s REFERENCING %s FOR EACH STATEMENT '
-                   'EXECUTE FUNCTION nax_etno_gjenstand_o.hendelse_oversikt_endret(%L, %L, %L)',
+                   'EXECUTE FUNCTION nax_etno_gjenstand_o.%I()',
                    lower(k.op), k.op, k.tabell,
                    CASE k.op WHEN 'INSERT' THEN 'NEW TABLE AS ny' WHEN 'DELETE' THEN 'OLD TABLE AS gammel'
                              ELSE 'NEW TABLE AS ny OLD TABLE AS gammel' END,
-                   k.del, k.rad, k.filter);
+                   v_funksjon);
   END LOOP;
 END
 $$;

@@ -16,7 +16,7 @@ CREATE VIEW nax_etno_gjenstand_o.v_hendelse_oversikt AS
          o.til AS til_dato,
          o.levert_av
     FROM nax_etno_gjenstand_o.hendelser h
-    LEFT JOIN nax_etno_gjenstand_o.hendelse_oversikt o ON o.hid = h.hid
+    LEFT JOIN nax_etno_gjenstand_o.hendelse_oversikt_gjeldende o ON o.hid = h.hid
     LEFT JOIN nax_etno_gjenstand_o.utstilling u ON u.hid = h.hid;
 GRANT SELECT ON nax_etno_gjenstand_o.v_hendelse_oversikt TO naxr_samling_les;
 

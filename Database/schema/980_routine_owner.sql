@@ -37,16 +37,19 @@ GRANT EXECUTE ON FUNCTION nax_compat.pipe_part(text, integer), nax_compat.pipe_l
   nax_compat.is_own_pipe(text), nax_compat.remove_ended_pipes(), nax_compat.pipe_call(text, text, integer)
   TO nax_rutineeier;
 GRANT SELECT, UPDATE ON nax_compat.pipe_maker TO nax_rutineeier;
--- The advisory locks, which no login takes: the pipes' locks, the marks of held rows, and the
--- locks under which the events' overview is made.
+-- The advisory locks, which no login takes: the pipes' locks and the marks of held rows.
 GRANT EXECUTE ON FUNCTION pg_catalog.pg_advisory_lock(bigint), pg_catalog.pg_advisory_lock_shared(bigint),
-  pg_catalog.pg_try_advisory_xact_lock(bigint), pg_catalog.pg_try_advisory_xact_lock_shared(integer, integer),
-  pg_catalog.pg_advisory_xact_lock(bigint), pg_catalog.pg_advisory_xact_lock_shared(bigint)
+  pg_catalog.pg_try_advisory_xact_lock(bigint), pg_catalog.pg_try_advisory_xact_lock_shared(integer, integer)
   TO nax_rutineeier;
 
--- The events' overview, which only its triggers write, and what the writes note for it.
-GRANT INSERT, UPDATE ON nax_etno_gjenstand_o.hendelse_oversikt TO nax_rutineeier;
-GRANT INSERT, UPDATE, DELETE ON nax_etno_gjenstand_o.hendelse_oversikt_venter TO nax_rutineeier;
+-- The events' overview, which only its triggers write: its rows, what the writes note for it,
+-- what is left unfinished, and the rows whose row locks order its makers (locked, never written).
+GRANT SELECT, INSERT, UPDATE, DELETE ON nax_etno_gjenstand_o.hendelse_oversikt,
+  nax_etno_gjenstand_o.hendelse_oversikt_uferdig
+  TO nax_rutineeier;
+GRANT SELECT, INSERT, DELETE ON nax_etno_gjenstand_o.hendelse_oversikt_notat, nax_etno_gjenstand_o.hendelse_oversikt_aapen
+  TO nax_rutineeier;
+GRANT SELECT, UPDATE (nokkel) ON nax_etno_gjenstand_o.hendelse_oversikt_laas TO nax_rutineeier;
 
 -- Rows held for an edit or a new version: an object's row is locked and marked. A lock
 -- takes the right to update a column of the row; the routine writes none.

@@ -342,7 +342,9 @@ TEST_F(CollectionSchemaTest, EveryoneReadsOnlyTheEditingRoleWrites)
     for (const char* statement :
          {"INSERT INTO hendelse_oversikt (hid, levert_av) SELECT max(hid), 'Ingen' FROM hendelser",
           "UPDATE hendelse_oversikt SET levert_av = 'Ingen'", "DELETE FROM hendelse_oversikt",
-          "INSERT INTO hendelse_oversikt_venter (del, id) VALUES ('levert_av', ARRAY[1])"})
+          "INSERT INTO hendelse_oversikt_notat (kilde, id) VALUES ('hendelse', 1)",
+          "INSERT INTO hendelse_oversikt_uferdig (kilde, id) VALUES ('hendelse', 1)",
+          "DELETE FROM hendelse_oversikt_uferdig", "SELECT 1 FROM hendelse_oversikt_laas LIMIT 1 FOR UPDATE"})
         EXPECT_EQ(curator.run(QString::fromUtf8(statement)).sqlState, QStringLiteral("42501")) << statement;
 }
 
@@ -640,6 +642,13 @@ struct Accession {
     QString hid, number, object, time, person;
 };
 
+// A time of one day, as a new event's date.
+QString NewTime(Session& curator)
+{
+    return curator.value(QStringLiteral("INSERT INTO tid (date_start, date_slutt) VALUES "
+                                        "(timestamp '2026-05-04', timestamp '2026-05-04') RETURNING tidid"));
+}
+
 Accession NewAccession(Session& administrator, Session& curator)
 {
     Accession made;
@@ -650,8 +659,7 @@ Accession NewAccession(Session& administrator, Session& curator)
     made.number = curator.value(QStringLiteral("SELECT laghendelser.nyidentifyassignment(NULL, 'identifyassignment', 'tilvekstnr')"));
     curator.rows(QStringLiteral("CALL laghendelser.knyttaksesjontilgjenstand(%1, NULL, %2, %3)")
                      .arg(made.object, made.number, made.hid));
-    made.time = curator.value(QStringLiteral("INSERT INTO tid (date_start, date_slutt) VALUES "
-                                             "(timestamp '2026-05-04', timestamp '2026-05-04') RETURNING tidid"));
+    made.time = NewTime(curator);
     curator.rows(QStringLiteral("INSERT INTO hendelse_tid_rolle (hid, tidid, rolleid) VALUES (%1, %2, 113)")
                      .arg(made.hid, made.time));
     made.person = NewPerson(administrator, QStringLiteral("Leverandør"));
@@ -709,10 +717,11 @@ TEST_F(CollectionSchemaTest, TwoTransactionsAtOnceKeepTheEventsOverviewAsItIsMad
     }
 }
 
-// A link that commits while the rename of its person is committing waits for that commit and
-// reads the new name. The rename's transaction is held in its commit by a lock on the
-// overview of another event it wrote.
-TEST_F(CollectionSchemaTest, ALinkCommittedDuringTheRenamesCommitReadsTheNewName)
+// A commit never waits for another transaction's hold on an event's row: a rename whose other
+// event's row is held commits at once, leaving that event unfinished, which reads as made
+// from what is committed (the link committed meanwhile with the new name) until a later
+// commit makes its row anew.
+TEST_F(CollectionSchemaTest, ACommitLeavesAnEventWhoseRowIsHeldUnfinishedWithoutWaiting)
 {
     Session administrator(database().asSuperuser());
     Session holder(database().asSuperuser());
@@ -722,19 +731,21 @@ TEST_F(CollectionSchemaTest, ALinkCommittedDuringTheRenamesCommitReadsTheNewName
     const QString other = renamer.value(QStringLiteral("SELECT laghendelser.ny_forvaltningshendelse('innkomst.mottak')"));
     holder.rows(QStringLiteral("BEGIN"));
     holder.rows("SELECT 1 FROM nax_etno_gjenstand_o.hendelse_oversikt WHERE hid = " + other + " FOR UPDATE");
-    renamer.send("BEGIN; UPDATE nax_felles.person SET navn = 'Nytt navn' WHERE aktorid = " + accession.person
+    renamer.rows("BEGIN; UPDATE nax_felles.person SET navn = 'Nytt navn' WHERE aktorid = " + accession.person
                  + "; INSERT INTO hendelse_hendelsestyper (hid, hendelsestypeid) SELECT " + other
                  + ", min(hendelsestypeid) FROM hendelsestyper WHERE hendelsestypeid NOT IN "
                    "(SELECT hendelsestypeid FROM hendelse_hendelsestyper WHERE hid = " + other + "); COMMIT");
-    ASSERT_TRUE(WaitUntil([&] { return WaitsForALock(administrator, renamer); }));
-    linker.send("INSERT INTO hendelse_aktor_rolle (hid, aktorid, rolleid) VALUES (" + accession.hid + ", "
-                + accession.person + ", 120)");
-    ASSERT_TRUE(WaitUntil([&] { return WaitsForALock(administrator, linker) || !linker.busy(); }));
-    holder.rows(QStringLiteral("COMMIT"));
-    EXPECT_TRUE(renamer.waited());
-    EXPECT_TRUE(linker.waited());
+    linker.rows("INSERT INTO hendelse_aktor_rolle (hid, aktorid, rolleid) VALUES (" + accession.hid + ", " + accession.person
+                + ", 120)");
+    const QString both = "WHERE hid IN (" + accession.hid + ", " + other + ")";
+    EXPECT_EQ(OverviewDiffering(administrator, both), QStringLiteral("0"));
     EXPECT_EQ(administrator.value("SELECT levert_av FROM nax_etno_gjenstand_o.v_hendelse_oversikt WHERE hid = " + accession.hid),
               QStringLiteral("Nytt navn"));
+    holder.rows(QStringLiteral("COMMIT"));
+    linker.rows("UPDATE tid SET date_slutt = timestamp '2026-05-06' WHERE tidid = " + accession.time);
+    EXPECT_EQ(administrator.value(QStringLiteral("SELECT count(*) FROM nax_etno_gjenstand_o.hendelse_oversikt_uferdig")),
+              QStringLiteral("0"));
+    EXPECT_EQ(OverviewDiffering(administrator, both), QStringLiteral("0"));
 }
 
 // Two curators adding kinds to two events in opposite orders: the overview makes neither wait
@@ -769,6 +780,203 @@ TEST_F(CollectionSchemaTest, WritersOfTwoEventsInOppositeOrdersBothCommit)
                                   + ", " + b + ") AND hendelsestypeid IN (" + kinds.join(", ") + ")"),
               QStringLiteral("4"));
     EXPECT_EQ(OverviewDiffering(administrator, "WHERE hid IN (" + a + ", " + b + ")"), QStringLiteral("0"));
+}
+
+// An event of its own with a person as its deliverer and a time as its date, for a test that
+// deletes it or links another to the same person.
+struct DeliveredEvent {
+    QString hid, person, time;
+};
+
+// Links an event to a time as its date and to a person as its deliverer.
+void DateAndDeliver(Session& curator, const QString& hid, const QString& time, const QString& person)
+{
+    curator.rows(QStringLiteral("INSERT INTO hendelse_tid_rolle (hid, tidid, rolleid) VALUES (%1, %2, 113); "
+                                "INSERT INTO hendelse_aktor_rolle (hid, aktorid, rolleid) VALUES (%1, %3, 120)")
+                     .arg(hid, time, person));
+}
+
+DeliveredEvent NewDeliveredEvent(Session& administrator, Session& curator)
+{
+    const DeliveredEvent made{curator.value(QStringLiteral("SELECT laghendelser.ny_forvaltningshendelse('innkomst.mottak')")),
+                              NewPerson(administrator, QStringLiteral("Leverandør")), NewTime(curator)};
+    DateAndDeliver(curator, made.hid, made.time, made.person);
+    return made;
+}
+
+// A rename of a person and a new date of a time commit while another curator deletes an event
+// made of them and commits first: the deleted event is left out, and both saves are kept.
+TEST_F(CollectionSchemaTest, AChangeOfWhatADeletedEventWasMadeOfCommits)
+{
+    Session administrator(database().asSuperuser());
+    Session changer(database().as(kCurator));
+    Session deleter(database().as(kCurator));
+    struct Case {
+        const char* what;
+        std::function<QString(const DeliveredEvent&)> change, kept; // kept: true when the change is kept
+    };
+    const Case cases[] = {
+        {"a rename",
+         [](const DeliveredEvent& e) { return "UPDATE nax_felles.person SET navn = 'Nytt navn' WHERE aktorid = " + e.person; },
+         [](const DeliveredEvent& e) { return "SELECT navn = 'Nytt navn' FROM nax_felles.person WHERE aktorid = " + e.person; }},
+        {"a new date",
+         [](const DeliveredEvent& e) { return "UPDATE tid SET date_start = timestamp '2026-05-01' WHERE tidid = " + e.time; },
+         [](const DeliveredEvent& e) {
+             return "SELECT date_start = timestamp '2026-05-01' FROM nax_etno_gjenstand_o.tid WHERE tidid = " + e.time;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DeliveredEvent gone = NewDeliveredEvent(administrator, changer);
+        // A second event of the same person and time, which stays.
+        const QString kept = changer.value(QStringLiteral("SELECT laghendelser.ny_forvaltningshendelse('innkomst.mottak')"));
+        DateAndDeliver(changer, kept, gone.time, gone.person);
+        changer.rows(QStringLiteral("BEGIN"));
+        changer.rows(c.change(gone));
+        deleter.rows(QStringLiteral("BEGIN"));
+        deleter.rows("DELETE FROM hendelser WHERE hid = " + gone.hid);
+        changer.send(QStringLiteral("COMMIT"));
+        ASSERT_TRUE(WaitUntil([&] { return WaitsForALock(administrator, changer) || !changer.busy(); }));
+        EXPECT_EQ(deleter.run(QStringLiteral("COMMIT")).sqlState, QString());
+        EXPECT_TRUE(changer.waited());
+        EXPECT_EQ(administrator.value("SELECT count(*) FROM nax_etno_gjenstand_o.hendelser WHERE hid = " + gone.hid),
+                  QStringLiteral("0"));
+        EXPECT_EQ(administrator.value(c.kept(gone)), QStringLiteral("t"));
+        EXPECT_EQ(OverviewDiffering(administrator, "WHERE hid = " + kept), QStringLiteral("0"));
+    }
+}
+
+// The writes of two curators that the plain tables let both commit, in the orders that the
+// overview once turned into a deadlock: one deletes an event of a person and links the person
+// to another event while the other renames the person and commits; and, with the constraints
+// checked at each statement, one links the person while the other renames the person, then the
+// first renames too. Both commit, and the overview reads as made anew.
+TEST_F(CollectionSchemaTest, TwoCuratorsWritingOnePersonsEventsInEitherOrderBothCommit)
+{
+    Session administrator(database().asSuperuser());
+    Session first(database().as(kCurator));
+    Session second(database().as(kCurator));
+    struct Case {
+        const char* what;
+        bool immediate;
+        std::function<QString(const DeliveredEvent&, const QString&)> firstOpens, secondSends, firstSends;
+    };
+    const auto link = [](const DeliveredEvent& e, const QString& other) {
+        return "INSERT INTO hendelse_aktor_rolle (hid, aktorid, rolleid) VALUES (" + other + ", " + e.person + ", 120)";
+    };
+    const auto rename = [](const QString& name) {
+        return [name](const DeliveredEvent& e, const QString&) {
+            return "UPDATE nax_felles.person SET navn = '" + name + "' WHERE aktorid = " + e.person;
+        };
+    };
+    const Case cases[] = {
+        {"a delete and a link against a rename, checked at the commits", false,
+         [&](const DeliveredEvent& e, const QString& other) { return "DELETE FROM hendelser WHERE hid = " + e.hid + "; " + link(e, other); },
+         [&](const DeliveredEvent& e, const QString& other) { return rename(QStringLiteral("Nytt navn"))(e, other) + "; COMMIT"; },
+         [](const DeliveredEvent&, const QString&) { return QStringLiteral("COMMIT"); }},
+        {"a link and a rename against a rename, checked at each statement", true, link, rename(QStringLiteral("Nytt navn")),
+         rename(QStringLiteral("Tredje navn"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DeliveredEvent event = NewDeliveredEvent(administrator, first);
+        const QString other = first.value(QStringLiteral("SELECT laghendelser.ny_forvaltningshendelse('innkomst.mottak')"));
+        const QString begin = c.immediate ? QStringLiteral("BEGIN; SET CONSTRAINTS ALL IMMEDIATE") : QStringLiteral("BEGIN");
+        first.rows(begin);
+        first.rows(c.firstOpens(event, other));
+        second.rows(begin);
+        second.send(c.secondSends(event, other));
+        ASSERT_TRUE(WaitUntil([&] { return WaitsForALock(administrator, second) || !second.busy(); }));
+        first.send(c.firstSends(event, other));
+        ASSERT_TRUE(WaitUntil([&] { return WaitsForALock(administrator, first) || !first.busy(); }));
+        EXPECT_TRUE(second.waited());
+        EXPECT_EQ(second.run(QStringLiteral("COMMIT")).sqlState, QString());
+        EXPECT_TRUE(first.waited());
+        EXPECT_EQ(first.run(QStringLiteral("COMMIT")).sqlState, QString());
+        EXPECT_EQ(administrator.value("SELECT count(*) FROM nax_etno_gjenstand_o.hendelse_aktor_rolle WHERE hid = " + other),
+                  QStringLiteral("1"));
+        EXPECT_EQ(OverviewDiffering(administrator, "WHERE hid IN (" + event.hid + ", " + other + ")"), QStringLiteral("0"));
+    }
+}
+
+// A curator's transaction under REPEATABLE READ, which does not see what others commit after
+// it began, writes what an event's overview is made of while another curator changes the rest
+// of it and commits: the overview reads as made from what both committed, and a later commit
+// under the usual level keeps it so.
+TEST_F(CollectionSchemaTest, ATransactionUnderRepeatableReadLeavesTheOverviewAsCommitted)
+{
+    Session administrator(database().asSuperuser());
+    Session repeatable(database().as(kCurator));
+    Session other(database().as(kCurator));
+    struct Case {
+        const char* what;
+        std::function<QString(const DeliveredEvent&, const QString&)> repeatableWrites, otherWrites;
+    };
+    const auto rename = [](const DeliveredEvent& e, const QString&) {
+        return "UPDATE nax_felles.person SET navn = 'Nytt navn' WHERE aktorid = " + e.person;
+    };
+    const auto link = [](const DeliveredEvent& e, const QString& event) {
+        return "INSERT INTO hendelse_aktor_rolle (hid, aktorid, rolleid) VALUES (" + event + ", " + e.person + ", 120)";
+    };
+    const Case cases[] = {
+        {"a link under REPEATABLE READ, a rename committed meanwhile", link, rename},
+        {"a rename under REPEATABLE READ, a link committed meanwhile", rename, link},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DeliveredEvent delivered = NewDeliveredEvent(administrator, other);
+        const QString event = other.value(QStringLiteral("SELECT laghendelser.ny_forvaltningshendelse('innkomst.mottak')"));
+        repeatable.rows(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ"));
+        repeatable.rows(QStringLiteral("SELECT count(*) FROM hendelser"));
+        other.rows(c.otherWrites(delivered, event));
+        repeatable.rows(c.repeatableWrites(delivered, event));
+        EXPECT_EQ(repeatable.run(QStringLiteral("COMMIT")).sqlState, QString());
+        const QString both = "WHERE hid IN (" + delivered.hid + ", " + event + ")";
+        EXPECT_EQ(OverviewDiffering(administrator, both), QStringLiteral("0"));
+        EXPECT_EQ(administrator.value("SELECT string_agg(levert_av, ' ') FROM nax_etno_gjenstand_o.v_hendelse_oversikt " + both),
+                  QStringLiteral("Nytt navn Nytt navn"));
+        // Any later commit that writes the overview makes the rows anew.
+        other.rows("UPDATE tid SET date_slutt = timestamp '2026-05-06' WHERE tidid = " + delivered.time);
+        EXPECT_EQ(administrator.value(QStringLiteral("SELECT count(*) FROM nax_etno_gjenstand_o.hendelse_oversikt_uferdig")),
+                  QStringLiteral("0"));
+        EXPECT_EQ(administrator.value("SELECT string_agg(levert_av, ' ') FROM nax_etno_gjenstand_o.hendelse_oversikt " + both),
+                  QStringLiteral("Nytt navn Nytt navn"));
+    }
+}
+
+// What a statement writes for the overview does not grow with what its transaction wrote
+// before: in a transaction of 4 000 links, each a statement of its own, the last hundred write
+// as many rows (in every table, its notes' included) as the second hundred. The overview is
+// right after the commit.
+TEST_F(CollectionSchemaTest, EachStatementOfALongTransactionWritesAsMuchForTheOverview)
+{
+    Session administrator(database().asSuperuser());
+    Session curator(database().as(kCurator));
+    const QString person = NewPerson(administrator, QStringLiteral("Leverandør"));
+    const QStringList events = administrator.column(
+        QStringLiteral("SELECT hid FROM nax_etno_gjenstand_o.hendelser ORDER BY hid LIMIT 2000"));
+    ASSERT_EQ(events.size(), 2000);
+    const auto rowsWritten = [&] {
+        return curator.value(QStringLiteral("SELECT sum(n_tup_ins + n_tup_upd + n_tup_del) FROM pg_stat_xact_all_tables"))
+            .toLongLong();
+    };
+    curator.rows(QStringLiteral("BEGIN"));
+    QList<qint64> written;
+    int statement = 0;
+    for (const QString& event : events) {
+        for (const QString& role : {QStringLiteral("120"), QStringLiteral("121")}) {
+            if (statement % 100 == 0)
+                written << rowsWritten();
+            curator.rows("INSERT INTO hendelse_aktor_rolle (hid, aktorid, rolleid) VALUES (" + event + ", " + person + ", "
+                         + role + ")");
+            ++statement;
+        }
+    }
+    written << rowsWritten();
+    ASSERT_EQ(written.size(), 41);
+    EXPECT_EQ(written[40] - written[39], written[2] - written[1]);
+    EXPECT_EQ(curator.run(QStringLiteral("COMMIT")).sqlState, QString());
+    EXPECT_EQ(OverviewDiffering(administrator, QString()), QStringLiteral("0"));
 }
 
 class DemoGeneratorTest : public DatabaseTest {};
