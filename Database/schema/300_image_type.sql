@@ -104,10 +104,11 @@ $$;
 -- would take more memory than the memory limit: a small file may declare a huge picture, and
 -- one backend decoding it could take the server's memory. Making a copy may hold a second
 -- picture of that size while it works, so one call stays within about twice the limit.
--- Pillow's own check of a decompression bomb stays on behind these: it refuses, while
--- opening it, a picture of more than twice the pixel limit. The client's picture viewer reads
--- no page at more pixels than this limit either (TNaxPictureView::kPixelLimit, the same
--- number, which its test compares with this function).
+-- Pillow's own check of a decompression bomb is off: it would refuse, while opening it, only a
+-- picture of more than twice the pixel limit, and in words of its own; the size it checks is
+-- the one checked here, read from the same header before anything is decoded. The client's
+-- picture viewer shows no page of more pixels than this limit either
+-- (TNaxPictureView::kPixelLimit, the same number, which its test compares with this function).
 CREATE FUNCTION ordsys.pixel_limit() RETURNS bigint
 LANGUAGE sql IMMUTABLE AS 'SELECT 100000000::bigint';
 CREATE FUNCTION ordsys.memory_limit() RETURNS bigint
@@ -130,7 +131,7 @@ import io, re, sys
 from PIL import Image
 formats = ("JPEG", "PNG", "TIFF", "BMP")
 limits = plpy.execute("SELECT ordsys.pixel_limit() AS pixels, ordsys.memory_limit() AS bytes")[0]
-Image.MAX_IMAGE_PIXELS = limits["pixels"]
+Image.MAX_IMAGE_PIXELS = None
 
 def refused(code, text):
     return (None, None, None, None, None, None, code, text)
@@ -156,13 +157,11 @@ if command is not None:
         else:
             return refused(20450, "Ukjent bildeoperasjon: " + p)
 def opened(data):
-    # The picture, or the refusal of a declared size too large; (None, None) when it does not open.
+    # The picture; None when it does not open.
     try:
-        return Image.open(io.BytesIO(data), formats=formats), None
-    except Image.DecompressionBombError:
-        return None, refused(20452, "Bildet er for stort: mer enn %d punkter" % (2 * limits["pixels"]))
+        return Image.open(io.BytesIO(data), formats=formats)
     except Exception:
-        return None, None
+        return None
 
 def without_exif(data):
     # A JPEG without its EXIF segments: Pillow reads them while it opens the picture, and
@@ -183,19 +182,19 @@ def without_exif(data):
         at = end
     return bytes(out + data[at:])
 
-im, refusal = opened(data)
-if im is None and refusal is None and data[:3] == b"\xff\xd8\xff":
-    im, refusal = opened(without_exif(data))
-if refusal:
-    return refusal
+im = opened(data)
+if im is None and data[:3] == b"\xff\xd8\xff":
+    im = opened(without_exif(data))
 if im is None:
     # A picture of a kept format that does not open is damaged; anything else is unknown.
     if any(Image.OPEN[f][1] is None or Image.OPEN[f][1](data[:16]) for f in formats if f in Image.OPEN):
         return refused(20453, "Bildet er skadet og kan ikke leses")
     return refused(20451, "Ukjent bildeformat")
 pixels = im.size[0] * im.size[1]
-if pixels > limits["pixels"] or pixels * bytes_per_pixel(im.mode) > limits["bytes"]:
-    return refused(20452, "Bildet er for stort: %dx%d punkter" % im.size)
+if pixels > limits["pixels"]:
+    return refused(20452, "Bildet er for stort: %dx%d punkter, mer enn %d" % (im.size + (limits["pixels"],)))
+if pixels * bytes_per_pixel(im.mode) > limits["bytes"]:
+    return refused(20452, "Bildet er for stort: %dx%d punkter tar mer enn %d MB minne" % (im.size + (limits["bytes"] >> 20,)))
 if command is None:
     return (None, im.size[1], im.size[0], len(data), im.format, Image.MIME.get(im.format), None, None)
 def grey8(im):

@@ -522,7 +522,7 @@ TEST_F(MediaFileUtilitiesTest, TheImageTypeReadsAndProcessesPicturesWithPillow)
 
     // A picture of more pixels than the limit is refused before it is decoded.
     EXPECT_EQ(Refusal(client, "select ordsys.picture_properties(" + Bytes(TiffPages({QSize(20000, 6000)}, false)) + ")"),
-              "NX452 Bildet er for stort: 20000x6000 punkter");
+              "NX452 Bildet er for stort: 20000x6000 punkter, mer enn 100000000");
 }
 
 // Decoding is the editing role's alone (the curator's above): the guest is refused every
@@ -563,13 +563,19 @@ TEST_F(MediaFileUtilitiesTest, OnlyTheKeptFormatsAreOpenedAndOnlyWhatFitsInMemor
         // nothing of the EPS reaches an interpreter, and a huge declared picture takes no memory.
         {"EPS", eps, "NX451 Ukjent bildeformat", "NX451 Ukjent bildeformat"},
         {"RGBA PNG under the memory limit", DeclaredPng(QSize(8000, 8000), 6), "8000x8000 PNG", nullptr},
-        {"RGBA PNG over it", DeclaredPng(QSize(8200, 8200), 6), "NX452 Bildet er for stort: 8200x8200 punkter",
-         "NX452 Bildet er for stort: 8200x8200 punkter"},
-        {"RGB PNG of 10000x10000", DeclaredPng(QSize(10000, 10000), 2), "NX452 Bildet er for stort: 10000x10000 punkter",
-         "NX452 Bildet er for stort: 10000x10000 punkter"},
+        {"RGBA PNG over it", DeclaredPng(QSize(8200, 8200), 6), "NX452 Bildet er for stort: 8200x8200 punkter tar mer enn 256 MB minne",
+         "NX452 Bildet er for stort: 8200x8200 punkter tar mer enn 256 MB minne"},
+        {"RGB PNG of 10000x10000", DeclaredPng(QSize(10000, 10000), 2),
+         "NX452 Bildet er for stort: 10000x10000 punkter tar mer enn 256 MB minne",
+         "NX452 Bildet er for stort: 10000x10000 punkter tar mer enn 256 MB minne"},
         {"grey TIFF of the pixel limit", TiffPages({QSize(10000, 10000)}, false), "10000x10000 TIFF", nullptr},
-        {"grey TIFF far over it", TiffPages({QSize(30000, 30000)}, false), "NX452 Bildet er for stort: mer enn 200000000 punkter",
-         "NX452 Bildet er for stort: mer enn 200000000 punkter"},
+        // One limit, named, however far past it a picture is.
+        {"grey TIFF over it", TiffPages({QSize(15000, 10000)}, false),
+         "NX452 Bildet er for stort: 15000x10000 punkter, mer enn 100000000",
+         "NX452 Bildet er for stort: 15000x10000 punkter, mer enn 100000000"},
+        {"grey TIFF far over it", TiffPages({QSize(30000, 30000)}, false),
+         "NX452 Bildet er for stort: 30000x30000 punkter, mer enn 100000000",
+         "NX452 Bildet er for stort: 30000x30000 punkter, mer enn 100000000"},
         {"truncated JPEG", jpeg.left(jpeg.size() / 2), "400x300 JPEG", "NX453 Bildet er skadet og kan ikke leses"},
         // A kept format that does not open is damaged, not unknown.
         {"a JPEG that does not open", QByteArray("\xff\xd8\xff\xe0 ikke noe bilde her", 25),

@@ -630,7 +630,7 @@ TEST_F(PhotoDevelopListenerTest, ARefusedFileIsSetAsideAndNamedAndTheOthersAreTa
         const char* reason;
     } bad[] = {
         // A TIFF over the server's limit: only the server finds it out.
-        {"stor.tif", TiffPages({QSize(12000, 12000)}, false), "Bildet er for stort: 12000x12000 punkter"},
+        {"stor.tif", TiffPages({QSize(12000, 12000)}, false), "Bildet er for stort: 12000x12000 punkter, mer enn 100000000"},
         {"tekst.tif", "ikke et bilde", "Ukjent bildeformat"},
         {"tom.tif", "", "Filen er tom"},
     };
