@@ -7,15 +7,31 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <jpeglib.h>
+#include <sys/resource.h>
 #include <vector>
 
 // A 6000 x 4000 photograph (JPEG, quality 90) shown in the picture view, fitted into an
 // 800 x 600 window (at 13 percent, 780 x 520) and painted once, against bare libjpeg decoding the
 // same file at the smallest of its eighths that covers the shown size (a quarter, 1500 x 1000):
 // the decode is what showing a photograph cannot do without. Then the view zoomed in to its own
-// size and painted, against bare libjpeg decoding the whole file.
+// size and painted, against bare libjpeg decoding the whole file. Each reports the page faults
+// of what it times: memory taken fresh is faulted in page by page as it is first written,
+// which on a busy machine can cost more than the decode, and the count does not vary with
+// the load.
 
 namespace {
+
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+void ReportFaults(benchmark::State& state, long faults)
+{
+    state.counters["page_faults"] = benchmark::Counter(double(faults), benchmark::Counter::kAvgIterations);
+}
 
 const QByteArray& Photograph()
 {
@@ -45,6 +61,7 @@ void BareLibjpegDecode(benchmark::State& state, int eighths)
 {
     const QByteArray& content = Photograph();
     std::vector<unsigned char> pixels;
+    const long faultsBefore = MinorFaults();
     for (auto _ : state) {
         jpeg_decompress_struct info{};
         jpeg_error_mgr error{};
@@ -66,6 +83,7 @@ void BareLibjpegDecode(benchmark::State& state, int eighths)
         jpeg_destroy_decompress(&info);
         benchmark::DoNotOptimize(pixels.data());
     }
+    ReportFaults(state, MinorFaults() - faultsBefore);
 }
 
 void BM_BareLibjpegDecodeShownSize(benchmark::State& state)
@@ -91,18 +109,23 @@ void PictureView(benchmark::State& state, bool zoomIn)
     view.setFrameShape(QFrame::NoFrame);
     view.resize(800, 600);
     view.show();
+    long faults = 0;
     for (auto _ : state) {
         // Zoomed in, only the zoom to the own size is timed: the fitted load is the other one.
         if (zoomIn)
             state.PauseTiming();
+        long faultsBefore = MinorFaults();
         if (!ShowFitted(view))
             state.SkipWithError("not loaded fitted at 13 percent");
         if (zoomIn) {
             state.ResumeTiming();
+            faultsBefore = MinorFaults();
             view.FullSize();
             view.viewport()->repaint();
         }
+        faults += MinorFaults() - faultsBefore;
     }
+    ReportFaults(state, faults);
 }
 
 void BM_PictureViewShowsPhotograph(benchmark::State& state)

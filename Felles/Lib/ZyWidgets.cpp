@@ -20,6 +20,9 @@ void ZyShowForm(QWidget* form)
     form->show();
     if (form->isMinimized())
         form->showNormal();
+    // A form already open, behind the window the user works in, comes to the front.
+    form->raise();
+    form->activateWindow();
 }
 
 void ZyClearEdits(const QList<QLineEdit*>& edits)

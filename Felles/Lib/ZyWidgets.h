@@ -11,7 +11,7 @@ class QWidget;
 // rectangles that only touch overlap.
 bool ZyRectsOverlap(const QRect& a, const QRect& b);
 
-// Shows the window and restores it when it is minimised.
+// Shows the window in front of the others and active, and restores it when it is minimised.
 void ZyShowForm(QWidget* form);
 
 void ZyClearEdits(const QList<QLineEdit*>& edits);

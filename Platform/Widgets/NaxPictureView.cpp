@@ -19,9 +19,11 @@
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <utility>
 #include <jpeglib.h>
+#include <sys/mman.h>
 
 namespace {
 
@@ -46,6 +48,35 @@ void JpegWarning(j_common_ptr, int) {}
 // The pixels of the view's pictures in libjpeg's byte order.
 constexpr J_COLOR_SPACE kShownColorSpace = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRX : JCS_EXT_XRGB;
 
+// A picture whose pixels lie in memory mapped for it alone, in pages of 2 MB where the system
+// gives them on asking. A photograph read whole takes 96 MB: fresh memory from the heap is
+// taken 4 KB at a time as the decoder first writes it, 24 000 faults that cost more than
+// the decode itself, where pages of 2 MB take 48.
+QImage NewPicture(const QSize& size)
+{
+    constexpr size_t kLargePage = size_t(2) << 20;
+    const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
+    const size_t bytes = size_t(bytesPerLine) * size_t(size.height());
+    // Room to start the pixels on a large page's boundary.
+    const size_t mapped = bytes + kLargePage;
+    void* mapping = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapping == MAP_FAILED)
+        return QImage(size, QImage::Format_RGB32);
+    const auto start = (reinterpret_cast<std::uintptr_t>(mapping) + kLargePage - 1) & ~(std::uintptr_t(kLargePage) - 1);
+    madvise(reinterpret_cast<void*>(start), bytes, MADV_HUGEPAGE);
+    struct TMapping {
+        void* start;
+        size_t bytes;
+    };
+    const auto unmap = [](void* info) {
+        const auto* mapping = static_cast<TMapping*>(info);
+        munmap(mapping->start, mapping->bytes);
+        delete mapping;
+    };
+    return QImage(reinterpret_cast<uchar*>(start), size.width(), size.height(), bytesPerLine, QImage::Format_RGB32, unmap,
+                  new TMapping{mapping, mapped});
+}
+
 // The decode of DecodeJpeg between libjpeg's jump and its end: no object with a destructor
 // lives here, since an error jumps back over the frames of libjpeg.
 bool DecodeJpegInto(jpeg_decompress_struct& info, TJpegError& error, QImage& image, QByteArray& iccProfile)
@@ -59,7 +90,7 @@ bool DecodeJpegInto(jpeg_decompress_struct& info, TJpegError& error, QImage& ima
     jpeg_start_decompress(&info);
     const QSize size(int(info.output_width), int(info.output_height));
     if (image.size() != size || image.format() != QImage::Format_RGB32 || !image.isDetached())
-        image = QImage(size, QImage::Format_RGB32);
+        image = NewPicture(size);
     if (image.isNull())
         return false;
     while (info.output_scanline < info.output_height) {
@@ -123,15 +154,51 @@ bool PastPixelLimit(const QSize& size)
     return qint64(size.width()) * size.height() > TNaxPictureView::kPixelLimit;
 }
 
-// What the view does not do with a page past the pixel limit, and why.
-QString TooLargeText(const QString& refused, const QSize& size)
+QString TooLargeText(const QSize& size)
 {
-    return QStringLiteral("Bildet er for stort til å %1: %2x%3 punkter, mer enn %4")
-        .arg(refused)
+    return QStringLiteral("Bildet er for stort til å vises: %1x%2 punkter, mer enn %3")
         .arg(size.width())
         .arg(size.height())
         .arg(TNaxPictureView::kPixelLimit);
 }
+
+// Why the reader refused the page, in the words the server has for the same refusals.
+QString ReaderRefusal(const QImageReader& reader)
+{
+    switch (reader.error()) {
+    case QImageReader::UnsupportedFormatError:
+        return QStringLiteral("Ukjent bildeformat");
+    case QImageReader::InvalidDataError:
+        return QStringLiteral("Bildet er skadet og kan ikke leses");
+    default:
+        return QStringLiteral("Klarte ikke lese bildet");
+    }
+}
+
+// Qt's readers refuse a page whose pixels would take more than a process-wide allocation limit
+// (128 MB, a page of 33 million pixels in colour) however few pixels the server's limit lets
+// it have. For one read of a page within that limit it is raised to what the page's own pixels
+// take, so that every picture the server takes can be shown, and a reader that would allocate
+// more than its header said is still refused. The limit is the process's: the view reads on
+// the GUI thread, as every other reader of pictures in the program does.
+class TAllocationLimit {
+public:
+    TAllocationLimit(const QSize& size, QImage::Format format) : m_before(QImageReader::allocationLimit())
+    {
+        if (!size.isValid() || m_before == 0)
+            return;
+        // Where the header names no pixel format, the widest a reader makes: four floats.
+        const int bytesPerPixel = format == QImage::Format_Invalid ? 16 : std::max(4, QImage::toPixelFormat(format).bitsPerPixel() / 8);
+        const qint64 megabytes = ((qint64(size.width()) * size.height() * bytesPerPixel) >> 20) + 1;
+        QImageReader::setAllocationLimit(int(std::max<qint64>(m_before, megabytes)));
+    }
+    ~TAllocationLimit() { QImageReader::setAllocationLimit(m_before); }
+    TAllocationLimit(const TAllocationLimit&) = delete;
+    TAllocationLimit& operator=(const TAllocationLimit&) = delete;
+
+private:
+    int m_before;
+};
 
 QRectF SourceRectAround(const QPointF& centre, const QSizeF& size)
 {
@@ -184,6 +251,8 @@ protected:
     void PaintPicture(QPainter& painter) override
     {
         const QImage& picture = m_view->Picture();
+        if (picture.isNull())
+            return;
         const double scale = m_view->ZoomLevel() / 100.0 * kMagnification;
         // In the picture's pixels, fewer than the page's where it was read smaller.
         const double read = double(picture.width()) / m_view->PictureSize().width();
@@ -267,20 +336,20 @@ bool TNaxPictureView::LoadFromMemory(const QByteArray& content)
     m_multiPage = true;
     m_page = 0;
     m_pageCount = 0;
-    if (!ReadPage(1))
-        return false;
+    const bool shown = ReadPage(1);
     if (m_fitMethod == TFitMethod::FitWindow)
         FitToWindow();
     else
         ContentChanged();
-    return true;
+    return shown;
 }
 
 bool TNaxPictureView::LoadFromFile(const QString& fileName, bool multiPage)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        ClearPicture(file.errorString());
+        ClearPicture((file.exists() ? QStringLiteral("Klarte ikke åpne bildefilen %1") : QStringLiteral("Bildefilen finnes ikke: %1"))
+                         .arg(fileName));
         return false;
     }
     const bool loaded = LoadFromMemory(file.readAll());
@@ -300,50 +369,58 @@ bool TNaxPictureView::ReadPage(int page)
     if (HasPicture() && m_image.size() == m_pictureSize)
         reusable = std::move(m_image);
     TPageRead read = ReadImage(page, TReadSize::Shown, std::move(reusable));
-    if (read.image.isNull()) {
-        ClearPicture(read.error);
-        return false;
-    }
+    // A page refused leaves the document's others to be shown.
     m_image = std::move(read.image);
-    m_pictureSize = read.pictureSize;
-    m_loadError.clear();
-    m_page = page;
+    m_pictureSize = HasPicture() ? read.pictureSize : QSize();
+    m_loadError = read.error;
     m_pageCount = read.pageCount;
+    m_page = m_pageCount > 0 ? page : 0;
+    if (!HasPicture())
+        m_magnifier->hide();
+    SetNotice(m_loadError);
     emit PageChanged(m_page, m_pageCount);
-    return true;
+    return HasPicture();
 }
 
 // A reader that can decode smaller at once (a JPEG in eighths of its size) reads the page only as
 // large as it is shown: fitted into the window, or at the zoom level. Others read the whole page.
-// A page past the pixel limit is read at most as large as it is shown fitted, however it is
-// zoomed, and not at all by a reader that reads it whole: its header is all that is read of it.
+// A page past the pixel limit is refused from its header, before anything decodes it.
 TNaxPictureView::TPageRead TNaxPictureView::ReadImage(int page, TReadSize size, QImage reusable) const
 {
     TPageRead read;
+    if (m_content.isEmpty()) {
+        read.error = QStringLiteral("Ingen bildedata");
+        return read;
+    }
     QBuffer buffer;
     buffer.setData(m_content);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
+    if (!reader.canRead()) {
+        read.error = ReaderRefusal(reader);
+        return read;
+    }
     read.pageCount = m_multiPage ? std::max(reader.imageCount(), 1) : 1;
     if (page > 1 && !reader.jumpToImage(page - 1)) {
-        read.error = reader.errorString();
+        read.error = ReaderRefusal(reader);
         return read;
     }
     // The size before the file's own turn, which the reader's scaled size is given in.
     const QSize stored = reader.size();
     const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
     const QSize own = turned ? stored.transposed() : stored;
+    if (PastPixelLimit(own)) {
+        read.error = TooLargeText(own);
+        return read;
+    }
     if (size != TReadSize::Own && own.isValid() && reader.supportsOption(QImageIOHandler::ScaledSize)) {
-        const int zoom = m_fitMethod == TFitMethod::FitWindow || PastPixelLimit(own) ? FittedZoom(own) : m_zoom;
+        const int zoom = m_fitMethod == TFitMethod::FitWindow ? FittedZoom(own) : m_zoom;
         const QSize shown = Scaled(own, size == TReadSize::TwiceShown ? 2 * zoom : zoom);
         if (shown.width() < own.width() && shown.height() < own.height())
             reader.setScaledSize(turned ? shown.transposed() : shown);
     }
-    if (PastPixelLimit(reader.scaledSize().isValid() ? reader.scaledSize() : own)) {
-        read.error = TooLargeText(QStringLiteral("leses"), own);
-        return read;
-    }
+    const TAllocationLimit limit(stored, reader.imageFormat());
     // The whole of a JPEG that needs no turning is decoded straight to the shown format.
     if (!reader.scaledSize().isValid() && page == 1 && reader.format() == "jpeg"
         && reader.transformation() == QImageIOHandler::TransformationNone) {
@@ -356,41 +433,70 @@ TNaxPictureView::TPageRead TNaxPictureView::ReadImage(int page, TReadSize size, 
     if (read.image.isNull())
         read.image = reader.read();
     if (read.image.isNull())
-        read.error = m_content.isEmpty() ? QStringLiteral("Ingen bildedata") : reader.errorString();
+        read.error = ReaderRefusal(reader);
     read.pictureSize = reader.scaledSize().isValid() ? own : read.image.size();
     return read;
 }
 
 // Fitted, the page is read again at twice the size the window now shows it; zoomed in beyond
-// what was read, it is read at its own size at once, so that the next steps in read nothing (a
-// page past the pixel limit is refused that read and stays as it was read).
+// what was read, it is read at its own size at once, so that the next steps in read nothing. A
+// read that fails leaves the page as it was read, and the notice says why it is shown no larger.
 void TNaxPictureView::ReadLargeEnough()
 {
-    if (!HasPicture() || ReadAsLargeAsShown())
+    if (!HasPicture())
         return;
-    TPageRead read = ReadImage(m_page, m_fitMethod == TFitMethod::FitWindow ? TReadSize::TwiceShown : TReadSize::Own);
-    if (!read.image.isNull())
+    if (!ReadAsLargeAsShown()) {
+        TPageRead read = ReadImage(m_page, m_fitMethod == TFitMethod::FitWindow ? TReadSize::TwiceShown : TReadSize::Own);
+        if (read.image.isNull()) {
+            SetNotice(QStringLiteral("Bildet kan ikke vises større: %1").arg(read.error));
+            return;
+        }
         m_image = std::move(read.image);
+    }
+    SetNotice({});
+}
+
+bool TNaxPictureView::ReadWhole(QString& error) const
+{
+    if (m_image.size() == m_pictureSize)
+        return true;
+    TPageRead read = ReadImage(m_page, TReadSize::Own);
+    if (read.image.isNull()) {
+        error = read.error;
+        return false;
+    }
+    m_image = std::move(read.image);
+    return true;
 }
 
 const QImage& TNaxPictureView::Picture() const
 {
-    if (HasPicture() && m_image.size() != m_pictureSize && !PastPixelLimit(m_pictureSize)) {
-        TPageRead read = ReadImage(m_page, TReadSize::Own);
-        if (!read.image.isNull())
-            m_image = std::move(read.image);
-    }
+    static const QImage none;
+    QString error;
+    return HasPicture() && ReadWhole(error) ? m_image : none;
+}
+
+// A copy is the whole picture or none: the page as it was read to be shown fitted is less.
+const QImage& TNaxPictureView::WholeForCopy(const QString& action) const
+{
+    if (!HasPicture())
+        throw Exception(QStringLiteral("Ingen bilde å %1").arg(action));
+    QString error;
+    if (!ReadWhole(error))
+        throw Exception(QStringLiteral("Klarte ikke %1 bildet i full størrelse: %2").arg(action, error));
     return m_image;
 }
 
 void TNaxPictureView::ClearPicture(const QString& error)
 {
+    m_content.clear();
     m_image = QImage();
     m_pictureSize = QSize();
     m_loadError = error;
     m_page = 0;
     m_pageCount = 0;
     m_magnifier->hide();
+    SetNotice(m_loadError);
     emit PageChanged(m_page, m_pageCount);
     ContentChanged();
 }
@@ -401,8 +507,7 @@ void TNaxPictureView::SetPage(int page)
         throw Exception(QStringLiteral("Siden finnes ikke: %1 av %2").arg(page).arg(m_pageCount));
     if (page == m_page)
         return;
-    if (!ReadPage(page))
-        throw Exception(QStringLiteral("Klarte ikke lese side %1: %2").arg(page).arg(m_loadError));
+    ReadPage(page);
     if (m_fitMethod == TFitMethod::FitWindow)
         FitToWindow();
     else
@@ -511,11 +616,7 @@ QRect TNaxPictureView::PanWindowPlacement(const QRect& magnifier, const QRect& p
 
 void TNaxPictureView::SaveImage(const QString& fileName) const
 {
-    if (!HasPicture())
-        throw Exception(QStringLiteral("Ingen bilde å lagre"));
-    // A copy is the whole picture or none: what was read of a page past the limit is less.
-    if (PastPixelLimit(m_pictureSize))
-        throw Exception(TooLargeText(QStringLiteral("lagres"), m_pictureSize));
+    const QImage& picture = WholeForCopy(QStringLiteral("lagre"));
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     QByteArray format;
     if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
@@ -530,7 +631,7 @@ void TNaxPictureView::SaveImage(const QString& fileName) const
     if (!file.open(QIODevice::WriteOnly))
         throw Exception(QStringLiteral("Klarte ikke lagre bildet %1: %2").arg(fileName, file.errorString()));
     QImageWriter writer(&file, format);
-    if (!writer.write(Picture()))
+    if (!writer.write(picture))
         throw Exception(QStringLiteral("Klarte ikke lagre bildet %1: %2").arg(fileName, writer.errorString()));
     if (!file.FlushAndCommit())
         throw Exception(QStringLiteral("Klarte ikke lagre bildet %1: %2").arg(fileName, file.FailureReason()));
@@ -538,15 +639,14 @@ void TNaxPictureView::SaveImage(const QString& fileName) const
 
 void TNaxPictureView::PrintImage(QPagedPaintDevice& device) const
 {
-    if (!HasPicture())
-        throw Exception(QStringLiteral("Ingen bilde å skrive ut"));
+    const QImage& picture = WholeForCopy(QStringLiteral("skrive ut"));
     QPainter painter;
     if (!painter.begin(&device))
         throw Exception(QStringLiteral("Klarte ikke starte utskriften"));
     const QRect page = painter.viewport();
     const QSize size = m_pictureSize.scaled(page.size(), Qt::KeepAspectRatio);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRect(QPoint(page.x() + (page.width() - size.width()) / 2, page.y()), size), Picture());
+    painter.drawImage(QRect(QPoint(page.x() + (page.width() - size.width()) / 2, page.y()), size), picture);
     painter.end();
 }
 
@@ -611,10 +711,8 @@ bool TNaxPictureView::ReadAsLargeAsShown() const
     return m_image.width() >= shown.width() && m_image.height() >= shown.height();
 }
 
-void TNaxPictureView::UpdateNotice()
+void TNaxPictureView::SetNotice(const QString& notice)
 {
-    const bool coarser = HasPicture() && PastPixelLimit(m_pictureSize) && !ReadAsLargeAsShown();
-    const QString notice = coarser ? TooLargeText(QStringLiteral("vises større"), m_pictureSize) : QString();
     if (notice == m_notice)
         return;
     m_notice = notice;
@@ -623,7 +721,6 @@ void TNaxPictureView::UpdateNotice()
 
 void TNaxPictureView::ContentChanged()
 {
-    UpdateNotice();
     UpdateScrollBars();
     viewport()->update();
     m_panWindow->update();

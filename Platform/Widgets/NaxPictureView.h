@@ -19,10 +19,11 @@ class TNaxPicturePanWindow;
 class TNaxPictureView : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    // The most pixels a page is read at: the server's limit for the pictures it stores
+    // The most pixels a page may have: the server's limit for the pictures it stores
     // (ordsys.pixel_limit()), the one value both keep. A file of a few hundred bytes may claim a
-    // picture of gigabytes; a page past the limit is read only as large as the window shows it
-    // fitted, and zoomed in it stays so, with a Notice that says why.
+    // picture of gigabytes, and a decoder may take memory for all of it before the first pixel,
+    // even when it reads it scaled: a page past the limit is refused from its header, unread.
+    // Every page within it is shown, at whatever memory its own pixels take.
     static constexpr qint64 kPixelLimit = 100'000'000;
 
     // How the page is sized: fitted into the window (and kept so while it is resized), or
@@ -33,22 +34,26 @@ public:
     explicit TNaxPictureView(QWidget* parent = nullptr);
     ~TNaxPictureView() override;
 
-    // Loads the first page of the content; false, with the view empty and the reader's
-    // reason in LoadError, when no reader understands it (empty content included).
+    // Loads the first page of the content; false, with the view empty and the reason in
+    // LoadError, when it cannot be shown: no reader understands it (empty content included),
+    // the page is past the pixel limit, or its reader refuses it. The document's other pages
+    // can still be shown.
     bool LoadFromMemory(const QByteArray& content);
     // The same for a file; without multiPage only its first page counts.
     bool LoadFromFile(const QString& fileName, bool multiPage);
     bool HasPicture() const { return !m_image.isNull(); }
+    // Why the page is not shown, in words; empty when it is.
     QString LoadError() const { return m_loadError; }
     // The picture of the shown page, at its own size. A page is first read only as large as
     // it is shown (a fitted photograph of 24 megapixels needs a fiftieth of them); the whole
-    // picture is read when it is asked for here or zoomed in to. A page past the pixel limit
-    // is given as it was read.
+    // picture is read when it is asked for here or zoomed in to. A null image when the page
+    // cannot be read whole: never a smaller one in its place.
     const QImage& Picture() const;
     // The shown page's own size, whether or not it is read at that size.
     QSize PictureSize() const { return m_pictureSize; }
 
-    // Pages count from 1; a page outside 1 to PageCount is refused.
+    // Pages count from 1; a page outside 1 to PageCount is refused. A page that cannot be
+    // shown is shown as the placeholder, with its reason in LoadError.
     int Page() const { return m_page; }
     int PageCount() const { return m_pageCount; }
     void SetPage(int page);
@@ -81,10 +86,11 @@ public:
     // the two would overlap or touch, else where it is.
     static QRect PanWindowPlacement(const QRect& magnifier, const QRect& panWindow);
 
-    // The shown page in the format of the file name's suffix (JPEG or TIFF); an exception
-    // with the writer's reason when it cannot be written.
+    // The shown page, whole, in the format of the file name's suffix (JPEG or TIFF); an
+    // exception with the reason when it cannot be read whole or written.
     void SaveImage(const QString& fileName) const;
-    // The shown page as large as fits the printable area, keeping its proportions.
+    // The shown page, whole, as large as fits the printable area, keeping its proportions; an
+    // exception with the reason when it cannot be read whole.
     void PrintImage(QPagedPaintDevice& device) const;
 
     // The part of the page in view, in the picture's pixels.
@@ -93,8 +99,8 @@ public:
     void CenterOn(const QPointF& picturePoint);
 
     static QString PlaceholderText();
-    // Why the page is shown coarser than its zoom level asks for (read no larger, being past
-    // the pixel limit); empty when it is shown as asked.
+    // Why the page is not shown (LoadError), or shown coarser than its zoom level asks for
+    // (it could not be read whole); empty when it is shown as asked.
     QString Notice() const { return m_notice; }
 
 signals:
@@ -128,6 +134,11 @@ private:
     bool ReadPage(int page);
     // reusable: a picture nothing else holds, whose memory a page read whole at its size takes.
     TPageRead ReadImage(int page, TReadSize size, QImage reusable = {}) const;
+    // Reads the shown page whole unless it is; false, with the reason, when it cannot be.
+    bool ReadWhole(QString& error) const;
+    // The whole page for a copy of it (action: "lagre", "skrive ut"); an exception that says
+    // why there is none.
+    const QImage& WholeForCopy(const QString& action) const;
     void ReadLargeEnough();
     // Whether the page as read has as many pixels as the zoom level shows of it.
     bool ReadAsLargeAsShown() const;
@@ -140,12 +151,13 @@ private:
     void ApplyZoom(int percent);
     void UpdateScrollBars();
     void MoveMagnifier(const QPoint& viewportPoint);
-    void UpdateNotice();
+    void SetNotice(const QString& notice);
     void ContentChanged();
 
     QByteArray m_content;
     bool m_multiPage = true;
-    // The page as read: at its own size or smaller, never larger than PictureSize.
+    // The page as read: at its own size or smaller, never larger than PictureSize; null when
+    // the page is refused.
     mutable QImage m_image;
     QSize m_pictureSize;
     QString m_loadError;

@@ -11,6 +11,7 @@
 #include "ZyWidgets.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -37,6 +38,28 @@ QPointer<TfrmImageViewer>& ImageViewerInstance()
 {
     static QPointer<TfrmImageViewer> viewer;
     return viewer;
+}
+
+QMargins FrameMargins(const QWidget* window)
+{
+    const QRect frame = window->frameGeometry();
+    const QRect client = window->geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+            frame.bottom() - client.bottom()};
+}
+
+// The frame the window manager puts around the window. It is known once the window manager has
+// put it there, which on X11 is a while after the window is first shown; until then the frame of
+// another window it shows is the best guess.
+QMargins ExpectedFrameMargins(const QWidget* window)
+{
+    const QMargins own = FrameMargins(window);
+    if (!own.isNull())
+        return own;
+    for (const QWidget* other : QApplication::topLevelWidgets())
+        if (other != window && other->isVisible() && other->windowType() == Qt::Window && !FrameMargins(other).isNull())
+            return FrameMargins(other);
+    return own;
 }
 
 } // namespace
@@ -120,7 +143,7 @@ TfrmImageViewer::TfrmImageViewer(QWidget* parent)
         spnPage->setValue(page);
         m_pageAction->setVisible(pageCount > 1);
     });
-    // Why a picture is shown coarser than asked.
+    // Why a picture is not shown, or shown coarser than asked.
     connect(m_view, &TNaxPictureView::NoticeChanged, statusBar(),
             [this](const QString& notice) { statusBar()->showMessage(notice); });
     m_pageAction->setVisible(false);
@@ -224,13 +247,12 @@ void TfrmImageViewer::PrintImage()
 
 void TfrmImageViewer::FitOnScreen()
 {
+    // The platform's window, made before it is shown, knows its frame where the platform draws it.
+    winId();
     const QRect available = screen()->availableGeometry();
-    const QRect frame = frameGeometry();
-    const QRect client = geometry();
-    const QMargins frameMargins(client.left() - frame.left(), client.top() - frame.top(),
-                                frame.right() - client.right(), frame.bottom() - client.bottom());
+    const QMargins frameMargins = ExpectedFrameMargins(this);
     resize(size().boundedTo(available.size().shrunkBy(frameMargins)));
-    const QRect fitted = frameGeometry();
+    const QRect fitted = geometry().marginsAdded(frameMargins);
     const auto inside = [](int start, int length, int areaStart, int areaLength) {
         return std::max(areaStart, std::min(start, areaStart + areaLength - length));
     };
@@ -262,8 +284,10 @@ TfrmImageViewer* GetImageViewer(bool show)
         viewer = new TfrmImageViewer;
     }
     if (show) {
-        ZyShowForm(viewer);
+        // Fitted before it is shown: a window manager places a new window where it is when it is
+        // first shown, and a move right after comes before it has put the frame around it.
         viewer->FitOnScreen();
+        ZyShowForm(viewer);
     }
     return viewer;
 }

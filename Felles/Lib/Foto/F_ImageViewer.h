@@ -36,7 +36,8 @@ public:
     void PrintImage();
     void SaveCopy();
     void ShowPanWindow();
-    // Shrinks and moves the window, frame included, into the free area of its screen.
+    // Shrinks and moves the window, frame included, into the free area of its screen; before it
+    // is first shown too, with the frame it is expected to get.
     void FitOnScreen();
 
 protected:

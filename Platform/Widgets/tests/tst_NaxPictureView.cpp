@@ -1,6 +1,7 @@
 #include "NaxPictureView.h"
 #include "NaxRaises.h"
 #include "NaxTestPictures.h"
+#include "TiffPages.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -12,8 +13,8 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <gmock/gmock.h>
-#include <malloc.h>
 #include <tiffio.h>
 
 using NaxTest::JpegClaiming;
@@ -38,21 +39,25 @@ QByteArray Encoded(const QImage& image, const char* format)
     return bytes;
 }
 
-// A TIFF document of grey pages, one per size (Qt writes only single pages).
-QByteArray GreyTiff(const QString& fileName, const QList<QSize>& pages)
+// A TIFF document of the pages, grey or in colour, in deflated strips as a scanner writes them
+// (Qt writes only single pages, and none deflated).
+QByteArray TiffOf(const QString& fileName, const QList<QImage>& pages)
 {
     TIFF* tiff = TIFFOpen(QFile::encodeName(fileName).constData(), "w");
-    for (const QSize& size : pages) {
-        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(size.width()));
-        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(size.height()));
+    for (const QImage& page : pages) {
+        const bool grey = page.format() == QImage::Format_Grayscale8;
+        const QImage rows = grey ? page : page.convertToFormat(QImage::Format_RGB888);
+        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(rows.width()));
+        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(rows.height()));
         TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
-        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(1));
-        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_MINISBLACK));
+        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(grey ? 1 : 3));
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, uint16_t(grey ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB));
         TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
         TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, uint32_t(FILETYPE_PAGE));
-        QByteArray row(size.width(), char(0x80));
-        for (int y = 0; y < size.height(); ++y)
-            TIFFWriteScanline(tiff, row.data(), uint32_t(y), 0);
+        TIFFSetField(tiff, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_ADOBE_DEFLATE));
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(64));
+        for (int y = 0; y < rows.height(); ++y)
+            TIFFWriteScanline(tiff, const_cast<uchar*>(rows.constScanLine(y)), uint32_t(y), 0);
         TIFFWriteDirectory(tiff);
     }
     TIFFClose(tiff);
@@ -61,11 +66,41 @@ QByteArray GreyTiff(const QString& fileName, const QList<QSize>& pages)
     return file.readAll();
 }
 
-// The bytes the process holds from the heap, the blocks mapped for large pictures included.
-qint64 HeapInUse()
+QImage Grey(QSize size)
 {
-    const struct mallinfo2 info = mallinfo2();
-    return qint64(info.uordblks + info.hblkhd);
+    QImage image(size, QImage::Format_Grayscale8);
+    image.fill(0x80);
+    return image;
+}
+
+// A figure of the process's memory, in bytes, from its status ("VmRSS:", "VmHWM:").
+qint64 ProcessMemory(const char* field)
+{
+    QFile file(QStringLiteral("/proc/self/status"));
+    file.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong() * 1024;
+    ADD_FAILURE() << "no " << field;
+    return 0;
+}
+
+// The memory the process holds, however it was taken (from the heap, or mapped for a picture).
+qint64 ResidentMemory()
+{
+    return ProcessMemory("VmRSS:");
+}
+
+// How far the process's resident memory rose above where it was while the work ran: the peak
+// is reset first, so that what earlier work took hides nothing.
+qint64 PeakResidentGrowth(const std::function<void()>& work)
+{
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    EXPECT_TRUE(reset.open(QIODevice::WriteOnly) && reset.write("5") == 1) << "the peak cannot be reset";
+    reset.close();
+    const qint64 before = ResidentMemory();
+    work();
+    return ProcessMemory("VmHWM:") - before;
 }
 
 class PictureViewTest : public ::testing::Test {
@@ -210,32 +245,130 @@ TEST_F(PictureViewTest, APageReadWholeIsThePictureItsFileHolds)
     }
 }
 
-// A file of a few hundred bytes may claim a picture of gigabytes. Past the pixel limit a page is
-// read only fitted: zoomed to its own size and beyond, it holds less than a photograph, keeps
-// showing what was read and says why; a copy of what was read is not saved as the picture.
-TEST_F(PictureViewTest, APagePastThePixelLimitIsShownAsReadAndSaysWhy)
+// A file of a few hundred bytes may claim a picture of gigabytes, and a decoder may take memory
+// for all of it before the first pixel (a progressive JPEG's coefficients, even when it is read
+// scaled). Past the pixel limit a page of any kind is refused from its header: fitted or zoomed,
+// it takes less memory than a photograph shown whole, and the view says why in words.
+TEST_F(PictureViewTest, APagePastThePixelLimitIsRefusedFromItsHeader)
 {
-    const QByteArray claim = JpegClaiming(Encoded(Filled({16, 16}, Qt::darkGreen), "jpeg"), {20000, 20000});
+    const QImage small = Filled({16, 16}, Qt::darkGreen);
+    QByteArray progressive;
+    {
+        QBuffer buffer(&progressive);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(true);
+        ASSERT_TRUE(writer.write(small));
+    }
+    struct Case {
+        const char* name;
+        QByteArray content;
+        QSize claim;
+    };
+    const Case cases[] = {
+        {"progressive JPEG", JpegClaiming(progressive, {20000, 20000}), {20000, 20000}},
+        {"baseline JPEG", JpegClaiming(Encoded(small, "jpeg"), {30000, 30000}), {30000, 30000}},
+        {"TIFF", TiffPages({QSize(12000, 9000)}, false), {12000, 9000}},
+    };
     // A photograph of 24 megapixels read whole.
     constexpr qint64 kPhotograph = 6000LL * 4000 * 4;
-    const qint64 before = HeapInUse();
-    ASSERT_TRUE(view.LoadFromMemory(claim));
-    ASSERT_EQ(view.PictureSize(), QSize(20000, 20000));
-    EXPECT_EQ(view.Notice(), "") << "fitted, it is shown as large as it is asked to be";
-    const QSize read = view.Picture().size();
-    EXPECT_LT(read.width(), 1000);
-
-    for (const int zoom : {100, 125, 3200}) {
-        view.SetZoomLevel(zoom);
-        EXPECT_EQ(view.ZoomLevel(), zoom);
-        EXPECT_EQ(view.Picture().size(), read) << zoom;
-        EXPECT_LT(HeapInUse() - before, kPhotograph) << zoom;
-        EXPECT_EQ(view.Notice(), "Bildet er for stort til å vises større: 20000x20000 punkter, mer enn 100000000") << zoom;
+    for (const Case& c : cases) {
+        const QString refusal = QStringLiteral("Bildet er for stort til å vises: %1x%2 punkter, mer enn 100000000")
+                                    .arg(c.claim.width())
+                                    .arg(c.claim.height());
+        view.FitToWindow();
+        const qint64 peak = PeakResidentGrowth([&] {
+            EXPECT_FALSE(view.LoadFromMemory(c.content)) << c.name;
+            view.FullSize();
+            view.SetZoomLevel(3200);
+            view.FitToWindow();
+        });
+        EXPECT_LT(peak, kPhotograph) << c.name;
+        EXPECT_FALSE(view.HasPicture()) << c.name;
+        EXPECT_EQ(view.PageCount(), 1) << c.name;
+        EXPECT_EQ(view.LoadError(), refusal) << c.name;
+        EXPECT_EQ(view.Notice(), refusal) << c.name;
+        EXPECT_THAT([&] { view.SaveImage(folder.filePath("kopi.jpg")); }, Raises("Ingen bilde å lagre")) << c.name;
     }
-    EXPECT_THAT([&] { view.SaveImage(folder.filePath("kopi.jpg")); },
-                Raises("Bildet er for stort til å lagres: 20000x20000 punkter, mer enn 100000000"));
-    view.FitToWindow();
-    EXPECT_EQ(view.Notice(), "");
+}
+
+// A museum's scan of 35 million pixels (a deflate TIFF) and a PNG of 42 million, both of which
+// the server takes: each is shown fitted and, zoomed in, at its own pixels, and saved and
+// printed whole, never as the smaller picture that was read to show it fitted.
+TEST_F(PictureViewTest, APictureTheServerTakesIsShownSavedAndPrintedWhole)
+{
+    struct Case {
+        const char* name;
+        QSize size;
+        QByteArray content;
+    };
+    // Red left, blue right, a 4-pixel black stripe down the middle: a detail only the whole
+    // picture shows.
+    const auto made = [](QSize size) {
+        QImage picture = Filled(size, Qt::red);
+        QPainter painter(&picture);
+        painter.fillRect(size.width() / 2, 0, size.width() / 2, size.height(), Qt::blue);
+        painter.fillRect(size.width() / 2 - 2, 0, 4, size.height(), Qt::black);
+        return picture;
+    };
+    Case cases[] = {{"deflate TIFF", {7000, 5000}, {}}, {"PNG", {7000, 6000}, {}}};
+    cases[0].content = TiffOf(folder.filePath("skann.tif"), {made(cases[0].size)});
+    cases[1].content = Encoded(made(cases[1].size), "png");
+    view.resize(700, 500);
+    for (const Case& c : cases) {
+        view.FitToWindow();
+        ASSERT_TRUE(view.LoadFromMemory(c.content)) << c.name << ": " << view.LoadError().toStdString();
+        EXPECT_EQ(view.PictureSize(), c.size) << c.name;
+        EXPECT_EQ(view.Notice(), "") << c.name;
+        QImage screen = view.viewport()->grab().toImage();
+        EXPECT_EQ(screen.pixelColor(200, 250), QColor(Qt::red)) << c.name;
+        EXPECT_EQ(screen.pixelColor(500, 250), QColor(Qt::blue)) << c.name;
+
+        for (const int zoom : {100, 3200}) {
+            view.SetZoomLevel(zoom);
+            view.CenterOn(QPointF(c.size.width() / 2.0, c.size.height() / 2.0));
+            screen = view.viewport()->grab().toImage();
+            EXPECT_EQ(screen.pixelColor(350, 250), QColor(Qt::black)) << c.name << " at " << zoom << " %";
+            EXPECT_EQ(view.Notice(), "") << c.name;
+        }
+
+        view.FitToWindow();
+        view.SaveImage(folder.filePath("kopi.jpg"));
+        EXPECT_EQ(QImageReader(folder.filePath("kopi.jpg")).size(), c.size) << c.name;
+    }
+    const QString pdf = folder.filePath("utskrift.pdf");
+    {
+        QPdfWriter writer(pdf);
+        view.PrintImage(writer);
+    }
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("/Width 7000")) << "the picture printed at its own pixels";
+}
+
+// A page no reader can read, or one past the pixel limit, is told as the view's own refusals
+// are, and leaves the document's other pages to be shown.
+TEST_F(PictureViewTest, ARefusedPageLeavesTheOtherPagesAndSaysWhy)
+{
+    QList<TTiffPage> pages(998, TTiffPage{QSize(8, 6)});
+    pages.append(TTiffPage{QSize(400, 300), false});
+    pages.append(TTiffPage{QSize(20000, 20000), false});
+    ASSERT_TRUE(view.LoadFromMemory(TiffDocument(pages)));
+    ASSERT_EQ(view.PageCount(), 1000);
+    struct Case {
+        int page;
+        const char* refusal;
+    };
+    for (const Case& c : {Case{1000, "Bildet er for stort til å vises: 20000x20000 punkter, mer enn 100000000"},
+                          Case{999, "Bildet er skadet og kan ikke leses"}, Case{500, ""}}) {
+        view.SetPage(c.page);
+        EXPECT_EQ(view.Page(), c.page);
+        EXPECT_EQ(view.PageCount(), 1000) << c.page;
+        EXPECT_EQ(view.HasPicture(), QString(c.refusal).isEmpty()) << c.page;
+        EXPECT_EQ(view.LoadError(), c.refusal) << c.page;
+        EXPECT_EQ(view.Notice(), c.refusal) << c.page;
+    }
+    EXPECT_EQ(view.Picture().size(), QSize(8, 6));
 }
 
 // A page read whole goes with it: the next one, shown fitted, holds only what it is read at.
@@ -245,18 +378,18 @@ TEST_F(PictureViewTest, APageShownFittedAfterOneReadWholeHoldsNoWholePicture)
     const QByteArray next = Encoded(Filled({3000, 2000}, Qt::blue), "jpeg");
     constexpr qint64 kWhole = 3000LL * 2000 * 4;
     ASSERT_TRUE(view.LoadFromMemory(next)); // the readers are set up before the count
-    const qint64 before = HeapInUse();
+    const qint64 before = ResidentMemory();
     view.FullSize();
     ASSERT_TRUE(view.LoadFromMemory(first));
-    ASSERT_GT(HeapInUse() - before, kWhole / 2) << "read whole at its own size";
+    ASSERT_GT(ResidentMemory() - before, kWhole / 2) << "read whole at its own size";
     view.FitToWindow();
     ASSERT_TRUE(view.LoadFromMemory(next));
-    EXPECT_LT(HeapInUse() - before, kWhole / 4);
+    EXPECT_LT(ResidentMemory() - before, kWhole / 4);
 }
 
 TEST_F(PictureViewTest, ShowsEveryPageOfATiffDocument)
 {
-    const QByteArray tiff = GreyTiff(folder.filePath("to.tif"), {QSize(40, 30), QSize(20, 60)});
+    const QByteArray tiff = TiffOf(folder.filePath("to.tif"), {Grey({40, 30}), Grey({20, 60})});
     ASSERT_TRUE(view.LoadFromMemory(tiff));
     EXPECT_EQ(view.Page(), 1);
     EXPECT_EQ(view.PageCount(), 2);
@@ -275,14 +408,19 @@ TEST_F(PictureViewTest, ShowsEveryPageOfATiffDocument)
 TEST_F(PictureViewTest, ContentNoReaderUnderstandsLeavesThePlaceholderAndItsReason)
 {
     ASSERT_TRUE(view.LoadFromMemory(Encoded(Filled({10, 10}, Qt::red), "png")));
-    for (const QByteArray& content : {QByteArray(), QByteArray("ikke et bilde")}) {
-        EXPECT_FALSE(view.LoadFromMemory(content));
+    struct Case {
+        QByteArray content;
+        const char* reason;
+    };
+    for (const Case& c : {Case{QByteArray(), "Ingen bildedata"}, Case{QByteArray("ikke et bilde"), "Ukjent bildeformat"}}) {
+        EXPECT_FALSE(view.LoadFromMemory(c.content));
         EXPECT_FALSE(view.HasPicture()) << "the last picture is not left standing";
         EXPECT_EQ(view.PageCount(), 0);
-        EXPECT_FALSE(view.LoadError().isEmpty());
+        EXPECT_EQ(view.LoadError(), c.reason);
+        EXPECT_EQ(view.Notice(), c.reason);
     }
     EXPECT_FALSE(view.LoadFromFile(folder.filePath("finnes-ikke.jpg"), true));
-    EXPECT_FALSE(view.LoadError().isEmpty());
+    EXPECT_EQ(view.LoadError(), "Bildefilen finnes ikke: " + folder.filePath("finnes-ikke.jpg"));
     EXPECT_THAT([&] { view.SaveImage(folder.filePath("x.jpg")); }, Raises("Ingen bilde å lagre"));
 }
 

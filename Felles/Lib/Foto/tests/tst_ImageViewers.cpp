@@ -18,19 +18,44 @@
 #include <QImageWriter>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPointer>
 #include <QPrinter>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 #include <gmock/gmock.h>
 
 using NaxTest::Raises;
 using NaxTest::RaisesWith;
 
 namespace {
+
+// Calls back when the object receives an event of the type.
+class TEventRecorder : public QObject {
+public:
+    TEventRecorder(QObject* watched, QEvent::Type type, std::function<void()> record)
+        : m_type(type), m_record(std::move(record))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == m_type)
+            m_record();
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<void()> m_record;
+};
 
 const QString kService = QStringLiteral("nax_foto_test");
 
@@ -184,23 +209,40 @@ TEST_F(ImageViewersTest, TheViewerPagesThroughAnIdList)
     EXPECT_EQ(viewer->MediaFileIds(), QList<qint64>({files.inStore})) << "a bad list changes nothing";
 }
 
-TEST_F(ImageViewersTest, TheViewerOpensWhollyOnTheScreenWhateverThePicture)
+// A window manager places a window where it is when it is first shown, and puts its frame
+// around it a while later: the viewer is on the screen, frame and status line included, from the
+// moment it is shown, and a file opened while it is open brings it in front of the window it was
+// opened from.
+TEST_F(ImageViewersTest, TheViewerOpensWhollyOnTheScreenAndComesToTheFront)
 {
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QMainWindow main;
+    main.setGeometry(available.adjusted(10, 30, -10, -10));
+    main.show();
     TfrmImageViewer* viewer = GetImageViewer(false);
-    ASSERT_TRUE(viewer->PictureView()->LoadFromMemory(Encoded(available.size() * 2, Qt::green, "png")));
+    QList<QRect> shownAt;
+    TEventRecorder shows(viewer, QEvent::Show, [&] { shownAt.append(viewer->frameGeometry()); });
     viewer->move(available.bottomRight() - QPoint(100, 100));
 
-    GetImageViewer(true);
-    EXPECT_TRUE(available.contains(viewer->frameGeometry())) << "opened over the edge of " << available.width() << "x"
-                                                             << available.height();
-    EXPECT_TRUE(viewer->PictureView()->isVisible());
+    ShowMediaFile(services, files.inDatabase);
+    ASSERT_EQ(shownAt.size(), 1);
+    EXPECT_TRUE(available.contains(shownAt.first())) << "shown over the edge of " << available.width() << "x"
+                                                      << available.height();
+    EXPECT_TRUE(available.contains(viewer->frameGeometry()));
+    EXPECT_TRUE(viewer->statusBar()->isVisible());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(viewer));
 
     // A picture larger than the screen shown in the open window leaves it on the screen.
-    viewer->ShowMediaFile(services, files.inDatabase);
     ASSERT_TRUE(viewer->PictureView()->LoadFromMemory(Encoded(available.size() * 3, Qt::green, "png")));
     QApplication::processEvents();
     EXPECT_TRUE(available.contains(viewer->frameGeometry()));
+
+    // The user goes back to the main window and opens another file there.
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    ShowMediaFile(services, files.inStore);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(viewer)) << "the viewer left behind the main window";
+    EXPECT_EQ(viewer->PictureView()->PictureSize(), QSize(20, 10));
 }
 
 TEST_F(ImageViewersTest, TheViewerSavesACopyAndPrints)
@@ -239,27 +281,23 @@ TEST_F(ImageViewersTest, TheViewerSavesACopyAndPrints)
     qunsetenv("CUPS_SERVER");
 }
 
-// A media file may claim a picture past the server's pixel limit, the limit the view keeps:
-// the viewer shows it as read for the window and, zoomed in, says on its status line why it
-// shows it no larger.
-TEST_F(ImageViewersTest, TheViewerSaysWhyAPicturePastThePixelLimitIsShownNoLarger)
+// The status line says in words why a picture is not shown: past the server's pixel limit (the
+// limit the view keeps), or no picture at all.
+TEST_F(ImageViewersTest, TheViewerSaysWhyAPictureIsNotShown)
 {
     EXPECT_EQ(NaxTest::Connection(database().as(NaxTest::kCurator)).value("SELECT ordsys.pixel_limit()"),
               QString::number(TNaxPictureView::kPixelLimit));
     TfrmImageViewer* viewer = GetImageViewer(true);
-    viewer->ShowMediaFile(services, files.pastLimit);
-    ASSERT_TRUE(viewer->PictureView()->HasPicture());
-    EXPECT_EQ(viewer->statusBar()->currentMessage(), "");
-    for (QAction* action : viewer->findChildren<QAction*>())
-        if (action->text() == "Full størrelse")
-            action->trigger();
-    EXPECT_EQ(viewer->PictureView()->ZoomLevel(), 100);
-    EXPECT_TRUE(viewer->PictureView()->HasPicture());
-    EXPECT_EQ(viewer->statusBar()->currentMessage(),
-              "Bildet er for stort til å vises større: 20000x20000 punkter, mer enn 100000000");
-
-    viewer->ShowMediaFile(services, files.inDatabase);
-    EXPECT_EQ(viewer->statusBar()->currentMessage(), "") << "a picture shown as asked";
+    struct Case {
+        qint64 id;
+        const char* status;
+    };
+    for (const Case& c : {Case{files.pastLimit, "Bildet er for stort til å vises: 20000x20000 punkter, mer enn 100000000"},
+                          Case{files.inDatabase, ""}, Case{files.broken, "Ukjent bildeformat"}, Case{files.empty, "Ingen bildedata"}}) {
+        viewer->ShowMediaFile(services, c.id);
+        EXPECT_EQ(viewer->PictureView()->HasPicture(), QString(c.status).isEmpty()) << c.id;
+        EXPECT_EQ(viewer->statusBar()->currentMessage(), c.status) << c.id;
+    }
 }
 
 TEST(ImageViewerReaders, AMissingReaderIsNamedWhenTheViewerIsMade)
