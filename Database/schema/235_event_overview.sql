@@ -82,16 +82,19 @@ LANGUAGE sql IMMUTABLE SET search_path = pg_catalog, pg_temp AS $$
   SELECT ARRAY[110, 111, 120, 121, 122, 123]::bigint[]
 $$;
 
--- The rows of the events given as they are made from what the statement sees.
+-- The rows of the events given as they are made from what the statement sees (the kinds'
+-- captions once per kind, not once per event).
 CREATE FUNCTION hendelse_oversikt_lag(i_hid bigint[])
 RETURNS TABLE (hid bigint, hendelsestype text, fra timestamp(0), til timestamp(0), levert_av text)
 LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
+  WITH typer AS MATERIALIZED (
+    SELECT t.hendelsestypeid, nax_etno_gjenstand_o.hendelsestype_tekst(t.hendelsestype) AS tekst
+      FROM nax_etno_gjenstand_o.hendelsestyper t)
   SELECT h.hid, t.hendelsestype, d.fra, d.til, l.levert_av
     FROM nax_etno_gjenstand_o.hendelser h
-    LEFT JOIN (SELECT ht.hid, string_agg(nax_etno_gjenstand_o.hendelsestype_tekst(t.hendelsestype), ', '
-                                         ORDER BY t.hendelsestypeid) AS hendelsestype
+    LEFT JOIN (SELECT ht.hid, string_agg(t.tekst, ', ' ORDER BY t.hendelsestypeid) AS hendelsestype
                  FROM nax_etno_gjenstand_o.hendelse_hendelsestyper ht
-                 JOIN nax_etno_gjenstand_o.hendelsestyper t ON t.hendelsestypeid = ht.hendelsestypeid
+                 JOIN typer t ON t.hendelsestypeid = ht.hendelsestypeid
                 WHERE ht.hid = ANY (i_hid) GROUP BY ht.hid) t ON t.hid = h.hid
     LEFT JOIN (SELECT r.hid, min(tt.date_start) AS fra, max(tt.date_slutt) AS til
                  FROM nax_etno_gjenstand_o.hendelse_tid_rolle r
