@@ -452,10 +452,17 @@ void TfrmReferanseTabellRedigering::ReadAgainKeepingTheEdit()
         if (field->Value() != field->OldValue())
             typed.append({field->FieldName(), field->Value()});
     }
+    // The row edited is found again by its key: the rows read again need not come in the
+    // same order, nor the grid stay on the row while its editor goes.
+    const TOracleField* key = m_keyFieldName.isEmpty() ? nullptr : dataset1->FindField(m_keyFieldName);
+    const QVariant edited = key && !inserting ? key->OldValue() : QVariant();
     dataset1->Cancel();
     dataset1->Refresh();
     m_rowsWritten = false;
     m_lostChanges = false;
+    if (edited.isValid() && !dataset1->Locate(m_keyFieldName, edited))
+        throw Exception(QStringLiteral("Raden som ble redigert i «%1», finnes ikke lenger, og endringen i den kan ikke "
+                                       "lagres.").arg(windowTitle()));
     if (editing) {
         if (inserting)
             dataset1->Insert();
