@@ -850,6 +850,8 @@ CREATE FUNCTION laghendelser.finnlagunikidforobjekt(i_objektid numeric, i_samlin
 RETURNS numeric
 LANGUAGE plpgsql SET search_path = nax_etno_gjenstand_o, pg_catalog, pg_temp AS $$
 DECLARE
+  -- As the key columns' bigint, which their indexes serve (as numeric, every row was read).
+  v_id bigint := i_objektid;
   v bigint;
   v_type text := lower(i_objekttype);
 BEGIN
@@ -857,24 +859,24 @@ BEGIN
     PERFORM nax_compat.nax_raise(20116, format('Ukjent strekkodetype: %s', coalesce(i_objekttype, '(tom)')));
   END IF;
   IF v_type = 'gjenstand' THEN
-    SELECT strekkodeid INTO v FROM strekkoder WHERE gjenstandid = i_objektid;
+    SELECT strekkodeid INTO v FROM strekkoder WHERE gjenstandid = v_id;
     IF v IS NULL THEN
-      IF NOT EXISTS (SELECT 1 FROM gjenstand WHERE gjenstandid = i_objektid) THEN
+      IF NOT EXISTS (SELECT 1 FROM gjenstand WHERE gjenstandid = v_id) THEN
         PERFORM nax_compat.nax_raise(20107, format('Gjenstanden %s finnes ikke.', i_objektid));
       END IF;
-      INSERT INTO strekkoder (gjenstandid, objekttype, samling, hid) VALUES (i_objektid, v_type, i_samling, i_hid)
+      INSERT INTO strekkoder (gjenstandid, objekttype, samling, hid) VALUES (v_id, v_type, i_samling, i_hid)
         RETURNING strekkodeid INTO v;
-      UPDATE gjenstand SET strekkodeid = v WHERE gjenstandid = i_objektid;
+      UPDATE gjenstand SET strekkodeid = v WHERE gjenstandid = v_id;
     END IF;
   ELSE
-    SELECT strekkodeid INTO v FROM strekkoder WHERE stedid = i_objektid;
+    SELECT strekkodeid INTO v FROM strekkoder WHERE stedid = v_id;
     IF v IS NULL THEN
-      IF NOT EXISTS (SELECT 1 FROM sted WHERE stedid = i_objektid) THEN
+      IF NOT EXISTS (SELECT 1 FROM sted WHERE stedid = v_id) THEN
         PERFORM nax_compat.nax_raise(20115, format('Stedet %s finnes ikke.', i_objektid));
       END IF;
-      INSERT INTO strekkoder (stedid, objekttype, samling, hid) VALUES (i_objektid, v_type, i_samling, i_hid)
+      INSERT INTO strekkoder (stedid, objekttype, samling, hid) VALUES (v_id, v_type, i_samling, i_hid)
         RETURNING strekkodeid INTO v;
-      UPDATE sted SET strekkodeid = v, strekkodeid_hid = i_hid WHERE stedid = i_objektid;
+      UPDATE sted SET strekkodeid = v, strekkodeid_hid = i_hid WHERE stedid = v_id;
     END IF;
   END IF;
   RETURN v;

@@ -46,10 +46,12 @@ LANGUAGE sql IMMUTABLE AS $$
   SELECT ARRAY['klassifikasjon', 'maal', 'materiale', 'annen_beskrivelse', 'konservering']
 $$;
 
+-- Ids come as numbers of any kind and are whole numbers: they are compared as the key columns'
+-- bigint, which their indexes serve; as numeric, every row of a table was read for each.
 CREATE FUNCTION gyldigrevitapakke_intern.krev_gjenstand(i_gjenstandid numeric) RETURNS bigint
 LANGUAGE plpgsql STABLE SET search_path = nax_etno_gjenstand_o, pg_catalog, pg_temp AS $$
 BEGIN
-  IF NOT EXISTS (SELECT 1 FROM gjenstand WHERE gjenstandid = i_gjenstandid) THEN
+  IF NOT EXISTS (SELECT 1 FROM gjenstand WHERE gjenstandid = i_gjenstandid::bigint) THEN
     PERFORM nax_compat.nax_raise(20302, format('Gjenstanden %s finnes ikke.', coalesce(i_gjenstandid::text, '(tom)')));
   END IF;
   RETURN i_gjenstandid;
@@ -75,7 +77,7 @@ LANGUAGE sql STABLE SET search_path = nax_etno_gjenstand_o, pg_catalog, pg_temp 
       JOIN hendelser h ON h.hid = r.hid
       JOIN hendelse_hendelsestyper ht ON ht.hid = r.hid
       JOIN hendelsestyper t ON t.hendelsestypeid = ht.hendelsestypeid
-     WHERE r.gjenstandid = i_gjenstandid AND r.skjule IS NULL AND t.hendelsestype = ANY (i_typer)
+     WHERE r.gjenstandid = i_gjenstandid::bigint AND r.skjule IS NULL AND t.hendelsestype = ANY (i_typer)
      ORDER BY h.start_dato DESC NULLS LAST, r.hid DESC
      LIMIT 1), 0)
 $$;
@@ -135,7 +137,7 @@ BEGIN
   BEGIN
     UPDATE gjenstand SET museumsnr = v_mnr, unr = v_unr, museumsnr_tall = gyldigrevitapakke_intern.tall(v_mnr),
                          unr_tall = gyldigrevitapakke_intern.tall(v_unr)
-     WHERE gjenstandid = i_gjenstandid;
+     WHERE gjenstandid = i_gjenstandid::bigint;
   EXCEPTION WHEN unique_violation THEN
     -- Another session gave the number away after the check above, and committed while this
     -- write waited for it.
@@ -145,7 +147,7 @@ BEGIN
     END IF;
     PERFORM gyldigrevitapakke_intern.museumsnr_opptatt(v_mnr, v_unr);
   END;
-  UPDATE dwh_klassifikasjon_etno SET museumsnr = v_mnr, unr = v_unr WHERE objectid = i_gjenstandid;
+  UPDATE dwh_klassifikasjon_etno SET museumsnr = v_mnr, unr = v_unr WHERE objectid = i_gjenstandid::bigint;
 END
 $$;
 
@@ -795,12 +797,12 @@ LANGUAGE plpgsql SET search_path = nax_etno_gjenstand_o, pg_catalog, pg_temp AS 
 BEGIN
   PERFORM laghendelser_intern.krev_hid(i_hid);
   UPDATE identifyassignment SET nummer = nullif(btrim(i_mnr), ''), unr = nullif(btrim(i_unr), '')
-   WHERE hid = i_hid AND nrtype = 'museumsnr';
+   WHERE hid = i_hid::bigint AND nrtype = 'museumsnr';
   IF NOT FOUND THEN
     PERFORM nax_compat.nax_raise(20315, format('Hendelsen %s er ingen museumsnummerhendelse.', i_hid));
   END IF;
   PERFORM gyldigrevitapakke_intern.krev_ledig_museumsnr(nullif(btrim(i_mnr), ''), nullif(btrim(i_unr), ''),
-                                                        ARRAY(SELECT gjenstandid FROM gjenstand_hendelse_rolle WHERE hid = i_hid));
+                                                        ARRAY(SELECT gjenstandid FROM gjenstand_hendelse_rolle WHERE hid = i_hid::bigint));
 END
 $$;
 
@@ -811,12 +813,12 @@ CREATE PROCEDURE gyldigrevitapakke.settmuseumsnr(i_gjenstandid numeric, i_hid nu
 LANGUAGE plpgsql SET search_path = nax_etno_gjenstand_o, pg_catalog, pg_temp AS $$
 BEGIN
   PERFORM gyldigrevitapakke_intern.krev_gjenstand(i_gjenstandid);
-  IF NOT EXISTS (SELECT 1 FROM gjenstand_hendelse_rolle WHERE gjenstandid = i_gjenstandid AND hid = i_hid) THEN
+  IF NOT EXISTS (SELECT 1 FROM gjenstand_hendelse_rolle WHERE gjenstandid = i_gjenstandid::bigint AND hid = i_hid::bigint) THEN
     PERFORM nax_compat.nax_raise(20315, format('Hendelsen %s hører ikke til gjenstanden %s.', i_hid, i_gjenstandid));
   END IF;
   CALL gyldigrevitapakke_intern.skriv_museumsnr(i_gjenstandid, i_mnr, i_unr);
   CALL gyldigrevitapakke.updatemnridentify(i_hid, i_mnr, i_unr);
-  UPDATE gjenstand SET museumsnr_hid = i_hid WHERE gjenstandid = i_gjenstandid;
+  UPDATE gjenstand SET museumsnr_hid = i_hid WHERE gjenstandid = i_gjenstandid::bigint;
 END
 $$;
 

@@ -1,6 +1,7 @@
 #include "NAX_ProgressDialog.h"
 
 #include "NaxActiveWindowKeeper.h"
+#include "OracleSession.h"
 #include "ZyWidgets.h"
 
 #include <QApplication>
@@ -12,8 +13,10 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
 #include <QWindow>
 #include <algorithm>
+#include <exception>
 #include <utility>
 
 namespace {
@@ -22,7 +25,42 @@ constexpr int kMargin = 10;
 constexpr int kButtonGap = 20;
 constexpr int kMinimumButtonWidth = 75;
 
+// The thread that runs work on a session beside the user.
+class TWorker : public QThread {
+public:
+    TWorker(TOracleSession& session, std::function<void()> work) : m_session(session), m_work(std::move(work)) {}
+    std::exception_ptr failure;
+
+protected:
+    void run() override
+    {
+        try {
+            m_work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        m_session.DetachWorker();
+    }
+
+private:
+    TOracleSession& m_session;
+    std::function<void()> m_work;
+};
+
 } // namespace
+
+void NaxRunOffTheGuiThread(TOracleSession& session, TNaxProgressDialog& progress, std::function<void()> work)
+{
+    TWorker worker(session, std::move(work));
+    QEventLoop loop;
+    QObject::connect(&worker, &QThread::finished, &loop, &QEventLoop::quit);
+    session.AttachWorker();
+    worker.start();
+    progress.ExecBesideTheUser(loop);
+    worker.wait();
+    if (worker.failure)
+        std::rethrow_exception(worker.failure);
+}
 
 // The window: Esc, Enter and the Cancel button's hot key press Cancel, other keys are
 // dropped, and its controls follow its width.

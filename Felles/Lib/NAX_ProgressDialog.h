@@ -7,6 +7,7 @@
 #include <utility>
 
 class QEventLoop;
+class TOracleSession;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -85,3 +86,8 @@ private:
     TNotifyEvent m_onCancel;
     std::unique_ptr<TNaxActiveWindowKeeper> m_keeper;
 };
+
+// Runs the work on a thread of its own, on the session, while the GUI thread serves the event
+// loop beside the progress window (ExecBesideTheUser): every window answers its input at once,
+// and the window's Cancel can break the session's statement. Raises what the work raised.
+void NaxRunOffTheGuiThread(TOracleSession& session, TNaxProgressDialog& progress, std::function<void()> work);

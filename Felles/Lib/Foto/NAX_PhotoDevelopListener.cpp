@@ -264,44 +264,6 @@ void OutOfTheSessionMonitor(const std::function<void()>& work)
     work();
 }
 
-// The thread that runs a take-in's work on the listener's session.
-class TWorker : public QThread {
-public:
-    TWorker(TOracleSession& session, std::function<void()> work) : m_session(session), m_work(std::move(work)) {}
-    std::exception_ptr failure;
-
-protected:
-    void run() override
-    {
-        try {
-            m_work();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        m_session.DetachWorker();
-    }
-
-private:
-    TOracleSession& m_session;
-    std::function<void()> m_work;
-};
-
-// Runs the work on a thread of its own, on the session, while the GUI thread serves the event
-// loop: every window answers its input at once, and Cancel can break the session's statement.
-// Raises what the work raised.
-void RunOffTheGuiThread(TOracleSession& session, TNaxProgressDialog& progress, std::function<void()> work)
-{
-    TWorker worker(session, std::move(work));
-    QEventLoop loop;
-    QObject::connect(&worker, &QThread::finished, &loop, &QEventLoop::quit);
-    session.AttachWorker();
-    worker.start();
-    progress.ExecBesideTheUser(loop);
-    worker.wait();
-    if (worker.failure)
-        std::rethrow_exception(worker.failure);
-}
-
 } // namespace
 
 // The lock of one develop folder: a file of the folder's claims folder, locked with flock, so
@@ -753,7 +715,7 @@ TNaxPhotoDevelopDirectoryListener::TOutcome TNaxPhotoDevelopDirectoryListener::t
     try {
         // Even the picture's format and date are read beside the window: the file is the
         // user's, of any size and content.
-        RunOffTheGuiThread(*m_session, progress, [&] {
+        NaxRunOffTheGuiThread(*m_session, progress, [&] {
             refusal = Unreadable(claimed);
             if (refusal.isEmpty())
                 store(file, *developed, *rawFile, recordId,

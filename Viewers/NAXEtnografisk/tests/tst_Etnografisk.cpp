@@ -1307,6 +1307,10 @@ TEST_F(EtnografiskTest, MergedObjectsGoToTheNamedListWhichOpens)
         Window window(*viewer);
         TNaxOperationArguments arguments(TNaxOperationType(0), nullptr, targets, &window);
         QString title, directory;
+        // The list dialog comes up once the merge is done, which the server does while the
+        // merge form waits below its progress window.
+        QTimer listDialog;
+        listDialog.setInterval(10);
         QTimer::singleShot(0, viewer.get(), [&] {
             auto* form = Modal<TFrmSlaaSammenGjenstander>();
             if (!form)
@@ -1316,11 +1320,11 @@ TEST_F(EtnografiskTest, MergedObjectsGoToTheNamedListWhichOpens)
                 form->grid_nyeMnr->setItem(row, 0, new QTableWidgetItem(QString::fromLatin1(c.museumsnr)));
                 form->grid_nyeMnr->setItem(row, 1, new QTableWidgetItem(QString::number(row + 1)));
             }
-            // The list dialog comes up once the merge is done.
-            QTimer::singleShot(0, viewer.get(), [&] {
-                auto* window = Modal<TNaxDBListDialogWindow>();
+            QObject::connect(&listDialog, &QTimer::timeout, [&] {
+                auto* window = qobject_cast<TNaxDBListDialogWindow*>(QApplication::activeModalWidget());
                 if (!window)
                     return;
+                listDialog.stop();
                 title = window->windowTitle();
                 directory = qobject_cast<QComboBox*>(window->findChild<QLabel*>("LookInLabel")->buddy())->currentText();
                 if (QString(c.list).isEmpty()) {
@@ -1330,6 +1334,7 @@ TEST_F(EtnografiskTest, MergedObjectsGoToTheNamedListWhichOpens)
                 qobject_cast<QLineEdit*>(window->findChild<QLabel*>("NameLabel")->buddy())->setText(QString::fromUtf8(c.list));
                 window->findChild<QPushButton*>("OkButton")->click();
             });
+            listDialog.start();
             try {
                 form->Lagre();
             } catch (const Exception& e) {

@@ -4,10 +4,12 @@
 #include "NAXE_RedigerMnr.h"
 #include "NAXE_ViewerKommandoer.h"
 #include "NAX_DBServices.h"
+#include "NAX_ProgressDialog.h"
 #include "NAX_TableObjects.h"
 #include "NaxApplication.h"
 #include "NaxException.h"
 #include "OracleDataSet.h"
+#include "OracleSession.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -32,6 +34,21 @@ public:
         auto* edit = new QLineEdit(parent);
         edit->setMaxLength(30);
         return edit;
+    }
+};
+
+// A cell of the new numbers: empty numbers sort after the others, so that a row just added
+// stays at the end, where the user types into it, whatever is sorted meanwhile.
+class TNummerCelle final : public QTableWidgetItem {
+public:
+    using QTableWidgetItem::QTableWidgetItem;
+    QTableWidgetItem* clone() const override { return new TNummerCelle(*this); }
+    bool operator<(const QTableWidgetItem& other) const override
+    {
+        const bool empty = text().trimmed().isEmpty();
+        if (empty != other.text().trimmed().isEmpty())
+            return !empty;
+        return QTableWidgetItem::operator<(other);
     }
 };
 
@@ -65,6 +82,7 @@ TFrmSlaaSammenGjenstander::TFrmSlaaSammenGjenstander(const QStringList& ids, int
     grid_nyeMnr->setObjectName(QStringLiteral("grid_nyeMnr"));
     grid_nyeMnr->setHorizontalHeaderLabels({QStringLiteral("Museumsnr:"), QStringLiteral("Unr:")});
     grid_nyeMnr->setItemDelegate(new TNummerDelegate(grid_nyeMnr));
+    grid_nyeMnr->setItemPrototype(new TNummerCelle);
     grid_nyeMnr->verticalHeader()->hide();
     connect(grid_nyeMnr, &QTableWidget::itemChanged, this, [this] {
         grid_nyeMnr->sortItems(0);
@@ -96,7 +114,7 @@ TFrmSlaaSammenGjenstander::TFrmSlaaSammenGjenstander(const QStringList& ids, int
     });
     auto* leggTil = new QPushButton(QStringLiteral("+"), this);
     leggTil->setToolTip(QStringLiteral("Ny rad"));
-    connect(leggTil, &QPushButton::clicked, this, [this] { LeggTil(QString(), QString()); });
+    connect(leggTil, &QPushButton::clicked, this, &TFrmSlaaSammenGjenstander::NyRad);
     auto* slett = new QPushButton(QStringLiteral("-"), this);
     slett->setToolTip(QStringLiteral("Slett raden"));
     connect(slett, &QPushButton::clicked, this, [this] {
@@ -143,15 +161,25 @@ TFrmSlaaSammenGjenstander::TFrmSlaaSammenGjenstander(const QStringList& ids, int
 
 TFrmSlaaSammenGjenstander::~TFrmSlaaSammenGjenstander() = default;
 
-void TFrmSlaaSammenGjenstander::LeggTil(const QString& museumsnr, const QString& unr)
+int TFrmSlaaSammenGjenstander::LeggTil(const QString& museumsnr, const QString& unr)
 {
     const QSignalBlocker quiet(grid_nyeMnr);
     const int row = grid_nyeMnr->rowCount();
     grid_nyeMnr->insertRow(row);
-    grid_nyeMnr->setItem(row, 0, new QTableWidgetItem(museumsnr.left(30)));
-    grid_nyeMnr->setItem(row, 1, new QTableWidgetItem(unr.left(30)));
+    auto* nummer = new TNummerCelle(museumsnr.left(30));
+    grid_nyeMnr->setItem(row, 0, nummer);
+    grid_nyeMnr->setItem(row, 1, new TNummerCelle(unr.left(30)));
     grid_nyeMnr->sortItems(0);
     VisAntall();
+    return nummer->row();
+}
+
+void TFrmSlaaSammenGjenstander::NyRad()
+{
+    const QModelIndex nummer = grid_nyeMnr->model()->index(LeggTil(QString(), QString()), 0);
+    grid_nyeMnr->setCurrentIndex(nummer);
+    grid_nyeMnr->setFocus();
+    grid_nyeMnr->edit(nummer);
 }
 
 void TFrmSlaaSammenGjenstander::VisAntall()
@@ -194,17 +222,40 @@ void TFrmSlaaSammenGjenstander::Lagre()
             throw Exception(QStringLiteral("Museumsnummer og unr kan ikke inneholde tegnet #."));
         skalLage += museumsnr + QLatin1Char('#') + unr + QLatin1Char('#');
     }
+    TOracleSession& session = *m_services->GetSession();
+    // Many objects take the server a while: the form waits below a window that says so and
+    // whose "Avbryt" stops the server's work, which then makes nothing.
+    TNaxProgressDialog progress;
+    progress.SetCaption(windowTitle());
+    progress.SetMessage(QStringLiteral("Lager de nye gjenstandene ..."));
+    progress.SetMax(0); // no end known beforehand: a bar that shows it works
+    progress.SetCancelCaption(QStringLiteral("&Avbryt"));
+    progress.SetCancelEnabled(true);
+    bool avbrutt = false;
+    progress.SetOnCancel([&](TNaxProgressDialog*) {
+        avbrutt = true;
+        session.BreakExecution();
+    });
+    progress.Window()->setWindowModality(Qt::ApplicationModal);
+    progress.SetVisible(true);
+    QVariant harLaget;
     try {
-        QVariant harLaget;
-        m_pakke->SLAA_SAMMEN_OBJEKTER(kilder, skalLage, harLaget);
+        NaxRunOffTheGuiThread(session, progress, [&] { m_pakke->SLAA_SAMMEN_OBJEKTER(kilder, skalLage, harLaget); });
         // The server's procedure runs in the session's transaction: the objects are made only
-        // once it is committed.
-        m_services->Commit();
-        m_harLaget = harLaget.toString();
+        // once it is committed, and not at all when the user stopped it, however far it came.
+        if (!avbrutt)
+            m_services->Commit();
     } catch (const Exception& e) {
-        m_services->Rollback();
-        throw Exception(QStringLiteral("Problem under sammenslåing/splitting, ikke utført: ") + e.message());
+        if (!avbrutt) {
+            m_services->Rollback();
+            throw Exception(QStringLiteral("Problem under sammenslåing/splitting, ikke utført: ") + e.message());
+        }
     }
+    if (avbrutt) {
+        m_services->Rollback();
+        return;
+    }
+    m_harLaget = harLaget.toString();
     accept();
 }
 

@@ -29,6 +29,9 @@ public:
     void KopierAlle();
     // "<-": the current existing number appended that many times.
     void KopierGjeldende(int antall);
+    // "+": an empty row at the end, its number's editor open, so that the keys typed right
+    // after the click land there.
+    void NyRad();
     // "Lagre hele operasjonen.": ends with OK once the objects were made and committed.
     void Lagre();
     // The ids of the objects made, each followed by "#".
@@ -40,7 +43,8 @@ public:
     QLabel* l_antall;
 
 private:
-    void LeggTil(const QString& museumsnr, const QString& unr);
+    // The row, in the sorted list, where the pair went.
+    int LeggTil(const QString& museumsnr, const QString& unr);
     void VisAntall();
 
     std::shared_ptr<INaxOracleDOADBServices> m_services;

@@ -7,6 +7,10 @@
 #include "OracleDataSet.h"
 
 #include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QTableView>
 #include <QTableWidget>
 
@@ -77,6 +81,100 @@ TEST_F(SlaaSammenTest, TheListsAndTheirCopies)
     form.KopierGjeldende(2);
     EXPECT_EQ(form.grid_nyeMnr->rowCount(), 6);
     EXPECT_EQ(form.l_antall->text(), "6");
+}
+
+// "+" adds an empty row below the others and opens its number's editor: the keys typed right
+// after the click land in it, Tab goes on to its subnumber, and Enter ends the row without
+// adding another, wherever its number sorts it.
+TEST_F(SlaaSammenTest, PlusAddsARowBelowThatTakesTheKeysTypedRightAfter)
+{
+    const struct {
+        const char* typed;
+        QStringList rows;
+    } cases[] = {
+        {"TEST-P9", {"TEST-P2/", "TEST-P5/", "TEST-P9/3"}},
+        {"TEST-P1", {"TEST-P1/3", "TEST-P2/", "TEST-P5/"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TFrmSlaaSammenGjenstander form(Objects(1), 0, services);
+        Type(form, 0, "TEST-P5", "");
+        Type(form, 1, "TEST-P2", "");
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        QPushButton* plus = nullptr;
+        for (QPushButton* button : form.findChildren<QPushButton*>())
+            if (button->text() == "+")
+                plus = button;
+        ASSERT_TRUE(plus);
+        QTest::mouseClick(plus, Qt::LeftButton);
+        EXPECT_EQ(form.grid_nyeMnr->rowCount(), 3);
+        EXPECT_EQ(form.grid_nyeMnr->currentRow(), 2) << "below the others";
+        ASSERT_TRUE(QApplication::focusWidget() && form.grid_nyeMnr->isAncestorOf(QApplication::focusWidget()))
+            << "the keys typed next go to the new row";
+        QTest::keyClicks(QApplication::focusWidget(), c.typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), "3");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        // The editor hands Enter's value over from the event loop.
+        QCoreApplication::processEvents();
+        const auto text = [&](int row, int column) {
+            const QTableWidgetItem* item = form.grid_nyeMnr->item(row, column);
+            return item ? item->text() : QString();
+        };
+        QStringList rows;
+        for (int row = 0; row < form.grid_nyeMnr->rowCount(); ++row)
+            rows << text(row, 0) + "/" + text(row, 1);
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(form.l_antall->text(), "3");
+    }
+}
+
+// "Lagre hele operasjonen." while the server works (here it waits for another user's lock on
+// the source): a progress window says so and takes its "Avbryt" at once, which stops the
+// server's work; nothing is made, the form stays open, and a save later goes through.
+TEST_F(SlaaSammenTest, TheSaveShowsItsProgressAndItsCancelMakesNothing)
+{
+    const QStringList ids = Objects(1);
+    // Without a fix the save would wait for the lock for ever.
+    services->ExecSQL("select set_config('lock_timeout', '20s', false)", false);
+    OracleTest::PgClient other = OtherCurator();
+    other.Query("SELECT gjenstandid FROM nax_etno_gjenstand_o.gjenstand WHERE gjenstandid = " + ids[0] + " FOR UPDATE");
+    const QString otherBackend = other.Value("SELECT pg_backend_pid()");
+    TFrmSlaaSammenGjenstander form(ids, 0, services);
+    Type(form, 0, "TEST-C1", "1");
+    form.show();
+    QString progressShown;
+    QTimer stop;
+    stop.setInterval(20);
+    QObject::connect(&stop, &QTimer::timeout, [&] {
+        if (Superuser().Value("SELECT count(*) > 0 FROM pg_stat_activity WHERE " + otherBackend
+                              + " = ANY (pg_blocking_pids(pid))") != "t")
+            return;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window == &form || !window->isVisible() || !window->findChild<QProgressBar*>())
+                continue;
+            stop.stop();
+            progressShown = window->windowTitle() + ": " + window->findChild<QLabel*>()->text();
+            QPushButton* cancel = window->findChild<QPushButton*>();
+            ASSERT_TRUE(cancel);
+            EXPECT_EQ(cancel->text(), "&Avbryt");
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        }
+    });
+    stop.start();
+    EXPECT_NO_THROW(form.Lagre());
+    EXPECT_EQ(progressShown, "Endre antall objekter: Lager de nye gjenstandene ...");
+    EXPECT_NE(form.result(), QDialog::Accepted);
+    EXPECT_TRUE(form.isVisible());
+    other.Query("ROLLBACK");
+    EXPECT_EQ(Made("TEST-C%"), "");
+    EXPECT_EQ(Replaced(ids), "0");
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
+
+    form.Lagre();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(Made("TEST-C%"), "TEST-C1/1");
 }
 
 TEST_F(SlaaSammenTest, TwoIntoOneAndOneIntoTwoSkippingBlankRows)
