@@ -449,13 +449,17 @@ TEST_F(ReferenceTableEditorTest, AfterARestartWhatIsLostIsGoneAndTheEditHeldIsSa
             window->DataSet()->Post();
         }
         if (c.inTheCellEditor) {
+            // The user's window, with the keys in the cell's editor.
             window->show();
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window));
             auto* cells = static_cast<TOracleDataSetModel*>(window->gridEdit->model());
             const QModelIndex cell = cells->index(cells->RowOf(RowOfKey(*window, "11")), cells->ColumnOf("VARIANT"));
             window->gridEdit->setCurrentIndex(cell);
             window->gridEdit->edit(cell);
             auto* typing = qobject_cast<QLineEdit*>(window->gridEdit->indexWidget(cell));
             ASSERT_TRUE(typing);
+            typing->setFocus();
             typing->selectAll();
             QTest::keyClicks(typing, kept);
             ASSERT_EQ(window->DataSet()->State(), dsBrowse) << "nothing written yet";
