@@ -393,6 +393,12 @@ void TEtnoMottaksviewer::LoadObject()
 {
     if (!m_setUp)
         return;
+    // A placement taken back with the other changes (an undo, a discard, a save that failed
+    // and ended them) leaves the tree; one still open stays shown.
+    if (m_plasseringUlagret && !HasUnsavedChanges()) {
+        m_plasseringUlagret = false;
+        InitMagasinTree();
+    }
     const QString id = GetCurrentID();
     if (id.isEmpty()) {
         OracleDataSet->Close();
@@ -442,8 +448,10 @@ void TEtnoMottaksviewer::LoadObject()
 void TEtnoMottaksviewer::CommitChanges()
 {
     TNaxCommonBasicObjectViewer::CommitChanges();
-    if (!IsModified())
-        ShowObjectInTree();
+    if (IsModified())
+        return;
+    m_plasseringUlagret = false;
+    ShowObjectInTree();
 }
 
 void TEtnoMottaksviewer::ShowObjectInTree()
@@ -956,6 +964,7 @@ void TEtnoMottaksviewer::PlasserGjenstand()
     const QVariant plassering = m_laghendelser->KNYTTGJENSTANDTILMAGASIN(
         ObjektId().toLongLong(), gammel.isEmpty() ? QVariant() : QVariant(gammel.toLongLong()), sted);
     m_hendInfo->SetCurrentplaceHID(plassering.toString());
+    m_plasseringUlagret = true;
     InitMagasinTree();
     MarkerMagasinSted(*m_magasinTreeview, MagasinStedNode(*m_magasinTreeview, *m_gyldigrevitapakke, sted.toLongLong(), false),
                       true);

@@ -306,4 +306,7 @@ private:
     bool m_gjenstandEditable = false;
     bool m_loadingTree = false;
     bool m_mnrApen = false;
+    // An object was placed in the storage tree since the last save: the tree shows what is
+    // not stored yet, and an undo has it read again.
+    bool m_plasseringUlagret = false;
 };

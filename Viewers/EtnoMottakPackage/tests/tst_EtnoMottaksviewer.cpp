@@ -509,6 +509,49 @@ TEST_F(EtnoMottaksviewerTest, PlacingAndFindingTheObjectInStorage)
     }
 }
 
+// An object placed on a shelf and not saved goes back where it is stored with "Angre" or the
+// object's own undo: the storage tree no longer shows it on the shelf.
+TEST_F(EtnoMottaksviewerTest, AnUndonePlacementLeavesTheStorageTree)
+{
+    TEtnoMottaksviewer& v = Open();
+    v.ShowObject(Accession("DEMO-mottak-aapen"), nullptr);
+    const QString object = Shown();
+    ASSERT_FALSE(object.isEmpty());
+    const QString place = "select laghendelser.finnstedforgjenstand(" + object + ")";
+    const QString stored = Stored(place);
+    const QString shelf = Stored("select min(stedid) from sted where stedstype = 'HYLLE'");
+    QStringList path = Stored("select gyldigrevitapakke.finnstedsti(" + shelf + ")").split('#', Qt::SkipEmptyParts);
+    path << shelf;
+    // The shelf as the tree shows it now, opened down from its root.
+    const auto shelfNode = [&] {
+        INaxTreeNodePtr node = v.MagasinTreeview()->GetRootNode();
+        for (const QString& id : std::as_const(path))
+            node = node ? node->FindChild(id, nullptr, 1, true) : nullptr;
+        return node;
+    };
+    const std::pair<const char*, std::function<void()>> undos[] = {
+        {"Angre", [&] {
+             v.Actions()->Update();
+             ASSERT_TRUE(v.Actions()->acForkast->isEnabled());
+             v.Actions()->acForkast->trigger();
+         }},
+        {"Angre gjenstand", [&] { v.tb_angregjenstand->click(); }}};
+    for (const auto& [name, undo] : undos) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(shelfNode());
+        v.MagasinTreeview()->SelectNode(shelfNode());
+        v.PlasserGjenstand();
+        ASSERT_EQ(Seen(place), shelf);
+        ASSERT_TRUE(shelfNode()->FindChild(object, nullptr, 1, false));
+        undo();
+        EXPECT_EQ(Seen(place), stored);
+        EXPECT_EQ(Shown(), object);
+        const INaxTreeNodePtr node = shelfNode();
+        ASSERT_TRUE(node);
+        EXPECT_FALSE(node->FindChild(object, nullptr, 1, false)) << "the tree shows the object where it is stored";
+    }
+}
+
 TEST_F(EtnoMottaksviewerTest, BoxesAreCommittedAtTheDeskAndACancelChangesNothing)
 {
     TEtnoMottaksviewer& v = Open();
