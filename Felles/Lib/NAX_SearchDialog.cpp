@@ -626,4 +626,7 @@ void TNaxSearchDialog::FocusOnOpening()
         m_grid->View()->setFocus();
     else
         m_searchEdit->setFocus();
+    // A box that asks for the search text first takes what is typed as a new one.
+    if (FocusedField == ffSearchText)
+        m_searchEdit->selectAll();
 }

@@ -864,6 +864,10 @@ void TEtnoMottaksviewer::PickKnownDeliverer()
     dialog.SetSearchText(navn);
     // A single namesake is asked about too: the deliverer may be another person of the name.
     dialog.SetAutoReturn(false);
+    // The box comes as the user leaves the row, often to type the next one: keys typed on
+    // go into its search text, and Enter searches, so that only a row the user chooses is
+    // picked.
+    dialog.FocusedField = ffSearchText;
     dialog.OnQueryRequest = [](QString& searchText, QString& sql) {
         sql = QStringLiteral("select navn,adresse,telefon,aktorid from person where navn like ") + NaxTextLiteral(searchText)
             + QStringLiteral(" order by navn,adresse");

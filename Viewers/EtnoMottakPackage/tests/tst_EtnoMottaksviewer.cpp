@@ -887,6 +887,45 @@ TEST_F(EtnoMottaksviewerTest, ADeliverersNameOfKnownPersonsOffersThemBeforeMakin
     EXPECT_THAT(messages.texts, testing::IsEmpty());
 }
 
+// "+" for a second deliverer, the first typed by a name that persons have: the first row's
+// look-up opens as the user leaves it, and the keys typed on, meant for the new row, go into
+// its search text, where Enter searches: nobody is picked that the user did not choose, and
+// the first row stays as typed when the look-up is cancelled.
+TEST_F(EtnoMottaksviewerTest, KeysTypedOnIntoADeliverersLookUpPickNobody)
+{
+    TEtnoMottaksviewer& v = OpenActive();
+    auto* model = static_cast<TOracleDataSetModel*>(v.grdInnlevertAv->model());
+    const QString delivered = "select count(*) from hendelse_aktor_rolle h join person p using (aktorid) "
+                              "where h.rolleid = 120 and p.navn = 'Kari Testesen' and h.hid = " + v.GetCurrentID();
+    v.navInnlevertAv->Button(TOracleNavigator::nbInsert)->click();
+    ASSERT_TRUE(model->setData(v.grdInnlevertAv->currentIndex(), "Kari Testesen"));
+
+    bool stillOpen = false;
+    QString searchText;
+    LookupBoxAnswer box([&](QDialog& dialog, TNaxResultGrid&) {
+        // The keys go where the box puts the focus as it comes up.
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        QWidget* typedInto = QApplication::focusWidget();
+        ASSERT_TRUE(typedInto && dialog.isAncestorOf(typedInto));
+        QTest::keyClicks(typedInto, QStringLiteral("Berit Strand"));
+        QTest::keyClick(typedInto, Qt::Key_Return);
+        stillOpen = dialog.isVisible();
+        searchText = dialog.findChild<QLineEdit*>()->text();
+        if (stillOpen)
+            dialog.reject();
+    });
+    v.navInnlevertAv->Button(TOracleNavigator::nbInsert)->click();
+    EXPECT_FALSE(box.leftOpen);
+    EXPECT_EQ(box.title, "Innlevert av");
+    EXPECT_TRUE(stillOpen) << "Enter picked a namesake the user did not choose";
+    EXPECT_EQ(searchText, "Berit Strand") << "what was typed shows where it went";
+    EXPECT_EQ(Seen(delivered), "0");
+    EXPECT_EQ(v.dset_person->State(), dsInsert);
+    EXPECT_EQ(v.dset_person->FieldByName("navn")->AsString(), "Kari Testesen") << "the row left stays as typed";
+    EXPECT_THAT(messages.texts, testing::IsEmpty());
+}
+
 // "+" beside "Innlevert av:" gives a new row to type a deliverer into, also right after a save;
 // a saved deliverer is a person of the register, whose name, address and phone the grid shows
 // but does not let be typed over.
