@@ -73,4 +73,22 @@ $$;
 REVOKE EXECUTE ON FUNCTION nax_hold_row(oid, bigint) FROM PUBLIC;
 GRANT EXECUTE ON FUNCTION nax_hold_row(oid, bigint) TO naxr_etnografisk_rediger;
 
+-- Marks a row that a dataset of the client locks for an edit (its table's one-column primary
+-- key i_key) as held by this session, as nax_hold_row does, so that another user refused the
+-- row is told who holds it. Any login may ask; a row gets its mark only where the login may
+-- lock it itself and sees every row of the table, and where the routine may lock it: other
+-- rows go unmarked (false), and their holders unnamed, rather than the edit refused.
+CREATE FUNCTION nax_mark_held_row(i_table oid, i_key bigint) RETURNS boolean
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+  IF NOT coalesce(has_any_column_privilege(session_user, i_table, 'UPDATE'), false)
+     OR NOT coalesce(has_any_column_privilege(i_table, 'UPDATE') AND has_table_privilege(i_table, 'SELECT'), false)
+     OR coalesce((SELECT c.relrowsecurity FROM pg_class c WHERE c.oid = i_table), true) THEN
+    RETURN false;
+  END IF;
+  RETURN nax_felles.nax_hold_row(i_table, i_key);
+END
+$$;
+GRANT EXECUTE ON FUNCTION nax_mark_held_row(oid, bigint) TO PUBLIC;
+
 RESET search_path;

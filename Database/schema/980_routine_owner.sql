@@ -51,9 +51,25 @@ GRANT SELECT, INSERT, DELETE ON nax_etno_gjenstand_o.hendelse_oversikt_notat, na
   TO nax_rutineeier;
 GRANT SELECT, UPDATE (nokkel) ON nax_etno_gjenstand_o.hendelse_oversikt_laas TO nax_rutineeier;
 
--- Rows held for an edit or a new version: an object's row is locked and marked. A lock
--- takes the right to update a column of the row; the routine writes none.
-GRANT UPDATE (gjenstandid) ON nax_etno_gjenstand_o.gjenstand TO nax_rutineeier;
+-- Rows held for an edit or a new version: an object's row, and every row of the collection
+-- that a dataset locks for an edit, is locked and marked. A lock takes the right to update a
+-- column of the row; the routine writes none, and takes only the key column of a table whose
+-- one-column key is an integer, by which the mark names the row.
+DO $$
+DECLARE
+  t record;
+BEGIN
+  FOR t IN
+    SELECT c.oid::regclass AS tab, a.attname AS key FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+      JOIN pg_index i ON i.indrelid = c.oid AND i.indisprimary AND i.indnatts = 1
+      JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum = i.indkey[0]
+     WHERE n.nspname IN ('nax_etno_gjenstand_o', 'nax_felles', 'nax_zorvafotoadm') AND c.relkind IN ('r', 'p')
+       AND a.atttypid IN ('int2'::regtype, 'int4'::regtype, 'int8'::regtype)
+  LOOP
+    EXECUTE format('GRANT UPDATE (%I) ON %s TO nax_rutineeier', t.key, t.tab);
+  END LOOP;
+END
+$$;
 
 -- The operators' messages.
 GRANT SELECT, INSERT ON nax_session_info.broadcast_messages TO nax_rutineeier;

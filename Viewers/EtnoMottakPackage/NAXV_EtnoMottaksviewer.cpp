@@ -405,44 +405,47 @@ void TEtnoMottaksviewer::LoadObject()
         DBEdit1->clear();
         return;
     }
-    const QVariant hid = id.toLongLong();
     m_hendInfo->SetInnkomstHID(id);
-    {
-        const QList<TOracleDataSet*> accession{OracleDataSet, dset_time,  dset_person, dset_hasnote, dset_mottaker,
-                                               dset_avsluttmottak, dset_org, dset_depp,  dset_laant,   dset_dokument};
-        const TOracleControlsHold hold(accession);
-        for (TOracleDataSet* dataSet : accession)
-            dataSet->Close();
-        OracleDataSet->SetVariable(QStringLiteral("HID"), hid);
-        OracleDataSet->Open();
-        m_kontrollere->OverordnetHID = OracleDataSet->GetVariable(QStringLiteral("HID"));
-
-        const QString type = Innkomsttype();
-        DBEdit1->setText(Hendelsestypetekst(*GetDBServices(), type));
-        const bool deponering = type == kDeponering;
-        const bool laan = type == kLaan;
-        dset_org->SetVariable(QStringLiteral("hid"), hid);
-        dset_depp->SetVariable(QStringLiteral("hid"), deponering ? hid : QVariant(-1));
-        dset_laant->SetVariable(QStringLiteral("hid"), laan ? hid : QVariant(-1));
-        TOracleDataSet::OpenTogether(std::vector<TOracleDataSet*>{dset_hasnote, dset_dokument, dset_org, dset_depp, dset_laant,
-                                                                  dset_time, dset_avsluttmottak, dset_person, dset_mottaker});
-        if (deponering) {
-            BindNr(dset_depp, QStringLiteral("deponeringsnr"));
-            BindSaksnr(dset_depp, QStringLiteral("saksnr"));
-            SetDepLaanEditable(true);
-        } else if (laan) {
-            BindNr(dset_laant, QStringLiteral("laanenr"));
-            BindSaksnr(dset_laant, QStringLiteral("saksnr"));
-            SetDepLaanEditable(true);
-        } else {
-            // A reception keeps its case number in its own row.
-            BindNr(nullptr, {});
-            BindSaksnr(OracleDataSet, QStringLiteral("saksnr"));
-            SetDepLaanEditable(false);
-        }
-    }
+    LesInnkomst(id);
     ShowObjectTree();
     m_actions->Update();
+}
+
+void TEtnoMottaksviewer::LesInnkomst(const QString& id)
+{
+    const QVariant hid = id.toLongLong();
+    const QList<TOracleDataSet*> accession{OracleDataSet, dset_time,  dset_person, dset_hasnote, dset_mottaker,
+                                           dset_avsluttmottak, dset_org, dset_depp,  dset_laant,   dset_dokument};
+    const TOracleControlsHold hold(accession);
+    for (TOracleDataSet* dataSet : accession)
+        dataSet->Close();
+    OracleDataSet->SetVariable(QStringLiteral("HID"), hid);
+    OracleDataSet->Open();
+    m_kontrollere->OverordnetHID = OracleDataSet->GetVariable(QStringLiteral("HID"));
+
+    const QString type = Innkomsttype();
+    DBEdit1->setText(Hendelsestypetekst(*GetDBServices(), type));
+    const bool deponering = type == kDeponering;
+    const bool laan = type == kLaan;
+    dset_org->SetVariable(QStringLiteral("hid"), hid);
+    dset_depp->SetVariable(QStringLiteral("hid"), deponering ? hid : QVariant(-1));
+    dset_laant->SetVariable(QStringLiteral("hid"), laan ? hid : QVariant(-1));
+    TOracleDataSet::OpenTogether(std::vector<TOracleDataSet*>{dset_hasnote, dset_dokument, dset_org, dset_depp, dset_laant,
+                                                              dset_time, dset_avsluttmottak, dset_person, dset_mottaker});
+    if (deponering) {
+        BindNr(dset_depp, QStringLiteral("deponeringsnr"));
+        BindSaksnr(dset_depp, QStringLiteral("saksnr"));
+        SetDepLaanEditable(true);
+    } else if (laan) {
+        BindNr(dset_laant, QStringLiteral("laanenr"));
+        BindSaksnr(dset_laant, QStringLiteral("saksnr"));
+        SetDepLaanEditable(true);
+    } else {
+        // A reception keeps its case number in its own row.
+        BindNr(nullptr, {});
+        BindSaksnr(OracleDataSet, QStringLiteral("saksnr"));
+        SetDepLaanEditable(false);
+    }
 }
 
 void TEtnoMottaksviewer::CommitChanges()
@@ -451,7 +454,14 @@ void TEtnoMottaksviewer::CommitChanges()
     if (IsModified())
         return;
     m_plasseringUlagret = false;
+    if (!m_setUp || GetCurrentID().isEmpty())
+        return;
+    // What another user saved meanwhile shows too: the accession and the object shown are
+    // read again as stored.
+    const qint64 objekt = NaxIdOf(m_hendInfo->GetGjenstandID());
+    LesInnkomst(GetCurrentID());
     ShowObjectInTree();
+    LoadGjenstand(objekt);
 }
 
 void TEtnoMottaksviewer::ShowObjectInTree()

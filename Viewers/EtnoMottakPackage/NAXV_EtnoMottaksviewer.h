@@ -255,6 +255,8 @@ private:
     void CreateKontrollere();
     void SetActionTexts();
     void FindLoggedOnPerson();
+    // Reads the accession's own rows (not its objects) and binds "Saksnr:" and "Nr:" by its type.
+    void LesInnkomst(const QString& id);
     // Binds "Saksnr:" and "Nr:" to the fields of the datasets (none: unbound).
     void BindSaksnr(TOracleDataSet* dataSet, const QString& field);
     void BindNr(TOracleDataSet* dataSet, const QString& field);

@@ -89,7 +89,8 @@ const TOracleRowWriter::TTarget& TOracleRowWriter::Resolve(TOracleSession& sessi
     TStatement statement;
     statement.sql = QStringLiteral(
                         "select a.attnum, a.attname, n.nspname, c.relname, "
-                        "coalesce(a.attnum = any(i.indkey), false) as pk "
+                        "coalesce(a.attnum = any(i.indkey), false) as pk, "
+                        "a.atttypid in (20, 21, 23) as integral "
                         "from pg_catalog.pg_attribute a "
                         "join pg_catalog.pg_class c on c.oid = a.attrelid "
                         "join pg_catalog.pg_namespace n on n.oid = c.relnamespace "
@@ -101,6 +102,7 @@ const TOracleRowWriter::TTarget& TOracleRowWriter::Resolve(TOracleSession& sessi
     TTarget target;
     int rowIdNumber = 0;
     std::vector<std::pair<int, QString>> keys;
+    bool integralKey = false;
     QHash<int, QString> names;
     for (int row = 0; row < catalogue.RowCount(); ++row) {
         const int number = int(catalogue.Value(row, 0).toLongLong());
@@ -109,9 +111,13 @@ const TOracleRowWriter::TTarget& TOracleRowWriter::Resolve(TOracleSession& sessi
         target.table = Quoted(catalogue.Value(row, 2).toString()) + QLatin1Char('.') + Quoted(catalogue.Value(row, 3).toString());
         if (name == QLatin1String("rowid"))
             rowIdNumber = number;
-        if (catalogue.Value(row, 4).toBool())
+        if (catalogue.Value(row, 4).toBool()) {
             keys.emplace_back(number, name);
+            integralKey = catalogue.Value(row, 5).toBool();
+        }
     }
+    if (keys.size() == 1 && integralKey)
+        target.heldKey = Quoted(keys.front().second);
     for (int column = 0; column < int(m_columns.size()); ++column) {
         const TColumn& origin = m_columns[size_t(column)];
         if (origin.hidden || origin.table != table || !names.contains(origin.tableColumn))
@@ -238,6 +244,9 @@ void TOracleRowWriter::Lock(TOracleSession& session, const std::vector<QVariant>
     QStringList names;
     for (const QString& name : target.names)
         names << Quoted(name);
+    // The mark comes after the compared columns; it locks the row itself where nobody holds it.
+    if (!target.heldKey.isEmpty())
+        names << QStringLiteral("nax_felles.nax_mark_held_row(tableoid, %1)").arg(target.heldKey);
     statement.sql = QStringLiteral("select %1 from %2 where ")
                         .arg(names.isEmpty() ? QStringLiteral("1") : names.join(QLatin1String(", ")), target.table);
     statement.sql += IdentityCondition(statement, old) + QLatin1String(" for update nowait");
@@ -246,7 +255,7 @@ void TOracleRowWriter::Lock(TOracleSession& session, const std::vector<QVariant>
         Run(session, statement, &rows);
     } catch (const EOracleError& error) {
         if (error.ErrorCode() == 54)
-            throw ERecordRefused(TOracleTextRole::RecordLocked);
+            throw LockedRefusal(session, old);
         throw;
     }
     if (rows.RowCount() == 0)
@@ -255,4 +264,21 @@ void TOracleRowWriter::Lock(TOracleSession& session, const std::vector<QVariant>
         if (!SameValue(rows.Value(0, int(written)), old.at(size_t(target.columns[written]))))
             throw ERecordRefused(TOracleTextRole::RecordChanged);
     }
+}
+
+ERecordRefused TOracleRowWriter::LockedRefusal(TOracleSession& session, const std::vector<QVariant>& old)
+{
+    // The session that marked the row as held, else one whose open transaction locked it
+    // outside a savepoint: a lock under a savepoint names no session once it is released.
+    TStatement statement;
+    const QString holder = m_target.heldKey.isEmpty()
+        ? QStringLiteral("nax_felles.nax_row_lock_holder(xmax)")
+        : QStringLiteral("nax_felles.nax_row_held_by(tableoid, %1, xmax)").arg(m_target.heldKey);
+    statement.sql = QStringLiteral("select %1 from %2 where ").arg(holder, m_target.table) + IdentityCondition(statement, old);
+    TOracleRowSet rows;
+    Run(session, statement, &rows);
+    const QString login = rows.RowCount() == 1 ? rows.Value(0, 0).toString() : QString();
+    if (login.isEmpty())
+        return ERecordRefused(TOracleTextRole::RecordLocked);
+    return ERecordRefused(TOracleTextRole::RecordLocked, OracleText(TOracleTextRole::RecordLockedBy).arg(login));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OracleTexts.h"
 #include "OracleVariables.h"
 
 #include <QString>
@@ -32,7 +33,10 @@ public:
     void Update(TOracleSession& session, const std::vector<QVariant>& old, const std::vector<QVariant>& values);
     void Delete(TOracleSession& session, const std::vector<QVariant>& old);
     // Locks the row (FOR UPDATE NOWAIT) and compares it with the old values; raises
-    // ERecordRefused with the pack's "locked", "changed" or "deleted by another user".
+    // ERecordRefused with the pack's "locked", "changed" or "deleted by another user". The
+    // row locked is marked on the server as held by this session, where its table has a
+    // one-column integer key, so that another session refused it is told whose it is: a
+    // refusal names the holder where the server can tell.
     void Lock(TOracleSession& session, const std::vector<QVariant>& old);
 
     // The result columns that identify a row, and the table columns they are; resolved on
@@ -50,6 +54,7 @@ private:
         TIdentity identity;
         std::vector<int> columns; // the result columns written
         QStringList names;        // their table columns
+        QString heldKey;          // quoted: the one-column integer key that marks name a row by
     };
     const TTarget& Resolve(TOracleSession& session);
     unsigned TargetTable(TOracleSession& session);
@@ -61,6 +66,8 @@ private:
     };
     QString IdentityCondition(TStatement& statement, const std::vector<QVariant>& old);
     qint64 Run(TOracleSession& session, TStatement& statement, TOracleRowSet* rows = nullptr);
+    // The refusal of a row that another session holds, naming its login where the server can.
+    ERecordRefused LockedRefusal(TOracleSession& session, const std::vector<QVariant>& old);
     // Completes an UPDATE or DELETE with the row's identity and runs it.
     void WriteRow(TOracleSession& session, TStatement& statement, const std::vector<QVariant>& old);
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int kRoleCount = int(TOracleTextRole::RecordDeleted) + 1;
+constexpr int kRoleCount = int(TOracleTextRole::RecordLockedBy) + 1;
 
 struct TRoleTexts {
     TOracleTextRole role;
@@ -40,6 +40,7 @@ constexpr std::array<TRoleTexts, kRoleCount> kTexts{{
      "Posten er endra av ein annan brukar"},
     {TOracleTextRole::RecordDeleted, "Record has been deleted by another user", "Posten er slettet av en annen bruker",
      "Posten er sletta av ein annan brukar"},
+    {TOracleTextRole::RecordLockedBy, "Record is locked by %1", "Posten er låst av %1", "Posten er låst av %1"},
 }};
 
 constexpr bool RolesInOrder()

@@ -26,6 +26,8 @@ enum class TOracleTextRole {
     RecordLocked,
     RecordChanged,
     RecordDeleted,
+    // RecordLocked with the holder's login in place of "%1", where the server can tell it.
+    RecordLockedBy,
 };
 
 // The text of a role. The first call chooses the texts once, after the locale the system

@@ -1103,6 +1103,50 @@ TEST_F(EtnoMottaksviewerTest, LagreClickedRightAfterTypingStoresWhatWasTyped)
     EXPECT_THAT(messages.texts, testing::IsEmpty());
 }
 
+// Two users on one reception. While the other's edit of "Saksnr:" is not saved, each key
+// typed into the note is refused with a message that names who holds the accession, and the
+// note stays as stored; once the other has saved, the note is saved here, and the screen then
+// shows the other's case number as well, as it is stored.
+TEST_F(EtnoMottaksviewerTest, TwoUsersOnOneAccessionAreToldTheHolderAndShownWhatIsStored)
+{
+    const QString hid = Accession("DEMO-mottak-tom");
+    ASSERT_FALSE(hid.isEmpty());
+    const QString stored = "select saksnr || '/' || coalesce(has_note, '') from innkomster where hid = " + hid;
+    const auto restore = qScopeGuard([&, before = Stored("select coalesce(has_note, '') from innkomster where hid = " + hid)] {
+        Connection(database().asSuperuser())
+            .execute("update nax_etno_gjenstand_o.innkomster set saksnr = 'DEMO-mottak-tom', has_note = nullif($1, '') "
+                     "where hid = " + hid,
+                     {before});
+    });
+    TEtnoMottaksviewer& v = OpenActive();
+    v.ShowObject(hid, nullptr);
+    const std::unique_ptr<TEtnoMottaksviewer> other = NewViewer();
+    const auto rollback = qScopeGuard([&] { other->GetDBServices()->Rollback(); });
+    other->ShowObject(hid, nullptr);
+    Type(other->edSaksnr, QStringLiteral("DEMO-mottak-tom-2"));
+    ASSERT_EQ(other->OracleDataSet->State(), dsEdit);
+
+    const QString note = v.memoInnkomst->toPlainText();
+    v.memoInnkomst->setFocus();
+    QTest::keyClick(v.memoInnkomst, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(v.memoInnkomst, QStringLiteral("ab"));
+    EXPECT_EQ(messages.texts, QStringList(2, OracleText(TOracleTextRole::RecordLockedBy).arg("KURATOR"))) << "each key is refused";
+    EXPECT_EQ(v.memoInnkomst->toPlainText(), note) << "no key of the refused ones stays";
+    EXPECT_FALSE(v.HasUnsavedChanges());
+
+    other->CommitChanges();
+    ASSERT_EQ(Stored(stored), "DEMO-mottak-tom-2/" + note);
+    messages.texts.clear();
+    QTest::keyClick(v.memoInnkomst, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(v.memoInnkomst, QStringLiteral(" Levert i kasse."));
+    const QString typed = v.memoInnkomst->toPlainText();
+    NaxTest::ClickToolButton(v, v.Actions()->acLagre);
+    EXPECT_EQ(Stored(stored), "DEMO-mottak-tom-2/" + typed);
+    EXPECT_EQ(v.edSaksnr->text(), "DEMO-mottak-tom-2") << "the screen shows what is stored";
+    EXPECT_EQ(v.memoInnkomst->toPlainText(), typed);
+    EXPECT_THAT(messages.texts, testing::IsEmpty());
+}
+
 TEST_F(EtnoMottaksviewerTest, TheDescriptionLooksWritableOnlyWhenItIs)
 {
     TEtnoMottaksviewer& v = OpenActive();

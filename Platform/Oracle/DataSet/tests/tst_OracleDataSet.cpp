@@ -306,7 +306,8 @@ TEST_F(OracleDataSetTest, EditChecksTheRowAgainstOtherSessions)
     OpenGoods();
     auto other = LogOn();
     Exec(*other, "select id from dstest.vare where id = 1 for update");
-    EXPECT_EQ(ThrownMessage([&] { dataSet.Edit(); }), "Posten er låst av en annen bruker");
+    // The holder is named where the server can tell it: here its open transaction's lock.
+    EXPECT_EQ(ThrownMessage([&] { dataSet.Edit(); }), "Posten er låst av KURATOR");
     EXPECT_EQ(dataSet.State(), dsBrowse);
     // A check that wrote nothing leaves no transaction open.
     EXPECT_EQ(Server("SELECT state FROM pg_stat_activity WHERE pid = " + QString::number(session->SessionId())), "idle");

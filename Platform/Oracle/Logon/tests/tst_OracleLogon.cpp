@@ -212,6 +212,7 @@ TEST_F(OracleLogonTest, EveryRoleHasItsNorwegianTextAndOtherLanguagesKeepThePack
         {TOracleTextRole::RecordLocked, "Posten er låst av en annen bruker", "Posten er låst av ein annan brukar"},
         {TOracleTextRole::RecordChanged, "Posten er endret av en annen bruker", "Posten er endra av ein annan brukar"},
         {TOracleTextRole::RecordDeleted, "Posten er slettet av en annen bruker", "Posten er sletta av ein annan brukar"},
+        {TOracleTextRole::RecordLockedBy, "Posten er låst av %1", "Posten er låst av %1"},
     };
     QStringList english;
     SetOracleTextsForLocale(QLocale(QLocale::English));
