@@ -247,8 +247,6 @@ void TfrmImageViewer::PrintImage()
 
 void TfrmImageViewer::FitOnScreen()
 {
-    // The platform's window, made before it is shown, knows its frame where the platform draws it.
-    winId();
     const QRect available = screen()->availableGeometry();
     const QMargins frameMargins = ExpectedFrameMargins(this);
     resize(size().boundedTo(available.size().shrunkBy(frameMargins)));
@@ -258,6 +256,29 @@ void TfrmImageViewer::FitOnScreen()
     };
     move(inside(fitted.x(), fitted.width(), available.x(), available.width()),
          inside(fitted.y(), fitted.height(), available.y(), available.height()));
+}
+
+void TfrmImageViewer::ShowOnScreen()
+{
+    // Placed and fitted before it is first shown, in the middle of its screen: a window manager
+    // keeps a place asked for, and shows the window wholly at once.
+    if (!isVisible())
+        move(screen()->availableGeometry().center() - rect().center());
+    FitOnScreen();
+    m_fitUntilFramed = true;
+    ZyShowForm(this);
+}
+
+bool TfrmImageViewer::event(QEvent* event)
+{
+    const bool handled = QMainWindow::event(event);
+    const QEvent::Type type = event->type();
+    if (m_fitUntilFramed && (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize)
+        && !FrameMargins(this).isNull()) {
+        m_fitUntilFramed = false;
+        FitOnScreen();
+    }
+    return handled;
 }
 
 void TfrmImageViewer::closeEvent(QCloseEvent* event)
@@ -283,12 +304,8 @@ TfrmImageViewer* GetImageViewer(bool show)
         CheckImageReaders(QImageReader::supportedImageFormats());
         viewer = new TfrmImageViewer;
     }
-    if (show) {
-        // Fitted before it is shown: a window manager places a new window where it is when it is
-        // first shown, and a move right after comes before it has put the frame around it.
-        viewer->FitOnScreen();
-        ZyShowForm(viewer);
-    }
+    if (show)
+        viewer->ShowOnScreen();
     return viewer;
 }
 

@@ -39,9 +39,15 @@ public:
     // Shrinks and moves the window, frame included, into the free area of its screen; before it
     // is first shown too, with the frame it is expected to get.
     void FitOnScreen();
+    // Shows the window fitted on its screen, in front and active. A window manager places a new
+    // window without a place of its own as it likes (under the mouse, partly off the screen), and
+    // frames it after it is shown: it opens in the middle of its screen, and is fitted again once
+    // its frame is known.
+    void ShowOnScreen();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void LoadCurrentMediaFile();
@@ -54,6 +60,7 @@ private:
     QLineEdit* txtPageCount;
     QSpinBox* spnPage;
     QAction* m_pageAction;
+    bool m_fitUntilFramed = false;
 
     std::shared_ptr<INaxDBServices> m_services;
     QList<qint64> m_mediaFileIds;
