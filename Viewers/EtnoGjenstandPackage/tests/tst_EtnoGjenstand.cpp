@@ -860,8 +860,8 @@ TEST_F(EtnoGjenstandTest, AChangeLostWhileTheServerIsAwayIsToldAsSoonAsItIsBack)
         messages.texts.clear();
         messages.answers = {mrIgnore};
         viewer->ActionCommit->trigger();
-        EXPECT_EQ(messages.texts, QStringList{"Kan ikke lagre data. \r\nFeilmelding fra basen: \r\n[Forbindelsen til "
-                                              "databasen er brutt. Endringene som ikke var lagret, er tapt.]\r\n\r\n"
+        EXPECT_EQ(messages.texts, QStringList{"Kan ikke lagre data. \r\nForbindelsen til "
+                                              "databasen er brutt. Endringene som ikke var lagret, er tapt.\r\n\r\n"
                                               "Avbryt: stopp her, uten å gå videre.\r\nIgnorer: gå videre med det du "
                                               "var i gang med, uten at endringene er lagret."});
         UpdateActions();

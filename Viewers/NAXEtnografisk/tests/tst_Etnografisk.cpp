@@ -781,6 +781,43 @@ TEST_F(EtnografiskTest, AMeasurementThatIsNoNumberIsRefusedByItsName)
     EXPECT_EQ(edit->text(), QStringLiteral("ca 12"));
 }
 
+// A new version of the measurements and a width that is no number, refused on Tab. "Lagre"
+// tells the refusal as the program's own, not as the database's message; "Angre" then
+// discards the refused width with the new version, at once and without a save's error, and
+// leaves nothing to save or undo.
+TEST_F(EtnografiskTest, ARefusedMeasurementIsToldAsTheProgramsOwnAndAngreUndoesItsNewVersion)
+{
+    auto viewer = Viewer();
+    viewer->resize(1280, 900);
+    viewer->show();
+    viewer->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(viewer.get()));
+    viewer->ShowObject(OpenMeasurements(), nullptr);
+    Messages messages(mrIgnore);
+    NaxTest::ClickToolButton(*viewer, viewer->acNyMaal);
+    auto* edit = viewer->findChild<QLineEdit*>(QStringLiteral("edSTB"));
+    ASSERT_TRUE(edit);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("ca 12"));
+    QTest::keyClick(edit, Qt::Key_Tab);
+    const QString refusal = QStringLiteral("«ca 12» er ikke en gyldig verdi for feltet «Største bredde».");
+    EXPECT_EQ(messages.texts, QStringList{refusal});
+    messages.texts.clear();
+
+    edit->setFocus();
+    NaxTest::ClickToolButton(*viewer, viewer->ActionCommit);
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Kan ikke lagre data. \r\n") + refusal + QStringLiteral("\r\n\r\n")
+                                          + TNaxCommonBasicObjectViewer::kSaveErrorButtons});
+    EXPECT_TRUE(viewer->IsModified()) << "ignored: the new version stays to be put right";
+    messages.texts.clear();
+
+    NaxTest::ClickToolButton(*viewer, viewer->ActionRollback);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(viewer->IsModified());
+    EXPECT_NE(edit->text(), QStringLiteral("ca 12"));
+}
+
 // Moving starts from where the object or box lies: an object never moved from 0, a box from
 // the place it was made in; a move to where it lies calls nothing.
 TEST_F(EtnografiskTest, MoveToPlaceFindsWhereItComesFrom)

@@ -424,8 +424,8 @@ TEST_F(SystemSakViewerTest, ARefusedCaseIsToldOneWayNewOrSaved)
         ClickToolButton(viewer.get(), viewer->Actions()->acLagre);
         ASSERT_EQ(messages.requests.size(), 1u);
         EXPECT_EQ(messages.requests[0].text,
-                  QStringLiteral("Kan ikke lagre data. \r\nFeilmelding fra basen: \r\n[Ingen gjenstand har museumsnummer "
-                                 "999999/9.]\r\n\r\nAvbryt: stopp her, uten å gå videre.\r\nIgnorer: gå videre med det du "
+                  QStringLiteral("Kan ikke lagre data. \r\nIngen gjenstand har museumsnummer "
+                                 "999999/9.\r\n\r\nAvbryt: stopp her, uten å gå videre.\r\nIgnorer: gå videre med det du "
                                  "var i gang med, uten at endringene er lagret."));
         EXPECT_TRUE(messages.requests[0].buttons == (TMsgDlgBtn::mbAbort | TMsgDlgBtn::mbIgnore));
         EXPECT_EQ(viewer->txtGjenstander->toPlainText(), QStringLiteral("999999/9"));
@@ -465,7 +465,7 @@ TEST_F(SystemSakViewerTest, ARefusalNamesAFewUnknownNumbersAndCountsTheRest)
         viewer->txtGjenstander->setPlainText(test.typed);
         viewer->CommitChanges();
         ASSERT_EQ(messages.texts.size(), 1);
-        EXPECT_TRUE(messages.texts[0].contains(QLatin1Char('[') + test.told + QLatin1Char(']')))
+        EXPECT_TRUE(messages.texts[0].contains(QStringLiteral("\r\n") + test.told + QStringLiteral("\r\n")))
             << messages.texts[0].left(2000).toStdString();
     }
     viewer->RollbackChanges();
@@ -517,8 +517,8 @@ TEST_F(SystemSakViewerTest, ThousandsOfNumbersInObjekterAreCheckedInOnePass)
     viewer->RollbackChanges();
     ASSERT_EQ(messages.texts.size(), 1);
     EXPECT_TRUE(messages.texts[0].contains(
-        QStringLiteral("[Ingen gjenstand har museumsnummer X-1, X-2, X-3, X-4, X-5, og heller ikke %1 andre av numrene "
-                       "som er skrevet inn.]")
+        QStringLiteral("\r\nIngen gjenstand har museumsnummer X-1, X-2, X-3, X-4, X-5, og heller ikke %1 andre av numrene "
+                       "som er skrevet inn.\r\n")
             .arg(QLocale().toString(5000 - known - 5))))
         << messages.texts[0].left(2000).toStdString();
 
@@ -568,8 +568,8 @@ TEST_F(SystemSakViewerTest, AListLongerThanObjekterHoldsSaysHowManyFit)
         }
         ASSERT_EQ(messages.texts.size(), 1);
         EXPECT_TRUE(messages.texts[0].contains(
-            QStringLiteral("[For mange objekter: det er plass til %1 av de %2 som er skrevet inn. Ta bort noen, eller del "
-                           "dem på flere saker.]")
+            QStringLiteral("\r\nFor mange objekter: det er plass til %1 av de %2 som er skrevet inn. Ta bort noen, eller del "
+                           "dem på flere saker.\r\n")
                 .arg(QLocale().toString(fit), QLocale().toString(count))))
             << messages.texts[0].toStdString();
         EXPECT_EQ(viewer->txtGjenstander->toPlainText(), typed);

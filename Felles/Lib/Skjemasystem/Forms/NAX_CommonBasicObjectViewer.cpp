@@ -10,6 +10,7 @@
 #include "NaxException.h"
 
 #include "OracleDataSet.h"
+#include "OracleError.h"
 #include "OracleFieldLinks.h"
 #include "OracleSession.h"
 
@@ -144,7 +145,7 @@ void TNaxCommonBasicObjectViewer::CommitChanges()
             if (services->HasPendingChanges(PendingChangesRoot(), true))
                 services->Commit();
         },
-        QStringLiteral("Kan ikke lagre data. \r\nFeilmelding fra basen: \r\n[%s]\r\n\r\n") + kSaveErrorButtons);
+        QStringLiteral("Kan ikke lagre data."), QStringLiteral("\r\n\r\n") + kSaveErrorButtons);
 }
 
 void TNaxCommonBasicObjectViewer::PostPendingEdits(INaxDBServices& services)
@@ -167,11 +168,11 @@ void TNaxCommonBasicObjectViewer::RollbackChanges()
             if (services->HasPendingChanges(PendingChangesRoot(), true))
                 services->Rollback();
         },
-        QStringLiteral("Kan ikke omgjøre endringer. \r\nFeilmelding fra basen: \r\n[%s]"));
+        QStringLiteral("Kan ikke omgjøre endringer."));
 }
 
 void TNaxCommonBasicObjectViewer::EndTransaction(TEnding ending, const std::function<void()>& step,
-                                                 const QString& errorFormat)
+                                                 const QString& heading, const QString& trailer)
 {
     // A reconnect while the changes are saved or undone is this call's to answer.
     const QScopeGuard ended([this, was = std::exchange(m_ending, ending), told = std::exchange(m_saveToldLost, false)] {
@@ -188,8 +189,13 @@ void TNaxCommonBasicObjectViewer::EndTransaction(TEnding ending, const std::func
         const bool toldLost = m_saveToldLost;
         if (toldLost)
             GetDBServices()->CancelPendingEdits(PendingChangesRoot());
+        // A refusal of the program's own (a value a field does not take) is no message of
+        // the database's.
+        const QString told = dynamic_cast<const EOracleError*>(&error)
+            ? QStringLiteral(" \r\nFeilmelding fra basen: \r\n[%s]")
+            : QStringLiteral(" \r\n%s");
         const bool abort = !toldLost
-            && MessageDlg(NaxFormat(errorFormat, {error.message()}), TMsgDlgType::mtError,
+            && MessageDlg(heading + NaxFormat(told, {error.message()}) + trailer, TMsgDlgType::mtError,
                           TMsgDlgBtn::mbAbort | TMsgDlgBtn::mbIgnore)
                 == mrAbort;
         KeepOrReloadChanges();

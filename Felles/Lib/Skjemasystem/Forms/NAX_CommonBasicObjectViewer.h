@@ -130,9 +130,11 @@ private:
     // tells them.
     bool LostWorkNotTold();
     enum class TEnding { None, Save, Undo };
-    // Runs a commit or a rollback; an error is shown with Abort and Ignore, unless the save's
-    // work went with a lost connection, which the reconnect has told.
-    void EndTransaction(TEnding ending, const std::function<void()>& step, const QString& errorFormat);
+    // Runs a commit or a rollback; an error is shown under the heading with Abort and Ignore
+    // (and the trailer), unless the save's work went with a lost connection, which the
+    // reconnect has told. Only the server's errors are told as the database's message.
+    void EndTransaction(TEnding ending, const std::function<void()>& step, const QString& heading,
+                        const QString& trailer = {});
     // After an error, whatever the answer: whose object the changes that stay open belong
     // to, or, when the error ended the transaction with them, the object read again.
     void KeepOrReloadChanges();

@@ -446,8 +446,8 @@ CREATE CONSTRAINT TRIGGER refused_at_commit AFTER UPDATE ON vvtest.ting
   DEFERRABLE INITIALLY DEFERRED FOR EACH ROW WHEN (NEW.navn = 'Avvist') EXECUTE FUNCTION vvtest.refuse();
 )SQL"))
                     .error.isEmpty());
-    const QString lost = "Kan ikke lagre data. \r\nFeilmelding fra basen: \r\n[Endringene gikk tapt da lagringen feilet, og kan "
-                         "ikke lagres.]\r\n\r\n" + TNaxCommonBasicObjectViewer::kSaveErrorButtons;
+    const QString lost = "Kan ikke lagre data. \r\nEndringene gikk tapt da lagringen feilet, og kan "
+                         "ikke lagres.\r\n\r\n" + TNaxCommonBasicObjectViewer::kSaveErrorButtons;
     for (const bool connectionLost : {false, true}) {
         SCOPED_TRACE(connectionLost ? "connection lost" : "refused at commit");
         auto viewer = ViewerOnThing1();
