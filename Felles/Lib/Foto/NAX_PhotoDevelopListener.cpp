@@ -9,6 +9,7 @@
 #include "NAX_ProgressDialog.h"
 #include "NAX_RecordingDate.h"
 #include "NAX_SessionHooks.h"
+#include "NAX_TiffStructure.h"
 #include "NaxDirectoryWatch.h"
 #include "NaxException.h"
 #include "NaxStatusLine.h"
@@ -143,56 +144,31 @@ bool StillAt(int handle, const QString& path)
 }
 
 // The pages and strips (or tiles) of a classic TIFF all lie within the file.
-bool TiffWithinFile(QFile& file, qint64 size, bool littleEndian)
+bool TiffWithinFile(QFile& file, qint64 size)
 {
-    const auto number = [&](qint64 at, int bytes) -> std::optional<quint32> {
-        if (at < 0 || at + bytes > size || !file.seek(at))
-            return std::nullopt;
-        const QByteArray data = file.read(bytes);
-        if (data.size() != bytes)
-            return std::nullopt;
-        if (bytes == 2)
-            return littleEndian ? qFromLittleEndian<quint16>(data.constData()) : qFromBigEndian<quint16>(data.constData());
-        return littleEndian ? qFromLittleEndian<quint32>(data.constData()) : qFromBigEndian<quint32>(data.constData());
-    };
-    std::optional<quint32> page = number(4, 4);
+    TNaxTiffStructure tiff(file, 0);
+    std::optional<quint32> page = tiff.FirstDirectory();
     // A writer that has not finished leaves the first page's place empty or past the end.
     if (!page || *page == 0)
         return false;
     for (int pages = 0; *page != 0 && pages < 10000; ++pages) {
-        const std::optional<quint32> entries = number(*page, 2);
-        if (!entries)
+        const TNaxTiffStructure::TDirectory directory = tiff.Directory(*page);
+        if (!directory.whole || !directory.next)
             return false;
         QMap<quint16, QList<quint32>> values;
-        for (quint32 entry = 0; entry < *entries; ++entry) {
-            const qint64 at = qint64(*page) + 2 + 12 * entry;
-            const auto tag = number(at, 2), type = number(at + 2, 2), count = number(at + 4, 4);
-            if (!tag || !type || !count)
-                return false;
-            if (*tag != 273 && *tag != 279 && *tag != 324 && *tag != 325)
+        for (const TNaxTiffStructure::TEntry& entry : directory.entries) {
+            if (entry.tag != 273 && entry.tag != 279 && entry.tag != 324 && entry.tag != 325)
                 continue;
-            const int width = *type == 3 ? 2 : 4;
-            qint64 from = at + 8;
-            if (qint64(*count) * width > 4) {
-                const auto offset = number(at + 8, 4);
-                if (!offset)
-                    return false;
-                from = *offset;
-            }
-            for (quint32 i = 0; i < *count; ++i) {
-                const auto value = number(from + qint64(i) * width, width);
-                if (!value)
-                    return false;
-                values[quint16(*tag)] << *value;
-            }
+            const std::optional<QList<quint32>> numbers = tiff.Numbers(entry);
+            if (!numbers)
+                return false;
+            values[entry.tag] = *numbers;
         }
         for (const auto& [offsets, counts] : {std::pair(273, 279), std::pair(324, 325)})
             for (int i = 0; i < values.value(offsets).size(); ++i)
                 if (qint64(values[offsets][i]) + values.value(counts).value(i) > size)
                     return false;
-        page = number(qint64(*page) + 2 + 12 * qint64(*entries), 4);
-        if (!page)
-            return false;
+        page = directory.next;
     }
     return true;
 }
@@ -217,7 +193,7 @@ bool LooksWhole(const QString& path)
     if (head.startsWith("BM") && head.size() >= 6)
         return qFromLittleEndian<quint32>(head.constData() + 2) <= size;
     if (head.startsWith(QByteArray("II*\0", 4)) || head.startsWith(QByteArray("MM\0*", 4)))
-        return TiffWithinFile(file, size, head.startsWith("II"));
+        return TiffWithinFile(file, size);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "NAX_RecordingDate.h"
 
+#include "NAX_TiffStructure.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -16,9 +18,6 @@ constexpr quint16 kTagDateTimeOriginal = 0x9003;
 constexpr quint16 kTypeAscii = 2;
 // An EXIF date is "yyyy:MM:dd HH:mm:ss" with a terminating zero.
 constexpr int kDateLength = 19;
-constexpr int kEntrySize = 12;
-// More entries than any directory holds: the rest of a damaged file is not read.
-constexpr quint16 kMostEntries = 1024;
 const QByteArray kExifHeader("Exif\0\0", 6);
 // How much of a JPEG's start is read for its EXIF segment: room for several segments of the
 // largest size before it, whatever the file holds after them.
@@ -31,83 +30,34 @@ QByteArray ReadAt(QIODevice& device, qint64 position, qint64 count)
     return device.read(count);
 }
 
-// The TIFF structure that holds EXIF data, at a position of the device (a TIFF file's
-// start, or past the header of a JPEG's EXIF segment); its offsets count from there.
-class TTiffStructure {
-public:
-    TTiffStructure(QIODevice& device, qint64 start) : m_device(device), m_start(start) {}
-
-    // The original date, else the written one.
-    QDateTime Date()
-    {
-        const QByteArray header = ReadAt(m_device, m_start, 8);
-        if (header.startsWith(QByteArray("II*\0", 4)))
-            m_bigEndian = false;
-        else if (header.startsWith(QByteArray("MM\0*", 4)))
-            m_bigEndian = true;
-        else
-            return {};
-        const QHash<quint16, TEntry> main = Directory(U32(header.constData() + 4));
-        if (main.contains(kTagExifDirectory)) {
-            const QHash<quint16, TEntry> exif = Directory(U32(main[kTagExifDirectory].value));
-            if (const QDateTime original = DateOf(exif.value(kTagDateTimeOriginal)); original.isValid())
-                return original;
-        }
-        return DateOf(main.value(kTagDateTime));
-    }
-
-private:
-    struct TEntry {
-        quint16 type = 0;
-        quint32 count = 0;
-        char value[4] = {}; // the value itself when it fits, else its offset
-    };
-
-    quint16 U16(const char* bytes) const
-    {
-        return m_bigEndian ? qFromBigEndian<quint16>(bytes) : qFromLittleEndian<quint16>(bytes);
-    }
-    quint32 U32(const char* bytes) const
-    {
-        return m_bigEndian ? qFromBigEndian<quint32>(bytes) : qFromLittleEndian<quint32>(bytes);
-    }
-
-    // The date tags and the EXIF directory's link of the directory at the offset.
-    QHash<quint16, TEntry> Directory(quint32 offset) const
-    {
-        QHash<quint16, TEntry> entries;
-        const QByteArray count = ReadAt(m_device, m_start + offset, 2);
-        if (count.size() < 2)
-            return entries;
-        const int size = qMin(U16(count.constData()), kMostEntries) * kEntrySize;
-        const QByteArray table = ReadAt(m_device, m_start + offset + 2, size);
-        for (qsizetype at = 0; at + kEntrySize <= table.size(); at += kEntrySize) {
-            const char* raw = table.constData() + at;
-            const quint16 tag = U16(raw);
-            if (tag != kTagDateTime && tag != kTagExifDirectory && tag != kTagDateTimeOriginal)
-                continue;
-            TEntry entry;
-            entry.type = U16(raw + 2);
-            entry.count = U32(raw + 4);
-            std::copy_n(raw + 8, 4, entry.value);
-            entries.insert(tag, entry);
-        }
+// The original date of a TIFF structure (a TIFF file, or a JPEG's EXIF segment), else the
+// written one.
+QDateTime TiffDate(TNaxTiffStructure tiff)
+{
+    const std::optional<quint32> first = tiff.FirstDirectory();
+    if (!first)
+        return {};
+    const auto tagged = [&](quint32 offset) {
+        QHash<quint16, TNaxTiffStructure::TEntry> entries;
+        for (const TNaxTiffStructure::TEntry& entry : tiff.Directory(offset).entries)
+            entries.insert(entry.tag, entry);
         return entries;
-    }
-
+    };
     // An empty or zeroed date, as cameras without a clock write, is none.
-    QDateTime DateOf(const TEntry& entry) const
-    {
+    const auto dateOf = [&](const TNaxTiffStructure::TEntry& entry) -> QDateTime {
         if (entry.type != kTypeAscii || entry.count < kDateLength)
             return {};
-        const QByteArray text = ReadAt(m_device, m_start + U32(entry.value), kDateLength);
+        const QByteArray text = tiff.Read(tiff.Offset(entry), kDateLength);
         return QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy:MM:dd HH:mm:ss"));
+    };
+    const QHash<quint16, TNaxTiffStructure::TEntry> main = tagged(*first);
+    if (main.contains(kTagExifDirectory)) {
+        const QHash<quint16, TNaxTiffStructure::TEntry> exif = tagged(tiff.Offset(main[kTagExifDirectory]));
+        if (const QDateTime original = dateOf(exif.value(kTagDateTimeOriginal)); original.isValid())
+            return original;
     }
-
-    QIODevice& m_device;
-    qint64 m_start;
-    bool m_bigEndian = false;
-};
+    return dateOf(main.value(kTagDateTime));
+}
 
 // The segments of a JPEG that come before its first scan, as far as they lie in the head of
 // the file (the EXIF segment is the first or second of them); the first EXIF segment with a
@@ -139,7 +89,7 @@ QDateTime JpegDate(const QByteArray& head)
             QByteArray segment = head.mid(tiff, std::max<qsizetype>(0, position + 2 + length - tiff));
             QBuffer exif(&segment);
             exif.open(QIODevice::ReadOnly);
-            if (const QDateTime date = TTiffStructure(exif, 0).Date(); date.isValid())
+            if (const QDateTime date = TiffDate(TNaxTiffStructure(exif, 0)); date.isValid())
                 return date;
         }
         position += 2 + length;
@@ -154,7 +104,7 @@ QDateTime NaxPictureDataDate(QIODevice& picture)
     const QByteArray start = ReadAt(picture, 0, 4);
     if (start.startsWith("\xFF\xD8"))
         return JpegDate(ReadAt(picture, 0, kJpegHead));
-    return TTiffStructure(picture, 0).Date();
+    return TiffDate(TNaxTiffStructure(picture, 0));
 }
 
 QDateTime NaxRecordingDate(const QString& fileName)
