@@ -74,18 +74,12 @@ bool TypingIn(const QWidget& viewer)
 // on a session of their own, while the user may have unsaved changes here: it shows the
 // object again through the save question ("Oppfrisk"), where the viewer's own
 // RefreshObject (after a lost connection) discards them. A photograph that the studio sends
-// while the user works here (a title being typed, changes not saved) waits for the save or
-// the undo of that work, which read the object again: asked in the middle of the typing, the
-// question took the keys typed on.
+// while the user works here waits for that work (see ShowPhotographTakenIn).
 class TFotoVert : public INaxPhotoUploading_ExternalObjectViewer {
 public:
     explicit TFotoVert(TNAXEtnografisk& viewer) : m_viewer(viewer) {}
     void RefreshObject() override { m_viewer.ac_RefreshObjekt->trigger(); }
-    void RefreshAfterTakeIn() override
-    {
-        if (!TypingIn(m_viewer) && !m_viewer.HasUnsavedChanges())
-            RefreshObject();
-    }
+    void RefreshAfterTakeIn() override { m_viewer.ShowPhotographTakenIn(); }
     bool HasObject() override { return !m_viewer.GetCurrentID().isEmpty(); }
     QString GetObjectID() override { return m_viewer.GetCurrentID(); }
     QString ObjectNameForUser() override { return m_viewer.ObjectNameForUser(); }
@@ -320,6 +314,9 @@ void TNAXEtnografisk::InitViewer()
     fraMediaGruppe->SetPhotoPackage(sheetTable, std::make_shared<TFotoPakkeWrapper>(services, sheetTable));
     // Bound to this viewer without an upload handler: "Nytt Foto" stays off here.
     fraMediaGruppe->Init(services, objectTable, true, nullptr, m_photoHost);
+    // The photographs' own records are edited in place, out of the viewer's datasets.
+    for (TOracleDataSet* dataSet : fraMediaGruppe->findChildren<TOracleDataSet*>())
+        connect(dataSet, &TOracleDataSet::stateChanged, this, &TNAXEtnografisk::ShowWaitingPhotograph, Qt::QueuedConnection);
 
     m_gjenstandPackage = new TGjenstandPackage(this);
     m_gjenstandPackageAuto = new TGjenstand_Package_Auto(this);
@@ -423,11 +420,35 @@ void TNAXEtnografisk::Reopen(TOracleDataSet* dataSet, std::initializer_list<std:
     dataSet->Open();
 }
 
+void TNAXEtnografisk::ShowPhotographTakenIn()
+{
+    m_photographWaiting = true;
+    ShowWaitingPhotograph();
+}
+
+void TNAXEtnografisk::ShowWaitingPhotograph()
+{
+    // Read in the middle of the typing, the photographs would close the editor, or the save
+    // question would take the keys typed on: the photograph waits until the user has left
+    // the record (saved, undone, or let go with Esc).
+    const std::shared_ptr<INaxDBServices> services = GetDBServices();
+    if (!m_photographWaiting || !services || TypingIn(*this) || services->HasPendingChanges(PendingChangesRoot(), false)
+        || services->HasPendingChanges(fraMediaGruppe, false))
+        return;
+    m_photographWaiting = false;
+    // Changes kept in the transaction stay as they are: only the photographs are read anew.
+    if (HasUnsavedChanges())
+        fraMediaGruppe->ShowMediaGroup(GetCurrentID());
+    else
+        ac_RefreshObjekt->trigger();
+}
+
 void TNAXEtnografisk::LoadObject()
 {
     const std::shared_ptr<INaxDBServices> services = GetDBServices();
     if (!services)
         return;
+    m_photographWaiting = false;
     if (!GetCurrentID().isEmpty()) {
         const qint64 id = ObjectId();
         if (!m_storage) {

@@ -100,6 +100,9 @@ public:
     // The photo frames' view of this viewer: they read the shown object, refresh it after
     // linking photographs and save it.
     INaxPhotoUploading_ExternalObjectViewer* PhotoHost() const { return m_photoHost.get(); }
+    // A photograph taken in for the shown object: shown at once, or, while the user types or
+    // has a record in edit, as soon as the user leaves it.
+    void ShowPhotographTakenIn();
     // "Vis etnokort": the scanned catalogue cards of the shown museum number.
     void ShowCatalogueCards();
     // "Se i tilveksten": the accession catalogue's web page of the shown museum number.
@@ -218,6 +221,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void ShowWaitingPhotograph();
+
     // A reference dataset of the page: its link tables and column as the revision package
     // names them, its pick dialog, and its group's closing dataset (none for the revision).
     using TAddRoutine = void (TGyldigrevitapakke::*)(const QVariant&, const QVariant&, const QVariant&,
@@ -284,6 +289,7 @@ private:
     std::shared_ptr<INaxTreeview> m_tree;
     TNaxDataMaxPrinter m_printer;
     std::shared_ptr<INaxPhotoUploading_ExternalObjectViewer> m_photoHost;
+    bool m_photographWaiting = false;
     TGyldigrevitapakke* m_gyldigrevitapakke = nullptr;
     TLaghendelser* m_laghendelser = nullptr;
     TNaxMuseumBarcode* m_barcode = nullptr;

@@ -233,6 +233,7 @@ void TNAXEtnografisk::LagSkjerm()
     timer->start();
     // "Lagre" and "Angre" come with the user's first keystroke, not with the timer's next tick.
     connect(this, &TNaxCommonBasicObjectViewer::pendingEditsChanged, this, &TNAXEtnografisk::UpdateActions);
+    connect(this, &TNaxCommonBasicObjectViewer::pendingEditsChanged, this, &TNAXEtnografisk::ShowWaitingPhotograph);
 }
 
 QWidget* TNAXEtnografisk::LagKlassifisering()

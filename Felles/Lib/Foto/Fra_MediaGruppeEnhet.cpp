@@ -326,9 +326,22 @@ bool TNaxMediaGroupGrid::edit(const QModelIndex& index, EditTrigger trigger, QEv
 void TNaxMediaGroupGrid::EditCurrentRecord()
 {
     // The open editor's text is written when the record posts.
+    if (TOracleDataSet* dataSet = DataSet(); dataSet && dataSet->State() == dsBrowse)
+        dataSet->Edit();
+}
+
+void TNaxMediaGroupGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTableView::closeEditor(editor, hint);
+    TOracleDataSet* dataSet = DataSet();
+    if (hint == QAbstractItemDelegate::RevertModelCache && dataSet && dataSet->State() == dsEdit && !dataSet->Modified())
+        dataSet->Cancel();
+}
+
+TOracleDataSet* TNaxMediaGroupGrid::DataSet() const
+{
     auto* model = qobject_cast<TOracleDataSetModel*>(this->model());
-    if (model && model->DataSet() && model->DataSet()->State() == dsBrowse)
-        model->DataSet()->Edit();
+    return model ? model->DataSet() : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -89,9 +89,15 @@ protected:
     // A cell editor puts its row into edit at the first key typed, so that a save from
     // anywhere (the host's question, say) posts what is typed, not only what was left.
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    // Esc in the editor gives the record up too when nothing of it was written: the record
+    // went into edit with the first key typed there.
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private Q_SLOTS:
     void EditCurrentRecord();
+
+private:
+    TOracleDataSet* DataSet() const;
 };
 
 // The photographs of a record: its media groups with their stamp pictures and, for the

@@ -1644,10 +1644,30 @@ TEST_F(EtnografiskTest, ATakeInLeavesTheFocusWhereTheUserTypes)
     EXPECT_EQ(search->text(), QStringLiteral("Hansen og Olsen"));
 }
 
+// A window manager that leaves the activation where it is when a window shows that takes no
+// focus, as the ones on the studio workstations do: the test platform gives every window it
+// shows the activation, and the window that lost it closes its cell editor.
+class NoActivationByWindowsThatTakeNoFocus final : public QObject {
+public:
+    NoActivationByWindowsThatTakeNoFocus() { qApp->installEventFilter(this); }
+    ~NoActivationByWindowsThatTakeNoFocus() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::FocusOut || static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)
+            return false;
+        // The platform tells of the activation only later, when the window may be gone again.
+        const QWidget* active = QApplication::activeWindow();
+        return !active || !active->isVisible() || active->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus);
+    }
+};
+
 // A photograph arriving while a title is typed on the photographs page, with the explorer
 // open beside: nothing is asked in the middle of the typing (a question took the keys typed
 // on), what was typed stays, and the viewer's window keeps the activation; the photograph
-// shows with the save or the undo of the title, which read the object again.
+// shows with the save or the undo of the title, which read the object again, or with Esc in
+// the title's editor, which leaves nothing to save.
 TEST_F(EtnografiskTest, APhotographArrivingWhileATitleIsTypedWaitsForItsSaveOrUndo)
 {
     const GroupTitle title;
@@ -1655,7 +1675,10 @@ TEST_F(EtnografiskTest, APhotographArrivingWhileATitleIsTypedWaitsForItsSaveOrUn
         const char* action;
         QAction* TNAXEtnografisk::*button;
         bool saves;
-    } cases[] = {{"Lagre", &TNAXEtnografisk::ActionCommit, true}, {"Angre", &TNAXEtnografisk::ActionRollback, false}};
+    } cases[] = {{"Lagre", &TNAXEtnografisk::ActionCommit, true},
+                 {"Angre", &TNAXEtnografisk::ActionRollback, false},
+                 {"Esc", nullptr, false}};
+    const NoActivationByWindowsThatTakeNoFocus windowManager;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.action);
         const QString before = title.Stored();
@@ -1663,7 +1686,7 @@ TEST_F(EtnografiskTest, APhotographArrivingWhileATitleIsTypedWaitsForItsSaveOrUn
         BesideTheExplorer program(*viewer);
         viewer->ShowObject(title.id, nullptr);
         Studio studio(*viewer->fraMediaGruppe);
-        QLineEdit* editor = title.Edit(*viewer);
+        const QPointer<QLineEdit> editor = title.Edit(*viewer);
         ASSERT_NE(editor, nullptr);
         QTest::keyClicks(editor, QStringLiteral("Teppe sett forfra m"));
         TOracleDataSet* photographs = viewer->fraMediaGruppe->Master();
@@ -1677,8 +1700,14 @@ TEST_F(EtnografiskTest, APhotographArrivingWhileATitleIsTypedWaitsForItsSaveOrUn
         EXPECT_TRUE(QTest::qWaitForWindowActive(&program.main));
         EXPECT_EQ(program.area->activeSubWindow(), program.revision);
         EXPECT_EQ(photographs->RowCount(), shown) << "read again while the title was typed";
+        ASSERT_EQ(QApplication::focusWidget(), editor);
+        EXPECT_EQ(editor->text(), QStringLiteral("Teppe sett forfra m"));
 
-        (viewer.get()->*c.button)->trigger();
+        if (c.button)
+            (viewer.get()->*c.button)->trigger();
+        else
+            QTest::keyClick(editor, Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return photographs->RowCount() == shown + 1; }, 5000));
         EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
         EXPECT_EQ(title.Stored(), c.saves ? QStringLiteral("Teppe sett forfra m") : before);
         EXPECT_EQ(photographs->RowCount(), shown + 1);
