@@ -20,12 +20,11 @@ enum class Overview { Kept, Off };
 
 const char* const kPerson = "select min(aktorid) from nax_felles.person";
 
+// The links' triggers: a person's row has none, as the overview keeps no names.
 void DisableTheOverviewsTriggers(TAdminConnection& admin)
 {
-    for (const char* table : {"nax_etno_gjenstand_o.hendelse_aktor_rolle", "nax_felles.person"}) {
-        for (const char* operation : {"insert", "update", "delete"})
-            admin.Run(QByteArray("ALTER TABLE ") + table + " DISABLE TRIGGER oversikt_" + operation);
-    }
+    for (const char* operation : {"insert", "update", "delete"})
+        admin.Run(QByteArray("ALTER TABLE nax_etno_gjenstand_o.hendelse_aktor_rolle DISABLE TRIGGER oversikt_") + operation);
 }
 
 // Times work from after prepare to the overview made, in a transaction rolled back after it.

@@ -1,17 +1,21 @@
 -- What the searches show of an event besides its own row, kept beside the event by the
 -- writes that change it, so that a search reads it as it reads a column: computing it for
--- every event a search might reach (the kinds' captions, the dates, who delivered it) took
--- seconds per search on a large collection.
+-- every event a search might reach (its kinds, its dates, who delivered it) took seconds per
+-- search on a large collection. What is kept is the event's own: the ids of its kinds and of
+-- its deliverers, and its time. The names of those (a kind's caption, a person's name) are
+-- read from their own rows when the overview is read, so a rename writes nothing here and
+-- every reader reads the new name at once, however many events it names.
 --
--- The writes only note what they changed, one row per event or shared row (a person, a time,
--- a kind, a role), so that a statement costs the same however much its transaction wrote
--- before. The transaction makes the events' rows anew at its commit, from what is committed
--- then, under locks that order it after every other writer whose work it must see:
+-- The writes only note what they changed, one row per event or time, so that a statement
+-- costs the same however much its transaction wrote before. The transaction makes the
+-- events' rows anew at its commit, from what is committed then, under locks that order it
+-- after every other writer whose work it must see:
 --   * an event's row is locked while it is made, so a second writer of the same event's
 --     kinds, times or deliverers makes it after the first commits, and reads both writes;
---   * a shared row has a lock of its own: the transaction that changed it holds it alone,
+--   * a time has a lock of its own: the transaction that changed its dates holds it alone,
 --     one that made an event from it holds it shared. Whichever comes second reads what the
---     first committed: the renamer finds the new link, or the linker reads the new name.
+--     first committed: the changer of the dates finds the new link, or the linker reads the
+--     new dates.
 -- None of these locks is ever waited for: a lock another transaction holds means that it is
 -- still open, and what could not be made is marked unfinished instead. An unfinished event
 -- is read as it is made from the committed rows (hendelse_oversikt_gjeldende) until a later
@@ -22,22 +26,22 @@
 -- run with their owner's rights.
 SET search_path = nax_etno_gjenstand_o;
 
--- One row per event, made with the event: its kinds' captions, its time (from its dates in
--- the role "tidspunkt") and who delivered it (the persons in the deliverers' roles, as the
--- accession shows them under "Innlevert av:"). No foreign key: deleting an event must not lock
--- its row before the deleter's commit, so the commit removes it, and a reader joins the events.
+-- One row per event, made with the event: its kinds (ascending), its time (from its dates in
+-- the time's role) and who delivered it (the actors in the deliverers' roles, in the order
+-- they were linked, as the accession shows them under "Innlevert av:"). No foreign key:
+-- deleting an event must not lock its row before the deleter's commit, so the commit removes
+-- it, and a reader joins the events.
 CREATE TABLE hendelse_oversikt (
   hid bigint PRIMARY KEY,
-  hendelsestype text,
+  hendelsestypeider bigint[],
   fra timestamp(0),
   til timestamp(0),
-  levert_av text
+  levert_av_ider bigint[]
 );
 
 -- What the open transactions wrote and have not yet made anew: the events whose own rows they
--- wrote ("hendelse") and the shared rows whose columns the events are made of they changed
--- ("person", "tid", "hendelsestype", "rolle"). Gone at the commit, and with a crash, as the
--- transactions are; no transaction sees another's.
+-- wrote ("hendelse") and the times whose dates they changed ("tid"). Gone at the commit, and
+-- with a crash, as the transactions are; no transaction sees another's.
 CREATE UNLOGGED TABLE hendelse_oversikt_notat (
   transaksjon xid8 DEFAULT pg_current_xact_id(),
   kilde text,
@@ -50,31 +54,28 @@ CREATE UNLOGGED TABLE hendelse_oversikt_aapen (
   transaksjon xid8 PRIMARY KEY DEFAULT pg_current_xact_id()
 );
 
--- What a committed transaction could not make: events, and shared rows whose events must be
--- read as made from the committed rows until a commit makes them anew.
+-- What a committed transaction could not make: events, and times whose events must be read as
+-- made from the committed rows until a commit makes them anew.
 CREATE TABLE hendelse_oversikt_uferdig (
   kilde text NOT NULL,
   id bigint NOT NULL
 );
 
--- The shared rows' locks: a row per kind and bucket of ids, whose row locks cost no room in
--- the server's lock table however many a transaction takes. Two rows of one bucket share a
--- lock: at worst a transaction then leaves an event unfinished that it could have made.
+-- The times' locks: a row per bucket of ids, whose row locks cost no room in the server's lock
+-- table however many a transaction takes. Two times of one bucket share a lock: at worst a
+-- transaction then leaves an event unfinished that it could have made.
 CREATE TABLE hendelse_oversikt_laas (
   nokkel bigint PRIMARY KEY
 );
 
--- The lock of a shared row: its kind's block of rows, and the bucket of its id in it. Without
--- a search path of its own, so that it is inlined where it is called; it names no table.
-CREATE FUNCTION hendelse_oversikt_laas_nokkel(i_kilde text, i_id bigint) RETURNS bigint
+-- The lock of a time. Without a search path of its own, so that it is inlined where it is
+-- called; it names no table.
+CREATE FUNCTION hendelse_oversikt_laas_nokkel(i_tidid bigint) RETURNS bigint
 LANGUAGE sql IMMUTABLE AS $$
-  SELECT pg_catalog.array_position(ARRAY['person', 'tid', 'hendelsestype', 'rolle'], i_kilde)::bigint * 65536
-         + (i_id OPERATOR(pg_catalog.&) 65535)
+  SELECT i_tidid OPERATOR(pg_catalog.&) 65535
 $$;
 
-INSERT INTO hendelse_oversikt_laas
-SELECT hendelse_oversikt_laas_nokkel(k, n) FROM unnest(ARRAY['person', 'tid', 'hendelsestype', 'rolle']) k,
-       generate_series(0, 65535) n;
+INSERT INTO hendelse_oversikt_laas SELECT generate_series(0, 65535);
 
 -- The roles of the persons who delivered an accession.
 CREATE FUNCTION innlevert_av_roller() RETURNS bigint[]
@@ -82,44 +83,39 @@ LANGUAGE sql IMMUTABLE SET search_path = pg_catalog, pg_temp AS $$
   SELECT ARRAY[110, 111, 120, 121, 122, 123]::bigint[]
 $$;
 
--- The rows of the events given as they are made from what the statement sees (the kinds'
--- captions once per kind, not once per event).
+-- The role of an event's own time ("tidspunkt"), by its id as the routines that date an event
+-- write it, so that the role's name is only its caption.
+CREATE FUNCTION tidspunkt_rolle() RETURNS bigint
+LANGUAGE sql IMMUTABLE SET search_path = pg_catalog, pg_temp AS $$
+  SELECT 113::bigint
+$$;
+
+-- The rows of the events given as they are made from what the statement sees.
 CREATE FUNCTION hendelse_oversikt_lag(i_hid bigint[])
-RETURNS TABLE (hid bigint, hendelsestype text, fra timestamp(0), til timestamp(0), levert_av text)
+RETURNS TABLE (hid bigint, hendelsestypeider bigint[], fra timestamp(0), til timestamp(0), levert_av_ider bigint[])
 LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
-  WITH typer AS MATERIALIZED (
-    SELECT t.hendelsestypeid, nax_etno_gjenstand_o.hendelsestype_tekst(t.hendelsestype) AS tekst
-      FROM nax_etno_gjenstand_o.hendelsestyper t)
-  SELECT h.hid, t.hendelsestype, d.fra, d.til, l.levert_av
+  SELECT h.hid, t.hendelsestypeider, d.fra, d.til, l.levert_av_ider
     FROM nax_etno_gjenstand_o.hendelser h
-    LEFT JOIN (SELECT ht.hid, string_agg(t.tekst, ', ' ORDER BY t.hendelsestypeid) AS hendelsestype
+    LEFT JOIN (SELECT ht.hid, array_agg(ht.hendelsestypeid ORDER BY ht.hendelsestypeid) AS hendelsestypeider
                  FROM nax_etno_gjenstand_o.hendelse_hendelsestyper ht
-                 JOIN typer t ON t.hendelsestypeid = ht.hendelsestypeid
                 WHERE ht.hid = ANY (i_hid) GROUP BY ht.hid) t ON t.hid = h.hid
     LEFT JOIN (SELECT r.hid, min(tt.date_start) AS fra, max(tt.date_slutt) AS til
                  FROM nax_etno_gjenstand_o.hendelse_tid_rolle r
-                 JOIN nax_etno_gjenstand_o.rolle ro ON ro.rolleid = r.rolleid AND ro.rolle = 'tidspunkt'
                  JOIN nax_etno_gjenstand_o.tid tt ON tt.tidid = r.tidid
-                WHERE r.hid = ANY (i_hid) GROUP BY r.hid) d ON d.hid = h.hid
-    LEFT JOIN (SELECT r.hid, string_agg(p.navn, ', ' ORDER BY r.hidaktorrolleid) AS levert_av
+                WHERE r.hid = ANY (i_hid) AND r.rolleid = nax_etno_gjenstand_o.tidspunkt_rolle() GROUP BY r.hid) d
+           ON d.hid = h.hid
+    LEFT JOIN (SELECT r.hid, array_agg(r.aktorid ORDER BY r.hidaktorrolleid) AS levert_av_ider
                  FROM nax_etno_gjenstand_o.hendelse_aktor_rolle r
-                 JOIN nax_felles.person p ON p.aktorid = r.aktorid
                 WHERE r.hid = ANY (i_hid) AND r.rolleid = ANY (nax_etno_gjenstand_o.innlevert_av_roller())
                 GROUP BY r.hid) l ON l.hid = h.hid
    WHERE h.hid = ANY (i_hid)
 $$;
 
--- The events made of the shared rows given (kinds and ids side by side), as the statement
--- sees their links.
-CREATE FUNCTION hendelse_oversikt_hendelser(i_kilde text[], i_id bigint[]) RETURNS SETOF bigint
+-- The events dated by the times given, as the statement sees their links.
+CREATE FUNCTION hendelse_oversikt_hendelser(i_tidid bigint[]) RETURNS SETOF bigint
 LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
-  WITH s (kilde, id) AS (SELECT * FROM unnest(i_kilde, i_id))
-  SELECT r.hid FROM nax_etno_gjenstand_o.hendelse_aktor_rolle r JOIN s ON s.kilde = 'person' AND s.id = r.aktorid
-   WHERE r.rolleid = ANY (nax_etno_gjenstand_o.innlevert_av_roller())
-  UNION SELECT r.hid FROM nax_etno_gjenstand_o.hendelse_tid_rolle r JOIN s ON s.kilde = 'tid' AND s.id = r.tidid
-  UNION SELECT r.hid FROM nax_etno_gjenstand_o.hendelse_tid_rolle r JOIN s ON s.kilde = 'rolle' AND s.id = r.rolleid
-  UNION SELECT ht.hid FROM nax_etno_gjenstand_o.hendelse_hendelsestyper ht
-          JOIN s ON s.kilde = 'hendelsestype' AND s.id = ht.hendelsestypeid
+  SELECT DISTINCT r.hid FROM nax_etno_gjenstand_o.hendelse_tid_rolle r
+   WHERE r.tidid = ANY (i_tidid) AND r.rolleid = nax_etno_gjenstand_o.tidspunkt_rolle()
 $$;
 
 -- The unfinished events.
@@ -127,30 +123,59 @@ CREATE FUNCTION hendelse_oversikt_uferdige() RETURNS SETOF bigint
 LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
   SELECT id FROM nax_etno_gjenstand_o.hendelse_oversikt_uferdig WHERE kilde = 'hendelse'
   UNION
-  SELECT h FROM (SELECT array_agg(kilde) AS kilde, array_agg(id) AS id FROM nax_etno_gjenstand_o.hendelse_oversikt_uferdig
-                  WHERE kilde <> 'hendelse') d,
-                nax_etno_gjenstand_o.hendelse_oversikt_hendelser(d.kilde, d.id) h
+  SELECT nax_etno_gjenstand_o.hendelse_oversikt_hendelser(
+           ARRAY(SELECT id FROM nax_etno_gjenstand_o.hendelse_oversikt_uferdig WHERE kilde = 'tid'))
+$$;
+
+-- The captions of the kinds given, in the order of their ids, and the names of the persons
+-- given, in their order (the other actors have none), as the statement sees them. An event has
+-- one kind and at most one deliverer as a rule, which the overview's readers look up without
+-- these (below): they are called for the few events of several, and their cost is set so, or
+-- a search of every event would be planned as if each made an aggregate.
+CREATE FUNCTION hendelsestyper_tekst(i_hendelsestypeid bigint[]) RETURNS text
+LANGUAGE sql STABLE STRICT COST 10 SET search_path = pg_catalog, pg_temp AS $$
+  SELECT string_agg(nax_etno_gjenstand_o.hendelsestype_tekst(t.hendelsestype), ', ' ORDER BY t.hendelsestypeid)
+    FROM nax_etno_gjenstand_o.hendelsestyper t WHERE t.hendelsestypeid = ANY (i_hendelsestypeid)
+$$;
+
+CREATE FUNCTION personer_navn(i_aktorid bigint[]) RETURNS text
+LANGUAGE sql STABLE STRICT COST 10 SET search_path = pg_catalog, pg_temp AS $$
+  SELECT string_agg(p.navn, ', ' ORDER BY a.n)
+    FROM unnest(i_aktorid) WITH ORDINALITY a (aktorid, n) JOIN nax_felles.person p ON p.aktorid = a.aktorid
 $$;
 
 -- The overview as a reader must take it: the kept row, or for an unfinished event, the row
--- made from what the reader sees. The row of an event deleted may stay a while: read it
--- joined to the events.
+-- made from what the reader sees; with the captions of its kinds and the names of its
+-- deliverers as the reader sees them. A single kind's caption is looked up in the kinds'
+-- captions made once per statement, and a single deliverer's name is joined, so that a
+-- search of every event makes no aggregate per event. The row of an event deleted may stay a
+-- while: read it joined to the events.
 CREATE VIEW hendelse_oversikt_gjeldende AS
-  SELECT o.hid,
-         CASE WHEN l.hid IS NULL THEN o.hendelsestype ELSE l.hendelsestype END AS hendelsestype,
-         CASE WHEN l.hid IS NULL THEN o.fra ELSE l.fra END AS fra,
-         CASE WHEN l.hid IS NULL THEN o.til ELSE l.til END AS til,
-         CASE WHEN l.hid IS NULL THEN o.levert_av ELSE l.levert_av END AS levert_av
-    FROM hendelse_oversikt o
-    LEFT JOIN hendelse_oversikt_lag(ARRAY(SELECT hendelse_oversikt_uferdige())) l ON l.hid = o.hid;
+  SELECT r.hid,
+         CASE WHEN cardinality(r.hendelsestypeider) = 1
+              THEN ((SELECT array_agg(hendelsestype_tekst(t.hendelsestype) ORDER BY t.hendelsestypeid) FROM hendelsestyper t))
+                     [array_position((SELECT array_agg(t.hendelsestypeid ORDER BY t.hendelsestypeid) FROM hendelsestyper t),
+                                     r.hendelsestypeider[1])]
+              ELSE hendelsestyper_tekst(r.hendelsestypeider) END AS hendelsestype,
+         r.fra, r.til,
+         CASE WHEN cardinality(r.levert_av_ider) = 1 THEN p.navn ELSE personer_navn(r.levert_av_ider) END AS levert_av
+    FROM (SELECT o.hid,
+                 CASE WHEN l.hid IS NULL THEN o.hendelsestypeider ELSE l.hendelsestypeider END AS hendelsestypeider,
+                 CASE WHEN l.hid IS NULL THEN o.fra ELSE l.fra END AS fra,
+                 CASE WHEN l.hid IS NULL THEN o.til ELSE l.til END AS til,
+                 CASE WHEN l.hid IS NULL THEN o.levert_av_ider ELSE l.levert_av_ider END AS levert_av_ider
+            FROM hendelse_oversikt o
+            LEFT JOIN hendelse_oversikt_lag(ARRAY(SELECT hendelse_oversikt_uferdige())) l ON l.hid = o.hid) r
+    LEFT JOIN nax_felles.person p ON p.aktorid = r.levert_av_ider[1];
 
 -- Every event's row anew, for a load that wrote its rows with the triggers off.
 CREATE PROCEDURE lag_hendelse_oversikt()
 LANGUAGE sql SET search_path = pg_catalog, pg_temp AS $$
-  INSERT INTO nax_etno_gjenstand_o.hendelse_oversikt AS o (hid, hendelsestype, fra, til, levert_av)
+  INSERT INTO nax_etno_gjenstand_o.hendelse_oversikt AS o (hid, hendelsestypeider, fra, til, levert_av_ider)
   SELECT * FROM nax_etno_gjenstand_o.hendelse_oversikt_lag(ARRAY(SELECT hid FROM nax_etno_gjenstand_o.hendelser))
   ON CONFLICT (hid) DO UPDATE
-    SET (hendelsestype, fra, til, levert_av) = (excluded.hendelsestype, excluded.fra, excluded.til, excluded.levert_av);
+    SET (hendelsestypeider, fra, til, levert_av_ider)
+        = (excluded.hendelsestypeider, excluded.fra, excluded.til, excluded.levert_av_ider);
   DELETE FROM nax_etno_gjenstand_o.hendelse_oversikt o
    WHERE NOT EXISTS (SELECT 1 FROM nax_etno_gjenstand_o.hendelser h WHERE h.hid = o.hid);
   DELETE FROM nax_etno_gjenstand_o.hendelse_oversikt_uferdig;
@@ -205,44 +230,36 @@ BEGIN
              RETURNING u.kilde, u.id)
   SELECT v_kilde || array_agg(kilde), v_id || array_agg(id) INTO v_kilde, v_id FROM u;
 
-  -- The changed shared rows' locks, alone. Those held elsewhere leave their events unfinished;
-  -- the events of the others are made, as they are linked now.
+  -- The changed times' locks, alone. Those held elsewhere leave their events unfinished; the
+  -- events of the others are made, as they are linked now.
   SELECT array_agg(nokkel) INTO v_laast
     FROM (SELECT nokkel FROM nax_etno_gjenstand_o.hendelse_oversikt_laas
-           WHERE nokkel IN (SELECT nax_etno_gjenstand_o.hendelse_oversikt_laas_nokkel(s.kilde, s.id)
-                              FROM unnest(v_kilde, v_id) s (kilde, id) WHERE s.kilde <> 'hendelse')
+           WHERE nokkel IN (SELECT nax_etno_gjenstand_o.hendelse_oversikt_laas_nokkel(s.id)
+                              FROM unnest(v_kilde, v_id) s (kilde, id) WHERE s.kilde = 'tid')
            ORDER BY nokkel FOR UPDATE SKIP LOCKED) l;
   INSERT INTO nax_etno_gjenstand_o.hendelse_oversikt_uferdig (kilde, id)
   SELECT DISTINCT s.kilde, s.id FROM unnest(v_kilde, v_id) s (kilde, id)
-   WHERE s.kilde <> 'hendelse'
-     AND nax_etno_gjenstand_o.hendelse_oversikt_laas_nokkel(s.kilde, s.id) NOT IN (SELECT unnest(v_laast));
+   WHERE s.kilde = 'tid' AND nax_etno_gjenstand_o.hendelse_oversikt_laas_nokkel(s.id) NOT IN (SELECT unnest(v_laast));
   v_hendelser := ARRAY(
     SELECT s.id FROM unnest(v_kilde, v_id) s (kilde, id) WHERE s.kilde = 'hendelse'
     UNION
-    SELECT h FROM (SELECT array_agg(s.kilde) AS kilde, array_agg(s.id) AS id FROM unnest(v_kilde, v_id) s (kilde, id)
-                    WHERE s.kilde <> 'hendelse'
-                      AND nax_etno_gjenstand_o.hendelse_oversikt_laas_nokkel(s.kilde, s.id) IN (SELECT unnest(v_laast))) d,
-                  nax_etno_gjenstand_o.hendelse_oversikt_hendelser(d.kilde, d.id) h);
+    SELECT nax_etno_gjenstand_o.hendelse_oversikt_hendelser(ARRAY(
+             SELECT s.id FROM unnest(v_kilde, v_id) s (kilde, id)
+              WHERE s.kilde = 'tid' AND nax_etno_gjenstand_o.hendelse_oversikt_laas_nokkel(s.id) IN (SELECT unnest(v_laast)))));
 
-  -- The events' rows; then, shared, the locks of what the events whose rows it holds are made of.
+  -- The events' rows; then, shared, the locks of the times of the events whose rows it holds.
   SELECT array_agg(hid) INTO v_egne
     FROM (SELECT hid FROM nax_etno_gjenstand_o.hendelse_oversikt WHERE hid = ANY (v_hendelser)
            ORDER BY hid FOR UPDATE SKIP LOCKED) o;
-  SELECT array_agg(d.hid), array_agg(d.nokkel) INTO v_del_hid, v_del_nokkel
-    FROM (SELECT r.hid, nax_etno_gjenstand_o.hendelse_oversikt_laas_nokkel('person', r.aktorid) AS nokkel
-            FROM nax_etno_gjenstand_o.hendelse_aktor_rolle r
-           WHERE r.hid = ANY (v_egne) AND r.rolleid = ANY (nax_etno_gjenstand_o.innlevert_av_roller())
-          UNION SELECT r.hid, nax_etno_gjenstand_o.hendelse_oversikt_laas_nokkel('tid', r.tidid)
-            FROM nax_etno_gjenstand_o.hendelse_tid_rolle r WHERE r.hid = ANY (v_egne)
-          UNION SELECT r.hid, nax_etno_gjenstand_o.hendelse_oversikt_laas_nokkel('rolle', r.rolleid)
-            FROM nax_etno_gjenstand_o.hendelse_tid_rolle r WHERE r.hid = ANY (v_egne)
-          UNION SELECT ht.hid, nax_etno_gjenstand_o.hendelse_oversikt_laas_nokkel('hendelsestype', ht.hendelsestypeid)
-            FROM nax_etno_gjenstand_o.hendelse_hendelsestyper ht WHERE ht.hid = ANY (v_egne)) d;
+  SELECT array_agg(r.hid), array_agg(nax_etno_gjenstand_o.hendelse_oversikt_laas_nokkel(r.tidid))
+    INTO v_del_hid, v_del_nokkel
+    FROM nax_etno_gjenstand_o.hendelse_tid_rolle r
+   WHERE r.hid = ANY (v_egne) AND r.rolleid = nax_etno_gjenstand_o.tidspunkt_rolle();
   SELECT array_agg(nokkel) INTO v_delt
     FROM (SELECT nokkel FROM nax_etno_gjenstand_o.hendelse_oversikt_laas WHERE nokkel IN (SELECT unnest(v_del_nokkel))
            ORDER BY nokkel FOR SHARE SKIP LOCKED) l;
 
-  -- Unfinished: the events whose rows or shared rows another transaction holds.
+  -- Unfinished: the events whose rows or times another transaction holds.
   v_uferdige := ARRAY(
     SELECT o.hid FROM nax_etno_gjenstand_o.hendelse_oversikt o
      WHERE o.hid = ANY (v_hendelser) AND o.hid NOT IN (SELECT unnest(v_egne))
@@ -252,7 +269,7 @@ BEGIN
 
   -- The rest made anew, and the rows of the events that are gone removed.
   UPDATE nax_etno_gjenstand_o.hendelse_oversikt o
-     SET (hendelsestype, fra, til, levert_av) = (l.hendelsestype, l.fra, l.til, l.levert_av)
+     SET (hendelsestypeider, fra, til, levert_av_ider) = (l.hendelsestypeider, l.fra, l.til, l.levert_av_ider)
     FROM nax_etno_gjenstand_o.hendelse_oversikt_lag(ARRAY(SELECT unnest(v_egne) EXCEPT SELECT unnest(v_uferdige))) l
    WHERE o.hid = l.hid;
   DELETE FROM nax_etno_gjenstand_o.hendelse_oversikt o
@@ -265,9 +282,8 @@ CREATE CONSTRAINT TRIGGER ved_commit AFTER INSERT ON hendelse_oversikt_aapen DEF
   FOR EACH ROW EXECUTE FUNCTION hendelse_oversikt_ved_commit();
 
 -- What each table's rows note: the events whose own rows changed (and those deleted, whose
--- rows go), and the shared rows whose columns that the rows are made of changed (their new
--- rows have no links yet, and their links keep them from being deleted, but a person's row
--- may come and go while linked). A statement trigger per table and operation notes, as kind
+-- rows go), and the times whose dates changed (a new time has no links yet, and its links
+-- keep it from being deleted). A statement trigger per table and operation notes, as kind
 -- "kilde", the first column of the rows that differ between the old and the new rows, both as
 -- "rad" selects them from the rows that "filter" keeps; each is a function of its own, so that
 -- its statements are planned once per session and not at every statement.
@@ -279,15 +295,13 @@ BEGIN
   FOR k IN SELECT v.*, o.op FROM (VALUES
              ('hendelser', 'hendelse', 'hid', 'true', 'DELETE'),
              ('hendelse_hendelsestyper', 'hendelse', 'hid, hendelsestypeid', 'true', 'INSERT UPDATE DELETE'),
-             ('hendelse_tid_rolle', 'hendelse', 'hid, tidid, rolleid', 'true', 'INSERT UPDATE DELETE'),
+             ('hendelse_tid_rolle', 'hendelse', 'hid, tidid, rolleid', 'rolleid = nax_etno_gjenstand_o.tidspunkt_rolle()',
+              'INSERT UPDATE DELETE'),
              ('hendelse_aktor_rolle', 'hendelse', 'hid, aktorid, rolleid',
               'rolleid = ANY (nax_etno_gjenstand_o.innlevert_av_roller())', 'INSERT UPDATE DELETE'),
-             ('nax_felles.person', 'person', 'aktorid, navn', 'true', 'INSERT UPDATE DELETE'),
-             ('tid', 'tid', 'tidid, date_start, date_slutt', 'true', 'UPDATE'),
-             ('hendelsestyper', 'hendelsestype', 'hendelsestypeid, hendelsestype', 'true', 'UPDATE'),
-             ('rolle', 'rolle', 'rolleid, rolle', 'true', 'UPDATE')) v (tabell, kilde, rad, filter, operasjoner),
+             ('tid', 'tid', 'tidid, date_start, date_slutt', 'true', 'UPDATE')) v (tabell, kilde, rad, filter, operasjoner),
            unnest(string_to_array(v.operasjoner, ' ')) o (op) LOOP
-    v_funksjon := format('hendelse_oversikt_%s_%s', lower(k.op), regexp_replace(k.tabell, '^.*\.', ''));
+    v_funksjon := format('hendelse_oversikt_%s_%s', lower(k.op), k.tabell);
     -- An insert has no old rows and a delete no new ones.
     EXECUTE format($f$
       CREATE FUNCTION nax_etno_gjenstand_o.%I() RETURNS trigger

@@ -340,8 +340,8 @@ TEST_F(CollectionSchemaTest, EveryoneReadsOnlyTheEditingRoleWrites)
     curator.rows(QStringLiteral("ROLLBACK"));
     // What the server keeps of the events' rows, it writes only from them.
     for (const char* statement :
-         {"INSERT INTO hendelse_oversikt (hid, levert_av) SELECT max(hid), 'Ingen' FROM hendelser",
-          "UPDATE hendelse_oversikt SET levert_av = 'Ingen'", "DELETE FROM hendelse_oversikt",
+         {"INSERT INTO hendelse_oversikt (hid, levert_av_ider) SELECT max(hid) + 1, ARRAY[1] FROM hendelser",
+          "UPDATE hendelse_oversikt SET levert_av_ider = ARRAY[1]", "DELETE FROM hendelse_oversikt",
           "INSERT INTO hendelse_oversikt_notat (kilde, id) VALUES ('hendelse', 1)",
           "INSERT INTO hendelse_oversikt_uferdig (kilde, id) VALUES ('hendelse', 1)",
           "DELETE FROM hendelse_oversikt_uferdig", "SELECT 1 FROM hendelse_oversikt_laas LIMIT 1 FOR UPDATE"})
@@ -498,7 +498,7 @@ TEST_F(CollectionSchemaTest, TheClientsStatementsFindDemoRows)
 }
 
 // What the searches show of an event as it is made from the rows it is made of: its kinds'
-// captions, its title, its time in the role "tidspunkt", and the persons an accession shows
+// captions, its title, its time (its dates in the role 113, "tidspunkt"), and the persons an accession shows
 // under "Innlevert av:" (the deliverers' roles).
 const char* const kOverviewMade = R"SQL(
 SELECT h.hid,
@@ -516,9 +516,8 @@ SELECT h.hid,
   LEFT JOIN nax_etno_gjenstand_o.utstilling u ON u.hid = h.hid
   LEFT JOIN LATERAL (SELECT min(t.date_start) AS fra, max(t.date_slutt) AS til
                        FROM nax_etno_gjenstand_o.hendelse_tid_rolle r
-                       JOIN nax_etno_gjenstand_o.rolle ro ON ro.rolleid = r.rolleid AND ro.rolle = 'tidspunkt'
                        JOIN nax_etno_gjenstand_o.tid t ON t.tidid = r.tidid
-                      WHERE r.hid = h.hid) d ON true)SQL";
+                      WHERE r.hid = h.hid AND r.rolleid = 113) d ON true)SQL";
 
 // How many of the events that `where` picks read otherwise in the overview than made anew.
 QString OverviewDiffering(Session& administrator, const QString& where)
@@ -939,9 +938,64 @@ TEST_F(CollectionSchemaTest, ATransactionUnderRepeatableReadLeavesTheOverviewAsC
         other.rows("UPDATE tid SET date_slutt = timestamp '2026-05-06' WHERE tidid = " + delivered.time);
         EXPECT_EQ(administrator.value(QStringLiteral("SELECT count(*) FROM nax_etno_gjenstand_o.hendelse_oversikt_uferdig")),
                   QStringLiteral("0"));
-        EXPECT_EQ(administrator.value("SELECT string_agg(levert_av, ' ') FROM nax_etno_gjenstand_o.hendelse_oversikt " + both),
-                  QStringLiteral("Nytt navn Nytt navn"));
+        EXPECT_EQ(administrator.value("SELECT count(*) FROM nax_etno_gjenstand_o.hendelse_oversikt o "
+                                      "JOIN nax_etno_gjenstand_o.hendelse_oversikt_lag(ARRAY[" + delivered.hid + ", " + event
+                                      + "]) l USING (hid) WHERE (o.hendelsestypeider, o.fra, o.til, o.levert_av_ider) IS NOT DISTINCT FROM "
+                                        "(l.hendelsestypeider, l.fra, l.til, l.levert_av_ider)"),
+                  QStringLiteral("2"));
     }
+}
+
+// A rename of what many events are made of (a person who delivered them, their kind, the role
+// of their time) writes none of their rows in the overview: every reader reads the new names
+// at once after the commit, also of an event whose other parts another curator's transaction
+// is changing meanwhile, and after that transaction commits.
+TEST_F(CollectionSchemaTest, ARenameOfWhatManyEventsAreMadeOfWritesNoneOfTheirOverviewRows)
+{
+    Session administrator(database().asSuperuser());
+    Session renamer(database().asSuperuser());
+    Session other(database().as(kCurator));
+    const QString person = NewPerson(administrator, QStringLiteral("Leverandør"));
+    const QString kind = administrator.value(
+        QStringLiteral("INSERT INTO nax_etno_gjenstand_o.hendelsestyper (hendelsestype) VALUES ('proevetype') "
+                       "RETURNING hendelsestypeid"));
+    const QString events = QStringLiteral("SELECT hid FROM nax_etno_gjenstand_o.hendelser ORDER BY hid LIMIT 500");
+    administrator.rows("INSERT INTO nax_etno_gjenstand_o.hendelse_aktor_rolle (hid, aktorid, rolleid) SELECT hid, " + person
+                       + ", 120 FROM (" + events + ") e; INSERT INTO nax_etno_gjenstand_o.hendelse_hendelsestyper "
+                       "(hid, hendelsestypeid) SELECT hid, " + kind + " FROM (" + events + ") e");
+    const QString linked = "WHERE hid IN (" + events + ")";
+    ASSERT_NE(administrator.value("SELECT count(*) FROM nax_etno_gjenstand_o.hendelse_tid_rolle WHERE rolleid = 113 AND hid IN ("
+                                  + events + ")"),
+              QStringLiteral("0"));
+    // Another curator changes one of the events and leaves the transaction open.
+    const QString changed = administrator.value("SELECT hid FROM (" + events + ") e ORDER BY hid OFFSET 7 LIMIT 1");
+    other.rows(QStringLiteral("BEGIN"));
+    other.rows("INSERT INTO hendelse_hendelsestyper (hid, hendelsestypeid) SELECT " + changed
+               + ", min(hendelsestypeid) FROM hendelsestyper WHERE hendelsestypeid NOT IN "
+                 "(SELECT hendelsestypeid FROM hendelse_hendelsestyper WHERE hid = " + changed + ")");
+    administrator.rows(QStringLiteral("CREATE TEMP TABLE foer AS SELECT hid, xmin::text AS x FROM nax_etno_gjenstand_o.hendelse_oversikt"));
+    const QString rewritten = QStringLiteral("SELECT count(*) FROM nax_etno_gjenstand_o.hendelse_oversikt o JOIN foer f "
+                                             "USING (hid) WHERE o.xmin::text <> f.x");
+    const auto rename = [&](const QString& role) {
+        renamer.rows("BEGIN; UPDATE nax_felles.person SET navn = 'Nytt navn' WHERE aktorid = " + person
+                     + "; UPDATE nax_etno_gjenstand_o.hendelsestyper SET hendelsestype = 'ny_proevetype' WHERE hendelsestypeid = "
+                     + kind + "; UPDATE nax_etno_gjenstand_o.rolle SET rolle = '" + role + "' WHERE rolleid = 113; COMMIT");
+    };
+    rename(QStringLiteral("tidspunkt (nytt navn)"));
+    EXPECT_EQ(administrator.value(rewritten), QStringLiteral("0"));
+    const QString readsTheNewNames = "SELECT count(*) FROM nax_etno_gjenstand_o.v_hendelse_oversikt " + linked
+                                     + " AND levert_av LIKE '%Nytt navn' AND hendelsestype LIKE '%Ny proevetype%'";
+    for (const QString& login : {kGuest, kCurator}) {
+        Session reader(database().as(login));
+        EXPECT_EQ(reader.value(readsTheNewNames), QStringLiteral("500")) << qPrintable(login);
+    }
+    EXPECT_EQ(other.value(readsTheNewNames), QStringLiteral("500"));
+    EXPECT_EQ(OverviewDiffering(administrator, linked), QStringLiteral("0"));
+    other.rows(QStringLiteral("COMMIT"));
+    EXPECT_EQ(administrator.value(readsTheNewNames), QStringLiteral("500"));
+    EXPECT_EQ(OverviewDiffering(administrator, linked), QStringLiteral("0"));
+    rename(QStringLiteral("tidspunkt"));
+    EXPECT_EQ(administrator.value(rewritten + " AND hid <> " + changed), QStringLiteral("0"));
 }
 
 // What a statement writes for the overview does not grow with what its transaction wrote
