@@ -90,10 +90,12 @@ LANGUAGE sql IMMUTABLE SET search_path = pg_catalog, pg_temp AS $$
   SELECT 113::bigint
 $$;
 
--- The rows of the events given as they are made from what the statement sees.
+-- The rows of the events given as they are made from what the statement sees. A reader makes
+-- those of the unfinished events, which are few: planned as a thousand, they made a search of
+-- the accessions of one deliverer read every event's row instead of the accessions' own.
 CREATE FUNCTION hendelse_oversikt_lag(i_hid bigint[])
 RETURNS TABLE (hid bigint, hendelsestypeider bigint[], fra timestamp(0), til timestamp(0), levert_av_ider bigint[])
-LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
+LANGUAGE sql STABLE ROWS 10 SET search_path = pg_catalog, pg_temp AS $$
   SELECT h.hid, t.hendelsestypeider, d.fra, d.til, l.levert_av_ider
     FROM nax_etno_gjenstand_o.hendelser h
     LEFT JOIN (SELECT ht.hid, array_agg(ht.hendelsestypeid ORDER BY ht.hendelsestypeid) AS hendelsestypeider
