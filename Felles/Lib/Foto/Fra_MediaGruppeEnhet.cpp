@@ -155,6 +155,9 @@ void BindGrid(QTableView* view, TOracleDataSet* dataSet, const QList<TColumn>& c
     };
     QObject::connect(model, &QAbstractItemModel::modelReset, view, showColumns);
     QObject::connect(model, &QAbstractItemModel::columnsInserted, view, showColumns);
+    // The rows of another photograph come without a reset: the columns keep their widths,
+    // widened where its values need more.
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, view, [view] { NaxWidenColumns(view); });
     showColumns();
 }
 

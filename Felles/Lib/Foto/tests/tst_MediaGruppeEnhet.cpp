@@ -22,10 +22,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
+#include <QHeaderView>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QFile>
@@ -229,6 +231,42 @@ TEST_F(MediaGruppeEnhetTest, BothModesShowTheirGroupsWithFilesPersonsAndAnalogDa
     EXPECT_EQ(Rows(single.grdMediagruppeEnheter), 1);
     EXPECT_FALSE(ColumnShown(single.grdMediagruppeEnheter, "KILDETYPE"));
     EXPECT_THROW(single.ShowMediaGroup(secondGroup), EAssertionFailed);
+}
+
+// The grids keep their columns from one photograph to the next, and widen a column whose
+// values of the next one need more room: a raw file's media type ("application/octet-stream")
+// stood cut off as "applicati…" in the column fitted to the first photograph's "image/tiff".
+// A column wide enough keeps the width it has.
+TEST_F(MediaGruppeEnhetTest, AColumnWidensForTheValuesOfTheNextPhotograph)
+{
+    services->ExecSQL("UPDATE nax_felles.felles__media_fil SET mediatype = 'application/octet-stream' WHERE media_objekt_id IN "
+                      "(SELECT o.media_objekt_id FROM nax_felles.felles__media_objekt o JOIN nax_felles.felles__opptak p "
+                      "USING (opptaks_id) WHERE p.mediagruppe_enhets_id = "
+                      + secondGroup + ")",
+                      false);
+    auto frame = Hosted();
+    frame->ShowMediaGroup(objectId);
+    ASSERT_TRUE(frame->Master()->Locate("MEDIAGRUPPE_ENHETS_ID", firstGroup.toLongLong()));
+    QTableView* grid = frame->grdMediafiler;
+    const auto* model = static_cast<TOracleDataSetModel*>(grid->model());
+    const int mediaType = model->ColumnOf(QStringLiteral("MEDIATYPE"));
+    const int fileFormat = model->ColumnOf(QStringLiteral("FILFORMAT"));
+    ASSERT_GE(mediaType, 0);
+    ASSERT_GE(fileFormat, 0);
+    // Neither is the grid's last column, which takes what is left beside the others.
+    ASSERT_LT(grid->horizontalHeader()->visualIndex(mediaType), grid->horizontalHeader()->count() - 1);
+    grid->setColumnWidth(mediaType, 40);
+    grid->setColumnWidth(fileFormat, 200);
+
+    ASSERT_TRUE(frame->Master()->Locate("MEDIAGRUPPE_ENHETS_ID", secondGroup.toLongLong()));
+    ASSERT_EQ(Rows(grid), 1);
+    const QModelIndex cell = model->index(0, mediaType);
+    ASSERT_EQ(cell.data().toString(), QStringLiteral("application/octet-stream"));
+    QStyleOptionViewItem option;
+    option.initFrom(grid);
+    EXPECT_GE(grid->columnWidth(mediaType), grid->itemDelegateForIndex(cell)->sizeHint(option, cell).width())
+        << "the whole media type is shown";
+    EXPECT_EQ(grid->columnWidth(fileFormat), 200);
 }
 
 TEST_F(MediaGruppeEnhetTest, ToolbarCallsStayInTheSessionAndLagreCommits)
