@@ -1033,6 +1033,53 @@ TEST_F(CollectionSchemaTest, EachStatementOfALongTransactionWritesAsMuchForTheOv
     EXPECT_EQ(OverviewDiffering(administrator, QString()), QStringLiteral("0"));
 }
 
+// Who last wrote a row is noted with the write, so that a user refused a row that another
+// changed is told who: the note goes with the write's transaction and savepoint, makes no
+// writer wait for another, and no login writes it or reads it but through its routine.
+TEST_F(CollectionSchemaTest, TheLastWriterOfARowIsNotedWithItsWrite)
+{
+    Session superuser(database().asSuperuser());
+    const QStringList events =
+        superuser.column(QStringLiteral("SELECT hid FROM nax_etno_gjenstand_o.hendelser ORDER BY hid LIMIT 2"));
+    ASSERT_EQ(events.size(), 2);
+    const auto touch = [](const QString& hid) {
+        return QStringLiteral("UPDATE nax_etno_gjenstand_o.hendelser SET saksnr = saksnr WHERE hid = %1").arg(hid);
+    };
+    const auto writerOf = [](const QString& hid) {
+        return QStringLiteral("SELECT nax_compat.row_written_by(rowid) FROM nax_etno_gjenstand_o.hendelser WHERE hid = %1")
+            .arg(hid);
+    };
+    Session administrator(database().as(kAdministrator));
+    Session curator(database().as(kCurator));
+    Session guest(database().as(kGuest));
+    administrator.rows(touch(events[0]));
+    EXPECT_EQ(curator.value(writerOf(events[0])), QStringLiteral("NAXADMIN"));
+    EXPECT_EQ(guest.value(writerOf(events[0])), QStringLiteral("NAXADMIN")) << "whoever reads the row";
+
+    // Uncommitted, the write is noted for its own session only; a savepoint rolled back
+    // takes its note with it.
+    curator.rows(QStringLiteral("BEGIN"));
+    curator.rows(QStringLiteral("SAVEPOINT s"));
+    curator.rows(touch(events[0]));
+    EXPECT_EQ(curator.value(writerOf(events[0])), QStringLiteral("KURATOR"));
+    EXPECT_EQ(guest.value(writerOf(events[0])), QStringLiteral("NAXADMIN"));
+    // Another writer of another row does not wait for the note of this one.
+    administrator.rows(QStringLiteral("SET lock_timeout = '2s'"));
+    EXPECT_EQ(administrator.run(touch(events[1])).sqlState, QString());
+    curator.rows(QStringLiteral("ROLLBACK TO SAVEPOINT s"));
+    EXPECT_EQ(curator.value(writerOf(events[0])), QStringLiteral("NAXADMIN"));
+    // A row made is noted as written by its maker.
+    const QString made = curator.value(QStringLiteral(
+        "INSERT INTO nax_etno_gjenstand_o.hendelser (saksnr) VALUES ('2026/notert') RETURNING hid"));
+    EXPECT_EQ(curator.value(writerOf(made)), QStringLiteral("KURATOR"));
+    curator.rows(QStringLiteral("ROLLBACK"));
+
+    for (const char* statement :
+         {"SELECT * FROM nax_compat.row_writer", "INSERT INTO nax_compat.row_writer VALUES (1, 1, 'kurator')",
+          "UPDATE nax_compat.row_writer SET login = 'kurator'", "CALL nax_compat.note_row_writers('hendelser')"})
+        EXPECT_EQ(curator.run(QString::fromUtf8(statement)).sqlState, QStringLiteral("42501")) << statement;
+}
+
 class DemoGeneratorTest : public DatabaseTest {};
 
 TEST_F(DemoGeneratorTest, TheSameSeedGivesTheSameCollection)

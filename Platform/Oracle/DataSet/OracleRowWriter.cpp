@@ -118,6 +118,7 @@ const TOracleRowWriter::TTarget& TOracleRowWriter::Resolve(TOracleSession& sessi
     }
     if (keys.size() == 1 && integralKey)
         target.heldKey = Quoted(keys.front().second);
+    target.hasRowId = rowIdNumber != 0;
     for (int column = 0; column < int(m_columns.size()); ++column) {
         const TColumn& origin = m_columns[size_t(column)];
         if (origin.hidden || origin.table != table || !names.contains(origin.tableColumn))
@@ -262,23 +263,33 @@ void TOracleRowWriter::Lock(TOracleSession& session, const std::vector<QVariant>
         throw ERecordRefused(TOracleTextRole::RecordDeleted);
     for (size_t written = 0; written < target.columns.size(); ++written) {
         if (!SameValue(rows.Value(0, int(written)), old.at(size_t(target.columns[written]))))
-            throw ERecordRefused(TOracleTextRole::RecordChanged);
+            throw ChangedRefusal(session, old);
     }
+}
+
+ERecordRefused TOracleRowWriter::ChangedRefusal(TOracleSession& session, const std::vector<QVariant>& old)
+{
+    if (!m_target.hasRowId)
+        return ERecordRefused(TOracleTextRole::RecordChanged);
+    return RefusalNaming(session, old, TOracleTextRole::RecordChanged, QStringLiteral("nax_compat.row_written_by(rowid)"));
 }
 
 ERecordRefused TOracleRowWriter::LockedRefusal(TOracleSession& session, const std::vector<QVariant>& old)
 {
     // The session that marked the row as held, else one whose open transaction locked it
     // outside a savepoint: a lock under a savepoint names no session once it is released.
-    TStatement statement;
     const QString holder = m_target.heldKey.isEmpty()
         ? QStringLiteral("nax_felles.nax_row_lock_holder(xmax)")
         : QStringLiteral("nax_felles.nax_row_held_by(tableoid, %1, xmax)").arg(m_target.heldKey);
-    statement.sql = QStringLiteral("select %1 from %2 where ").arg(holder, m_target.table) + IdentityCondition(statement, old);
+    return RefusalNaming(session, old, TOracleTextRole::RecordLocked, holder);
+}
+
+ERecordRefused TOracleRowWriter::RefusalNaming(TOracleSession& session, const std::vector<QVariant>& old,
+                                               TOracleTextRole reason, const QString& login)
+{
+    TStatement statement;
+    statement.sql = QStringLiteral("select %1 from %2 where ").arg(login, m_target.table) + IdentityCondition(statement, old);
     TOracleRowSet rows;
     Run(session, statement, &rows);
-    const QString login = rows.RowCount() == 1 ? rows.Value(0, 0).toString() : QString();
-    if (login.isEmpty())
-        return ERecordRefused(TOracleTextRole::RecordLocked);
-    return ERecordRefused(TOracleTextRole::RecordLocked, OracleText(TOracleTextRole::RecordLockedBy).arg(login));
+    return ERecordRefused::By(reason, rows.RowCount() == 1 ? rows.Value(0, 0).toString() : QString());
 }

@@ -55,6 +55,7 @@ private:
         std::vector<int> columns; // the result columns written
         QStringList names;        // their table columns
         QString heldKey;          // quoted: the one-column integer key that marks name a row by
+        bool hasRowId = false;    // by which the server notes who last wrote a row
     };
     const TTarget& Resolve(TOracleSession& session);
     unsigned TargetTable(TOracleSession& session);
@@ -68,6 +69,12 @@ private:
     qint64 Run(TOracleSession& session, TStatement& statement, TOracleRowSet* rows = nullptr);
     // The refusal of a row that another session holds, naming its login where the server can.
     ERecordRefused LockedRefusal(TOracleSession& session, const std::vector<QVariant>& old);
+    // The refusal of a row that another session changed since it was read, naming the login
+    // that last wrote it where the server noted one.
+    ERecordRefused ChangedRefusal(TOracleSession& session, const std::vector<QVariant>& old);
+    // The refusal for the reason, naming the login that an SQL expression over the row gives.
+    ERecordRefused RefusalNaming(TOracleSession& session, const std::vector<QVariant>& old, TOracleTextRole reason,
+                                 const QString& login);
     // Completes an UPDATE or DELETE with the row's identity and runs it.
     void WriteRow(TOracleSession& session, TStatement& statement, const std::vector<QVariant>& old);
 

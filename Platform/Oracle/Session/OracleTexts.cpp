@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int kRoleCount = int(TOracleTextRole::RecordLockedBy) + 1;
+constexpr int kRoleCount = int(TOracleTextRole::RecordChangedBy) + 1;
 
 struct TRoleTexts {
     TOracleTextRole role;
@@ -41,6 +41,7 @@ constexpr std::array<TRoleTexts, kRoleCount> kTexts{{
     {TOracleTextRole::RecordDeleted, "Record has been deleted by another user", "Posten er slettet av en annen bruker",
      "Posten er sletta av ein annan brukar"},
     {TOracleTextRole::RecordLockedBy, "Record is locked by %1", "Posten er låst av %1", "Posten er låst av %1"},
+    {TOracleTextRole::RecordChangedBy, "Record has been changed by %1", "Posten er endret av %1", "Posten er endra av %1"},
 }};
 
 constexpr bool RolesInOrder()
@@ -115,4 +116,13 @@ ERecordRefused::ERecordRefused(TOracleTextRole reason, QString message)
     : Exception(std::move(message))
     , m_reason(reason)
 {
+}
+
+ERecordRefused ERecordRefused::By(TOracleTextRole reason, const QString& login)
+{
+    if (login.isEmpty())
+        return ERecordRefused(reason);
+    const TOracleTextRole named = reason == TOracleTextRole::RecordChanged ? TOracleTextRole::RecordChangedBy
+                                                                           : TOracleTextRole::RecordLockedBy;
+    return ERecordRefused(reason, OracleText(named).arg(login));
 }

@@ -28,6 +28,9 @@ enum class TOracleTextRole {
     RecordDeleted,
     // RecordLocked with the holder's login in place of "%1", where the server can tell it.
     RecordLockedBy,
+    // RecordChanged with the login of the last writer in place of "%1", where the server
+    // can tell it.
+    RecordChangedBy,
 };
 
 // The text of a role. The first call chooses the texts once, after the locale the system
@@ -49,6 +52,10 @@ public:
     ERecordRefused(TOracleTextRole reason, QString message);
 
     TOracleTextRole Reason() const { return m_reason; }
+
+    // The refusal of a row that the login holds (RecordLocked) or changed (RecordChanged),
+    // naming it; without a login, the reason's own text.
+    static ERecordRefused By(TOracleTextRole reason, const QString& login);
 
 private:
     TOracleTextRole m_reason;

@@ -940,7 +940,7 @@ TEST_F(EtnoGjenstandTest, TypingRefusedAfterAnotherUsersSaveReadsTheObjectAgain)
     const auto restore = qScopeGuard([&] { StoreConditionComment(object, before); });
     Open(object);
     ShowForvaltning();
-    const OtherUser other = OtherUsersEditor(object);
+    const OtherUser other = OtherUsersEditor(object, NaxTest::kAdministrator);
     other.viewer->dset_AnnenBeskrHid->Edit();
     other.viewer->dset_AnnenBeskrHid->FieldByName("tilstandskommentar")->SetAsString("Den andres");
     other.viewer->dbMemoTilstandskom->setPlainText("Den andres");
@@ -951,7 +951,8 @@ TEST_F(EtnoGjenstandTest, TypingRefusedAfterAnotherUsersSaveReadsTheObjectAgain)
     DialogAnswers dialogs;
     viewer->dbMemoTilstandskom->setFocus();
     QTest::keyClicks(viewer->dbMemoTilstandskom, "ab");
-    EXPECT_EQ(messages.texts, QStringList(2, OracleText(TOracleTextRole::RecordChanged))) << "each keystroke is refused";
+    EXPECT_EQ(messages.texts, QStringList(2, OracleText(TOracleTextRole::RecordChangedBy).arg("NAXADMIN")))
+        << "each keystroke is refused, naming who changed it";
     EXPECT_FALSE(services->HasPendingChanges(viewer.get(), true)) << "the refused checks hold nothing";
     QCoreApplication::processEvents();
     EXPECT_EQ(viewer->dbMemoTilstandskom->toPlainText(), "Den andres") << "the other user's version is read";
@@ -1089,7 +1090,8 @@ TEST_F(EtnoGjenstandTest, ACommentAfterAnotherUsersNewConditionGoesToTheNewOne)
 
     viewer->dbMemoTilstandskom->setFocus();
     QTest::keyClicks(viewer->dbMemoTilstandskom, "R");
-    EXPECT_EQ(messages.texts, QStringList{OracleText(TOracleTextRole::RecordChanged)});
+    EXPECT_EQ(messages.texts, QStringList{OracleText(TOracleTextRole::RecordChangedBy).arg("KURATOR")})
+        << "the new version's maker is named";
     QCoreApplication::processEvents();
     EXPECT_EQ(viewer->HendInfo().GetTilstandskommentarHID(), newHid) << "the object is read again";
 

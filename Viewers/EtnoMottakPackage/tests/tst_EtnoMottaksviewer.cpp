@@ -420,7 +420,7 @@ TEST_F(EtnoMottaksviewerTest, ASecondUsersNewVersionOfTheSameObjectIsRefused)
     ASSERT_THAT(messages.texts, testing::IsEmpty());
 
     second->acNyttMaal->trigger();
-    EXPECT_EQ(messages.texts, QStringList {OracleText(TOracleTextRole::RecordChanged)});
+    EXPECT_EQ(messages.texts, QStringList {OracleText(TOracleTextRole::RecordChangedBy).arg("KURATOR")});
     EXPECT_EQ(Stored(pointer), saved);
     EXPECT_EQ(second->dset_maal->FieldByName("hid")->AsString(), saved) << "the object is read again";
     EXPECT_FALSE(second->IsModified());

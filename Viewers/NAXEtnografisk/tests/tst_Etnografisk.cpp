@@ -2266,7 +2266,7 @@ TEST_F(EtnografiskTest, ASecondUsersNewVersionOfTheSameObjectIsRefused)
             ((*second).*c.make)();
             FAIL() << "the second user's version overwrote the first's";
         } catch (const Exception& e) {
-            EXPECT_EQ(e.message(), OracleText(TOracleTextRole::RecordChanged));
+            EXPECT_EQ(e.message(), OracleText(TOracleTextRole::RecordChangedBy).arg("KURATOR"));
         }
         EXPECT_EQ(Stored(pointer), saved);
         EXPECT_EQ(c.shown(*second), c.shown(*first)) << "the object is read again";

@@ -64,10 +64,17 @@ void NaxKrevUendretObjekt(TOracleSession& session, qint64 objectId, const QStrin
 {
     TOracleSavepointScope check(session, kSavepoint);
     NaxHoldObjekt(session, objectId);
-    // Read after the lock, so that what another user committed before it is seen.
+    // Read after the lock, so that what another user committed before it is seen. Event ids
+    // come from one sequence, so a current event newer than the one shown is a version that
+    // another user made since, and its maker is named; a version taken away names nobody.
     TOracleQuery now;
-    Select(now, session, QStringLiteral("coalesce(%1, 0)").arg(current), objectId);
-    if (now.FieldAsInteger(0) != qMax<qint64>(shown, 0))
-        throw ERecordRefused(TOracleTextRole::RecordChanged);
+    Select(now, session,
+           QStringLiteral("coalesce(%1, 0), (select nax_compat.row_written_by(h.rowid) from "
+                          "nax_etno_gjenstand_o.hendelser h where h.hid = %1)")
+               .arg(current),
+           objectId);
+    const qint64 newest = now.FieldAsInteger(0);
+    if (newest != qMax<qint64>(shown, 0))
+        throw ERecordRefused::By(TOracleTextRole::RecordChanged, newest > shown ? now.FieldAsString(1) : QString());
     check.Release();
 }

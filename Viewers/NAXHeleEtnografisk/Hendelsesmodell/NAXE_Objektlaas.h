@@ -28,7 +28,8 @@ void NaxHoldObjektVedRedigering(TOracleDataSet& dataSet, std::function<qint64()>
 // above), and the group's current event as the server has it now (current: an SQL
 // expression over the object's row "g", null read as 0) is compared with the one the viewer
 // showed. Another user who holds the row, or who made a version since the viewer read it,
-// is refused (ERecordRefused: RecordLocked, RecordChanged or RecordDeleted), and no lock is
+// is refused (ERecordRefused: RecordLocked, RecordChanged or RecordDeleted, naming the holder
+// or the version's maker where the server can tell), and no lock is
 // kept. Otherwise the row stays held until the transaction ends, so that nobody else makes
 // a version of the object meanwhile.
 void NaxKrevUendretObjekt(TOracleSession& session, qint64 objectId, const QString& current, qint64 shown);

@@ -25,6 +25,7 @@ DO $$ BEGIN
   IF NOT EXISTS (SELECT 1 FROM pg_attribute WHERE attrelid = 'dstest.vare'::regclass AND attname = 'rowid') THEN
     CALL nax_compat.add_rowid('dstest.vare');
     CALL nax_compat.add_rowid('dstest.linje');
+    CALL nax_compat.note_row_writers('dstest.vare');
   END IF;
 END $$;
 GRANT ALL ON ALL TABLES IN SCHEMA dstest TO PUBLIC;
@@ -313,8 +314,10 @@ TEST_F(OracleDataSetTest, EditChecksTheRowAgainstOtherSessions)
     EXPECT_EQ(Server("SELECT state FROM pg_stat_activity WHERE pid = " + QString::number(session->SessionId())), "idle");
     other->Rollback();
 
-    Superuser().Query("UPDATE dstest.vare SET pris = 11 WHERE id = 1");
-    EXPECT_EQ(ThrownMessage([&] { dataSet.Edit(); }), "Posten er endret av en annen bruker");
+    // The one who changed the row is named: the server notes each row's last writer.
+    PgClient administrator(database().as(NaxTest::kAdministrator));
+    administrator.Query("UPDATE dstest.vare SET pris = 11 WHERE id = 1");
+    EXPECT_EQ(ThrownMessage([&] { dataSet.Edit(); }), "Posten er endret av NAXADMIN");
     // Nor does the check that locked the row before it found it changed: the session has
     // nothing to save or undo.
     EXPECT_FALSE(session->InTransaction());
@@ -332,6 +335,16 @@ TEST_F(OracleDataSetTest, EditChecksTheRowAgainstOtherSessions)
     EXPECT_EQ(dataSet.State(), dsEdit);
     // The row stays locked for this session until it ends its transaction.
     EXPECT_THROW(Exec(*other, "select id from dstest.vare where id = 3 for update nowait"), EOracleError);
+    dataSet.Cancel();
+    session->Rollback();
+
+    // Rows without a rowid have no noted writer: the refusal names nobody.
+    TOracleDataSet keyed;
+    keyed.SetSession(session.get());
+    keyed.SetSQL("select id, navn from dstest.nokkel order by id");
+    keyed.Open();
+    administrator.Query("UPDATE dstest.nokkel SET navn = 'én' WHERE id = 1");
+    EXPECT_EQ(ThrownMessage([&] { keyed.Edit(); }), "Posten er endret av en annen bruker");
 }
 
 // The lock that Edit took lapses when its transaction ends or rolls back to a savepoint set
@@ -376,7 +389,7 @@ TEST_F(OracleDataSetTest, AChangeWhoseLockLapsedOverwritesNoChangeOfAnotherUser)
         const QString refusal = ThrownMessage([&] { c.cached ? goods.ApplyUpdates() : goods.Post(); });
         const QString written = Select(*session, "select navn from dstest.vare where id = 1").toString();
         if (c.changedMeanwhile) {
-            EXPECT_EQ(refusal, "Posten er endret av en annen bruker");
+            EXPECT_EQ(refusal, "Posten er endret av KURATOR") << "the other session's login";
             EXPECT_EQ(written, "Ask 2");
             // The edit stays, to be applied again or cancelled.
             EXPECT_TRUE(c.cached ? goods.UpdatesPending() : goods.State() == dsEdit);

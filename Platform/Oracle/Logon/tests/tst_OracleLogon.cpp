@@ -213,6 +213,7 @@ TEST_F(OracleLogonTest, EveryRoleHasItsNorwegianTextAndOtherLanguagesKeepThePack
         {TOracleTextRole::RecordChanged, "Posten er endret av en annen bruker", "Posten er endra av ein annan brukar"},
         {TOracleTextRole::RecordDeleted, "Posten er slettet av en annen bruker", "Posten er sletta av ein annan brukar"},
         {TOracleTextRole::RecordLockedBy, "Posten er låst av %1", "Posten er låst av %1"},
+        {TOracleTextRole::RecordChangedBy, "Posten er endret av %1", "Posten er endra av %1"},
     };
     QStringList english;
     SetOracleTextsForLocale(QLocale(QLocale::English));

@@ -1255,9 +1255,13 @@ TEST_F(ResultInsertTest, AnEditThroughTheResultRefusesARowAnotherUserChanged)
     TOracleDataSet* result = window->ResultDataSet();
     result->MoveToRow(0);
     const QString changed = QStringLiteral("museumsnr = museumsnr || '-endret' WHERE gjenstandid = 1");
-    ASSERT_EQ(Server("UPDATE nax_etno_gjenstand_o.gjenstand SET " + changed).error, QString());
+    ASSERT_EQ(NaxTest::Connection(database().as(NaxTest::kAdministrator))
+                  .execute("UPDATE nax_etno_gjenstand_o.gjenstand SET " + changed)
+                  .error,
+              QString());
     EXPECT_THAT([&] { result->Edit(); },
-                ::testing::ThrowsMessage<Exception>(::testing::HasSubstr(OracleText(TOracleTextRole::RecordChanged).toStdString())));
+                ::testing::ThrowsMessage<Exception>(
+                    ::testing::HasSubstr(OracleText(TOracleTextRole::RecordChangedBy).arg("NAXADMIN").toStdString())));
     EXPECT_EQ(result->State(), dsBrowse);
     Server("UPDATE nax_etno_gjenstand_o.gjenstand SET museumsnr = left(museumsnr, -7) WHERE gjenstandid = 1");
 }
