@@ -16,29 +16,35 @@ CREATE TABLE nax_compat.row_writer (
 REVOKE ALL ON nax_compat.row_writer FROM PUBLIC;
 
 -- The statement-level triggers of a noted table: one write of the note per statement, for
--- every row the statement inserted or updated.
+-- every row the statement inserted or updated; a deleted row's note goes with it, so that the
+-- note holds no more rows than the tables.
 CREATE FUNCTION nax_compat.note_row_writer() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 BEGIN
-  INSERT INTO nax_compat.row_writer AS s (row_id, relation, login)
-  SELECT n.rowid, TG_RELID, session_user FROM new_rows n
-  ON CONFLICT (row_id) DO UPDATE SET relation = excluded.relation, login = excluded.login
-   WHERE (s.relation, s.login) IS DISTINCT FROM (excluded.relation, excluded.login);
+  IF TG_OP = 'DELETE' THEN
+    DELETE FROM nax_compat.row_writer s USING old_rows o WHERE s.row_id = o.rowid;
+  ELSE
+    INSERT INTO nax_compat.row_writer AS s (row_id, relation, login)
+    SELECT n.rowid, TG_RELID, session_user FROM new_rows n
+    ON CONFLICT (row_id) DO UPDATE SET relation = excluded.relation, login = excluded.login
+     WHERE (s.relation, s.login) IS DISTINCT FROM (excluded.relation, excluded.login);
+  END IF;
   RETURN NULL;
 END
 $$;
 
--- Gives a table with a rowid the triggers that note who inserts and updates its rows (a
--- trigger with a transition table takes one kind of statement).
+-- Gives a table with a rowid the triggers that note who inserts and updates its rows, and
+-- forget its deleted ones (a trigger with a transition table takes one kind of statement).
 CREATE PROCEDURE nax_compat.note_row_writers(tab regclass)
 LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
   kind text;
 BEGIN
-  FOREACH kind IN ARRAY ARRAY['insert', 'update'] LOOP
-    EXECUTE format('CREATE TRIGGER %I AFTER %s ON %s REFERENCING NEW TABLE AS new_rows '
+  FOREACH kind IN ARRAY ARRAY['insert', 'update', 'delete'] LOOP
+    EXECUTE format('CREATE TRIGGER %I AFTER %s ON %s REFERENCING %s TABLE AS %I '
                    'FOR EACH STATEMENT EXECUTE FUNCTION nax_compat.note_row_writer()',
-                   'note_row_writer_' || kind, kind, tab);
+                   'note_row_writer_' || kind, kind, tab, CASE kind WHEN 'delete' THEN 'OLD' ELSE 'NEW' END,
+                   CASE kind WHEN 'delete' THEN 'old_rows' ELSE 'new_rows' END);
   END LOOP;
 END
 $$;

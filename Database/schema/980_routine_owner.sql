@@ -73,7 +73,7 @@ $$;
 
 -- Who last wrote each row that a login may update: written by the rows' triggers, read
 -- when an edit is refused because the row changed.
-GRANT SELECT, INSERT, UPDATE ON nax_compat.row_writer TO nax_rutineeier;
+GRANT SELECT, INSERT, UPDATE, DELETE ON nax_compat.row_writer TO nax_rutineeier;
 
 -- The operators' messages.
 GRANT SELECT, INSERT ON nax_session_info.broadcast_messages TO nax_rutineeier;

@@ -438,7 +438,9 @@ const ClientStatement kStatements[] = {
     {"other objects of the accession", "SELECT hid FROM innkomster LIMIT 1",
      "select g.gjenstandid,i.nummer,i.unr\nfrom gjenstand_hendelse_rolle g,gjenstandens_identify gi,identifyassignment "
      "i\nwhere g.hid=:hid\nand g.gjenstandid = gi.gjenstandid\nand gi.hid=i.hid\nand gi.skjule is null"},
-    {"management history", "SELECT gjenstandid FROM gjenstand LIMIT 1",
+    {"management history",
+     "SELECT gjenstandid FROM gjenstand g WHERE EXISTS (SELECT 1 FROM gjenstand_hendelse_rolle r "
+     "WHERE r.gjenstandid = g.gjenstandid) ORDER BY gjenstandid LIMIT 1",
      "select h.hendelsestype, he.hid,hd.start_dato, h.hendelsestypeid\nfrom gjenstand_hendelse_rolle g, hendelser "
      "hd,hendelse_hendelsestyper he,hendelsestyper h\nwhere gjenstandid=:gjenstandid\nand g.hid= hd.hid\n"
      "and hd.hid=he.hid\nand he.hendelsestypeid=h.hendelsestypeid\norder by hid desc"},
@@ -1072,6 +1074,10 @@ TEST_F(CollectionSchemaTest, TheLastWriterOfARowIsNotedWithItsWrite)
     const QString made = curator.value(QStringLiteral(
         "INSERT INTO nax_etno_gjenstand_o.hendelser (saksnr) VALUES ('2026/notert') RETURNING hid"));
     EXPECT_EQ(curator.value(writerOf(made)), QStringLiteral("KURATOR"));
+    // A row deleted takes its note with it.
+    const QString rowid = curator.value(QStringLiteral("SELECT rowid FROM nax_etno_gjenstand_o.hendelser WHERE hid = %1").arg(made));
+    curator.rows(QStringLiteral("DELETE FROM nax_etno_gjenstand_o.hendelser WHERE hid = %1").arg(made));
+    EXPECT_EQ(curator.value(QStringLiteral("SELECT nax_compat.row_written_by(%1)").arg(rowid)), QString());
     curator.rows(QStringLiteral("ROLLBACK"));
 
     for (const char* statement :
