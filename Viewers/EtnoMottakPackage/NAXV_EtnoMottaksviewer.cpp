@@ -221,6 +221,18 @@ void TEtnoMottaksviewer::LagDatasett()
           dset_magasinforvalter, dset_maal, dset_tilstandsbeskr, dset_tilstandaktor, dset_behandling, dset_konservatoraktor,
           dset_samlingsansVurdering, dset_dokumentasjonGjstand})
         dataSet->SetRefreshOptions(roAfterInsert | roAfterUpdate);
+    // An edit of the accession refused because another user changed it: the accession is read
+    // again once the refusal is told, so that the user goes on from what is stored.
+    for (TOracleDataSet* dataSet : Innkomstrader())
+        connect(dataSet, &TOracleDataSet::changedRowRefused, this, &TEtnoMottaksviewer::LesInnkomstEtterEndring,
+                Qt::QueuedConnection);
+}
+
+void TEtnoMottaksviewer::LesInnkomstEtterEndring()
+{
+    const std::shared_ptr<INaxDBServices> services = GetDBServices();
+    if (!GetCurrentID().isEmpty() && services && !services->HasPendingChanges(this, true))
+        LesInnkomst(GetCurrentID());
 }
 
 void TEtnoMottaksviewer::SetActorSql()
@@ -411,11 +423,16 @@ void TEtnoMottaksviewer::LoadObject()
     m_actions->Update();
 }
 
+QList<TOracleDataSet*> TEtnoMottaksviewer::Innkomstrader() const
+{
+    return {OracleDataSet, dset_time, dset_person, dset_hasnote, dset_mottaker,
+            dset_avsluttmottak, dset_org, dset_depp, dset_laant, dset_dokument};
+}
+
 void TEtnoMottaksviewer::LesInnkomst(const QString& id)
 {
     const QVariant hid = id.toLongLong();
-    const QList<TOracleDataSet*> accession{OracleDataSet, dset_time,  dset_person, dset_hasnote, dset_mottaker,
-                                           dset_avsluttmottak, dset_org, dset_depp,  dset_laant,   dset_dokument};
+    const QList<TOracleDataSet*> accession = Innkomstrader();
     const TOracleControlsHold hold(accession);
     for (TOracleDataSet* dataSet : accession)
         dataSet->Close();

@@ -255,8 +255,13 @@ private:
     void CreateKontrollere();
     void SetActionTexts();
     void FindLoggedOnPerson();
-    // Reads the accession's own rows (not its objects) and binds "Saksnr:" and "Nr:" by its type.
+    // The datasets of the accession's own rows (not its objects).
+    QList<TOracleDataSet*> Innkomstrader() const;
+    // Reads the accession's own rows and binds "Saksnr:" and "Nr:" by its type.
     void LesInnkomst(const QString& id);
+    // The accession read again after an edit of it was refused because another user changed
+    // it, unless the user has changes of this viewer not yet saved.
+    void LesInnkomstEtterEndring();
     // Binds "Saksnr:" and "Nr:" to the fields of the datasets (none: unbound).
     void BindSaksnr(TOracleDataSet* dataSet, const QString& field);
     void BindNr(TOracleDataSet* dataSet, const QString& field);

@@ -2,6 +2,7 @@
 
 #include "OracleColumnNames.h"
 #include "OracleDataSetFetch.h"
+#include "OracleTexts.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -912,7 +913,13 @@ void TOracleDataSet::Edit()
     Raise(TDataSetEvent::BeforeEdit);
     const int record = CurrentRecord();
     const bool locks = m_lockingMode == lmCheckImmediate && m_store.Status(record) != TUpdateStatus::usInserted;
-    m_editLock = locks ? LockRow(record) : TOracleTransaction::TMark();
+    try {
+        m_editLock = locks ? LockRow(record) : TOracleTransaction::TMark();
+    } catch (const ERecordRefused& refusal) {
+        if (refusal.Reason() == TOracleTextRole::RecordChanged)
+            Q_EMIT changedRowRefused();
+        throw;
+    }
     m_buffer = m_store.Values(record);
     m_state = dsEdit;
     m_modified = false;

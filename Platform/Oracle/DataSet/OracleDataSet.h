@@ -274,6 +274,9 @@ Q_SIGNALS:
     void rowRemoved(int row);
     // Values of the row changed (posted, refreshed, or set in the edit buffer).
     void rowChanged(int row);
+    // Edit was refused because another user changed the current row since it was read: a
+    // viewer may read it again, so that the user goes on from what is stored.
+    void changedRowRefused();
     void currentRowChanged(int row);
     // The state or the read-only switch changed.
     void stateChanged();

@@ -1145,6 +1145,27 @@ TEST_F(EtnoMottaksviewerTest, TwoUsersOnOneAccessionAreToldTheHolderAndShownWhat
     EXPECT_EQ(v.edSaksnr->text(), "DEMO-mottak-tom-2") << "the screen shows what is stored";
     EXPECT_EQ(v.memoInnkomst->toPlainText(), typed);
     EXPECT_THAT(messages.texts, testing::IsEmpty());
+
+    // The administrator changes the note and the case number: a key typed into the note read
+    // before is refused, naming who changed it, and the screen then shows what is stored,
+    // from where the user goes on.
+    Connection(database().as(NaxTest::kAdministrator))
+        .execute("update nax_etno_gjenstand_o.innkomster set saksnr = 'DEMO-mottak-tom-3', "
+                 "has_note = has_note || ' Kasse 2.' where hid = " + hid);
+    const QString othersNote = typed + " Kasse 2.";
+    ASSERT_EQ(Stored(stored), "DEMO-mottak-tom-3/" + othersNote);
+    v.memoInnkomst->setFocus();
+    QTest::keyClick(v.memoInnkomst, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(v.memoInnkomst, QStringLiteral("c"));
+    EXPECT_EQ(messages.texts, QStringList{OracleText(TOracleTextRole::RecordChangedBy).arg("NAXADMIN")});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(v.memoInnkomst->toPlainText(), othersNote) << "the stored note, without the refused key";
+    EXPECT_EQ(v.edSaksnr->text(), "DEMO-mottak-tom-3");
+    QTest::keyClick(v.memoInnkomst, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(v.memoInnkomst, QStringLiteral("d"));
+    EXPECT_EQ(messages.texts.size(), 1) << "typing goes on";
+    EXPECT_EQ(v.memoInnkomst->toPlainText(), othersNote + "d");
+    v.GetDBServices()->Rollback();
 }
 
 TEST_F(EtnoMottaksviewerTest, TheDescriptionLooksWritableOnlyWhenItIs)

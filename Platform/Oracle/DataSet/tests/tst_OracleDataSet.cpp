@@ -3,6 +3,7 @@
 #include "OracleTestSupport.h"
 #include "OracleTexts.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace OracleTest;
@@ -307,6 +308,7 @@ TEST_F(OracleDataSetTest, EditChecksTheRowAgainstOtherSessions)
     OpenGoods();
     auto other = LogOn();
     Exec(*other, "select id from dstest.vare where id = 1 for update");
+    QSignalSpy changedRefusals(&dataSet, &TOracleDataSet::changedRowRefused);
     // The holder is named where the server can tell it: here its open transaction's lock.
     EXPECT_EQ(ThrownMessage([&] { dataSet.Edit(); }), "Posten er låst av KURATOR");
     EXPECT_EQ(dataSet.State(), dsBrowse);
@@ -318,6 +320,7 @@ TEST_F(OracleDataSetTest, EditChecksTheRowAgainstOtherSessions)
     PgClient administrator(database().as(NaxTest::kAdministrator));
     administrator.Query("UPDATE dstest.vare SET pris = 11 WHERE id = 1");
     EXPECT_EQ(ThrownMessage([&] { dataSet.Edit(); }), "Posten er endret av NAXADMIN");
+    EXPECT_EQ(changedRefusals.count(), 1) << "told for a changed row only, not for a locked one";
     // Nor does the check that locked the row before it found it changed: the session has
     // nothing to save or undo.
     EXPECT_FALSE(session->InTransaction());
